@@ -1,0 +1,329 @@
+#pragma once
+// Memory labels: every native allocation names the area that owns it. The label chooses the
+// allocator (see MemoryManager) and is stored beside owned memory so the same label frees it.
+#include <cstdint>
+
+enum MemLabelIdentifier : int32_t
+{
+    kMemTempLabelsId = 0,
+    kMemTempAllocId = 1,
+    kMemTempOverflowId = 2,
+    kMemTempJobAllocId = 3,
+    kMemTempJob1FrameId = 4,
+    kMemTempJob2FrameId = 5,
+    kMemTempJob4FrameId = 6,
+    kMemTempBackgroundJobAllocId = 7,
+    kMemTempJobAsyncId = 8,
+    kMemRegularLabelsId = 9,
+    kMemDefaultId = 10,
+    kMemPermanentId = 11,
+    kMemLogId = 12,
+    kMemNewDeleteId = 13,
+    kMemMallocFreeId = 14,
+    kMemThreadId = 15,
+    kMemPVSId = 16,
+    kMemManagerId = 17,
+    kMemDynamicGeometryId = 18,
+    kMemVertexDataId = 19,
+    kMemImmediateGeometryId = 20,
+    kMemGeometryId = 21,
+    kMemBatchedGeometryId = 22,
+    kMemParticlesId = 23,
+    kMemVFXId = 24,
+    kMemTextureId = 25,
+    kMemShaderId = 26,
+    kMemMaterialId = 27,
+    kMemTextureCacheId = 28,
+    kMemGfxDeviceId = 29,
+    kMemGfxThreadId = 30,
+    kMemAnimationId = 31,
+    kMemAudioId = 32,
+    kMemAudioDataId = 33,
+    kMemAudioProcessingId = 34,
+    kMemAudioTempId = 35,
+    kMemFMODOtherId = 36,
+    kMemFMODStreamFileId = 37,
+    kMemFMODStreamDecodeId = 38,
+    kMemFMODSampleId = 39,
+    kMemFontId = 40,
+    kMemPhysicsId = 41,
+    kMemPhysics2DId = 42,
+    kMemSerializationId = 43,
+    kMemInputId = 44,
+    kMemIOId = 45,
+    kMemIO2Id = 46,
+    kMemThreadStackId = 47,
+    kMemJobSchedulerId = 48,
+    kMemTextAssetId = 49,
+    kMemGarbageCollectorId = 50,
+    kMemGLibId = 51,
+    kMemGLibImageId = 52,
+    kMemMonoId = 53,
+    kMemMonoCodeId = 54,
+    kMemScriptingNativeRuntimeId = 55,
+    kMemBaseObjectId = 56,
+    kMemResourceId = 57,
+    kMemRendererId = 58,
+    kMemTransformId = 59,
+    kMemFileId = 60,
+    kMemNetworkId = 61,
+    kMemWebCamId = 62,
+    kMemProfilerId = 63,
+    kMemMemoryProfilerId = 64,
+    kMemMemoryProfilerStringId = 65,
+    kMemCullingId = 66,
+    kMemSkinningId = 67,
+    kMemTerrainId = 68,
+    kMemTerrainPhysicsId = 69,
+    kMemWindId = 70,
+    kMemShadowId = 71,
+    kMemSTLId = 72,
+    kMemStringId = 73,
+    kMemStaticStringId = 74,
+    kMemDynamicArrayId = 75,
+    kMemHashMapId = 76,
+    kMemPairId = 77,
+    kMemUTF16StringId = 78,
+    kMemUtilityId = 79,
+    kMemCurlId = 80,
+    kMemPoolAllocId = 81,
+    kMemAIId = 82,
+    kMemTypeTreeId = 83,
+    kMemScriptManagerId = 84,
+    kMemSpritesId = 85,
+    kMemSpriteAtlasId = 86,
+    kMemGIId = 87,
+    kMemQnetId = 88,
+    kMemClusterRendererId = 89,
+    kMemClusterInputId = 90,
+    kMemDirectorId = 91,
+    kMemGPUMemoryId = 92,
+    kMemCloudServiceId = 93,
+    kMemWebRequestId = 94,
+    kMemVRId = 95,
+    kMemARId = 96,
+    kMemSceneManagerId = 97,
+    kMemVideoId = 98,
+    kMemLazyScriptCacheId = 99,
+    kMemTilemapId = 100,
+    kMemSpeechId = 101,
+    kMemSceneLoadId = 102,
+    kMemManagedAttributeManagerId = 103,
+    kMemTextureStreamingId = 104,
+    kMemiOSReplayKitId = 105,
+    kMemNativeArrayId = 106,
+    kMemScreenCaptureId = 107,
+    kMemCameraId = 108,
+    kMemSecureId = 109,
+    kMemYogaId = 110,
+    kMemImageId = 111,
+    kMemCrashReporterId = 112,
+    kMemSerializationCacheId = 113,
+    kMemAPIUpdatingId = 114,
+    kMemTestId = 115,
+    kMemEditorGuiId = 116,
+    kMemEditorUtilityId = 117,
+    kMemVersionControlId = 118,
+    kMemUndoBufferId = 119,
+    kMemUndoId = 120,
+    kMemAssetDatabaseId = 121,
+    kMemAssetUsageId = 122,
+    kMemStreamingManagerId = 123,
+    kMemPreviewImageId = 124,
+    kMemAssetImporterId = 125,
+    kMemRestServiceId = 126,
+    kMemFBXImporterId = 127,
+    kMemEditorGiId = 128,
+    kMemProgressiveLightmapperId = 129,
+    kMemYamlId = 130,
+    kMemWebViewCallbackId = 133,
+    kMemDrivenPropertiesId = 136,
+    kMemWebSocketClientId = 138,
+    kMemLocalIPCId = 139,
+    kMemProfilerEditorId = 140,
+    kMemBootstrapId = 141,
+    kMemPS4ShaderUcodeId = 142,
+    kMemTLSId = 143,
+    kMemXboxOneGpuOnionMemoryId = 144,
+    kMemXboxOneGpuGarlicMemoryId = 145,
+    kMemInvalidAllocId = 146,
+    kMemSketchUpId = 147,
+    kMemSpatialMappingId = 148,
+    kMemGestureRecognitionId = 149,
+    kMemHolographicPersistenceId = 150,
+    kMemHolographicSharingId = 151,
+    kMemHolographicAnchorsId = 152,
+    kMemAssetReferenceId = 154,
+    kMemCachingManagerId = 155,
+    // 131, 132, 134, 135, 137 and 153 keep their numbers for editor-side services nothing here uses.
+    kMemLabelCount = 156,
+    // Identifiers from here on are custom labels resolved through the manager's custom slots.
+    kMemFirstCustomLabelId = 156,
+};
+
+struct MemLabelId
+{
+    int32_t identifier = kMemDefaultId;
+
+    constexpr MemLabelId() = default;
+    constexpr explicit MemLabelId(int32_t id) : identifier(id) {}
+    constexpr MemLabelIdentifier Identifier() const { return static_cast<MemLabelIdentifier>(identifier); }
+    friend constexpr bool operator==(MemLabelId a, MemLabelId b) { return a.identifier == b.identifier; }
+};
+
+constexpr MemLabelId kMemTempLabels{kMemTempLabelsId};
+constexpr MemLabelId kMemTempAlloc{kMemTempAllocId};
+constexpr MemLabelId kMemTempOverflow{kMemTempOverflowId};
+constexpr MemLabelId kMemTempJobAlloc{kMemTempJobAllocId};
+constexpr MemLabelId kMemTempJob1Frame{kMemTempJob1FrameId};
+constexpr MemLabelId kMemTempJob2Frame{kMemTempJob2FrameId};
+constexpr MemLabelId kMemTempJob4Frame{kMemTempJob4FrameId};
+constexpr MemLabelId kMemTempBackgroundJobAlloc{kMemTempBackgroundJobAllocId};
+constexpr MemLabelId kMemTempJobAsync{kMemTempJobAsyncId};
+constexpr MemLabelId kMemRegularLabels{kMemRegularLabelsId};
+constexpr MemLabelId kMemDefault{kMemDefaultId};
+constexpr MemLabelId kMemPermanent{kMemPermanentId};
+constexpr MemLabelId kMemLog{kMemLogId};
+constexpr MemLabelId kMemNewDelete{kMemNewDeleteId};
+constexpr MemLabelId kMemMallocFree{kMemMallocFreeId};
+constexpr MemLabelId kMemThread{kMemThreadId};
+constexpr MemLabelId kMemPVS{kMemPVSId};
+constexpr MemLabelId kMemManager{kMemManagerId};
+constexpr MemLabelId kMemDynamicGeometry{kMemDynamicGeometryId};
+constexpr MemLabelId kMemVertexData{kMemVertexDataId};
+constexpr MemLabelId kMemImmediateGeometry{kMemImmediateGeometryId};
+constexpr MemLabelId kMemGeometry{kMemGeometryId};
+constexpr MemLabelId kMemBatchedGeometry{kMemBatchedGeometryId};
+constexpr MemLabelId kMemParticles{kMemParticlesId};
+constexpr MemLabelId kMemVFX{kMemVFXId};
+constexpr MemLabelId kMemTexture{kMemTextureId};
+constexpr MemLabelId kMemShader{kMemShaderId};
+constexpr MemLabelId kMemMaterial{kMemMaterialId};
+constexpr MemLabelId kMemTextureCache{kMemTextureCacheId};
+constexpr MemLabelId kMemGfxDevice{kMemGfxDeviceId};
+constexpr MemLabelId kMemGfxThread{kMemGfxThreadId};
+constexpr MemLabelId kMemAnimation{kMemAnimationId};
+constexpr MemLabelId kMemAudio{kMemAudioId};
+constexpr MemLabelId kMemAudioData{kMemAudioDataId};
+constexpr MemLabelId kMemAudioProcessing{kMemAudioProcessingId};
+constexpr MemLabelId kMemAudioTemp{kMemAudioTempId};
+constexpr MemLabelId kMemFMODOther{kMemFMODOtherId};
+constexpr MemLabelId kMemFMODStreamFile{kMemFMODStreamFileId};
+constexpr MemLabelId kMemFMODStreamDecode{kMemFMODStreamDecodeId};
+constexpr MemLabelId kMemFMODSample{kMemFMODSampleId};
+constexpr MemLabelId kMemFont{kMemFontId};
+constexpr MemLabelId kMemPhysics{kMemPhysicsId};
+constexpr MemLabelId kMemPhysics2D{kMemPhysics2DId};
+constexpr MemLabelId kMemSerialization{kMemSerializationId};
+constexpr MemLabelId kMemInput{kMemInputId};
+constexpr MemLabelId kMemIO{kMemIOId};
+constexpr MemLabelId kMemIO2{kMemIO2Id};
+constexpr MemLabelId kMemThreadStack{kMemThreadStackId};
+constexpr MemLabelId kMemJobScheduler{kMemJobSchedulerId};
+constexpr MemLabelId kMemTextAsset{kMemTextAssetId};
+constexpr MemLabelId kMemGarbageCollector{kMemGarbageCollectorId};
+constexpr MemLabelId kMemGLib{kMemGLibId};
+constexpr MemLabelId kMemGLibImage{kMemGLibImageId};
+constexpr MemLabelId kMemMono{kMemMonoId};
+constexpr MemLabelId kMemMonoCode{kMemMonoCodeId};
+constexpr MemLabelId kMemScriptingNativeRuntime{kMemScriptingNativeRuntimeId};
+constexpr MemLabelId kMemBaseObject{kMemBaseObjectId};
+constexpr MemLabelId kMemResource{kMemResourceId};
+constexpr MemLabelId kMemRenderer{kMemRendererId};
+constexpr MemLabelId kMemTransform{kMemTransformId};
+constexpr MemLabelId kMemFile{kMemFileId};
+constexpr MemLabelId kMemNetwork{kMemNetworkId};
+constexpr MemLabelId kMemWebCam{kMemWebCamId};
+constexpr MemLabelId kMemProfiler{kMemProfilerId};
+constexpr MemLabelId kMemMemoryProfiler{kMemMemoryProfilerId};
+constexpr MemLabelId kMemMemoryProfilerString{kMemMemoryProfilerStringId};
+constexpr MemLabelId kMemCulling{kMemCullingId};
+constexpr MemLabelId kMemSkinning{kMemSkinningId};
+constexpr MemLabelId kMemTerrain{kMemTerrainId};
+constexpr MemLabelId kMemTerrainPhysics{kMemTerrainPhysicsId};
+constexpr MemLabelId kMemWind{kMemWindId};
+constexpr MemLabelId kMemShadow{kMemShadowId};
+constexpr MemLabelId kMemSTL{kMemSTLId};
+constexpr MemLabelId kMemString{kMemStringId};
+constexpr MemLabelId kMemStaticString{kMemStaticStringId};
+constexpr MemLabelId kMemDynamicArray{kMemDynamicArrayId};
+constexpr MemLabelId kMemHashMap{kMemHashMapId};
+constexpr MemLabelId kMemPair{kMemPairId};
+constexpr MemLabelId kMemUTF16String{kMemUTF16StringId};
+constexpr MemLabelId kMemUtility{kMemUtilityId};
+constexpr MemLabelId kMemCurl{kMemCurlId};
+constexpr MemLabelId kMemPoolAlloc{kMemPoolAllocId};
+constexpr MemLabelId kMemAI{kMemAIId};
+constexpr MemLabelId kMemTypeTree{kMemTypeTreeId};
+constexpr MemLabelId kMemScriptManager{kMemScriptManagerId};
+constexpr MemLabelId kMemSprites{kMemSpritesId};
+constexpr MemLabelId kMemSpriteAtlas{kMemSpriteAtlasId};
+constexpr MemLabelId kMemGI{kMemGIId};
+constexpr MemLabelId kMemQnet{kMemQnetId};
+constexpr MemLabelId kMemClusterRenderer{kMemClusterRendererId};
+constexpr MemLabelId kMemClusterInput{kMemClusterInputId};
+constexpr MemLabelId kMemDirector{kMemDirectorId};
+constexpr MemLabelId kMemGPUMemory{kMemGPUMemoryId};
+constexpr MemLabelId kMemCloudService{kMemCloudServiceId};
+constexpr MemLabelId kMemWebRequest{kMemWebRequestId};
+constexpr MemLabelId kMemVR{kMemVRId};
+constexpr MemLabelId kMemAR{kMemARId};
+constexpr MemLabelId kMemSceneManager{kMemSceneManagerId};
+constexpr MemLabelId kMemVideo{kMemVideoId};
+constexpr MemLabelId kMemLazyScriptCache{kMemLazyScriptCacheId};
+constexpr MemLabelId kMemTilemap{kMemTilemapId};
+constexpr MemLabelId kMemSpeech{kMemSpeechId};
+constexpr MemLabelId kMemSceneLoad{kMemSceneLoadId};
+constexpr MemLabelId kMemManagedAttributeManager{kMemManagedAttributeManagerId};
+constexpr MemLabelId kMemTextureStreaming{kMemTextureStreamingId};
+constexpr MemLabelId kMemiOSReplayKit{kMemiOSReplayKitId};
+constexpr MemLabelId kMemNativeArray{kMemNativeArrayId};
+constexpr MemLabelId kMemScreenCapture{kMemScreenCaptureId};
+constexpr MemLabelId kMemCamera{kMemCameraId};
+constexpr MemLabelId kMemSecure{kMemSecureId};
+constexpr MemLabelId kMemYoga{kMemYogaId};
+constexpr MemLabelId kMemImage{kMemImageId};
+constexpr MemLabelId kMemCrashReporter{kMemCrashReporterId};
+constexpr MemLabelId kMemSerializationCache{kMemSerializationCacheId};
+constexpr MemLabelId kMemAPIUpdating{kMemAPIUpdatingId};
+constexpr MemLabelId kMemTest{kMemTestId};
+constexpr MemLabelId kMemEditorGui{kMemEditorGuiId};
+constexpr MemLabelId kMemEditorUtility{kMemEditorUtilityId};
+constexpr MemLabelId kMemVersionControl{kMemVersionControlId};
+constexpr MemLabelId kMemUndoBuffer{kMemUndoBufferId};
+constexpr MemLabelId kMemUndo{kMemUndoId};
+constexpr MemLabelId kMemAssetDatabase{kMemAssetDatabaseId};
+constexpr MemLabelId kMemAssetUsage{kMemAssetUsageId};
+constexpr MemLabelId kMemStreamingManager{kMemStreamingManagerId};
+constexpr MemLabelId kMemPreviewImage{kMemPreviewImageId};
+constexpr MemLabelId kMemAssetImporter{kMemAssetImporterId};
+constexpr MemLabelId kMemRestService{kMemRestServiceId};
+constexpr MemLabelId kMemFBXImporter{kMemFBXImporterId};
+constexpr MemLabelId kMemEditorGi{kMemEditorGiId};
+constexpr MemLabelId kMemProgressiveLightmapper{kMemProgressiveLightmapperId};
+constexpr MemLabelId kMemYaml{kMemYamlId};
+constexpr MemLabelId kMemWebViewCallback{kMemWebViewCallbackId};
+constexpr MemLabelId kMemDrivenProperties{kMemDrivenPropertiesId};
+constexpr MemLabelId kMemWebSocketClient{kMemWebSocketClientId};
+constexpr MemLabelId kMemLocalIPC{kMemLocalIPCId};
+constexpr MemLabelId kMemProfilerEditor{kMemProfilerEditorId};
+constexpr MemLabelId kMemBootstrap{kMemBootstrapId};
+constexpr MemLabelId kMemPS4ShaderUcode{kMemPS4ShaderUcodeId};
+constexpr MemLabelId kMemTLS{kMemTLSId};
+constexpr MemLabelId kMemXboxOneGpuOnionMemory{kMemXboxOneGpuOnionMemoryId};
+constexpr MemLabelId kMemXboxOneGpuGarlicMemory{kMemXboxOneGpuGarlicMemoryId};
+constexpr MemLabelId kMemInvalidAlloc{kMemInvalidAllocId};
+constexpr MemLabelId kMemSketchUp{kMemSketchUpId};
+constexpr MemLabelId kMemSpatialMapping{kMemSpatialMappingId};
+constexpr MemLabelId kMemGestureRecognition{kMemGestureRecognitionId};
+constexpr MemLabelId kMemHolographicPersistence{kMemHolographicPersistenceId};
+constexpr MemLabelId kMemHolographicSharing{kMemHolographicSharingId};
+constexpr MemLabelId kMemHolographicAnchors{kMemHolographicAnchorsId};
+constexpr MemLabelId kMemAssetReference{kMemAssetReferenceId};
+constexpr MemLabelId kMemCachingManager{kMemCachingManagerId};
+
+// Identifiers 0 to 8 are the temporary group (0 is only a marker).
+constexpr bool IsTemporaryLabel(MemLabelId label) { return label.identifier <= kMemTempJobAsyncId; }
+
+// Name of a label for reports: the built-in name, or "Custom" past the built-in range.
+const char* GetMemLabelName(MemLabelId label);

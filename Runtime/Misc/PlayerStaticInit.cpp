@@ -1,0 +1,5 @@
+#include "Runtime/Misc/PlayerStaticInit.h"
+
+// Interim: filled in as the memory manager and thread record land.
+void PlayerStaticInit() {}
+void PlayerStaticCleanup() {}

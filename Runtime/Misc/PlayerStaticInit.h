@@ -1,0 +1,10 @@
+#pragma once
+// Earliest runtime start-up and latest shut-down of the player, on the main thread.
+
+// Records the calling thread as the main thread and activates the memory manager (creating the
+// allocators and the main thread's temporary stack), then the runtime statics.
+void PlayerStaticInit();
+
+// Reports leaked job memory, then destroys the allocators; the manager returns to its bootstrap
+// state. Never call it in a process that still allocates afterwards through engine containers.
+void PlayerStaticCleanup();

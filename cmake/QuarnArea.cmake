@@ -1,0 +1,53 @@
+# Shared compile settings of every target.
+add_library(quarn_build INTERFACE)
+target_include_directories(quarn_build INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(quarn_build INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing)
+target_link_libraries(quarn_build INTERFACE Threads::Threads)
+if(QUARN_SANITIZE)
+    target_compile_options(quarn_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=undefined)
+    target_link_options(quarn_build INTERFACE -fsanitize=address,undefined)
+    target_compile_definitions(quarn_build INTERFACE QUARN_ADDRESS_SANITIZER=1)
+endif()
+if(QUARN_TSAN)
+    target_compile_options(quarn_build INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(quarn_build INTERFACE -fsanitize=thread)
+    target_compile_definitions(quarn_build INTERFACE QUARN_THREAD_SANITIZER=1)
+endif()
+if(QUARN_OVERRIDE_NEW_DELETE)
+    target_compile_definitions(quarn_build INTERFACE QUARN_OVERRIDE_NEW_DELETE=1)
+endif()
+
+# quarn_area(<target> <folder> [DEPS targets...] [EXCLUDE regex...])
+# Builds every .cpp below <folder> (outside Tests/ folders) into a static library, and every
+# .cpp in its Tests/ folders into <target>Tests, registered with ctest as <target>.
+# Sub-folders that are areas of their own are left out with EXCLUDE.
+function(quarn_area TARGET DIR)
+    cmake_parse_arguments(A "" "" "DEPS;EXCLUDE;TEST_DEPS" ${ARGN})
+    set(root ${PROJECT_SOURCE_DIR}/${DIR})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp)
+    set(tests ${sources})
+    list(FILTER sources EXCLUDE REGEX "/Tests/")
+    list(FILTER tests INCLUDE REGEX "/Tests/")
+    foreach(pattern IN LISTS A_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${pattern}")
+        list(FILTER tests EXCLUDE REGEX "${pattern}")
+    endforeach()
+
+    if(NOT sources)
+        # An area whose first sources have not landed yet still links as an (empty) library.
+        set(sources ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_empty.cpp)
+        file(WRITE ${sources} "// ${TARGET} has no sources yet\n")
+    endif()
+    add_library(${TARGET} STATIC ${sources})
+    target_link_libraries(${TARGET} PUBLIC quarn_build ${A_DEPS})
+    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+
+    if(QUARN_BUILD_TESTS AND tests)
+        add_executable(${TARGET}Tests ${tests})
+        target_link_libraries(${TARGET}Tests PRIVATE ${TARGET} ${A_TEST_DEPS} QuarnTestMain GTest::gtest GTest::gmock)
+        set_target_properties(${TARGET}Tests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+        add_test(NAME ${TARGET} COMMAND ${TARGET}Tests --gtest_brief=1)
+        set_tests_properties(${TARGET} PROPERTIES TIMEOUT 900)
+    endif()
+endfunction()
