@@ -1,27 +1,35 @@
 #pragma once
-// Allocation entry points used by all engine code. Every block is allocated and freed under a
-// memory label; the memory manager routes the request to the allocator bound to that label.
-// (Interim header: the memory manager class itself is declared here once it lands.)
+// Allocation entry points used by all engine code, and the memory manager behind them. Every block
+// is allocated and freed under a memory label; the manager routes the request to the allocator
+// bound to that label.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Threads/Mutex.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <utility>
 
+class BaseAllocator;
+class StackAllocator;
+template <class UnderlyingAllocator> class TLSAllocator;
+
 enum AllocateOptions : uint32_t
 {
     kAllocateOptionNone = 0,
-    kAllocateMayFail = 1 << 0,  // null instead of the fatal out-of-memory report
+    kAllocateMayFail = 1 << 0, // null instead of the fatal out-of-memory report
 };
 
 void* AllocateWithLabel(size_t size, MemLabelId label, size_t alignment, const char* file, int line);
 void* AllocateWithLabelAndOptions(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
                                   int line);
+// count * elementSize bytes, zero-filled; a product past 64 bits is reported like an oversized request.
 void* AllocateZeroedWithLabel(size_t count, size_t elementSize, size_t alignment, MemLabelId label, uint32_t options,
                               const char* file, int line);
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,
                           const char* file, int line);
+// A null pointer is ignored.
 void FreeWithLabel(void* ptr, MemLabelId label);
 void FreeWithLabelNoThrow(void* ptr, MemLabelId label) noexcept;
 
@@ -30,15 +38,13 @@ void FreeWithLabelNoThrow(void* ptr, MemLabelId label) noexcept;
 #define QUARN_FREE(label, ptr) FreeWithLabel((ptr), (label))
 
 // Typed construction under a label; the object must be destroyed with DeleteWithLabel and the same label.
-template <class T, class... Args>
-T* NewWithLabel(MemLabelId label, const char* file, int line, Args&&... args)
+template <class T, class... Args> T* NewWithLabel(MemLabelId label, const char* file, int line, Args&&... args)
 {
     void* memory = AllocateWithLabel(sizeof(T), label, alignof(T), file, line);
     return new (memory) T(std::forward<Args>(args)...);
 }
 
-template <class T>
-void DeleteWithLabel(T* object, MemLabelId label)
+template <class T> void DeleteWithLabel(T* object, MemLabelId label)
 {
     if (object == nullptr)
         return;
@@ -49,3 +55,129 @@ void DeleteWithLabel(T* object, MemLabelId label)
 #define QUARN_NEW(T, label) NewWithLabel<T>((label), __FILE__, __LINE__)
 #define QUARN_NEW_ARGS(T, label, ...) NewWithLabel<T>((label), __FILE__, __LINE__, __VA_ARGS__)
 #define QUARN_DELETE(ptr, label) DeleteWithLabel((ptr), (label))
+
+// Maps each memory label to one allocator and serves every allocation, reallocation and release
+// through it. Until the main thread activates it (InitializeMainThread) every request goes to the
+// bootstrap allocator on the system heap; after the main thread's ThreadCleanup it goes back to that
+// state. The manager and its allocator objects live in a fixed arena and are never freed.
+//
+// Threads: Allocate, Reallocate, Deallocate and the queries are callable from any thread; the label
+// table, the registered allocators and the flags change only on the main thread during activation
+// and cleanup, while no other engine thread runs. The custom label slots are guarded by a mutex.
+class MemoryManager
+{
+public:
+    static constexpr int kMaxRegisteredAllocators = 16;
+    static constexpr int kMaxCustomAllocators = 512;
+    // Bytes the arena needs for the bootstrap allocator and the allocators made at activation.
+    static constexpr size_t kAllocatorArenaSize = 64 * 1024;
+    static constexpr size_t kMainThreadTempAllocatorSize = 1048576;
+
+    // allocatorArena: storage of at least kAllocatorArenaSize bytes, aligned to 64, that outlives
+    // the manager and its allocators. The process's manager (GetMemoryManager) uses a static one; tests
+    // may build a private manager over storage of their own.
+    MemoryManager(void* allocatorArena, size_t arenaSize);
+    ~MemoryManager() = delete; // lives in an arena for the whole process
+    MemoryManager(const MemoryManager&) = delete;
+    MemoryManager& operator=(const MemoryManager&) = delete;
+
+    // Null only with kAllocateMayFail or after an oversized request; any other failure ends the
+    // process with the out-of-memory report. Every block is at least 16-byte aligned.
+    void* Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
+    // Null pointer: allocates. Size 0: releases and returns null.
+    void* Reallocate(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
+                     int line);
+    void Deallocate(void* ptr, MemLabelId label);
+    // Releases a block whose label is unknown through its owner; with no owner the block goes to
+    // the system heap while active and is left alone while inactive.
+    void DeallocateUnlabelled(void* ptr);
+
+    BaseAllocator* GetAllocator(MemLabelId label);
+    BaseAllocator* GetAllocatorContaining(const void* ptr);
+    // Registered allocators first, then the custom slots (null for a free slot).
+    BaseAllocator* GetAllocatorByIndex(int index);
+    int GetRegisteredAllocatorCount() const { return m_RegisteredCount; }
+    MemLabelId GetShareableLabel(MemLabelId label) const;
+    BaseAllocator* GetBootstrapAllocator() const { return m_BootstrapAllocator; }
+
+    // Binds an allocator the caller owns to a new custom label (identifier 156 and up). The
+    // allocator must outlive every block allocated under the label. With every slot taken the
+    // returned label has identifier -1, which no allocator serves.
+    MemLabelId AddCustomAllocator(BaseAllocator* allocator);
+    void RemoveCustomAllocator(MemLabelId label);
+    int GetCustomAllocatorCount();
+
+    // Main thread, first thing at start: creates the allocators and activates the manager.
+    void InitializeMainThread();
+    // Every engine thread at start, with its temporary allocator size; the main thread's first
+    // call creates the allocators.
+    void ThreadInitialize(size_t tempAllocatorSize);
+    // Every engine thread at exit; on the main thread it destroys the allocators and returns the
+    // manager to its bootstrap state for good.
+    void ThreadCleanup();
+    // Main thread, once per frame (cleanup false) and once at shutdown (cleanup true).
+    void FrameMaintenance(bool cleanup);
+    void ThreadFrameMaintenance();
+
+    uint64_t GetTotalAllocatedMemory();
+    uint64_t GetTotalReservedMemory();
+
+    // Around the unloading of unused assets; nothing to do for these allocators.
+    void WillUnloadUnusedAssets() {}
+    void DidUnloadUnusedAssets() {}
+
+    // Prints and reports the fatal out-of-memory entry with the memory overview; the log sink
+    // stops the process.
+    void OutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file);
+
+    bool IsActive() const { return m_IsActive; }
+    // Temporary-label blocks the bootstrap allocator handed out before activation, not yet freed.
+    int GetPreActivationTempAllocationCount() const
+    {
+        return m_PreActivationTempAllocations.load(std::memory_order_relaxed);
+    }
+
+private:
+    struct LabelEntry
+    {
+        BaseAllocator* allocator;
+        int32_t shareableLabel; // kMemTempLabelsId (0) = none
+    };
+
+    template <class T, class... Args> T* ConstructInArena(Args&&... args);
+    void CreateAllocators();
+    void RegisterAllocator(BaseAllocator* allocator);
+    void BindAllLabels(BaseAllocator* allocator);
+    BaseAllocator* GetCustomAllocator(int32_t identifier);
+    bool IsPreActivationTemporaryBlock(const void* ptr);
+    void* ReallocateIntoNewBlock(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,
+                                 const char* file, int line);
+    static void ReportSizeOverflow(uint32_t options, int lineMayFail, int lineFatal);
+
+    bool m_IsActive = false;
+    bool m_AllocatorsCreated = false;
+    bool m_UseDebugAllocator = false;
+    // Counted up only before activation (on the main thread, nothing else runs then); counted down
+    // by whichever thread frees such a block later.
+    std::atomic<int> m_PreActivationTempAllocations{0};
+
+    unsigned char* m_ArenaCursor;
+    unsigned char* m_ArenaEnd;
+
+    BaseAllocator* m_BootstrapAllocator = nullptr;
+    TLSAllocator<StackAllocator>* m_ThreadTempAllocator = nullptr; // null until the allocators exist
+    BaseAllocator* m_Registered[kMaxRegisteredAllocators] = {};
+    int m_RegisteredCount = 0;
+    LabelEntry m_Labels[kMemLabelCount] = {};
+
+    // A slot holds an allocator, or a free-list link (a value up to kMaxCustomAllocators).
+    Mutex m_CustomMutex;
+    uintptr_t m_CustomSlots[kMaxCustomAllocators]; // guarded by m_CustomMutex
+    uintptr_t m_CustomFreeHead = 0;                // guarded by m_CustomMutex
+    // Written under m_CustomMutex; read without it only to skip the slots while none is used.
+    std::atomic<int> m_CustomAllocatorCount{0};
+};
+
+// The process's manager, constructed in a static arena on the first call (usually the first
+// allocation of the process, during static initialisation).
+MemoryManager& GetMemoryManager();

@@ -1,5 +1,24 @@
 #include "Runtime/Misc/PlayerStaticInit.h"
 
-// Interim: filled in as the memory manager and thread record land.
-void PlayerStaticInit() {}
-void PlayerStaticCleanup() {}
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Utilities/ReportLogEntryOnce.h"
+
+void PlayerStaticInit()
+{
+    Thread::SetMainThread();
+    GetMemoryManager().InitializeMainThread();
+    // Runtime statics allocate under their labels, so they start only once the allocators exist.
+    RegisterReportedOnceEntries();
+    InitCleanupRegistry::ExecuteInitializations();
+}
+
+void PlayerStaticCleanup()
+{
+    // Runtime statics free their blocks through the allocators destroyed below.
+    InitCleanupRegistry::ExecuteCleanup();
+    MemoryManager& manager = GetMemoryManager();
+    manager.FrameMaintenance(true);
+    manager.ThreadCleanup();
+}

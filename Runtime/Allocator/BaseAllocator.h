@@ -1,0 +1,72 @@
+#pragma once
+// The interface every allocator of the memory manager implements, and the allocation statistics
+// the memory overview shows. Allocators are created and owned by the MemoryManager (placed in its
+// static arena, never freed); each does its own locking, so every operation is callable from any
+// thread unless the allocator is thread-local.
+#include "Runtime/Threads/SpinLock.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class BaseAllocator
+{
+public:
+    // name: a static text shown in reports; threadLocal: the allocator serves one thread only,
+    // so its statistics are updated without the lock.
+    explicit BaseAllocator(const char* name, bool threadLocal = false);
+    virtual ~BaseAllocator();
+    BaseAllocator(const BaseAllocator&) = delete;
+    BaseAllocator& operator=(const BaseAllocator&) = delete;
+
+    // Null when the memory could not be had. The memory manager raises every alignment to a power
+    // of two of at least 16 before it gets here.
+    virtual void* Allocate(size_t size, size_t alignment) = 0;
+    virtual void* Reallocate(void* ptr, size_t size, size_t alignment) = 0;
+    // Not checked: the pointer must be one this allocator handed out (see TryDeallocate).
+    virtual void Deallocate(void* ptr) = 0;
+    // Releases the block when this allocator owns it; false (and nothing done) otherwise.
+    virtual bool TryDeallocate(void* ptr);
+    // Whether the pointer is the start of a live block of this allocator. Never touches memory
+    // the allocator does not own, so any pointer may be asked about.
+    virtual bool Contains(const void* ptr) const = 0;
+    // The size requested for an owned block.
+    virtual size_t GetPtrSize(const void* ptr) const = 0;
+    // False while the allocator cannot serve the calling thread (per-thread allocators).
+    virtual bool IsAssigned() const;
+    virtual bool CheckIntegrity();
+
+    virtual size_t GetAllocatedMemorySize() const;
+    virtual size_t GetReservedMemorySize() const;
+    virtual size_t GetPeakAllocatedMemorySize() const;
+    virtual size_t GetAllocatorOverhead() const;
+    virtual int GetNumberOfAllocations() const;
+
+    // Called by the memory manager on every engine thread's start and end, and once per frame.
+    virtual void ThreadInitialize(BaseAllocator* allocator);
+    virtual void ThreadCleanup();
+    virtual void FrameMaintenance(bool cleanup);
+
+    const char* GetName() const { return m_Name; }
+    // Unique per constructed allocator, starting at 1.
+    uint32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
+    bool IsThreadLocal() const { return m_IsThreadLocal; }
+
+protected:
+    // One block came (went): size counts as allocated, overhead as bookkeeping, reserved as taken
+    // from the system.
+    void AddAllocationStatistics(size_t size, size_t overhead, size_t reserved);
+    void RemoveAllocationStatistics(size_t size, size_t overhead, size_t reserved);
+    // Bookkeeping that is not tied to one block (tree nodes, tables); may be negative.
+    void AddOverhead(int64_t overheadDelta);
+
+private:
+    const char* m_Name;
+    uint32_t m_AllocatorIdentifier;
+    bool m_IsThreadLocal;
+    mutable SpinLock m_StatisticsLock; // guards the counters below unless m_IsThreadLocal
+    int32_t m_NumberOfAllocations = 0;
+    uint64_t m_AllocatedBytes = 0;
+    uint64_t m_ReservedBytes = 0;
+    uint64_t m_PeakAllocatedBytes = 0;
+    uint64_t m_OverheadBytes = 0;
+};

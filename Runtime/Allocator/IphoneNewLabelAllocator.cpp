@@ -1,0 +1,114 @@
+#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
+
+// Blocks still live stay with their owners; only the record goes.
+IphoneNewLabelAllocator::~IphoneNewLabelAllocator() = default;
+
+void* IphoneNewLabelAllocator::Record(void* ptr)
+{
+    if (ptr == nullptr)
+        return nullptr;
+    AddressBitmap::SetResult result;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        result = m_LiveBlocks.Set(ptr);
+    }
+    if (result == AddressBitmap::SetResult::kNoMemory)
+    {
+        free(ptr);
+        return nullptr;
+    }
+    return ptr;
+}
+
+bool IphoneNewLabelAllocator::Forget(void* ptr)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_LiveBlocks.Clear(ptr);
+}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
+{
+    void* ptr = nullptr;
+    if (alignment > 8)
+    {
+        if (posix_memalign(&ptr, alignment, size) != 0)
+            return nullptr;
+    }
+    else
+    {
+        ptr = malloc(size);
+    }
+    return Record(ptr);
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (size != 0 && alignment > 8)
+    {
+        // realloc cannot keep a larger alignment: move to a fresh aligned block.
+        void* fresh = nullptr;
+        if (posix_memalign(&fresh, alignment, size) != 0)
+            return nullptr;
+        fresh = Record(fresh);
+        if (fresh == nullptr)
+            return nullptr;
+        if (ptr != nullptr && Forget(ptr))
+        {
+            memcpy(fresh, ptr, std::min(size, malloc_usable_size(ptr)));
+            free(ptr);
+        }
+        return fresh;
+    }
+
+    // The block leaves the record before realloc releases it: once released, another thread may
+    // get the same address and record it.
+    const bool owned = ptr != nullptr && Forget(ptr);
+    void* moved = realloc(ptr, size);
+    if (moved == nullptr)
+    {
+        // realloc(ptr, 0) released the block; any other null left it live.
+        if (owned && size != 0)
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            m_LiveBlocks.Set(ptr);
+        }
+        return nullptr;
+    }
+    return Record(moved);
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    Forget(ptr);
+    free(ptr);
+}
+
+bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr || !Forget(ptr))
+        return false;
+    free(ptr);
+    return true;
+}
+
+bool IphoneNewLabelAllocator::Contains(const void* ptr) const
+{
+    if (ptr == nullptr)
+        return false;
+    Mutex::AutoLock lock(m_Mutex);
+    return m_LiveBlocks.Test(ptr);
+}
+
+size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const
+{
+    return malloc_usable_size(const_cast<void*>(ptr));
+}

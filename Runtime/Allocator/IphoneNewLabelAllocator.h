@@ -1,0 +1,34 @@
+#pragma once
+// Serves straight from the system heap. One instance is the memory manager's bootstrap allocator
+// (everything before activation and after shutdown, and the Bootstrap label), another serves
+// NewDelete. It keeps no statistics; it does keep a record of its live blocks, because asking the
+// system heap about a pointer it did not hand out is undefined (and fatal under the sanitizer),
+// while the manager's ownership search asks every allocator about any pointer.
+// Any thread: the system heap locks itself, the record is guarded by m_Mutex.
+#include "Runtime/Allocator/AddressBitmap.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+
+class IphoneNewLabelAllocator : public BaseAllocator
+{
+public:
+    explicit IphoneNewLabelAllocator(const char* name = "IOS new_delete");
+    ~IphoneNewLabelAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* ptr, size_t size, size_t alignment) override;
+    void Deallocate(void* ptr) override;
+    // One record look-up decides and releases, instead of Contains and then Deallocate.
+    bool TryDeallocate(void* ptr) override;
+    bool Contains(const void* ptr) const override;
+    size_t GetPtrSize(const void* ptr) const override;
+
+private:
+    // Null when the record could not be extended; the block is then given back.
+    void* Record(void* ptr);
+    // Whether the block was recorded (and is no longer).
+    bool Forget(void* ptr);
+
+    mutable Mutex m_Mutex;
+    AddressBitmap m_LiveBlocks; // guarded by m_Mutex
+};

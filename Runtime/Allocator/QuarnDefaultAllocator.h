@@ -1,0 +1,51 @@
+#pragma once
+// The general-purpose allocator behind "ALLOC_DEFAULT", "ALLOC_GAMEOBJECT" and "ALLOC_GFX": blocks
+// from the low-level allocator with an 8-byte header before each returned pointer, and every live
+// block recorded in an address bitmap so the allocator can say whether it owns a pointer without
+// touching it. Any thread: the bitmap and the statistics are guarded by m_Mutex; the system calls
+// run outside it.
+//
+// Header (the 8 bytes before the returned pointer): bit 0 set when the block starts after alignment
+// padding, bits 1-63 the requested size. With padding, the 32-bit word before the header holds
+// padding * 2 + 1, and padding bytes before that word are filled with 0xAB.
+//
+// The member definitions are in QuarnDefaultAllocatorImpl.h; QuarnDefaultAllocator.cpp instantiates
+// them for LowLevelAllocator.
+#include "Runtime/Allocator/AddressBitmap.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
+
+template <class LLAllocator> class QuarnDefaultAllocator : public BaseAllocator
+{
+public:
+    // Counted per block: the header and the bitmap bit, as the memory overview shows them.
+    static constexpr size_t kBlockOverhead = 23;
+
+    explicit QuarnDefaultAllocator(const char* name);
+    ~QuarnDefaultAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* ptr, size_t size, size_t alignment) override;
+    void Deallocate(void* ptr) override;
+    // One bitmap look-up decides and releases, instead of Contains and then Deallocate.
+    bool TryDeallocate(void* ptr) override;
+    bool Contains(const void* ptr) const override;
+    size_t GetPtrSize(const void* ptr) const override;
+
+    // Header placement, exposed for tests: bytes between the system block start and the header.
+    static size_t GetPadding(const void* systemBlock, size_t alignment);
+    static void* GetSystemBlock(const void* ptr);
+
+private:
+    // False when the bitmap could not take the block (no memory for a node).
+    bool RegisterBlock(void* ptr, size_t size);
+    // False, changing nothing, when the pointer is not a live block of this allocator.
+    bool UnregisterBlock(void* ptr);
+    void ReportRegionsFull();
+
+    mutable Mutex m_Mutex;
+    AddressBitmap m_Bitmap; // guarded by m_Mutex
+    std::atomic<bool> m_RegionsFullReported{false};
+};

@@ -1,0 +1,247 @@
+#include "Runtime/Allocator/TLSAllocator.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <atomic>
+#include <new>
+#include <pthread.h>
+
+namespace TLSAllocatorFile
+{
+constexpr const char* kReportFile = "Runtime/Allocator/TLSAllocator";
+// Runs after every other clean-up of the shutdown pass, which may still use temporary memory.
+constexpr int32_t kSlotCleanupOrder = -1000000;
+
+// The platform key, made while the program image is initialised, before any engine thread exists.
+// Atomic only because the shutdown pass replaces it; every thread reads it on each access.
+class SlotKey
+{
+public:
+    SlotKey()
+    {
+        pthread_key_t key;
+        m_Valid = pthread_key_create(&key, nullptr) == 0;
+        m_Key.store(key, std::memory_order_relaxed);
+    }
+    pthread_key_t Get() const { return m_Key.load(std::memory_order_relaxed); }
+    void Remake()
+    {
+        if (m_Valid)
+            pthread_key_delete(Get());
+        pthread_key_t key;
+        m_Valid = pthread_key_create(&key, nullptr) == 0;
+        m_Key.store(key, std::memory_order_relaxed);
+    }
+    // False when the system ran out of keys: every slot then reads null, so every thread falls back
+    // to TempOverflow.
+    bool IsValid() const { return m_Valid; }
+
+private:
+    std::atomic<pthread_key_t> m_Key{0};
+    bool m_Valid = false;
+};
+
+SlotKey s_SlotKey;
+InitCleanupNode s_SlotCleanupNode;
+std::atomic<int> s_InstanceCount{0};
+
+// Threads may end (and clean up) while static destructors run at exit: the mutex is never destroyed.
+Mutex& GetRegistryMutex()
+{
+    alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
+    static Mutex* mutex = new (storage) Mutex();
+    return *mutex;
+}
+
+void ResetSlotCallback(void*)
+{
+    TLSAllocatorSlot::Reset();
+}
+} // namespace TLSAllocatorFile
+
+void* TLSAllocatorSlot::Get()
+{
+    return TLSAllocatorFile::s_SlotKey.IsValid() ? pthread_getspecific(TLSAllocatorFile::s_SlotKey.Get()) : nullptr;
+}
+
+void TLSAllocatorSlot::Set(void* value)
+{
+    if (TLSAllocatorFile::s_SlotKey.IsValid())
+        pthread_setspecific(TLSAllocatorFile::s_SlotKey.Get(), value);
+}
+
+void TLSAllocatorSlot::RegisterCleanup()
+{
+    using namespace TLSAllocatorFile;
+    InitCleanupRegistry& registry = InitCleanupRegistry::GetGlobal();
+    if (!registry.Contains(s_SlotCleanupNode))
+        registry.AddNode(s_SlotCleanupNode, nullptr, &ResetSlotCallback, kSlotCleanupOrder, nullptr);
+}
+
+void TLSAllocatorSlot::Reset()
+{
+    TLSAllocatorFile::s_SlotKey.Remake();
+}
+
+template <class UnderlyingAllocator>
+TLSAllocator<UnderlyingAllocator>::TLSAllocator(const char* name, MemoryManager* owner)
+    : BaseAllocator(name, true), m_Owner(owner)
+{
+    if (TLSAllocatorFile::s_InstanceCount.fetch_add(1, std::memory_order_relaxed) != 0)
+    {
+        LogEntry entry;
+        entry.message = "Only one instance of the TLS allocator is allowed because of TLS implementation";
+        entry.file = TLSAllocatorFile::kReportFile;
+        entry.line = 22;
+        entry.mode = kModeError;
+        ReportLogEntry(entry);
+    }
+    TLSAllocatorSlot::RegisterCleanup();
+}
+
+template <class UnderlyingAllocator> TLSAllocator<UnderlyingAllocator>::~TLSAllocator()
+{
+    {
+        Mutex::AutoLock lock(TLSAllocatorFile::GetRegistryMutex());
+        for (UnderlyingAllocator*& allocator : m_Registered)
+        {
+            if (allocator == nullptr)
+                continue;
+            DestroyThreadAllocator(allocator);
+            allocator = nullptr;
+        }
+    }
+    TLSAllocatorFile::s_InstanceCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+template <class UnderlyingAllocator> int TLSAllocator<UnderlyingAllocator>::GetInstanceCount()
+{
+    return TLSAllocatorFile::s_InstanceCount.load(std::memory_order_relaxed);
+}
+
+template <class UnderlyingAllocator>
+void TLSAllocator<UnderlyingAllocator>::DestroyThreadAllocator(UnderlyingAllocator* allocator)
+{
+    allocator->~UnderlyingAllocator();
+    MemoryManager& owner = m_Owner != nullptr ? *m_Owner : GetMemoryManager();
+    owner.Deallocate(allocator, kMemManager);
+}
+
+template <class UnderlyingAllocator>
+void* TLSAllocator<UnderlyingAllocator>::Allocate(size_t size, size_t alignment)
+{
+    UnderlyingAllocator* allocator = GetThreadAllocator();
+    return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
+}
+
+template <class UnderlyingAllocator>
+void* TLSAllocator<UnderlyingAllocator>::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    UnderlyingAllocator* allocator = GetThreadAllocator();
+    return allocator != nullptr ? allocator->Reallocate(ptr, size, alignment) : nullptr;
+}
+
+template <class UnderlyingAllocator> bool TLSAllocator<UnderlyingAllocator>::TryDeallocate(void* ptr)
+{
+    UnderlyingAllocator* allocator = GetThreadAllocator();
+    return allocator != nullptr && allocator->TryDeallocate(ptr);
+}
+
+template <class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::Deallocate(void* ptr)
+{
+    GetThreadAllocator()->Deallocate(ptr);
+}
+
+template <class UnderlyingAllocator> bool TLSAllocator<UnderlyingAllocator>::Contains(const void* ptr) const
+{
+    UnderlyingAllocator* allocator = GetThreadAllocator();
+    return allocator != nullptr && allocator->Contains(ptr);
+}
+
+template <class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::GetPtrSize(const void* ptr) const
+{
+    return UnderlyingAllocator::ReadBlockSize(ptr);
+}
+
+template <class UnderlyingAllocator> bool TLSAllocator<UnderlyingAllocator>::IsAssigned() const
+{
+    return GetThreadAllocator() != nullptr;
+}
+
+template <class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::GetAllocatedMemorySize() const
+{
+    // Other threads' counters are read without their owners' cooperation: a figure for reports only.
+    Mutex::AutoLock lock(TLSAllocatorFile::GetRegistryMutex());
+    size_t total = 0;
+    for (const UnderlyingAllocator* allocator : m_Registered)
+        total += allocator != nullptr ? allocator->GetAllocatedMemorySize() : 0;
+    return total;
+}
+
+template <class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::GetReservedMemorySize() const
+{
+    Mutex::AutoLock lock(TLSAllocatorFile::GetRegistryMutex());
+    size_t total = 0;
+    for (const UnderlyingAllocator* allocator : m_Registered)
+        total += allocator != nullptr ? allocator->GetReservedMemorySize() : 0;
+    return total;
+}
+
+template <class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::GetAllocatorOverhead() const
+{
+    Mutex::AutoLock lock(TLSAllocatorFile::GetRegistryMutex());
+    size_t total = 0;
+    for (const UnderlyingAllocator* allocator : m_Registered)
+        total += allocator != nullptr ? allocator->GetAllocatorOverhead() : 0;
+    return total;
+}
+
+template <class UnderlyingAllocator>
+void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocator)
+{
+    // The memory manager hands over an allocator of the underlying type it made for this thread.
+    UnderlyingAllocator* own = static_cast<UnderlyingAllocator*>(allocator);
+    TLSAllocatorSlot::Set(own);
+    Mutex::AutoLock lock(TLSAllocatorFile::GetRegistryMutex());
+    for (UnderlyingAllocator*& slot : m_Registered)
+    {
+        if (slot == nullptr)
+        {
+            slot = own;
+            return;
+        }
+    }
+    // Every registry slot is taken: the thread still has its allocator, only the sums miss it.
+}
+
+template <class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
+{
+    UnderlyingAllocator* allocator = GetThreadAllocator();
+    if (allocator == nullptr)
+        return;
+    TLSAllocatorSlot::Set(nullptr);
+    {
+        Mutex::AutoLock lock(TLSAllocatorFile::GetRegistryMutex());
+        for (UnderlyingAllocator*& slot : m_Registered)
+        {
+            if (slot == allocator)
+            {
+                slot = nullptr;
+                break;
+            }
+        }
+    }
+    DestroyThreadAllocator(allocator);
+}
+
+template <class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::FrameMaintenance(bool cleanup)
+{
+    if (UnderlyingAllocator* allocator = GetThreadAllocator())
+        allocator->FrameMaintenance(cleanup);
+}
+
+template class TLSAllocator<StackAllocator>;

@@ -1,0 +1,324 @@
+#include "Runtime/Allocator/QuarnDefaultAllocator.h"
+
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/QuarnDefaultAllocatorImpl.h"
+#include "Runtime/Logging/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace QuarnDefaultAllocatorTests
+{
+void MakeAddressable(void* memory, size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(memory, size);
+#else
+    (void)memory;
+    (void)size;
+#endif
+}
+
+// Hands out one block at a chosen place in a fixed buffer, so the header placement can be
+// checked for a known system block start.
+struct PlacedLowLevel
+{
+    alignas(256) static inline unsigned char s_Buffer[8192];
+    static inline size_t s_Offset = 0;
+    static inline size_t s_LastSize = 0;
+    static inline bool s_FailRealloc = false;
+
+    static void* Malloc(size_t size)
+    {
+        s_LastSize = size;
+        return s_Buffer + s_Offset;
+    }
+    static void* Realloc(void* ptr, size_t size)
+    {
+        if (s_FailRealloc)
+            return nullptr;
+        s_LastSize = size;
+        return ptr;
+    }
+    static void Free(void*) { MakeAddressable(s_Buffer, sizeof(s_Buffer)); }
+};
+
+// Serves every block from a 4 GB address region of its own, so the bitmap runs out of regions.
+struct OneRegionPerBlockLowLevel
+{
+    static constexpr uint64_t kFirstAddress = 0x200000000000ull;
+    static constexpr size_t kMapSize = 65536;
+    static inline uint64_t s_NextRegion = 0;
+
+    static void* Malloc(size_t size)
+    {
+        if (size > kMapSize)
+            return nullptr;
+        for (int tries = 0; tries < 64; ++tries)
+        {
+            void* want = reinterpret_cast<void*>(kFirstAddress + (s_NextRegion++ << 32));
+            void* got =
+                mmap(want, kMapSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            if (got == want)
+                return got;
+            if (got != MAP_FAILED)
+                munmap(got, kMapSize);
+        }
+        return nullptr;
+    }
+    static void* Realloc(void* ptr, size_t size) { return size <= kMapSize ? ptr : nullptr; }
+    static void Free(void* ptr)
+    {
+        MakeAddressable(ptr, kMapSize);
+        munmap(ptr, kMapSize);
+    }
+};
+
+using PlacedAllocator = QuarnDefaultAllocator<PlacedLowLevel>;
+using RegionAllocator = QuarnDefaultAllocator<OneRegionPerBlockLowLevel>;
+using SystemAllocator = QuarnDefaultAllocator<LowLevelAllocator>;
+
+uint32_t ReadPaddingWord(const void* ptr)
+{
+    uint32_t word;
+    memcpy(&word, static_cast<const char*>(ptr) - 12, sizeof(word));
+    return word;
+}
+
+uint64_t ReadHeader(const void* ptr)
+{
+    uint64_t header;
+    memcpy(&header, static_cast<const char*>(ptr) - 8, sizeof(header));
+    return header;
+}
+
+void Fill(void* ptr, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        static_cast<unsigned char*>(ptr)[i] = static_cast<unsigned char>(i * 7 + 1);
+}
+
+bool HasFill(const void* ptr, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (static_cast<const unsigned char*>(ptr)[i] != static_cast<unsigned char>(i * 7 + 1))
+            return false;
+    }
+    return true;
+}
+
+} // namespace QuarnDefaultAllocatorTests
+
+TEST(QuarnDefaultAllocator, PlacesHeaderAndPaddingWordWhenBlockStartsAtKnownAddress)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    struct Case
+    {
+        size_t alignment;
+        size_t startOffset;
+        size_t padding;
+    };
+    const Case cases[] = {
+        {16, 0, 8},  // a 16-aligned system block needs 8 bytes of padding: the word holds 17
+        {16, 8, 0},  // no padding: no word, flag clear
+        {32, 8, 16}, // 12 filler bytes before the word
+        {32, 24, 0}, {64, 0, 56}, {256, 16, 232},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "alignment=" << c.alignment << " start offset=" << c.startOffset);
+        PlacedLowLevel::s_Offset = c.startOffset;
+        PlacedAllocator allocator("TEST_PLACED");
+        const size_t size = 40;
+        void* ptr = allocator.Allocate(size, c.alignment);
+        ASSERT_NE(ptr, nullptr);
+        unsigned char* start = PlacedLowLevel::s_Buffer + c.startOffset;
+
+        EXPECT_EQ(PlacedLowLevel::s_LastSize, size + c.alignment + 7);
+        EXPECT_EQ(PlacedAllocator::GetPadding(start, c.alignment), c.padding);
+        EXPECT_EQ(static_cast<unsigned char*>(ptr), start + c.padding + 8);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(ptr) % c.alignment, 0u);
+        EXPECT_EQ(ReadHeader(ptr), (static_cast<uint64_t>(size) << 1) | (c.padding != 0 ? 1 : 0));
+        if (c.padding != 0)
+        {
+            EXPECT_EQ(ReadPaddingWord(ptr), c.padding * 2 + 1);
+        }
+        MakeAddressable(start, c.padding);
+        for (size_t i = 0; c.padding > 4 && i < c.padding - 4; ++i)
+            EXPECT_EQ(start[i], 0xAB) << "filler byte " << i;
+        EXPECT_EQ(PlacedAllocator::GetSystemBlock(ptr), start);
+        EXPECT_EQ(allocator.GetPtrSize(ptr), size);
+        EXPECT_TRUE(allocator.Contains(ptr));
+        allocator.Deallocate(ptr);
+        EXPECT_FALSE(allocator.Contains(ptr));
+    }
+}
+
+TEST(QuarnDefaultAllocator, OwnsOnlyLiveBlockStartsWhenAskedAboutAnyPointer)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    SystemAllocator allocator("TEST_DEFAULT");
+    char* ptr = static_cast<char*>(allocator.Allocate(100, 16));
+    ASSERT_NE(ptr, nullptr);
+    alignas(16) char stackBuffer[64] = {};
+    char* onStack = stackBuffer + 32; // where a header would be read, the buffer still goes on
+    // Through a volatile slot, so the compiler does not trace the pointer into code that only
+    // runs for owned blocks (and warn about reads before it).
+    void* volatile foreignSlot = malloc(100);
+    void* foreign = foreignSlot;
+    EXPECT_TRUE(allocator.Contains(ptr));
+    EXPECT_FALSE(allocator.Contains(ptr + 1));
+    EXPECT_FALSE(allocator.Contains(ptr + 16));
+    EXPECT_FALSE(allocator.Contains(onStack));
+    EXPECT_FALSE(allocator.Contains(foreign));
+    EXPECT_FALSE(allocator.Contains(nullptr));
+    EXPECT_FALSE(allocator.TryDeallocate(foreign));
+    // A pointer it does not own is never handed to the system heap (that would corrupt it).
+    allocator.Deallocate(onStack);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+    EXPECT_TRUE(allocator.TryDeallocate(ptr));
+    EXPECT_FALSE(allocator.Contains(ptr));
+    free(foreign);
+}
+
+TEST(QuarnDefaultAllocator, CountsEveryBlockAndGivesOverheadBackWhenAllAreFreed)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    SystemAllocator allocator("TEST_DEFAULT");
+    const size_t sizes[] = {1, 100, 4096, 70000};
+    std::vector<void*> blocks;
+    size_t total = 0;
+    for (size_t size : sizes)
+    {
+        blocks.push_back(allocator.Allocate(size, 16));
+        ASSERT_NE(blocks.back(), nullptr);
+        total += size;
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), total);
+    }
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 4);
+    EXPECT_EQ(allocator.GetReservedMemorySize(), total + 4 * SystemAllocator::kBlockOverhead);
+    // At least one whole bitmap path besides the per-block bookkeeping.
+    EXPECT_GE(allocator.GetAllocatorOverhead(), 4 * SystemAllocator::kBlockOverhead + 2396);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), total);
+
+    allocator.Deallocate(blocks[3]);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), total - 70000);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), total);
+    for (size_t i = 0; i < 3; ++i)
+        allocator.Deallocate(blocks[i]);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetAllocatorOverhead(), 0u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
+TEST(QuarnDefaultAllocator, KeepsDataWhenReallocatingAcrossSizesAndAlignments)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    struct Case
+    {
+        size_t fromSize, fromAlignment, toSize, toAlignment;
+    };
+    const Case cases[] = {
+        {64, 16, 4096, 16},  // grow
+        {4096, 16, 64, 16},  // shrink
+        {100, 16, 100, 256}, // larger alignment: the data moves to the new padding
+        {300, 4096, 16, 16}, // smaller block than the old padding: must not lose the data
+        {5000, 1024, 5000, 32},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.fromSize << "@" << c.fromAlignment << " -> " << c.toSize << "@"
+                                        << c.toAlignment);
+        SystemAllocator allocator("TEST_DEFAULT");
+        void* ptr = allocator.Allocate(c.fromSize, c.fromAlignment);
+        ASSERT_NE(ptr, nullptr);
+        Fill(ptr, c.fromSize);
+        void* moved = allocator.Reallocate(ptr, c.toSize, c.toAlignment);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(moved) % c.toAlignment, 0u);
+        EXPECT_TRUE(HasFill(moved, std::min(c.fromSize, c.toSize)));
+        EXPECT_EQ(allocator.GetPtrSize(moved), c.toSize);
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), c.toSize);
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+        EXPECT_TRUE(allocator.Contains(moved));
+        if (moved != ptr)
+        {
+            EXPECT_FALSE(allocator.Contains(ptr));
+        }
+        allocator.Deallocate(moved);
+        EXPECT_EQ(allocator.GetAllocatorOverhead(), 0u);
+    }
+}
+
+TEST(QuarnDefaultAllocator, KeepsOldBlockWhenSystemReallocFails)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    PlacedLowLevel::s_Offset = 0;
+    PlacedAllocator allocator("TEST_PLACED");
+    void* ptr = allocator.Allocate(32, 16);
+    ASSERT_NE(ptr, nullptr);
+    Fill(ptr, 32);
+    PlacedLowLevel::s_FailRealloc = true;
+    EXPECT_EQ(allocator.Reallocate(ptr, 64, 16), nullptr);
+    PlacedLowLevel::s_FailRealloc = false;
+    EXPECT_TRUE(allocator.Contains(ptr));
+    EXPECT_TRUE(HasFill(ptr, 32));
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 32u);
+    allocator.Deallocate(ptr);
+    EXPECT_FALSE(allocator.Contains(ptr));
+}
+
+TEST(QuarnDefaultAllocator, AllocatesWhenReallocatingNull)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    SystemAllocator allocator("TEST_DEFAULT");
+    void* ptr = allocator.Reallocate(nullptr, 48, 32);
+    ASSERT_NE(ptr, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(ptr) % 32, 0u);
+    EXPECT_TRUE(allocator.Contains(ptr));
+    allocator.Deallocate(ptr);
+}
+
+TEST(QuarnDefaultAllocator, LogsOnceAndStillOwnsBlocksWhenAddressRegionsRunOut)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    RegionAllocator allocator("TEST_REGIONS");
+    LogCapture capture;
+    std::vector<void*> blocks;
+    const int count = AddressBitmap::kRegionCount + 3;
+    for (int i = 0; i < count; ++i)
+    {
+        void* ptr = allocator.Allocate(64, 16);
+        ASSERT_NE(ptr, nullptr) << "block " << i;
+        blocks.push_back(ptr);
+    }
+    for (void* ptr : blocks)
+        EXPECT_TRUE(allocator.Contains(ptr));
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), count);
+
+    const auto entries = capture.GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_STREQ(entries[0].message.c_str(), "Using memoryadresses from more than 16GB of memory");
+    EXPECT_STREQ(entries[0].file.c_str(), "Runtime/Allocator/QuarnDefaultAllocator");
+    EXPECT_EQ(entries[0].line, 120);
+    EXPECT_EQ(entries[0].mode, 1);
+
+    // Blocks past the regions are released like any other.
+    for (void* ptr : blocks)
+        allocator.Deallocate(ptr);
+    for (void* ptr : blocks)
+        EXPECT_FALSE(allocator.Contains(ptr));
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatorOverhead(), 0u);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The process-wide record of engine-wide event callback arrays. Constant-initialised (zeroed)
+// before any code runs and never destroyed, so static initialisers may register into it.
+// Each array is changed on the main thread; see each member for where it is invoked.
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+
+#include <cstdint>
+
+struct LogEntry;
+enum class LogType : int32_t;
+
+// (entry, its log type, whether the reporting thread is the main thread).
+using LogEntryCallbackArray = CallbackArray<const LogEntry&, LogType, bool>;
+
+struct GlobalCallbacks
+{
+    // Runs on the main thread just before the script domain unloads.
+    CallbackArray<> beforeDomainUnload;
+    // Every log entry written with sendToCallbacks, at nesting depth 1; invoked on the reporting
+    // thread, so callbacks must do their own synchronisation.
+    LogEntryCallbackArray logEntry;
+};
+
+GlobalCallbacks& GetGlobalCallbacks();

@@ -1,0 +1,74 @@
+#pragma once
+// The pooled records behind job fences: job nodes and job groups. Shared by every JobQueue; taken
+// from and returned to the process-wide pools (JobPools). Never freed while the job system runs,
+// so a thread holding a stale pointer may still read their atomic words.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/AtomicTaggedPointer.h"
+
+#include <atomic>
+#include <cstdint>
+
+class JobQueue;
+struct JobGroup;
+
+// The index word of a job node: the job's index in the low 29 bits, its kind in the top 3.
+namespace JobIndexWord
+{
+constexpr uint32_t kIndexMask = 0x1FFFFFFFu;
+constexpr uint32_t kPassesIndex = 0x20000000u;  // alone decides whether the index is passed
+constexpr uint32_t kPlainJob = 0u;
+constexpr uint32_t kArrayJob = 0x40000000u;
+constexpr uint32_t kForEachJob = 0x60000000u;
+constexpr uint32_t kDependencyPlaceholder = 0xE0000000u;  // of a combined group: does nothing
+} // namespace JobIndexWord
+
+// One job, or one thread waiting for a group (function = the wake marker, user data = the thread's
+// Semaphore). Its next link chains the jobs of a group, the ready stack and the pool.
+struct JobNode : AtomicNode
+{
+    typedef void (*AnyFunction)();
+
+    AnyFunction m_Function = nullptr;  // JobFunc or JobForEachFunc, as the index word says
+    void* m_UserData = nullptr;
+    uint32_t m_Index = 0;
+    JobGroup* m_Group = nullptr;
+};
+
+// A unit of scheduled work with one fence. Its state word is the only synchronisation point:
+//   tag T, list = the group's jobs     scheduled, not started
+//   tag T + 1, list = waiting nodes    started; the list holds dependent jobs and waiters
+//   any other tag                      complete
+// A use that starts with tag T hands out the fence version T + 2 and ends with tag T + 2.
+struct alignas(64) JobGroup
+{
+    static constexpr uint32_t kQueuedBit = 0x80000000u;  // set while the group sits in a group queue
+    static constexpr uint32_t kCountMask = 0x7FFFFFFFu;
+
+    AtomicTaggedPointer m_State;
+    // Unfinished jobs, plus one while a completion function is pending, plus kQueuedBit.
+    std::atomic<uint32_t> m_Count{0};
+    JobNode* m_LastJob = nullptr;
+    JobFunc* m_CompletionFunction = nullptr;  // runs once, after the last job, on its thread
+    void* m_CompletionUserData = nullptr;
+    AtomicNode* m_QueueNode = nullptr;  // payload word 0 points back to the group
+    JobFence* m_DependencyFences = nullptr;  // combined groups only
+    uint32_t m_DependencyFenceCount = 0;
+    MemLabelId m_DependencyLabel = kMemJobScheduler;
+    JobFence m_Dependency;
+    uint8_t m_Mode = 0;
+    // Read by threads holding fences of earlier uses, so atomic.
+    std::atomic<bool> m_Manual{false};
+    std::atomic<bool> m_IsDefaultDependency{false};
+    std::atomic<JobQueue*> m_Queue{nullptr};
+
+    uint32_t LoadTag32() const { return static_cast<uint32_t>(m_State.LoadTag()); }
+};
+
+// True for a fence that stands for no work: null, or a queue's default dependency.
+inline bool IsNoDependency(const JobFence& fence)
+{
+    return fence.m_Group == nullptr || fence.m_Group->m_IsDefaultDependency.load(std::memory_order_relaxed);
+}

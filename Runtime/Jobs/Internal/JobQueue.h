@@ -1,0 +1,129 @@
+#pragma once
+// Runs short jobs on a fixed set of worker threads, lock-free. Jobs come in groups, each with one
+// JobFence; a group may depend on another fence and then runs only after it. Runnable jobs sit on a
+// ready stack (last in, first out, so jobs released by a finishing group run while their data is
+// hot); kicked groups wait whole in a group queue (first in, first out). A thread waiting for a
+// fence runs jobs meanwhile (wait-and-help) and sleeps only when none is left for it.
+//
+// Owned by its creator (the job system, the background job queue, a test); created and shut down on
+// one thread. Every other member: any thread. Job nodes and groups come from the process-wide pools
+// (JobPools) shared by all queues.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Jobs/Internal/JobGroup.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Threads/CappedSemaphore.h"
+#include "Runtime/Threads/ThreadPriority.h"
+
+#include <atomic>
+#include <cstdint>
+
+class AtomicStack;
+class AtomicQueue;
+class Semaphore;
+
+class JobQueue
+{
+public:
+    enum : int
+    {
+        kStateRunning = 0,
+        kStateQuitNow = 1,         // workers stop after the job in hand; queued work is dropped
+        kStateFinishAndQuit = 2,   // workers leave only when they find no work
+    };
+
+    // workerCount 0 is allowed: then only threads that wait run jobs. firstProcessor negative: no
+    // affinity. flags: stored only. Worker i is named "<prefix>.<workerName> <i>".
+    JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcessor, uint32_t flags, const char* prefix,
+             const char* workerName);
+    // Shuts down with kStateQuitNow unless already shut down.
+    ~JobQueue();
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
+
+    // The creator's thread.
+    void SetWorkerPriority(ThreadPriority level);
+    // The creator's thread. Nothing when a state is already set. Nothing may be scheduled on the
+    // queue afterwards.
+    void Shutdown(int state);
+
+    int GetWorkerCount() const { return m_WorkerCount; }
+    uint32_t GetFlags() const { return m_Flags; }
+    // An empty group that stands for "no dependency".
+    const JobFence& GetDefaultDependency() const { return m_DefaultDependency; }
+    uint32_t GetPendingJobCount() const { return m_PendingJobs.load(std::memory_order_relaxed); }
+
+    // Scheduling: a null dependsOn means the default dependency, or none with kJobNoDefaultDependency.
+    // Bit 0 of flags is the kick mode. A null fence comes back when nothing was scheduled.
+    JobFence ScheduleJobDepends(JobFunc* function, void* userData, const JobFence& dependsOn, int flags);
+    // count jobs calling function(userData, i); combine(userData), when given, runs once after all.
+    JobFence ScheduleJobForEachDepends(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
+                                       const JobFence& dependsOn, int flags);
+    JobFence ScheduleJobArray(const JobArrayItem* items, uint32_t count, const JobFence& dependsOn, int flags);
+    // A group without jobs of its own that completes once every fence has; the array is copied
+    // under label. Null for count 0.
+    JobFence CombineFences(const JobFence* fences, uint32_t count, MemLabelId label);
+    // A running group that only CompleteManualJobFenceGroup completes.
+    JobFence CreateManualJobFenceGroup();
+    // False, after logging, for a fence that is not a running manual group.
+    bool CompleteManualJobFenceGroup(const JobFence& fence);
+
+    // Returns once the fence is complete; flags kSyncFenceHelp or kSyncFenceSleep. A fence of
+    // another queue is waited for on that queue.
+    void WaitForFence(const JobFence& fence, int flags);
+    static bool IsFenceDone(const JobFence& fence);
+    // Runs one ready job, or starts one queued group, on the calling thread; true when it did.
+    bool RunOneQueuedJob();
+
+    // Building blocks of JobBatchDispatcher.
+    // A group of jobCount nodes (fields left to the caller) depending on dependency; its state is
+    // (tag, first node). Not yet visible to any other thread.
+    JobGroup* AcquireGroup(uint32_t jobCount, const JobFence& dependency);
+    static JobNode* FirstJob(const JobGroup* group) { return static_cast<JobNode*>(group->m_State.LoadPointer()); }
+    static JobFence FenceOf(const JobGroup* group)
+    {
+        return JobFence(const_cast<JobGroup*>(group), static_cast<uint32_t>(group->m_State.LoadTag() + 2));
+    }
+    void AddPendingJobs(uint32_t count) { m_PendingJobs.fetch_add(count, std::memory_order_relaxed); }
+    // Publishes a group for the kick: mode 1 puts its jobs on the ready stack (or behind its
+    // dependency), mode 0 puts the group in the group queue. Counts its jobs as pending and wakes
+    // workers. Null fence (and the group recycled) when it has no jobs.
+    JobFence KickGroup(JobGroup* group, int mode);
+    // Puts a chain of groups' queue nodes, already marked queued and counted as pending, into the
+    // group queue with one operation, and wakes workers for jobCount jobs.
+    void EnqueueGroups(AtomicNode* first, AtomicNode* last, uint32_t jobCount);
+    void WakeWorkers(uint32_t jobCount);
+
+private:
+    struct Worker;
+
+    static void* WorkerEntry(void* userData);
+    void WorkerLoop();
+    void WaitForGroup(JobGroup* group, uint32_t version, int flags);
+    bool RunQueuedGroup();
+    // Returns true when it ran the first job on this thread; onlyJob then says whether that was
+    // the group's only job.
+    static bool StartGroup(JobGroup* group, JobNode* firstJob, uint64_t tag, uint32_t decrement, bool runFirst,
+                           bool* onlyJob);
+    static void ChainAfterDependency(const JobFence& dependency, JobNode* first, JobNode* last, uint32_t length);
+    static void RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement);
+    static void ReleaseWaitList(JobNode* list);
+    static bool AddWaiter(JobGroup* group, uint32_t version, Semaphore* semaphore);
+    static void RecycleFinishedGroup(JobGroup* group);
+    void PushReady(JobNode* first, JobNode* last, uint32_t length);
+    void DropQueuedWork();
+    void ChangeActiveCount(int delta);
+
+    int m_WorkerCount;
+    uint32_t m_Flags;
+    AtomicStack* m_ReadyStack;
+    AtomicQueue* m_GroupQueue;
+    JobFence m_DefaultDependency;
+    Worker** m_Workers = nullptr;
+    CappedSemaphore m_WakeSemaphore;
+    CappedSemaphore m_ParkSemaphore;
+    alignas(64) std::atomic<uint32_t> m_PendingJobs{0};  // scheduled, not started
+    // Low half: workers not sleeping; high half: how many may be active (the worker count).
+    alignas(64) std::atomic<uint64_t> m_Activity{0};
+    std::atomic<int> m_State{kStateRunning};
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The caller-owned node of AtomicStack and AtomicQueue: a link to the next node, then three payload
+// words that AtomicQueue carries from node to node. Whoever pushed or enqueued a node owns it again
+// once it comes back out; the structures never allocate or free nodes per element.
+//
+// Link and payload are relaxed atomics: a consumer reads them speculatively from a node another
+// thread may be taking or reusing at that moment, and throws the value away when its
+// compare-and-swap fails. Relaxed accesses cost nothing on this hardware.
+#include <atomic>
+#include <cstddef>
+
+struct AtomicNode
+{
+    static constexpr int kDataWords = 3;
+
+    std::atomic<AtomicNode*> m_Next{nullptr};
+    std::atomic<void*> m_Data[kDataWords] = {};
+
+    AtomicNode* Next() const { return m_Next.load(std::memory_order_relaxed); }
+    // Stores a new link and returns the old one. The owner's thread only (not an atomic exchange).
+    AtomicNode* SetNext(AtomicNode* next)
+    {
+        AtomicNode* previous = m_Next.load(std::memory_order_relaxed);
+        m_Next.store(next, std::memory_order_relaxed);
+        return previous;
+    }
+
+    void* GetData(int index) const { return m_Data[index].load(std::memory_order_relaxed); }
+    void SetData(int index, void* value) { m_Data[index].store(value, std::memory_order_relaxed); }
+};

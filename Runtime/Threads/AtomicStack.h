@@ -1,0 +1,37 @@
+#pragma once
+// Intrusive lock-free stack (last in, first out) of caller-owned AtomicNodes. Any number of threads
+// may push and pop at once. The head is a tagged pointer (AtomicTaggedPointer): every push and pop
+// raises the tag, so a pop that read a head which was taken and pushed back in the meantime fails
+// its compare-and-swap and retries instead of linking in a stale next node.
+//
+// Nodes must stay allocated while any thread may still use the stack (they are recycled by their
+// users, not freed), because a pop reads the link of a node another thread may have just taken.
+#include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/AtomicTaggedPointer.h"
+
+// 64-byte aligned and sized, so the head has its own cache line.
+class alignas(64) AtomicStack
+{
+public:
+    // Empty; also how a stack embedded in a larger record is made empty in place.
+    AtomicStack() = default;
+    AtomicStack(const AtomicStack&) = delete;
+    AtomicStack& operator=(const AtomicStack&) = delete;
+
+    void Push(AtomicNode* node) { PushAll(node, node); }
+    // Pushes the ready-made chain first..last (linked through their next links) in one step, so
+    // that first comes out first.
+    void PushAll(AtomicNode* first, AtomicNode* last);
+    // Null when empty.
+    AtomicNode* Pop();
+    // Takes the whole chain at once and returns its first node, or null.
+    AtomicNode* PopAll();
+    bool IsEmpty() const { return m_Top.LoadPointer(__ATOMIC_ACQUIRE) == nullptr; }
+
+private:
+    AtomicTaggedPointer m_Top;
+};
+
+// A stack on its own 64-byte aligned allocation (thread memory label). The nodes are the caller's.
+AtomicStack* CreateAtomicStack();
+void DestroyAtomicStack(AtomicStack* stack);

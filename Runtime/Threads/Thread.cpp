@@ -1,0 +1,143 @@
+#include "Runtime/Threads/Thread.h"
+
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <sched.h>
+
+namespace ThreadImpl
+{
+// Written once on the main thread during start-up, before other engine threads exist; atomic so
+// that a worker reading it never races with a second recording in tests.
+std::atomic<pthread_t> s_MainThreadId{0};
+} // namespace ThreadImpl
+
+Thread::Thread() = default;
+
+Thread::~Thread()
+{
+    if (m_PlatformThread.HasThread())
+    {
+        // Destroying the record under a live thread would leave it running on freed memory.
+        char message[256];
+        snprintf(message, sizeof(message), "Thread '%s' was destroyed without being joined", m_Name.c_str());
+        LogEntry entry;
+        entry.message = message;
+        entry.file = __FILE__;
+        entry.line = __LINE__;
+        entry.mode = kModeError;
+        ReportLogEntry(entry);
+        WaitForExit(true);
+    }
+}
+
+void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int processorMask)
+{
+    if (m_PlatformThread.HasThread())
+    {
+        // A second pthread would overwrite the handle of one that was never joined.
+        char message[256];
+        snprintf(message, sizeof(message), "Thread '%s' was started again before it was joined", m_Name.c_str());
+        LogEntry logEntry;
+        logEntry.message = message;
+        logEntry.file = __FILE__;
+        logEntry.line = __LINE__;
+        logEntry.mode = kModeError;
+        ReportLogEntry(logEntry);
+        return;
+    }
+    m_QuitRequested.store(false, std::memory_order_seq_cst);
+    m_EntryPoint = entry;
+    m_UserData = userData;
+    m_Running.store(true, std::memory_order_seq_cst);
+    if (!m_PlatformThread.Create(this, stackSize, processorMask))
+        m_Running.store(false, std::memory_order_seq_cst); // nothing will ever clear it otherwise
+}
+
+void Thread::WaitForExit(bool signalQuit)
+{
+    if (IsRunning() && signalQuit)
+        SignalQuit();
+    // A thread joining itself is still inside its entry function: it stays running, and the
+    // entry's own exit clears the flag.
+    const bool joiningSelf = m_PlatformThread.IsCurrentThread();
+    m_PlatformThread.Join(this);
+    if (!joiningSelf)
+        m_Running.store(false, std::memory_order_seq_cst);
+}
+
+void Thread::SignalQuit()
+{
+    m_QuitRequested.store(true, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void Thread::SetPriority(ThreadPriority level)
+{
+    if (level == m_Priority)
+        return;
+    m_Priority = level;
+    if (IsRunning() && m_PlatformThread.HasThread())
+        m_PlatformThread.UpdatePriority(this);
+}
+
+void Thread::SetName(const char* name)
+{
+    m_Name.assign(name != nullptr ? name : "");
+}
+
+void Thread::Sleep(double seconds)
+{
+    // A negative, zero or NaN duration sleeps not at all.
+    if (!(seconds > 0.0))
+        return;
+    // Whole seconds go through single precision, so a value just below an integer may round up
+    // to it; the negative remainder is then borrowed back from the seconds.
+    long wholeSeconds = static_cast<long>(static_cast<float>(seconds));
+    long microseconds = static_cast<long>((seconds - static_cast<double>(wholeSeconds)) * 1000000.0);
+    while (microseconds < 0 && wholeSeconds > 0)
+    {
+        --wholeSeconds;
+        microseconds += 1000000;
+    }
+    if (microseconds < 0)
+        microseconds = 0;
+    timespec request;
+    request.tv_sec = wholeSeconds;
+    request.tv_nsec = microseconds * 1000; // one-microsecond resolution: the rest is dropped
+    timespec remaining;
+    while (nanosleep(&request, &remaining) != 0 && errno == EINTR)
+        request = remaining; // a signal handler woke us early: sleep out the rest
+}
+
+void Thread::YieldThread()
+{
+    sched_yield();
+}
+
+ThreadId Thread::GetCurrentThreadID()
+{
+    return pthread_self();
+}
+
+bool Thread::EqualsCurrentThreadID(ThreadId id)
+{
+    return pthread_equal(id, pthread_self()) != 0;
+}
+
+void Thread::SetMainThread()
+{
+    ThreadImpl::s_MainThreadId.store(pthread_self(), std::memory_order_release);
+}
+
+bool Thread::CurrentThreadIsMainThread()
+{
+    return EqualsCurrentThreadID(ThreadImpl::s_MainThreadId.load(std::memory_order_acquire));
+}
+
+ThreadId Thread::GetMainThreadID()
+{
+    return ThreadImpl::s_MainThreadId.load(std::memory_order_acquire);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Boxed values: an object of the value type's class whose data follows the header at offset 16.
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/Object.h"
+#include "StandIns/ScriptRuntime/Ref.h"
+
+#include <cstring>
+#include <type_traits>
+
+namespace ScriptRuntime
+{
+[[noreturn]] void ThrowInvalidCast(const Class* from, const Class* to);
+
+class BoxedValue final : public System::Object
+{
+    SCRIPT_CLASS(BoxedValue, System::Object)
+
+public:
+    ~BoxedValue() override; // runs the value type's destructor on the data when it has one
+    void* GetData() { return reinterpret_cast<char*>(this) + 16; }
+
+    // A zeroed box of a value class; the caller owns the returned count. Null when memory runs out.
+    static BoxedValue* Create(Class* valueClass);
+
+private:
+    BoxedValue() = default;
+};
+
+// Boxes a copy of a value (primitive, script struct or script enum).
+template <class T> Ref<System::Object> Box(const T& value)
+{
+    static_assert(!ManagedType<T>, "only values are boxed");
+    BoxedValue* box = BoxedValue::Create(ClassOf<T>());
+    if (box == nullptr)
+        Detail::ThrowOutOfMemory();
+    Ref<System::Object> ref = Ref<System::Object>::Adopt(box);
+    if constexpr (std::is_trivially_copyable_v<T>)
+        std::memcpy(box->GetData(), &value, sizeof(T));
+    else
+        new (box->GetData()) T(value);
+    return ref;
+}
+
+// Address of a boxed value's data (no type check), as the engine's unbox reads it.
+inline void* UnboxAddress(System::Object* boxed)
+{
+    return reinterpret_cast<char*>(boxed) + 16;
+}
+
+// The value inside a box of exactly T's class; raises InvalidCastException otherwise (also for null,
+// as NullReferenceException).
+template <class T> T& Unbox(System::Object* boxed)
+{
+    if (boxed == nullptr)
+        ThrowNullReference();
+    if (boxed->GetClass() != ClassOf<T>())
+        ThrowInvalidCast(boxed->GetClass(), ClassOf<T>());
+    return *static_cast<T*>(UnboxAddress(boxed));
+}
+} // namespace ScriptRuntime

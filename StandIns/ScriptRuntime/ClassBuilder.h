@@ -1,0 +1,273 @@
+#pragma once
+// Registration of script classes. Each script module (image) has one explicit registration function
+// that defines its classes in order, bases before derived classes:
+//
+//   ScriptRuntime::Image* image = ScriptRuntime::RegisterImage("Assembly-CSharp.dll");
+//   ScriptRuntime::DefineClass<Mover>(image, "Game", "Mover")
+//       .Field("speed", &Mover::m_Speed)
+//       .Field("target", &Mover::m_Target).WithAttribute<SerializeField>()
+//       .Method<&Mover::Update>("Update")
+//       .Constructor();
+//
+// Field and parameter types may name classes registered later in the list: they resolve on first use.
+#include "StandIns/ScriptRuntime/Attribute.h"
+#include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/Field.h"
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/Method.h"
+#include "StandIns/ScriptRuntime/MethodThunk.h"
+
+#include <bit>
+#include <cstddef>
+#include <type_traits>
+
+namespace ScriptRuntime
+{
+class Image;
+
+namespace Detail
+{
+// Creates (or reports and returns the existing) class record; sets nothing on T.
+Class* CreateClassRecord(Image* image, const char* nameSpace, const char* name, ClassKind kind, Class* parent,
+                         const char* cppName, Class* existing);
+Field* CreateField(Class* cls, const char* name, TypeResolver type, int32_t offset, uint32_t flags,
+                   void* staticAddress);
+Method* CreateMethod(Class* cls, const char* name, uint32_t flags, InvokerFn invoker, const void* identity);
+void AddEmbeddedValueField(Class* cls, uint32_t offset, Class* (*valueClass)());
+void ReportRegistrationError(const char* message, const char* name);
+
+template <class T> Class*& ClassSlot()
+{
+    if constexpr (std::is_enum_v<T>)
+        return ClassTraits<T>::s_ScriptClass;
+    else
+        return T::s_ScriptClass;
+}
+
+template <class T> void DestroyValue(void* value)
+{
+    static_cast<T*>(value)->~T();
+}
+
+template <class T, class I> void* InterfaceCast(System::Object* object)
+{
+    return static_cast<I*>(static_cast<T*>(object));
+}
+
+template <class T> System::Object* DefaultConstructorThunk(const ScriptRuntime::Method&, void* self, void* const*)
+{
+    ViewAs<T>(static_cast<System::Object*>(self))->Ctor(); // T's own Ctor() or the inherited one
+    return nullptr;
+}
+
+template <class T, class M> int32_t MemberOffset(M T::*member)
+{
+    static_assert(sizeof(member) == sizeof(ptrdiff_t), "data member pointers are plain offsets on this ABI");
+    return static_cast<int32_t>(std::bit_cast<ptrdiff_t>(member));
+}
+} // namespace Detail
+
+template <class T> class ClassBuilder
+{
+public:
+    ClassBuilder(Image* image, const char* nameSpace, const char* name)
+    {
+        Class* parent = nullptr;
+        ClassKind kind;
+        if constexpr (std::is_enum_v<T>)
+        {
+            kind = ClassKind::Enum;
+            parent = GetCorlibClass(CorlibClass::Enum);
+        }
+        else if constexpr (ManagedInterface<T>)
+        {
+            static_assert(std::is_same_v<typename T::ScriptSelf, T>, "interface lacks SCRIPT_INTERFACE");
+            kind = ClassKind::Interface;
+        }
+        else if constexpr (ScriptStruct<T>)
+        {
+            static_assert(std::is_same_v<typename T::ScriptSelf, T>, "struct lacks SCRIPT_STRUCT");
+            static_assert(alignof(T) <= 16, "boxed values keep their data at offset 16");
+            kind = ClassKind::ValueType;
+            parent = GetCorlibClass(CorlibClass::ValueType);
+        }
+        else
+        {
+            static_assert(ManagedClass<T>, "DefineClass<T>: T is not a script class, interface, struct or enum");
+            static_assert(std::is_same_v<typename T::ScriptSelf, T>, "class lacks SCRIPT_CLASS(T, Base)");
+            static_assert(std::is_base_of_v<typename T::ScriptBase, T>,
+                          "SCRIPT_CLASS names a base T does not derive from");
+            kind = ClassKind::Reference;
+            parent = ClassOf<typename T::ScriptBase>();
+            if (parent == nullptr)
+                Detail::ReportRegistrationError("base class of %s is not registered yet (register bases first)", name);
+        }
+        Class*& slot = Detail::ClassSlot<T>();
+        m_Class = Detail::CreateClassRecord(image, nameSpace, name, kind, parent, name, slot);
+        if (slot != nullptr)
+            return; // registered twice: reported, the first record stays
+        slot = m_Class;
+
+        if constexpr (std::is_enum_v<T>)
+        {
+            m_Class->SetElementClass(ClassOf<std::underlying_type_t<T>>());
+            m_Class->SetInstanceSize(static_cast<int32_t>(sizeof(T)) + 16);
+            m_Class->SetAttributeFlags(kTypePublic | kTypeSealed);
+        }
+        else if constexpr (ManagedInterface<T>)
+            m_Class->SetAttributeFlags(kTypePublic | kTypeInterface | kTypeAbstract);
+        else if constexpr (ScriptStruct<T>)
+        {
+            m_Class->SetInstanceSize(static_cast<int32_t>(sizeof(T)) + 16);
+            m_Class->SetAttributeFlags(kTypePublic | kTypeSealed);
+            if constexpr (!std::is_trivially_destructible_v<T>)
+                m_Class->SetValueDestroy(&Detail::DestroyValue<T>);
+        }
+        else
+        {
+            m_Class->SetInstanceSize(static_cast<int32_t>(sizeof(T)));
+            if constexpr (std::is_abstract_v<T>)
+                m_Class->SetAttributeFlags(kTypePublic | kTypeAbstract);
+            else
+                m_Class->SetFactory(&Detail::ConstructAt<T>);
+        }
+    }
+
+    Class* Get() const { return m_Class; }
+    operator Class*() const { return m_Class; }
+
+    // An instance field. The type comes from the member: Ref<T> fields are traced by the collector,
+    // script structs holding Refs too. Raw pointers to script objects are not allowed in fields.
+    template <class M, class C> ClassBuilder& Field(const char* name, M C::*member, uint32_t flags = kFieldPublic)
+    {
+        static_assert(std::is_same_v<C, T>, "register a field with the class that declares it");
+        static_assert(!(std::is_pointer_v<M> && ManagedType<std::remove_pointer_t<M>>),
+                      "script object references in fields must be Ref<T> (counted and traced)");
+        int32_t offset = Detail::MemberOffset(member);
+        if constexpr (ScriptStruct<T> || std::is_enum_v<T>)
+            offset += 16; // value-type offsets are as in a boxed copy
+        m_Last = Last::Field;
+        m_LastField =
+            Detail::CreateField(m_Class, name, &Detail::ResolveType<M>, offset, flags & ~kFieldStatic, nullptr);
+        if constexpr (IsRef<M>::value)
+            m_Class->AddTracedOffset(static_cast<uint32_t>(offset));
+        else if constexpr (ScriptStruct<M>)
+            Detail::AddEmbeddedValueField(m_Class, static_cast<uint32_t>(offset), &ClassOf<M>);
+        return *this;
+    }
+
+    // A static field at a fixed address. Static Ref fields are roots: they count as external references
+    // and the liveness walk starts from them.
+    template <class M> ClassBuilder& StaticField(const char* name, M* address, uint32_t flags = kFieldPublic)
+    {
+        m_Last = Last::Field;
+        m_LastField = Detail::CreateField(m_Class, name, &Detail::ResolveType<M>, -1, flags | kFieldStatic, address);
+        return *this;
+    }
+
+    // A method from a member function (instance) or a free/static function (static). Parameter and
+    // return types come from the signature; outParamMask marks out parameters (bit i = parameter i).
+    // Mark overridable methods kMethodVirtual (and kMethodAbstract for pure ones): virtual lookup by
+    // the engine only considers those. Calls through the record dispatch like C++ calls do.
+    template <auto Fn> ClassBuilder& Method(const char* name, uint32_t flags = kMethodPublic, uint32_t outParamMask = 0)
+    {
+        using Traits = Detail::FunctionTraits<decltype(Fn)>;
+        if constexpr (Traits::kStatic)
+            flags |= kMethodStatic;
+        else
+            static_assert(std::is_base_of_v<std::remove_const_t<typename Traits::Owner>, T> ||
+                              std::is_same_v<std::remove_const_t<typename Traits::Owner>, T>,
+                          "the member function belongs to another class");
+        InvokerFn invoker = &Traits::template Thunk<Fn>;
+        ScriptRuntime::Method* method =
+            Detail::CreateMethod(m_Class, name, flags, invoker, reinterpret_cast<const void*>(invoker));
+        Traits::AddParameters(*method, outParamMask);
+        method->SetReturnType(&Detail::ResolveReturnType<typename Traits::Return>);
+        m_Last = Last::Method;
+        m_LastMethod = method;
+        return *this;
+    }
+
+    // The script constructor ".ctor" (T::Ctor, or the overload given).
+    template <auto Fn = nullptr> ClassBuilder& Constructor(uint32_t flags = kMethodPublic)
+    {
+        if constexpr (std::is_null_pointer_v<decltype(Fn)>)
+        {
+            static_assert(ManagedClass<T>, "only classes have script constructors");
+            InvokerFn invoker = &Detail::DefaultConstructorThunk<T>;
+            ScriptRuntime::Method* method =
+                Detail::CreateMethod(m_Class, ".ctor", flags, invoker, reinterpret_cast<const void*>(invoker));
+            method->SetReturnType(&Detail::ResolveVoidType);
+            m_Last = Last::Method;
+            m_LastMethod = method;
+            return *this;
+        }
+        else
+            return Method<Fn>(".ctor", flags);
+    }
+
+    template <class I> ClassBuilder& Interface()
+    {
+        static_assert(ManagedInterface<I> && std::is_base_of_v<I, T>, "T does not derive from that interface");
+        m_Class->AddInterface(ClassOf<I>(), &Detail::InterfaceCast<T, I>);
+        return *this;
+    }
+
+    // An enum member: a literal static field holding the value.
+    ClassBuilder& EnumValue(const char* name, T value) requires std::is_enum_v<T>
+    {
+        T* storage = static_cast<T*>(AllocateWithLabel(sizeof(T), kRuntimeLabel, 16, __FILE__, __LINE__));
+        *storage = value;
+        return StaticField(name, storage, kFieldPublic | kFieldLiteral);
+    }
+
+    ClassBuilder& NestedIn(Class* outer)
+    {
+        m_Class->SetDeclaringClass(outer);
+        return *this;
+    }
+
+    // An attribute of the class.
+    template <class A, class... Args> ClassBuilder& Attribute(Args... args)
+    {
+        m_Class->SetAttributeInfo(AddAttribute(m_Class->GetAttributeInfo(), MakeFactory<A>(args...)));
+        return *this;
+    }
+    // An attribute of the field or method added last.
+    template <class A, class... Args> ClassBuilder& WithAttribute(Args... args)
+    {
+        AttributeFactory* factory = MakeFactory<A>(args...);
+        if (m_Last == Last::Field)
+            m_LastField->SetAttributeInfo(AddAttribute(m_LastField->GetAttributeInfo(), factory));
+        else if (m_Last == Last::Method)
+            m_LastMethod->SetAttributeInfo(AddAttribute(m_LastMethod->GetAttributeInfo(), factory));
+        else
+            Detail::ReportRegistrationError("WithAttribute on %s before any field or method", m_Class->GetName());
+        return *this;
+    }
+
+private:
+    template <class A, class... Args> static AttributeFactory* MakeFactory(Args... args)
+    {
+        using Factory = AttributeFactoryOf<A, Args...>;
+        void* memory = AllocateWithLabel(sizeof(Factory), kRuntimeLabel, alignof(Factory), __FILE__, __LINE__);
+        return new (memory) Factory(args...);
+    }
+
+    enum class Last
+    {
+        None,
+        Field,
+        Method
+    };
+    Class* m_Class = nullptr;
+    Last m_Last = Last::None;
+    ScriptRuntime::Field* m_LastField = nullptr;
+    ScriptRuntime::Method* m_LastMethod = nullptr;
+};
+
+template <class T> ClassBuilder<T> DefineClass(Image* image, const char* nameSpace, const char* name)
+{
+    return ClassBuilder<T>(image, nameSpace, name);
+}
+} // namespace ScriptRuntime

@@ -1,0 +1,166 @@
+#include "StandIns/ScriptRuntime/Delegate.h"
+
+#include "StandIns/ScriptRuntime/ClassBuilder.h"
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
+#include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/RuntimeState.h"
+
+#include <string>
+
+namespace System
+{
+namespace DelegateCpp
+{
+using Entries = ScriptRuntime::RuntimeVector<Delegate*>;
+
+void AppendEntries(Entries& out, Delegate* source)
+{
+    if (source == nullptr)
+        return;
+    int32_t count = source->GetInvocationCount();
+    for (int32_t i = 0; i < count; ++i)
+        out.push_back(source->GetInvocationEntry(i));
+}
+} // namespace DelegateCpp
+
+int32_t Delegate::GetInvocationCount() const
+{
+    return m_InvocationList.IsNull() ? 1 : m_InvocationList.Get()->Length();
+}
+
+Delegate* Delegate::GetInvocationEntry(int32_t index) const
+{
+    if (m_InvocationList.IsNull())
+        return index == 0 ? const_cast<Delegate*>(this) : nullptr;
+    const Array<Delegate>* list = m_InvocationList.Get();
+    return index >= 0 && index < list->Length() ? (*list)[index].Get() : nullptr;
+}
+
+bool Delegate::EqualsSingle(const Delegate* other) const
+{
+    return GetClass() == other->GetClass() && m_Target.GetObject() == other->m_Target.GetObject() &&
+           m_Identity == other->m_Identity;
+}
+
+bool Delegate::Equals(Object* other)
+{
+    if (other == this)
+        return true;
+    if (other == nullptr || other->GetClass() != GetClass())
+        return false;
+    Delegate* that = static_cast<Delegate*>(other);
+    int32_t count = GetInvocationCount();
+    if (count != that->GetInvocationCount())
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!GetInvocationEntry(i)->EqualsSingle(that->GetInvocationEntry(i)))
+            return false;
+    return true;
+}
+
+int32_t Delegate::GetHashCode()
+{
+    uintptr_t hash = reinterpret_cast<uintptr_t>(m_Target.GetObject()) * 31u + reinterpret_cast<uintptr_t>(m_Identity);
+    return static_cast<int32_t>(hash ^ (hash >> 32));
+}
+
+ScriptRuntime::Ref<Delegate> Delegate::FromEntries(Delegate* shape, Delegate* const* entries, int32_t count)
+{
+    if (count == 0)
+        return nullptr;
+    if (count == 1)
+        return ScriptRuntime::Ref<Delegate>(entries[0]);
+    ScriptRuntime::Ref<Array<Delegate>> list = Array<Delegate>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        (*list.Get())[i] = entries[i];
+    System::Object* object = ScriptRuntime::AllocateObject(shape->GetClass());
+    if (object == nullptr)
+        ScriptRuntime::Detail::ThrowOutOfMemory();
+    ScriptRuntime::Ref<Delegate> combined = ScriptRuntime::Ref<Delegate>::FromObject(object);
+    // A multicast delegate answers Target and Method with its last entry, as script code expects.
+    Delegate* last = entries[count - 1];
+    Delegate* self = combined.Get();
+    self->m_Target = last->m_Target;
+    self->m_Identity = last->m_Identity;
+    self->m_Function = last->m_Function;
+    self->m_Method = last->m_Method;
+    self->m_InvocationList = std::move(list);
+    return combined;
+}
+
+ScriptRuntime::Ref<Delegate> Delegate::Combine(Delegate* a, Delegate* b)
+{
+    if (a == nullptr)
+        return ScriptRuntime::Ref<Delegate>(b);
+    if (b == nullptr)
+        return ScriptRuntime::Ref<Delegate>(a);
+    if (a->GetClass() != b->GetClass())
+        ScriptRuntime::ThrowArgument("Delegates must be of the same type.");
+    DelegateCpp::Entries entries;
+    DelegateCpp::AppendEntries(entries, a);
+    DelegateCpp::AppendEntries(entries, b);
+    return FromEntries(a, entries.data(), static_cast<int32_t>(entries.size()));
+}
+
+ScriptRuntime::Ref<Delegate> Delegate::Remove(Delegate* source, Delegate* value)
+{
+    if (source == nullptr || value == nullptr)
+        return ScriptRuntime::Ref<Delegate>(source);
+    DelegateCpp::Entries entries;
+    DelegateCpp::Entries removed;
+    DelegateCpp::AppendEntries(entries, source);
+    DelegateCpp::AppendEntries(removed, value);
+    // The last occurrence of value's whole invocation list, as Delegate.Remove does.
+    for (size_t start = entries.size() >= removed.size() ? entries.size() - removed.size() + 1 : 0; start-- > 0;)
+    {
+        bool match = true;
+        for (size_t i = 0; i < removed.size() && match; ++i)
+            match = entries[start + i]->EqualsSingle(removed[i]);
+        if (match)
+        {
+            entries.erase(entries.begin() + static_cast<ptrdiff_t>(start),
+                          entries.begin() + static_cast<ptrdiff_t>(start + removed.size()));
+            return FromEntries(source, entries.data(), static_cast<int32_t>(entries.size()));
+        }
+    }
+    return ScriptRuntime::Ref<Delegate>(source);
+}
+
+void Delegate::DescribeClass(ScriptRuntime::Class* cls)
+{
+    cls->AddTracedOffset(static_cast<uint32_t>(ScriptRuntime::Detail::MemberOffset(&Delegate::m_Target)));
+    cls->AddTracedOffset(static_cast<uint32_t>(ScriptRuntime::Detail::MemberOffset(&Delegate::m_InvocationList)));
+    cls->SetInstanceSize(static_cast<int32_t>(sizeof(Delegate)));
+}
+} // namespace System
+
+namespace ScriptRuntime::Detail
+{
+Class* GetDelegateClass(bool returnsVoid, std::initializer_list<Class*> arguments, ObjectFactory factory)
+{
+    int32_t arity = static_cast<int32_t>(arguments.size()) + (returnsVoid ? 0 : 1);
+    std::string name = returnsVoid ? "Action" : "Func";
+    if (arity > 0)
+        name += "`" + std::to_string(arity);
+    Class* cls =
+        CreateRuntimeClass(GetCorlib(), "System", name.c_str(), ClassKind::Reference, System::Delegate::StaticClass());
+    for (Class* argument : arguments)
+        if (argument != nullptr)
+            cls->AddGenericArgument(argument);
+    cls->SetInstanceSize(static_cast<int32_t>(sizeof(System::Delegate)));
+    cls->SetAttributeFlags(kTypePublic | kTypeSealed);
+    cls->SetFactory(factory);
+    return cls;
+}
+
+Class* GetClosureClass(int32_t instanceSize)
+{
+    Class* cls = CreateRuntimeClass(GetCorlib(), "System.Runtime.CompilerServices", "Closure", ClassKind::Reference,
+                                    GetCorlibClass(CorlibClass::Object));
+    cls->SetInstanceSize(instanceSize);
+    cls->SetAttributeFlags(kTypeSealed);
+    return cls;
+}
+
+} // namespace ScriptRuntime::Detail

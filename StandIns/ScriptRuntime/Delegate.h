@@ -1,0 +1,244 @@
+#pragma once
+// Delegates: managed (target, method) pairs, equal when both match, so a listener removed with a
+// freshly made delegate of the same target and method comes off. Immutable; a multicast delegate
+// (event field) holds an ordered invocation list, and += / -= on a Ref<Func<...>> field make new
+// delegates (so a list being raised is never changed under the raise).
+//
+//   Ref<System::Action<int>> m_Changed;                                 // an event field
+//   m_Changed += System::Action<int>::Bind<&Foo::OnChanged>(this);      // member function
+//   m_Changed += System::Action<int>::Bind(this, [](Foo* self, int v) { self->m_Value = v; });
+//   m_Changed -= System::Action<int>::Bind<&Foo::OnChanged>(this);      // equal: target and method
+//   if (m_Changed) m_Changed->Invoke(3);
+//
+// Bound targets are traced by the collector. Lambdas that capture (FromLambda) are closures whose
+// captured references the collector cannot see: they count as external (see GarbageCollector.h).
+#include "StandIns/ScriptRuntime/Array.h"
+#include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/Method.h"
+#include "StandIns/ScriptRuntime/MethodThunk.h"
+#include "StandIns/ScriptRuntime/Object.h"
+#include "StandIns/ScriptRuntime/Ref.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace ScriptRuntime
+{
+System::Object* InvokeMethodRaising(const Method* method, System::Object* target, void* const* args);
+namespace Detail
+{
+Class* GetDelegateClass(bool returnsVoid, std::initializer_list<Class*> arguments, ObjectFactory factory);
+Class* GetClosureClass(int32_t instanceSize);
+template <class T> void* ArgumentPointer(T& value)
+{
+    if constexpr (IsRef<std::remove_cvref_t<T>>::value)
+        return value.GetObject();
+    else if constexpr (std::is_pointer_v<std::remove_cvref_t<T>> &&
+                       ManagedType<std::remove_pointer_t<std::remove_cvref_t<T>>>)
+        return ObjectOf(value);
+    else
+        return const_cast<void*>(static_cast<const void*>(&value));
+}
+} // namespace Detail
+} // namespace ScriptRuntime
+
+namespace System
+{
+class Delegate : public Object
+{
+    SCRIPT_CLASS(Delegate, Object)
+
+public:
+    Object* GetTarget() const { return m_Target.GetObject(); }
+    const void* GetIdentity() const { return m_Identity; }
+    const ScriptRuntime::Method* GetMethod() const { return m_Method; } // when made from a method record
+    int32_t GetInvocationCount() const;
+    Delegate* GetInvocationEntry(int32_t index) const;
+
+    bool Equals(Object* other) override;
+    int32_t GetHashCode() override;
+
+    // Delegate.Combine / Delegate.Remove (removes the last occurrence of value's invocation list).
+    static ScriptRuntime::Ref<Delegate> Combine(Delegate* a, Delegate* b);
+    static ScriptRuntime::Ref<Delegate> Remove(Delegate* source, Delegate* value);
+
+    // Runtime start-up: declares the traced slots of System.Delegate.
+    static void DescribeClass(ScriptRuntime::Class* cls);
+
+protected:
+    bool EqualsSingle(const Delegate* other) const;
+    static ScriptRuntime::Ref<Delegate> FromEntries(Delegate* shape, Delegate* const* entries, int32_t count);
+
+    ScriptRuntime::Ref<Object> m_Target;                  // 16: traced
+    ScriptRuntime::Ref<Array<Delegate>> m_InvocationList; // 24: traced; null for one pair
+    const void* m_Identity = nullptr;                     // what the method is compared by
+    void (*m_Function)() = nullptr;                       // the typed thunk, type-erased
+    const ScriptRuntime::Method* m_Method = nullptr;
+};
+
+template <class Sig> class Func;
+
+template <class R, class... A> class Func<R(A...)> : public Delegate
+{
+public:
+    using ScriptSelf = Func;
+    using ScriptBase = Delegate;
+    static ScriptRuntime::Class* StaticClass()
+    {
+        static ScriptRuntime::Class* const s_Class = ScriptRuntime::Detail::GetDelegateClass(
+            std::is_void_v<R>, {ScriptRuntime::ClassOf<std::remove_cvref_t<A>>()...},
+            &ScriptRuntime::Detail::ConstructAt<Func>);
+        return s_Class;
+    }
+
+    R Invoke(A... args) const
+    {
+        if (m_InvocationList.IsNull())
+            return InvokeSingle(args...);
+        const Array<Delegate>* list = m_InvocationList.Get();
+        ScriptRuntime::Ref<Array<Delegate>> keep = m_InvocationList;
+        int32_t count = list->Length();
+        for (int32_t i = 0; i + 1 < count; ++i)
+            static_cast<const Func*>((*list)[i].Get())->InvokeSingle(args...);
+        return static_cast<const Func*>((*list)[count - 1].Get())->InvokeSingle(args...);
+    }
+    R operator()(A... args) const { return Invoke(args...); }
+
+    // A member function of target (a script class or interface).
+    template <auto Fn, class T> static ScriptRuntime::Ref<Func> Bind(T* target)
+    {
+        return Make(ScriptRuntime::ObjectOf(target), reinterpret_cast<const void*>(&MemberThunk<Fn>), &MemberThunk<Fn>,
+                    nullptr);
+    }
+    // A lambda without captures taking the target first: Bind(this, [](Foo* self, int v) {...}).
+    template <class T, class F> static ScriptRuntime::Ref<Func> Bind(T* target, F function)
+    {
+        using Pointer = R (*)(T*, A...);
+        static_assert(std::is_convertible_v<F, Pointer>,
+                      "Bind(target, lambda): the lambda must not capture and take (T*, args...)");
+        Pointer pointer = function;
+        return Make(ScriptRuntime::ObjectOf(target), reinterpret_cast<const void*>(pointer), &TargetLambdaThunk<T>,
+                    nullptr);
+    }
+    // A static or free function.
+    template <auto Fn> static ScriptRuntime::Ref<Func> Static()
+    {
+        return Make(nullptr, reinterpret_cast<const void*>(&StaticThunk<Fn>), &StaticThunk<Fn>, nullptr);
+    }
+    // Any callable. Each call makes a new closure, so two such delegates are never equal.
+    template <class F> static ScriptRuntime::Ref<Func> FromLambda(F function);
+    // A registered method record (reflection); equal to other delegates made from the same record.
+    static ScriptRuntime::Ref<Func> FromMethod(Object* target, const ScriptRuntime::Method* method)
+    {
+        return Make(target, method, &MethodThunk, method);
+    }
+
+private:
+    using Thunk = R (*)(const Delegate& self, A... args);
+
+    R InvokeSingle(A... args) const { return reinterpret_cast<Thunk>(m_Function)(*this, args...); }
+
+    static ScriptRuntime::Ref<Func> Make(Object* target, const void* identity, Thunk thunk,
+                                         const ScriptRuntime::Method* method)
+    {
+        ScriptRuntime::Ref<Func> ref = ScriptRuntime::New<Func>();
+        Func* self = ref.Get();
+        self->m_Target = target;
+        self->m_Identity = identity;
+        self->m_Function = reinterpret_cast<void (*)()>(thunk);
+        self->m_Method = method;
+        return ref;
+    }
+
+    template <auto Fn> static R MemberThunk(const Delegate& self, A... args)
+    {
+        using Owner = std::remove_const_t<typename ScriptRuntime::Detail::FunctionTraits<decltype(Fn)>::Owner>;
+        return (ScriptRuntime::ViewAs<Owner>(self.GetTarget())->*Fn)(args...);
+    }
+    template <class T> static R TargetLambdaThunk(const Delegate& self, A... args)
+    {
+        auto pointer = reinterpret_cast<R (*)(T*, A...)>(const_cast<void*>(self.GetIdentity()));
+        return pointer(ScriptRuntime::ViewAs<T>(self.GetTarget()), args...);
+    }
+    template <auto Fn> static R StaticThunk(const Delegate&, A... args) { return Fn(args...); }
+    static R MethodThunk(const Delegate& self, A... args)
+    {
+        void* pointers[sizeof...(A) + 1] = {ScriptRuntime::Detail::ArgumentPointer(args)..., nullptr};
+        Object* result = ScriptRuntime::InvokeMethodRaising(self.GetMethod(), self.GetTarget(), pointers);
+        if constexpr (std::is_void_v<R>)
+            return;
+        else if constexpr (ScriptRuntime::IsRef<R>::value)
+            return R::FromObject(result);
+        else
+            return ScriptRuntime::Unbox<R>(result);
+    }
+};
+
+template <class... A> using Action = Func<void(A...)>;
+
+// The object that owns a capturing lambda of FromLambda.
+template <class F> class Closure final : public Object
+{
+public:
+    using ScriptSelf = Closure;
+    using ScriptBase = Object;
+    static ScriptRuntime::Class* StaticClass()
+    {
+        static ScriptRuntime::Class* const s_Class = ScriptRuntime::Detail::GetClosureClass(sizeof(Closure));
+        return s_Class;
+    }
+    void Ctor(F function) { m_Function.emplace(std::move(function)); }
+    F& Function() { return *m_Function; }
+
+private:
+    struct Storage // lambdas are not default-constructible: the C++ constructor leaves this empty
+    {
+        alignas(F) unsigned char bytes[sizeof(F)];
+        bool constructed = false;
+        void emplace(F&& f)
+        {
+            new (bytes) F(std::move(f));
+            constructed = true;
+        }
+        F& operator*() { return *reinterpret_cast<F*>(bytes); }
+        ~Storage()
+        {
+            if (constructed)
+                (**this).~F();
+        }
+    };
+    Storage m_Function;
+};
+
+template <class R, class... A>
+template <class F>
+ScriptRuntime::Ref<Func<R(A...)>> Func<R(A...)>::FromLambda(F function)
+{
+    ScriptRuntime::Ref<Closure<F>> closure = ScriptRuntime::New<Closure<F>>(std::move(function));
+    struct Thunks
+    {
+        static R Call(const Delegate& self, A... args)
+        {
+            return static_cast<Closure<F>*>(self.GetTarget())->Function()(args...);
+        }
+    };
+    return Make(closure.GetObject(), reinterpret_cast<const void*>(&Thunks::Call), &Thunks::Call, nullptr);
+}
+
+// Event-style combination on delegate fields.
+template <class Sig>
+ScriptRuntime::Ref<Func<Sig>>& operator+=(ScriptRuntime::Ref<Func<Sig>>& field,
+                                          const ScriptRuntime::Ref<Func<Sig>>& value)
+{
+    field = ScriptRuntime::Ref<Func<Sig>>::FromObject(Delegate::Combine(field.Get(), value.Get()).GetObject());
+    return field;
+}
+template <class Sig>
+ScriptRuntime::Ref<Func<Sig>>& operator-=(ScriptRuntime::Ref<Func<Sig>>& field,
+                                          const ScriptRuntime::Ref<Func<Sig>>& value)
+{
+    field = ScriptRuntime::Ref<Func<Sig>>::FromObject(Delegate::Remove(field.Get(), value.Get()).GetObject());
+    return field;
+}
+} // namespace System

@@ -1,0 +1,87 @@
+#include "StandIns/ScriptRuntime/Enumerator.h"
+
+#include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/ClassBuilder.h"
+#include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/ShadowStack.h"
+
+namespace ScriptRuntime
+{
+CoroutineEnumerator::~CoroutineEnumerator()
+{
+    // Destroying the frame runs the destructors of the coroutine's locals; their releases only defer.
+    if (m_Handle)
+        m_Handle.destroy();
+}
+
+bool CoroutineEnumerator::MoveNext()
+{
+    if (!m_Handle || m_Handle.done())
+    {
+        m_Current = nullptr;
+        return false;
+    }
+    if (m_Running)
+        ThrowInvalidOperation("The enumerator is already running (MoveNext called from inside its own step).");
+    Ref<System::Object> hold(this);
+    ScriptFrame frame(m_Signature);
+    m_Running = true;
+    m_Handle.resume();
+    m_Running = false;
+    EnumeratorPromise& promise = m_Handle.promise();
+    if (promise.m_Exception)
+    {
+        std::exception_ptr exception = promise.m_Exception;
+        promise.m_Exception = nullptr;
+        m_Current = nullptr;
+        std::rethrow_exception(exception);
+    }
+    if (m_Handle.done())
+    {
+        m_Current = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CoroutineEnumerator::Reset()
+{
+    ThrowNotSupported("An iterator method cannot be reset.");
+}
+
+void CoroutineEnumerator::DescribeClass(Class* cls)
+{
+    cls->AddTracedOffset(static_cast<uint32_t>(Detail::MemberOffset(&CoroutineEnumerator::m_Current)));
+    cls->AddTracedOffset(static_cast<uint32_t>(Detail::MemberOffset(&CoroutineEnumerator::m_Owner)));
+}
+
+Ref<System::Collections::IEnumerator> EnumeratorPromise::get_return_object(std::source_location where)
+{
+    Ref<CoroutineEnumerator> enumerator = New<CoroutineEnumerator>();
+    CoroutineEnumerator* self = enumerator.Get();
+    self->m_Handle = std::coroutine_handle<EnumeratorPromise>::from_promise(*this);
+    self->m_Owner = m_Self;
+    self->m_Signature = where.function_name();
+    m_Enumerator = self;
+    return enumerator;
+}
+
+void EnumeratorPromise::SetCurrent(System::Object* value) noexcept
+{
+    if (m_Enumerator != nullptr)
+        m_Enumerator->m_Current = Ref<System::Object>::FromObject(value);
+}
+
+void* EnumeratorPromise::operator new(size_t size)
+{
+    void* frame = AllocateWithLabelAndOptions(size, 16, kManagedHeapLabel, kAllocateMayFail, __FILE__, __LINE__);
+    if (frame == nullptr)
+        Detail::ThrowOutOfMemory();
+    return frame;
+}
+
+void EnumeratorPromise::operator delete(void* frame, size_t) noexcept
+{
+    FreeWithLabelNoThrow(frame, kManagedHeapLabel);
+}
+} // namespace ScriptRuntime

@@ -1,0 +1,114 @@
+#pragma once
+// IEnumerator and C++20-coroutine enumerators. A member function returning Ref<IEnumerator> that uses
+// co_yield is a script iterator method, run step by step through MoveNext like its script original:
+//
+//   ScriptRuntime::Ref<System::Collections::IEnumerator> Blinker::Blink(float seconds)
+//   {
+//       co_yield nullptr;                                 // yield return null: resume next frame
+//       co_yield ScriptRuntime::New<WaitForSeconds>(seconds);  // a wait object
+//       co_yield FadeOut();                               // a nested enumerator
+//   }                                                     // falling off the end (or co_return) ends it
+//
+// Nothing runs until the first MoveNext. The enumerator holds the object whose method it is (as a
+// traced reference), so the object lives while the enumerator does. Locals and parameters live in
+// the coroutine frame: Refs there are invisible to the cycle collector (they count as external).
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/Object.h"
+#include "StandIns/ScriptRuntime/Ref.h"
+
+#include <coroutine>
+#include <cstddef>
+#include <exception>
+#include <source_location>
+#include <type_traits>
+
+namespace System::Collections
+{
+class IEnumerator
+{
+    SCRIPT_INTERFACE(IEnumerator)
+
+public:
+    virtual bool MoveNext() = 0;
+    virtual ScriptRuntime::Ref<Object> GetCurrent() = 0; // registered as get_Current
+    virtual void Reset() = 0;
+};
+} // namespace System::Collections
+
+namespace ScriptRuntime
+{
+class Class;
+struct EnumeratorPromise;
+
+// The managed object behind a coroutine enumerator; it owns the coroutine frame.
+class CoroutineEnumerator final : public System::Object, public System::Collections::IEnumerator
+{
+    SCRIPT_CLASS(CoroutineEnumerator, System::Object)
+
+public:
+    ~CoroutineEnumerator() override;
+    bool MoveNext() override;
+    Ref<System::Object> GetCurrent() override { return m_Current; }
+    void Reset() override; // raises NotSupportedException, as iterator methods do
+
+    static void DescribeClass(Class* cls); // runtime start-up: the traced slots
+
+private:
+    friend struct EnumeratorPromise;
+    Ref<System::Object> m_Current;
+    Ref<System::Object> m_Owner;
+    std::coroutine_handle<EnumeratorPromise> m_Handle;
+    const char* m_Signature = nullptr;
+    bool m_Running = false;
+};
+
+struct EnumeratorPromise
+{
+    EnumeratorPromise() = default;
+    // Member coroutines: the promise sees the object first and the enumerator keeps it alive.
+    template <class Self, class... Args>
+    requires ManagedClass<std::remove_cvref_t<Self>> EnumeratorPromise(Self& self, Args&&...)
+        : m_Self(static_cast<System::Object*>(&self))
+    {
+    }
+
+    Ref<System::Collections::IEnumerator>
+    get_return_object(std::source_location where = std::source_location::current());
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    std::suspend_always yield_value(std::nullptr_t) noexcept
+    {
+        SetCurrent(nullptr);
+        return {};
+    }
+    template <class U> std::suspend_always yield_value(const Ref<U>& value) noexcept
+    {
+        SetCurrent(value.GetObject());
+        return {};
+    }
+    template <class U>
+    requires ManagedType<U> std::suspend_always yield_value(U* value)
+    noexcept
+    {
+        SetCurrent(ObjectOf(value));
+        return {};
+    }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { m_Exception = std::current_exception(); }
+
+    // Coroutine frames live in the managed heap's label.
+    static void* operator new(size_t size);
+    static void operator delete(void* frame, size_t size) noexcept;
+
+    void SetCurrent(System::Object* value) noexcept;
+
+    CoroutineEnumerator* m_Enumerator = nullptr;
+    System::Object* m_Self = nullptr;
+    std::exception_ptr m_Exception;
+};
+} // namespace ScriptRuntime
+
+template <class... Args> struct std::coroutine_traits<ScriptRuntime::Ref<System::Collections::IEnumerator>, Args...>
+{
+    using promise_type = ScriptRuntime::EnumeratorPromise;
+};

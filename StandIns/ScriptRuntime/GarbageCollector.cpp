@@ -1,0 +1,293 @@
+#include "StandIns/ScriptRuntime/GarbageCollector.h"
+
+#include "StandIns/ScriptRuntime/Array.h"
+#include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/Field.h"
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "StandIns/ScriptRuntime/Type.h"
+
+#include <atomic>
+#include <unordered_set>
+
+namespace ScriptRuntime
+{
+namespace GarbageCollectorCpp
+{
+std::atomic<int64_t> g_Collections{0};
+std::mutex g_CollectMutex; // one collection at a time
+
+void Unmark(System::Object* object)
+{
+    PrefixOf(object)->flags.fetch_and(~kObjectReachable, std::memory_order_relaxed);
+}
+bool IsMarked(System::Object* object)
+{
+    return (PrefixOf(object)->flags.load(std::memory_order_relaxed) & kObjectReachable) != 0;
+}
+bool IsTracked(System::Object* object)
+{
+    return (PrefixOf(object)->flags.load(std::memory_order_relaxed) & kObjectTracked) != 0;
+}
+
+// Trial deletion over the registry (registry mutex held): returns the objects that only tracked objects
+// reference, each with one extra count taken so none of them dies while the cycles are cut.
+RuntimeVector<System::Object*> FindGarbage(RuntimeVector<System::Object*>& registry)
+{
+    for (System::Object* object : registry)
+        PrefixOf(object)->gcRefs = PrefixOf(object)->refCount.load(std::memory_order_relaxed);
+    for (System::Object* object : registry)
+        Detail::ForEachReferenceSlot(
+            object,
+            [](System::Object** slot, void*)
+            {
+                if (*slot != nullptr && IsTracked(*slot))
+                    --PrefixOf(*slot)->gcRefs;
+            },
+            nullptr);
+
+    // Counts not explained by traced slots are external references: those objects and everything
+    // they reach through traced slots stay.
+    RuntimeVector<System::Object*> work;
+    for (System::Object* object : registry)
+        if (PrefixOf(object)->gcRefs > 0)
+        {
+            PrefixOf(object)->flags.fetch_or(kObjectReachable, std::memory_order_relaxed);
+            work.push_back(object);
+        }
+    while (!work.empty())
+    {
+        System::Object* object = work.back();
+        work.pop_back();
+        Detail::ForEachReferenceSlot(
+            object,
+            [](System::Object** slot, void* context)
+            {
+                System::Object* target = *slot;
+                if (target != nullptr && IsTracked(target) && !IsMarked(target))
+                {
+                    PrefixOf(target)->flags.fetch_or(kObjectReachable, std::memory_order_relaxed);
+                    static_cast<RuntimeVector<System::Object*>*>(context)->push_back(target);
+                }
+            },
+            &work);
+    }
+
+    RuntimeVector<System::Object*> garbage;
+    for (System::Object* object : registry)
+    {
+        if (IsMarked(object))
+            Unmark(object);
+        else
+        {
+            AddReference(object);
+            garbage.push_back(object);
+        }
+    }
+    return garbage;
+}
+
+struct LivenessStateData
+{
+    Class* filter;
+    int32_t capacity;
+    LivenessCallback callback;
+    void* userData;
+    RuntimeVector<System::Object*> batch;
+    std::unordered_set<System::Object*, std::hash<System::Object*>, std::equal_to<System::Object*>,
+                       LabelAllocator<System::Object*>>
+        visited;
+    RuntimeVector<System::Object*> work;
+};
+
+void Flush(LivenessStateData& state)
+{
+    if (!state.batch.empty() && state.callback != nullptr)
+        state.callback(state.batch.data(), static_cast<int32_t>(state.batch.size()), state.userData);
+    state.batch.clear();
+}
+
+void Visit(LivenessStateData& state, System::Object* root)
+{
+    if (root == nullptr || !state.visited.insert(root).second)
+        return;
+    state.work.push_back(root);
+    while (!state.work.empty())
+    {
+        System::Object* object = state.work.back();
+        state.work.pop_back();
+        if (state.filter == nullptr || object->GetClass()->IsSubclassOf(state.filter, true))
+        {
+            state.batch.push_back(object);
+            if (static_cast<int32_t>(state.batch.size()) >= state.capacity)
+                Flush(state);
+        }
+        Detail::ForEachReferenceSlot(
+            object,
+            [](System::Object** slot, void* context)
+            {
+                LivenessStateData& data = *static_cast<LivenessStateData*>(context);
+                if (*slot != nullptr && data.visited.insert(*slot).second)
+                    data.work.push_back(*slot);
+            },
+            &state);
+    }
+}
+} // namespace GarbageCollectorCpp
+
+struct LivenessState : GarbageCollectorCpp::LivenessStateData
+{
+};
+
+namespace Detail
+{
+void RegisterTracked(System::Object* object)
+{
+    RuntimeState& runtime = GetRuntimeState();
+    std::lock_guard<std::mutex> lock(runtime.registryMutex);
+    PrefixOf(object)->registryIndex = static_cast<uint32_t>(runtime.registry.size());
+    runtime.registry.push_back(object);
+    PrefixOf(object)->flags.fetch_or(kObjectTracked, std::memory_order_relaxed);
+}
+
+void UnregisterTracked(System::Object* object)
+{
+    RuntimeState& runtime = GetRuntimeState();
+    std::lock_guard<std::mutex> lock(runtime.registryMutex);
+    uint32_t index = PrefixOf(object)->registryIndex;
+    System::Object* last = runtime.registry.back();
+    runtime.registry[index] = last;
+    PrefixOf(last)->registryIndex = index;
+    runtime.registry.pop_back();
+    PrefixOf(object)->flags.fetch_and(~kObjectTracked, std::memory_order_relaxed);
+}
+
+void ForEachReferenceSlot(System::Object* object, SlotVisitor visit, void* context)
+{
+    Class* cls = object->GetClass();
+    char* base = reinterpret_cast<char*>(object);
+    if (cls->IsArray())
+    {
+        ArrayObject* array = static_cast<ArrayObject*>(object);
+        Class* element = cls->GetElementClass();
+        int64_t length = array->GetLength();
+        char* data = array->GetData();
+        if (!element->IsValueType())
+        {
+            for (int64_t i = 0; i < length; ++i)
+                visit(reinterpret_cast<System::Object**>(data) + i, context);
+            return;
+        }
+        const RuntimeVector<uint32_t>& offsets = element->GetTracedOffsets();
+        if (offsets.empty())
+            return;
+        size_t size = static_cast<size_t>(element->GetArrayElementSize());
+        for (int64_t i = 0; i < length; ++i)
+            for (uint32_t offset : offsets)
+                visit(reinterpret_cast<System::Object**>(data + static_cast<size_t>(i) * size + offset - 16), context);
+        return;
+    }
+    for (uint32_t offset : cls->GetTracedOffsets())
+        visit(reinterpret_cast<System::Object**>(base + offset), context);
+}
+} // namespace Detail
+
+CollectionResult CollectGarbage()
+{
+    DrainDeferredReleases();
+    CollectionResult result{0, 0};
+    RuntimeVector<System::Object*> garbage;
+    {
+        std::lock_guard<std::mutex> collecting(GarbageCollectorCpp::g_CollectMutex);
+        RuntimeState& runtime = GetRuntimeState();
+        {
+            std::lock_guard<std::mutex> lock(runtime.registryMutex);
+            result.scanned = static_cast<int32_t>(runtime.registry.size());
+            garbage = GarbageCollectorCpp::FindGarbage(runtime.registry);
+        }
+        // Weak handles read null before any finaliser runs; then the cycles are cut by clearing the
+        // traced slots (their targets are held by the collector's extra count, or die at the next drain).
+        for (System::Object* object : garbage)
+            if (PrefixOf(object)->flags.load(std::memory_order_relaxed) & kObjectHasWeakHandles)
+            {
+                Detail::ClearWeakHandlesOf(object);
+                PrefixOf(object)->flags.fetch_and(~kObjectHasWeakHandles, std::memory_order_relaxed);
+            }
+        for (System::Object* object : garbage)
+            Detail::ForEachReferenceSlot(
+                object,
+                [](System::Object** slot, void*)
+                {
+                    System::Object* target = *slot;
+                    *slot = nullptr;
+                    if (target != nullptr)
+                        ReleaseReference(target);
+                },
+                nullptr);
+        for (System::Object* object : garbage)
+        {
+            // Only the collector's count is left unless a finaliser of another garbage object took one
+            // meanwhile; such an object just loses the collector's count.
+            if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            {
+                Detail::DestroyObject(object);
+                ++result.freed;
+            }
+        }
+        GarbageCollectorCpp::g_Collections.fetch_add(1, std::memory_order_relaxed);
+    }
+    DrainDeferredReleases();
+    return result;
+}
+
+int64_t GetCollectionCount()
+{
+    return GarbageCollectorCpp::g_Collections.load(std::memory_order_relaxed);
+}
+
+LivenessState* BeginLiveness(Class* filterClass, int32_t capacity, LivenessCallback callback, void* userData)
+{
+    void* memory = AllocateWithLabel(sizeof(LivenessState), kRuntimeLabel, alignof(LivenessState), __FILE__, __LINE__);
+    LivenessState* state = new (memory) LivenessState();
+    state->filter = filterClass;
+    state->capacity = capacity > 0 ? capacity : 1;
+    state->callback = callback;
+    state->userData = userData;
+    return state;
+}
+
+void LivenessFromRoot(System::Object* root, LivenessState* state)
+{
+    if (state != nullptr)
+        GarbageCollectorCpp::Visit(*state, root);
+}
+
+void LivenessFromStatics(LivenessState* state)
+{
+    if (state == nullptr)
+        return;
+    for (int32_t i = 0; i < GetImageCount(); ++i)
+    {
+        Image* image = GetImage(i);
+        for (int32_t c = 0; c < image->GetClassCount(); ++c)
+            for (Field* field : image->GetClass(c)->GetFields())
+            {
+                if (!field->IsStatic() || field->GetStaticAddress() == nullptr || (field->GetFlags() & kFieldLiteral))
+                    continue;
+                Class* type = field->GetType() ? field->GetType()->GetClass() : nullptr;
+                if (type != nullptr && !type->IsValueType())
+                    GarbageCollectorCpp::Visit(*state, *static_cast<System::Object**>(field->GetStaticAddress()));
+            }
+    }
+}
+
+void EndLiveness(LivenessState* state)
+{
+    if (state == nullptr)
+        return;
+    GarbageCollectorCpp::Flush(*state);
+    state->~LivenessState();
+    FreeWithLabel(state, kRuntimeLabel);
+}
+} // namespace ScriptRuntime

@@ -1,0 +1,278 @@
+#include "StandIns/ScriptRuntime/Heap.h"
+
+#include "StandIns/ScriptRuntime/Array.h"
+#include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "StandIns/ScriptRuntime/String.h"
+#include "StandIns/ScriptRuntime/ThreadState.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace System
+{
+struct ObjectAccess
+{
+    static void SetClass(Object* object, ScriptRuntime::Class* cls) { object->m_Class = cls; }
+};
+} // namespace System
+
+namespace ScriptRuntime
+{
+namespace HeapCpp
+{
+struct ThreadStateOwner
+{
+    ~ThreadStateOwner();
+};
+
+thread_local ThreadState* t_State = nullptr;
+thread_local bool t_TornDown = false;
+thread_local void* t_ExpectedConstruction = nullptr;
+thread_local ThreadStateOwner t_Owner;
+
+void RemoveThreadRecord(Thread* record)
+{
+    if (record == nullptr)
+        return;
+    RuntimeState& runtime = GetRuntimeState();
+    std::lock_guard<std::mutex> lock(runtime.metadataMutex);
+    auto it = std::find(runtime.threads.begin(), runtime.threads.end(), record);
+    if (it != runtime.threads.end())
+        runtime.threads.erase(it);
+    FreeWithLabel(record, kRuntimeLabel);
+}
+
+ThreadStateOwner::~ThreadStateOwner()
+{
+    ThreadState* state = t_State;
+    if (state == nullptr)
+        return;
+    // The thread ends: whatever it still defers dies now, whatever its depth says.
+    state->depth = 0;
+    DrainDeferredReleases();
+    t_TornDown = true;
+    t_State = nullptr;
+    RemoveThreadRecord(state->record);
+    state->~ThreadState();
+    FreeWithLabel(state, kRuntimeLabel);
+}
+
+bool g_ReportedOverRelease = false;
+} // namespace HeapCpp
+
+ThreadState* GetThreadState()
+{
+    using namespace HeapCpp;
+    if (t_State != nullptr)
+        return t_State;
+    if (t_TornDown)
+        return nullptr;
+    (void)&t_Owner; // makes the owner's destructor run at thread end
+    void* memory = AllocateWithLabel(sizeof(ThreadState), kRuntimeLabel, alignof(ThreadState), __FILE__, __LINE__);
+    t_State = new (memory) ThreadState();
+    return t_State;
+}
+
+namespace Detail
+{
+void ExpectConstruction(void* memory)
+{
+    HeapCpp::t_ExpectedConstruction = memory;
+}
+
+bool ConsumeExpectedConstruction(void* object)
+{
+    bool expected = HeapCpp::t_ExpectedConstruction == object;
+    HeapCpp::t_ExpectedConstruction = nullptr;
+    return expected;
+}
+
+void* AllocateObjectMemory(size_t totalSize)
+{
+    void* memory = AllocateZeroedWithLabel(1, totalSize, 16, kManagedHeapLabel, kAllocateMayFail, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    ObjectPrefix* prefix = static_cast<ObjectPrefix*>(memory);
+    prefix->refCount.store(1, std::memory_order_relaxed);
+    RuntimeState& runtime = GetRuntimeState();
+    runtime.liveBytes.fetch_add(static_cast<int64_t>(totalSize), std::memory_order_relaxed);
+    runtime.liveObjects.fetch_add(1, std::memory_order_relaxed);
+    return static_cast<char*>(memory) + 16;
+}
+
+void FreeObjectMemory(void* object)
+{
+    FreeWithLabel(static_cast<char*>(object) - 16, kManagedHeapLabel);
+}
+
+bool IsTrackedClass(Class* cls)
+{
+    if (cls->IsArray())
+    {
+        Class* element = cls->GetElementClass();
+        return !element->IsValueType() || element->HasTracedReferences();
+    }
+    return cls->HasTracedReferences();
+}
+
+void FinishConstruction(System::Object* object, Class* cls, void* memory)
+{
+    if (static_cast<void*>(object) != memory)
+        FatalErrorString("A script class does not have System::Object as its first base (the object header must "
+                         "start the object)");
+    System::ObjectAccess::SetClass(object, cls);
+    if (IsTrackedClass(cls))
+        RegisterTracked(object);
+}
+
+size_t AllocationSizeOf(System::Object* object)
+{
+    Class* cls = object->GetClass();
+    switch (cls->GetKind())
+    {
+    case ClassKind::String:
+        return 16 + StringAllocationSize(static_cast<System::String*>(object)->GetLength());
+    case ClassKind::Array:
+    {
+        ArrayObject* array = static_cast<ArrayObject*>(object);
+        return 16 + 32 + static_cast<size_t>(array->GetLength()) * static_cast<size_t>(array->GetElementSize());
+    }
+    default:
+        return 16 + static_cast<size_t>(cls->GetInstanceSize());
+    }
+}
+
+void DestroyObject(System::Object* object)
+{
+    ObjectPrefix* prefix = PrefixOf(object);
+    uint32_t flags = prefix->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel);
+    if (flags & kObjectHasWeakHandles)
+        ClearWeakHandlesOf(object);
+    if (flags & kObjectTracked)
+        UnregisterTracked(object);
+    size_t size = AllocationSizeOf(object);
+    object->~Object();
+    FreeObjectMemory(object);
+    RuntimeState& runtime = GetRuntimeState();
+    runtime.liveBytes.fetch_sub(static_cast<int64_t>(size), std::memory_order_relaxed);
+    runtime.liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void ThrowOutOfMemory()
+{
+    Raise(GetOutOfMemoryException());
+}
+
+void ThrowUnregisteredClass()
+{
+    ThrowInvalidOperation("a script class was used before its module registered it");
+}
+} // namespace Detail
+
+void ReleaseLastReference(System::Object* object)
+{
+    if (PrefixOf(object)->refCount.load(std::memory_order_relaxed) <= 0)
+    {
+        if (!HeapCpp::g_ReportedOverRelease)
+        {
+            HeapCpp::g_ReportedOverRelease = true;
+            ErrorString("A script object was released more often than it was referenced (reported once)");
+        }
+        return;
+    }
+    ThreadState* state = GetThreadState();
+    if (state == nullptr)
+        return; // the thread is ending; the object stays allocated rather than dying mid-teardown
+    state->deferred.push_back(object);
+}
+
+void DeferRelease(System::Object* object)
+{
+    ReleaseLastReference(object);
+}
+
+System::Object* AllocateObject(Class* cls)
+{
+    if (cls == nullptr)
+        return nullptr;
+    System::Object* object = nullptr;
+    if (cls->IsValueType())
+        object = BoxedValue::Create(cls);
+    else if (ObjectFactory factory = cls->GetFactory())
+    {
+        void* memory = Detail::AllocateObjectMemory(static_cast<size_t>(cls->GetInstanceSize()) + 16);
+        if (memory == nullptr)
+            return nullptr;
+        Detail::ExpectConstruction(memory);
+        object = factory(memory);
+        Detail::FinishConstruction(object, cls, memory);
+    }
+    if (object != nullptr)
+        ReleaseLastReference(object); // the deferred list owns the first count
+    return object;
+}
+
+size_t DrainDeferredReleases()
+{
+    ThreadState* state = GetThreadState();
+    if (state == nullptr || state->depth > 0 || state->draining)
+        return 0;
+    state->draining = true;
+    size_t destroyed = 0;
+    RuntimeVector<System::Object*> batch;
+    while (!state->deferred.empty())
+    {
+        batch.clear();
+        batch.swap(state->deferred);
+        for (System::Object* object : batch)
+        {
+            if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            {
+                Detail::DestroyObject(object);
+                ++destroyed;
+            }
+        }
+    }
+    state->draining = false;
+    return destroyed;
+}
+
+size_t GetDeferredReleaseCount()
+{
+    ThreadState* state = GetThreadState();
+    return state ? state->deferred.size() : 0;
+}
+
+int32_t GetScriptCallDepth()
+{
+    ThreadState* state = GetThreadState();
+    return state ? state->depth : 0;
+}
+
+SafePointScope::SafePointScope()
+{
+    if (ThreadState* state = GetThreadState())
+        ++state->depth;
+}
+
+SafePointScope::~SafePointScope()
+{
+    if (ThreadState* state = GetThreadState())
+        --state->depth;
+}
+
+HeapStatistics GetHeapStatistics()
+{
+    RuntimeState& runtime = GetRuntimeState();
+    HeapStatistics stats;
+    stats.liveBytes = runtime.liveBytes.load(std::memory_order_relaxed);
+    stats.liveObjects = runtime.liveObjects.load(std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(runtime.registryMutex);
+    stats.trackedObjects = static_cast<int64_t>(runtime.registry.size());
+    return stats;
+}
+} // namespace ScriptRuntime

@@ -1,0 +1,189 @@
+#pragma once
+// System.Collections.Generic.List<T>: items array at offset 16, count at 24 (the engine fills lists
+// through these offsets). Elements of script types are stored as counted references.
+#include "StandIns/ScriptRuntime/Array.h"
+#include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/Object.h"
+#include "StandIns/ScriptRuntime/Ref.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace ScriptRuntime
+{
+namespace Detail
+{
+Class* GetListClass(Class* elementClass, ObjectFactory factory);
+[[noreturn]] void ThrowCollectionModified();
+
+template <class E> bool ElementsEqual(const E& a, const E& b)
+{
+    if constexpr (IsRef<E>::value)
+    {
+        if (a.GetObject() == b.GetObject())
+            return true;
+        if (a.IsNull() || b.IsNull())
+            return false;
+        return a.GetObject()->Equals(b.GetObject());
+    }
+    else if constexpr (requires { a == b; })
+        return a == b;
+    else
+        return std::memcmp(&a, &b, sizeof(E)) == 0;
+}
+} // namespace Detail
+} // namespace ScriptRuntime
+
+namespace System::Collections::Generic
+{
+template <class T> class List final : public Object
+{
+public:
+    using ScriptSelf = List;
+    using ScriptBase = Object;
+    using Element = ScriptRuntime::StorageOf<T>;
+    static ScriptRuntime::Class* StaticClass()
+    {
+        static_assert(!ScriptRuntime::IsRef<T>::value, "use List<Foo>, not List<Ref<Foo>>: references are implied");
+        static ScriptRuntime::Class* const s_Class =
+            ScriptRuntime::Detail::GetListClass(ScriptRuntime::ClassOf<T>(), &ScriptRuntime::Detail::ConstructAt<List>);
+        return s_Class;
+    }
+
+    void Ctor() { Object::Ctor(); }
+    void Ctor(int32_t capacity)
+    {
+        if (capacity < 0)
+            ScriptRuntime::ThrowArgumentOutOfRange("capacity");
+        if (capacity > 0)
+            m_Items = Array<T>::New(capacity);
+    }
+
+    int32_t Count() const { return m_Count; }
+    int32_t Capacity() const { return m_Items.IsNull() ? 0 : m_Items.Get()->Length(); }
+
+    Element& operator[](int32_t index)
+    {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(m_Count))
+            ScriptRuntime::ThrowArgumentOutOfRange("index");
+        return m_Items.Get()->Data()[index];
+    }
+    const Element& operator[](int32_t index) const { return const_cast<List*>(this)->operator[](index); }
+    // Setting through the indexer counts as a change for enumerations in progress.
+    void Set(int32_t index, const Element& value)
+    {
+        (*this)[index] = value;
+        ++m_Version;
+    }
+
+    void Add(const Element& value)
+    {
+        if (m_Count == Capacity())
+            Grow(m_Count + 1);
+        m_Items.Get()->Data()[m_Count++] = value;
+        ++m_Version;
+    }
+    void Insert(int32_t index, const Element& value)
+    {
+        if (static_cast<uint32_t>(index) > static_cast<uint32_t>(m_Count))
+            ScriptRuntime::ThrowArgumentOutOfRange("index");
+        if (m_Count == Capacity())
+            Grow(m_Count + 1);
+        Element* data = m_Items.Get()->Data();
+        for (int32_t i = m_Count; i > index; --i)
+            data[i] = std::move(data[i - 1]);
+        data[index] = value;
+        ++m_Count;
+        ++m_Version;
+    }
+    int32_t IndexOf(const Element& value) const
+    {
+        for (int32_t i = 0; i < m_Count; ++i)
+            if (ScriptRuntime::Detail::ElementsEqual(m_Items.Get()->Data()[i], value))
+                return i;
+        return -1;
+    }
+    bool Contains(const Element& value) const { return IndexOf(value) >= 0; }
+    bool Remove(const Element& value) // the first equal element
+    {
+        int32_t index = IndexOf(value);
+        if (index < 0)
+            return false;
+        RemoveAt(index);
+        return true;
+    }
+    void RemoveAt(int32_t index)
+    {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(m_Count))
+            ScriptRuntime::ThrowArgumentOutOfRange("index");
+        Element* data = m_Items.Get()->Data();
+        for (int32_t i = index; i + 1 < m_Count; ++i)
+            data[i] = std::move(data[i + 1]);
+        data[--m_Count] = Element();
+        ++m_Version;
+    }
+    void Clear()
+    {
+        Element* data = m_Count > 0 ? m_Items.Get()->Data() : nullptr;
+        for (int32_t i = 0; i < m_Count; ++i)
+            data[i] = Element();
+        m_Count = 0;
+        ++m_Version;
+    }
+
+    // Range-for over the list; changing the list during the loop raises InvalidOperationException,
+    // as enumerating a list does in script code.
+    class Iterator
+    {
+    public:
+        Iterator(const List* list, int32_t index) : m_List(list), m_Index(index), m_Version(list->m_Version) {}
+        const Element& operator*() const
+        {
+            if (m_Version != m_List->m_Version)
+                ScriptRuntime::Detail::ThrowCollectionModified();
+            return m_List->m_Items.Get()->Data()[m_Index];
+        }
+        Iterator& operator++()
+        {
+            if (m_Version != m_List->m_Version)
+                ScriptRuntime::Detail::ThrowCollectionModified();
+            ++m_Index;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_Index < m_List->m_Count && m_Index != other.m_Index; }
+
+    private:
+        const List* m_List;
+        int32_t m_Index;
+        int32_t m_Version;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, m_Count); }
+
+    ScriptRuntime::Ref<Array<T>> ToArray() const
+    {
+        ScriptRuntime::Ref<Array<T>> copy = Array<T>::New(m_Count);
+        for (int32_t i = 0; i < m_Count; ++i)
+            copy.Get()->Data()[i] = m_Items.Get()->Data()[i];
+        return copy;
+    }
+
+private:
+    void Grow(int32_t needed)
+    {
+        int32_t capacity = Capacity() == 0 ? 4 : Capacity() * 2;
+        if (capacity < needed)
+            capacity = needed;
+        ScriptRuntime::Ref<Array<T>> items = Array<T>::New(capacity);
+        for (int32_t i = 0; i < m_Count; ++i)
+            items.Get()->Data()[i] = std::move(m_Items.Get()->Data()[i]);
+        m_Items = std::move(items);
+    }
+
+    ScriptRuntime::Ref<Array<T>> m_Items; // 16: traced
+    int32_t m_Count = 0;                  // 24
+    int32_t m_Version = 0;                // 28
+};
+} // namespace System::Collections::Generic

@@ -1,0 +1,86 @@
+#pragma once
+// Method records of script classes. Each carries an invoker thunk generated from the C++ member
+// function at registration, so the engine can call any registered method by record.
+#include "StandIns/ScriptRuntime/Field.h"
+#include "StandIns/ScriptRuntime/LabelAllocator.h"
+
+#include <cstdint>
+
+namespace System
+{
+class Object;
+}
+
+namespace ScriptRuntime
+{
+class Class;
+class Method;
+class Type;
+
+enum MethodAttributes : uint32_t
+{
+    kMethodPrivate = 0x1,
+    kMethodPublic = 0x6,
+    kMethodStatic = 0x10,
+    kMethodFinal = 0x20,
+    kMethodVirtual = 0x40,
+    kMethodNewSlot = 0x100,
+    kMethodAbstract = 0x400,
+};
+
+// Calls the method. self: the object for methods of reference classes and interfaces, the value's
+// data for methods of value types, ignored for static methods. args: one pointer per parameter, as
+// the engine's invocation builds them (value: address of the value; reference: the object itself;
+// by-reference: the address to write). Returns the result object (values boxed) or null. Script
+// failures leave as ScriptRuntime::ManagedException.
+using InvokerFn = System::Object* (*)(const Method& method, void* self, void* const* args);
+
+class Method
+{
+public:
+    Method(const char* name, Class* cls, uint32_t flags, InvokerFn invoker, const void* identity)
+        : m_Name(name), m_Class(cls), m_Flags(flags), m_Invoker(invoker), m_Identity(identity)
+    {
+    }
+
+    const char* GetName() const { return m_Name; }
+    Class* GetClass() const { return m_Class; }
+    uint32_t GetFlags() const { return m_Flags; }
+    bool IsStatic() const { return (m_Flags & kMethodStatic) != 0; }
+    bool IsInstance() const { return !IsStatic(); }
+    bool IsVirtual() const { return (m_Flags & kMethodVirtual) != 0; }
+    bool IsAbstract() const { return (m_Flags & kMethodAbstract) != 0; }
+    // Generic method definitions are never registered; every registered method is callable as is.
+    bool IsGeneric() const { return false; }
+    bool IsInflated() const { return false; }
+
+    int32_t GetParamCount() const { return static_cast<int32_t>(m_ParamTypes.size()); }
+    Type* GetParamType(int32_t index) const; // null past the last parameter
+    Type* GetReturnType() const;
+    InvokerFn GetInvoker() const { return m_Invoker; }
+    // What delegates bound to this method compare by (the C++ function it calls).
+    const void* GetIdentity() const { return m_Identity; }
+    int32_t GetAttributeInfo() const { return m_AttributeInfo; }
+
+    // Registration only.
+    void AddParameter(TypeResolver type) { m_ParamTypes.push_back(type); }
+    void SetReturnType(TypeResolver type) { m_ReturnType = type; }
+    void SetAttributeInfo(int32_t info) { m_AttributeInfo = info; }
+
+private:
+    const char* m_Name;
+    Class* m_Class;
+    uint32_t m_Flags;
+    InvokerFn m_Invoker;
+    const void* m_Identity;
+    RuntimeVector<TypeResolver> m_ParamTypes;
+    TypeResolver m_ReturnType = nullptr;
+    int32_t m_AttributeInfo = -1;
+};
+
+// The implementation of a virtual or interface method that the object's class uses: the nearest
+// method of the same name and parameter types on the object's class chain (interface methods also
+// match explicit implementations named "Namespace.Interface.Method"). Null when an interface
+// method is not implemented; the method itself for non-virtual methods.
+const Method* ResolveVirtualMethod(const System::Object* object, const Method* method);
+} // namespace ScriptRuntime

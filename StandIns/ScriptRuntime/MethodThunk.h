@@ -1,0 +1,254 @@
+#pragma once
+// Generates invoker thunks and parameter type lists from C++ member functions, so registering a
+// method is one line: .Method<&Mover::Update>("Update").
+#include "StandIns/ScriptRuntime/Boxing.h"
+#include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/Method.h"
+#include "StandIns/ScriptRuntime/Ref.h"
+
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace ScriptRuntime
+{
+bool IsInstanceOfClass(const System::Object* object, const Class* cls);
+[[noreturn]] void ThrowArgumentTypeMismatch(const System::Object* object, const Class* expected);
+
+namespace Detail
+{
+// Type records of C++ parameter, return and field types --------------------------------------
+template <class T> struct TypeMapping // a value by value or const reference
+{
+    static Class* GetClass() { return ClassOf<std::remove_cvref_t<T>>(); }
+    static constexpr bool kByRef = false;
+};
+template <class U> struct TypeMapping<Ref<U>>
+{
+    static Class* GetClass() { return ClassOf<U>(); }
+    static constexpr bool kByRef = false;
+};
+template <class U> struct TypeMapping<const Ref<U>&> : TypeMapping<Ref<U>>
+{
+};
+template <class U>
+requires ManagedType<U>
+struct TypeMapping<U*> : TypeMapping<Ref<U>>
+{
+};
+template <class U> struct TypeMapping<Ref<U>&>
+{
+    static Class* GetClass() { return ClassOf<U>(); }
+    static constexpr bool kByRef = true;
+};
+template <class V>
+requires(!std::is_const_v<V>) struct TypeMapping<V&>
+{
+    static Class* GetClass() { return ClassOf<V>(); }
+    static constexpr bool kByRef = true;
+};
+
+template <class T> Type* ResolveType()
+{
+    Class* cls = TypeMapping<T>::GetClass();
+    if (cls == nullptr)
+        return nullptr;
+    return TypeMapping<T>::kByRef ? cls->GetByRefType() : cls->GetType();
+}
+template <class T> Type* ResolveOutType()
+{
+    Class* cls = TypeMapping<T>::GetClass();
+    return cls ? cls->GetOutType() : nullptr;
+}
+inline Type* ResolveVoidType()
+{
+    Class* cls = ClassOf<void>();
+    return cls ? cls->GetType() : nullptr;
+}
+
+// Argument adapters: engine argument pointer -> C++ parameter ---------------------------------
+template <class U> System::Object* CheckedArgument(void* arg)
+{
+    System::Object* object = static_cast<System::Object*>(arg);
+    if (object != nullptr && !IsInstanceOfClass(object, ClassOf<U>()))
+        ThrowArgumentTypeMismatch(object, ClassOf<U>());
+    return object;
+}
+
+template <class P> struct ArgAdapter // value by value or const reference: the pointer is the value's address
+{
+    using V = std::remove_cvref_t<P>;
+    V* m_Value;
+    ArgAdapter(void* arg) : m_Value(static_cast<V*>(arg)) {}
+    V& Get() { return *m_Value; }
+};
+template <class U> struct RefArgAdapter // a reference parameter: the pointer is the object
+{
+    Ref<U> m_Ref;
+    RefArgAdapter(void* arg) : m_Ref(Ref<U>::FromObject(CheckedArgument<U>(arg))) {}
+    Ref<U>& Get() { return m_Ref; }
+};
+template <class U> struct ArgAdapter<Ref<U>> : RefArgAdapter<U>
+{
+    using RefArgAdapter<U>::RefArgAdapter;
+};
+template <class U> struct ArgAdapter<const Ref<U>&> : RefArgAdapter<U>
+{
+    using RefArgAdapter<U>::RefArgAdapter;
+};
+template <class U>
+requires ManagedType<U>
+struct ArgAdapter<U*>
+{
+    U* m_Pointer;
+    ArgAdapter(void* arg) : m_Pointer(ViewAs<U>(CheckedArgument<U>(arg))) {}
+    U* Get() { return m_Pointer; }
+};
+// An out or by-reference object parameter: the pointer is the caller's slot, in engine memory (a plain
+// object pointer). The callee works on a counted local; afterwards the slot gets the result, kept alive
+// until the caller's next safe point.
+template <class U> struct ArgAdapter<Ref<U>&>
+{
+    System::Object** m_Slot;
+    Ref<U> m_Local;
+    ArgAdapter(void* arg) : m_Slot(static_cast<System::Object**>(arg))
+    {
+        if (m_Slot != nullptr)
+            m_Local = Ref<U>::FromObject(*m_Slot);
+    }
+    ~ArgAdapter()
+    {
+        if (m_Slot != nullptr)
+            *m_Slot = KeepUntilSafePoint(m_Local.GetObject());
+    }
+    ArgAdapter(const ArgAdapter&) = delete;
+    Ref<U>& Get() { return m_Local; }
+};
+template <class V>
+requires(!std::is_const_v<V>) struct ArgAdapter<V&> // a value by reference: the pointer is the caller's value
+{
+    V* m_Value;
+    ArgAdapter(void* arg) : m_Value(static_cast<V*>(arg)) {}
+    V& Get() { return *m_Value; }
+};
+
+// Results -> objects ------------------------------------------------------------------------------
+template <class R> System::Object* ResultToObject(R&& result)
+{
+    using Plain = std::remove_cvref_t<R>;
+    if constexpr (IsRef<Plain>::value)
+        return KeepUntilSafePoint(result.GetObject());
+    else if constexpr (std::is_pointer_v<Plain>)
+    {
+        static_assert(ManagedType<std::remove_pointer_t<Plain>>, "methods return script objects by Ref");
+        return KeepUntilSafePoint(ObjectOf(result));
+    }
+    else
+    {
+        Ref<System::Object> boxed = Box<Plain>(result);
+        return KeepUntilSafePoint(boxed.GetObject());
+    }
+}
+
+template <class C> C* SelfAs(void* self)
+{
+    if constexpr (ManagedClass<C> || ManagedInterface<C>)
+        return ViewAs<C>(static_cast<System::Object*>(self));
+    else
+        return static_cast<C*>(self); // a value type's data
+}
+
+template <class F> struct FunctionTraits;
+
+template <class C, class R, class... A> struct MemberFunctionTraits
+{
+    using Owner = C;
+    using Return = R;
+    static constexpr bool kStatic = false;
+    static constexpr size_t kArity = sizeof...(A);
+    static void AddParameters(Method& method, uint32_t outMask)
+    {
+        size_t index = 0;
+        ((method.AddParameter((outMask >> index++) & 1 ? &ResolveOutType<A> : &ResolveType<A>)), ...);
+    }
+    template <auto Fn, size_t... I>
+    static System::Object* Call(void* self, void* const* args, std::index_sequence<I...>)
+    {
+        C* target = SelfAs<C>(self);
+        std::tuple<ArgAdapter<A>...> adapters(args[I]...);
+        if constexpr (std::is_void_v<R>)
+        {
+            (target->*Fn)(std::get<I>(adapters).Get()...);
+            return nullptr;
+        }
+        else
+            return ResultToObject((target->*Fn)(std::get<I>(adapters).Get()...));
+    }
+    template <auto Fn> static System::Object* Thunk(const Method&, void* self, void* const* args)
+    {
+        return Call<Fn>(self, args, std::index_sequence_for<A...>{});
+    }
+};
+
+template <class R, class... A> struct FreeFunctionTraits
+{
+    using Owner = void;
+    using Return = R;
+    static constexpr bool kStatic = true;
+    static constexpr size_t kArity = sizeof...(A);
+    static void AddParameters(Method& method, uint32_t outMask)
+    {
+        size_t index = 0;
+        ((method.AddParameter((outMask >> index++) & 1 ? &ResolveOutType<A> : &ResolveType<A>)), ...);
+    }
+    template <auto Fn, size_t... I> static System::Object* Call(void*, void* const* args, std::index_sequence<I...>)
+    {
+        std::tuple<ArgAdapter<A>...> adapters(args[I]...);
+        if constexpr (std::is_void_v<R>)
+        {
+            Fn(std::get<I>(adapters).Get()...);
+            return nullptr;
+        }
+        else
+            return ResultToObject(Fn(std::get<I>(adapters).Get()...));
+    }
+    template <auto Fn> static System::Object* Thunk(const Method&, void* self, void* const* args)
+    {
+        return Call<Fn>(self, args, std::index_sequence_for<A...>{});
+    }
+};
+
+template <class C, class R, class... A> struct FunctionTraits<R (C::*)(A...)> : MemberFunctionTraits<C, R, A...>
+{
+};
+template <class C, class R, class... A>
+struct FunctionTraits<R (C::*)(A...) const> : MemberFunctionTraits<const C, R, A...>
+{
+};
+template <class C, class R, class... A>
+struct FunctionTraits<R (C::*)(A...) noexcept> : MemberFunctionTraits<C, R, A...>
+{
+};
+template <class C, class R, class... A>
+struct FunctionTraits<R (C::*)(A...) const noexcept> : MemberFunctionTraits<const C, R, A...>
+{
+};
+template <class R, class... A> struct FunctionTraits<R (*)(A...)> : FreeFunctionTraits<R, A...>
+{
+};
+template <class R, class... A> struct FunctionTraits<R (*)(A...) noexcept> : FreeFunctionTraits<R, A...>
+{
+};
+
+template <class R> Type* ResolveReturnType()
+{
+    if constexpr (std::is_void_v<R>)
+        return ResolveVoidType();
+    else
+        return ResolveType<R>();
+}
+} // namespace Detail
+} // namespace ScriptRuntime

@@ -1,0 +1,205 @@
+#pragma once
+// Ref<T>: a counted reference to a managed object. Use it for every reference that script code
+// keeps: fields of script objects (register them so the cycle collector can trace them), array and
+// list slots, locals that must outlive a call. In memory it is exactly one object pointer (the
+// object's start, also for interfaces), so engine code reads Ref fields and array slots as plain
+// object pointers.
+#include "StandIns/ScriptRuntime/ScriptClassMacros.h"
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace ScriptRuntime
+{
+[[noreturn]] void ThrowNullReference();
+void* CastToInterface(System::Object* object, Class* interfaceClass);
+
+// Start of the managed object behind a pointer of any managed kind.
+template <class T> System::Object* ObjectOf(T* pointer)
+{
+    if (pointer == nullptr)
+        return nullptr;
+    if constexpr (ManagedClass<T>)
+        return static_cast<System::Object*>(const_cast<std::remove_cv_t<T>*>(pointer));
+    else if constexpr (ManagedFacade<T>)
+        return reinterpret_cast<System::Object*>(const_cast<std::remove_cv_t<T>*>(pointer));
+    else // an interface sub-object: the most-derived object starts with its System::Object base
+        return static_cast<System::Object*>(dynamic_cast<void*>(const_cast<std::remove_cv_t<T>*>(pointer)));
+}
+
+// The T view of an object the caller knows to be a T.
+template <class T> T* ViewAs(System::Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if constexpr (ManagedClass<T>)
+        return static_cast<T*>(object);
+    else if constexpr (ManagedFacade<T>)
+        return reinterpret_cast<T*>(object);
+    else
+        return static_cast<T*>(CastToInterface(object, ClassOf<T>()));
+}
+
+template <class T> class Ref
+{
+public:
+    using ElementType = T;
+
+    Ref() noexcept : m_Object(nullptr) {}
+    Ref(std::nullptr_t) noexcept : m_Object(nullptr) {}
+    Ref(T* pointer) : m_Object(ObjectOf(pointer))
+    {
+        if (m_Object)
+            AddReference(m_Object);
+    }
+    Ref(const Ref& other) noexcept : m_Object(other.m_Object)
+    {
+        if (m_Object)
+            AddReference(m_Object);
+    }
+    Ref(Ref&& other) noexcept : m_Object(other.m_Object) { other.m_Object = nullptr; }
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+    noexcept : m_Object(other.GetObject())
+    {
+        if (m_Object)
+            AddReference(m_Object);
+    }
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& other)
+    noexcept : m_Object(other.DetachObject()) {}
+    // Every managed reference (arrays and interfaces too) converts to a System.Object reference.
+    template <class U>
+    requires(!std::is_convertible_v<U*, T*> && std::is_same_v<std::remove_cv_t<T>, System::Object>)
+        Ref(const Ref<U>& other)
+    noexcept : m_Object(other.GetObject())
+    {
+        if (m_Object)
+            AddReference(m_Object);
+    }
+    ~Ref()
+    {
+        if (m_Object)
+            ReleaseReference(m_Object);
+    }
+
+    Ref& operator=(const Ref& other) noexcept
+    {
+        Assign(other.m_Object);
+        return *this;
+    }
+    Ref& operator=(Ref&& other) noexcept
+    {
+        if (this != &other)
+        {
+            System::Object* old = m_Object;
+            m_Object = other.m_Object;
+            other.m_Object = nullptr;
+            if (old)
+                ReleaseReference(old);
+        }
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) noexcept
+    {
+        Assign(nullptr);
+        return *this;
+    }
+    Ref& operator=(T* pointer)
+    {
+        Assign(ObjectOf(pointer));
+        return *this;
+    }
+
+    // A reference that owns the count the caller hands over (no increment).
+    static Ref Adopt(System::Object* object) noexcept
+    {
+        Ref ref;
+        ref.m_Object = object;
+        return ref;
+    }
+    static Ref FromObject(System::Object* object) noexcept // the caller knows the object is a T
+    {
+        Ref ref;
+        ref.Assign(object);
+        return ref;
+    }
+
+    T* Get() const { return ViewAs<T>(m_Object); }
+    System::Object* GetObject() const noexcept { return m_Object; }
+    System::Object* DetachObject() noexcept
+    {
+        System::Object* object = m_Object;
+        m_Object = nullptr;
+        return object;
+    }
+
+    // A member call through a null reference raises System.NullReferenceException.
+    T* operator->() const
+    {
+        if (m_Object == nullptr)
+            ThrowNullReference();
+        return Get();
+    }
+    T& operator*() const { return *operator->(); }
+
+    // Script null test: for classes with engine-null semantics (ScriptNullSemantics, the wrappers
+    // of engine objects) a reference whose native object is gone tests false, as in script code.
+    explicit operator bool() const { return !IsScriptNull(); }
+    bool IsScriptNull() const
+    {
+        if (m_Object == nullptr)
+            return true;
+        if constexpr (requires { typename T::ScriptNullSemantics; })
+            return Get()->IsNativeObjectGone();
+        else
+            return false;
+    }
+    // Plain reference test, never consults the engine.
+    bool IsNull() const noexcept { return m_Object == nullptr; }
+
+    void Reset() noexcept { Assign(nullptr); }
+
+    friend bool operator==(const Ref& ref, std::nullptr_t) { return ref.IsScriptNull(); }
+    template <class U> friend bool operator==(const Ref& a, const Ref<U>& b) noexcept
+    {
+        return a.GetObject() == b.GetObject();
+    }
+    friend bool operator==(const Ref& a, const T* b) { return a.GetObject() == ObjectOf(b); }
+
+private:
+    void Assign(System::Object* object) noexcept
+    {
+        if (object)
+            AddReference(object);
+        System::Object* old = m_Object;
+        m_Object = object;
+        if (old)
+            ReleaseReference(old);
+    }
+
+    System::Object* m_Object;
+};
+
+static_assert(sizeof(Ref<System::Object>) == sizeof(void*), "a Ref is exactly one object pointer in memory");
+
+template <class T> struct IsRef : std::false_type
+{
+};
+template <class T> struct IsRef<Ref<T>> : std::true_type
+{
+};
+
+// How a T is stored in a managed slot (array element, list item, field): managed types by Ref,
+// everything else by value.
+template <class T> struct StorageOfTraits
+{
+    using Type = T;
+};
+template <ManagedType T> struct StorageOfTraits<T>
+{
+    using Type = Ref<T>;
+};
+template <class T> using StorageOf = typename StorageOfTraits<T>::Type;
+} // namespace ScriptRuntime

@@ -1,0 +1,147 @@
+#include "StandIns/ScriptRuntime/ShadowStack.h"
+
+#include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/Method.h"
+#include "StandIns/ScriptRuntime/String.h"
+#include "StandIns/ScriptRuntime/ThreadState.h"
+#include "StandIns/ScriptRuntime/Type.h"
+
+#include <string>
+#include <string_view>
+
+namespace ScriptRuntime
+{
+namespace ShadowStackCpp
+{
+int32_t Push(FrameRecord::Kind kind, const void* data)
+{
+    ThreadState* state = GetThreadState();
+    if (state == nullptr)
+        return 0;
+    int32_t depth = state->frameDepth;
+    if (depth < ThreadState::kMaxRecordedFrames)
+        state->frames[depth] = FrameRecord{kind, data};
+    state->frameDepth = depth + 1;
+    return depth;
+}
+
+void AppendMethod(std::string& out, const Method* method)
+{
+    out += method->GetClass()->GetFullName();
+    out += ':';
+    out += method->GetName();
+    out += '(';
+    for (int32_t i = 0; i < method->GetParamCount(); ++i)
+    {
+        if (i > 0)
+            out += ", ";
+        Type* type = method->GetParamType(i);
+        out += type ? type->GetClass()->GetName() : "?";
+    }
+    out += ')';
+}
+
+// "Ref<System::Collections::IEnumerator> Game::Blinker::Blink(float)" -> "Game.Blinker:Blink(float)".
+void AppendSignature(std::string& out, std::string_view signature)
+{
+    size_t open = std::string_view::npos;
+    int angle = 0;
+    for (size_t i = 0; i < signature.size(); ++i)
+    {
+        char c = signature[i];
+        if (c == '<')
+            ++angle;
+        else if (c == '>')
+            --angle;
+        else if (c == '(' && angle == 0)
+        {
+            open = i;
+            break;
+        }
+    }
+    if (open == std::string_view::npos)
+    {
+        out.append(signature);
+        return;
+    }
+    size_t nameStart = 0;
+    angle = 0;
+    for (size_t i = open; i-- > 0;)
+    {
+        char c = signature[i];
+        if (c == '>')
+            ++angle;
+        else if (c == '<')
+            --angle;
+        else if (c == ' ' && angle == 0)
+        {
+            nameStart = i + 1;
+            break;
+        }
+    }
+    std::string_view qualified = signature.substr(nameStart, open - nameStart);
+    size_t close = signature.find(')', open);
+    std::string_view parameters =
+        signature.substr(open, close == std::string_view::npos ? std::string_view::npos : close - open + 1);
+    size_t lastSeparator = qualified.rfind("::");
+    std::string_view owner =
+        lastSeparator == std::string_view::npos ? std::string_view() : qualified.substr(0, lastSeparator);
+    std::string_view method = lastSeparator == std::string_view::npos ? qualified : qualified.substr(lastSeparator + 2);
+    for (size_t i = 0; i < owner.size(); ++i)
+    {
+        if (owner.compare(i, 2, "::") == 0)
+        {
+            out += '.';
+            ++i;
+        }
+        else
+            out += owner[i];
+    }
+    if (!owner.empty())
+        out += ':';
+    out.append(method);
+    out.append(parameters);
+}
+} // namespace ShadowStackCpp
+
+ScriptFrame::ScriptFrame(const Method* method) : m_Depth(ShadowStackCpp::Push(FrameRecord::kMethod, method)) {}
+
+ScriptFrame::ScriptFrame(const char* functionSignature)
+    : m_Depth(ShadowStackCpp::Push(FrameRecord::kSignature, functionSignature))
+{
+}
+
+ScriptFrame::~ScriptFrame()
+{
+    ThreadState* state = GetThreadState();
+    if (state != nullptr && state->frameDepth > m_Depth)
+        state->frameDepth = m_Depth;
+}
+
+int32_t GetShadowStackDepth()
+{
+    ThreadState* state = GetThreadState();
+    return state ? state->frameDepth : 0;
+}
+
+Ref<System::String> CaptureStackTrace(int32_t skipFrames)
+{
+    ThreadState* state = GetThreadState();
+    std::string text;
+    if (state != nullptr)
+    {
+        int32_t top =
+            state->frameDepth < ThreadState::kMaxRecordedFrames ? state->frameDepth : ThreadState::kMaxRecordedFrames;
+        for (int32_t i = top - 1 - skipFrames; i >= 0; --i)
+        {
+            const FrameRecord& frame = state->frames[i];
+            if (frame.kind == FrameRecord::kMethod)
+                ShadowStackCpp::AppendMethod(text, static_cast<const Method*>(frame.data));
+            else
+                ShadowStackCpp::AppendSignature(text, static_cast<const char*>(frame.data));
+            text += '\n';
+        }
+    }
+    return System::String::FromUtf8(text);
+}
+} // namespace ScriptRuntime

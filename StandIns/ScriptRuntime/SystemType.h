@@ -1,0 +1,31 @@
+#pragma once
+// System.Type: the reflection object that stands for a class (what script code passes as a type
+// argument, typeof(T)). One per class, made on first use and kept for the process.
+#include "StandIns/ScriptRuntime/Object.h"
+#include "StandIns/ScriptRuntime/Ref.h"
+
+namespace System
+{
+class Type final : public Object
+{
+    SCRIPT_CLASS(Type, Object)
+
+public:
+    ScriptRuntime::Class* GetRuntimeClass() const { return m_RuntimeClass; }
+    ScriptRuntime::Ref<String> ToString() override; // the full name
+
+private:
+    friend class ScriptRuntime::Class;
+    ScriptRuntime::Class* m_RuntimeClass;
+};
+} // namespace System
+
+namespace ScriptRuntime
+{
+// typeof(T).
+template <class T> Ref<System::Type> TypeOf()
+{
+    Class* cls = ClassOf<T>();
+    return cls ? Ref<System::Type>(cls->GetSystemType()) : Ref<System::Type>();
+}
+} // namespace ScriptRuntime

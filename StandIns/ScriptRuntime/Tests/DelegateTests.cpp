@@ -1,0 +1,88 @@
+#include "StandIns/ScriptRuntime/Tests/SampleBehaviour.h"
+#include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
+
+using namespace ScriptRuntime;
+using Sample::Counter;
+using Sample::Mover;
+using MovedEvent = System::Action<int32_t>;
+
+class DelegateTest : public ScriptRuntimeTests::RuntimeTest
+{
+};
+
+TEST_F(DelegateTest, DelegatesAreEqualWhenTargetAndMethodMatch)
+{
+    Ref<Counter> a = New<Counter>();
+    Ref<Counter> b = New<Counter>();
+    Ref<MovedEvent> first = MovedEvent::Bind<&Counter::OnMoved>(a.Get());
+    Ref<MovedEvent> again = MovedEvent::Bind<&Counter::OnMoved>(a.Get());
+    Ref<MovedEvent> otherTarget = MovedEvent::Bind<&Counter::OnMoved>(b.Get());
+    Ref<MovedEvent> lambda = MovedEvent::Bind(a.Get(), [](Counter* self, int32_t v) { self->m_Total -= v; });
+    EXPECT_NE(first.GetObject(), again.GetObject());
+    EXPECT_TRUE(first->Equals(again.GetObject()));
+    EXPECT_EQ(first->GetHashCode(), again->GetHashCode());
+    EXPECT_FALSE(first->Equals(otherTarget.GetObject()));
+    EXPECT_FALSE(first->Equals(lambda.GetObject()));
+    auto capturing1 = MovedEvent::FromLambda([a](int32_t v) { a->m_Total += v; });
+    auto capturing2 = MovedEvent::FromLambda([a](int32_t v) { a->m_Total += v; });
+    EXPECT_FALSE(capturing1->Equals(capturing2.GetObject())); // every closure is its own target
+}
+
+TEST_F(DelegateTest, EventFieldRunsListenersInOrderAndRemovesWithAFreshDelegate)
+{
+    Ref<Mover> mover = New<Mover>();
+    Ref<Counter> counter = New<Counter>();
+    std::vector<int32_t> order;
+    mover->m_Moved += MovedEvent::Bind<&Counter::OnMoved>(counter.Get());
+    mover->m_Moved += MovedEvent::FromLambda([&order](int32_t v) { order.push_back(v); });
+    mover->m_Moved += MovedEvent::Bind<&Counter::OnMoved>(counter.Get()); // twice: runs twice
+    mover->Update();
+    EXPECT_EQ(counter->m_Total, 2);
+    EXPECT_EQ(order, std::vector<int32_t>{1});
+
+    // Remove-listener with a delegate made afresh: one removal undoes one addition (the last one).
+    mover->m_Moved -= MovedEvent::Bind<&Counter::OnMoved>(counter.Get());
+    ASSERT_FALSE(mover->m_Moved.IsNull());
+    EXPECT_EQ(mover->m_Moved->GetInvocationCount(), 2);
+    mover->Update();
+    EXPECT_EQ(counter->m_Total, 4);
+    mover->m_Moved -= MovedEvent::Bind<&Counter::OnMoved>(counter.Get());
+    mover->m_Moved -= MovedEvent::Bind<&Counter::OnMoved>(counter.Get()); // not there any more: nothing
+    EXPECT_EQ(mover->m_Moved->GetInvocationCount(), 1);
+    mover->Update();
+    EXPECT_EQ(counter->m_Total, 4);
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST_F(DelegateTest, ListenerAddedDuringARaiseRunsFromTheNextRaise)
+{
+    Ref<Mover> mover = New<Mover>();
+    Ref<Counter> counter = New<Counter>();
+    int32_t calls = 0;
+    mover->m_Moved += MovedEvent::FromLambda(
+        [&, raw = mover.Get()](int32_t)
+        {
+            ++calls;
+            raw->m_Moved += MovedEvent::Bind<&Counter::OnMoved>(counter.Get());
+        });
+    mover->Update();
+    EXPECT_EQ(counter->m_Total, 0); // the raise went over the list as it was
+    mover->Update();
+    EXPECT_EQ(counter->m_Total, 2);
+    EXPECT_EQ(calls, 2);
+    mover->m_Moved = nullptr;
+}
+
+TEST_F(DelegateTest, DelegateFromAMethodRecordInvokesThroughTheRuntime)
+{
+    Ref<Mover> mover = New<Mover>();
+    Method* setSpeed = ClassOf<Mover>()->FindMethod("SetSpeed", 1);
+    using SpeedSetter = System::Action<float>;
+    Ref<SpeedSetter> setter = SpeedSetter::FromMethod(mover.GetObject(), setSpeed);
+    setter->Invoke(4.0f);
+    EXPECT_EQ(mover->m_Speed, 4.0f);
+    EXPECT_TRUE(setter->Equals(SpeedSetter::FromMethod(mover.GetObject(), setSpeed).GetObject()));
+    EXPECT_THROW(setter->Invoke(-1.0f), ManagedException); // script exceptions pass through script callers
+    Ref<SpeedSetter> none;
+    EXPECT_THROW(none->Invoke(1.0f), ManagedException); // a call through null raises
+}

@@ -1,0 +1,136 @@
+#include "StandIns/ScriptRuntime/Tests/SampleBehaviour.h"
+#include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
+#include "StandIns/ScriptRuntime/Tests/TestClasses.h"
+
+#include <thread>
+
+using namespace ScriptRuntime;
+using ScriptRuntimeTests::Node;
+
+class HeapTest : public ScriptRuntimeTests::RuntimeTest
+{
+};
+
+TEST_F(HeapTest, FreshObjectsLiveUntilTheDrain)
+{
+    int32_t destroyed = Node::s_Destroyed;
+    System::Object* fresh = AllocateObject(ClassOf<Node>()); // nothing counts it yet
+    ASSERT_NE(fresh, nullptr);
+    System::String* text = NewStringFromUtf8("made for the engine", 19);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(GetDeferredReleaseCount(), 2u);
+    EXPECT_EQ(Node::s_Destroyed, destroyed);
+    EXPECT_EQ(text->GetLength(), 19);
+    DrainDeferredReleases();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
+    EXPECT_EQ(GetDeferredReleaseCount(), 0u);
+}
+
+TEST_F(HeapTest, AStoredFreshObjectSurvivesTheDrain)
+{
+    int32_t destroyed = Node::s_Destroyed;
+    Ref<Node> parent = New<Node>(1);
+    parent->m_Any = Ref<System::Object>::FromObject(AllocateObject(ClassOf<Node>()));
+    DrainDeferredReleases();
+    EXPECT_EQ(Node::s_Destroyed, destroyed);
+    parent->m_Any = nullptr; // the last reference: dies at the next safe point, not here
+    EXPECT_EQ(Node::s_Destroyed, destroyed);
+    DrainDeferredReleases();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
+}
+
+TEST_F(HeapTest, NothingIsDestroyedInsideAScriptCallOrScope)
+{
+    int32_t destroyed = Node::s_Destroyed;
+    {
+        SafePointScope scope;
+        Ref<Node> node = New<Node>(1);
+        node = nullptr;
+        EXPECT_EQ(DrainDeferredReleases(), 0u); // not a safe point
+        EXPECT_EQ(Node::s_Destroyed, destroyed);
+    }
+    DrainDeferredReleases();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
+}
+
+TEST_F(HeapTest, ObjectDestroyedDuringItsOwnMethodSurvivesTheCall)
+{
+    Sample::Mover::s_Registry = New<Sample::Mover>();
+    System::Object* mover = Sample::Mover::s_Registry.GetObject();
+    GCHandleNumber weak = NewWeakHandle(mover);
+    Method* leave = ClassOf<Sample::Mover>()->FindMethod("LeaveRegistry", 0);
+    System::Exception* exception = nullptr;
+    InvokeMethod(leave, mover, nullptr, nullptr, &exception); // drops the only reference while it runs
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_TRUE(Sample::Mover::s_Registry.IsNull());
+    ASSERT_EQ(GetHandleTarget(weak), mover); // still alive after the call, until the safe point
+    EXPECT_EQ(static_cast<Sample::Mover*>(mover)->m_UpdateCount, -1);
+    DrainDeferredReleases();
+    EXPECT_EQ(GetHandleTarget(weak), nullptr);
+    FreeHandle(weak);
+}
+
+TEST_F(HeapTest, LongChainsAreFreedWithoutDeepRecursion)
+{
+    int32_t destroyed = Node::s_Destroyed;
+    {
+        Ref<Node> head = New<Node>(0);
+        Node* tail = head.Get();
+        for (int32_t i = 1; i < 100000; ++i)
+        {
+            tail->m_Next = New<Node>(i);
+            tail = tail->m_Next.Get();
+        }
+    }
+    DrainDeferredReleases();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 100000);
+}
+
+TEST_F(HeapTest, HeapStatisticsFollowLiveObjects)
+{
+    HeapStatistics before = GetHeapStatistics();
+    Ref<Node> node = New<Node>(1);
+    HeapStatistics during = GetHeapStatistics();
+    EXPECT_EQ(during.liveObjects, before.liveObjects + 1);
+    EXPECT_EQ(during.liveBytes, before.liveBytes + static_cast<int64_t>(sizeof(Node) + 16));
+    EXPECT_EQ(during.trackedObjects, before.trackedObjects + 1); // Node has traced fields
+    node = nullptr;
+    DrainDeferredReleases();
+    EXPECT_EQ(GetHeapStatistics().liveObjects, before.liveObjects);
+    EXPECT_EQ(GetHeapStatistics().liveBytes, before.liveBytes);
+}
+
+TEST_F(HeapTest, ObjectsOfOtherThreadsDieAtThatThreadsSafePoints)
+{
+    int32_t destroyed = Node::s_Destroyed;
+    Ref<Node> shared = New<Node>(1);
+    std::thread worker(
+        [&]
+        {
+            EXPECT_FALSE(IsCurrentThreadAttached());
+            AttachCurrentThread();
+            EXPECT_TRUE(IsCurrentThreadAttached());
+            EXPECT_FALSE(IsMainThread());
+            Ref<Node> local = shared;
+            shared = nullptr; // the worker now holds the last reference
+            local = nullptr;  // moves to the worker's deferred list
+            EXPECT_EQ(GetDeferredReleaseCount(), 1u);
+            DrainDeferredReleases();
+        });
+    worker.join();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
+    EXPECT_TRUE(IsCurrentThreadAttached()); // the main thread counts as attached
+    EXPECT_TRUE(IsMainThread());
+}
+
+TEST(HeapDeathTest, ScriptObjectOnTheStackIsRefused)
+{
+    ScriptRuntimeTests::EnsureRuntime();
+    EXPECT_DEATH(
+        {
+            ScriptRuntimeTests::EnsureRuntime();
+            Node onStack;
+            (void)onStack;
+        },
+        "");
+}

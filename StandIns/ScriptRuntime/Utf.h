@@ -1,0 +1,18 @@
+#pragma once
+// UTF-8 <-> UTF-16 conversion shared by managed strings and the engine's access layer.
+#include <cstddef>
+#include <cstdint>
+
+namespace ScriptRuntime
+{
+// Number of UTF-16 code units the UTF-8 bytes decode to, or -1 when the bytes are not valid UTF-8
+// (overlong forms, encoded surrogates, code points above U+10FFFF, truncated sequences, stray
+// continuation bytes).
+int64_t CountUtf16FromUtf8(const char* bytes, size_t byteCount);
+// Decodes valid UTF-8 (checked with CountUtf16FromUtf8 first); code points above U+FFFF become
+// surrogate pairs. Returns the number of code units written.
+size_t DecodeUtf8ToUtf16(const char* bytes, size_t byteCount, char16_t* out);
+// Encodes UTF-16 as UTF-8 into out, which must hold unitCount * 3 bytes. Surrogate pairs become one
+// four-byte sequence; an unpaired surrogate becomes U+FFFD. Returns the number of bytes written.
+size_t EncodeUtf16ToUtf8(const char16_t* units, size_t unitCount, char* out);
+} // namespace ScriptRuntime
