@@ -21,9 +21,10 @@ endif()
 # quarn_area(<target> <folder> [DEPS targets...] [EXCLUDE regex...])
 # Builds every .cpp below <folder> (outside Tests/ folders) into a static library, and every
 # .cpp in its Tests/ folders into <target>Tests, registered with ctest as <target>.
-# Sub-folders that are areas of their own are left out with EXCLUDE.
+# Sub-folders that are areas of their own are left out with EXCLUDE. NO_UNITY keeps one object
+# file per source, so a link pulls in only the files it uses.
 function(quarn_area TARGET DIR)
-    cmake_parse_arguments(A "" "" "DEPS;EXCLUDE;TEST_DEPS" ${ARGN})
+    cmake_parse_arguments(A "NO_UNITY" "" "DEPS;EXCLUDE;TEST_DEPS" ${ARGN})
     set(root ${PROJECT_SOURCE_DIR}/${DIR})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp)
     set(tests ${sources})
@@ -41,7 +42,11 @@ function(quarn_area TARGET DIR)
     endif()
     add_library(${TARGET} STATIC ${sources})
     target_link_libraries(${TARGET} PUBLIC quarn_build ${A_DEPS})
-    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+    if(A_NO_UNITY)
+        set_target_properties(${TARGET} PROPERTIES UNITY_BUILD OFF)
+    else()
+        set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+    endif()
 
     if(QUARN_BUILD_TESTS AND tests)
         add_executable(${TARGET}Tests ${tests})

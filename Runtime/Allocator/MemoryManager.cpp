@@ -48,8 +48,8 @@ using ThreadTempAllocator = TLSAllocator<StackAllocator>;
 // the four job temporary ones and the thread temporary one, each possibly after alignment slack.
 static_assert(2 * (sizeof(IphoneNewLabelAllocator) + kArenaAlignment) +
                       3 * (sizeof(DefaultAllocator) + kArenaAlignment) +
-                      4 * (sizeof(ThreadsafeLinearAllocator) + kArenaAlignment) +
-                      sizeof(ThreadTempAllocator) + kArenaAlignment <=
+                      4 * (sizeof(ThreadsafeLinearAllocator) + kArenaAlignment) + sizeof(ThreadTempAllocator) +
+                      kArenaAlignment <=
                   MemoryManager::kAllocatorArenaSize,
               "the allocator arena cannot hold the allocators made at activation");
 
@@ -223,8 +223,8 @@ void MemoryManager::ThreadInitialize(size_t tempAllocatorSize)
     // threads that start before activation or after shutdown have no manager to serve them.
     if (m_UseDebugAllocator || m_ThreadTempAllocator == nullptr)
         return;
-    void* record = Allocate(sizeof(StackAllocator), 64, kMemManager, kAllocateOptionNone, kReportFile,
-                            kStackAllocatorRecordLine);
+    void* record =
+        Allocate(sizeof(StackAllocator), 64, kMemManager, kAllocateOptionNone, kReportFile, kStackAllocatorRecordLine);
     // The main thread's overflow goes to the 4-frame job memory: it is freed within the frame
     // like the rest of its scratch memory. Other threads overflow to the general heap.
     const MemLabelId fallback = isMainThread ? kMemTempJobAlloc : kMemTempOverflow;
@@ -402,6 +402,21 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
     if (size == 0)
         size = 1;
     alignment = RaiseAlignment(alignment);
+    // Thread temporary memory is the most frequent request: served here without the general
+    // routing's register traffic. The allocators exist whenever the manager is active.
+    if (label.identifier == kMemTempAllocId && m_IsActive && !SizeOverflows(size, alignment))
+    {
+        if (void* ptr = m_ThreadTempAllocator->Allocate(size, alignment))
+            return ptr;
+        return Allocate(size, alignment, kMemTempOverflow, options, file, line);
+    }
+    return AllocateRouted(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
+                                    int line)
+{
+    using namespace MemoryManagerFile;
     if (SizeOverflows(size, alignment))
     {
         ReportSizeOverflow(options, 1281, 1277);
@@ -508,6 +523,18 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLab
 }
 
 void MemoryManager::Deallocate(void* ptr, MemLabelId label)
+{
+    // The counterpart of Allocate's TempAlloc shortcut.
+    if (label.identifier == kMemTempAllocId && m_IsActive && ptr != nullptr && !IsPreActivationTemporaryBlock(ptr))
+    {
+        if (!m_ThreadTempAllocator->TryDeallocate(ptr))
+            Deallocate(ptr, kMemTempOverflow);
+        return;
+    }
+    DeallocateRouted(ptr, label);
+}
+
+void MemoryManager::DeallocateRouted(void* ptr, MemLabelId label)
 {
     if (ptr == nullptr)
         return;

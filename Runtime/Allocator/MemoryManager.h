@@ -146,6 +146,11 @@ private:
 
     template <class T, class... Args> T* ConstructInArena(Args&&... args);
     void CreateAllocators();
+    // The full routing of Allocate and Deallocate, behind their TempAlloc shortcuts; kept out of
+    // line so the shortcuts stay small.
+    [[gnu::noinline]] void* AllocateRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options,
+                                           const char* file, int line);
+    [[gnu::noinline]] void DeallocateRouted(void* ptr, MemLabelId label);
     void RegisterAllocator(BaseAllocator* allocator);
     void BindAllLabels(BaseAllocator* allocator);
     BaseAllocator* GetCustomAllocator(int32_t identifier);

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <new>
-#include <pthread.h>
 
 namespace TLSAllocatorFile
 {
@@ -16,36 +15,6 @@ constexpr const char* kReportFile = "Runtime/Allocator/TLSAllocator";
 // Runs after every other clean-up of the shutdown pass, which may still use temporary memory.
 constexpr int32_t kSlotCleanupOrder = -1000000;
 
-// The platform key, made while the program image is initialised, before any engine thread exists.
-// Atomic only because the shutdown pass replaces it; every thread reads it on each access.
-class SlotKey
-{
-public:
-    SlotKey()
-    {
-        pthread_key_t key;
-        m_Valid = pthread_key_create(&key, nullptr) == 0;
-        m_Key.store(key, std::memory_order_relaxed);
-    }
-    pthread_key_t Get() const { return m_Key.load(std::memory_order_relaxed); }
-    void Remake()
-    {
-        if (m_Valid)
-            pthread_key_delete(Get());
-        pthread_key_t key;
-        m_Valid = pthread_key_create(&key, nullptr) == 0;
-        m_Key.store(key, std::memory_order_relaxed);
-    }
-    // False when the system ran out of keys: every slot then reads null, so every thread falls back
-    // to TempOverflow.
-    bool IsValid() const { return m_Valid; }
-
-private:
-    std::atomic<pthread_key_t> m_Key{0};
-    bool m_Valid = false;
-};
-
-SlotKey s_SlotKey;
 InitCleanupNode s_SlotCleanupNode;
 std::atomic<int> s_InstanceCount{0};
 
@@ -63,15 +32,12 @@ void ResetSlotCallback(void*)
 }
 } // namespace TLSAllocatorFile
 
-void* TLSAllocatorSlot::Get()
-{
-    return TLSAllocatorFile::s_SlotKey.IsValid() ? pthread_getspecific(TLSAllocatorFile::s_SlotKey.Get()) : nullptr;
-}
+constinit thread_local TLSAllocatorSlot::Slot TLSAllocatorSlot::t_Slot = {nullptr, 0};
+std::atomic<uint32_t> TLSAllocatorSlot::s_Generation{0};
 
 void TLSAllocatorSlot::Set(void* value)
 {
-    if (TLSAllocatorFile::s_SlotKey.IsValid())
-        pthread_setspecific(TLSAllocatorFile::s_SlotKey.Get(), value);
+    t_Slot = {value, s_Generation.load(std::memory_order_relaxed)};
 }
 
 void TLSAllocatorSlot::RegisterCleanup()
@@ -84,7 +50,7 @@ void TLSAllocatorSlot::RegisterCleanup()
 
 void TLSAllocatorSlot::Reset()
 {
-    TLSAllocatorFile::s_SlotKey.Remake();
+    s_Generation.fetch_add(1, std::memory_order_relaxed);
 }
 
 template <class UnderlyingAllocator>
@@ -132,23 +98,10 @@ void TLSAllocator<UnderlyingAllocator>::DestroyThreadAllocator(UnderlyingAllocat
 }
 
 template <class UnderlyingAllocator>
-void* TLSAllocator<UnderlyingAllocator>::Allocate(size_t size, size_t alignment)
-{
-    UnderlyingAllocator* allocator = GetThreadAllocator();
-    return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
-}
-
-template <class UnderlyingAllocator>
 void* TLSAllocator<UnderlyingAllocator>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
     UnderlyingAllocator* allocator = GetThreadAllocator();
     return allocator != nullptr ? allocator->Reallocate(ptr, size, alignment) : nullptr;
-}
-
-template <class UnderlyingAllocator> bool TLSAllocator<UnderlyingAllocator>::TryDeallocate(void* ptr)
-{
-    UnderlyingAllocator* allocator = GetThreadAllocator();
-    return allocator != nullptr && allocator->TryDeallocate(ptr);
 }
 
 template <class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::Deallocate(void* ptr)
@@ -200,8 +153,7 @@ template <class UnderlyingAllocator> size_t TLSAllocator<UnderlyingAllocator>::G
     return total;
 }
 
-template <class UnderlyingAllocator>
-void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocator)
+template <class UnderlyingAllocator> void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocator)
 {
     // The memory manager hands over an allocator of the underlying type it made for this thread.
     UnderlyingAllocator* own = static_cast<UnderlyingAllocator*>(allocator);

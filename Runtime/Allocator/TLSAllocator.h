@@ -12,20 +12,36 @@
 // operations; each reaches only its own thread's allocator.
 #include "Runtime/Allocator/BaseAllocator.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 class MemoryManager;
 
-// The thread-specific slot behind every TLSAllocator. It is a platform key made at start and
-// remade by the runtime statics' shutdown pass (order -1000000, after everything else), so that
-// every thread's slot reads null once the engine has shut down.
+// The thread-specific slot behind every TLSAllocator. Every TempAlloc request reads it, so it is a
+// compiler thread-local read inline rather than a platform key behind a library call. A value
+// counts only while it carries the current key generation: the runtime statics' shutdown pass
+// (order -1000000, after everything else) starts a new generation, which makes every thread's
+// slot read null at once, as deleting and remaking a platform key would.
 namespace TLSAllocatorSlot
 {
-void* Get();
+struct Slot
+{
+    void* value;
+    uint32_t generation;
+};
+extern constinit thread_local Slot t_Slot;
+extern std::atomic<uint32_t> s_Generation;
+
+inline void* Get()
+{
+    const Slot& slot = t_Slot;
+    return slot.generation == s_Generation.load(std::memory_order_relaxed) ? slot.value : nullptr;
+}
 void Set(void* value);
-// Registers the remaking of the key with the start-up and shutdown registry (once per process).
+// Registers the reset with the start-up and shutdown registry (once per process).
 void RegisterCleanup();
-// The shutdown pass's step: deletes the key and makes a new one.
+// The shutdown pass's step: every thread's slot reads null from now on.
 void Reset();
 } // namespace TLSAllocatorSlot
 
@@ -39,10 +55,19 @@ public:
     explicit TLSAllocator(const char* name, MemoryManager* owner = nullptr);
     ~TLSAllocator() override;
 
-    // Null (false) when the calling thread has no underlying allocator.
-    void* Allocate(size_t size, size_t alignment) override;
+    // Null (false) when the calling thread has no underlying allocator. The two hot ones are
+    // defined here so that the memory manager's TempAlloc path inlines them.
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        UnderlyingAllocator* allocator = GetThreadAllocator();
+        return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
+    }
+    bool TryDeallocate(void* ptr) override
+    {
+        UnderlyingAllocator* allocator = GetThreadAllocator();
+        return allocator != nullptr && allocator->TryDeallocate(ptr);
+    }
     void* Reallocate(void* ptr, size_t size, size_t alignment) override;
-    bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) const override;
     // The calling thread must have an underlying allocator (the memory manager uses TryDeallocate).
     void Deallocate(void* ptr) override;

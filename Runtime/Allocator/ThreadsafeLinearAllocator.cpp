@@ -13,8 +13,9 @@
 namespace ThreadsafeLinearAllocatorFile
 {
 constexpr const char* kReportFile = "Runtime/Allocator/ThreadsafeLinearAllocator";
-constexpr const char kDebugHint[] = "To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator.cpp. "
-                                    "This will output the callstacks of the leaked allocations";
+constexpr const char kDebugHint[] =
+    "To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator.cpp. "
+    "This will output the callstacks of the leaked allocations";
 
 constexpr uint64_t kLiveMarker = 0xD06F0D;
 constexpr uint64_t kReleasedMarker = 0xCDCDCD;
@@ -149,7 +150,8 @@ bool ThreadsafeLinearAllocator::AcquireBlock(uint64_t need)
     for (int64_t i = 0; i < count; ++i)
     {
         Block& block = m_Blocks[i];
-        if (i == current || ThreadsafeLinearAllocatorFile::LiveOf(block.usedAndLive.load(std::memory_order_acquire)) != 0)
+        if (i == current ||
+            ThreadsafeLinearAllocatorFile::LiveOf(block.usedAndLive.load(std::memory_order_acquire)) != 0)
             continue;
         const int32_t size = block.size.load(std::memory_order_relaxed);
         if (smallest < 0 || size < m_Blocks[smallest].size.load(std::memory_order_relaxed))
@@ -270,8 +272,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     const uint32_t birthFrame = m_FrameCounter.load(std::memory_order_relaxed) % kFrameSlots;
     const uint64_t word = (overflow ? kOverflowFlag : static_cast<uint64_t>(blockIndex)) |
                           ((distance & kDistanceMask) << 9) | (kLiveMarker << 32) |
-                          (static_cast<uint64_t>(birthFrame) << 56) |
-                          (static_cast<uint64_t>(m_Lifetime & 0xF) << 60);
+                          (static_cast<uint64_t>(birthFrame) << 56) | (static_cast<uint64_t>(m_Lifetime & 0xF) << 60);
     WriteWord(ptr - kHeaderSize, static_cast<uint64_t>(size));
     WriteWord(ptr - 8, word);
     m_LivePerFrame[birthFrame].fetch_add(1, std::memory_order_relaxed);
@@ -369,8 +370,8 @@ bool ThreadsafeLinearAllocator::Contains(const void* ptr) const
 
 size_t ThreadsafeLinearAllocator::GetPtrSize(const void* ptr) const
 {
-    return static_cast<size_t>(
-        ThreadsafeLinearAllocatorFile::ReadWord(static_cast<const char*>(ptr) - ThreadsafeLinearAllocatorFile::kHeaderSize));
+    return static_cast<size_t>(ThreadsafeLinearAllocatorFile::ReadWord(static_cast<const char*>(ptr) -
+                                                                       ThreadsafeLinearAllocatorFile::kHeaderSize));
 }
 
 int32_t ThreadsafeLinearAllocator::GetBlockLiveCount(int64_t blockIndex) const
@@ -412,9 +413,10 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
         m_LivePerFrame[(frame - static_cast<uint32_t>(m_Lifetime)) % kFrameSlots].load(std::memory_order_relaxed) != 0)
     {
         // The text names 4 frames whatever the lifetime: tools match it as it stands.
-        Report("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely "
-               "a leak",
-               539, kModeWarningNoStackTrace);
+        Report(
+            "Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely "
+            "a leak",
+            539, kModeWarningNoStackTrace);
         Report(kDebugHint, 541, kModeWarningNoStackTrace);
     }
     m_FrameCounter.store(frame + 1, std::memory_order_relaxed);

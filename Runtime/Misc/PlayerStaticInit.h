@@ -5,6 +5,7 @@
 // allocators and the main thread's temporary stack), then the runtime statics.
 void PlayerStaticInit();
 
-// Reports leaked job memory, then destroys the allocators; the manager returns to its bootstrap
-// state. Never call it in a process that still allocates afterwards through engine containers.
+// Destroys the runtime statics, reports leaked job memory, then destroys the allocators; the
+// manager returns to its bootstrap state. Never call it in a process that still allocates
+// afterwards through engine containers.
 void PlayerStaticCleanup();

@@ -9,7 +9,6 @@ AtomicQueue::AtomicQueue(AtomicNode* dummy, MemLabelId label) : m_Tail(dummy), m
 {
     dummy->m_Next.store(nullptr, std::memory_order_relaxed);
     m_Head.Initialize(0, dummy);
-    std::atomic_thread_fence(std::memory_order_release);
 }
 
 void AtomicQueue::EnqueueAll(AtomicNode* first, AtomicNode* last)

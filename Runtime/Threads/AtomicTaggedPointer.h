@@ -2,7 +2,8 @@
 // A pointer and a 64-bit tag that change together through one 16-byte compare-and-swap. The lock-free
 // stack, queue and job groups keep their heads in one: x86_64 has no load-linked/store-conditional,
 // so a head that was popped and pushed back (same pointer) must still fail a stale compare-and-swap,
-// and the tag, raised on every change, makes it fail. Any thread; never allocates.
+// and the tag, raised on every such change, makes it fail. Users never lower the tag. Any thread;
+// never allocates.
 //
 // The compare-and-swap is inline cmpxchg16b, so no translation unit needs -mcx16 and no call goes
 // to libatomic. Under ThreadSanitizer it goes through the 16-byte __sync builtin instead, which the
@@ -33,15 +34,22 @@ public:
     uint64_t LoadTag(int order = __ATOMIC_ACQUIRE) const { return __atomic_load_n(&m_Tag, order); }
     void* LoadPointer(int order = __ATOMIC_RELAXED) const { return __atomic_load_n(&m_Pointer, order); }
 
-    // Tag first, then pointer: the two halves may come from different moments, but the pointer is
-    // never older than the tag. Every tag change is unique, so a compare-and-swap that expects a
-    // torn pair fails and hands back a consistent one.
+    // A consistent pair without writing: tag, pointer, tag again, until both tag reads agree.
+    // Tags never go down, so an unchanged tag means the pointer belongs to a state with that tag.
+    // (A torn pair could, say, show a group's "not started" tag with the empty list of its
+    // "started" state, which reads like a finished group.)
     TaggedPointer Load() const
     {
         TaggedPointer value;
         value.tag = LoadTag(__ATOMIC_ACQUIRE);
-        value.pointer = LoadPointer(__ATOMIC_RELAXED);
-        return value;
+        for (;;)
+        {
+            value.pointer = LoadPointer(__ATOMIC_ACQUIRE);
+            const uint64_t again = LoadTag(__ATOMIC_ACQUIRE);
+            if (again == value.tag)
+                return value;
+            value.tag = again;
+        }
     }
 
     // Full barrier. On failure 'expected' receives the current value, read atomically.

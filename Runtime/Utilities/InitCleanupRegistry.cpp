@@ -17,12 +17,14 @@ void CollectSorted(InitCleanupNode* head, dynamic_array<InitCleanupNode*>& nodes
 {
     for (InitCleanupNode* node = head; node != nullptr; node = node->next)
         nodes.push_back(node);
-    std::sort(nodes.begin(), nodes.end(), [](const InitCleanupNode* a, const InitCleanupNode* b) {
-        if (a->order != b->order)
-            return a->order < b->order;
-        // Addresses of static records are the tie-break: fixed for the life of the process.
-        return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
-    });
+    std::sort(nodes.begin(), nodes.end(),
+              [](const InitCleanupNode* a, const InitCleanupNode* b)
+              {
+                  if (a->order != b->order)
+                      return a->order < b->order;
+                  // Addresses of static records are the tie-break: fixed for the life of the process.
+                  return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+              });
 }
 } // namespace InitCleanupRegistryLocal
 

@@ -17,13 +17,13 @@ using InitCleanupFunction = void (*)(void* userData);
 // One registration record, owned (in static storage, usually) by the module that adds it.
 struct InitCleanupNode
 {
-    int32_t order = 0;                     // lower initialises earlier and cleans up later
-    void* userData = nullptr;              // passed to both functions
+    int32_t order = 0;        // lower initialises earlier and cleans up later
+    void* userData = nullptr; // passed to both functions
     InitCleanupFunction initialize = nullptr;
     InitCleanupFunction cleanup = nullptr;
-    bool initialized = false;              // took part in an initialisation pass since the last clean-up
+    bool initialized = false; // took part in an initialisation pass since the last clean-up
     InitCleanupNode* next = nullptr;
-    InitCleanupNode* previous = nullptr;   // null for the head
+    InitCleanupNode* previous = nullptr; // null for the head
 };
 
 class InitCleanupRegistry

@@ -111,13 +111,13 @@ core::string DeleteLastPathNameComponent(core::string_ref path, const char* sepa
 
     const size_t lastNameByte = text.find_last_not_of(seps);
     if (lastNameByte == kNone)
-        return core::string(kMemString);  // empty, or separators only
+        return core::string(kMemString); // empty, or separators only
     const size_t separator = text.find_last_of(seps, lastNameByte);
     if (separator == kNone)
-        return core::string(kMemString);  // a single component has no parent
+        return core::string(kMemString); // a single component has no parent
     const size_t parentEnd = text.find_last_not_of(seps, separator);
     if (parentEnd == kNone)
-        return MakeString("/");  // the parent is the root
+        return MakeString("/"); // the parent is the root
     return MakeString(text.substr(0, parentEnd + 1));
 }
 

@@ -48,32 +48,26 @@ private:
         using is_transparent = void;
         static KeyView View(const Key& key) { return {key.message.view(), key.mode, key.instanceID}; }
         static KeyView View(const KeyView& key) { return key; }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const
+        template <class A, class B> bool operator()(const A& a, const B& b) const
         {
             return Compare(View(a), View(b)) < 0;
         }
     };
 
     // Set nodes under the owner's label.
-    template <class T>
-    struct LabelAllocator
+    template <class T> struct LabelAllocator
     {
         using value_type = T;
         MemLabelId label;
 
         explicit LabelAllocator(MemLabelId l) noexcept : label(l) {}
-        template <class U>
-        LabelAllocator(const LabelAllocator<U>& other) noexcept : label(other.label)
-        {
-        }
+        template <class U> LabelAllocator(const LabelAllocator<U>& other) noexcept : label(other.label) {}
         T* allocate(size_t count)
         {
             return static_cast<T*>(AllocateWithLabel(count * sizeof(T), label, kNodeAlignment, __FILE__, __LINE__));
         }
         void deallocate(T* block, size_t) noexcept { FreeWithLabel(block, label); }
-        template <class U>
-        bool operator==(const LabelAllocator<U>& other) const noexcept
+        template <class U> bool operator==(const LabelAllocator<U>& other) const noexcept
         {
             return label == other.label;
         }
@@ -84,5 +78,5 @@ private:
 
     MemLabelId m_Label;
     mutable Mutex m_Mutex;
-    Set m_Keys;  // guarded by m_Mutex
+    Set m_Keys; // guarded by m_Mutex
 };

@@ -31,7 +31,7 @@ enum class RuntimeStaticCreation
 class RuntimeStaticBase
 {
 public:
-    static constexpr size_t kNameCapacity = 32;  // bytes of each name field, NUL included
+    static constexpr size_t kNameCapacity = 32; // bytes of each name field, NUL included
     static constexpr size_t kMinimumAlignment = 16;
     // Allocation site every runtime static reports its object under.
     static constexpr const char* kAllocationFile = "Runtime/Utilities/RuntimeStatic.h";
@@ -80,8 +80,8 @@ protected:
     char m_AreaName[kNameCapacity] = {};
     char m_ObjectName[kNameCapacity] = {};
     InitCleanupNode m_Node;
-    InitCleanupRegistry* m_Registry = nullptr;  // where m_Node is linked; null while unregistered
-    SpinLock m_CreateLock;                      // serialises creators
+    InitCleanupRegistry* m_Registry = nullptr; // where m_Node is linked; null while unregistered
+    SpinLock m_CreateLock;                     // serialises creators
 };
 
 template <class T, RuntimeStaticCreation kCreation = RuntimeStaticCreation::OnFirstUse>
@@ -94,7 +94,7 @@ public:
         : RuntimeStaticBase(label, alignof(T), order)
     {
     }
-    ~RuntimeStatic() = default;  // the registration leaves with the base; the object with the shutdown pass
+    ~RuntimeStatic() = default; // the registration leaves with the base; the object with the shutdown pass
 
     void Register(InitCleanupRegistry& registry = InitCleanupRegistry::GetGlobal())
     {
@@ -133,10 +133,7 @@ private:
     {
         return static_cast<RuntimeStatic*>(static_cast<RuntimeStaticBase*>(userData));
     }
-    static void CreateCallback(void* userData)
-    {
-        FromUserData(userData)->Initialize(sizeof(T), &Construct);
-    }
+    static void CreateCallback(void* userData) { FromUserData(userData)->Initialize(sizeof(T), &Construct); }
     static void DestroyCallback(void* userData)
     {
         RuntimeStatic* self = FromUserData(userData);

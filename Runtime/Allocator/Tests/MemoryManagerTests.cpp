@@ -111,9 +111,10 @@ TEST(MemoryManager, RoutesEachLabelToItsBoundAllocatorWhenActive)
 TEST(MemoryManager, ListsAllocatorsInCreationOrderWhenIndexed)
 {
     MemoryManager& manager = GetMemoryManager();
-    const char* expected[] = {"ALLOC_DEFAULT",          "ALLOC_TEMP_JOB_1_FRAME", "ALLOC_TEMP_JOB_2_FRAMES",
-                              "ALLOC_TEMP_JOB_4_FRAMES", "ALLOC_TEMP_JOB_ASYNC",   "IOS new_delete",
-                              "ALLOC_GAMEOBJECT",        "ALLOC_GFX",              "ALLOC_TEMP_THREAD"};
+    const char* expected[] = {
+        "ALLOC_DEFAULT",        "ALLOC_TEMP_JOB_1_FRAME", "ALLOC_TEMP_JOB_2_FRAMES", "ALLOC_TEMP_JOB_4_FRAMES",
+        "ALLOC_TEMP_JOB_ASYNC", "IOS new_delete",         "ALLOC_GAMEOBJECT",        "ALLOC_GFX",
+        "ALLOC_TEMP_THREAD"};
     constexpr int kCount = static_cast<int>(std::size(expected));
     ASSERT_EQ(manager.GetRegisteredAllocatorCount(), kCount);
     for (int i = 0; i < kCount; ++i)
@@ -274,14 +275,16 @@ TEST(MemoryManager, ReallocatesTemporaryBlocksThroughTempOverflowWhenNoThreadSta
     // A thread not started through the engine's thread class has no temporary stack.
     std::string owner;
     bool intact = false;
-    std::thread plain([&] {
-        void* ptr = AllocateWithLabel(100, kMemTempAlloc, 16, __FILE__, __LINE__);
-        Fill(ptr, 100);
-        void* moved = ReallocateWithLabel(ptr, 10000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
-        intact = moved != nullptr && HasFill(moved, 100);
-        owner = OwnerName(moved);
-        FreeWithLabel(moved, kMemTempAlloc);
-    });
+    std::thread plain(
+        [&]
+        {
+            void* ptr = AllocateWithLabel(100, kMemTempAlloc, 16, __FILE__, __LINE__);
+            Fill(ptr, 100);
+            void* moved = ReallocateWithLabel(ptr, 10000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+            intact = moved != nullptr && HasFill(moved, 100);
+            owner = OwnerName(moved);
+            FreeWithLabel(moved, kMemTempAlloc);
+        });
     plain.join();
     EXPECT_TRUE(intact);
     EXPECT_EQ(owner, "ALLOC_DEFAULT");

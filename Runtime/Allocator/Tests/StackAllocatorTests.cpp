@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -264,6 +265,7 @@ TEST(StackAllocator, AllocatesWhenReallocatingNullAndReallocatesFallbackBlocksTh
     void* bigger = stack.Reallocate(big, 2000, 16);
     EXPECT_FALSE(stack.IsInBuffer(bigger));
     EXPECT_EQ(fixture.Fallback().GetLastSize(), 2000u);
+    free(big); // the recording allocator's reallocation only allocates
     stack.Deallocate(bigger);
     stack.Deallocate(ptr);
     EXPECT_TRUE(stack.IsEmpty());

@@ -32,6 +32,27 @@ JobGroup* NewGroup()
     return group;
 }
 
+// The calling thread's gathered nodes (see ScopedNodeBatch).
+struct NodeBatch
+{
+    bool active = false;
+    JobNode* first = nullptr;
+    JobNode* last = nullptr;
+    uint32_t count = 0;
+};
+thread_local NodeBatch t_Batch;
+// Enough to spare the pool most pushes, few enough that other threads are not starved of nodes.
+constexpr uint32_t kBatchFlushCount = 64;
+
+void FlushBatch(NodeBatch& batch)
+{
+    if (batch.first != nullptr)
+        s_FreeNodes->PushAll(batch.first, batch.last);
+    batch.first = nullptr;
+    batch.last = nullptr;
+    batch.count = 0;
+}
+
 void FreeDependencyArray(JobGroup* group)
 {
     if (group->m_DependencyFences == nullptr)
@@ -87,8 +108,31 @@ bool JobPools::IsAlive()
     return JobPoolsImpl::s_IsAlive.load(std::memory_order_acquire);
 }
 
+JobPools::ScopedNodeBatch::ScopedNodeBatch() : m_Owner(!JobPoolsImpl::t_Batch.active)
+{
+    JobPoolsImpl::t_Batch.active = true;
+}
+
+JobPools::ScopedNodeBatch::~ScopedNodeBatch()
+{
+    if (!m_Owner)
+        return;
+    JobPoolsImpl::FlushBatch(JobPoolsImpl::t_Batch);
+    JobPoolsImpl::t_Batch.active = false;
+}
+
 JobNode* JobPools::AllocateNode()
 {
+    JobPoolsImpl::NodeBatch& batch = JobPoolsImpl::t_Batch;
+    if (batch.first != nullptr)
+    {
+        JobNode* node = batch.first;
+        batch.first = static_cast<JobNode*>(node->Next());
+        if (batch.first == nullptr)
+            batch.last = nullptr;
+        --batch.count;
+        return node;
+    }
     AtomicNode* node = JobPoolsImpl::s_FreeNodes->Pop();
     return node != nullptr ? static_cast<JobNode*>(node) : JobPoolsImpl::NewNode();
 }
@@ -111,7 +155,18 @@ void JobPools::AllocateNodes(uint32_t count, JobNode*& first, JobNode*& last)
 
 void JobPools::FreeNode(JobNode* node)
 {
-    JobPoolsImpl::s_FreeNodes->Push(node);
+    JobPoolsImpl::NodeBatch& batch = JobPoolsImpl::t_Batch;
+    if (!batch.active)
+    {
+        JobPoolsImpl::s_FreeNodes->Push(node);
+        return;
+    }
+    node->m_Next.store(batch.first, std::memory_order_relaxed);
+    if (batch.first == nullptr)
+        batch.last = node;
+    batch.first = node;
+    if (++batch.count >= JobPoolsImpl::kBatchFlushCount)
+        JobPoolsImpl::FlushBatch(batch);
 }
 
 void JobPools::FreeNodes(JobNode* first, JobNode* last)

@@ -19,6 +19,23 @@ void FreeNode(JobNode* node);
 // A chain linked through the nodes' next links.
 void FreeNodes(JobNode* first, JobNode* last);
 
+// While one lives on a thread, the nodes that thread frees gather in a local chain and go back to
+// the pool together (and the thread's own allocations take from that chain first), so threads that
+// run many jobs do not contend on the pool's head for every one. Nothing stays cached when it ends.
+// Scopes nest; only the outermost one gathers. Workers hold one for their life, waiting threads
+// while they wait.
+class ScopedNodeBatch
+{
+public:
+    ScopedNodeBatch();
+    ~ScopedNodeBatch();
+    ScopedNodeBatch(const ScopedNodeBatch&) = delete;
+    ScopedNodeBatch& operator=(const ScopedNodeBatch&) = delete;
+
+private:
+    bool m_Owner;
+};
+
 // A group with its own queue node. Its state keeps the tag of its last use.
 JobGroup* AllocateGroup();
 // Frees the group's dependency array and returns it to the pool.

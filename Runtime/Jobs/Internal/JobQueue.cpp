@@ -45,6 +45,9 @@ uint32_t JobsOf(const JobGroup* group, uint32_t count)
     return (count & JobGroup::kCountMask) - (group->m_CompletionFunction != nullptr ? 1 : 0);
 }
 
+// Processor yield hints per idle pass of a worker: a few microseconds.
+constexpr int kIdleSpinCount = 64;
+
 BootParameter<int32_t>& IdleLoopsParameter()
 {
     static BootParameter<int32_t> s_IdleLoops("max-num-loops-no-job-before-going-idle", 10);
@@ -182,6 +185,7 @@ void JobQueue::ChangeActiveCount(int delta)
 
 void JobQueue::WorkerLoop()
 {
+    JobPools::ScopedNodeBatch nodeBatch;
     JobThreadState::AcquireThreadIndex();
     JobThreadState::SetJobWorkerThread(true);
     const int32_t maxIdleLoops = JobQueueImpl::IdleLoopsParameter().Get();
@@ -221,7 +225,12 @@ void JobQueue::WorkerLoop()
         }
         else
         {
-            Thread::Sleep(0);
+            // A zero-length sleep: a short spin, then the processor is given up once. (Thread::Sleep(0)
+            // returns at once here, which would make the idle passes too short to catch the next
+            // kick, and every missed kick costs a sleep and a wake-up.)
+            for (int spin = 0; spin < JobQueueImpl::kIdleSpinCount; ++spin)
+                SpinWaitHint();
+            Thread::YieldThread();
             ++idleLoops;
         }
     }
@@ -530,6 +539,7 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, int flags)
             onlyJob)
             return;
     }
+    JobPools::ScopedNodeBatch nodeBatch;
     const bool isWorker = JobThreadState::IsJobWorkerThread();
     const bool mayHelp = flags != kSyncFenceSleep || isWorker;
     const bool maySleep = !isWorker && (flags == kSyncFenceSleep || Thread::CurrentThreadIsMainThread());

@@ -48,6 +48,7 @@ public:
     void Shutdown(int state);
 
     int GetWorkerCount() const { return m_WorkerCount; }
+    int GetState() const { return m_State.load(std::memory_order_acquire); }
     uint32_t GetFlags() const { return m_Flags; }
     // An empty group that stands for "no dependency".
     const JobFence& GetDefaultDependency() const { return m_DefaultDependency; }

@@ -31,7 +31,7 @@ void* Name(int name)
 }
 
 // A private registry, so the passes never touch the process-wide records.
-class Registry : public testing::Test
+class InitCleanupRegistryFixture : public testing::Test
 {
 protected:
     void SetUp() override { s_Journal = &m_Journal; }
@@ -55,25 +55,25 @@ protected:
 };
 } // namespace InitCleanupRegistryTests
 
+using InitCleanupRegistryTests::InitCleanupRegistryFixture;
 using InitCleanupRegistryTests::Journal;
-using InitCleanupRegistryTests::Registry;
 
-TEST_F(Registry, InitializesByAscendingOrderAndCleansUpInReverseWhenOrdersDiffer)
+TEST_F(InitCleanupRegistryFixture, InitializesByAscendingOrderAndCleansUpInReverseWhenOrdersDiffer)
 {
     InitCleanupNode nodes[4];
     Add(nodes[0], 5, 5);
     Add(nodes[1], -2, -2);
     Add(nodes[2], 0, 0);
-    Add(nodes[3], -1000000, -1000000);  // the thread-local keys' late clean-up
+    Add(nodes[3], -1000000, -1000000); // the thread-local keys' late clean-up
     m_Registry.RunInitializations();
     m_Registry.RunCleanup();
     EXPECT_EQ(m_Journal.initialized, (std::vector<int>{-1000000, -2, 0, 5}));
     EXPECT_EQ(m_Journal.cleanedUp, (std::vector<int>{5, 0, -2, -1000000}));
 }
 
-TEST_F(Registry, OrdersByAddressAndCleansUpInReverseWhenOrdersAreEqual)
+TEST_F(InitCleanupRegistryFixture, OrdersByAddressAndCleansUpInReverseWhenOrdersAreEqual)
 {
-    InitCleanupNode nodes[4];  // ascending addresses
+    InitCleanupNode nodes[4]; // ascending addresses
     const int addOrder[] = {2, 0, 3, 1};
     for (int i : addOrder)
         Add(nodes[i], 0, i);
@@ -83,7 +83,7 @@ TEST_F(Registry, OrdersByAddressAndCleansUpInReverseWhenOrdersAreEqual)
     EXPECT_EQ(m_Journal.cleanedUp, (std::vector<int>{3, 2, 1, 0}));
 }
 
-TEST_F(Registry, RunsEachInitializerOnceUntilCleanupWhenPassesRepeat)
+TEST_F(InitCleanupRegistryFixture, RunsEachInitializerOnceUntilCleanupWhenPassesRepeat)
 {
     InitCleanupNode a, b;
     Add(a, 0, 1);
@@ -93,15 +93,15 @@ TEST_F(Registry, RunsEachInitializerOnceUntilCleanupWhenPassesRepeat)
     EXPECT_EQ(m_Journal.initialized, (std::vector<int>{1, 2}));
 
     m_Registry.RunCleanup();
-    m_Registry.RunCleanup();  // nothing is initialised any more
+    m_Registry.RunCleanup(); // nothing is initialised any more
     EXPECT_EQ(m_Journal.cleanedUp, (std::vector<int>{2, 1}));
     EXPECT_FALSE(a.initialized);
 
-    m_Registry.RunInitializations();  // after a clean-up every initialiser runs again
+    m_Registry.RunInitializations(); // after a clean-up every initialiser runs again
     EXPECT_EQ(m_Journal.initialized, (std::vector<int>{1, 2, 1, 2}));
 }
 
-TEST_F(Registry, MarksRecordAndCleansItUpWhenInitializerIsNull)
+TEST_F(InitCleanupRegistryFixture, MarksRecordAndCleansItUpWhenInitializerIsNull)
 {
     InitCleanupNode node;
     m_Registry.AddNode(node, nullptr, &InitCleanupRegistryTests::RecordCleanup, 0, InitCleanupRegistryTests::Name(7));
@@ -112,7 +112,7 @@ TEST_F(Registry, MarksRecordAndCleansItUpWhenInitializerIsNull)
     EXPECT_FALSE(node.initialized);
 }
 
-TEST_F(Registry, SkipsCleanupWhenRecordWasAddedAfterTheInitializationPass)
+TEST_F(InitCleanupRegistryFixture, SkipsCleanupWhenRecordWasAddedAfterTheInitializationPass)
 {
     InitCleanupNode early, late;
     Add(early, 0, 1);
@@ -122,7 +122,7 @@ TEST_F(Registry, SkipsCleanupWhenRecordWasAddedAfterTheInitializationPass)
     EXPECT_EQ(m_Journal.cleanedUp, (std::vector<int>{1}));
 }
 
-TEST_F(Registry, LeavesRecordsAddedDuringAPassForTheNextPassWhenInitializerAddsOne)
+TEST_F(InitCleanupRegistryFixture, LeavesRecordsAddedDuringAPassForTheNextPassWhenInitializerAddsOne)
 {
     static InitCleanupNode s_Added;
     static InitCleanupRegistry* s_Target = nullptr;
@@ -142,7 +142,7 @@ TEST_F(Registry, LeavesRecordsAddedDuringAPassForTheNextPassWhenInitializerAddsO
     m_Registry.RemoveNode(s_Added);
 }
 
-TEST_F(Registry, PushesAtHeadAndRelinksNeighboursWhenAddingAndRemoving)
+TEST_F(InitCleanupRegistryFixture, PushesAtHeadAndRelinksNeighboursWhenAddingAndRemoving)
 {
     InitCleanupNode a, b, c;
     Add(a, 0, 1);
@@ -151,33 +151,33 @@ TEST_F(Registry, PushesAtHeadAndRelinksNeighboursWhenAddingAndRemoving)
     EXPECT_EQ(ListOrder(), (std::vector<const InitCleanupNode*>{&c, &b, &a}));
     EXPECT_EQ(c.previous, nullptr);
 
-    m_Registry.RemoveNode(b);  // middle
+    m_Registry.RemoveNode(b); // middle
     EXPECT_EQ(ListOrder(), (std::vector<const InitCleanupNode*>{&c, &a}));
     EXPECT_EQ(a.previous, &c);
     EXPECT_FALSE(m_Registry.Contains(b));
 
-    m_Registry.RemoveNode(c);  // head: its successor becomes the head
+    m_Registry.RemoveNode(c); // head: its successor becomes the head
     EXPECT_EQ(m_Registry.GetHead(), &a);
     EXPECT_EQ(a.previous, nullptr);
 
-    m_Registry.RemoveNode(a);  // last one
+    m_Registry.RemoveNode(a); // last one
     EXPECT_EQ(m_Registry.GetHead(), nullptr);
 }
 
-TEST_F(Registry, KeepsListIntactWhenRecordIsRemovedTwiceOrAddedTwice)
+TEST_F(InitCleanupRegistryFixture, KeepsListIntactWhenRecordIsRemovedTwiceOrAddedTwice)
 {
     InitCleanupNode a, b, c;
     Add(a, 0, 1);
     Add(b, 0, 2);
     Add(c, 0, 3);
     m_Registry.RemoveNode(c);
-    m_Registry.RemoveNode(c);  // a stale head link must not become the head again
+    m_Registry.RemoveNode(c); // a stale head link must not become the head again
     m_Registry.RemoveNode(b);
     m_Registry.RemoveNode(b);
     EXPECT_EQ(ListOrder(), (std::vector<const InitCleanupNode*>{&a}));
 
     Add(b, 0, 2);
-    Add(a, 4, 1);  // already linked: moves to the head with its new fields, no cycle
+    Add(a, 4, 1); // already linked: moves to the head with its new fields, no cycle
     EXPECT_EQ(ListOrder(), (std::vector<const InitCleanupNode*>{&a, &b}));
     EXPECT_EQ(a.order, 4);
     m_Registry.RunInitializations();
@@ -186,10 +186,10 @@ TEST_F(Registry, KeepsListIntactWhenRecordIsRemovedTwiceOrAddedTwice)
     m_Registry.RemoveNode(b);
 }
 
-TEST_F(Registry, ClearsInitializedFlagWhenRecordIsAdded)
+TEST_F(InitCleanupRegistryFixture, ClearsInitializedFlagWhenRecordIsAdded)
 {
     InitCleanupNode node;
-    node.initialized = true;  // left over from an earlier life
+    node.initialized = true; // left over from an earlier life
     Add(node, 0, 1);
     EXPECT_FALSE(node.initialized);
     m_Registry.RunCleanup();

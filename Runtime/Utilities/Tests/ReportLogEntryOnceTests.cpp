@@ -25,19 +25,19 @@ int CountEntries(const LogCapture& capture, const char* text)
 TEST(ReportLogEntryOnce, ReportsEachMessageModeAndInstanceOnceWhenReportedRepeatedly)
 {
     using ReportLogEntryOnceTests::CountEntries;
-    ClearReportedOnceEntries();  // earlier tests (or repeats) may have reported the same text
+    ClearReportedOnceEntries(); // earlier tests (or repeats) may have reported the same text
     LogCapture capture;
     const core::string message("once: repeated message");
     ReportLogEntryOnce(message, kModeWarning, 0);
     ReportLogEntryOnce(message, kModeWarning, 0);
     EXPECT_EQ(CountEntries(capture, message.c_str()), 1);
 
-    ReportLogEntryOnce(message, kModeWarning, 42);  // another object
-    ReportLogEntryOnce(message, kModeError, 0);     // another mode
+    ReportLogEntryOnce(message, kModeWarning, 42); // another object
+    ReportLogEntryOnce(message, kModeError, 0);    // another mode
     ReportLogEntryOnce(message, kModeWarning, 42);
     EXPECT_EQ(CountEntries(capture, message.c_str()), 3);
 
-    const core::string longer("once: repeated message!");  // the first is a proper prefix of it
+    const core::string longer("once: repeated message!"); // the first is a proper prefix of it
     ReportLogEntryOnce(longer, kModeWarning, 0);
     EXPECT_EQ(CountEntries(capture, longer.c_str()), 1);
 }
@@ -45,7 +45,7 @@ TEST(ReportLogEntryOnce, ReportsEachMessageModeAndInstanceOnceWhenReportedRepeat
 TEST(ReportLogEntryOnce, ReportsAgainWhenEntriesWereCleared)
 {
     using ReportLogEntryOnceTests::CountEntries;
-    ClearReportedOnceEntries();  // earlier tests (or repeats) may have reported the same text
+    ClearReportedOnceEntries(); // earlier tests (or repeats) may have reported the same text
     LogCapture capture;
     const core::string message("once: cleared after a scene load");
     ReportLogEntryOnce(message, kModeWarning, 3);
@@ -57,7 +57,7 @@ TEST(ReportLogEntryOnce, ReportsAgainWhenEntriesWereCleared)
 
 TEST(ReportLogEntryOnce, FillsEntryWithoutSourcePlaceWhenReporting)
 {
-    ClearReportedOnceEntries();  // earlier tests (or repeats) may have reported the same text
+    ClearReportedOnceEntries(); // earlier tests (or repeats) may have reported the same text
     LogCapture capture;
     const core::string message("once: entry fields");
     ReportLogEntryOnce(message, kModeError, 77);
@@ -86,7 +86,7 @@ TEST(ReportLogEntryOnceDeathTest, ReportsEveryCallWhileSetIsDestroyedAndOnceAfte
                 LogCapture capture;
                 ReportLogEntryOnce(message, kModeWarning, 0);
                 ReportLogEntryOnce(message, kModeWarning, 0);
-                ClearReportedOnceEntries();  // no set: nothing to clear, nothing created
+                ClearReportedOnceEntries(); // no set: nothing to clear, nothing created
                 afterShutdown = CountEntries(capture, message.c_str());
             }
             InitCleanupRegistry::ExecuteInitializations();

@@ -19,13 +19,12 @@ TEST(ReportedOnceEntries, OrdersByInstanceThenModeThenMessageBytesWhenComparing)
         int expected;
     };
     const Case cases[] = {
-        {{"z", 9, 1}, {"a", 1, 2}, -1},           // the instance ID decides first
-        {{"z", 1, 5}, {"a", 2, 5}, -1},           // then the mode
-        {{"a", 2, -1}, {"a", 2, 0}, -1},          // signed instance IDs
-        {{"ab", 1, 0}, {"abc", 1, 0}, -1},        // a proper prefix first
-        {{"\x7f", 1, 0}, {"\x80", 1, 0}, -1},     // bytes compare unsigned
-        {{"same", 1, 0}, {"same", 1, 0}, 0},
-        {{"", 1, 0}, {"", 1, 0}, 0},
+        {{"z", 9, 1}, {"a", 1, 2}, -1},       // the instance ID decides first
+        {{"z", 1, 5}, {"a", 2, 5}, -1},       // then the mode
+        {{"a", 2, -1}, {"a", 2, 0}, -1},      // signed instance IDs
+        {{"ab", 1, 0}, {"abc", 1, 0}, -1},    // a proper prefix first
+        {{"\x7f", 1, 0}, {"\x80", 1, 0}, -1}, // bytes compare unsigned
+        {{"same", 1, 0}, {"same", 1, 0}, 0},  {{"", 1, 0}, {"", 1, 0}, 0},
     };
     for (const Case& c : cases)
     {
@@ -42,7 +41,7 @@ TEST(ReportedOnceEntries, InsertsEachKeyOnceUntilClearedWhenInsertingRepeatedly)
     EXPECT_FALSE(entries.Insert("m", 1, 0));
     EXPECT_TRUE(entries.Insert("m", 1, 2));
     EXPECT_TRUE(entries.Insert("m", 4, 0));
-    EXPECT_TRUE(entries.Insert(std::string_view("m\0x", 3), 1, 0));  // embedded NUL: a different text
+    EXPECT_TRUE(entries.Insert(std::string_view("m\0x", 3), 1, 0)); // embedded NUL: a different text
     EXPECT_EQ(entries.Size(), 4u);
     EXPECT_TRUE(entries.Contains("m", 4, 0));
     entries.Clear();
@@ -57,10 +56,10 @@ TEST(ReportedOnceEntries, AllocatesUnderItsLabelOnlyForNewKeysWhenInserting)
         ReportedOnceEntries entries(kMemUtility);
         entries.Insert("a message well past the fifteen inline characters", 1, 0);
         const size_t afterFirst = recorder.Allocations();
-        EXPECT_GE(afterFirst, 2u);  // the node and the message text
+        EXPECT_GE(afterFirst, 2u); // the node and the message text
         EXPECT_FALSE(entries.Insert("a message well past the fifteen inline characters", 1, 0));
         EXPECT_FALSE(entries.Contains("other", 1, 0));
-        EXPECT_EQ(recorder.Allocations(), afterFirst);  // lookups build no key
+        EXPECT_EQ(recorder.Allocations(), afterFirst); // lookups build no key
         for (const RecordedAllocation& record : recorder.Records())
         {
             if (record.kind != RecordedAllocation::Kind::Allocate)
@@ -81,14 +80,16 @@ TEST(ReportedOnceEntries, AdmitsEachKeyOnceWhenThreadsInsertTogether)
     std::atomic<int> admitted{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&entries, &admitted] {
-            for (int k = 0; k < kKeys; ++k)
+        threads.emplace_back(
+            [&entries, &admitted]
             {
-                const std::string text = "key " + std::to_string(k);
-                if (entries.Insert(text, 1, k % 3))
-                    ++admitted;
-            }
-        });
+                for (int k = 0; k < kKeys; ++k)
+                {
+                    const std::string text = "key " + std::to_string(k);
+                    if (entries.Insert(text, 1, k % 3))
+                        ++admitted;
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(admitted, kKeys);

@@ -17,8 +17,7 @@ namespace RuntimeStaticTests
 std::vector<std::string> s_Events;
 std::atomic<int> s_Constructions{0};
 
-template <int kName>
-struct Probe
+template <int kName> struct Probe
 {
     Probe()
     {
@@ -95,7 +94,7 @@ TEST_F(RuntimeStaticFixture, CreatesObjectOnceUnderItsLabelWhenFirstUsed)
     holder.Initialize(sizeof(Probe<1>), [](void*, MemLabelId) { FAIL() << "constructor of a created static ran"; });
 
     EXPECT_EQ(s_Constructions, 1);
-    ASSERT_EQ(recorder.Allocations(), 1u);  // a second Initialize allocates nothing
+    ASSERT_EQ(recorder.Allocations(), 1u); // a second Initialize allocates nothing
     const RecordedAllocation& allocation = recorder.Records()[0];
     EXPECT_EQ(allocation.label, kMemUtility);
     EXPECT_EQ(allocation.alignment, 16u);
@@ -103,12 +102,12 @@ TEST_F(RuntimeStaticFixture, CreatesObjectOnceUnderItsLabelWhenFirstUsed)
     EXPECT_STREQ(allocation.file, "Runtime/Utilities/RuntimeStatic.h");
     EXPECT_EQ(allocation.line, 13);
 
-    m_Registry.RunCleanup();  // never initialised by a pass, so the object stays
+    m_Registry.RunCleanup(); // never initialised by a pass, so the object stays
     EXPECT_TRUE(holder.IsCreated());
     m_Registry.RunInitializations();
     m_Registry.RunCleanup();
     EXPECT_FALSE(holder.IsCreated());
-    EXPECT_FALSE(recorder.IsLive(first));  // freed, and under the label it was allocated with
+    EXPECT_FALSE(recorder.IsLive(first)); // freed, and under the label it was allocated with
     EXPECT_EQ(recorder.LabelMismatches(), 0u);
 }
 
@@ -117,7 +116,7 @@ TEST_F(RuntimeStaticFixture, PassesItsLabelAndAlignmentWhenObjectTakesThem)
     RuntimeStatic<RuntimeStaticTests::LabelledProbe> labelled(kMemShader);
     EXPECT_EQ(labelled->label, kMemShader);
     RuntimeStatic<RuntimeStaticTests::WideProbe> wide(kMemUtility);
-    EXPECT_EQ(wide.GetAlignment(), 64u);  // 16 at least, more when the type needs it
+    EXPECT_EQ(wide.GetAlignment(), 64u); // 16 at least, more when the type needs it
     EXPECT_EQ(reinterpret_cast<uintptr_t>(wide.Get()) % 64, 0u);
     labelled.Register(m_Registry);
     wide.Register(m_Registry);
@@ -143,7 +142,7 @@ TEST_F(RuntimeStaticFixture, CreatesOnlyStartupStaticsInRegistryOrderWhenStartup
 TEST_F(RuntimeStaticFixture, DestroysInReverseRegistryOrderWhenShutdownPassRuns)
 {
     RuntimeStatic<Probe<1>> a(kMemUtility);
-    RuntimeStatic<Probe<2>> b(kMemUtility, -1);  // created before, destroyed after the order-0 ones
+    RuntimeStatic<Probe<2>> b(kMemUtility, -1); // created before, destroyed after the order-0 ones
     RuntimeStatic<Probe<3>> c(kMemUtility);
     a.Register(m_Registry);
     b.Register(m_Registry);
@@ -157,9 +156,8 @@ TEST_F(RuntimeStaticFixture, DestroysInReverseRegistryOrderWhenShutdownPassRuns)
     m_Registry.RunCleanup();
     // Equal orders go by record address: a before c in this frame, so c is destroyed first.
     const bool aFirst = &a.GetRegistrationNode() < &c.GetRegistrationNode();
-    const std::vector<std::string> expected = aFirst
-                                                  ? std::vector<std::string>{"destroy 3", "destroy 1", "destroy 2"}
-                                                  : std::vector<std::string>{"destroy 1", "destroy 3", "destroy 2"};
+    const std::vector<std::string> expected = aFirst ? std::vector<std::string>{"destroy 3", "destroy 1", "destroy 2"}
+                                                     : std::vector<std::string>{"destroy 1", "destroy 3", "destroy 2"};
     EXPECT_EQ(s_Events, expected);
     EXPECT_FALSE(a.IsCreated());
     EXPECT_FALSE(b.IsCreated());
@@ -197,12 +195,14 @@ TEST_F(RuntimeStaticFixture, ConstructsOnceAndSharesObjectWhenManyThreadsUseItFi
     RuntimeStaticTests::SlowProbe* seen[kThreads] = {};
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] {
-            ++ready;
-            while (!go.load(std::memory_order_acquire))
-                Thread::YieldThread();
-            seen[i] = holder.Get();
-        });
+        threads.emplace_back(
+            [&, i]
+            {
+                ++ready;
+                while (!go.load(std::memory_order_acquire))
+                    Thread::YieldThread();
+                seen[i] = holder.Get();
+            });
     while (ready.load() != kThreads)
         Thread::YieldThread();
     go.store(true, std::memory_order_release);
@@ -227,7 +227,7 @@ TEST_F(RuntimeStaticFixture, CutsNamesTo31BytesWhenSettingAllocationNames)
     const std::string exact(31, 'x');
     holder.SetAllocationNames(exact.c_str(), nullptr);
     EXPECT_EQ(std::string(holder.GetAreaName()), exact);
-    EXPECT_STREQ(holder.GetObjectName(), "");  // null is taken as ""
+    EXPECT_STREQ(holder.GetObjectName(), ""); // null is taken as ""
 }
 
 TEST_F(RuntimeStaticFixture, LinksOnceAndLeavesRegistryWhenRegisteredTwiceThenDestroyed)
@@ -241,7 +241,7 @@ TEST_F(RuntimeStaticFixture, LinksOnceAndLeavesRegistryWhenRegisteredTwiceThenDe
         EXPECT_EQ(holder.GetRegistrationNode().next, nullptr);
         EXPECT_EQ(holder.GetRegistrationNode().order, 0);
     }
-    EXPECT_EQ(m_Registry.GetHead(), nullptr);  // the exit-time unlink
+    EXPECT_EQ(m_Registry.GetHead(), nullptr); // the exit-time unlink
 }
 
 TEST_F(RuntimeStaticFixture, RegistersWithProcessWideRegistryByDefault)

@@ -1,0 +1,8 @@
+#include "Runtime/BaseClasses/BehaviourManager.h"
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+void BehaviourManager::Update()
+{
+    CommonUpdate(&Behaviour::Update);
+}

@@ -1,0 +1,605 @@
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include "Runtime/BaseClasses/ActiveGameObjectLists.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/Transform.h"
+
+QUARN_IMPLEMENT_OBJECT(GameObject, 1, "", TypeFlags::None)
+
+GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_Component(label), m_ActiveListNode(this)
+{
+}
+
+GameObject::~GameObject()
+{
+    // Components outlive the game object when the destroy path has not taken them first; they must
+    // not keep a back reference into freed memory.
+    for (ComponentPair& pair : m_Component)
+    {
+        if (pair.component != nullptr && pair.component->m_GameObject == this)
+            pair.component->m_GameObject = nullptr;
+    }
+    m_ActiveListNode.RemoveFromList();
+}
+
+void GameObject::InitializeClass()
+{
+    CreateActiveGameObjectLists();
+}
+
+void GameObject::CleanupClass()
+{
+    DestroyActiveGameObjectLists();
+}
+
+// --- Object overrides ---
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (mode == AwakeFromLoadMode::DidLoadFromDisk)
+        m_IsActiveCached = kActiveCacheUnknown;
+    UpdateSupportedMessages();
+    UpdateActiveListNode();
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.assign(name != nullptr ? name : "", GetMemoryLabel());
+}
+
+void GameObject::SetHideFlags(uint32_t flags)
+{
+    Super::SetHideFlags(flags);
+    for (ComponentPair& pair : m_Component)
+    {
+        if (pair.component != nullptr)
+            pair.component->SetHideFlags(flags);
+    }
+}
+
+// --- activity ---
+
+bool GameObject::IsActive() const
+{
+    if (m_IsActiveCached != kActiveCacheUnknown)
+        return m_IsActiveCached != 0;
+
+    // An object of an asset file is a template, never part of the running scene.
+    bool active = m_IsActive && !IsPersistent();
+    if (active)
+    {
+        if (Transform* transform = QueryTransform())
+        {
+            if (Transform* parent = transform->GetParent())
+            {
+                if (GameObject* parentObject = parent->GetGameObjectPtr())
+                    active = parentObject->IsActive();
+            }
+        }
+    }
+    m_IsActiveCached = active ? 1 : 0;
+    return active;
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(DeactivateOperation::Normal);
+}
+
+bool GameObject::RefuseWhileActivating() const
+{
+    if ((m_ActivationState & kActivationInProgressMask) == 0)
+        return false;
+    // Checked before the flag changes, so a refused call leaves the object as it was.
+    ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+    return true;
+}
+
+void GameObject::Activate()
+{
+    if (IsActive() || RefuseWhileActivating())
+        return;
+    if (IsDestroying())
+    {
+        ErrorStringObject("GameObjects can not be made active when they are being destroyed.", GetInstanceID());
+        return;
+    }
+    m_IsActive = true;
+    ActivateAwakeRecursively(DeactivateOperation::Normal);
+}
+
+void GameObject::Deactivate(DeactivateOperation operation)
+{
+    if (RefuseWhileActivating())
+        return;
+    if (!IsActive())
+    {
+        m_IsActive = false;
+        return;
+    }
+    m_IsActive = false;
+    ActivateAwakeRecursively(operation);
+}
+
+void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
+{
+    AwakeQueue queue(kMemDynamicArray);
+    ActivateAwakeRecursivelyInternal(operation, queue);
+    // After the whole hierarchy: a component that wakes sees every object's final activity.
+    queue.AwakeAll(AwakeFromLoadMode::Activate);
+}
+
+void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeQueue& queue)
+{
+    if ((m_ActivationState & kActivationInProgressMask) != 0)
+    {
+        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+
+    const uint8_t previous = m_IsActiveCached;
+    m_IsActiveCached = kActiveCacheUnknown;
+    const bool active = IsActive();
+    const bool changed = previous == kActiveCacheUnknown || (previous != 0) != active;
+    const uint32_t destroying = m_ActivationState & kBeingDestroyed;
+
+    m_ActivationState = destroying | (active ? kActivatingChildren : kDeactivatingChildren);
+    if (Transform* transform = QueryTransform())
+    {
+        // By index, the count read each time: a component's Deactivate may change the hierarchy.
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                child->ActivateAwakeRecursivelyInternal(operation, queue);
+        }
+    }
+
+    if (changed)
+    {
+        m_ActivationState = destroying | (active ? kActivatingComponents : kDeactivatingComponents);
+        for (size_t i = 0; i < m_Component.size(); ++i)
+        {
+            Component* component = m_Component[i].component;
+            if (component == nullptr)
+                continue;
+            if (active)
+            {
+                component->m_GameObject = this;
+                queue.Add(*component);
+            }
+            else
+            {
+                component->Deactivate(operation);
+            }
+        }
+        if (active)
+            UpdateActiveListNode();
+        else
+            m_ActiveListNode.RemoveFromList();
+    }
+    m_ActivationState = destroying;
+}
+
+void GameObject::RefreshActivation()
+{
+    if (m_IsActiveCached != kActiveCacheUnknown)
+        ActivateAwakeRecursively(DeactivateOperation::Normal);
+}
+
+void GameObject::WillDestroyGameObject()
+{
+    m_ActivationState |= kBeingDestroyed;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Component* component = m_Component[i].component)
+            component->WillDestroyComponent();
+    }
+}
+
+void GameObject::UpdateActiveListNode()
+{
+    m_ActiveListNode.RemoveFromList();
+    ActiveGameObjectLists* lists = GetActiveGameObjectLists();
+    if (lists == nullptr || !IsActive())
+        return;
+    (m_Tag != 0 ? lists->tagged : lists->untagged).PushFront(m_ActiveListNode);
+}
+
+// --- layer, tag, name ---
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer >= kLayerCount)
+    {
+        ErrorStringObject("A game object can only be in one layer. The layer needs to be in the range [0...31]",
+                          GetInstanceID());
+        return;
+    }
+    m_Layer = layer;
+    MessageData data;
+    SendMessageAny(kOnLayersChanged, data);
+}
+
+void GameObject::CopyFrom(const GameObject& source)
+{
+    m_Layer = source.m_Layer;
+    m_Tag = source.m_Tag;
+    m_IsActive = source.m_IsActive;
+    m_IsActiveCached = kActiveCacheUnknown;
+    m_Name.assign(source.m_Name);
+}
+
+// --- component list ---
+
+int32_t GameObject::GetComponentIndex(const Component* component) const
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (m_Component[i].component == component)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+Component* GameObject::QueryComponentByType(const TypeRecord* type) const
+{
+    if (type == nullptr)
+        return nullptr;
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(pair.typeIndex), type))
+            return pair.component;
+    }
+    return nullptr;
+}
+
+Component* GameObject::QueryComponentByExactType(const TypeRecord* type) const
+{
+    if (type == nullptr)
+        return nullptr;
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (static_cast<uint32_t>(pair.typeIndex) == type->typeIndex)
+            return pair.component;
+    }
+    return nullptr;
+}
+
+Transform* GameObject::QueryTransform() const
+{
+    return static_cast<Transform*>(QueryComponentByType(Transform::GetTypeStatic()));
+}
+
+void GameObject::AttachComponent(Component& component)
+{
+    component.m_GameObject = this;
+    component.SetHideFlags(GetHideFlags());
+    UpdateSupportedMessages();
+    component.AwakeFromLoad(IsActive() ? AwakeFromLoadMode::Activate : AwakeFromLoadMode::Default);
+}
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    if (component == nullptr)
+        return;
+    m_Component.push_back(ComponentPair{static_cast<int32_t>(component->GetRuntimeTypeIndex()), component});
+    AttachComponent(*component);
+}
+
+void GameObject::AddComponentNoAwake(Component* component)
+{
+    if (component == nullptr)
+        return;
+    m_Component.push_back(ComponentPair{static_cast<int32_t>(component->GetRuntimeTypeIndex()), component});
+    component->m_GameObject = this;
+}
+
+void GameObject::InsertComponentAtFront(Component* component)
+{
+    if (component == nullptr)
+        return;
+    m_Component.insert(m_Component.begin(),
+                       ComponentPair{static_cast<int32_t>(component->GetRuntimeTypeIndex()), component});
+    AttachComponent(*component);
+}
+
+void GameObject::ReplaceTransform(Transform* newTransform)
+{
+    Transform* old = m_Component.empty() ? nullptr : DynamicObjectCast<Transform>(m_Component[0].component);
+    if (old == nullptr || newTransform == nullptr || newTransform == old || newTransform->m_GameObject != nullptr)
+    {
+        ErrorStringObject("ReplaceTransform needs the game object's transform at index 0 and a new, unattached "
+                          "transform.",
+                          GetInstanceID());
+        return;
+    }
+
+    old->HandOverHierarchyTo(*newTransform);
+    m_Component[0] = ComponentPair{static_cast<int32_t>(newTransform->GetRuntimeTypeIndex()), newTransform};
+    old->m_GameObject = nullptr;
+    if (RectTransform* rect = DynamicObjectCast<RectTransform>(newTransform))
+        rect->SetAnchoredPosition(Vector2f(old->GetLocalPosition().x, old->GetLocalPosition().y));
+    AttachComponent(*newTransform);
+    DestroySingleObject(old);
+}
+
+void GameObject::RemoveEntry(size_t index)
+{
+    m_Component.erase(m_Component.begin() + index);
+}
+
+void GameObject::RemoveComponentAtIndex(size_t index)
+{
+    if (index >= m_Component.size())
+    {
+        ErrorStringObject(Format("RemoveComponentAtIndex: index %zu is out of range; the game object has %zu "
+                                 "components.",
+                                 index, m_Component.size())
+                              .c_str(),
+                          GetInstanceID());
+        return;
+    }
+    Component* component = m_Component[index].component;
+    RemoveEntry(index);
+    const int32_t selfID = GetInstanceID();
+    if (component != nullptr)
+    {
+        component->m_GameObject = nullptr;
+        MessageData data;
+        data.SetData<Object*>(component, Component::GetTypeStatic());
+        SendMessageAny(kOnDidRemoveComponent, data);
+        // A handler may have destroyed this game object.
+        if (selfID != 0 && FindLiveObject(selfID) != this)
+            return;
+    }
+    UpdateSupportedMessages();
+}
+
+void GameObject::ForgetDestroyedComponent(const Component& component)
+{
+    const int32_t index = GetComponentIndex(&component);
+    if (index < 0)
+        return;
+    RemoveEntry(static_cast<size_t>(index));
+    UpdateSupportedMessages();
+}
+
+// --- messages ---
+
+void GameObject::UpdateSupportedMessages()
+{
+    const uint32_t previous = m_SupportedMessages;
+    m_SupportedMessages = 0;
+    if (IsDestroying())
+        return;
+    uint32_t mask = 0;
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (pair.component != nullptr)
+            mask |= pair.component->GetSupportedMessages();
+    }
+    m_SupportedMessages = mask;
+    if (mask == previous)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Component* component = m_Component[i].component)
+            component->SupportedMessagesDidChange(mask);
+    }
+}
+
+void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    if ((GetDisallowedCallFlags() & kDisallowSendMessage) != 0)
+        WarningStringObject("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate",
+                            GetInstanceID());
+
+    const MessageHandler& handler = GetMessageHandler();
+    const int32_t selfID = GetInstanceID();
+    // By index with the count read each time: handlers may add or remove components.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const ComponentPair pair = m_Component[i];
+        if (pair.component == nullptr ||
+            !handler.HasMessageCallback(static_cast<uint32_t>(pair.typeIndex), message.messageID))
+            continue;
+        handler.HandleMessage(pair.component, static_cast<uint32_t>(pair.typeIndex), message.messageID, data);
+        // A handler may have destroyed this game object, whether or not it has a script object; its
+        // memory is then gone, so only the registry can tell. Instance IDs are never reused.
+        if (selfID != 0 && FindLiveObject(selfID) != this)
+            return;
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    for (const ComponentPair& pair : m_Component)
+    {
+        const uint32_t classIndex = static_cast<uint32_t>(pair.typeIndex);
+        if (pair.component != nullptr && handler.HasMessageCallback(classIndex, message.messageID) &&
+            handler.WillHandleMessage(pair.component, classIndex, message))
+            return true;
+    }
+    return false;
+}
+
+void SendMessageToObject(Object& object, const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    const uint32_t classIndex = object.GetRuntimeTypeIndex();
+    if (handler.HasMessageCallback(classIndex, message.messageID))
+        handler.HandleMessage(&object, classIndex, message.messageID, data);
+}
+
+// --- repairs after loading ---
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const int32_t selfID = GetInstanceID();
+
+    // Duplicates: a component listed twice would be woken, deactivated and sent messages twice.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const Component* component = m_Component[i].component;
+        if (component == nullptr)
+            continue;
+        for (size_t j = i + 1; j < m_Component.size();)
+        {
+            const Component* other = m_Component[j].component;
+            if (other == nullptr || other->GetInstanceID() != component->GetInstanceID())
+            {
+                ++j;
+                continue;
+            }
+            const TypeRecord* type = GetTypeManager().GetTypeByIndex(static_cast<uint32_t>(m_Component[j].typeIndex));
+            ErrorStringObject(Format("Object %s (named '%s') has multiple entries of the same %s component. "
+                                     "Removing it!",
+                                     "GameObject", GetName(), type != nullptr ? type->name : kUnregisteredTypeName)
+                                  .c_str(),
+                              selfID);
+            RemoveEntry(j);
+        }
+    }
+
+    // Components that failed to load (null, or gone from the registry and from every file).
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const Component* component = m_Component[i].component;
+        if (component != nullptr && IsObjectAvailable(component->GetInstanceID()))
+        {
+            ++i;
+            continue;
+        }
+        ErrorStringObject("Component could not be loaded when loading game object. Cleaning up!", selfID);
+        RemoveEntry(i);
+    }
+
+    // Type indices stored with the data may predate this build's numbering.
+    for (ComponentPair& pair : m_Component)
+        pair.typeIndex = static_cast<int32_t>(pair.component->GetRuntimeTypeIndex());
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].component;
+        if (component->m_GameObject == nullptr)
+        {
+            component->m_GameObject = this;
+            ErrorStringObject(
+                Format("Component (%s) has a broken GameObject reference. Fixing!", component->GetClassName()).c_str(),
+                selfID);
+        }
+        else if (component->m_GameObject != this)
+        {
+            ErrorStringObject(
+                Format("Component (%s) added to multiple GameObjects! Removing it!", component->GetClassName()).c_str(),
+                selfID);
+            RemoveEntry(i);
+            continue;
+        }
+        ++i;
+    }
+
+    if (CheckTransformConsistency())
+    {
+        ErrorStringObject(IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically "
+                                           "would not be safe."
+                                         : "GameObject has multiple Transform components! Merged into single one.",
+                          selfID);
+    }
+}
+
+bool GameObject::CheckTransformConsistency()
+{
+    Transform* kept = nullptr;
+    size_t keptIndex = 0;
+    int32_t transformCount = 0;
+    bool mergedDifferentClasses = false;
+
+    // A merged transform leaves the list; it must not point back here either, or its own
+    // consistency check would list it again.
+    auto removeMerged = [this](size_t index)
+    {
+        Component* merged = m_Component[index].component;
+        RemoveEntry(index);
+        merged->m_GameObject = nullptr;
+    };
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Transform* transform = DynamicObjectCast<Transform>(m_Component[i].component);
+        if (transform == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        ++transformCount;
+        if (kept == nullptr)
+        {
+            kept = transform;
+            keptIndex = i;
+            ++i;
+            continue;
+        }
+        // A prefab's hierarchy is shared by its instances; merging it here would change them all.
+        if (IsPersistent())
+            return true;
+
+        if (transform->GetTypeRecord() == kept->GetTypeRecord() || mergedDifferentClasses)
+        {
+            transform->MergeInto(*kept, false);
+            removeMerged(i);
+            continue;
+        }
+        mergedDifferentClasses = true;
+        if (kept->Is<RectTransform>())
+        {
+            transform->MergeInto(*kept, true);
+            removeMerged(i);
+            continue;
+        }
+        // A RectTransform wins over a plain Transform: UI layout needs it.
+        kept->MergeInto(*transform, true);
+        removeMerged(keptIndex);
+        kept = transform;
+        keptIndex = i - 1; // the removal shifted it; i now names the next unexamined entry
+    }
+
+    if (kept == nullptr)
+    {
+        ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
+        kept = static_cast<Transform*>(AddComponent(*this, Transform::GetTypeStatic()));
+        const int32_t addedIndex = kept != nullptr ? GetComponentIndex(kept) : -1;
+        if (addedIndex < 0)
+            return transformCount > 1;
+        keptIndex = static_cast<size_t>(addedIndex);
+    }
+    if (keptIndex != 0)
+    {
+        const ComponentPair pair = m_Component[keptIndex];
+        RemoveEntry(keptIndex);
+        m_Component.insert(m_Component.begin(), pair);
+    }
+    return transformCount > 1;
+}

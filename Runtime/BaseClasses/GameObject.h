@@ -1,0 +1,166 @@
+#pragma once
+// GameObject (class ID 1): the scene object. A named holder of components with a layer, a tag and
+// an active flag; its Transform (or RectTransform) stays at index 0 of the component list. The game
+// object lists its components and sets their back references but does not own them: destroying it
+// frees only the list. Activity in the hierarchy follows the parent's (the hierarchy itself lives in
+// Transform); activation wakes components through an awake queue and deactivation calls each
+// component's Deactivate. While active in the hierarchy the object sits in one of the two active
+// lists (ActiveGameObjectLists).
+//
+// Threads: main thread.
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/DeactivateOperation.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class AwakeQueue;
+class MessageIdentifier;
+class Transform;
+
+// One entry of a game object's component list: the component and its class's runtime type index,
+// so that type queries and message sends never touch the component itself.
+struct ComponentPair
+{
+    int32_t typeIndex = 0;
+    Component* component = nullptr;
+};
+
+class GameObject : public EditorExtension
+{
+    QUARN_DECLARE_OBJECT(GameObject, EditorExtension)
+public:
+    using Container = dynamic_array<ComponentPair>;
+
+    // Activation state bits.
+    static constexpr uint32_t kActivatingChildren = 1;
+    static constexpr uint32_t kActivatingComponents = 2;
+    static constexpr uint32_t kDeactivatingChildren = 4;
+    static constexpr uint32_t kDeactivatingComponents = 8;
+    static constexpr uint32_t kBeingDestroyed = 16; // set once, never cleared
+    static constexpr uint32_t kActivationInProgressMask =
+        kActivatingChildren | kActivatingComponents | kDeactivatingChildren | kDeactivatingComponents;
+
+    static constexpr uint32_t kLayerCount = 32;
+    static constexpr uint8_t kActiveCacheUnknown = 255;
+
+    GameObject(MemLabelId label, ObjectCreationMode mode);
+
+    // Create and free the active lists.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- Object overrides ---
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Repairs a loaded object's component list; every repair is logged as an error.
+    void CheckConsistency() override;
+    const char* GetName() const override { return m_Name.c_str() != nullptr ? m_Name.c_str() : ""; }
+    void SetName(const char* name) override;
+    // Its own flags, then the same flags on every component.
+    void SetHideFlags(uint32_t flags) override;
+
+    // --- activity ---
+    // Active in the hierarchy: its own flag, not persistent, and its parent's game object active.
+    bool IsActive() const;
+    bool IsSelfActive() const { return m_IsActive; }
+    void SetActive(bool active);
+    // Refused (logged) while the object is being destroyed. Both are refused (logged, nothing
+    // changed) while the object is itself being activated or deactivated.
+    void Activate();
+    void Deactivate(DeactivateOperation operation);
+    // Recomputes activity for the object and its descendants; components of objects that became
+    // active are woken (AwakeFromLoad, Activate) after the whole hierarchy was walked, components
+    // of objects that became inactive get Deactivate(operation), children first.
+    void ActivateAwakeRecursively(DeactivateOperation operation);
+    // After a change of parent: the same, when the object's activity was ever computed.
+    void RefreshActivation();
+    uint32_t GetActivationState() const { return m_ActivationState; }
+    bool IsDestroying() const { return (m_ActivationState & kBeingDestroyed) != 0; }
+    // Marks the object as being destroyed and tells every component.
+    void WillDestroyGameObject();
+
+    // --- layer, tag, name ---
+    uint32_t GetLayer() const { return m_Layer; }
+    // Layers 0-31; others are refused (logged). Sends "OnLayersChanged".
+    void SetLayer(uint32_t layer);
+    uint16_t GetTag() const { return m_Tag; }
+    // Takes effect on the active lists at the next activation or awake.
+    void SetTag(uint16_t tag) { m_Tag = tag; }
+    // Layer, tag, own active flag and name (cloning).
+    void CopyFrom(const GameObject& source);
+    bool IsMarkedStatic() const { return false; }
+
+    // --- component list ---
+    size_t GetComponentCount() const { return m_Component.size(); }
+    Component* GetComponentPtrAtIndex(size_t index) const { return m_Component[index].component; }
+    int32_t GetComponentTypeIndexAtIndex(size_t index) const { return m_Component[index].typeIndex; }
+    // -1 when the component is not listed.
+    int32_t GetComponentIndex(const Component* component) const;
+    // The first component whose class is `type` or derives from it.
+    Component* QueryComponentByType(const TypeRecord* type) const;
+    // The first component whose class is exactly `type`.
+    Component* QueryComponentByExactType(const TypeRecord* type) const;
+    template <class T> T* QueryComponent() const { return static_cast<T*>(QueryComponentByType(T::GetTypeStatic())); }
+    Transform* QueryTransform() const;
+
+    // Appends the component and attaches it (back reference, hide flags, messages mask, awake).
+    void AddComponentInternal(Component* component);
+    // Appends the component and sets its back reference, nothing more (built-in objects from code).
+    void AddComponentNoAwake(Component* component);
+    // Inserts the component at index 0 and attaches it (a transform for an object that has none).
+    void InsertComponentAtFront(Component* component);
+    // Replaces the transform at index 0 by one of another class, moving the hierarchy over; the old
+    // transform is destroyed. Refused (logged) when index 0 holds no transform.
+    void ReplaceTransform(Transform* newTransform);
+    // Removes the entry, detaches the component and sends "OnDidRemoveComponent"; the component is
+    // not destroyed. Out-of-range indices are refused (logged).
+    void RemoveComponentAtIndex(size_t index);
+    // The loading path fills the list directly; CheckConsistency repairs what it got.
+    Container& GetComponentContainerInternal() { return m_Component; }
+
+    // --- messages ---
+    // Delivers the message to every component whose class handles it, in list order. Stops when a
+    // handler destroyed the game object.
+    void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+    bool WillHandleMessage(const MessageIdentifier& message);
+    // Union of the components' early-message bits.
+    uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
+
+    ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
+
+protected:
+    // Frees the name and the list; listed components are detached, not destroyed.
+    ~GameObject() override;
+
+private:
+    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeQueue& queue);
+    // Logs and returns true while this object's activation or deactivation is running.
+    bool RefuseWhileActivating() const;
+    void AttachComponent(Component& component);
+    void UpdateSupportedMessages();
+    void UpdateActiveListNode();
+    void RemoveEntry(size_t index);
+    // The component is being destroyed while still listed: drop its entry, no messages.
+    void ForgetDestroyedComponent(const Component& component);
+    // Transform repairs of CheckConsistency; returns true when more than one transform was found.
+    bool CheckTransformConsistency();
+    friend class Quarn::Component;
+
+    Container m_Component;
+    uint32_t m_Layer = 0;
+    uint16_t m_Tag = 0;
+    bool m_IsActive = false;
+    mutable uint8_t m_IsActiveCached = kActiveCacheUnknown;
+    uint32_t m_ActivationState = 0;
+    uint32_t m_SupportedMessages = 0;
+    ConstantString m_Name; // unset reads as ""
+    ListNode<GameObject> m_ActiveListNode;
+};
+
+// Delivers a message to one object of any class when its class handles it.
+void SendMessageToObject(Object& object, const MessageIdentifier& message, MessageData& data);

@@ -1,0 +1,8 @@
+#include "Runtime/BaseClasses/LateBehaviourManager.h"
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+void LateBehaviourManager::Update()
+{
+    CommonUpdate(&Behaviour::LateUpdate);
+}

@@ -1,0 +1,226 @@
+#include "Runtime/BaseClasses/MessageHandler.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
+
+#include <algorithm>
+
+namespace MessageHandlerCpp
+{
+RuntimeStatic<MessageHandler> s_MessageHandler(kMemPermanent);
+
+template <class T> void GrowWithNulls(dynamic_array<T>& table, size_t size)
+{
+    if (table.size() < size)
+        table.resize(size, T());
+}
+} // namespace MessageHandlerCpp
+
+MessageHandler::MessageHandler(MemLabelId label) : m_Label(label), m_Entries(label), m_Supported(label) {}
+
+MessageHandler::~MessageHandler()
+{
+    FreeEntries();
+}
+
+void MessageHandler::Initialize(const TypeRecord* rootType)
+{
+    MessageList* messages = GetMessageListPtr();
+    if (messages == nullptr)
+    {
+        // The start-up pass has not created the list: no message can be numbered or sent.
+        ErrorString("MessageHandler::Initialize ran before the message list was created.");
+        return;
+    }
+    m_RootType = rootType;
+    m_Messages = messages;
+    SetEarlyMessageCount(NumberMessages(*messages));
+}
+
+void MessageHandler::Initialize(const TypeRecord* rootType, MessageList& messages)
+{
+    m_RootType = rootType;
+    m_Messages = &messages;
+    NumberMessages(messages);
+}
+
+MessageHandler::ClassEntry* MessageHandler::EnsureEntry(uint32_t classIndex)
+{
+    size_t needed = static_cast<size_t>(classIndex) + 1;
+    if (m_RootType != nullptr && m_RootType->typeSpan > 0)
+        needed = std::max(needed, static_cast<size_t>(m_RootType->typeIndex) + m_RootType->typeSpan);
+    MessageHandlerCpp::GrowWithNulls(m_Entries, needed);
+    ClassEntry*& entry = m_Entries[classIndex];
+    if (entry == nullptr)
+        entry = QUARN_NEW_ARGS(ClassEntry, m_Label, m_Label);
+    return entry;
+}
+
+void MessageHandler::RegisterMessageCallback(const TypeRecord* classType, const MessageIdentifier& message,
+                                             MessageHandlerFunction handler, const TypeRecord* parameterType)
+{
+    if (classType == nullptr || classType->typeIndex == kUndefinedTypeIndex || message.messageID < 0)
+    {
+        // Tables are indexed by class index and message ID; neither exists before numbering.
+        ErrorString(Format("Message handler for %s registered before the class or the message was numbered.",
+                           message.messageName)
+                        .c_str());
+        return;
+    }
+    ClassEntry* entry = EnsureEntry(classType->typeIndex);
+    const size_t slot = static_cast<size_t>(message.messageID);
+    MessageHandlerCpp::GrowWithNulls(entry->handlers, slot + 1);
+    MessageHandlerCpp::GrowWithNulls(entry->parameterTypes, slot + 1);
+    entry->handlers[slot] = handler;
+    entry->parameterTypes[slot] = parameterType;
+    entry->hasRegistration = true;
+}
+
+void MessageHandler::RegisterAllMessagesCallback(const TypeRecord* classType, MessageHandlerFunction generalHandler,
+                                                 CanHandleMessageFunction canHandle)
+{
+    if (classType == nullptr || classType->typeIndex == kUndefinedTypeIndex)
+    {
+        ErrorString("General message handler registered before its class was numbered.");
+        return;
+    }
+    ClassEntry* entry = EnsureEntry(classType->typeIndex);
+    entry->generalHandler = generalHandler;
+    entry->canHandle = canHandle;
+    entry->hasRegistration = true;
+}
+
+void MessageHandler::ResolveCallbacks()
+{
+    const TypeManager& types = GetTypeManager();
+
+    // Inheritance: nearest base first, so a class's own handler wins over every base's, and a
+    // nearer base's over a farther one's.
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        const TypeRecord* type = types.GetTypeByIndex(static_cast<uint32_t>(i));
+        if (type == nullptr)
+            continue;
+        for (const TypeRecord* base = type->baseType; base != nullptr; base = base->baseType)
+        {
+            const ClassEntry* from = GetEntry(base->typeIndex);
+            if (from == nullptr)
+                continue;
+            ClassEntry* to = EnsureEntry(static_cast<uint32_t>(i));
+            MessageHandlerCpp::GrowWithNulls(to->handlers, from->handlers.size());
+            MessageHandlerCpp::GrowWithNulls(to->parameterTypes, from->handlers.size());
+            for (size_t m = 0; m < from->handlers.size(); ++m)
+            {
+                if (to->handlers[m] == nullptr && from->handlers[m] != nullptr)
+                {
+                    to->handlers[m] = from->handlers[m];
+                    to->parameterTypes[m] = from->parameterTypes[m];
+                }
+            }
+            if (to->generalHandler == nullptr)
+                to->generalHandler = from->generalHandler;
+            to->hasRegistration = to->hasRegistration || from->hasRegistration;
+        }
+    }
+
+    m_ClassCount = m_Entries.size();
+    m_MessageCount = m_Messages != nullptr ? m_Messages->size() : 0;
+    m_Supported.clear();
+    m_Supported.resize((m_ClassCount * m_MessageCount + 31) / 32, 0u);
+
+    for (size_t c = 0; c < m_ClassCount; ++c)
+    {
+        const ClassEntry* entry = m_Entries[c];
+        if (entry == nullptr)
+            continue;
+        for (size_t m = 0; m < m_MessageCount; ++m)
+        {
+            const MessageIdentifier& message = GetMessage(static_cast<int32_t>(m));
+            const bool hasHandler = m < entry->handlers.size() && entry->handlers[m] != nullptr;
+            bool supported = hasHandler ||
+                             (entry->generalHandler != nullptr && message.HasOption(MessageIdentifier::kSendToScripts));
+            const TypeRecord* registered = hasHandler ? entry->parameterTypes[m] : nullptr;
+            if (supported && registered != nullptr && registered != message.parameterType)
+            {
+                // A handler reading its data as the wrong type would misinterpret every send.
+                ErrorString(Format("The message: %s in the class with type index: %d uses a parameter type that is "
+                                   "different from the message's parameter type: %s != %s.",
+                                   message.messageName, static_cast<int>(c), registered->name,
+                                   message.parameterType != nullptr ? message.parameterType->name : "null")
+                                .c_str());
+                supported = false;
+            }
+            if (supported)
+            {
+                const size_t bit = c + m_ClassCount * m;
+                m_Supported[bit >> 5] |= 1u << (bit & 31);
+            }
+        }
+    }
+    m_Resolved = true;
+}
+
+void MessageHandler::HandleMessage(Object* receiver, uint32_t classIndex, int32_t messageID, MessageData& data) const
+{
+    const ClassEntry* entry = GetEntry(classIndex);
+    if (entry == nullptr || messageID < 0)
+        return;
+    const size_t slot = static_cast<size_t>(messageID);
+    if (slot < entry->handlers.size() && entry->handlers[slot] != nullptr)
+        entry->handlers[slot](receiver, messageID, &data);
+    else if (entry->generalHandler != nullptr)
+        entry->generalHandler(receiver, messageID, &data);
+}
+
+bool MessageHandler::WillHandleMessage(Object* receiver, uint32_t classIndex, const MessageIdentifier& message) const
+{
+    const ClassEntry* entry = GetEntry(classIndex);
+    if (entry == nullptr || message.messageID < 0)
+        return false;
+    const size_t slot = static_cast<size_t>(message.messageID);
+    if (slot < entry->handlers.size() && entry->handlers[slot] != nullptr)
+        return true;
+    if (entry->generalHandler == nullptr || !message.HasOption(MessageIdentifier::kSendToScripts))
+        return false;
+    // Without a query the general handler takes every script message it is given.
+    if (entry->canHandle == nullptr)
+        return true;
+    MessageData empty;
+    return entry->canHandle(receiver, message.messageID, &empty, &message);
+}
+
+void MessageHandler::FreeEntries()
+{
+    for (ClassEntry*& entry : m_Entries)
+    {
+        QUARN_DELETE(entry, m_Label);
+        entry = nullptr;
+    }
+    m_Entries.clear();
+}
+
+void MessageHandler::Cleanup()
+{
+    m_RootType = nullptr;
+    m_Messages = nullptr;
+    FreeEntries();
+    m_Supported.clear();
+    m_Supported.shrink_to_fit();
+    m_ClassCount = 0;
+    m_MessageCount = 0;
+    m_Resolved = false;
+}
+
+MessageHandler& GetMessageHandler()
+{
+    return *MessageHandlerCpp::s_MessageHandler;
+}
+
+void RegisterMessageHandlerStatic()
+{
+    MessageHandlerCpp::s_MessageHandler.SetAllocationNames("BaseClasses", "MessageHandler");
+    MessageHandlerCpp::s_MessageHandler.Register();
+}

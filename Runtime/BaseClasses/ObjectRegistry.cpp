@@ -1,0 +1,410 @@
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectEventPool.h"
+#include "Runtime/BaseClasses/ObjectRegistryAccess.h"
+#include "Runtime/BaseClasses/PersistentObjectHooks.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Core/Containers/hash_map.h"
+#include "Runtime/Core/Containers/hash_set.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+
+namespace ObjectRegistryCpp
+{
+// 65536 buckets up front: a loaded scene registers tens of thousands of objects, and growing the
+// map rehashes every entry.
+constexpr size_t kInitialIDMapBuckets = 65536;
+// Runtime IDs are negative and even; the first one handed out is -12.
+constexpr int64_t kFirstInstanceIDCounter = -10;
+
+struct RegistryTables
+{
+    explicit RegistryTables(MemLabelId label) : idMap(kInitialIDMapBuckets, label) {}
+
+    core::hash_map<int32_t, Object*> idMap;
+    core::hash_set<Object*> typeSets[kMaxRuntimeTypeCount];  // one per runtime type index, kMemHashMap
+};
+
+// Recursive: the locked destruction forms run event callbacks and PreDestroyCleanup under it, and
+// those may call back into the registry.
+Mutex s_RegistryMutex;
+std::atomic<int64_t> s_InstanceIDCounter{kFirstInstanceIDCounter};
+RegistryTables* s_Tables = nullptr;
+TypeManager* s_TypeManager = nullptr;
+int32_t s_DisallowedCallFlags = kDisallowNoCalls;
+InitCleanupNode s_StaticInitNode;
+
+void InsertObject(Object* object)
+{
+    const int32_t instanceID = object->GetInstanceID();
+    auto inserted = s_Tables->idMap.try_emplace(instanceID, object);
+    if (!inserted.second)
+    {
+        // Two live objects under one ID would make every PPtr to it ambiguous; the first one stays.
+        char message[160];
+        FormatToBuffer(message, sizeof(message),
+                       "Object of class %s cannot be registered: instance ID %d is already in use.",
+                       object->GetTypeRecord()->name, instanceID);
+        ErrorStringObject(message, instanceID);
+        return;
+    }
+    const uint32_t typeIndex = object->GetRuntimeTypeIndex();
+    if (typeIndex < kMaxRuntimeTypeCount)
+        s_Tables->typeSets[typeIndex].insert(object);
+}
+
+int32_t NextInstanceID()
+{
+    // Full barrier: concurrent registrations must get distinct IDs. The stored ID is the low 32 bits.
+    return static_cast<int32_t>(s_InstanceIDCounter.fetch_sub(2, std::memory_order_seq_cst) - 2);
+}
+
+void StoreTypeIndex(Object* object)
+{
+    ObjectRegistryAccess::SetRuntimeTypeIndex(*object, object->GetTypeRecord()->typeIndex);
+}
+
+// The start of the block the create function allocated (Object is the primary base of every
+// engine class, but a complete-object cast costs little and never frees a wrong address).
+void* CompleteObjectAddress(Object* object)
+{
+    return dynamic_cast<void*>(object);
+}
+
+void DestructAndFree(Object* object)
+{
+    const MemLabelId label = object->GetMemoryLabel();
+    void* block = CompleteObjectAddress(object);
+    ObjectRegistryAccess::Destruct(object);
+    FreeWithLabel(block, label);
+}
+
+void StaticInitialize(void*)
+{
+    s_TypeManager = QUARN_NEW(TypeManager, kMemBaseObject);
+    s_Tables = QUARN_NEW_ARGS(RegistryTables, kMemBaseObject, kMemBaseObject);
+
+    TypeRegistration registration;
+    registration.name = "Object";
+    registration.moduleName = "Core";
+    registration.classID = 0;
+    registration.instanceSize = static_cast<int32_t>(sizeof(Object));
+    registration.isAbstract = true;
+    registration.target = &ObjectRegistryAccess::ObjectTypeRecord();
+    s_TypeManager->RegisterNativeType(registration);
+}
+
+void StaticCleanup(void*)
+{
+    QUARN_DELETE(s_Tables, kMemBaseObject);
+    s_Tables = nullptr;
+    QUARN_DELETE(s_TypeManager, kMemBaseObject);
+    s_TypeManager = nullptr;
+}
+} // namespace ObjectRegistryCpp
+
+// --- start-up ---
+
+void RegisterObjectRegistryStaticInit()
+{
+    using namespace ObjectRegistryCpp;
+    if (!InitCleanupRegistry::GetGlobal().Contains(s_StaticInitNode))
+        InitCleanupRegistry::Add(s_StaticInitNode, &StaticInitialize, &StaticCleanup, 0, nullptr);
+    RegisterObjectEventPool();
+}
+
+bool IsObjectRegistryInitialized()
+{
+    return ObjectRegistryCpp::s_Tables != nullptr;
+}
+
+TypeManager& GetTypeManager()
+{
+    assert(ObjectRegistryCpp::s_TypeManager != nullptr && "the object registry's start-up step has not run");
+    return *ObjectRegistryCpp::s_TypeManager;
+}
+
+TypeManager* GetTypeManagerPtr()
+{
+    return ObjectRegistryCpp::s_TypeManager;
+}
+
+// --- registration (Object's static members) ---
+
+Object* Object::Produce(const TypeRecord* targetType, const TypeRecord* type, int32_t instanceID, MemLabelId label,
+                        ObjectCreationMode mode)
+{
+    if (type == nullptr || type->createFunction == nullptr)
+        return nullptr;
+    Object* object = type->createFunction(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->m_InstanceID = instanceID;
+        ObjectRegistryCpp::StoreTypeIndex(object);
+        if (mode == ObjectCreationMode::DefaultNoLock)
+            RegisterInstanceIDNoLock(object);
+        else if (mode == ObjectCreationMode::Default)
+            RegisterInstanceID(object);
+        // FromNonMainThread: the persistent manager registers it when it integrates the object.
+    }
+    else if (mode == ObjectCreationMode::DefaultNoLock)
+        RegisterWithNewInstanceIDNoLock(object);
+    else
+        RegisterWithNewInstanceID(object);
+
+    if (targetType == nullptr || object->IsDerivedFrom(targetType))
+        return object;
+    object->Reset();
+    DestroySingleObject(object);
+    return nullptr;
+}
+
+void Object::RegisterWithNewInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
+    RegisterWithNewInstanceIDNoLock(object);
+}
+
+void Object::RegisterWithNewInstanceIDNoLock(Object* object)
+{
+    object->m_InstanceID = ObjectRegistryCpp::NextInstanceID();
+    ObjectRegistryCpp::StoreTypeIndex(object);
+    ObjectRegistryCpp::InsertObject(object);
+}
+
+void Object::RegisterInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
+    RegisterInstanceIDNoLock(object);
+}
+
+void Object::RegisterInstanceIDNoLock(Object* object)
+{
+    ObjectRegistryCpp::InsertObject(object);
+}
+
+void Object::SetTypeIndexAndRegisterNoLock(Object* object)
+{
+    ObjectRegistryCpp::StoreTypeIndex(object);
+    ObjectRegistryCpp::InsertObject(object);
+}
+
+// --- unregistration and destruction ---
+
+void UnregisterObject(Object* object)
+{
+    using namespace ObjectRegistryCpp;
+    if (object->HasEventList())
+    {
+        object->InvokeEvent(ObjectEventKind::Destroy);
+        ObjectRegistryAccess::ReleaseEventList(*object);
+    }
+
+    const int32_t instanceID = object->GetInstanceID();
+    // Only this object's own entry: an object that never made it into the map (a loading thread's,
+    // or one refused for a taken ID) must not take another object's entry with it.
+    auto found = s_Tables->idMap.find(instanceID);
+    if (found != s_Tables->idMap.end() && found->second == object)
+        s_Tables->idMap.erase(found);
+    const uint32_t typeIndex = object->GetRuntimeTypeIndex();
+    if (typeIndex < kMaxRuntimeTypeCount)
+        s_Tables->typeSets[typeIndex].erase(object);
+
+    object->PreDestroyCleanup();
+    ObjectRegistryAccess::SetInstanceID(*object, 0);
+    if (GetObjectScriptingHooks() != nullptr && object->GetScriptHandle().HasTarget())
+        object->SetCachedScriptingObject(nullptr);
+}
+
+void DestroyObjectNoLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    UnregisterObject(object);
+    ObjectRegistryCpp::DestructAndFree(object);
+}
+
+void DestroyObjectLocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
+    DestroyObjectNoLock(object);
+}
+
+void DestroySingleObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
+    if (object->IsPersistent() && hooks != nullptr && hooks->makeObjectUnpersistent != nullptr)
+        hooks->makeObjectUnpersistent(object->GetInstanceID(), 1);
+    DestroyObjectLocked(object);
+}
+
+void DestroyObjectByInstanceID(int32_t instanceID, bool makeUnpersistent)
+{
+    const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
+    if (makeUnpersistent && hooks != nullptr && hooks->makeObjectUnpersistent != nullptr)
+        hooks->makeObjectUnpersistent(instanceID, 0);
+    // Found and destroyed under one hold, so no other thread can destroy it in between.
+    Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
+    DestroyObjectNoLock(FindLiveObject(instanceID));
+}
+
+void DeleteObjectMemory(Object* object)
+{
+    if (object == nullptr)
+        return;
+    ObjectRegistryCpp::DestructAndFree(object);
+}
+
+// --- look-up ---
+
+Object* FindLiveObject(int32_t instanceID)
+{
+    const auto& idMap = ObjectRegistryCpp::s_Tables->idMap;
+    auto found = idMap.find(instanceID);
+    return found != idMap.end() ? found->second : nullptr;
+}
+
+Object* InstanceIDToObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* object = FindLiveObject(instanceID))
+        return object;
+    return GetOrLoadObject(instanceID);
+}
+
+Object* GetOrLoadObject(int32_t instanceID)
+{
+    if (instanceID <= 0)
+        return nullptr;
+    const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
+    if (hooks != nullptr && hooks->getOrLoadObject != nullptr)
+        return hooks->getOrLoadObject(instanceID);
+    // No serialization layer: no object lives in a file, so only a live object can answer.
+    return FindLiveObject(instanceID);
+}
+
+Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded)
+{
+    if (!threaded)
+        return InstanceIDToObject(instanceID);
+    const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
+    if (hooks != nullptr && hooks->getOrLoadObjectThreadSafe != nullptr)
+        return hooks->getOrLoadObjectThreadSafe(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
+    return FindLiveObject(instanceID);
+}
+
+Object* FindObjectOrObjectBeingLoaded(int32_t instanceID, bool threadSafe)
+{
+    if (!threadSafe)
+        return InstanceIDToObject(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    {
+        Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
+        if (Object* object = FindLiveObject(instanceID))
+            return object;
+    }
+    const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
+    if (hooks != nullptr && hooks->findObjectBeingLoaded != nullptr)
+        return hooks->findObjectBeingLoaded(instanceID);
+    return nullptr;
+}
+
+bool IsObjectAvailable(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return false;
+    if (FindLiveObject(instanceID) != nullptr)
+        return true;
+    const PersistentObjectHooks* hooks = GetPersistentObjectHooks();
+    return hooks != nullptr && hooks->isObjectAvailable != nullptr && hooks->isObjectAvailable(instanceID);
+}
+
+void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (FindLiveObject(instanceIDs[i]) != nullptr)
+            instanceIDs[i] = 0;
+    }
+}
+
+void FindObjectsOfType(const TypeRecord* type, dynamic_array<Object*>& out, bool sortByInstanceID)
+{
+    if (type == nullptr)
+        return;
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    GetTypeManager().FindAllDerivedTypes(type, types, false);
+    for (const TypeRecord* record : types)
+    {
+        for (Object* object : ObjectRegistryCpp::s_Tables->typeSets[record->typeIndex])
+            out.push_back(object);
+    }
+    if (sortByInstanceID)
+    {
+        std::sort(out.begin(), out.end(),
+                  [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    }
+}
+
+void FindInstanceIDsOfType(const TypeRecord* type, dynamic_array<int32_t>& out, bool sortByInstanceID)
+{
+    if (type == nullptr)
+        return;
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    GetTypeManager().FindAllDerivedTypes(type, types, false);
+    for (const TypeRecord* record : types)
+    {
+        for (Object* object : ObjectRegistryCpp::s_Tables->typeSets[record->typeIndex])
+            out.push_back(object->GetInstanceID());
+    }
+    if (sortByInstanceID)
+        std::sort(out.begin(), out.end());
+}
+
+size_t GetLiveObjectCount()
+{
+    return ObjectRegistryCpp::s_Tables != nullptr ? ObjectRegistryCpp::s_Tables->idMap.size() : 0;
+}
+
+void LockObjectRegistry()
+{
+    ObjectRegistryCpp::s_RegistryMutex.Lock();
+}
+
+void UnlockObjectRegistry()
+{
+    ObjectRegistryCpp::s_RegistryMutex.Unlock();
+}
+
+// --- disallowed-call flags ---
+
+int32_t GetDisallowedCallFlags()
+{
+    return ObjectRegistryCpp::s_DisallowedCallFlags;
+}
+
+int32_t SetDisallowedCallFlags(int32_t flags)
+{
+    const int32_t previous = ObjectRegistryCpp::s_DisallowedCallFlags;
+    ObjectRegistryCpp::s_DisallowedCallFlags = flags;
+    return previous;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The object registry: the instance-ID map (instance ID -> live object), one object set per runtime
+// type index, the recursive registry mutex, the runtime instance-ID counter and the global
+// disallowed-call flags; plus destruction and look-up of objects. Registration itself is on Object
+// (Object::Produce, Object::RegisterWithNewInstanceID...).
+//
+// Threads: the map and sets are written under the registry mutex (the NoLock forms expect the caller
+// to hold it, or no other thread to use the registry). Main-thread readers look IDs up without the
+// mutex; loading threads use InstanceIDToObjectThreadSafe / FindObjectOrObjectBeingLoaded.
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Object;
+struct TypeRecord;
+
+// Enters the registry's start-up and clean-up step (order 0) into the init/clean-up registry. The
+// start-up step creates the TypeManager, the ID map and the type sets and registers Object; the
+// clean-up step frees them. Call from the engine's module registration, before the start-up pass.
+void RegisterObjectRegistryStaticInit();
+// Whether the start-up step has run (and the clean-up step not yet).
+bool IsObjectRegistryInitialized();
+
+// --- destruction (null objects are ignored) ---
+// Persistent objects first lose their file association; then, under the registry mutex:
+// unregister, destruct, free under the label kept in the flag word.
+void DestroySingleObject(Object* object);
+// The same without the persistence step.
+void DestroyObjectLocked(Object* object);
+// Unregister, destruct and free; the caller holds the registry mutex.
+void DestroyObjectNoLock(Object* object);
+// Destroys the live object with this ID, if any; makeUnpersistent first forgets the ID's file association.
+void DestroyObjectByInstanceID(int32_t instanceID, bool makeUnpersistent);
+// Destructs and frees an object that was already unregistered (batch deletion off the main thread).
+void DeleteObjectMemory(Object* object);
+// Unregistration alone: destroy event, removal from the map and its set, PreDestroyCleanup,
+// instance ID 0, script object detached. The caller holds the registry mutex.
+void UnregisterObject(Object* object);
+
+// --- look-up ---
+// The rule every persistent pointer follows: 0 gives null; a live object of the ID map without
+// locking; otherwise GetOrLoadObject. Main thread.
+Object* InstanceIDToObject(int32_t instanceID);
+// The live object, never loading; no lock. Main thread.
+Object* FindLiveObject(int32_t instanceID);
+// Null for IDs <= 0; otherwise the persistent manager's object, loaded from its file when needed.
+Object* GetOrLoadObject(int32_t instanceID);
+Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded);
+Object* FindObjectOrObjectBeingLoaded(int32_t instanceID, bool threadSafe);
+bool IsObjectAvailable(int32_t instanceID);
+// Sets to 0 every ID of the array that belongs to a live object.
+void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
+// Every registered object whose class is `type` or derives from it (no lock; main thread).
+void FindObjectsOfType(const TypeRecord* type, dynamic_array<Object*>& out, bool sortByInstanceID = false);
+void FindInstanceIDsOfType(const TypeRecord* type, dynamic_array<int32_t>& out, bool sortByInstanceID = false);
+// Number of live registered objects.
+size_t GetLiveObjectCount();
+
+void LockObjectRegistry();
+void UnlockObjectRegistry();
+
+// --- disallowed-call flags ---
+constexpr int32_t kDisallowNoCalls = 0;
+// Set while the loading path runs AwakeFromLoad on a group of loaded objects.
+constexpr int32_t kDisallowSendMessage = 4;
+int32_t GetDisallowedCallFlags();
+// Returns the previous flags; callers restore them afterwards.
+int32_t SetDisallowedCallFlags(int32_t flags);

@@ -1,0 +1,171 @@
+#include "Runtime/BaseClasses/BehaviourManager.h"
+
+#include "Runtime/BaseClasses/BehaviourManagers.h"
+#include "Runtime/BaseClasses/FixedBehaviourManager.h"
+#include "Runtime/BaseClasses/LateBehaviourManager.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace BehaviourManagerTestsCpp
+{
+using Events = std::vector<std::string>;
+
+class BehaviourManagerTest : public ObjectModelTest
+{
+protected:
+    // One frame of the frame manager; returns what it called.
+    Events RunFrame()
+    {
+        TakeEvents();
+        GetBehaviourManager()->Update();
+        return TakeEvents();
+    }
+};
+} // namespace BehaviourManagerTestsCpp
+
+using BehaviourManagerTestsCpp::BehaviourManagerTest;
+using BehaviourManagerTestsCpp::Events;
+
+TEST_F(BehaviourManagerTest, LowerExecutionOrdersRunFirstThenAdditionOrderWhenWalked)
+{
+    MakeBehaviour("A", 0);
+    MakeBehaviour("B", -1);
+    MakeBehaviour("C", 5);
+    MakeBehaviour("D", 0);
+    MakeBehaviour("E", -1);
+    const Events expected{"Update:B", "Update:E", "Update:A", "Update:D", "Update:C"};
+    EXPECT_EQ(RunFrame(), expected);
+    EXPECT_EQ(RunFrame(), expected); // a full pass keeps the order
+}
+
+TEST_F(BehaviourManagerTest, BehaviourThatDisablesItselfIsNotCalledAgain)
+{
+    MakeBehaviour("A");
+    MakeBehaviour("B");
+    MakeBehaviour("C");
+    g_OnBehaviourCall = [](TestBehaviour& behaviour, const char*)
+    {
+        if (behaviour.m_Label == "B")
+            behaviour.SetEnabled(false);
+    };
+    EXPECT_EQ(RunFrame(), (Events{"Update:A", "Update:B", "Update:C"}));
+    EXPECT_EQ(RunFrame(), (Events{"Update:A", "Update:C"}));
+}
+
+TEST_F(BehaviourManagerTest, BehaviourReenabledDuringItsUpdateMovesToTheEndFromTheNextPass)
+{
+    MakeBehaviour("A");
+    MakeBehaviour("B");
+    MakeBehaviour("C");
+    bool toggled = false;
+    g_OnBehaviourCall = [&toggled](TestBehaviour& behaviour, const char*)
+    {
+        if (behaviour.m_Label == "B" && !toggled)
+        {
+            toggled = true;
+            behaviour.SetEnabled(false);
+            behaviour.SetEnabled(true);
+        }
+    };
+    EXPECT_EQ(RunFrame(), (Events{"Update:A", "Update:B", "Update:C"}));
+    EXPECT_EQ(RunFrame(), (Events{"Update:A", "Update:C", "Update:B"}));
+}
+
+TEST_F(BehaviourManagerTest, DisablingALaterBehaviourPreventsItsCallInTheSamePass)
+{
+    MakeBehaviour("A");
+    MakeBehaviour("B");
+    TestBehaviour* c = MakeBehaviour("C");
+    g_OnBehaviourCall = [c](TestBehaviour& behaviour, const char*)
+    {
+        if (behaviour.m_Label == "A")
+            c->SetEnabled(false);
+    };
+    EXPECT_EQ(RunFrame(), (Events{"Update:A", "Update:B"}));
+    g_OnBehaviourCall = nullptr;
+    c->SetEnabled(true);
+    EXPECT_EQ(RunFrame(), (Events{"Update:A", "Update:B", "Update:C"}));
+}
+
+TEST_F(BehaviourManagerTest, BehaviourDestroyedDuringThePassIsNotCalled)
+{
+    MakeBehaviour("A");
+    TestBehaviour* b = MakeBehaviour("B");
+    MakeBehaviour("C");
+    const int32_t bObject = b->GetGameObject().GetInstanceID();
+    g_OnBehaviourCall = [bObject](TestBehaviour& behaviour, const char*)
+    {
+        if (behaviour.m_Label == "A")
+            DestroyGameObjectForTest(DynamicObjectCast<GameObject>(FindLiveObject(bObject)));
+        else if (behaviour.m_Label == "C") // destroying itself mid-call must not break the walk either
+            DestroyGameObjectForTest(behaviour.GetGameObjectPtr());
+    };
+    EXPECT_EQ(RunFrame(), (Events{"Update:A", "Update:C"}));
+    EXPECT_EQ(RunFrame(), (Events{"Update:A"}));
+}
+
+TEST_F(BehaviourManagerTest, BehavioursCreatedDuringThePassAreFirstCalledInTheNextPass)
+{
+    MakeBehaviour("A", 0);
+    MakeBehaviour("B", 0);
+    bool created = false;
+    g_OnBehaviourCall = [this, &created](TestBehaviour& behaviour, const char*)
+    {
+        if (behaviour.m_Label != "A" || created)
+            return;
+        created = true;
+        MakeBehaviour("Same", 0);   // an execution order that is being walked
+        MakeBehaviour("Early", -5); // a new order before the one being walked
+        MakeBehaviour("Late", 9);   // a new order after it
+    };
+    EXPECT_EQ(RunFrame(), (Events{"Update:A", "Update:B"}));
+    EXPECT_EQ(RunFrame(), (Events{"Update:Early", "Update:A", "Update:B", "Update:Same", "Update:Late"}));
+}
+
+TEST_F(BehaviourManagerTest, EachManagerCallsOnlyItsOwnOperation)
+{
+    TestBehaviour* behaviour = MakeBehaviour("X");
+    behaviour->SetEnabled(false);
+    behaviour->m_UsesFixedUpdate = true;
+    behaviour->m_UsesLateUpdate = true;
+    behaviour->SetEnabled(true);
+
+    TakeEvents();
+    GetFixedBehaviourManager()->Update();
+    EXPECT_EQ(TakeEvents(), Events{"FixedUpdate:X"});
+    GetLateBehaviourManager()->Update();
+    EXPECT_EQ(TakeEvents(), Events{"LateUpdate:X"});
+    GetBehaviourManager()->Update();
+    EXPECT_EQ(TakeEvents(), Events{"Update:X"});
+}
+
+TEST_F(BehaviourManagerTest, LinkNodeMovesANodeBetweenOrdersAndAManagerLetsGoOfItsNodes)
+{
+    TestBehaviour* behaviour = Produce<TestBehaviour>();
+    behaviour->m_Label = "Loose";
+    {
+        BehaviourManager manager;
+        manager.LinkNode(behaviour->m_UpdateNode, 3);
+        EXPECT_EQ(manager.GetNodeCount(3), 1u);
+        manager.LinkNode(behaviour->m_UpdateNode, 4);
+        EXPECT_EQ(manager.GetNodeCount(3), 0u);
+        EXPECT_EQ(manager.GetNodeCount(4), 1u);
+        EXPECT_EQ(manager.GetExecutionOrderCount(), 2u); // orders stay once created
+
+        TakeEvents();
+        manager.Update();
+        EXPECT_EQ(TakeEvents(), Events{"Update:Loose"});
+        manager.UnlinkNode(behaviour->m_UpdateNode);
+        manager.Update();
+        EXPECT_TRUE(TakeEvents().empty());
+
+        manager.LinkNode(behaviour->m_UpdateNode, 4);
+    }
+    // The manager is gone; the node must not point into its freed lists.
+    EXPECT_FALSE(behaviour->m_UpdateNode.IsInList());
+}

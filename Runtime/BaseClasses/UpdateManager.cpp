@@ -1,0 +1,8 @@
+#include "Runtime/BaseClasses/UpdateManager.h"
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+void UpdateManager::Update()
+{
+    CommonUpdate(&Behaviour::Update);
+}

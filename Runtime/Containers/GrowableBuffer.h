@@ -1,0 +1,63 @@
+#pragma once
+// A byte buffer that values are appended to, each at its own alignment, for recording commands
+// (rendering command buffers). The storage is 64-byte aligned; when a write does not fit, the
+// capacity grows by at least the increment (and then doubles in kGrowthDouble mode).
+//
+// Threads: one thread at a time.
+#include "Runtime/Allocator/MemLabelId.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+class GrowableBuffer
+{
+public:
+    static constexpr size_t kAlignment = 64;
+    static constexpr int32_t kGrowthDouble = 1; // any other mode: no doubling
+
+    GrowableBuffer(MemLabelId label, size_t capacity, size_t increment, int32_t growthMode);
+    // Same label, capacity, increment and mode; a buffer of its own holding the used bytes.
+    GrowableBuffer(const GrowableBuffer& other);
+    GrowableBuffer& operator=(const GrowableBuffer&) = delete;
+    ~GrowableBuffer();
+
+    // Appends size bytes at the next multiple of alignment (a power of two) and pads the end to
+    // it; returns the offset the bytes went to.
+    size_t Write(const void* data, size_t size, size_t alignment);
+    template <class T> size_t WriteValueType(const T& value, size_t alignment = alignof(T))
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "the buffer holds raw bytes");
+        return Write(&value, sizeof(T), alignment);
+    }
+    // The value written at offset (as WriteValueType returned it).
+    template <class T> T ReadValueType(size_t offset) const
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "the buffer holds raw bytes");
+        T value;
+        memcpy(&value, m_Data + offset, sizeof(T));
+        return value;
+    }
+    // Makes room for a write between offset and end (end above the capacity): the capacity grows
+    // by the larger of end - offset and the increment, then doubles in kGrowthDouble mode.
+    void grow(size_t offset, size_t end);
+    // Forgets the written bytes; the storage is kept.
+    void ResetUsed() { m_Used = 0; }
+
+    uint8_t* GetData() { return m_Data; }
+    const uint8_t* GetData() const { return m_Data; }
+    size_t GetCapacity() const { return m_Capacity; }
+    size_t GetUsed() const { return m_Used; }
+    size_t GetIncrement() const { return m_Increment; }
+    int32_t GetGrowthMode() const { return m_GrowthMode; }
+    MemLabelId GetMemoryLabel() const { return m_Label; }
+
+private:
+    MemLabelId m_Label;
+    uint8_t* m_Data;
+    size_t m_Capacity;
+    size_t m_Used = 0;
+    size_t m_Increment;
+    int32_t m_GrowthMode;
+};

@@ -1,0 +1,84 @@
+#pragma once
+// Reference-counted base of objects with several owners: the memory label the object was
+// allocated with and a 32-bit count that starts at 1. AddRef adds one; Release subtracts one and
+// the release that reaches 0 hands the object to its factory, which destroys it and frees it with
+// the stored label. With kThreadSafe the count changes atomically, so references may be taken and
+// dropped on several threads; the last release is fenced before the object is destroyed.
+//
+// T derives from SharedObject<T, ...> (usually through ThreadSharedObject) and has its own
+// virtual table first when it is polymorphic, so the label and count follow the table pointer.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+
+// Destroys a shared object whose count dropped to 0 and frees it with its label.
+template <class T> struct SharedObjectFactory
+{
+    static void Destroy(T* object, MemLabelId label)
+    {
+        object->~T(); // virtual when T's destructor is: the most derived object is destroyed
+        FreeWithLabel(static_cast<void*>(object), label);
+    }
+};
+
+template <class T, bool kThreadSafe, class Factory = SharedObjectFactory<T>> class SharedObject
+{
+public:
+    explicit SharedObject(MemLabelId label) : m_MemLabel(label), m_RefCount(1) {}
+    SharedObject(const SharedObject&) = delete;
+    SharedObject& operator=(const SharedObject&) = delete;
+
+    void AddRef() const
+    {
+        if constexpr (kThreadSafe)
+            m_RefCount.fetch_add(1, std::memory_order_relaxed);
+        else
+            ++m_RefCount;
+    }
+
+    // The object must not be touched after the release that destroys it.
+    void Release() const
+    {
+        if constexpr (kThreadSafe)
+        {
+            if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+                return;
+            // Every other owner's last writes happen before the destructor runs.
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+        }
+        else if (--m_RefCount != 0)
+            return;
+        T* self = static_cast<T*>(const_cast<SharedObject*>(this));
+        Factory::Destroy(self, m_MemLabel);
+    }
+
+    int32_t GetRefCount() const
+    {
+        if constexpr (kThreadSafe)
+            return m_RefCount.load(std::memory_order_relaxed);
+        else
+            return m_RefCount;
+    }
+    MemLabelId GetMemLabel() const { return m_MemLabel; }
+
+protected:
+    ~SharedObject() = default; // destroyed only through Release
+
+private:
+    MemLabelId m_MemLabel;
+    mutable std::conditional_t<kThreadSafe, std::atomic<int32_t>, int32_t> m_RefCount;
+};
+
+// The thread-safe form, for objects shared between threads.
+template <class T, class Factory = SharedObjectFactory<T>>
+class ThreadSharedObject : public SharedObject<T, true, Factory>
+{
+public:
+    explicit ThreadSharedObject(MemLabelId label) : SharedObject<T, true, Factory>(label) {}
+
+protected:
+    ~ThreadSharedObject() = default;
+};

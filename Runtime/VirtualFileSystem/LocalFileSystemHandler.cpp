@@ -1,0 +1,3 @@
+#include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
+
+LocalFileSystemHandler::~LocalFileSystemHandler() = default;

@@ -1,0 +1,89 @@
+#pragma once
+// The process-wide file system (GetFileSystem): routes every path to the handler that serves it.
+// Mounted handlers are asked newest first (HandlesPath); a path none of them claims goes to the
+// root handler, which is the device's local handler. The file system owns the local handler and
+// the memory handler; handlers mounted by other code stay theirs and must be unmounted before
+// they go away.
+//
+// Any thread. Resolution (FindHandler, ToAbsolutePath, IsAbsolutePath) reads the mounted handlers
+// under the reader lock; Mount and Unmount take it as writer. The handlers' own operations are not
+// serialised here: each handler guards its own state.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/FileListEntry.h"
+
+#include <cstdint>
+
+class FileSystemHandler;
+class LocalFileSystemHandler;
+class LocalFileSystemiPhone;
+
+class VirtualFileSystem
+{
+public:
+    // Mount point of the memory handler.
+    static constexpr const char* kMemoryMountPoint = "mem:/";
+
+    explicit VirtualFileSystem(MemLabelId label);
+    ~VirtualFileSystem();
+    VirtualFileSystem(const VirtualFileSystem&) = delete;
+    VirtualFileSystem& operator=(const VirtualFileSystem&) = delete;
+
+    // The newest mounted handler that claims the path, else the root handler. Never null.
+    FileSystemHandler* FindHandler(const char* path);
+    // Appends to the mounted handlers; false for null or an already mounted handler.
+    bool Mount(FileSystemHandler* handler);
+    // Removes it, keeping the order of the others; false when it is not mounted.
+    bool Unmount(FileSystemHandler* handler);
+    bool IsMounted(FileSystemHandler* handler);
+
+    // The memory handler, mounted by the first acquisition and unmounted when the last one is
+    // released. Null (and nothing mounted) until the memory file system is part of the engine.
+    FileSystemHandler* AcquireMemoryFileSystem();
+    void ReleaseMemoryFileSystem();
+
+    // The first mounted handler (newest first) that calls the path absolute keeps it; one that
+    // resolves relative paths makes it absolute; otherwise the local handler decides.
+    core::string ToAbsolutePath(const char* path);
+    bool IsAbsolutePath(const char* path);
+
+    // The process's current directory (CurrentDirectory.h); Set returns the previous value.
+    core::string SetCurrentDirectory(const char* path);
+    core::string GetCurrentDirectory();
+
+    // Builds an entry for the path and asks its handler; false when the entry has none.
+    bool Delete(const char* path, bool recursive);
+    // Asks the path's handler, without a size total: do not pass kEnumerateSizeOnly here.
+    bool Enumerate(const char* path, FileList& list, bool recursive, uint32_t options);
+
+    FileSystemHandler* GetRootHandler();
+    LocalFileSystemHandler* GetLocalHandler();
+    // Forwards to the local handler.
+    core::string GetProgramPath();
+    core::string GetProgramFolder();
+    core::string GetLastErrorText();
+    bool GetFreeSpace(const char* path, uint64_t& bytes);
+
+    MemLabelId GetMemoryLabel() const { return m_Label; }
+
+private:
+    MemLabelId m_Label;
+    LocalFileSystemiPhone* m_LocalHandler;
+    FileSystemHandler* m_RootHandler;              // guarded by m_Lock
+    FileSystemHandler* m_MemoryHandler = nullptr;  // owned; mounted while acquired
+    dynamic_array<FileSystemHandler*> m_Mounted;   // guarded by m_Lock; in mount order
+    ReadWriteLock m_Lock;
+    Mutex m_MemoryMutex;
+    uint32_t m_MemoryAcquireCount = 0;             // guarded by m_MemoryMutex
+};
+
+// The process's file system, created by the start-up pass (or on first use) under the File label
+// and destroyed by the shutdown pass.
+VirtualFileSystem& GetFileSystem();
+
+// Registers the file system's runtime static with the start-up and shutdown registry; part of the
+// engine's registration, called once before the player's static start-up.
+void RegisterVirtualFileSystemStatics();

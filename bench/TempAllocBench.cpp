@@ -1,0 +1,88 @@
+// The per-thread temporary allocator against the system heap for the small scratch blocks engine
+// code takes most: TempAlloc through the memory manager's entry points, the stack allocator called
+// directly, and glibc malloc/free. The target is at least ten times the speed of malloc.
+//
+// Two patterns: one block allocated and released at once, and a batch of 32 blocks of mixed sizes
+// (16 to the given maximum) released in reverse order, as a function's scratch memory is.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Misc/PlayerStaticInit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace TempAllocBench
+{
+constexpr int kBatch = 32;
+
+struct ManagerTempAlloc
+{
+    static void* Allocate(size_t size) { return AllocateWithLabel(size, kMemTempAlloc, 16, __FILE__, __LINE__); }
+    static void Free(void* ptr) { FreeWithLabel(ptr, kMemTempAlloc); }
+};
+
+struct DirectStack
+{
+    static StackAllocator& Get()
+    {
+        static StackAllocator stack(1024 * 1024, kMemTempOverflow, "BENCH_STACK");
+        return stack;
+    }
+    static void* Allocate(size_t size) { return Get().Allocate(size, 16); }
+    static void Free(void* ptr) { Get().Deallocate(ptr); }
+};
+
+struct SystemHeap
+{
+    static void* Allocate(size_t size) { return malloc(size); }
+    static void Free(void* ptr) { free(ptr); }
+};
+
+template <class Allocator> void Single(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    for (auto _ : state)
+    {
+        void* ptr = Allocator::Allocate(size);
+        benchmark::DoNotOptimize(ptr);
+        Allocator::Free(ptr);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <class Allocator> void Batch(benchmark::State& state)
+{
+    const size_t maxSize = static_cast<size_t>(state.range(0));
+    size_t sizes[kBatch];
+    for (int i = 0; i < kBatch; ++i)
+        sizes[i] = 16 + (static_cast<size_t>(i) * 53) % (maxSize - 15);
+    void* blocks[kBatch];
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+            blocks[i] = Allocator::Allocate(sizes[i]);
+        benchmark::DoNotOptimize(blocks);
+        for (int i = kBatch - 1; i >= 0; --i)
+            Allocator::Free(blocks[i]);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+} // namespace TempAllocBench
+
+using namespace TempAllocBench;
+
+BENCHMARK_TEMPLATE(Single, ManagerTempAlloc)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK_TEMPLATE(Single, DirectStack)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK_TEMPLATE(Single, SystemHeap)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK_TEMPLATE(Batch, ManagerTempAlloc)->Arg(64)->Arg(256);
+BENCHMARK_TEMPLATE(Batch, DirectStack)->Arg(64)->Arg(256);
+BENCHMARK_TEMPLATE(Batch, SystemHeap)->Arg(64)->Arg(256);
+
+int main(int argc, char** argv)
+{
+    PlayerStaticInit();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
