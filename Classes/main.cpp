@@ -1,10 +1,15 @@
 // The player executable. Until the player loop lands it reads the boot configuration of the data
-// folder merged with the command line, parses the command-line options, starts the engine
-// foundation and reports what it found, then stops.
+// folder merged with the command line, parses the command-line options, starts the engine without
+// graphics (memory, object model, jobs, files) and reports what it found, then shuts down.
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceLogType.h"
+#include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Jobs/Internal/JobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/Utilities/Argv.h"
 
@@ -113,13 +118,30 @@ int main(int argc, char** argv)
     }
     ParseCommandLineOptions(argc, argv);
 
+    InstallSystemLogConsoleHook();
+    RegisterRuntimeStatics();
     PlayerStaticInit();
     printf("Quarn player: engine foundation started.\n");
     PrintBootConfig(folder, fromFile);
     PrintCommandLineOptions();
     printf("Wait for native debugger %s, wait for managed debugger %s\n", YesNo(s_WaitForNativeDebugger.Get()),
            YesNo(s_WaitForManagedDebugger.Get()));
+
+    char dataFolder[PATH_MAX + 8];
+    snprintf(dataFolder, sizeof(dataFolder), "%s/Data", folder);
+    if (!PlayerInitEngineNoGraphics(dataFolder))
+    {
+        PlayerStaticCleanup();
+        return 1;
+    }
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    GetTypeManager().GetRegisteredTypes(types);
+    printf("Engine started without graphics: %zu classes registered, %d job workers, data folder %s\n",
+           types.size(), GetJobQueue() != nullptr ? GetJobQueue()->GetWorkerCount() : 0, dataFolder);
     printf("The player loop and the game arrive with later steps; nothing more to run yet.\n");
+    types.clear_dealloc();
+
+    PlayerCleanupEngineNoGraphics();
     PlayerStaticCleanup();
     return 0;
 }

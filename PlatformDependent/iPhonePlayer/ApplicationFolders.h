@@ -13,7 +13,7 @@
 
 struct ApplicationFolderPaths
 {
-    const char* bundlePath = nullptr;  // null or empty: keep the default
+    const char* bundlePath = nullptr; // null or empty: keep the default
     const char* libraryPath = nullptr;
     const char* cachesPath = nullptr;
 };

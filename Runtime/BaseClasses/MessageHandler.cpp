@@ -76,7 +76,6 @@ void MessageHandler::RegisterMessageCallback(const TypeRecord* classType, const 
     MessageHandlerCpp::GrowWithNulls(entry->parameterTypes, slot + 1);
     entry->handlers[slot] = handler;
     entry->parameterTypes[slot] = parameterType;
-    entry->hasRegistration = true;
 }
 
 void MessageHandler::RegisterAllMessagesCallback(const TypeRecord* classType, MessageHandlerFunction generalHandler,
@@ -90,7 +89,6 @@ void MessageHandler::RegisterAllMessagesCallback(const TypeRecord* classType, Me
     ClassEntry* entry = EnsureEntry(classType->typeIndex);
     entry->generalHandler = generalHandler;
     entry->canHandle = canHandle;
-    entry->hasRegistration = true;
 }
 
 void MessageHandler::ResolveCallbacks()
@@ -122,7 +120,6 @@ void MessageHandler::ResolveCallbacks()
             }
             if (to->generalHandler == nullptr)
                 to->generalHandler = from->generalHandler;
-            to->hasRegistration = to->hasRegistration || from->hasRegistration;
         }
     }
 

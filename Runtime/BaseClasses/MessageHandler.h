@@ -76,7 +76,6 @@ private:
         dynamic_array<const TypeRecord*> parameterTypes; // by message ID
         MessageHandlerFunction generalHandler = nullptr;
         CanHandleMessageFunction canHandle = nullptr;
-        bool hasRegistration = false; // a handler was registered or inherited
     };
 
     ClassEntry* GetEntry(uint32_t classIndex) const

@@ -55,17 +55,16 @@ void Object::SetCachedScriptingObject(void* scriptObject)
             return;  // no scripting layer: no script object can exist to be cached
         if (m_ScriptHandle.HasTarget())
             SetCachedScriptingObject(nullptr);  // a second wrapper replaces the first; keep no stale handle
-        m_ScriptHandle.handle = hooks->acquireStrongHandle(scriptObject);
-        m_ScriptHandle.kind = ObjectScriptHandleKind::Strong;
-        m_ScriptHandle.cachedObject = scriptObject;
+        m_ScriptHandle = ScriptingGCHandle(hooks->acquireStrongHandle(scriptObject), ScriptingGCHandleKind::Strong,
+                                           static_cast<ScriptingObjectPtr>(scriptObject));
         return;
     }
 
     if (!m_ScriptHandle.HasTarget())
         return;
-    void* target = m_ScriptHandle.kind == ObjectScriptHandleKind::Strong
-                       ? m_ScriptHandle.cachedObject
-                       : (hooks != nullptr ? hooks->getHandleTarget(m_ScriptHandle.handle) : nullptr);
+    void* target = m_ScriptHandle.GetKind() == ScriptingGCHandleKind::Strong
+                       ? static_cast<void*>(m_ScriptHandle.GetCachedObject())
+                       : (hooks != nullptr ? hooks->getHandleTarget(m_ScriptHandle.GetHandle()) : nullptr);
     if (target != nullptr)
     {
         // Script code tests its native pointer to see whether the engine object still exists.
@@ -73,8 +72,8 @@ void Object::SetCachedScriptingObject(void* scriptObject)
         std::memcpy(static_cast<char*>(target) + kScriptObjectNativePointerOffset, &none, sizeof(none));
     }
     if (hooks != nullptr)
-        hooks->releaseHandle(m_ScriptHandle.handle);
-    m_ScriptHandle = ObjectScriptHandle();
+        hooks->releaseHandle(m_ScriptHandle.GetHandle());
+    m_ScriptHandle = ScriptingGCHandle();
 }
 
 void Object::AddEvent(ObjectEventCallback callback, void* userData)

@@ -140,7 +140,7 @@ public:
     void InvokeEvent(ObjectEventKind eventKind);
     bool HasEventList() const { return m_EventList != nullptr; }
 
-    const ObjectScriptHandle& GetScriptHandle() const { return m_ScriptHandle; }
+    const ScriptingGCHandle& GetScriptHandle() const { return m_ScriptHandle; }
 
 protected:
     // Stores the class's type index in the flag word (registration does it; so does the loading path).
@@ -157,7 +157,7 @@ private:
     int32_t m_InstanceID = 0;     // byte offset 8: the script layer reads instance IDs there
     uint32_t m_Flags = 0;         // label, hide flags, persistent bit, runtime type index
     ObjectEventNode* m_EventList = nullptr;
-    ObjectScriptHandle m_ScriptHandle;
+    ScriptingGCHandle m_ScriptHandle; // the link to the script wrapper
 };
 
 // The object as a T when its class is T or derives from T; null otherwise (and for null).

@@ -1,38 +1,23 @@
 #pragma once
-// The link from a native object to its script object: a GC handle number, its kind and, for a
-// strong handle, the cached script object. A placeholder until the scripting layer's own
-// ScriptingGCHandle takes its place; the scripting layer installs ObjectScriptingHooks, and without
-// them no script object exists (the scripting manager has not started).
+// The link from a native object to its script wrapper is the scripting layer's GC-handle record,
+// ScriptingGCHandle (the handle number, its kind and, for a strong handle, the cached wrapper). The
+// object base sits below the scripting layer, so it reaches the runtime's handle operations through
+// ObjectScriptingHooks, which the scripting layer installs while a scripting manager exists; without
+// them no script object exists.
 //
 // Threads: main thread, like the scripting layer it stands for.
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+
 #include <cstddef>
 #include <cstdint>
-
-enum class ObjectScriptHandleKind : int32_t
-{
-    None = 0,
-    Weak = 1,
-    Strong = 2,
-};
-
-struct ObjectScriptHandle
-{
-    static constexpr int64_t kNoHandle = -1;
-
-    int64_t handle = kNoHandle;
-    ObjectScriptHandleKind kind = ObjectScriptHandleKind::None;
-    void* cachedObject = nullptr;  // set for strong handles
-
-    bool HasTarget() const { return handle != kNoHandle; }
-};
 
 // What the object base needs of the scripting layer. All functions are set together.
 struct ObjectScriptingHooks
 {
-    // A strong GC handle on the script object.
+    // A strong GC handle on the script object (its number; -1 for none).
     int64_t (*acquireStrongHandle)(void* scriptObject) = nullptr;
     void (*releaseHandle)(int64_t handle) = nullptr;
-    // The target of a weak handle (null when collected).
+    // The target of a handle that caches none (null when collected).
     void* (*getHandleTarget)(int64_t handle) = nullptr;
 };
 

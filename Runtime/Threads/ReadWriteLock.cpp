@@ -20,7 +20,6 @@ inline uint64_t Writers(uint64_t state)
 }
 } // namespace ReadWriteLockDetail
 
-
 void ReadWriteLock::ReadLock()
 {
     uint64_t state = m_State.load(std::memory_order_relaxed);
@@ -28,7 +27,8 @@ void ReadWriteLock::ReadLock()
     do
     {
         // A counted writer (active or waiting) sends the reader to wait, so writers are not starved.
-        next = ReadWriteLockDetail::Writers(state) == 0 ? state + ReadWriteLockDetail::kOneActiveReader : state + ReadWriteLockDetail::kOneWaitingReader;
+        next = ReadWriteLockDetail::Writers(state) == 0 ? state + ReadWriteLockDetail::kOneActiveReader
+                                                        : state + ReadWriteLockDetail::kOneWaitingReader;
     } while (!m_State.compare_exchange_weak(state, next, std::memory_order_acquire, std::memory_order_relaxed));
 
     if (ReadWriteLockDetail::Writers(state) != 0)

@@ -26,7 +26,6 @@ const char* StripFolderPrefix(const char* path, const core::string& prefix)
 }
 } // namespace FileUtilitiesDetail
 
-
 core::string ToAbsolutePath(const char* path)
 {
     return GetFileSystem().ToAbsolutePath(path);
@@ -198,8 +197,8 @@ bool GetFolderContentsAtPath(const char* path, uint32_t options, FileNameSet& ou
             out.insert(core::string(FileUtilitiesDetail::StripFolderPrefix(found, currentDirectory), kMemString));
             break;
         case FolderContentsNaming::RelativeToPrefix:
-            out.insert(core::string(SkipPathPrefix(found, prefix != nullptr ? prefix : "", prefixLength, true),
-                                    kMemString));
+            out.insert(
+                core::string(SkipPathPrefix(found, prefix != nullptr ? prefix : "", prefixLength, true), kMemString));
             break;
         case FolderContentsNaming::FullPath:
             out.insert(core::string(found, kMemString));

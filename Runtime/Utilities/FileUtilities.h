@@ -63,26 +63,62 @@ core::string GetProgramPath();
 core::string GetProgramFolder();
 
 // --- core string overloads ---
-inline core::string ToAbsolutePath(const core::string& path) { return ToAbsolutePath(path.c_str()); }
-inline bool IsAbsoluteFilePath(const core::string& path) { return IsAbsoluteFilePath(path.c_str()); }
-inline bool IsFileCreated(const core::string& path) { return IsFileCreated(path.c_str()); }
-inline bool IsDirectoryCreated(const core::string& path) { return IsDirectoryCreated(path.c_str()); }
-inline bool IsFileOrDirectoryCreated(const core::string& path) { return IsFileOrDirectoryCreated(path.c_str()); }
-inline bool IsFileLocked(const core::string& path) { return IsFileLocked(path.c_str()); }
-inline uint64_t GetFileLength(const core::string& path) { return GetFileLength(path.c_str()); }
+inline core::string ToAbsolutePath(const core::string& path)
+{
+    return ToAbsolutePath(path.c_str());
+}
+inline bool IsAbsoluteFilePath(const core::string& path)
+{
+    return IsAbsoluteFilePath(path.c_str());
+}
+inline bool IsFileCreated(const core::string& path)
+{
+    return IsFileCreated(path.c_str());
+}
+inline bool IsDirectoryCreated(const core::string& path)
+{
+    return IsDirectoryCreated(path.c_str());
+}
+inline bool IsFileOrDirectoryCreated(const core::string& path)
+{
+    return IsFileOrDirectoryCreated(path.c_str());
+}
+inline bool IsFileLocked(const core::string& path)
+{
+    return IsFileLocked(path.c_str());
+}
+inline uint64_t GetFileLength(const core::string& path)
+{
+    return GetFileLength(path.c_str());
+}
 inline bool SetFileFlags(const core::string& path, uint32_t mask, uint32_t value)
 {
     return SetFileFlags(path.c_str(), mask, value);
 }
-inline bool CreateDirectory(const core::string& path) { return CreateDirectory(path.c_str()); }
-inline bool CreateDirectoryRecursive(const core::string& path) { return CreateDirectoryRecursive(path.c_str()); }
+inline bool CreateDirectory(const core::string& path)
+{
+    return CreateDirectory(path.c_str());
+}
+inline bool CreateDirectoryRecursive(const core::string& path)
+{
+    return CreateDirectoryRecursive(path.c_str());
+}
 inline bool CreateDirectoryIfMissing(const core::string& path, bool recursive)
 {
     return CreateDirectoryIfMissing(path.c_str(), recursive);
 }
-inline bool EnsureFileExists(const core::string& path) { return EnsureFileExists(path.c_str()); }
-inline bool DeleteFileOrDirectory(const core::string& path) { return DeleteFileOrDirectory(path.c_str()); }
-inline bool DeleteIfExists(const core::string& path, bool recursive) { return DeleteIfExists(path.c_str(), recursive); }
+inline bool EnsureFileExists(const core::string& path)
+{
+    return EnsureFileExists(path.c_str());
+}
+inline bool DeleteFileOrDirectory(const core::string& path)
+{
+    return DeleteFileOrDirectory(path.c_str());
+}
+inline bool DeleteIfExists(const core::string& path, bool recursive)
+{
+    return DeleteIfExists(path.c_str(), recursive);
+}
 inline bool ReadStringFromFile(core::string& out, const core::string& path)
 {
     return ReadStringFromFile(out, path.c_str());

@@ -18,7 +18,6 @@ constexpr int kAccessorAllocationLine = 398;
 constexpr int kCloseErrorLine = 483;
 } // namespace FileVFSDetail
 
-
 File::File() = default;
 
 File::~File()
@@ -41,8 +40,10 @@ bool File::Open(const FileEntry& entry, FileOpenMode mode, uint32_t options)
 {
     Release(false);
     m_Position = 0;
-    m_Entry = NewWithLabel<FileEntry>(kMemResource, FileVFSDetail::kSourceFile, FileVFSDetail::kEntryAllocationLine, entry);
-    m_Accessor = NewWithLabel<FileAccessor>(kMemResource, FileVFSDetail::kSourceFile, FileVFSDetail::kAccessorAllocationLine);
+    m_Entry =
+        NewWithLabel<FileEntry>(kMemResource, FileVFSDetail::kSourceFile, FileVFSDetail::kEntryAllocationLine, entry);
+    m_Accessor =
+        NewWithLabel<FileAccessor>(kMemResource, FileVFSDetail::kSourceFile, FileVFSDetail::kAccessorAllocationLine);
 
     const int attempts = (options & kOpenRetry) != 0 ? kOpenAttempts : 1;
     for (int attempt = 0; attempt < attempts; ++attempt)

@@ -26,7 +26,8 @@ public:
     ~dynamic_block_array() { clear(); }
     dynamic_block_array(const dynamic_block_array&) = delete;
     dynamic_block_array& operator=(const dynamic_block_array&) = delete;
-    dynamic_block_array(dynamic_block_array&& other) noexcept : m_Blocks(std::move(other.m_Blocks)), m_Size(other.m_Size), m_Label(other.m_Label)
+    dynamic_block_array(dynamic_block_array&& other) noexcept
+        : m_Blocks(std::move(other.m_Blocks)), m_Size(other.m_Size), m_Label(other.m_Label)
     {
         other.m_Size = 0;
     }

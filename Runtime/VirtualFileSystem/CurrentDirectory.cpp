@@ -11,7 +11,6 @@ char s_CurrentDirectory[kCurrentDirectoryCapacity] = {};
 SpinLock s_Lock;
 } // namespace CurrentDirectoryDetail
 
-
 core::string SetFileSystemCurrentDirectory(const char* path)
 {
     if (path == nullptr)

@@ -25,9 +25,7 @@ FileEntry::FileEntry(const char* path)
     SetPath(path);
 }
 
-FileEntry::FileEntry(const core::string& path) : FileEntry(path.c_str())
-{
-}
+FileEntry::FileEntry(const core::string& path) : FileEntry(path.c_str()) {}
 
 FileEntry::FileEntry(const FileEntry& other)
 {

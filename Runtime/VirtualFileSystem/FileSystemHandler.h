@@ -67,8 +67,7 @@ public:
     virtual bool GetFileLocation(FileEntry& entry, core::string& path, uint64_t& offset, uint64_t& size) = 0;
     // Appends one record per item found below path. In size mode (kEnumerateSizeOnly) no record is
     // added and every file's size is added to totalSize instead.
-    virtual bool Enumerate(const char* path, FileList& list, bool recursive, uint64_t& totalSize,
-                           uint32_t options) = 0;
+    virtual bool Enumerate(const char* path, FileList& list, bool recursive, uint64_t& totalSize, uint32_t options) = 0;
     // Sets the modification time to now.
     virtual bool Touch(FileEntry& entry);
     virtual bool SetLastModified(FileEntry& entry, int64_t ticks);

@@ -14,10 +14,7 @@ template <class Function> bool AnyNewestFirst(dynamic_array<FileSystemHandler*>&
 }
 } // namespace HandlerChainDetail
 
-
-HandlerChain::HandlerChain() : m_Handlers(kMemDynamicArray)
-{
-}
+HandlerChain::HandlerChain() : m_Handlers(kMemDynamicArray) {}
 
 HandlerChain::~HandlerChain() = default;
 
@@ -39,19 +36,23 @@ FileSystemHandler* HandlerChain::FindHolder(FileEntry& entry)
 
 bool HandlerChain::Open(FileEntry& entry, FileOpenMode mode, uint32_t options)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& handler) {
-        if (handler.Open(entry, mode, options))
-            return true;
-        // A handler may leave a handle behind on failure (the device's holds its -1 descriptor);
-        // release it before the next handler stores its own.
-        if (entry.GetOpenHandle() != nullptr && entry.GetAccessor() != nullptr)
-        {
-            const FileSystemError error = entry.GetLastError();
-            entry.GetAccessor()->Close(entry);
-            entry.SetLastError(error);
-        }
-        return false;
-    });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& handler)
+                                              {
+                                                  if (handler.Open(entry, mode, options))
+                                                      return true;
+                                                  // A handler may leave a handle behind on failure (the device's holds
+                                                  // its -1 descriptor); release it before the next handler stores its
+                                                  // own.
+                                                  if (entry.GetOpenHandle() != nullptr &&
+                                                      entry.GetAccessor() != nullptr)
+                                                  {
+                                                      const FileSystemError error = entry.GetLastError();
+                                                      entry.GetAccessor()->Close(entry);
+                                                      entry.SetLastError(error);
+                                                  }
+                                                  return false;
+                                              });
 }
 
 bool HandlerChain::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead)
@@ -66,8 +67,7 @@ bool HandlerChain::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t&
     return false;
 }
 
-bool HandlerChain::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data,
-                           uint64_t& bytesWritten)
+bool HandlerChain::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten)
 {
     bytesWritten = 0;
     return false;
@@ -135,9 +135,7 @@ void HandlerChain::BindEntry(FileEntry& entry)
     entry.SetAccessor(this);
 }
 
-void HandlerChain::ReleaseEntry(FileEntry& entry)
-{
-}
+void HandlerChain::ReleaseEntry(FileEntry& entry) {}
 
 const char* HandlerChain::GetName() const
 {
@@ -146,7 +144,8 @@ const char* HandlerChain::GetName() const
 
 bool HandlerChain::GetParentDirectory(const char* path, core::string& parent)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.GetParentDirectory(path, parent); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& h) { return h.GetParentDirectory(path, parent); });
 }
 
 const char* HandlerChain::GetFileName(const char* path)
@@ -188,12 +187,14 @@ bool HandlerChain::IsLocked(FileEntry& entry)
 
 bool HandlerChain::ReservedEntryQuery(FileEntry& entry, uint32_t value)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.ReservedEntryQuery(entry, value); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& h) { return h.ReservedEntryQuery(entry, value); });
 }
 
 bool HandlerChain::SetFlags(FileEntry& entry, uint32_t mask, uint32_t value)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.SetFlags(entry, mask, value); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& h) { return h.SetFlags(entry, mask, value); });
 }
 
 bool HandlerChain::CreateFile(FileEntry& entry)
@@ -203,12 +204,14 @@ bool HandlerChain::CreateFile(FileEntry& entry)
 
 bool HandlerChain::CreateDirectory(FileEntry& entry)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.CreateDirectory(entry); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& h) { return h.CreateDirectory(entry); });
 }
 
 bool HandlerChain::Delete(FileEntry& entry, bool recursive)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.Delete(entry, recursive); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& h) { return h.Delete(entry, recursive); });
 }
 
 bool HandlerChain::DeleteRecursive(FileEntry& entry)
@@ -218,7 +221,8 @@ bool HandlerChain::DeleteRecursive(FileEntry& entry)
 
 bool HandlerChain::GetRealPath(FileEntry& entry, FileEntry& resolved)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.GetRealPath(entry, resolved); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& h) { return h.GetRealPath(entry, resolved); });
 }
 
 bool HandlerChain::Lock(FileEntry& entry, FileLockKind kind)
@@ -228,12 +232,14 @@ bool HandlerChain::Lock(FileEntry& entry, FileLockKind kind)
 
 bool HandlerChain::Copy(FileEntry& source, FileEntry& destination)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.Copy(source, destination); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& h) { return h.Copy(source, destination); });
 }
 
 bool HandlerChain::Move(FileEntry& source, FileEntry& destination)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.Move(source, destination); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& h) { return h.Move(source, destination); });
 }
 
 FileEntryValue128 HandlerChain::GetEntryValue128(FileEntry& entry)
@@ -249,17 +255,17 @@ FileEntryValue128 HandlerChain::GetEntryValue128(FileEntry& entry)
 
 bool HandlerChain::ExistsForFlags(FileEntry& entry, uint32_t flags)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h) { return h.ExistsForFlags(entry, flags); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
+                                              [&](FileSystemHandler& h) { return h.ExistsForFlags(entry, flags); });
 }
 
 bool HandlerChain::GetFileLocation(FileEntry& entry, core::string& path, uint64_t& offset, uint64_t& size)
 {
-    return HandlerChainDetail::AnyNewestFirst(m_Handlers,
-                          [&](FileSystemHandler& h) { return h.GetFileLocation(entry, path, offset, size); });
+    return HandlerChainDetail::AnyNewestFirst(m_Handlers, [&](FileSystemHandler& h)
+                                              { return h.GetFileLocation(entry, path, offset, size); });
 }
 
-bool HandlerChain::Enumerate(const char* path, FileList& list, bool recursive, uint64_t& totalSize,
-                             uint32_t options)
+bool HandlerChain::Enumerate(const char* path, FileList& list, bool recursive, uint64_t& totalSize, uint32_t options)
 {
     bool any = false;
     for (size_t i = m_Handlers.size(); i-- > 0;)

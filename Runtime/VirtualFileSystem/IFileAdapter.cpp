@@ -13,7 +13,6 @@ inline IFile* OpenFile(FileEntry& entry)
 }
 } // namespace IFileAdapterDetail
 
-
 IFileAdapter::IFileAdapter(IFile* file, MemLabelId label, bool ownsFile)
     : m_File(file), m_Label(label), m_OwnsFile(ownsFile)
 {
@@ -53,8 +52,7 @@ bool IFileAdapter::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t&
     return file->Read(size, buffer, bytesRead);
 }
 
-bool IFileAdapter::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data,
-                           uint64_t& bytesWritten)
+bool IFileAdapter::WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten)
 {
     IFile* file = IFileAdapterDetail::OpenFile(entry);
     if (file == nullptr)

@@ -156,10 +156,7 @@ bool IsFileLockedByOther(LocalFileSystemPosix& handler, FileEntry& entry)
 }
 } // namespace LocalFileSystemPosixDetail
 
-
-LocalFileSystemPosix::LocalFileSystemPosix() : m_HomeDirectory(kMemString)
-{
-}
+LocalFileSystemPosix::LocalFileSystemPosix() : m_HomeDirectory(kMemString) {}
 
 LocalFileSystemPosix::~LocalFileSystemPosix() = default;
 
@@ -194,7 +191,8 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t op
         descriptor = LocalFileSystemPosixDetail::OpenRetrying(path, O_RDWR | O_CREAT);
         error = descriptor < 0 ? errno : 0;
     }
-    if (descriptor >= 0 && mode == FileOpenMode::Append && LocalFileSystemPosixDetail::SeekRetrying(descriptor, 0, SEEK_END) < 0)
+    if (descriptor >= 0 && mode == FileOpenMode::Append &&
+        LocalFileSystemPosixDetail::SeekRetrying(descriptor, 0, SEEK_END) < 0)
         error = errno;
 
     // A handle this handler left in the entry earlier (a failed open's -1 cell) would leak here.
@@ -209,8 +207,7 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t op
     return error == 0;
 }
 
-bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer,
-                                  uint64_t& bytesRead)
+bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead)
 {
     if (!Seek(entry, static_cast<int64_t>(position), FileSeekOrigin::Begin))
     {
@@ -375,9 +372,7 @@ void LocalFileSystemPosix::BindEntry(FileEntry& entry)
     entry.SetAccessor(this);
 }
 
-void LocalFileSystemPosix::ReleaseEntry(FileEntry& entry)
-{
-}
+void LocalFileSystemPosix::ReleaseEntry(FileEntry& entry) {}
 
 const char* LocalFileSystemPosix::GetName() const
 {
@@ -617,7 +612,8 @@ bool LocalFileSystemPosix::Copy(FileEntry& source, FileEntry& destination)
     const uint64_t size = reader.GetSize();
     if (size != 0)
     {
-        const uint64_t chunk = size < LocalFileSystemPosixDetail::kCopyChunkSize ? size : LocalFileSystemPosixDetail::kCopyChunkSize;
+        const uint64_t chunk =
+            size < LocalFileSystemPosixDetail::kCopyChunkSize ? size : LocalFileSystemPosixDetail::kCopyChunkSize;
         void* buffer = AllocateWithLabel(static_cast<size_t>(chunk), kMemTempAlloc, 16, __FILE__, __LINE__);
         uint64_t total = 0;
         bool ok = true;
@@ -742,7 +738,8 @@ bool LocalFileSystemPosix::Enumerate(const char* path, FileList& list, bool recu
         {
             FileListEntry& record = list.emplace_back();
             memcpy(record.path, workingPath.c_str(), workingPath.size() + 1);
-            record.lastModified = info.st_mtime != 0 ? LocalFileSystemPosixDetail::TicksFromPosixSeconds(info.st_mtime) : 0;
+            record.lastModified =
+                info.st_mtime != 0 ? LocalFileSystemPosixDetail::TicksFromPosixSeconds(info.st_mtime) : 0;
             record.isDirectory = isDirectory;
             struct stat linkInfo;
             record.isSymbolicLink = lstat(workingPath.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);

@@ -72,12 +72,12 @@ public:
 private:
     MemLabelId m_Label;
     LocalFileSystemiPhone* m_LocalHandler;
-    FileSystemHandler* m_RootHandler;              // guarded by m_Lock
-    FileSystemHandler* m_MemoryHandler = nullptr;  // owned; mounted while acquired
-    dynamic_array<FileSystemHandler*> m_Mounted;   // guarded by m_Lock; in mount order
+    FileSystemHandler* m_RootHandler;             // guarded by m_Lock
+    FileSystemHandler* m_MemoryHandler = nullptr; // owned; mounted while acquired
+    dynamic_array<FileSystemHandler*> m_Mounted;  // guarded by m_Lock; in mount order
     ReadWriteLock m_Lock;
     Mutex m_MemoryMutex;
-    uint32_t m_MemoryAcquireCount = 0;             // guarded by m_MemoryMutex
+    uint32_t m_MemoryAcquireCount = 0; // guarded by m_MemoryMutex
 };
 
 // The process's file system, created by the start-up pass (or on first use) under the File label

@@ -58,16 +58,12 @@ TEST(FileBackupFlags, ExcludesOrIncludesOnlyForTheMaskAndValuePairsThatAct)
         bool endsExcluded;
     };
     const Case cases[] = {
-        {3, 3, false, true},   // a move's backup flags
-        {10, 10, false, true}, // bit 3 in both
-        {11, 3, false, true},
-        {1, 1, false, true},
-        {8, 0, true, false},   // mask bit 3 alone acts: includes again
-        {9, 0, true, false},
-        {1, 0, true, true},    // mask bit 0 without a value bit and without bit 3: no change
-        {2, 2, true, true},    // bits that are not about the backup: no change
-        {4, 0, false, false},
-        {0, 1, false, false},  // a value without a mask bit: no change
+        {3, 3, false, true},                                              // a move's backup flags
+        {10, 10, false, true},                                            // bit 3 in both
+        {11, 3, false, true},  {1, 1, false, true},  {8, 0, true, false}, // mask bit 3 alone acts: includes again
+        {9, 0, true, false},   {1, 0, true, true},   // mask bit 0 without a value bit and without bit 3: no change
+        {2, 2, true, true},                          // bits that are not about the backup: no change
+        {4, 0, false, false},  {0, 1, false, false}, // a value without a mask bit: no change
     };
     for (const Case& c : cases)
     {

@@ -127,21 +127,33 @@ TEST_F(BehaviourManagerTest, BehavioursCreatedDuringThePassAreFirstCalledInTheNe
     EXPECT_EQ(RunFrame(), (Events{"Update:Early", "Update:A", "Update:B", "Update:Same", "Update:Late"}));
 }
 
-TEST_F(BehaviourManagerTest, EachManagerCallsOnlyItsOwnOperation)
+TEST_F(BehaviourManagerTest, EachManagerCallsOnlyItsOwnOperationInOrder)
 {
-    TestBehaviour* behaviour = MakeBehaviour("X");
-    behaviour->SetEnabled(false);
-    behaviour->m_UsesFixedUpdate = true;
-    behaviour->m_UsesLateUpdate = true;
-    behaviour->SetEnabled(true);
-
+    TestBehaviour* later = MakeBehaviour("Later", 1);
+    TestBehaviour* earlier = MakeBehaviour("Earlier", 0);
+    for (TestBehaviour* behaviour : {later, earlier})
+    {
+        behaviour->SetEnabled(false);
+        behaviour->m_UsesFixedUpdate = true;
+        behaviour->m_UsesLateUpdate = true;
+        behaviour->SetEnabled(true);
+    }
     TakeEvents();
     GetFixedBehaviourManager()->Update();
-    EXPECT_EQ(TakeEvents(), Events{"FixedUpdate:X"});
+    EXPECT_EQ(TakeEvents(), (Events{"FixedUpdate:Earlier", "FixedUpdate:Later"}));
     GetLateBehaviourManager()->Update();
-    EXPECT_EQ(TakeEvents(), Events{"LateUpdate:X"});
+    EXPECT_EQ(TakeEvents(), (Events{"LateUpdate:Earlier", "LateUpdate:Later"}));
+
+    // Disabled from inside a fixed step: gone from the rest of that step and from every manager.
+    g_OnBehaviourCall = [later](TestBehaviour& behaviour, const char* phase)
+    {
+        if (behaviour.m_Label == "Earlier" && std::string(phase) == "FixedUpdate")
+            later->SetEnabled(false);
+    };
+    GetFixedBehaviourManager()->Update();
     GetBehaviourManager()->Update();
-    EXPECT_EQ(TakeEvents(), Events{"Update:X"});
+    GetLateBehaviourManager()->Update();
+    EXPECT_EQ(TakeEvents(), (Events{"FixedUpdate:Earlier", "Update:Earlier", "LateUpdate:Earlier"}));
 }
 
 TEST_F(BehaviourManagerTest, LinkNodeMovesANodeBetweenOrdersAndAManagerLetsGoOfItsNodes)

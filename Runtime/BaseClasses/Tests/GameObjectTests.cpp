@@ -174,7 +174,9 @@ TEST_F(GameObjectTest, DispatchStopsWhenAHandlerDestroysTheGameObject)
         EXPECT_EQ(FindLiveObject(id), nullptr);
         EXPECT_EQ(Filter(TakeEvents(), "OnApplicationQuit"), Events{"OnApplicationQuit:Destroyer"});
         if (c.withScriptObject)
+        {
             EXPECT_EQ(scriptObject.NativePointer(), nullptr);
+        }
         SetObjectScriptingHooks(nullptr);
         if (GameObject* pending = s_AwaitingDeletion)
         {
@@ -703,7 +705,9 @@ TEST_F(GameObjectTest, CheckConsistencyMergesExtraTransformsIntoOneAtIndexZero)
         EXPECT_EQ(child->QueryTransform()->GetParent(), kept);
         EXPECT_EQ(kept->GetLocalPosition(), c.keptPosition);
         if (RectTransform* rect = DynamicObjectCast<RectTransform>(kept))
+        {
             EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(c.keptPosition.x, c.keptPosition.y));
+        }
         EXPECT_TRUE(m_Log.HasEntryContaining("GameObject has multiple Transform components! Merged into single one."));
         EXPECT_FALSE(m_Log.HasEntryContaining("could not be found"));
     }
@@ -744,7 +748,9 @@ TEST_F(GameObjectTest, CheckConsistencyPutsTheTransformFirstAddingOneWhenMissing
         Transform* transform = DynamicObjectCast<Transform>(go->GetComponentPtrAtIndex(0));
         ASSERT_NE(transform, nullptr);
         if (listed != nullptr)
+        {
             EXPECT_EQ(transform, listed);
+        }
         EXPECT_EQ(go->GetComponentPtrAtIndex(1), recorder);
         EXPECT_EQ(m_Log.HasEntryContaining("Transform component could not be found on game object. Adding one!"),
                   !hasTransform);

@@ -185,9 +185,9 @@ TEST_F(ObjectEventFixture, ScriptObjectLosesItsNativePointerWhenTheObjectIsDestr
     FakeScriptObject script;
     script.nativeObject = m_Object;
     m_Object->SetCachedScriptingObject(&script);
-    EXPECT_EQ(m_Object->GetScriptHandle().handle, 100);
-    EXPECT_EQ(m_Object->GetScriptHandle().kind, ObjectScriptHandleKind::Strong);
-    EXPECT_EQ(m_Object->GetScriptHandle().cachedObject, &script);
+    EXPECT_EQ(m_Object->GetScriptHandle().GetHandle(), 100);
+    EXPECT_EQ(m_Object->GetScriptHandle().GetKind(), ScriptingGCHandleKind::Strong);
+    EXPECT_EQ(static_cast<void*>(m_Object->GetScriptHandle().GetCachedObject()), &script);
 
     DestroySingleObject(m_Object);
     m_Object = nullptr;
@@ -215,11 +215,11 @@ TEST_F(ObjectEventFixture, SecondScriptObjectReplacesTheFirstWhenCached)
     m_Object->SetCachedScriptingObject(&second);
     EXPECT_EQ(first.nativeObject, nullptr);
     EXPECT_EQ(s_Released, std::vector<int64_t>{100});
-    EXPECT_EQ(m_Object->GetScriptHandle().handle, 101);
+    EXPECT_EQ(m_Object->GetScriptHandle().GetHandle(), 101);
 
     m_Object->SetCachedScriptingObject(nullptr);
     EXPECT_EQ(second.nativeObject, nullptr);
     EXPECT_FALSE(m_Object->GetScriptHandle().HasTarget());
-    EXPECT_EQ(m_Object->GetScriptHandle().kind, ObjectScriptHandleKind::None);
+    EXPECT_EQ(m_Object->GetScriptHandle().GetKind(), ScriptingGCHandleKind::None);
 }
 } // namespace ObjectEventTests

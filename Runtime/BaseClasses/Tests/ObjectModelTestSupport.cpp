@@ -224,16 +224,11 @@ void LogObjectModelEvent(const std::string& event)
     ObjectModelTestSupportCpp::s_Events.push_back(event);
 }
 
-void EnsureObjectModelForTests()
+bool RegisterObjectModelTestClasses()
 {
     using ObjectModelTestSupportCpp::RegisterIfMissing;
-    static bool s_Ready = false;
-    if (s_Ready)
-        return;
-    s_Ready = true;
-
-    // The object-model classes, until the engine's class list registers them itself.
     bool registered = false;
+    // The object-model classes, until the engine's class list registers them itself.
     registered |= RegisterIfMissing(1, &GameObject::RegisterClass, "Core");
     registered |= RegisterIfMissing(2, &Component::RegisterClass, "Core");
     registered |= RegisterIfMissing(4, &Transform::RegisterClass, "Core");
@@ -244,6 +239,17 @@ void EnsureObjectModelForTests()
     registered |= RegisterIfMissing(910003, &SilentComponent::RegisterClass, "Test");
     registered |= RegisterIfMissing(910004, &ScriptLikeComponent::RegisterClass, "Test");
     registered |= RegisterIfMissing(910005, &TestBehaviour::RegisterClass, "Test");
+    return registered;
+}
+
+void EnsureObjectModelForTests()
+{
+    static bool s_Ready = false;
+    if (s_Ready)
+        return;
+    s_Ready = true;
+
+    const bool registered = RegisterObjectModelTestClasses();
     if (registered)
     {
         // Renumbering moves type indices; an object alive now would keep a stale one.

@@ -124,6 +124,10 @@ extern std::function<void(TestBehaviour&, const char*)> g_OnBehaviourCall;
 extern std::function<void(RecorderComponent&)> g_OnRecorderDeactivate;
 extern std::function<void(RecorderComponent&, AwakeFromLoadMode)> g_OnRecorderAwake;
 
+// Registers the object-model classes the engine's class list lacks and the test classes above,
+// skipping any already registered. Returns whether it registered anything (the types then need
+// numbering). A shared environment may call it before TypeManager::InitializeTypes.
+bool RegisterObjectModelTestClasses();
 // Registers and numbers what the tests need (once per process); see the header comment.
 void EnsureObjectModelForTests();
 

@@ -48,8 +48,6 @@ struct alignas(64) JobGroup
     static constexpr uint32_t kCountMask = 0x7FFFFFFFu;
 
     AtomicTaggedPointer m_State;
-    // Unfinished jobs, plus one while a completion function is pending, plus kQueuedBit.
-    std::atomic<uint32_t> m_Count{0};
     JobNode* m_LastJob = nullptr;
     JobFunc* m_CompletionFunction = nullptr;  // runs once, after the last job, on its thread
     void* m_CompletionUserData = nullptr;
@@ -63,6 +61,9 @@ struct alignas(64) JobGroup
     std::atomic<bool> m_Manual{false};
     std::atomic<bool> m_IsDefaultDependency{false};
     std::atomic<JobQueue*> m_Queue{nullptr};
+    // Unfinished jobs, plus one while a completion function is pending, plus kQueuedBit. Every job
+    // changes it, so it has a cache line of its own: the fields above are read by every job.
+    alignas(64) std::atomic<uint32_t> m_Count{0};
 
     uint32_t LoadTag32() const { return static_cast<uint32_t>(m_State.LoadTag()); }
 };

@@ -47,6 +47,8 @@ uint32_t JobsOf(const JobGroup* group, uint32_t count)
 
 // Processor yield hints per idle pass of a worker: a few microseconds.
 constexpr int kIdleSpinCount = 64;
+// Empty passes before a worker may sleep because there is less pending work than active workers.
+constexpr int32_t kPassesBeforeEarlySleep = 3;
 
 BootParameter<int32_t>& IdleLoopsParameter()
 {
@@ -215,8 +217,12 @@ void JobQueue::WorkerLoop()
         }
         if (m_State.load(std::memory_order_acquire) == kStateFinishAndQuit)
             break;
+        // Less pending work than active workers sends a worker to sleep early, but only after a
+        // few empty passes: a kick that comes while it still spins costs no wake-up, and a thread
+        // that schedules many small groups in a row would otherwise pay one for almost every kick.
         const uint32_t active = static_cast<uint32_t>(m_Activity.load(std::memory_order_acquire) & 0xFFFFFFFFu);
-        if (idleLoops == maxIdleLoops || m_PendingJobs.load(std::memory_order_acquire) < active)
+        if (idleLoops == maxIdleLoops ||
+            (idleLoops >= JobQueueImpl::kPassesBeforeEarlySleep && m_PendingJobs.load(std::memory_order_acquire) < active))
         {
             ChangeActiveCount(-1);
             m_WakeSemaphore.WaitForSignal();
@@ -293,14 +299,19 @@ JobFence JobQueue::KickGroup(JobGroup* group, int mode)
     JobNode* last = group->m_LastJob;
     m_PendingJobs.fetch_add(jobs, std::memory_order_relaxed);
     group->m_Mode = static_cast<uint8_t>(mode);
+    // Jobs behind an unfinished dependency cannot run yet: the dependency's completion wakes
+    // workers for them. Until then waking more than the one worker that moves the group out of the
+    // group queue only makes sleeping workers race for it and fall asleep again.
+    const bool waitsForDependency = !IsNoDependency(group->m_Dependency) && !IsFenceDone(group->m_Dependency);
     if (mode == kJobKickDirect)
     {
         TaggedPointer expected = state;
         group->m_State.CompareExchange(expected, TaggedPointer{state.tag + 1, nullptr});
+        // Both wake workers for whatever they make runnable.
         if (!IsNoDependency(group->m_Dependency))
             ChainAfterDependency(group->m_Dependency, first, last, jobs);
         else
-            m_ReadyStack->PushAll(first, last);
+            PushReady(first, last, jobs);
     }
     else
     {
@@ -308,8 +319,8 @@ JobFence JobQueue::KickGroup(JobGroup* group, int mode)
         AtomicNode* queueNode = group->m_QueueNode;
         queueNode->SetData(0, group);
         m_GroupQueue->Enqueue(queueNode);
+        WakeWorkers(waitsForDependency ? 1 : jobs);
     }
-    WakeWorkers(jobs);
     return fence;
 }
 

@@ -50,17 +50,21 @@ TEST(ReadWriteLock, HoldsBackNewReadersWhileAWriterWaits)
     lock.ReadLock();
     std::atomic<bool> writerIn{false};
     std::atomic<bool> lateReaderIn{false};
-    std::thread writer([&] {
-        lock.WriteLock();
-        writerIn = true;
-        lock.WriteUnlock();
-    });
+    std::thread writer(
+        [&]
+        {
+            lock.WriteLock();
+            writerIn = true;
+            lock.WriteUnlock();
+        });
     ASSERT_TRUE(WaitUntil([&] { return Writers(lock.GetState()) == 1; }));
-    std::thread lateReader([&] {
-        lock.ReadLock();
-        lateReaderIn = true;
-        lock.ReadUnlock();
-    });
+    std::thread lateReader(
+        [&]
+        {
+            lock.ReadLock();
+            lateReaderIn = true;
+            lock.ReadUnlock();
+        });
     ASSERT_TRUE(WaitUntil([&] { return WaitingReaders(lock.GetState()) == 1; }));
     EXPECT_FALSE(writerIn.load());
     EXPECT_FALSE(lateReaderIn.load()); // queued behind the waiting writer
@@ -80,23 +84,25 @@ TEST(ReadWriteLock, KeepsWritersExclusiveUnderContention)
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
     {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                if ((t & 1) == 0)
+                for (int i = 0; i < 20000; ++i)
                 {
-                    ReadWriteLock::AutoWriteLock hold(lock);
-                    ++first;
-                    ++second;
+                    if ((t & 1) == 0)
+                    {
+                        ReadWriteLock::AutoWriteLock hold(lock);
+                        ++first;
+                        ++second;
+                    }
+                    else
+                    {
+                        ReadWriteLock::AutoReadLock hold(lock);
+                        if (first != second)
+                            ++torn;
+                    }
                 }
-                else
-                {
-                    ReadWriteLock::AutoReadLock hold(lock);
-                    if (first != second)
-                        ++torn;
-                }
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -197,16 +197,18 @@ TEST(FileUtilities, RefusesToReadUnreadableFilesWithoutRootsRights)
     const std::string secret = folder / "secret";
     ASSERT_TRUE(WriteWholeFile(secret, "secret"));
     ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
-    EXPECT_TRUE(PassesUnprivileged([&] {
-        core::string text("untouched");
-        char buffer[4];
-        FileEntry entry(secret.c_str());
-        FileAccessor accessor;
-        const bool denied = !accessor.Open(entry, FileOpenMode::Read) &&
-                            accessor.GetEntry().GetLastError() == FileSystemError::AccessDenied;
-        return !ReadStringFromFile(text, secret.c_str()) && text == "untouched" &&
-               !ReadFromFile(secret.c_str(), buffer, 0, 4) && denied;
-    }));
+    EXPECT_TRUE(PassesUnprivileged(
+        [&]
+        {
+            core::string text("untouched");
+            char buffer[4];
+            FileEntry entry(secret.c_str());
+            FileAccessor accessor;
+            const bool denied = !accessor.Open(entry, FileOpenMode::Read) &&
+                                accessor.GetEntry().GetLastError() == FileSystemError::AccessDenied;
+            return !ReadStringFromFile(text, secret.c_str()) && text == "untouched" &&
+                   !ReadFromFile(secret.c_str(), buffer, 0, 4) && denied;
+        }));
 }
 
 TEST(FileUtilities, ReadsAPieceOfAFileAtAPosition)
@@ -231,8 +233,8 @@ TEST(FileUtilities, ListsFolderContentsSortedAndNamedAsAsked)
 
     FileNameSet full;
     EXPECT_TRUE(GetFolderContentsAtPath(list.c_str(), kEnumerateAll, full, FolderContentsNaming::FullPath));
-    EXPECT_EQ(AsVector(full), (std::vector<std::string>{list + "/.hidden", list + "/B", list + "/a", list + "/b",
-                                                       list + "/sub"}));
+    EXPECT_EQ(AsVector(full),
+              (std::vector<std::string>{list + "/.hidden", list + "/B", list + "/a", list + "/b", list + "/sub"}));
 
     FileNameSet prefixed;
     GetFolderContentsAtPath(list.c_str(), kEnumerateSkipHiddenFiles, prefixed, FolderContentsNaming::RelativeToPrefix,
@@ -268,8 +270,8 @@ TEST(FileUtilities, ListsFolderContentsSortedAndNamedAsAsked)
     EXPECT_TRUE(GetFolderContentsAtPath(list.c_str(), kEnumerateAll, full, FolderContentsNaming::FullPath));
     EXPECT_EQ(full.size(), 5u);
     FileNameSet none;
-    EXPECT_TRUE(GetFolderContentsAtPath((folder / "missing").c_str(), kEnumerateAll, none,
-                                        FolderContentsNaming::FullPath));
+    EXPECT_TRUE(
+        GetFolderContentsAtPath((folder / "missing").c_str(), kEnumerateAll, none, FolderContentsNaming::FullPath));
     EXPECT_TRUE(GetFolderContentsAtPath(list.c_str(), kEnumerateAll, none, static_cast<FolderContentsNaming>(7)));
     EXPECT_TRUE(none.empty());
 }

@@ -140,10 +140,12 @@ TEST(File, OpensOnASecondAttemptWhenTheFileAppearsMeanwhile)
 {
     TemporaryFolder folder;
     const std::string late = folder / "late";
-    std::thread writer([&] {
-        Thread::Sleep(0.05);
-        WriteWholeFile(late, "late");
-    });
+    std::thread writer(
+        [&]
+        {
+            Thread::Sleep(0.05);
+            WriteWholeFile(late, "late");
+        });
     File file;
     const bool opened = file.Open(late.c_str(), FileOpenMode::Read, File::kOpenRetry);
     writer.join();
@@ -198,11 +200,13 @@ TEST(File, RefusesUnreadableFilesWithoutRootsRights)
     const std::string secret = folder / "secret";
     ASSERT_TRUE(WriteWholeFile(secret, "secret"));
     ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
-    EXPECT_TRUE(PassesUnprivileged([&] {
-        File file;
-        const bool readRefused = !file.Open(secret.c_str(), FileOpenMode::Read) && !file.IsValid();
-        const bool writeRefused = !file.Open(secret.c_str(), FileOpenMode::Write);
-        return readRefused && writeRefused;
-    }));
+    EXPECT_TRUE(PassesUnprivileged(
+        [&]
+        {
+            File file;
+            const bool readRefused = !file.Open(secret.c_str(), FileOpenMode::Read) && !file.IsValid();
+            const bool writeRefused = !file.Open(secret.c_str(), FileOpenMode::Write);
+            return readRefused && writeRefused;
+        }));
     EXPECT_EQ(ReadWholeFile(secret), "secret");
 }

@@ -111,9 +111,8 @@ TEST(FileEntry, FindsFileNameAfterLastSeparator)
         const char* path;
         const char* name;
     };
-    const Case cases[] = {{"dir/name", "name"},         {"dir\\name", "name"},   {"name", "name"},
-                          {"a/b\\c", "b\\c"},          {"a\\b/c", "c"},         {"dir/", ""},
-                          {"/", ""},                   {"", ""}};
+    const Case cases[] = {{"dir/name", "name"}, {"dir\\name", "name"}, {"name", "name"}, {"a/b\\c", "b\\c"},
+                          {"a\\b/c", "c"},      {"dir/", ""},          {"/", ""},        {"", ""}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);

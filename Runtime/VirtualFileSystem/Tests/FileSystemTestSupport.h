@@ -145,9 +145,9 @@ public:
     }
 
     std::string lastCall;
-    bool answer = false;           // result of the "first success" operations
+    bool answer = false;                  // result of the "first success" operations
     const char* absolutePrefix = nullptr; // paths with this prefix count as absolute
-    std::string resolvedPrefix;    // ToAbsolutePath prepends this to relative paths
+    std::string resolvedPrefix;           // ToAbsolutePath prepends this to relative paths
     bool resolvesRelative = false;
     int openCount = 0;
     int closeCount = 0;
@@ -164,10 +164,26 @@ public:
         }
         return answer;
     }
-    bool ReadAt(FileEntry&, uint64_t, uint64_t, void*, uint64_t& bytesRead) override { bytesRead = 0; return false; }
-    bool Read(FileEntry&, uint64_t, void*, uint64_t& bytesRead) override { bytesRead = 0; return false; }
-    bool WriteAt(FileEntry&, uint64_t, uint64_t, const void*, uint64_t& written) override { written = 0; return false; }
-    bool Write(FileEntry&, uint64_t, const void*, uint64_t& written) override { written = 0; return false; }
+    bool ReadAt(FileEntry&, uint64_t, uint64_t, void*, uint64_t& bytesRead) override
+    {
+        bytesRead = 0;
+        return false;
+    }
+    bool Read(FileEntry&, uint64_t, void*, uint64_t& bytesRead) override
+    {
+        bytesRead = 0;
+        return false;
+    }
+    bool WriteAt(FileEntry&, uint64_t, uint64_t, const void*, uint64_t& written) override
+    {
+        written = 0;
+        return false;
+    }
+    bool Write(FileEntry&, uint64_t, const void*, uint64_t& written) override
+    {
+        written = 0;
+        return false;
+    }
     bool Close(FileEntry& entry) override
     {
         ++closeCount;

@@ -172,19 +172,21 @@ TEST(LocalFileSystemPosix, DeniesAccessToUnreadableFilesWithoutRootsRights)
     const std::string locked = folder / "locked-dir";
     ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
 
-    EXPECT_TRUE(PassesUnprivileged([&] {
-        LocalFileSystemPosix handler;
-        FileEntry entry(secret.c_str());
-        handler.BindEntry(entry);
-        const bool refused = !handler.Open(entry, FileOpenMode::Read, 0) &&
-                             entry.GetLastError() == FileSystemError::AccessDenied;
-        handler.Close(entry);
-        FileEntry inside((locked + "/new").c_str());
-        handler.BindEntry(inside);
-        const bool createRefused =
-            !handler.CreateDirectory(inside) && inside.GetLastError() == FileSystemError::AccessDenied;
-        return refused && createRefused;
-    }));
+    EXPECT_TRUE(PassesUnprivileged(
+        [&]
+        {
+            LocalFileSystemPosix handler;
+            FileEntry entry(secret.c_str());
+            handler.BindEntry(entry);
+            const bool refused =
+                !handler.Open(entry, FileOpenMode::Read, 0) && entry.GetLastError() == FileSystemError::AccessDenied;
+            handler.Close(entry);
+            FileEntry inside((locked + "/new").c_str());
+            handler.BindEntry(inside);
+            const bool createRefused =
+                !handler.CreateDirectory(inside) && inside.GetLastError() == FileSystemError::AccessDenied;
+            return refused && createRefused;
+        }));
     EXPECT_EQ(ReadWholeFile(secret), "private"); // nothing lost
 }
 
@@ -218,7 +220,7 @@ TEST(LocalFileSystemPosix, FindsParentDirectoryByTheLastSeparator)
         const char* parent;
     };
     const Case cases[] = {
-        {"a/b/", true, "a"},     {"a/b", true, "a"},   {"/a", true, ""},          {"name", false, "unchanged"},
+        {"a/b/", true, "a"},      {"a/b", true, "a"},          {"/a", true, ""},       {"name", false, "unchanged"},
         {"a\\b\\c", true, "a/b"}, {"///", false, "unchanged"}, {"/a/b//", true, "/a"}, {"", false, "unchanged"},
     };
     for (const Case& c : cases)
@@ -241,11 +243,8 @@ TEST(LocalFileSystemPosix, MakesPathsAbsoluteAgainstCurrentDirectoryAndHome)
         core::string absolute;
     };
     const Case cases[] = {
-        {"x", core::string("/data/x")},
-        {"/abs/x", core::string("/abs/x")},
-        {"~", home},
-        {"~/docs", home + "/docs"},
-        {"~docs", home + "docs"}, // the rest follows the home directory directly
+        {"x", core::string("/data/x")}, {"/abs/x", core::string("/abs/x")}, {"~", home},
+        {"~/docs", home + "/docs"},     {"~docs", home + "docs"}, // the rest follows the home directory directly
         {"", core::string("/data")},
     };
     for (const Case& c : cases)

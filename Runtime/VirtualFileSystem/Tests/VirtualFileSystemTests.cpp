@@ -182,16 +182,18 @@ TEST(VirtualFileSystem, ResolvesConcurrentlyWhileHandlersMountAndUnmount)
     FakeHandler fake("race:/");
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
-    std::thread reader([&] {
-        while (!stop.load())
+    std::thread reader(
+        [&]
         {
-            FileSystemHandler* found = fs.FindHandler("race:/file");
-            if (found != &fake && found != fs.GetRootHandler())
-                ++wrong;
-            if (fs.FindHandler("/other") != fs.GetRootHandler())
-                ++wrong;
-        }
-    });
+            while (!stop.load())
+            {
+                FileSystemHandler* found = fs.FindHandler("race:/file");
+                if (found != &fake && found != fs.GetRootHandler())
+                    ++wrong;
+                if (fs.FindHandler("/other") != fs.GetRootHandler())
+                    ++wrong;
+            }
+        });
     for (int i = 0; i < 2000; ++i)
     {
         EXPECT_TRUE(fs.Mount(&fake));

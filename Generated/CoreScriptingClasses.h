@@ -1,0 +1,21 @@
+#pragma once
+// The core module's script class table: handles of the script classes and methods that the engine's
+// native code uses, each looked up by name once per load of the script assemblies. The table is
+// built on first use and rebuilt at every set-up of the script classes; callers accept null slots.
+//
+// Holds only the rows the engine reads so far; the table generated from the committed class list
+// replaces this file and keeps these slot names.
+//
+// Main thread.
+#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+
+struct CoreScriptingClasses
+{
+    // QuarnEngine.StackTraceUtility.ExtractStringFromExceptionInternal(exception, out message, out
+    // stack trace), of "QuarnEngine.CoreModule.dll": the text of a script exception for the log.
+    ScriptingMethodPtr stackTraceUtilityExtractStringFromExceptionInternal;
+};
+
+CoreScriptingClasses* GetCoreScriptingClasses();
+void InitCoreScriptingClasses();
+void CleanupCoreScriptingClasses();

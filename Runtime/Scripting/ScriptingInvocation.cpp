@@ -1,0 +1,106 @@
+#include "Runtime/Scripting/ScriptingInvocation.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingLogException.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingMethod.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
+
+ScriptingInvocation::ScriptingInvocation(ScriptingMethodPtr method) : m_Method(method) {}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr target, ScriptingMethodPtr method) : m_Method(method)
+{
+    SetTarget(target);
+}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr target, const char* methodName)
+    : m_Method(ScriptingClassGetMethodByName(ScriptingObjectGetClass(target), methodName, -1))
+{
+    SetTarget(target);
+}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* methodName)
+    : m_Method(ScriptingClassGetMethodByName(klass, methodName, -1))
+{
+}
+
+ScriptingInvocation::ScriptingInvocation(const char* assemblyFileName, const char* nameSpace, const char* className,
+                                         const char* methodName)
+{
+    ScriptingClassPtr klass = FindScriptingClassInAssembly(assemblyFileName, nameSpace, className);
+    if (klass != nullptr)
+        m_Method = ScriptingClassGetMethodByName(klass, methodName, -1);
+}
+
+void ScriptingInvocation::SetTarget(ScriptingObjectPtr target)
+{
+    ScriptingStoreReference(&m_Target, target);
+}
+
+ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception, bool convertArguments)
+{
+    *exception = nullptr;
+    ScriptingObjectPtr result = ScriptingMethodInvoke(m_Method, m_Target, m_Target == nullptr ? m_ValueTarget : nullptr,
+                                                      GetArgumentPointers(), GetCount(), exception, convertArguments);
+    if (*exception == nullptr)
+        return result;
+    if (m_LogException)
+        ScriptingLogException(*exception, m_ContextInstanceID, nullptr, true);
+    return nullptr;
+}
+
+bool ScriptingInvocation::InvokeBoolean(ScriptingExceptionPtr* exception, bool convertArguments)
+{
+    ScriptingObjectPtr result = Invoke(exception, convertArguments);
+    if (*exception != nullptr || result == nullptr)
+        return false;
+    return *static_cast<const bool*>(ScriptingObjectUnbox(result));
+}
+
+int32_t ScriptingInvocation::InvokeInt(ScriptingExceptionPtr* exception, bool convertArguments)
+{
+    ScriptingObjectPtr result = Invoke(exception, convertArguments);
+    if (*exception != nullptr || result == nullptr)
+        return 0;
+    return *static_cast<const int32_t*>(ScriptingObjectUnbox(result));
+}
+
+ScriptingObjectPtr ScriptingInvocation::InvokeObject(ScriptingExceptionPtr* exception, bool convertArguments)
+{
+    ScriptingObjectPtr result = nullptr;
+    ScriptingStoreReference(&result, Invoke(exception, convertArguments));
+    return result;
+}
+
+bool ScriptingInvocation::CheckMethodAndArguments() const
+{
+    if (m_Method == nullptr)
+    {
+        LogEntry entry;
+        entry.message = "Failed to call function because it was null";
+        entry.file = __FILE__;
+        entry.line = __LINE__;
+        entry.mode = kModeError;
+        ReportLogEntry(entry);
+        return false;
+    }
+    return GetCount() == ScriptingMethodGetParamCount(m_Method);
+}
+
+ScriptingObjectPtr ScriptingInvocation::InvokeIfValid(ScriptingExceptionPtr* exception)
+{
+    if (!CheckMethodAndArguments())
+        return nullptr;
+    ScriptingExceptionPtr local = nullptr;
+    return Invoke(exception != nullptr ? exception : &local);
+}
+
+int32_t ScriptingInvocation::AdjustArgumentCountToMethod()
+{
+    const int32_t parameterCount = ScriptingMethodGetParamCount(m_Method);
+    if (parameterCount < GetCount())
+        SetArgumentCount(parameterCount);
+    return parameterCount;
+}

@@ -1,0 +1,45 @@
+#include "Runtime/Scripting/ScriptingLogException.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingExceptionInfo.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "StandIns/ScriptRuntime/Exception.h"
+
+namespace ScriptingLogExceptionCpp
+{
+// An exception entry that brings its own stack trace.
+constexpr int32_t kExceptionEntryMode = kLogStackTraceGiven | kLogScriptingException | kLogScriptingError;
+} // namespace ScriptingLogExceptionCpp
+
+void ScriptingLogException(ScriptingExceptionPtr exception, int32_t contextInstanceID, const char* prefix,
+                           bool sendToListeners)
+{
+    LogScriptExceptionNatively(exception, contextInstanceID, prefix, sendToListeners);
+}
+
+void LogScriptExceptionNatively(ScriptingExceptionPtr exception, int32_t contextInstanceID, const char* prefix,
+                                bool sendToListeners)
+{
+    if (exception == nullptr)
+        return;
+    ScriptingExceptionInfo info;
+    ExtractExceptionInfo(exception, info);
+    core::string message(kMemTempAlloc);
+    if (prefix != nullptr)
+        message += prefix;
+    message += info.message;
+
+    LogEntry entry;
+    entry.message = message.c_str();
+    // The entry's second text names the exception's class.
+    entry.condition = ScriptingClassGetName(ScriptingObjectGetClass(exception));
+    entry.strippedStackTrace = info.strippedStackTrace.c_str();
+    entry.stackTrace = info.stackTrace.c_str();
+    entry.file = info.file.c_str();
+    entry.line = info.line;
+    entry.mode = ScriptingLogExceptionCpp::kExceptionEntryMode;
+    entry.instanceID = contextInstanceID;
+    entry.sendToCallbacks = sendToListeners;
+    ReportLogEntry(entry);
+}

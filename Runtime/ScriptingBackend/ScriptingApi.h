@@ -1,0 +1,16 @@
+#pragma once
+// The runtime access layer in one include, for generated code and the native bindings.
+#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingCustomAttributes.h"
+#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/ScriptingBackend/ScriptingField.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/ScriptingMethod.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
+#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/ScriptingBackend/ScriptingType.h"
+#include "Runtime/ScriptingBackend/ScriptingTypes.h"

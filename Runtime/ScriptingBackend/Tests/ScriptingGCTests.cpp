@@ -1,0 +1,96 @@
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+
+#include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
+#include "Runtime/ScriptingBackend/ScriptingCustomAttributes.h"
+#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/ScriptingBackend/Tests/BackendTestScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ScriptingGCTests
+{
+using namespace BackendTestScripts;
+
+class ScriptingGCFixture : public ScriptingTest
+{
+};
+
+TEST_F(ScriptingGCFixture, CollectorIsNotIncrementalSoBudgetedCollectionReportsNothingInProgress)
+{
+    EXPECT_FALSE(ScriptingGCIsIncremental());
+    EXPECT_EQ(ScriptingGCMaxGeneration(), 0);
+    EXPECT_FALSE(ScriptingGCCollectALittle());
+    for (int64_t budget : {int64_t(0), int64_t(1), int64_t(1000000)})
+    {
+        SCOPED_TRACE(budget);
+        EXPECT_FALSE(ScriptingGCCollectIncremental(budget));
+    }
+    ScriptingGCSetMaxTimeSlice(2500);
+    EXPECT_EQ(ScriptingGCGetMaxTimeSlice(), 2500);
+    ScriptingGCSetMaxTimeSlice(0);
+}
+
+TEST_F(ScriptingGCFixture, FullCollectionFreesUnreachableCyclesAndHeapSizeFollows)
+{
+    ScriptingGCHandle watcher;
+    const int64_t before = ScriptingGCGetHeapSize();
+    {
+        Ref<Dog> dog = ScriptRuntime::New<Dog>();
+        watcher.AcquireWeak(dog.GetObject());
+        EXPECT_GT(ScriptingGCGetHeapSize(), before);
+        EXPECT_EQ(ScriptingGCGetUsedHeapSize(), ScriptingGCGetHeapSize());
+    }
+    ScriptingGCCollect();
+    EXPECT_EQ(watcher.Resolve(), nullptr);
+    EXPECT_EQ(ScriptingGCGetHeapSize(), before);
+    watcher.Release();
+}
+
+TEST_F(ScriptingGCFixture, CustomAttributesAreConstructedFromTheirInfo)
+{
+    ScriptingImagePtr image = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), "BackendTests.dll");
+    ScriptingClassPtr marker = ScriptingClassFromName(image, "Tests", "MarkerAttribute");
+    ScriptingClassPtr attributeBase = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Attribute");
+    ScriptingCustomAttrInfo info = ScriptingCustomAttrsFromClass(Animal::StaticClass());
+    ASSERT_NE(info, kScriptingNoCustomAttributes);
+    EXPECT_TRUE(ScriptingCustomAttrsHasAttribute(info, marker));
+    EXPECT_TRUE(ScriptingCustomAttrsHasAttribute(info, attributeBase)); // derived attributes count
+    ScriptingObjectPtr attribute = ScriptingCustomAttrsGetAttribute(info, marker);
+    ASSERT_NE(attribute, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(attribute), marker);
+    EXPECT_EQ(ScriptingArrayLength(ScriptingCustomAttrsConstruct(info)), 1);
+    ScriptingCustomAttrsFree(info);
+
+    EXPECT_EQ(ScriptingCustomAttrsFromClass(Dog::StaticClass()), kScriptingNoCustomAttributes);
+    ScriptingArrayPtr none = ScriptingCustomAttrsConstruct(kScriptingNoCustomAttributes);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(ScriptingArrayLength(none), 0);
+    EXPECT_EQ(ScriptingCustomAttrsGetAttribute(kScriptingNoCustomAttributes, marker), nullptr);
+}
+
+std::vector<std::string> g_Observed;
+void FirstObserver(const char* name, const void*)
+{
+    g_Observed.push_back(std::string("first:") + name);
+}
+void SecondObserver(const char* name, const void*)
+{
+    g_Observed.push_back(std::string("second:") + name);
+}
+
+TEST(ScriptingBindingObservers, ObserversAreCalledInTheOrderAdded)
+{
+    AddScriptingBindingObserver(&FirstObserver);
+    AddScriptingBindingObserver(&SecondObserver);
+    NotifyScriptingBindingObservers("QuarnEngine.Transform::get_position_Injected", nullptr);
+    EXPECT_EQ(g_Observed, (std::vector<std::string>{"first:QuarnEngine.Transform::get_position_Injected",
+                                                      "second:QuarnEngine.Transform::get_position_Injected"}));
+}
+} // namespace ScriptingGCTests
