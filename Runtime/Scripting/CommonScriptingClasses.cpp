@@ -59,8 +59,7 @@ ScriptingClassPtr FindScriptingClassInAssembly(const char* assemblyFileName, con
     return manager->FindClassInAssembly(assemblyFileName, nameSpace, className);
 }
 
-ScriptingClassPtr GetOptionalScriptingClass(const char* assemblyFileName, const char* nameSpace,
-                                            const char* classPath)
+ScriptingClassPtr GetOptionalScriptingClass(const char* assemblyFileName, const char* nameSpace, const char* classPath)
 {
     const char* separator = std::strchr(classPath, '/');
     if (separator == nullptr)
@@ -81,8 +80,7 @@ ScriptingClassPtr GetOptionalScriptingClass(const char* assemblyFileName, const 
     return current;
 }
 
-ScriptingClassPtr GetRequiredScriptingClass(const char* assemblyFileName, const char* nameSpace,
-                                            const char* classPath)
+ScriptingClassPtr GetRequiredScriptingClass(const char* assemblyFileName, const char* nameSpace, const char* classPath)
 {
     ScriptingClassPtr klass = GetOptionalScriptingClass(assemblyFileName, nameSpace, classPath);
     if (klass == nullptr)

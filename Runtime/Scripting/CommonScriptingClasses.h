@@ -13,11 +13,9 @@
 ScriptingClassPtr FindScriptingClassInAssembly(const char* assemblyFileName, const char* nameSpace,
                                                const char* className);
 // classPath may name nested classes, outer name first, joined by "/".
-ScriptingClassPtr GetOptionalScriptingClass(const char* assemblyFileName, const char* nameSpace,
-                                            const char* classPath);
+ScriptingClassPtr GetOptionalScriptingClass(const char* assemblyFileName, const char* nameSpace, const char* classPath);
 // The same; a miss logs "Unable to find type [%s]%s.%s".
-ScriptingClassPtr GetRequiredScriptingClass(const char* assemblyFileName, const char* nameSpace,
-                                            const char* classPath);
+ScriptingClassPtr GetRequiredScriptingClass(const char* assemblyFileName, const char* nameSpace, const char* classPath);
 ScriptingMethodPtr GetOptionalScriptingMethod(const char* assemblyFileName, const char* nameSpace,
                                               const char* classPath, const char* methodName);
 // The same; a miss logs "Unable to find method %s in [%s]%s.%s".

@@ -25,13 +25,6 @@ ScriptingArguments& ScriptingArguments::operator=(const ScriptingArguments& othe
     return *this;
 }
 
-void ScriptingArguments::Clear()
-{
-    m_Count = 0;
-    for (void*& pointer : m_Arguments)
-        pointer = nullptr;
-}
-
 void ScriptingArguments::AddValue(const void* value, int32_t size, Kind kind)
 {
     const int32_t index = m_Count++;

@@ -8,6 +8,7 @@
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 #include <cstdint>
+#include <cstring>
 
 class ScriptingArguments
 {
@@ -51,7 +52,14 @@ public:
     void AddOutArgument(void* address);
 
     // Count 0 and all argument pointers null.
-    void Clear();
+    void Clear()
+    {
+        m_Count = 0;
+        // Two halves: one 96-byte clear becomes a string instruction on x86, which costs more here than
+        // the rest of the record's set-up.
+        std::memset(m_Arguments, 0, sizeof(m_Arguments) / 2);
+        std::memset(m_Arguments + kMaxArguments / 2, 0, sizeof(m_Arguments) / 2);
+    }
     int32_t GetCount() const { return m_Count; }
     // True when the first byte of that value slot is 1 (a bool the callee wrote back by reference).
     bool GetBooleanValue(int32_t index) const { return m_Values[index][0] == 1; }
@@ -69,7 +77,7 @@ protected:
 
 private:
     alignas(8) unsigned char m_Values[kMaxArguments][8];
-    void* m_Arguments[kMaxArguments];
+    alignas(16) void* m_Arguments[kMaxArguments]; // cleared by every engine call into script code
     int32_t m_Kinds[kMaxArguments];
     int32_t m_Count;
 };

@@ -49,11 +49,11 @@ ScriptingExceptionPtr CreateEngineExceptionV(const char* format, va_list args)
 }
 } // namespace ScriptingExceptionsCpp
 
-#define QUARN_SCRIPTING_CREATE_WITH_FORMAT(nameSpace, className)                                                    \
-    va_list args;                                                                                                  \
-    va_start(args, format);                                                                                        \
-    ScriptingExceptionPtr exception = ScriptingCreateCorlibExceptionV((nameSpace), (className), format, args);     \
-    va_end(args);                                                                                                  \
+#define QUARN_SCRIPTING_CREATE_WITH_FORMAT(nameSpace, className)                                                       \
+    va_list args;                                                                                                      \
+    va_start(args, format);                                                                                            \
+    ScriptingExceptionPtr exception = ScriptingCreateCorlibExceptionV((nameSpace), (className), format, args);         \
+    va_end(args);                                                                                                      \
     return exception
 
 ScriptingExceptionPtr ScriptingCreateCorlibExceptionV(const char* nameSpace, const char* className, const char* format,
@@ -114,11 +114,11 @@ void ScriptingRaiseCorlibExceptionV(const char* nameSpace, const char* className
     ScriptingRaiseException(ScriptingCreateCorlibExceptionV(nameSpace, className, format, args));
 }
 
-#define QUARN_SCRIPTING_RAISE_WITH_FORMAT(nameSpace, className)                                                     \
-    va_list args;                                                                                                  \
-    va_start(args, format);                                                                                        \
-    ScriptingExceptionPtr exception = ScriptingCreateCorlibExceptionV((nameSpace), (className), format, args);     \
-    va_end(args);                                                                                                  \
+#define QUARN_SCRIPTING_RAISE_WITH_FORMAT(nameSpace, className)                                                        \
+    va_list args;                                                                                                      \
+    va_start(args, format);                                                                                            \
+    ScriptingExceptionPtr exception = ScriptingCreateCorlibExceptionV((nameSpace), (className), format, args);         \
+    va_end(args);                                                                                                      \
     ScriptingRaiseException(exception)
 
 void ScriptingRaiseCorlibException(const char* nameSpace, const char* className, const char* format, ...)
@@ -175,9 +175,9 @@ void ScriptingRaiseNullCheckFailure()
 core::string FormatUnsupportedEnumMessage(ScriptingFieldPtr field)
 {
     char* typeName = ScriptingTypeGetName(ScriptingFieldGetType(field));
-    core::string message = Format("Unsupported enum type '%s' used for field '%s' in class '%s'",
-                                  typeName != nullptr ? typeName : "", ScriptingFieldGetName(field),
-                                  ScriptingClassGetName(ScriptingFieldGetParent(field)));
+    core::string message =
+        Format("Unsupported enum type '%s' used for field '%s' in class '%s'", typeName != nullptr ? typeName : "",
+               ScriptingFieldGetName(field), ScriptingClassGetName(ScriptingFieldGetParent(field)));
     ScriptingFree(typeName);
     return core::string(message, kMemString);
 }

@@ -43,8 +43,7 @@ ScriptingExceptionPtr ScriptingCreateEngineException(const char* format, ...) __
     __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ScriptingRaiseInvalidOperationException(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
-[[noreturn]] void ScriptingRaiseIndexOutOfRangeException(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+[[noreturn]] void ScriptingRaiseIndexOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ScriptingRaiseEngineException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ScriptingRaiseNullReferenceException();
 

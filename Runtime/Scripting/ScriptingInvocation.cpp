@@ -41,6 +41,9 @@ void ScriptingInvocation::SetTarget(ScriptingObjectPtr target)
 
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception, bool convertArguments)
 {
+    ScriptingExceptionPtr local = nullptr;
+    if (exception == nullptr)
+        exception = &local; // a caller without a slot still gets the exception logged, never a crash
     *exception = nullptr;
     ScriptingObjectPtr result = ScriptingMethodInvoke(m_Method, m_Target, m_Target == nullptr ? m_ValueTarget : nullptr,
                                                       GetArgumentPointers(), GetCount(), exception, convertArguments);
@@ -54,7 +57,7 @@ ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception,
 bool ScriptingInvocation::InvokeBoolean(ScriptingExceptionPtr* exception, bool convertArguments)
 {
     ScriptingObjectPtr result = Invoke(exception, convertArguments);
-    if (*exception != nullptr || result == nullptr)
+    if (result == nullptr) // also what a thrown exception gives
         return false;
     return *static_cast<const bool*>(ScriptingObjectUnbox(result));
 }
@@ -62,7 +65,7 @@ bool ScriptingInvocation::InvokeBoolean(ScriptingExceptionPtr* exception, bool c
 int32_t ScriptingInvocation::InvokeInt(ScriptingExceptionPtr* exception, bool convertArguments)
 {
     ScriptingObjectPtr result = Invoke(exception, convertArguments);
-    if (*exception != nullptr || result == nullptr)
+    if (result == nullptr)
         return 0;
     return *static_cast<const int32_t*>(ScriptingObjectUnbox(result));
 }

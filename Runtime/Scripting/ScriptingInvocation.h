@@ -28,7 +28,8 @@ public:
     ScriptingInvocation(const char* assemblyFileName, const char* nameSpace, const char* className,
                         const char* methodName);
 
-    // Calls the method. *exception is cleared first and set when script code threw. With
+    // Calls the method. *exception is cleared first and set when script code threw (exception may be
+    // null when the caller does not want it). With
     // convertArguments the runtime converts argument objects to the parameter types itself.
     // Does not check the method: use InvokeIfValid when it may be null.
     ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception, bool convertArguments = false);

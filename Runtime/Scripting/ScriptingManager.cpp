@@ -75,7 +75,8 @@ void ScriptingManager::LoadAssemblies()
         m_AssemblyImages[i] = nullptr;
         if (m_AssemblyNames[i].empty())
             continue;
-        ScriptingAssemblyPtr assembly = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), m_AssemblyNames[i].c_str());
+        ScriptingAssemblyPtr assembly =
+            ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), m_AssemblyNames[i].c_str());
         m_AssemblyImages[i] = assembly != nullptr ? ScriptingAssemblyGetImage(assembly) : nullptr;
     }
 }

@@ -47,7 +47,7 @@ public:
     // The name when that assembly is loaded, else the empty string.
     core::string GetAssemblyName(int32_t index) const;
     ScriptingImagePtr GetAssemblyImage(int32_t index) const { return m_AssemblyImages[index]; } // no bounds check
-    int32_t GetAssemblyIndexFromImage(ScriptingImagePtr image) const; // -1 when none
+    int32_t GetAssemblyIndexFromImage(ScriptingImagePtr image) const;                           // -1 when none
     // "mscorlib.dll" means the core library. Any other name is looked for among the loaded assemblies
     // by file name or by its last path component without extension. A class missing from the main
     // assembly (index 0) is looked for in the loaded module assemblies, in index order.

@@ -14,7 +14,7 @@ enum ScriptingMethodSearchFlags : int32_t
 {
     kScriptingMethodInstanceOnly = 1,
     kScriptingMethodStaticOnly = 2,
-    kScriptingMethodNoParameters = 4, // methods with one or more parameters are never returned
+    kScriptingMethodNoParameters = 4,  // methods with one or more parameters are never returned
     kScriptingMethodThisClassOnly = 8, // the base classes are not searched
 };
 

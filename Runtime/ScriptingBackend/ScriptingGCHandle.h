@@ -56,9 +56,9 @@ public:
     ScriptingObjectPtr GetCachedObject() const { return m_Object; }
 
 private:
-    int64_t m_Handle = kNoHandle;                        // the runtime's 32-bit handle number, or -1
+    int64_t m_Handle = kNoHandle; // the runtime's 32-bit handle number, or -1
     ScriptingGCHandleKind m_Kind = ScriptingGCHandleKind::None;
-    ScriptingObjectPtr m_Object = nullptr;               // the target of a strong handle
+    ScriptingObjectPtr m_Object = nullptr; // the target of a strong handle
 };
 
 // Frees a handle number unless it is -1.

@@ -49,8 +49,7 @@ ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObj
                                          ScriptingExceptionPtr* exception, bool convertArguments)
 {
     if (convertArguments)
-        return ScriptRuntime::InvokeMethodWithObjects(method, target, valueTarget,
-                                                      reinterpret_cast<System::Object* const*>(arguments),
-                                                      argumentCount, exception);
+        return ScriptRuntime::InvokeMethodWithObjects(
+            method, target, valueTarget, reinterpret_cast<System::Object* const*>(arguments), argumentCount, exception);
     return ScriptRuntime::InvokeMethod(method, target, valueTarget, arguments, exception);
 }

@@ -17,8 +17,8 @@ ScriptingStringPtr ScriptingStringNew(const char* utf8);
 // From UTF-8 bytes: code points above U+FFFF become surrogate pairs; any invalid byte sequence in the
 // range gives the empty string.
 ScriptingStringPtr ScriptingStringNewUTF16(const char* utf8, size_t byteCount);
-int32_t ScriptingStringGetLength(ScriptingStringPtr string);          // UTF-16 code units
-const char16_t* ScriptingStringGetChars(ScriptingStringPtr string);   // owned by the string
+int32_t ScriptingStringGetLength(ScriptingStringPtr string);        // UTF-16 code units
+const char16_t* ScriptingStringGetChars(ScriptingStringPtr string); // owned by the string
 // UTF-8 engine string (string memory label); null gives the empty string. Unpaired surrogates
 // become U+FFFD.
 core::string ScriptingStringToCoreString(ScriptingStringPtr string);

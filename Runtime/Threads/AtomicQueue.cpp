@@ -1,6 +1,7 @@
 #include "Runtime/Threads/AtomicQueue.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/ContentionBackOff.h"
 
 #include <cassert>
 #include <new>
@@ -22,6 +23,7 @@ void AtomicQueue::EnqueueAll(AtomicNode* first, AtomicNode* last)
 AtomicNode* AtomicQueue::Dequeue()
 {
     TaggedPointer head = m_Head.Load();
+    ContentionBackOff backOff;
     for (;;)
     {
         AtomicNode* dummy = static_cast<AtomicNode*>(head.pointer);
@@ -47,6 +49,7 @@ AtomicNode* AtomicQueue::Dequeue()
                 dummy->SetData(i, data[i]);
             return dummy;
         }
+        backOff.Pause();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Threads/AtomicStack.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/ContentionBackOff.h"
 
 #include <new>
 
@@ -18,6 +19,7 @@ void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
 AtomicNode* AtomicStack::Pop()
 {
     TaggedPointer top = m_Top.Load();
+    ContentionBackOff backOff;
     for (;;)
     {
         AtomicNode* node = static_cast<AtomicNode*>(top.pointer);
@@ -28,6 +30,7 @@ AtomicNode* AtomicStack::Pop()
         AtomicNode* next = node->m_Next.load(std::memory_order_relaxed);
         if (m_Top.CompareExchange(top, TaggedPointer{top.tag + 1, next}))
             return node;
+        backOff.Pause();
     }
 }
 

@@ -47,8 +47,9 @@ bool CleanUpDestination(FileEntry& destination, bool recursive)
 
 void LogCleanupFailure(const FileEntry& source, const FileEntry& destination)
 {
-    const core::string message = Format("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.",
-                                        source.GetPath(), destination.GetPath());
+    const core::string message =
+        Format("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.", source.GetPath(),
+               destination.GetPath());
     LogWithMode(kModeError, message.c_str(), __FILE__, __LINE__);
 }
 
@@ -62,9 +63,9 @@ void LogBackupDeleteFailure(const FileEntry& source, const FileEntry& destinatio
 // Fatal: the data survives only at the place the message names, and going on could overwrite it.
 void LogRollbackFailure(const FileEntry& source, const FileEntry& destination, const char* backupPath)
 {
-    const core::string message =
-        Format("Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is located at '%s'",
-               source.GetPath(), destination.GetPath(), backupPath);
+    const core::string message = Format(
+        "Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is located at '%s'",
+        source.GetPath(), destination.GetPath(), backupPath);
     LogWithMode(kModeFatalError, message.c_str(), __FILE__, __LINE__);
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemiPhone.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 
 namespace VirtualFileSystemDetail
 {
@@ -30,6 +31,8 @@ VirtualFileSystem::VirtualFileSystem(MemLabelId label) : m_Label(label), m_Mount
 {
     m_LocalHandler = QUARN_NEW(LocalFileSystemiPhone, m_Label);
     m_RootHandler = m_LocalHandler;
+    // Mounted only while someone holds it (AcquireMemoryFileSystem).
+    m_MemoryHandler = QUARN_NEW_ARGS(MemoryFileSystem, m_Label, kMemoryMountPoint);
 }
 
 VirtualFileSystem::~VirtualFileSystem()

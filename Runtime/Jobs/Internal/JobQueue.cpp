@@ -29,6 +29,10 @@ void DependencyPlaceholder(void*, unsigned)
 
 const JobNode::AnyFunction kWakeMarker = &WakeMarker;
 
+// The queue whose worker the calling thread is, and its index there (see JobQueue::PendingPart).
+thread_local JobQueue* t_WorkerQueue = nullptr;
+thread_local int t_WorkerIndex = -1;
+
 void ReportError(const char* message, int line)
 {
     LogEntry entry;
@@ -61,6 +65,7 @@ struct JobQueue::Worker
 {
     Thread thread;
     JobQueue* queue = nullptr;
+    int index = 0;
 };
 
 JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcessor, uint32_t flags,
@@ -78,12 +83,15 @@ JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcess
 
     if (m_WorkerCount == 0)
         return;
+    void* parts = AllocateWithLabel(sizeof(PendingPart) * m_WorkerCount, kMemJobScheduler, 64, __FILE__, __LINE__);
+    m_PendingPerWorker = new (parts) PendingPart[m_WorkerCount];
     m_Workers = static_cast<Worker**>(
         AllocateWithLabel(sizeof(Worker*) * m_WorkerCount, kMemJobScheduler, 16, __FILE__, __LINE__));
     for (int i = 0; i < m_WorkerCount; ++i)
     {
         Worker* worker = QUARN_NEW(Worker, kMemJobScheduler);
         worker->queue = this;
+        worker->index = i;
         char name[128];
         snprintf(name, sizeof(name), "%s.%s %d", prefix != nullptr ? prefix : "", workerName != nullptr ? workerName : "",
                  i);
@@ -101,7 +109,17 @@ JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcess
 JobQueue::~JobQueue()
 {
     Shutdown(kStateQuitNow);
+    FreeWithLabel(m_PendingPerWorker, kMemJobScheduler);
     JobPools::Release();
+}
+
+uint32_t JobQueue::GetPendingJobCount() const
+{
+    int32_t pending = m_PendingShared.count.load(std::memory_order_relaxed);
+    for (int i = 0; m_PendingPerWorker != nullptr && i < m_WorkerCount; ++i)
+        pending += m_PendingPerWorker[i].count.load(std::memory_order_relaxed);
+    // The parts are read one after another, so the sum may briefly miss a job or count one twice.
+    return pending > 0 ? static_cast<uint32_t>(pending) : 0;
 }
 
 void JobQueue::SetWorkerPriority(ThreadPriority level)
@@ -176,7 +194,8 @@ void JobQueue::DropQueuedWork()
 
 void* JobQueue::WorkerEntry(void* userData)
 {
-    static_cast<Worker*>(userData)->queue->WorkerLoop();
+    Worker* worker = static_cast<Worker*>(userData);
+    worker->queue->WorkerLoop(worker->index);
     return nullptr;
 }
 
@@ -185,9 +204,11 @@ void JobQueue::ChangeActiveCount(int delta)
     m_Activity.fetch_add(static_cast<uint64_t>(static_cast<int64_t>(delta)), std::memory_order_acq_rel);
 }
 
-void JobQueue::WorkerLoop()
+void JobQueue::WorkerLoop(int workerIndex)
 {
     JobPools::ScopedNodeBatch nodeBatch;
+    JobQueueImpl::t_WorkerQueue = this;
+    JobQueueImpl::t_WorkerIndex = workerIndex;
     JobThreadState::AcquireThreadIndex();
     JobThreadState::SetJobWorkerThread(true);
     const int32_t maxIdleLoops = JobQueueImpl::IdleLoopsParameter().Get();
@@ -222,7 +243,7 @@ void JobQueue::WorkerLoop()
         // that schedules many small groups in a row would otherwise pay one for almost every kick.
         const uint32_t active = static_cast<uint32_t>(m_Activity.load(std::memory_order_acquire) & 0xFFFFFFFFu);
         if (idleLoops == maxIdleLoops ||
-            (idleLoops >= JobQueueImpl::kPassesBeforeEarlySleep && m_PendingJobs.load(std::memory_order_acquire) < active))
+            (idleLoops >= JobQueueImpl::kPassesBeforeEarlySleep && GetPendingJobCount() < active))
         {
             ChangeActiveCount(-1);
             m_WakeSemaphore.WaitForSignal();
@@ -243,6 +264,8 @@ void JobQueue::WorkerLoop()
     ChangeActiveCount(-1);
     JobThreadState::SetJobWorkerThread(false);
     JobThreadState::ReleaseThreadIndex();
+    JobQueueImpl::t_WorkerQueue = nullptr;
+    JobQueueImpl::t_WorkerIndex = -1;
 }
 
 void JobQueue::WakeWorkers(uint32_t jobCount)
@@ -297,7 +320,7 @@ JobFence JobQueue::KickGroup(JobGroup* group, int mode)
     const uint32_t jobs = JobQueueImpl::JobsOf(group, group->m_Count.load(std::memory_order_relaxed));
     const JobFence fence(group, static_cast<uint32_t>(state.tag + 2));
     JobNode* last = group->m_LastJob;
-    m_PendingJobs.fetch_add(jobs, std::memory_order_relaxed);
+    AddPendingJobs(jobs);
     group->m_Mode = static_cast<uint8_t>(mode);
     // Jobs behind an unfinished dependency cannot run yet: the dependency's completion wakes
     // workers for them. Until then waking more than the one worker that moves the group out of the
@@ -424,7 +447,16 @@ void JobQueue::RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement)
 {
     JobGroup* group = node->m_Group;
     JobQueue* owner = group->m_Queue.load(std::memory_order_relaxed);
-    owner->m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+    if (owner == JobQueueImpl::t_WorkerQueue)
+    {
+        // Only this worker writes its part: no read-modify-write needed.
+        std::atomic<int32_t>& part = owner->m_PendingPerWorker[JobQueueImpl::t_WorkerIndex].count;
+        part.store(part.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    else
+    {
+        owner->m_PendingShared.count.fetch_sub(1, std::memory_order_relaxed);
+    }
     // Read while this job still keeps the group from completing and being reused.
     JobFunc* completion = group->m_CompletionFunction;
     void* completionData = group->m_CompletionUserData;
@@ -557,7 +589,7 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, int flags)
     while (group->LoadTag32() == version - 1)
     {
         if (flags == kSyncFenceSleep)
-            WakeWorkers(m_PendingJobs.load(std::memory_order_relaxed));
+            WakeWorkers(GetPendingJobCount());
         if (mayHelp)
         {
             if (AtomicNode* node = m_ReadyStack->Pop())
@@ -692,7 +724,7 @@ JobFence JobQueue::CombineFences(const JobFence* fences, uint32_t count, MemLabe
         node->m_UserData = nullptr;
         node->m_Index = JobIndexWord::kDependencyPlaceholder | (index & JobIndexWord::kIndexMask);
     }
-    m_PendingJobs.fetch_add(count, std::memory_order_relaxed);
+    AddPendingJobs(count);
     TaggedPointer state = group->m_State.Load();
     while (!group->m_State.CompareExchange(state, TaggedPointer{state.tag + 1, nullptr}))
     {

@@ -52,7 +52,8 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     // An empty group that stands for "no dependency".
     const JobFence& GetDefaultDependency() const { return m_DefaultDependency; }
-    uint32_t GetPendingJobCount() const { return m_PendingJobs.load(std::memory_order_relaxed); }
+    // Scheduled jobs that have not started; it may change the moment it is read.
+    uint32_t GetPendingJobCount() const;
 
     // Scheduling: a null dependsOn means the default dependency, or none with kJobNoDefaultDependency.
     // Bit 0 of flags is the kick mode. A null fence comes back when nothing was scheduled.
@@ -85,7 +86,7 @@ public:
     {
         return JobFence(const_cast<JobGroup*>(group), static_cast<uint32_t>(group->m_State.LoadTag() + 2));
     }
-    void AddPendingJobs(uint32_t count) { m_PendingJobs.fetch_add(count, std::memory_order_relaxed); }
+    void AddPendingJobs(uint32_t count) { m_PendingShared.count.fetch_add(static_cast<int32_t>(count), std::memory_order_relaxed); }
     // Publishes a group for the kick: mode 1 puts its jobs on the ready stack (or behind its
     // dependency), mode 0 puts the group in the group queue. Counts its jobs as pending and wakes
     // workers. Null fence (and the group recycled) when it has no jobs.
@@ -99,7 +100,7 @@ private:
     struct Worker;
 
     static void* WorkerEntry(void* userData);
-    void WorkerLoop();
+    void WorkerLoop(int workerIndex);
     void WaitForGroup(JobGroup* group, uint32_t version, int flags);
     bool RunQueuedGroup();
     // Returns true when it ran the first job on this thread; onlyJob then says whether that was
@@ -123,7 +124,15 @@ private:
     Worker** m_Workers = nullptr;
     CappedSemaphore m_WakeSemaphore;
     CappedSemaphore m_ParkSemaphore;
-    alignas(64) std::atomic<uint32_t> m_PendingJobs{0};  // scheduled, not started
+    // The pending-job count is kept in parts that add up to it: every worker subtracts the jobs it
+    // starts on a line of its own (it is the only writer there), everything else goes through the
+    // shared part. One shared counter changed by every job would be fought over by all workers.
+    struct alignas(64) PendingPart
+    {
+        std::atomic<int32_t> count{0};
+    };
+    PendingPart m_PendingShared;
+    PendingPart* m_PendingPerWorker = nullptr;  // m_WorkerCount parts
     // Low half: workers not sleeping; high half: how many may be active (the worker count).
     alignas(64) std::atomic<uint64_t> m_Activity{0};
     std::atomic<int> m_State{kStateRunning};

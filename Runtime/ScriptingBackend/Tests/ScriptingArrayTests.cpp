@@ -14,7 +14,7 @@ class ScriptingArrayFixture : public ScriptingTest
 {
 };
 
-TEST_F(ScriptingArrayFixture, StoredObjectLivesAsLongAsTheArrayHoldsIt)
+TEST_F(ScriptingArrayFixture, StoredObjectLivesWhileTheArrayHoldsIt)
 {
     ScriptingGCHandle arrayHandle;
     ScriptingGCHandle watcher;
@@ -39,7 +39,7 @@ TEST_F(ScriptingArrayFixture, StoredObjectLivesAsLongAsTheArrayHoldsIt)
     watcher.Release();
 }
 
-TEST_F(ScriptingArrayFixture, NegativeLengthGivesNoArray)
+TEST_F(ScriptingArrayFixture, NoArrayIsMadeWhenTheLengthIsNegative)
 {
     EXPECT_EQ(ScriptingArrayNew(Dog::StaticClass(), 8, -1), nullptr);
     ScriptingArrayPtr empty = ScriptingArrayNew(Dog::StaticClass(), 8, 0);

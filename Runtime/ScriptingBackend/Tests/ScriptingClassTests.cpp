@@ -36,7 +36,8 @@ protected:
         void* arguments[1] = {};
         if (ScriptingMethodGetParamCount(method) == 1)
         {
-            const char* parameter = ScriptingClassGetName(ScriptingTypeGetClass(ScriptingMethodGetParamType(method, 0)));
+            const char* parameter =
+                ScriptingClassGetName(ScriptingTypeGetClass(ScriptingMethodGetParamType(method, 0)));
             if (std::strcmp(parameter, "Single") == 0)
                 arguments[0] = &floatArgument;
             else if (std::strcmp(parameter, "Int32") == 0)
@@ -69,13 +70,14 @@ TEST_F(ScriptingClassFixture, ClassIsFoundByNamespaceAndNameWhenRegistered)
     EXPECT_NE(ScriptingClassFromName(ScriptingGetCorlib(), "System", "String"), nullptr);
 }
 
-TEST_F(ScriptingClassFixture, FieldIsFoundByNameOnTheDeclaringClassOnly)
+TEST_F(ScriptingClassFixture, FieldIsFoundWhenAskedOnItsDeclaringClass)
 {
     ScriptingFieldPtr legs = ScriptingClassGetFieldByName(m_Animal, "legs");
     ASSERT_NE(legs, nullptr);
     EXPECT_STREQ(ScriptingFieldGetName(legs), "legs");
     EXPECT_EQ(ScriptingFieldGetParent(legs), m_Animal);
-    EXPECT_EQ(ScriptingFieldGetOffset(legs), static_cast<int32_t>(ScriptRuntime::Detail::MemberOffset(&Animal::m_Legs)));
+    EXPECT_EQ(ScriptingFieldGetOffset(legs),
+              static_cast<int32_t>(ScriptRuntime::Detail::MemberOffset(&Animal::m_Legs)));
     EXPECT_EQ(ScriptingClassGetFieldByName(m_Dog, "legs"), nullptr);
     EXPECT_EQ(ScriptingClassGetFieldByName(m_Dog, "missing"), nullptr);
 
@@ -86,7 +88,7 @@ TEST_F(ScriptingClassFixture, FieldIsFoundByNameOnTheDeclaringClassOnly)
     EXPECT_STREQ(ScriptingFieldGetName(fields[1]), "home");
 }
 
-TEST_F(ScriptingClassFixture, SubclassTestCountsInterfacesButParentTestDoesNot)
+TEST_F(ScriptingClassFixture, InterfacesCountWhenTestingSubclassesButNotParents)
 {
     ScriptingClassPtr greeter = ScriptingClassFromName(m_Image, "Tests", "IGreeter");
     ASSERT_NE(greeter, nullptr);
@@ -99,7 +101,7 @@ TEST_F(ScriptingClassFixture, SubclassTestCountsInterfacesButParentTestDoesNot)
     EXPECT_FALSE(ScriptingClassIsSubclassOf(m_Animal, greeter));
 }
 
-TEST_F(ScriptingClassFixture, KindQueriesTellValueTypesEnumsAndAbstractClassesApart)
+TEST_F(ScriptingClassFixture, KindIsToldWhenQueryingValueTypesEnumsAndClasses)
 {
     ScriptingClassPtr point = ScriptingClassFromName(m_Image, "Tests", "Point");
     ScriptingClassPtr colour = ScriptingClassFromName(m_Image, "Tests", "Colour");
@@ -121,7 +123,7 @@ TEST_F(ScriptingClassFixture, KindQueriesTellValueTypesEnumsAndAbstractClassesAp
               static_cast<int32_t>(sizeof(Point)));
 }
 
-TEST_F(ScriptingClassFixture, SystemTypeRoundTripsToItsClassAndNullStaysNull)
+TEST_F(ScriptingClassFixture, SystemTypeGivesItsClassWhenConvertedBack)
 {
     ScriptingSystemTypePtr type = ScriptingClassGetSystemType(m_Dog);
     ASSERT_NE(type, nullptr);
@@ -140,7 +142,7 @@ TEST_F(ScriptingClassFixture, SystemTypeRoundTripsToItsClassAndNullStaysNull)
     EXPECT_EQ(ScriptingTypeGetAssemblyQualifiedName(ScriptingClassGetType(m_Dog)), "Tests.Dog, BackendTests");
 }
 
-TEST_F(ScriptingClassFixture, UserDataIsReadThroughTheOffsetTheRuntimeReports)
+TEST_F(ScriptingClassFixture, UserDataIsReadBackWhenReadThroughTheReportedOffset)
 {
     int marker = 0;
     ScriptingInitializeClassUserDataOffset();
@@ -150,7 +152,7 @@ TEST_F(ScriptingClassFixture, UserDataIsReadThroughTheOffsetTheRuntimeReports)
     ScriptingClassSetUserData(m_Animal, nullptr);
 }
 
-TEST_F(ScriptingClassFixture, NestedClassesAreListedUnderTheirEnclosingClass)
+TEST_F(ScriptingClassFixture, NestedClassIsListedWhenAskingItsEnclosingClass)
 {
     ScriptingClassPtr outer = ScriptingClassFromName(m_Image, "Tests", "Outer");
     ASSERT_NE(outer, nullptr);
@@ -161,7 +163,7 @@ TEST_F(ScriptingClassFixture, NestedClassesAreListedUnderTheirEnclosingClass)
     EXPECT_EQ(ScriptingClassGetDeclaringType(nested[0]), outer);
 }
 
-TEST_F(ScriptingClassFixture, MethodIterationVisitsTheClassOwnMethodsInOrder)
+TEST_F(ScriptingClassFixture, OwnMethodsAreVisitedInOrderWhenIterating)
 {
     dynamic_array<ScriptingMethodPtr> listed;
     ScriptingClassGetMethods(m_Dog, listed);
@@ -178,7 +180,7 @@ TEST_F(ScriptingClassFixture, MethodIterationVisitsTheClassOwnMethodsInOrder)
     EXPECT_EQ(ScriptingClassIterateMethods(m_Dog, &iterator), nullptr); // stays at the end
 }
 
-TEST_F(ScriptingClassFixture, MethodSearchHonoursNameCountFlagsAndBaseClasses)
+TEST_F(ScriptingClassFixture, MethodIsFoundWhenNameCountAndFlagsMatch)
 {
     struct Case
     {
@@ -188,20 +190,20 @@ TEST_F(ScriptingClassFixture, MethodSearchHonoursNameCountFlagsAndBaseClasses)
         int32_t expectedResult; // what the found overload returns with argument 5 / 5.0f; 0 = not found
     };
     const Case cases[] = {
-        {"Speak", -1, 0, 2},                              // Dog's own Speak() comes first
-        {"Speak", 1, 0, 5},                               // only the base class has Speak(int)
-        {"Speak", 1, kScriptingMethodThisClassOnly, 0},   // ... and flag 8 keeps the search on Dog
-        {"OnlyInAnimal", -1, 0, 10},                      // a base class method when the class has none
+        {"Speak", -1, 0, 2},                            // Dog's own Speak() comes first
+        {"Speak", 1, 0, 5},                             // only the base class has Speak(int)
+        {"Speak", 1, kScriptingMethodThisClassOnly, 0}, // ... and flag 8 keeps the search on Dog
+        {"OnlyInAnimal", -1, 0, 10},                    // a base class method when the class has none
         {"OnlyInAnimal", -1, kScriptingMethodThisClassOnly, 0},
-        {"Overloaded", -1, 0, -1},                        // Dog's overload shadows the base's
+        {"Overloaded", -1, 0, -1},                          // Dog's overload shadows the base's
         {"Overloaded", 1, kScriptingMethodNoParameters, 0}, // flag 4 never returns a method with parameters
         {"Speak", -1, kScriptingMethodNoParameters, 2},
-        {"Mixed", 1, kScriptingMethodInstanceOnly, 6},    // skips the static one declared first
+        {"Mixed", 1, kScriptingMethodInstanceOnly, 6}, // skips the static one declared first
         {"Mixed", 1, kScriptingMethodStaticOnly, 5},
-        {"Mixed", 1, 0, 5},                               // first match wins
+        {"Mixed", 1, 0, 5}, // first match wins
         {"Create", 0, kScriptingMethodInstanceOnly, 0},
         {"Missing", -1, 0, 0},
-        {"speak", -1, 0, 0},                              // exact, case-sensitive names
+        {"speak", -1, 0, 0}, // exact, case-sensitive names
     };
     for (const Case& c : cases)
     {
@@ -217,9 +219,10 @@ TEST_F(ScriptingClassFixture, MethodSearchHonoursNameCountFlagsAndBaseClasses)
     }
 }
 
-TEST_F(ScriptingClassFixture, MethodSearchComparesParameterTypesOnTheClassItselfOnly)
+TEST_F(ScriptingClassFixture, ParameterTypesAreComparedWhenSearchingTheClassItself)
 {
-    ScriptingTypePtr floatType = ScriptingClassGetType(ScriptingClassFromName(ScriptingGetCorlib(), "System", "Single"));
+    ScriptingTypePtr floatType =
+        ScriptingClassGetType(ScriptingClassFromName(ScriptingGetCorlib(), "System", "Single"));
     ScriptingTypePtr intType = ScriptingClassGetType(ScriptingClassFromName(ScriptingGetCorlib(), "System", "Int32"));
 
     ScriptingMethodPtr byFloat = ScriptingClassGetMethodWithFlags(m_Animal, "Overloaded", 1, 0, &floatType);
@@ -235,10 +238,11 @@ TEST_F(ScriptingClassFixture, MethodSearchComparesParameterTypesOnTheClassItself
     EXPECT_EQ(ScriptingMethodGetClass(inherited), m_Animal);
     EXPECT_EQ(CallWith(inherited), 5);
 
-    EXPECT_EQ(ScriptingClassGetMethodByName(m_Dog, "Overloaded", 1), ScriptingClassGetMethodWithFlags(m_Dog, "Overloaded", 1, 0));
+    EXPECT_EQ(ScriptingClassGetMethodByName(m_Dog, "Overloaded", 1),
+              ScriptingClassGetMethodWithFlags(m_Dog, "Overloaded", 1, 0));
 }
 
-TEST_F(ScriptingClassFixture, GenericListIsRecognisedOnlyForTheCoreLibraryList)
+TEST_F(ScriptingClassFixture, ClassIsAGenericListWhenItIsTheCoreLibraryList)
 {
     using IntList = System::Collections::Generic::List<int32_t>;
     ScriptingClassPtr list = IntList::StaticClass();
@@ -248,7 +252,7 @@ TEST_F(ScriptingClassFixture, GenericListIsRecognisedOnlyForTheCoreLibraryList)
     EXPECT_EQ(ScriptingListGetItemsField(m_Dog), nullptr);
 }
 
-TEST_F(ScriptingClassFixture, AttributesAreFoundOnClassMethodAndField)
+TEST_F(ScriptingClassFixture, AttributeIsFoundWhenTheElementCarriesIt)
 {
     ScriptingClassPtr marker = ScriptingClassFromName(m_Image, "Tests", "MarkerAttribute");
     ASSERT_NE(marker, nullptr);

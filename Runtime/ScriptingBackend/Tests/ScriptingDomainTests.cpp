@@ -18,7 +18,7 @@ class ScriptingDomainFixture : public ScriptingTest
 {
 };
 
-TEST_F(ScriptingDomainFixture, AssemblyOpensByFileOrPlainNameAndMissingOnesGiveNull)
+TEST_F(ScriptingDomainFixture, AssemblyOpensWhenNamedByFileOrPlainName)
 {
     ScriptingDomainPtr domain = ScriptingGetRootDomain();
     ASSERT_NE(domain, nullptr);
@@ -38,7 +38,7 @@ TEST_F(ScriptingDomainFixture, AssemblyOpensByFileOrPlainNameAndMissingOnesGiveN
     EXPECT_TRUE(foundDog);
 }
 
-TEST_F(ScriptingDomainFixture, MainThreadIsAttachedWithoutTheScope)
+TEST_F(ScriptingDomainFixture, MainThreadIsAttachedWhenNoScopeIsOpen)
 {
     EXPECT_TRUE(ScriptingThreadIsAttached());
     ScriptingThreadAttachScope scope(ScriptingGetRootDomain());
@@ -51,23 +51,24 @@ TEST_F(ScriptingDomainFixture, EngineThreadIsAttachedOnceAndReleasesItsObjectsWh
     bool attachedInside = false;
     bool sameRecord = false;
     ScriptingGCHandle watcher;
-    std::thread worker([&]
-    {
-        attachedBefore = ScriptingThreadIsAttached();
+    std::thread worker(
+        [&]
         {
-            ScriptingThreadAttachScope outer(ScriptingGetRootDomain());
-            attachedInside = ScriptingThreadIsAttached();
-            ScriptingThreadPtr record = ScriptingThreadAttach(ScriptingGetRootDomain());
+            attachedBefore = ScriptingThreadIsAttached();
             {
-                ScriptingThreadAttachScope inner(ScriptingGetRootDomain());
-                sameRecord = ScriptingThreadAttach(ScriptingGetRootDomain()) == record;
-                watcher.AcquireWeak(ScriptingObjectNew(Dog::StaticClass()));
+                ScriptingThreadAttachScope outer(ScriptingGetRootDomain());
+                attachedInside = ScriptingThreadIsAttached();
+                ScriptingThreadPtr record = ScriptingThreadAttach(ScriptingGetRootDomain());
+                {
+                    ScriptingThreadAttachScope inner(ScriptingGetRootDomain());
+                    sameRecord = ScriptingThreadAttach(ScriptingGetRootDomain()) == record;
+                    watcher.AcquireWeak(ScriptingObjectNew(Dog::StaticClass()));
+                }
+                // The inner scope is not the thread's outermost: the new object is still there.
+                EXPECT_NE(watcher.Resolve(), nullptr);
             }
-            // The inner scope is not the thread's outermost: the new object is still there.
-            EXPECT_NE(watcher.Resolve(), nullptr);
-        }
-        EXPECT_EQ(watcher.Resolve(), nullptr);
-    });
+            EXPECT_EQ(watcher.Resolve(), nullptr);
+        });
     worker.join();
     EXPECT_FALSE(attachedBefore);
     EXPECT_TRUE(attachedInside);
@@ -75,7 +76,7 @@ TEST_F(ScriptingDomainFixture, EngineThreadIsAttachedOnceAndReleasesItsObjectsWh
     watcher.Release();
 }
 
-TEST_F(ScriptingDomainFixture, ObjectCreationGivesNullForClassesWithoutInstances)
+TEST_F(ScriptingDomainFixture, CreationGivesNullWhenTheClassHasNoInstances)
 {
     ScriptingImagePtr image = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), "BackendTests.dll");
     EXPECT_EQ(ScriptingObjectNew(ScriptingClassFromName(image, "Tests", "IGreeter")), nullptr);

@@ -13,9 +13,10 @@ class ScriptingGCHandleFixture : public ScriptingTest
 {
 };
 
-TEST_F(ScriptingGCHandleFixture, NullObjectLeavesNoHandleWhateverTheKind)
+TEST_F(ScriptingGCHandleFixture, NoHandleIsMadeWhenTheObjectIsNull)
 {
-    for (ScriptingGCHandleKind kind : {ScriptingGCHandleKind::None, ScriptingGCHandleKind::Weak, ScriptingGCHandleKind::Strong})
+    for (ScriptingGCHandleKind kind :
+         {ScriptingGCHandleKind::None, ScriptingGCHandleKind::Weak, ScriptingGCHandleKind::Strong})
     {
         SCOPED_TRACE(static_cast<int>(kind));
         ScriptingGCHandle handle;
@@ -28,7 +29,7 @@ TEST_F(ScriptingGCHandleFixture, NullObjectLeavesNoHandleWhateverTheKind)
     }
 }
 
-TEST_F(ScriptingGCHandleFixture, StrongHandleKeepsItsTargetAliveAndCachesIt)
+TEST_F(ScriptingGCHandleFixture, TargetStaysAliveWhenHeldByAStrongHandle)
 {
     const int32_t handlesBefore = ScriptRuntime::GetHandleCount();
     ScriptingGCHandle strong;
@@ -57,7 +58,7 @@ TEST_F(ScriptingGCHandleFixture, StrongHandleKeepsItsTargetAliveAndCachesIt)
     EXPECT_EQ(ScriptRuntime::GetHandleCount(), handlesBefore);
 }
 
-TEST_F(ScriptingGCHandleFixture, WeakHandleReadsNullAfterTheTargetDies)
+TEST_F(ScriptingGCHandleFixture, WeakHandleReadsNullWhenTheTargetDied)
 {
     ScriptingGCHandle weak;
     {
@@ -73,7 +74,7 @@ TEST_F(ScriptingGCHandleFixture, WeakHandleReadsNullAfterTheTargetDies)
     weak.Release();
 }
 
-TEST_F(ScriptingGCHandleFixture, ReleasedRecordCanBeAcquiredAgain)
+TEST_F(ScriptingGCHandleFixture, RecordHoldsTheNewTargetWhenAcquiredAfterRelease)
 {
     Ref<Dog> first = ScriptRuntime::New<Dog>();
     Ref<Dog> second = ScriptRuntime::New<Dog>();

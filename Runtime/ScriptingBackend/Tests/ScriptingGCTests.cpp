@@ -22,7 +22,7 @@ class ScriptingGCFixture : public ScriptingTest
 {
 };
 
-TEST_F(ScriptingGCFixture, CollectorIsNotIncrementalSoBudgetedCollectionReportsNothingInProgress)
+TEST_F(ScriptingGCFixture, NothingIsInProgressWhenCollectingWithABudget)
 {
     EXPECT_FALSE(ScriptingGCIsIncremental());
     EXPECT_EQ(ScriptingGCMaxGeneration(), 0);
@@ -37,7 +37,7 @@ TEST_F(ScriptingGCFixture, CollectorIsNotIncrementalSoBudgetedCollectionReportsN
     ScriptingGCSetMaxTimeSlice(0);
 }
 
-TEST_F(ScriptingGCFixture, FullCollectionFreesUnreachableCyclesAndHeapSizeFollows)
+TEST_F(ScriptingGCFixture, HeapShrinksWhenUnreachableObjectsAreCollected)
 {
     ScriptingGCHandle watcher;
     const int64_t before = ScriptingGCGetHeapSize();
@@ -53,7 +53,7 @@ TEST_F(ScriptingGCFixture, FullCollectionFreesUnreachableCyclesAndHeapSizeFollow
     watcher.Release();
 }
 
-TEST_F(ScriptingGCFixture, CustomAttributesAreConstructedFromTheirInfo)
+TEST_F(ScriptingGCFixture, AttributesAreConstructedWhenTheInfoHasThem)
 {
     ScriptingImagePtr image = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), "BackendTests.dll");
     ScriptingClassPtr marker = ScriptingClassFromName(image, "Tests", "MarkerAttribute");
@@ -85,12 +85,12 @@ void SecondObserver(const char* name, const void*)
     g_Observed.push_back(std::string("second:") + name);
 }
 
-TEST(ScriptingBindingObservers, ObserversAreCalledInTheOrderAdded)
+TEST(ScriptingBindingObservers, ObserversAreCalledInOrderWhenABindingIsRegistered)
 {
     AddScriptingBindingObserver(&FirstObserver);
     AddScriptingBindingObserver(&SecondObserver);
     NotifyScriptingBindingObservers("QuarnEngine.Transform::get_position_Injected", nullptr);
     EXPECT_EQ(g_Observed, (std::vector<std::string>{"first:QuarnEngine.Transform::get_position_Injected",
-                                                      "second:QuarnEngine.Transform::get_position_Injected"}));
+                                                    "second:QuarnEngine.Transform::get_position_Injected"}));
 }
 } // namespace ScriptingGCTests

@@ -32,7 +32,7 @@ protected:
     ScriptingClassPtr m_Greeter = nullptr;
 };
 
-TEST_F(ScriptingMethodFixture, VirtualMethodResolvesToTheOverrideOfTheObjectClass)
+TEST_F(ScriptingMethodFixture, OverrideIsFoundWhenResolvingForTheObjectClass)
 {
     ScriptingMethodPtr baseSpeak = ScriptingClassGetMethodWithFlags(m_Animal, "Speak", 0, 0);
     ScriptingMethodPtr dogSpeak = ScriptingClassGetMethodWithFlags(m_Dog, "Speak", 0, kScriptingMethodThisClassOnly);
@@ -51,7 +51,7 @@ TEST_F(ScriptingMethodFixture, VirtualMethodResolvesToTheOverrideOfTheObjectClas
     EXPECT_EQ(ScriptingObjectGetVirtualMethod(animal.GetObject(), greet), nullptr); // not implemented
 }
 
-TEST_F(ScriptingMethodFixture, SignatureQueriesDescribeParametersAndResult)
+TEST_F(ScriptingMethodFixture, ParametersAndResultAreDescribedWhenQueried)
 {
     ScriptingMethodPtr speakTimes = ScriptingClassGetMethodWithFlags(m_Animal, "Speak", 1, 0);
     ScriptingMethodPtr create = ScriptingClassGetMethodByName(m_Animal, "Create", 0);
@@ -68,12 +68,13 @@ TEST_F(ScriptingMethodFixture, SignatureQueriesDescribeParametersAndResult)
     EXPECT_FALSE(ScriptingTypeIsOutParameter(ScriptingMethodGetParamType(speakTimes, 0)));
 }
 
-TEST_F(ScriptingMethodFixture, InvokeDispatchesVirtuallyAndBoxesTheResult)
+TEST_F(ScriptingMethodFixture, ResultIsBoxedWhenAVirtualMethodIsInvoked)
 {
     ScriptingMethodPtr baseSpeak = ScriptingClassGetMethodWithFlags(m_Animal, "Speak", 0, 0);
     Ref<Dog> dog = ScriptRuntime::New<Dog>();
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = ScriptingMethodInvoke(baseSpeak, dog.GetObject(), nullptr, nullptr, 0, &exception, false);
+    ScriptingObjectPtr result =
+        ScriptingMethodInvoke(baseSpeak, dog.GetObject(), nullptr, nullptr, 0, &exception, false);
     EXPECT_EQ(exception, nullptr);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(ScriptingObjectGetClass(result), ScriptingClassFromName(ScriptingGetCorlib(), "System", "Int32"));

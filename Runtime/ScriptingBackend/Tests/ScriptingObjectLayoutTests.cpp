@@ -28,7 +28,7 @@ class ScriptingObjectLayoutFixture : public ScriptingTest
 {
 };
 
-TEST_F(ScriptingObjectLayoutFixture, WrapperKeepsTheNativePointerRightAfterTheHeader)
+TEST_F(ScriptingObjectLayoutFixture, NativePointerIsAt16WhenSetOnAWrapper)
 {
     Ref<EngineObject> wrapper = ScriptRuntime::New<EngineObject>();
     int native = 0;
@@ -41,7 +41,7 @@ TEST_F(ScriptingObjectLayoutFixture, WrapperKeepsTheNativePointerRightAfterTheHe
     EXPECT_EQ(ScriptingObjectWithIntPtrField<int>(nullptr).GetPtr(), nullptr);
 }
 
-TEST_F(ScriptingObjectLayoutFixture, ObjectClassIsReadThroughTheAccessLayer)
+TEST_F(ScriptingObjectLayoutFixture, ClassIsTheSecondHeaderWordWhenReadThroughTheLayer)
 {
     // The header's first word is the C++ virtual-table pointer on this runtime; the class is the second.
     Ref<Dog> dog = ScriptRuntime::New<Dog>();
@@ -49,15 +49,16 @@ TEST_F(ScriptingObjectLayoutFixture, ObjectClassIsReadThroughTheAccessLayer)
     EXPECT_EQ(ReadAt<ScriptingClassPtr>(dog.GetObject(), 8), Dog::StaticClass());
 }
 
-TEST_F(ScriptingObjectLayoutFixture, StringLengthIsAnInt32AfterTheHeaderFollowedByTheUnits)
+TEST_F(ScriptingObjectLayoutFixture, LengthIsAt16WhenAStringIsMade)
 {
     ScriptingStringPtr string = ScriptingStringNew("abc");
     EXPECT_EQ(ReadAt<int32_t>(string, 16), 3);
-    EXPECT_EQ(static_cast<const void*>(ScriptingStringGetChars(string)), static_cast<const char*>(static_cast<void*>(string)) + 20);
+    EXPECT_EQ(static_cast<const void*>(ScriptingStringGetChars(string)),
+              static_cast<const char*>(static_cast<void*>(string)) + 20);
     EXPECT_EQ(ReadAt<char16_t>(string, 20), u'a');
 }
 
-TEST_F(ScriptingObjectLayoutFixture, ArrayLengthIsAt24AndElementsStartAt32)
+TEST_F(ScriptingObjectLayoutFixture, LengthIsAt24AndElementsAt32WhenAnArrayIsMade)
 {
     ScriptingClassPtr int32Class = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Int32");
     ScriptingArrayPtr array = ScriptingArrayNew(int32Class, 4, 5);
@@ -72,7 +73,7 @@ TEST_F(ScriptingObjectLayoutFixture, ArrayLengthIsAt24AndElementsStartAt32)
     EXPECT_EQ(static_cast<void*>(ScriptingArrayGetFirstElementAddress(array)), start + 32);
 }
 
-TEST_F(ScriptingObjectLayoutFixture, BoxedValueDataFollowsTheHeader)
+TEST_F(ScriptingObjectLayoutFixture, DataIsAt16WhenAValueIsBoxed)
 {
     Point point{1.5f, -2.0f, 7};
     Ref<System::Object> boxed = ScriptRuntime::Box(point);
@@ -82,7 +83,7 @@ TEST_F(ScriptingObjectLayoutFixture, BoxedValueDataFollowsTheHeader)
     EXPECT_EQ(data->y, -2.0f);
 }
 
-TEST_F(ScriptingObjectLayoutFixture, ValueTypeFieldOffsetsCountTheHeader)
+TEST_F(ScriptingObjectLayoutFixture, FieldOffsetsCountTheHeaderWhenTheClassIsAValueType)
 {
     ScriptingImagePtr image = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), "BackendTests.dll");
     ScriptingClassPtr pointClass = ScriptingClassFromName(image, "Tests", "Point");
@@ -90,7 +91,7 @@ TEST_F(ScriptingObjectLayoutFixture, ValueTypeFieldOffsetsCountTheHeader)
     EXPECT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldByName(pointClass, "tag")), 16 + int(offsetof(Point, tag)));
 }
 
-TEST_F(ScriptingObjectLayoutFixture, ListKeepsItsItemArrayAt16AndItsCountAt24)
+TEST_F(ScriptingObjectLayoutFixture, ItemsAreAt16AndCountAt24WhenAListIsFilled)
 {
     using IntList = System::Collections::Generic::List<int32_t>;
     Ref<IntList> list = ScriptRuntime::New<IntList>();

@@ -20,7 +20,7 @@ class ScriptingStringFixture : public ScriptingTest
 {
 };
 
-TEST_F(ScriptingStringFixture, Utf8DecodesToUtf16WithSurrogatePairsAboveTheBasicPlane)
+TEST_F(ScriptingStringFixture, SurrogatePairIsMadeWhenACodePointIsAboveTheBasicPlane)
 {
     struct Case
     {
@@ -30,10 +30,10 @@ TEST_F(ScriptingStringFixture, Utf8DecodesToUtf16WithSurrogatePairsAboveTheBasic
     const Case cases[] = {
         {"", u""},
         {"plain", u"plain"},
-        {"gr\xC3\xBC\xC3\x9F", u"gr\u00FC\u00DF"},                    // two-byte forms
-        {"\xE2\x82\xAC", u"\u20AC"},                                  // three-byte form
-        {"a\xF0\x9F\x98\x80z", std::u16string(u"a\xD83D\xDE00z")},    // U+1F600 as a pair
-        {"\xF4\x8F\xBF\xBF", std::u16string(u"\xDBFF\xDFFF")},        // the last code point
+        {"gr\xC3\xBC\xC3\x9F", u"gr\u00FC\u00DF"},                 // two-byte forms
+        {"\xE2\x82\xAC", u"\u20AC"},                               // three-byte form
+        {"a\xF0\x9F\x98\x80z", std::u16string(u"a\xD83D\xDE00z")}, // U+1F600 as a pair
+        {"\xF4\x8F\xBF\xBF", std::u16string(u"\xDBFF\xDFFF")},     // the last code point
     };
     for (const Case& c : cases)
     {
@@ -45,7 +45,7 @@ TEST_F(ScriptingStringFixture, Utf8DecodesToUtf16WithSurrogatePairsAboveTheBasic
     }
 }
 
-TEST_F(ScriptingStringFixture, InvalidUtf8GivesTheEmptyString)
+TEST_F(ScriptingStringFixture, StringIsEmptyWhenTheUtf8IsInvalid)
 {
     const char* invalid[] = {"\xC0\xAF", "\xED\xA0\x80", "abc\x80", "\xF0\x9F\x98", "\xF5\x80\x80\x80"};
     for (size_t i = 0; i < std::size(invalid); ++i)
@@ -57,13 +57,13 @@ TEST_F(ScriptingStringFixture, InvalidUtf8GivesTheEmptyString)
     }
 }
 
-TEST_F(ScriptingStringFixture, ByteCountLimitsTheDecodedRange)
+TEST_F(ScriptingStringFixture, OnlyTheCountedBytesAreDecodedWhenACountIsGiven)
 {
     ScriptingStringPtr string = ScriptingStringNewUTF16("hello world", 5);
     EXPECT_EQ(Units(string), u"hello");
 }
 
-TEST_F(ScriptingStringFixture, ConversionToEngineStringIsExactAroundTheStackScratchLimit)
+TEST_F(ScriptingStringFixture, ConversionIsExactWhenTheLengthIsAroundTheStackLimit)
 {
     // Each case ends in a surrogate pair so the pair straddles the scratch estimate at the boundary.
     for (int32_t length : {kScriptingStringStackConversionLimit - 1, kScriptingStringStackConversionLimit,
@@ -85,14 +85,15 @@ TEST_F(ScriptingStringFixture, ConversionToEngineStringIsExactAroundTheStackScra
     }
 }
 
-TEST_F(ScriptingStringFixture, UnpairedSurrogateBecomesReplacementCharacter)
+TEST_F(ScriptingStringFixture, ReplacementCharacterIsWrittenWhenASurrogateIsUnpaired)
 {
     const char16_t units[] = {u'a', 0xD800, u'b'};
     System::String* string = ScriptRuntime::NewStringFromUtf16(units, 3);
-    EXPECT_EQ(ScriptingStringToCoreString(string), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ScriptingStringToCoreString(string), "a\xEF\xBF\xBD"
+                                                   "b");
 }
 
-TEST_F(ScriptingStringFixture, NullStringConvertsToEmptyAndBindingVariantsReportNoLength)
+TEST_F(ScriptingStringFixture, EmptyTextIsGivenWhenTheStringIsNull)
 {
     EXPECT_TRUE(ScriptingStringToCoreString(nullptr).empty());
     BindingStringArgument none;

@@ -117,8 +117,8 @@ MemoryFileSystem::Node* MemoryFileSystem::GetOrCreateNode(const char* path, bool
     if (relative != key)
         node->displayPath = relative;
     if (!asDirectory)
-        node->data = QUARN_NEW_ARGS(MultiBlocksMemoryFileData, kMemFile, kMemFile,
-                                    MultiBlocksMemoryFileData::kDefaultBlockSize);
+        node->data =
+            QUARN_NEW_ARGS(MultiBlocksMemoryFileData, kMemFile, kMemFile, MultiBlocksMemoryFileData::kDefaultBlockSize);
     m_Nodes.insert(m_Nodes.begin() + at, node);
     return node;
 }
@@ -141,9 +141,9 @@ void MemoryFileSystem::ForgetOpenFiles(Node& node)
 
 void MemoryFileSystem::UpdateState(Node& node)
 {
-    node.state = node.writerOpen ? NodeState::OpenedForWriting
-               : node.openReaders != 0 ? NodeState::OpenedForReading
-                                       : NodeState::Closed;
+    node.state = node.writerOpen         ? NodeState::OpenedForWriting
+                 : node.openReaders != 0 ? NodeState::OpenedForReading
+                                         : NodeState::Closed;
 }
 
 MemoryFile* MemoryFileSystem::OpenFileOf(FileEntry& entry)
@@ -351,9 +351,7 @@ void MemoryFileSystem::BindEntry(FileEntry& entry)
     entry.SetAccessor(this);
 }
 
-void MemoryFileSystem::ReleaseEntry(FileEntry& entry)
-{
-}
+void MemoryFileSystem::ReleaseEntry(FileEntry& entry) {}
 
 const char* MemoryFileSystem::GetName() const
 {
@@ -526,7 +524,7 @@ bool MemoryFileSystem::Move(FileEntry& source, FileEntry& destination)
     Node* from = FindNodeByKey(sourceKey.view());
     if (from == nullptr || target == from)
         return false;
-    if (target != nullptr && target->writerOpen)
+    if ((target != nullptr && target->writerOpen) || from->writerOpen)
         return false;
 
     core::string inside(sourceKey, kMemTempAlloc);
@@ -543,16 +541,16 @@ bool MemoryFileSystem::Move(FileEntry& source, FileEntry& destination)
     };
     dynamic_array<Moved> moved(kMemTempAlloc);
     moved.push_back(Moved{core::string(from->key, kMemTempAlloc), core::string(from->ShownPath(), kMemTempAlloc)});
-    if (from->writerOpen)
-        return false;
     if (from->data == nullptr)
     {
-        for (size_t i = LowerBound(inside.view()); i < m_Nodes.size() && m_Nodes[i]->key.starts_with(inside.view()); ++i)
+        for (size_t i = LowerBound(inside.view()); i < m_Nodes.size() && m_Nodes[i]->key.starts_with(inside.view());
+             ++i)
         {
             const Node* node = m_Nodes[i];
             if (node->data != nullptr && node->writerOpen)
                 return false;
-            moved.push_back(Moved{core::string(node->key, kMemTempAlloc), core::string(node->ShownPath(), kMemTempAlloc)});
+            moved.push_back(
+                Moved{core::string(node->key, kMemTempAlloc), core::string(node->ShownPath(), kMemTempAlloc)});
         }
     }
 
@@ -628,7 +626,8 @@ bool MemoryFileSystem::Enumerate(const char* path, FileList& list, bool recursiv
     {
         const Node* node = m_Nodes[i];
         const std::string_view nodeKey = node->key.view();
-        if (!key.empty() && !(nodeKey.starts_with(key.view()) && nodeKey.size() > key.size() && nodeKey[key.size()] == '/'))
+        if (!key.empty() &&
+            !(nodeKey.starts_with(key.view()) && nodeKey.size() > key.size() && nodeKey[key.size()] == '/'))
             break;
         if (!recursive && nodeKey.find('/', childStart) != std::string_view::npos)
             continue;

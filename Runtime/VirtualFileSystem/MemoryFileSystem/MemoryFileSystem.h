@@ -35,8 +35,7 @@ public:
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t options) override;
     bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
     bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data,
-                 uint64_t& bytesWritten) override;
+    bool WriteAt(FileEntry& entry, uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten) override;
     bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten) override;
     // Destroys the entry's memory file; always true.
     bool Close(FileEntry& entry) override;

@@ -42,9 +42,8 @@ uint8_t* RingBufferMemoryFileData::AcquireChunk()
         if (m_Unbounded || m_AllocatedChunks < m_ChunkLimit)
         {
             ++m_AllocatedChunks;
-            return static_cast<uint8_t*>(AllocateWithLabel(kChunkSize, m_ChunkLabel,
-                                                           RingBufferMemoryFileDataDetail::kChunkAlignment,
-                                                           __FILE__, __LINE__));
+            return static_cast<uint8_t*>(AllocateWithLabel(
+                kChunkSize, m_ChunkLabel, RingBufferMemoryFileDataDetail::kChunkAlignment, __FILE__, __LINE__));
         }
         if (!m_Blocking.load(std::memory_order_acquire))
             return nullptr;
@@ -83,7 +82,8 @@ uint64_t RingBufferMemoryFileData::Write(uint64_t position, uint64_t size, const
                 break;
             m_CurrentChunkBytes = 0;
         }
-        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(kChunkSize - m_CurrentChunkBytes, size - written));
+        const uint32_t count =
+            static_cast<uint32_t>(std::min<uint64_t>(kChunkSize - m_CurrentChunkBytes, size - written));
         memcpy(m_CurrentChunk + m_CurrentChunkBytes, in + written, count);
         m_CurrentChunkBytes += count;
         written += count;
@@ -111,8 +111,7 @@ uint64_t RingBufferMemoryFileData::Read(uint64_t position, uint64_t size, void* 
             {
                 const size_t index = static_cast<size_t>(offset / kChunkSize);
                 const uint64_t inChunk = offset % kChunkSize;
-                const uint64_t count =
-                    std::min<uint64_t>({size - done, m_FilledBytes - offset, kChunkSize - inChunk});
+                const uint64_t count = std::min<uint64_t>({size - done, m_FilledBytes - offset, kChunkSize - inChunk});
                 // Copied under the lock: the list may grow (and move) while the writer publishes.
                 memcpy(out + done, m_Retained[index] + inChunk, static_cast<size_t>(count));
                 done += count;
@@ -233,13 +232,9 @@ bool RingBufferMemoryFileData::LockData(void*& data)
     return false;
 }
 
-void RingBufferMemoryFileData::UnlockData(void* data)
-{
-}
+void RingBufferMemoryFileData::UnlockData(void* data) {}
 
-void RingBufferMemoryFileData::SetSize(uint64_t size)
-{
-}
+void RingBufferMemoryFileData::SetSize(uint64_t size) {}
 
 MemoryFileData* RingBufferMemoryFileData::Clone()
 {

@@ -75,10 +75,10 @@ private:
     uint64_t m_FilledBytes = 0;         // guarded by m_RetainedMutex; bytes in m_Retained
 
     Mutex m_FreeMutex;
-    dynamic_array<uint8_t*> m_Free;  // guarded by m_FreeMutex
-    uint32_t m_AllocatedChunks = 0;  // guarded by m_FreeMutex
+    dynamic_array<uint8_t*> m_Free;             // guarded by m_FreeMutex
+    uint32_t m_AllocatedChunks = 0;             // guarded by m_FreeMutex
     uint32_t m_ChunkLimit = kInitialChunkLimit; // guarded by m_FreeMutex
-    bool m_Unbounded = true;         // guarded by m_FreeMutex
+    bool m_Unbounded = true;                    // guarded by m_FreeMutex
 
     // Set under m_RetainedMutex, so a reader that finds no data sees it together with the last
     // published bytes.

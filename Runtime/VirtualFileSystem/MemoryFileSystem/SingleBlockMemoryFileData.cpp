@@ -9,12 +9,13 @@ SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemLabelId label, void* buf
                                                      bool takesOwnership)
     : MemoryFileData(label), m_Label(label), m_Data(label)
 {
+    // An owned buffer is freed even when it holds nothing (a zero length).
+    if (takesOwnership)
+        m_OwnedBuffer = static_cast<uint8_t*>(buffer);
     if (buffer != nullptr && length != 0)
     {
         uint8_t* bytes = static_cast<uint8_t*>(buffer);
         m_Data.wrap_external(bytes, bytes + length);
-        if (takesOwnership)
-            m_OwnedBuffer = bytes;
     }
     else if (length != 0)
         m_Data.reserve(static_cast<size_t>(length), true);

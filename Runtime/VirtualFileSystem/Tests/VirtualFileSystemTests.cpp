@@ -166,12 +166,18 @@ TEST(VirtualFileSystem, DeletesAndEnumeratesThroughThePathsHandler)
     fs.Unmount(&fake);
 }
 
-TEST(VirtualFileSystem, MemoryHandlerIsAbsentUntilItsFileSystemExists)
+TEST(VirtualFileSystem, MountsMemoryHandlerOnlyWhileAcquired)
 {
     VirtualFileSystem fs(kMemFile);
-    EXPECT_EQ(fs.AcquireMemoryFileSystem(), nullptr);
     EXPECT_EQ(fs.FindHandler("mem:/x"), fs.GetRootHandler());
+    FileSystemHandler* memory = fs.AcquireMemoryFileSystem();
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(fs.AcquireMemoryFileSystem(), memory); // counted: a second holder gets the same one
+    EXPECT_EQ(fs.FindHandler("mem:/x"), memory);
     fs.ReleaseMemoryFileSystem();
+    EXPECT_EQ(fs.FindHandler("mem:/x"), memory); // still held once
+    fs.ReleaseMemoryFileSystem();
+    EXPECT_EQ(fs.FindHandler("mem:/x"), fs.GetRootHandler());
     fs.ReleaseMemoryFileSystem(); // unbalanced: ignored
     EXPECT_EQ(fs.FindHandler("mem:/x"), fs.GetRootHandler());
 }

@@ -51,9 +51,14 @@ TEST_F(MemoryFileSystemTest, FindsPathsInAnyLetterCaseWhenCreatedInOne)
 
 TEST_F(MemoryFileSystemTest, ClaimsPathsWhenMountPointOccursAnywhere)
 {
-    struct Case { const char* path; bool handled; bool absolute; };
-    const Case cases[] = {{"mem:/a", true, true}, {"mem:", true, true}, {"/data/mem:/a", true, false},
-                          {"mem/a", false, false}, {"", false, false}, {"MEM:/a", false, false}};
+    struct Case
+    {
+        const char* path;
+        bool handled;
+        bool absolute;
+    };
+    const Case cases[] = {{"mem:/a", true, true},  {"mem:", true, true}, {"/data/mem:/a", true, false},
+                          {"mem/a", false, false}, {"", false, false},   {"MEM:/a", false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);
@@ -108,8 +113,7 @@ TEST_F(MemoryFileSystemTest, DeletesDirectoryContentsOnlyWhenRecursive)
     EXPECT_EQ(Listed(m_Memory, "mem:/", true).size(), 5u);
 
     EXPECT_TRUE(dir.Delete(true));
-    EXPECT_EQ(Listed(m_Memory, "mem:/", true),
-              (std::vector<std::string>{"mem:/dir-x.txt", "mem:/dirx/c.txt"}));
+    EXPECT_EQ(Listed(m_Memory, "mem:/", true), (std::vector<std::string>{"mem:/dir-x.txt", "mem:/dirx/c.txt"}));
 
     FileEntry empty("mem:/dirx2");
     ASSERT_TRUE(empty.CreateDirectory());
@@ -198,9 +202,9 @@ TEST_F(MemoryFileSystemTest, MovesWholeTreeWithItsLetterCaseWhenDirectoryIsMoved
 
     FileEntry moved("mem:/Moved");
     ASSERT_TRUE(tree.Move(moved));
-    EXPECT_EQ(Listed(m_Memory, "mem:/", true),
-              (std::vector<std::string>{"mem:/Moved/", "mem:/Moved/One.txt", "mem:/Moved/Sub/Two.txt",
-                                        "mem:/Tree-sibling"}));
+    EXPECT_EQ(
+        Listed(m_Memory, "mem:/", true),
+        (std::vector<std::string>{"mem:/Moved/", "mem:/Moved/One.txt", "mem:/Moved/Sub/Two.txt", "mem:/Tree-sibling"}));
     EXPECT_EQ(ReadFile("mem:/moved/sub/two.txt"), "two");
     FileEntry movedFlags("mem:/Moved/One.txt");
     EXPECT_TRUE(movedFlags.TestFlag4()); // flags travel with the node
@@ -272,10 +276,13 @@ TEST_F(MemoryFileSystemTest, ReopensCopySourceWhenItWasWrittenAndClosed)
 
 TEST_F(MemoryFileSystemTest, OpensEachModeAsItPromisesWhenFileExists)
 {
-    struct Case { FileOpenMode mode; const char* expected; };
-    const Case cases[] = {{FileOpenMode::Write, "XY"},
-                          {FileOpenMode::ReadWrite, "XYcdef"},
-                          {FileOpenMode::Append, "abcdefXY"}};
+    struct Case
+    {
+        FileOpenMode mode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {FileOpenMode::Write, "XY"}, {FileOpenMode::ReadWrite, "XYcdef"}, {FileOpenMode::Append, "abcdefXY"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode));
@@ -290,7 +297,7 @@ TEST_F(MemoryFileSystemTest, OpensEachModeAsItPromisesWhenFileExists)
     FileEntry dir("mem:/d");
     ASSERT_TRUE(dir.CreateDirectory());
     EXPECT_FALSE(file.Open("mem:/d", FileOpenMode::Write));
-    EXPECT_TRUE(dir.IsDirectory()); // not turned into a file
+    EXPECT_TRUE(dir.IsDirectory());                       // not turned into a file
     ASSERT_TRUE(file.Open("mem:/d", FileOpenMode::Read)); // a directory reads as empty
     EXPECT_EQ(file.GetSize(), 0u);
 }
@@ -342,21 +349,33 @@ TEST_F(MemoryFileSystemTest, FiltersListingWhenOptionsOrDepthAsk)
     ASSERT_TRUE(WriteFile("mem:/top/inner/deep.txt", "d"));
     ASSERT_TRUE(WriteFile("mem:/top-other", "o"));
 
-    struct Case { bool recursive; uint32_t options; std::vector<std::string> expected; };
+    struct Case
+    {
+        bool recursive;
+        uint32_t options;
+        std::vector<std::string> expected;
+    };
     const Case cases[] = {
-        {false, 0, {"mem:/top/.hidden", "mem:/top/CVS", "mem:/top/Scratch.TMP", "mem:/top/a.txt",
-                    "mem:/top/backup~", "mem:/top/inner/"}},
-        {true, 0, {"mem:/top/.hidden", "mem:/top/CVS", "mem:/top/Scratch.TMP", "mem:/top/a.txt",
-                   "mem:/top/backup~", "mem:/top/inner/", "mem:/top/inner/deep.txt"}},
-        {true, kEnumerateSkipVisibleDirectories,
+        {false,
+         0,
+         {"mem:/top/.hidden", "mem:/top/CVS", "mem:/top/Scratch.TMP", "mem:/top/a.txt", "mem:/top/backup~",
+          "mem:/top/inner/"}},
+        {true,
+         0,
+         {"mem:/top/.hidden", "mem:/top/CVS", "mem:/top/Scratch.TMP", "mem:/top/a.txt", "mem:/top/backup~",
+          "mem:/top/inner/", "mem:/top/inner/deep.txt"}},
+        {true,
+         kEnumerateSkipVisibleDirectories,
          {"mem:/top/.hidden", "mem:/top/CVS", "mem:/top/Scratch.TMP", "mem:/top/a.txt", "mem:/top/backup~",
           "mem:/top/inner/deep.txt"}},
         {true, kEnumerateSkipVisibleFiles, {"mem:/top/inner/"}},
         {false, kEnumerateSkipSpecialNames, {"mem:/top/Scratch.TMP", "mem:/top/a.txt", "mem:/top/inner/"}},
-        {false, kEnumerateSkipTemporaryFiles,
+        {false,
+         kEnumerateSkipTemporaryFiles,
          {"mem:/top/.hidden", "mem:/top/CVS", "mem:/top/a.txt", "mem:/top/backup~", "mem:/top/inner/"}},
         // The hidden-name bits have no effect here.
-        {false, kEnumerateSkipHiddenFiles | kEnumerateSkipHiddenDirectories,
+        {false,
+         kEnumerateSkipHiddenFiles | kEnumerateSkipHiddenDirectories,
          {"mem:/top/.hidden", "mem:/top/CVS", "mem:/top/Scratch.TMP", "mem:/top/a.txt", "mem:/top/backup~",
           "mem:/top/inner/"}},
     };
@@ -401,23 +420,25 @@ TEST_F(MemoryFileSystemTest, KeepsEveryFileWhenThreadsWorkOnTheirOwnFilesAtOnce)
     {
         std::vector<std::unique_ptr<TestThread>> threads;
         for (int t = 0; t < kThreads; ++t)
-            threads.push_back(std::make_unique<TestThread>([t] {
-                for (int i = 0; i < kFiles; ++i)
+            threads.push_back(std::make_unique<TestThread>(
+                [t]
                 {
-                    const std::string path = "mem:/t" + std::to_string(t) + "/f" + std::to_string(i);
-                    const std::vector<uint8_t> bytes = Pattern(100 + i * 37, static_cast<uint32_t>(t * 1000 + i));
-                    ASSERT_TRUE(WriteFile(path, bytes));
-                    ASSERT_EQ(ReadFile(path), std::string(bytes.begin(), bytes.end()));
-                    if (i % 3 == 0)
+                    for (int i = 0; i < kFiles; ++i)
                     {
-                        FileEntry entry(path.c_str());
-                        FileEntry renamed((path + ".moved").c_str());
-                        ASSERT_TRUE(entry.Move(renamed));
+                        const std::string path = "mem:/t" + std::to_string(t) + "/f" + std::to_string(i);
+                        const std::vector<uint8_t> bytes = Pattern(100 + i * 37, static_cast<uint32_t>(t * 1000 + i));
+                        ASSERT_TRUE(WriteFile(path, bytes));
+                        ASSERT_EQ(ReadFile(path), std::string(bytes.begin(), bytes.end()));
+                        if (i % 3 == 0)
+                        {
+                            FileEntry entry(path.c_str());
+                            FileEntry renamed((path + ".moved").c_str());
+                            ASSERT_TRUE(entry.Move(renamed));
+                        }
+                        FileList list(kMemDynamicArray);
+                        GetFileSystem().Enumerate("mem:/", list, true, 0);
                     }
-                    FileList list(kMemDynamicArray);
-                    GetFileSystem().Enumerate("mem:/", list, true, 0);
-                }
-            }));
+                }));
     }
     EXPECT_EQ(Listed(m_Memory, "mem:/", true).size(), static_cast<size_t>(kThreads * kFiles));
     for (int t = 0; t < kThreads; ++t)

@@ -115,7 +115,10 @@ inline std::string ReadFile(const std::string& path)
 class ScopedMount
 {
 public:
-    explicit ScopedMount(FileSystemHandler* handler) : m_Handler(handler) { EXPECT_TRUE(GetFileSystem().Mount(handler)); }
+    explicit ScopedMount(FileSystemHandler* handler) : m_Handler(handler)
+    {
+        EXPECT_TRUE(GetFileSystem().Mount(handler));
+    }
     ~ScopedMount() { GetFileSystem().Unmount(m_Handler); }
     ScopedMount(const ScopedMount&) = delete;
     ScopedMount& operator=(const ScopedMount&) = delete;

@@ -26,7 +26,12 @@ using namespace MemoryFileTests;
 
 TEST(MemoryFile, AllowsOnlyWhatItsModePermitsWhenOpened)
 {
-    struct Case { FileOpenMode mode; bool reads; bool writes; };
+    struct Case
+    {
+        FileOpenMode mode;
+        bool reads;
+        bool writes;
+    };
     const Case cases[] = {{FileOpenMode::Read, true, false},
                           {FileOpenMode::Write, false, true},
                           {FileOpenMode::ReadWrite, true, true},
@@ -71,13 +76,18 @@ TEST(MemoryFile, ReadAtSucceedsAtTheEndButNotBeyondWhenNothingIsLeft)
 TEST(MemoryFile, SeeksWithinZeroToSizeOnlyWhenOriginIsKnown)
 {
     DataRef<MultiBlocksMemoryFileData> data(MakeData("0123456789"));
-    struct Case { int64_t offset; int origin; bool ok; uint64_t position; };
+    struct Case
+    {
+        int64_t offset;
+        int origin;
+        bool ok;
+        uint64_t position;
+    };
     // Every case starts at position 4.
-    const Case cases[] = {{0, 1, true, 0},   {10, 1, true, 10}, {11, 1, false, 4}, {-1, 1, false, 4},
-                          {3, 2, true, 7},   {-4, 2, true, 0},  {-5, 2, false, 4}, {7, 2, false, 4},
-                          {0, 3, true, 10},  {10, 3, true, 0},  {11, 3, false, 4}, {-1, 3, false, 4},
-                          {INT64_MIN, 2, false, 4}, {INT64_MAX, 3, false, 4},
-                          {0, 0, false, 4},  {0, 4, false, 4}};
+    const Case cases[] = {{0, 1, true, 0},          {10, 1, true, 10},        {11, 1, false, 4}, {-1, 1, false, 4},
+                          {3, 2, true, 7},          {-4, 2, true, 0},         {-5, 2, false, 4}, {7, 2, false, 4},
+                          {0, 3, true, 10},         {10, 3, true, 0},         {11, 3, false, 4}, {-1, 3, false, 4},
+                          {INT64_MIN, 2, false, 4}, {INT64_MAX, 3, false, 4}, {0, 0, false, 4},  {0, 4, false, 4}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset << " origin " << c.origin);

@@ -61,7 +61,8 @@ TEST(MultiBlocksMemoryFileData, MatchesPlainByteArrayWhenWrittenResizedAndReadAt
         DataRef<MultiBlocksMemoryFileData> data(MakeData(blockSize));
         std::vector<uint8_t> model;
         uint32_t random = 7;
-        auto next = [&random](uint32_t bound) {
+        auto next = [&random](uint32_t bound)
+        {
             random = random * 1664525u + 1013904223u;
             return (random >> 8) % bound;
         };
@@ -91,7 +92,8 @@ TEST(MultiBlocksMemoryFileData, MatchesPlainByteArrayWhenWrittenResizedAndReadAt
                 const uint32_t size = next(blockSize * 3);
                 std::vector<uint8_t> got(size, 0xAB);
                 const uint64_t count = data->Read(position, size, got.data());
-                const uint64_t expected = position < model.size() ? std::min<uint64_t>(size, model.size() - position) : 0;
+                const uint64_t expected =
+                    position < model.size() ? std::min<uint64_t>(size, model.size() - position) : 0;
                 ASSERT_EQ(count, expected) << "step " << step;
                 ASSERT_TRUE(std::equal(got.begin(), got.begin() + count, model.begin() + position)) << "step " << step;
             }
@@ -106,9 +108,14 @@ TEST(MultiBlocksMemoryFileData, ReadStopsAtTheEndWhenAskedAcrossIt)
     DataRef<MultiBlocksMemoryFileData> data(MakeData());
     const std::vector<uint8_t> bytes = Pattern(100);
     data->Write(0, bytes.size(), bytes.data());
-    struct Case { uint64_t position; uint64_t size; uint64_t expected; };
-    const Case cases[] = {{0, 100, 100}, {0, 500, 100}, {99, 10, 1}, {100, 10, 0}, {101, 10, 0}, {50, 0, 0},
-                          {UINT64_MAX, 10, 0}};
+    struct Case
+    {
+        uint64_t position;
+        uint64_t size;
+        uint64_t expected;
+    };
+    const Case cases[] = {{0, 100, 100}, {0, 500, 100}, {99, 10, 1},        {100, 10, 0},
+                          {101, 10, 0},  {50, 0, 0},    {UINT64_MAX, 10, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "position " << c.position << " size " << c.size);
@@ -127,9 +134,18 @@ TEST(MultiBlocksMemoryFileData, RefusesWriteWhenItsEndWouldPassSixtyFourBits)
 
 TEST(MultiBlocksMemoryFileData, LockDataGivesWholeContentsContiguouslyWhenLocked)
 {
-    struct Case { size_t size; bool viaSetSize; };
-    const Case cases[] = {{0, false}, {1, false}, {kBlock, false}, {kBlock + 1, false}, {3 * kBlock + 17, false},
-                          {500, true}, {2 * kBlock + 3, true}};
+    struct Case
+    {
+        size_t size;
+        bool viaSetSize;
+    };
+    const Case cases[] = {{0, false},
+                          {1, false},
+                          {kBlock, false},
+                          {kBlock + 1, false},
+                          {3 * kBlock + 17, false},
+                          {500, true},
+                          {2 * kBlock + 3, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "size " << c.size << (c.viaSetSize ? " (sized, never written)" : ""));
@@ -185,13 +201,15 @@ TEST(MultiBlocksMemoryFileData, DestroyedOnceWhenReferencesComeAndGoOnManyThread
     {
         std::vector<std::unique_ptr<TestThread>> threads;
         for (int t = 0; t < 6; ++t)
-            threads.push_back(std::make_unique<TestThread>([data] {
-                for (int i = 0; i < 20000; ++i)
+            threads.push_back(std::make_unique<TestThread>(
+                [data]
                 {
-                    data->AddRef();
-                    data->Release();
-                }
-            }));
+                    for (int i = 0; i < 20000; ++i)
+                    {
+                        data->AddRef();
+                        data->Release();
+                    }
+                }));
     }
     EXPECT_EQ(destroyed.load(), 0);
     EXPECT_EQ(data->GetRefCount(), 1);
@@ -207,18 +225,20 @@ TEST(MultiBlocksMemoryFileData, KeepsEveryWriteWhenThreadsWriteDisjointRangesAtO
     {
         std::vector<std::unique_ptr<TestThread>> threads;
         for (int t = 0; t < kThreads; ++t)
-            threads.push_back(std::make_unique<TestThread>([&data, t] {
-                const std::vector<uint8_t> bytes = Pattern(kSlice, static_cast<uint32_t>(t + 10));
-                // In small pieces, from the far end first, so the table grows under contention.
-                for (size_t done = kSlice; done > 0;)
+            threads.push_back(std::make_unique<TestThread>(
+                [&data, t]
                 {
-                    const size_t piece = std::min<size_t>(37, done);
-                    done -= piece;
-                    data->Write(t * kSlice + done, piece, bytes.data() + done);
-                    std::vector<uint8_t> probe(piece);
-                    data->Read(t * kSlice + done, piece, probe.data());
-                }
-            }));
+                    const std::vector<uint8_t> bytes = Pattern(kSlice, static_cast<uint32_t>(t + 10));
+                    // In small pieces, from the far end first, so the table grows under contention.
+                    for (size_t done = kSlice; done > 0;)
+                    {
+                        const size_t piece = std::min<size_t>(37, done);
+                        done -= piece;
+                        data->Write(t * kSlice + done, piece, bytes.data() + done);
+                        std::vector<uint8_t> probe(piece);
+                        data->Read(t * kSlice + done, piece, probe.data());
+                    }
+                }));
     }
     const std::vector<uint8_t> contents = ReadAll(*data.get());
     ASSERT_EQ(contents.size(), kThreads * kSlice);

@@ -85,31 +85,35 @@ TEST(RingBufferMemoryFileData, ConservesStreamWhenWriterAndReaderThreadsRunAtOnc
     received.reserve(stream.size());
     std::atomic<bool> writerDone{false};
     {
-        TestThread writer([&] {
-            size_t offset = 0;
-            uint32_t piece = 1;
-            while (offset < stream.size())
+        TestThread writer(
+            [&]
             {
-                piece = (piece * 7919u + 13u) % 50000u + 1u; // odd sizes that straddle chunks
-                const size_t count = std::min<size_t>(piece, stream.size() - offset);
-                const uint64_t written = ring->Write(0, count, stream.data() + offset);
-                ASSERT_EQ(written, count);
-                offset += count;
-            }
-            ring->FinishWriting();
-            writerDone = true;
-        });
-        TestThread reader([&] {
-            std::vector<uint8_t> buffer(30000);
-            for (;;)
+                size_t offset = 0;
+                uint32_t piece = 1;
+                while (offset < stream.size())
+                {
+                    piece = (piece * 7919u + 13u) % 50000u + 1u; // odd sizes that straddle chunks
+                    const size_t count = std::min<size_t>(piece, stream.size() - offset);
+                    const uint64_t written = ring->Write(0, count, stream.data() + offset);
+                    ASSERT_EQ(written, count);
+                    offset += count;
+                }
+                ring->FinishWriting();
+                writerDone = true;
+            });
+        TestThread reader(
+            [&]
             {
-                const uint64_t got = ring->Read(received.size(), buffer.size(), buffer.data());
-                if (got == 0)
-                    break; // end of the finished stream: a blocking reader returns
-                received.insert(received.end(), buffer.begin(), buffer.begin() + got);
-                ring->DiscardBefore(received.size());
-            }
-        });
+                std::vector<uint8_t> buffer(30000);
+                for (;;)
+                {
+                    const uint64_t got = ring->Read(received.size(), buffer.size(), buffer.data());
+                    if (got == 0)
+                        break; // end of the finished stream: a blocking reader returns
+                    received.insert(received.end(), buffer.begin(), buffer.begin() + got);
+                    ring->DiscardBefore(received.size());
+                }
+            });
     }
     EXPECT_TRUE(writerDone.load());
     EXPECT_LE(ring->GetAllocatedChunkCount(), RingBufferMemoryFileData::kInitialChunkLimit);
@@ -142,10 +146,12 @@ TEST(RingBufferMemoryFileData, WakesWaitingReaderWhenDataArrivesOrWritingFinishe
     std::vector<uint8_t> got(2 * kChunk);
     std::atomic<uint64_t> first{0};
     std::atomic<uint64_t> second{~0ull};
-    TestThread reader([&] {
-        first = ring->Read(0, kChunk, got.data());               // waits for the first chunk
-        second = ring->Read(kChunk, kChunk, got.data() + kChunk); // waits, then gets the tail at the finish
-    });
+    TestThread reader(
+        [&]
+        {
+            first = ring->Read(0, kChunk, got.data());                // waits for the first chunk
+            second = ring->Read(kChunk, kChunk, got.data() + kChunk); // waits, then gets the tail at the finish
+        });
     Thread::Sleep(0.01);
     ring->Write(0, bytes.size(), bytes.data());
     Thread::Sleep(0.01);

@@ -39,7 +39,12 @@ TEST(SingleBlockMemoryFileData, ReadsCallersBytesWhenMadeOverTheirBuffer)
 {
     std::vector<uint8_t> bytes = Pattern(64, 4);
     DataRef<SingleBlockMemoryFileData> data(MakeData(bytes.data(), bytes.size(), false));
-    struct Case { uint64_t position; uint64_t size; uint64_t expected; };
+    struct Case
+    {
+        uint64_t position;
+        uint64_t size;
+        uint64_t expected;
+    };
     const Case cases[] = {{0, 64, 64}, {0, 100, 64}, {60, 10, 4}, {63, 1, 1}, {64, 1, 0}, {65, 1, 0}, {10, 0, 0}};
     for (const Case& c : cases)
     {
@@ -71,6 +76,10 @@ TEST(SingleBlockMemoryFileData, FreesOwnedBufferWhenNeverOutgrown)
     DataRef<SingleBlockMemoryFileData> data(MakeData(buffer, 16, true));
     EXPECT_EQ(data->Write(0, 4, "1234"), 4u);
     EXPECT_EQ(buffer[0], '1');
+
+    // Handed over with no length: still the object's to free.
+    DataRef<SingleBlockMemoryFileData> empty(MakeData(QUARN_MALLOC(kMemFile, 8), 0, true));
+    EXPECT_EQ(empty->GetSize(), 0u);
 }
 
 TEST(SingleBlockMemoryFileData, ReadsZerosInGapWhenWrittenPastTheEnd)
