@@ -49,6 +49,8 @@ AtomicNode* AtomicQueue::Dequeue()
                 dummy->SetData(i, data[i]);
             return dummy;
         }
+        // Lost to another consumer: step aside, then retry from the head the compare-and-swap
+        // handed back.
         backOff.Pause();
     }
 }

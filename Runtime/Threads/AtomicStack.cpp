@@ -30,6 +30,9 @@ AtomicNode* AtomicStack::Pop()
         AtomicNode* next = node->m_Next.load(std::memory_order_relaxed);
         if (m_Top.CompareExchange(top, TaggedPointer{top.tag + 1, next}))
             return node;
+        // Lost to another thread: step aside before retrying. The retry starts from the head the
+        // failed compare-and-swap handed back; reading the head again first only adds traffic on
+        // its cache line (measured slower).
         backOff.Pause();
     }
 }

@@ -2,7 +2,8 @@
 // Intrusive lock-free stack (last in, first out) of caller-owned AtomicNodes. Any number of threads
 // may push and pop at once. The head is a tagged pointer (AtomicTaggedPointer): every push and pop
 // raises the tag, so a pop that read a head which was taken and pushed back in the meantime fails
-// its compare-and-swap and retries instead of linking in a stale next node.
+// its compare-and-swap and retries instead of linking in a stale next node. A pop that loses the
+// race backs off before retrying (ContentionBackOff), which keeps many poppers from stalling.
 //
 // Nodes must stay allocated while any thread may still use the stack (they are recycled by their
 // users, not freed), because a pop reads the link of a node another thread may have just taken.

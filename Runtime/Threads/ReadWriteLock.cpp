@@ -37,7 +37,10 @@ void ReadWriteLock::ReadLock()
 
 void ReadWriteLock::ReadUnlock()
 {
-    const uint64_t previous = m_State.fetch_sub(ReadWriteLockDetail::kOneActiveReader, std::memory_order_release);
+    // acq_rel, not release: the last reader out hands the lock to a waiting writer through the
+    // semaphore, so it must first acquire the other readers' releases or their reads would not
+    // happen before the writer's writes.
+    const uint64_t previous = m_State.fetch_sub(ReadWriteLockDetail::kOneActiveReader, std::memory_order_acq_rel);
     if (ReadWriteLockDetail::ActiveReaders(previous) == 1 && ReadWriteLockDetail::Writers(previous) != 0)
         m_WriterSemaphore.Signal();
 }

@@ -115,11 +115,11 @@ JobQueue::~JobQueue()
 
 uint32_t JobQueue::GetPendingJobCount() const
 {
-    int32_t pending = m_PendingShared.count.load(std::memory_order_relaxed);
+    uint32_t pending = m_PendingShared.count.load(std::memory_order_relaxed);
     for (int i = 0; m_PendingPerWorker != nullptr && i < m_WorkerCount; ++i)
         pending += m_PendingPerWorker[i].count.load(std::memory_order_relaxed);
-    // The parts are read one after another, so the sum may briefly miss a job or count one twice.
-    return pending > 0 ? static_cast<uint32_t>(pending) : 0;
+    // The parts are read one after another, so the sum may briefly come out below zero.
+    return static_cast<int32_t>(pending) > 0 ? pending : 0;
 }
 
 void JobQueue::SetWorkerPriority(ThreadPriority level)
@@ -450,7 +450,7 @@ void JobQueue::RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement)
     if (owner == JobQueueImpl::t_WorkerQueue)
     {
         // Only this worker writes its part: no read-modify-write needed.
-        std::atomic<int32_t>& part = owner->m_PendingPerWorker[JobQueueImpl::t_WorkerIndex].count;
+        std::atomic<uint32_t>& part = owner->m_PendingPerWorker[JobQueueImpl::t_WorkerIndex].count;
         part.store(part.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     }
     else

@@ -86,7 +86,7 @@ public:
     {
         return JobFence(const_cast<JobGroup*>(group), static_cast<uint32_t>(group->m_State.LoadTag() + 2));
     }
-    void AddPendingJobs(uint32_t count) { m_PendingShared.count.fetch_add(static_cast<int32_t>(count), std::memory_order_relaxed); }
+    void AddPendingJobs(uint32_t count) { m_PendingShared.count.fetch_add(count, std::memory_order_relaxed); }
     // Publishes a group for the kick: mode 1 puts its jobs on the ready stack (or behind its
     // dependency), mode 0 puts the group in the group queue. Counts its jobs as pending and wakes
     // workers. Null fence (and the group recycled) when it has no jobs.
@@ -124,12 +124,13 @@ private:
     Worker** m_Workers = nullptr;
     CappedSemaphore m_WakeSemaphore;
     CappedSemaphore m_ParkSemaphore;
-    // The pending-job count is kept in parts that add up to it: every worker subtracts the jobs it
-    // starts on a line of its own (it is the only writer there), everything else goes through the
-    // shared part. One shared counter changed by every job would be fought over by all workers.
+    // The pending-job count is kept in parts that add up to it (modulo 2^32: a worker's part only
+    // ever goes down and wraps): every worker subtracts the jobs it starts on a line of its own
+    // (it is the only writer there), everything else goes through the shared part. One shared
+    // counter changed by every job would be fought over by all workers.
     struct alignas(64) PendingPart
     {
-        std::atomic<int32_t> count{0};
+        std::atomic<uint32_t> count{0};
     };
     PendingPart m_PendingShared;
     PendingPart* m_PendingPerWorker = nullptr;  // m_WorkerCount parts

@@ -15,7 +15,7 @@ using JobTestSupport::WaitUntil;
 
 namespace JobBatchDispatcherTestsImpl
 {
-class BatchDispatch : public testing::Test
+class JobBatchDispatcherOnMainQueue : public testing::Test
 {
 protected:
     void SetUp() override { CreateJobQueue("Job", "Worker", 3); }
@@ -30,7 +30,7 @@ void CountIndex(void* userData, unsigned)
 
 using namespace JobBatchDispatcherTestsImpl;
 
-TEST_F(BatchDispatch, HoldsJobsBackUntilKickedWhenBatched)
+TEST_F(JobBatchDispatcherOnMainQueue, HoldsJobsBackUntilKickedWhenBatched)
 {
     JobBatchDispatcher dispatcher;
     CallCounter counter;
@@ -50,7 +50,7 @@ TEST_F(BatchDispatch, HoldsJobsBackUntilKickedWhenBatched)
     EXPECT_EQ(counter.callsOnMainThread.load(), 0);
 }
 
-TEST_F(BatchDispatch, KicksAfterEveryWorkerCountJobsWhenMaximumIsWorkerCount)
+TEST_F(JobBatchDispatcherOnMainQueue, KicksAfterEveryWorkerCountJobsWhenMaximumIsWorkerCount)
 {
     JobBatchDispatcher dispatcher(0, JobBatchDispatcher::kWorkerCountLimit);
     EXPECT_EQ(dispatcher.GetMaximumJobsPerBatch(), 3);
@@ -66,7 +66,7 @@ TEST_F(BatchDispatch, KicksAfterEveryWorkerCountJobsWhenMaximumIsWorkerCount)
     EXPECT_EQ(counter.calls.load(), 6);
 }
 
-TEST_F(BatchDispatch, RunsBatchedGroupOnWaitingThreadWhenWaitedForBeforeKick)
+TEST_F(JobBatchDispatcherOnMainQueue, RunsBatchedGroupOnWaitingThreadWhenWaitedForBeforeKick)
 {
     CallCounter counter;
     JobFence fence;
@@ -85,7 +85,7 @@ TEST_F(BatchDispatch, RunsBatchedGroupOnWaitingThreadWhenWaitedForBeforeKick)
     EXPECT_EQ(counter.calls.load(), 21);
 }
 
-TEST_F(BatchDispatch, KicksRemainingJobsWhenDestroyed)
+TEST_F(JobBatchDispatcherOnMainQueue, KicksRemainingJobsWhenDestroyed)
 {
     CallCounter counter;
     JobFence fence;
@@ -97,7 +97,7 @@ TEST_F(BatchDispatch, KicksRemainingJobsWhenDestroyed)
     EXPECT_EQ(counter.calls.load(), 5);
 }
 
-TEST_F(BatchDispatch, RunsBatchedGroupAfterBatchedDependencyWhenKickedTogether)
+TEST_F(JobBatchDispatcherOnMainQueue, RunsBatchedGroupAfterBatchedDependencyWhenKickedTogether)
 {
     struct Order
     {
@@ -124,7 +124,7 @@ TEST_F(BatchDispatch, RunsBatchedGroupAfterBatchedDependencyWhenKickedTogether)
     EXPECT_TRUE(IsFenceDone(firstFence));
 }
 
-TEST_F(BatchDispatch, CombinesOnlyDistinctFencesWhenDependenciesCombined)
+TEST_F(JobBatchDispatcherOnMainQueue, CombinesOnlyDistinctFencesWhenDependenciesCombined)
 {
     JobBatchDispatcher dispatcher;
     Gate gates[2];

@@ -144,6 +144,8 @@ TEST_P(JobQueueWorkers, RunsEveryIndexOnceAndCombineLastWhenForEachScheduled)
                 EXPECT_EQ(record.hits[i].load(), 1) << "index " << i;
             EXPECT_EQ(record.combines.load(), 1);
             EXPECT_EQ(record.finishedAtCombine.load(), static_cast<int>(count));
+            // Workers decide when to sleep from this count: it must not drift.
+            EXPECT_EQ(queue->GetPendingJobCount(), 0u);
         }
     }
 }
@@ -173,6 +175,7 @@ TEST_P(JobQueueWorkers, RunsGroupsAfterTheirDependenciesWhenChained)
             EXPECT_EQ(groups[i]->finished.load(), 8u) << "group " << i;
             EXPECT_EQ(groups[i]->violations.load(), 0) << "group " << i;
         }
+        EXPECT_EQ(queue->GetPendingJobCount(), 0u);
     }
 }
 

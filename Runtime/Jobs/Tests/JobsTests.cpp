@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 using JobTestSupport::CallCounter;
@@ -16,7 +18,7 @@ using JobTestSupport::WaitUntil;
 namespace JobsTestsImpl
 {
 // The main queue with a known worker count for the length of one test.
-class MainJobQueue : public testing::Test
+class JobsOnMainQueue : public testing::Test
 {
 protected:
     void SetUp() override { CreateJobQueue("Job", "Worker", 3); }
@@ -41,10 +43,10 @@ struct Sequence
 };
 } // namespace JobsTestsImpl
 
-using JobsTestsImpl::MainJobQueue;
+using JobsTestsImpl::JobsOnMainQueue;
 using JobsTestsImpl::Sequence;
 
-TEST_F(MainJobQueue, WaitsForPreviousJobWhenFenceStillHoldsOne)
+TEST_F(JobsOnMainQueue, WaitsForPreviousJobWhenFenceStillHoldsOne)
 {
     EXPECT_EQ(GetJobWorkerCount(), 3);
     for (int flags : {0, kJobKickDirect, kJobNoDefaultDependency})
@@ -60,7 +62,7 @@ TEST_F(MainJobQueue, WaitsForPreviousJobWhenFenceStillHoldsOne)
     }
 }
 
-TEST_F(MainJobQueue, RunsJobAfterDependencyWhenScheduledDepending)
+TEST_F(JobsOnMainQueue, RunsJobAfterDependencyWhenScheduledDepending)
 {
     Sequence sequence;
     JobFence first = ScheduleJobAndGetFence(&Sequence::First, &sequence);
@@ -73,7 +75,7 @@ TEST_F(MainJobQueue, RunsJobAfterDependencyWhenScheduledDepending)
     EXPECT_EQ(sequence.secondSawFirst.load(), 1);
 }
 
-TEST_F(MainJobQueue, WaitsForEveryFenceWhenSyncFencesCalled)
+TEST_F(JobsOnMainQueue, WaitsForEveryFenceWhenSyncFencesCalled)
 {
     Gate gates[3];
     JobFence fences[3];
@@ -88,7 +90,7 @@ TEST_F(MainJobQueue, WaitsForEveryFenceWhenSyncFencesCalled)
     SyncFences(fences, 0);  // nothing to do
 }
 
-TEST_F(MainJobQueue, ClearsFenceWhenManualFenceCompleted)
+TEST_F(JobsOnMainQueue, ClearsFenceWhenManualFenceCompleted)
 {
     JobFence manual = CreateManualJobFence();
     CallCounter counter;
@@ -143,7 +145,7 @@ struct ChainSlice
 };
 } // namespace JobsTestsImpl
 
-TEST_F(MainJobQueue, ProducesChainResultsWhenManySmallDependentGroupsRun)
+TEST_F(JobsOnMainQueue, ProducesChainResultsWhenManySmallDependentGroupsRun)
 {
     using JobsTestsImpl::ChainSlice;
     constexpr int kJobs = 10;
