@@ -66,19 +66,7 @@ void JobBatchDispatcher::ScheduleJobForEach(JobFence& fence, JobForEachFunc* fun
         return;
     }
     JobGroup* group = m_Queue->AcquireGroup(count, dependsOn.HasJob() ? dependsOn : m_DefaultDependency);
-    uint32_t index = 0;
-    for (JobNode* node = JobQueue::FirstJob(group); node != nullptr; node = static_cast<JobNode*>(node->Next()), ++index)
-    {
-        node->m_Function = reinterpret_cast<JobNode::AnyFunction>(function);
-        node->m_UserData = userData;
-        node->m_Index = JobIndexWord::kForEachJob | (index & JobIndexWord::kIndexMask);
-    }
-    if (combine != nullptr)
-    {
-        group->m_CompletionFunction = combine;
-        group->m_CompletionUserData = userData;
-        group->m_Count.fetch_add(1, std::memory_order_relaxed);
-    }
+    JobQueue::FillForEachGroup(group, function, userData, combine);
     const JobFence result = JobQueue::FenceOf(group);
     m_Queue->AddPendingJobs(count);
     Append(group, count);

@@ -673,6 +673,12 @@ JobFence JobQueue::ScheduleJobForEachDepends(JobForEachFunc* function, void* use
     const JobFence& dependency =
         dependsOn.HasJob() || (flags & kJobNoDefaultDependency) != 0 ? dependsOn : m_DefaultDependency;
     JobGroup* group = AcquireGroup(count, dependency);
+    FillForEachGroup(group, function, userData, combine);
+    return KickGroup(group, flags & kJobKickDirect);
+}
+
+void JobQueue::FillForEachGroup(JobGroup* group, JobForEachFunc* function, void* userData, JobFunc* combine)
+{
     uint32_t index = 0;
     for (JobNode* node = FirstJob(group); node != nullptr; node = static_cast<JobNode*>(node->Next()), ++index)
     {
@@ -686,7 +692,6 @@ JobFence JobQueue::ScheduleJobForEachDepends(JobForEachFunc* function, void* use
         group->m_CompletionUserData = userData;
         group->m_Count.fetch_add(1, std::memory_order_relaxed);
     }
-    return KickGroup(group, flags & kJobKickDirect);
 }
 
 JobFence JobQueue::ScheduleJobArray(const JobArrayItem* items, uint32_t count, const JobFence& dependsOn, int flags)

@@ -82,6 +82,9 @@ public:
     // (tag, first node). Not yet visible to any other thread.
     JobGroup* AcquireGroup(uint32_t jobCount, const JobFence& dependency);
     static JobNode* FirstJob(const JobGroup* group) { return static_cast<JobNode*>(group->m_State.LoadPointer()); }
+    // Fills every node of an acquired group with one for-each job (node i gets index i); a combine
+    // function, when given, runs once after the last of them.
+    static void FillForEachGroup(JobGroup* group, JobForEachFunc* function, void* userData, JobFunc* combine);
     static JobFence FenceOf(const JobGroup* group)
     {
         return JobFence(const_cast<JobGroup*>(group), static_cast<uint32_t>(group->m_State.LoadTag() + 2));
