@@ -31,6 +31,15 @@ void RegisterRuntimeStatics()
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)
 {
+    // Checked before anything starts, so a failure leaves nothing to stop.
+    struct stat info;
+    if (dataFolder == nullptr || stat(dataFolder, &info) != 0 || !S_ISDIR(info.st_mode))
+    {
+        ErrorString(Format("Data folder '%s' is missing", dataFolder != nullptr ? dataFolder : "").c_str());
+        ErrorString("engine initialization failed");
+        return false;
+    }
+
     // Recorded again just before the job system exists, as the earliest start-up did.
     Thread::SetMainThread();
 
@@ -43,13 +52,6 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
     InitializeJobSystem();
     InitializeAsyncReadManager();
 
-    struct stat info;
-    if (dataFolder == nullptr || stat(dataFolder, &info) != 0 || !S_ISDIR(info.st_mode))
-    {
-        ErrorString(Format("Data folder '%s' is missing", dataFolder != nullptr ? dataFolder : "").c_str());
-        ErrorString("engine initialization failed");
-        return false;
-    }
     GetFileSystem().SetCurrentDirectory(dataFolder);
 
     types.CallPostInitializeCallbacks();
