@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileAccessorCopy.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/FileEntryOperations.h"
 #include "Runtime/VirtualFileSystem/FileListEntry.h"
@@ -15,7 +16,6 @@
 namespace FileEntryCopyMoveDetail
 {
 // Large enough to keep the handler calls few, small enough for the temporary allocator.
-constexpr uint64_t kCopyBufferSize = 65536;
 
 // The attribute pair a move's backup gets: excluded from the device's backup, bit 1 cleared.
 constexpr uint32_t kBackupFlagsMask = 11;
@@ -85,41 +85,7 @@ bool StreamCopy(FileEntry& source, FileEntry& destination)
         return false;
     }
 
-    bool ok = true;
-    const uint64_t size = reader.GetSize();
-    if (size != 0)
-    {
-        const uint64_t bufferSize = std::min(size, kCopyBufferSize);
-        uint8_t* buffer = static_cast<uint8_t*>(
-            AllocateWithLabel(static_cast<size_t>(bufferSize), kMemTempAlloc, 16, __FILE__, __LINE__));
-        uint64_t total = 0;
-        while (ok && total < size)
-        {
-            uint64_t bytesRead = 0;
-            // A source that ends early (it shrank, or the handler reads nothing) must not spin.
-            if (!reader.Read(std::min(bufferSize, size - total), buffer, bytesRead) || bytesRead == 0)
-            {
-                source.SetLastError(reader.GetEntry().GetLastError());
-                ok = false;
-                break;
-            }
-            // Every byte read is written: a short write must not drop bytes from the middle.
-            uint64_t written = 0;
-            while (written < bytesRead)
-            {
-                uint64_t bytesWritten = 0;
-                if (!writer.Write(bytesRead - written, buffer + written, bytesWritten) || bytesWritten == 0)
-                {
-                    destination.SetLastError(writer.GetEntry().GetLastError());
-                    ok = false;
-                    break;
-                }
-                written += bytesWritten;
-            }
-            total += written;
-        }
-        FreeWithLabel(buffer, kMemTempAlloc);
-    }
+    bool ok = CopyAccessorContents(reader, writer, source, destination);
     if (!writer.Close())
     {
         destination.SetLastError(writer.GetEntry().GetLastError());

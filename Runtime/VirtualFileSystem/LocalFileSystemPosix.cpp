@@ -1,5 +1,7 @@
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
+#include "Runtime/VirtualFileSystem/FileAccessorCopy.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -60,7 +62,6 @@ FileSystemError ErrorFromErrno(int error)
 
 // Copy buffer of Copy: large enough to keep the system calls few, small enough for the temporary
 // allocator.
-constexpr uint64_t kCopyChunkSize = 65536;
 
 // The process-wide program path of the plain POSIX handler; nothing in the engine writes it.
 char s_ProgramPath[FileEntry::kPathCapacity] = {};
@@ -609,43 +610,8 @@ bool LocalFileSystemPosix::Copy(FileEntry& source, FileEntry& destination)
         return false;
     }
 
-    const uint64_t size = reader.GetSize();
-    if (size != 0)
-    {
-        const uint64_t chunk =
-            size < LocalFileSystemPosixDetail::kCopyChunkSize ? size : LocalFileSystemPosixDetail::kCopyChunkSize;
-        void* buffer = AllocateWithLabel(static_cast<size_t>(chunk), kMemTempAlloc, 16, __FILE__, __LINE__);
-        uint64_t total = 0;
-        bool ok = true;
-        while (ok && total < size)
-        {
-            uint64_t bytesRead = 0;
-            if (!reader.Read(chunk, buffer, bytesRead))
-            {
-                source.SetLastError(reader.GetEntry().GetLastError());
-                ok = false;
-                break;
-            }
-            // Every byte read is written, so a short write cannot drop data from the middle.
-            uint64_t written = 0;
-            while (written < bytesRead)
-            {
-                uint64_t bytesWritten = 0;
-                if (!writer.Write(bytesRead - written, static_cast<const char*>(buffer) + written, bytesWritten) ||
-                    bytesWritten == 0)
-                {
-                    destination.SetLastError(writer.GetEntry().GetLastError());
-                    ok = false;
-                    break;
-                }
-                written += bytesWritten;
-            }
-            total += written;
-        }
-        FreeWithLabel(buffer, kMemTempAlloc);
-        if (!ok)
-            return false;
-    }
+    if (!CopyAccessorContents(reader, writer, source, destination))
+        return false;
 
     struct stat info;
     if (stat(source.GetPath(), &info) != 0)
