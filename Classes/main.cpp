@@ -5,10 +5,10 @@
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceLogType.h"
-#include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/Utilities/Argv.h"
@@ -106,21 +106,14 @@ int main(int argc, char** argv)
     char folder[PATH_MAX];
     GetApplicationFolder(argc > 0 ? argv[0] : nullptr, folder, sizeof(folder));
 
-    // The boot configuration and the options come before PlayerStaticInit: the memory manager
-    // chooses its allocators from the command line ("debugallocator") when it starts.
-    const char* const* arguments = argc > 1 ? argv + 1 : nullptr;
-    const size_t argumentCount = argc > 1 ? static_cast<size_t>(argc - 1) : 0;
-    const bool fromFile = BootConfig::InitFromFile(arguments, argumentCount, "%s/%s/%s", folder, "Data", "boot.config");
-    if (!fromFile)
-    {
-        WarningString("no boot config - using default values");
-        BootConfig::InitFromCommandLine(arguments, argumentCount);
-    }
-    ParseCommandLineOptions(argc, argv);
-
-    InstallSystemLogConsoleHook();
-    RegisterRuntimeStatics();
-    PlayerStaticInit();
+    StartupOptions options;
+    options.argc = argc;
+    options.argv = argv;
+    options.applicationFolder = folder;
+    bool fromFile = false;
+    options.bootConfigFromFile = &fromFile;
+    options.systemLog = true;
+    PlayerStaticInit(options);
     printf("Quarn player: engine foundation started.\n");
     PrintBootConfig(folder, fromFile);
     PrintCommandLineOptions();

@@ -1,10 +1,12 @@
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 
 #include <gtest/gtest.h>
 
+// Starts the runtime the way the player does, once, and never tears it down: GoogleTest allocates
+// before main and after its own teardown. Test environments run later stages of the same table.
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
+    RunStartup(StartupStage::Static);
     testing::InitGoogleTest(&argc, argv);
     // Death tests fork; "threadsafe" re-executes the binary so the child starts from a clean state.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

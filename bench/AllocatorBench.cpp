@@ -1,6 +1,6 @@
 // Allocation through the memory manager against plain malloc/free, for sizes engine code uses most.
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -31,7 +31,7 @@ BENCHMARK(BM_Malloc)->Arg(16)->Arg(256)->Arg(4096);
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
+    RunStartup(StartupStage::Static);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

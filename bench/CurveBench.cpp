@@ -2,7 +2,7 @@
 // particles): with the segment cache against the uncached path that searches and evaluates the
 // Hermite segment on every call.
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -76,7 +76,7 @@ BENCHMARK(BM_CurveEvaluateWithoutCache)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
+    RunStartup(StartupStage::Static);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

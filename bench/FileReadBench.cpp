@@ -3,7 +3,7 @@
 // written once before the runs (so every variant reads from the page cache alike) and deleted
 // afterwards. Goal: the file-system path at 0.9x or better of plain read(2).
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 
@@ -123,7 +123,7 @@ BENCHMARK(BM_FileUtilityRead)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
+    RunStartup(StartupStage::Static);
     benchmark::Initialize(&argc, argv);
     if (!CreateTestFile())
     {

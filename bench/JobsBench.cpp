@@ -8,7 +8,7 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/task_group.h>
@@ -173,7 +173,7 @@ BENCHMARK(BM_TbbTaskGroup) JOBS_BENCH_ARGUMENTS;
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
+    RunStartup(StartupStage::Static);
     CreateJobQueue("Job", "Worker", -1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

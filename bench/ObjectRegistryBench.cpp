@@ -2,10 +2,9 @@
 // destroying them, and the same ID look-ups in a bare std::unordered_map for comparison. Goal:
 // the registry look-up (the path every PPtr takes) within 1.2x of the bare map.
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <benchmark/benchmark.h>
@@ -141,12 +140,9 @@ BENCHMARK(BM_BareUnorderedMapLookUpAndTypeCheck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
-    RegisterObjectRegistryStaticInit();
-    InitCleanupRegistry::ExecuteInitializations();
-    RegisterAllClasses();
-    ObjectRegistryBench::BenchObject::RegisterClass("Bench");
-    GetTypeManager().InitializeTypes();
+    StartupOptions options;
+    options.registerExtraClasses = [] { ObjectRegistryBench::BenchObject::RegisterClass("Bench"); };
+    RunStartup(StartupStage::ObjectModel, options);
 
     benchmark::Initialize(&argc, argv);
     ObjectRegistryBench::s_Population.Create();

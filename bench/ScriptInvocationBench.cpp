@@ -1,7 +1,7 @@
 // Calling a no-argument script method on 10,000 script objects through ScriptingInvocation (the road
 // of every behaviour Update), against a direct C++ virtual call of the same method on the same
 // objects. Goal: the invocation within 3x of the direct call.
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
@@ -117,7 +117,7 @@ BENCHMARK(BM_DirectVirtualCall)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
+    RunStartup(StartupStage::Static);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -6,7 +6,7 @@
 // (16 to the given maximum) released in reverse order, as a function's scratch memory is.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +81,7 @@ BENCHMARK_TEMPLATE(Batch, SystemHeap)->Arg(64)->Arg(256);
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
+    RunStartup(StartupStage::Static);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -1,6 +1,6 @@
 // Cost of the stream's fast path: recording commands into a growable buffer on one thread, and
 // streaming them through a ring to a reader thread (the graphics device's command queue shape).
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -103,7 +103,7 @@ BENCHMARK(BM_StreamCommandsThroughRing)->Arg(1)->Arg(16)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
+    RunStartup(StartupStage::Static);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -1,7 +1,10 @@
 # Shared compile settings of every target.
 add_library(quarn_build INTERFACE)
 target_include_directories(quarn_build INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_options(quarn_build INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing)
+# Log entries and assertion texts name files relative to the repository, whatever folder it was
+# cloned into (it also keeps absolute build paths out of the binaries).
+target_compile_options(quarn_build INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing
+                                             -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_link_libraries(quarn_build INTERFACE Threads::Threads)
 if(QUARN_SANITIZE)
     target_compile_options(quarn_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -18,23 +21,88 @@ if(QUARN_OVERRIDE_NEW_DELETE)
     target_compile_definitions(quarn_build INTERFACE QUARN_OVERRIDE_NEW_DELETE=1)
 endif()
 
-# quarn_area(<target> <folder> [DEPS targets...] [EXCLUDE regex...])
-# Builds every .cpp below <folder> (outside Tests/ folders) into a static library, and every
-# .cpp in its Tests/ folders into <target>Tests, registered with ctest as <target>.
-# Sub-folders that are areas of their own are left out with EXCLUDE. NO_UNITY keeps one object
-# file per source, so a link pulls in only the files it uses.
+# The layer order. Areas are declared lowest first; each one's rank is its place in that order, and
+# a library may include and link only areas of a lower rank. The file map written below lets
+# Tools/LayerCheck find the library of every source and header.
+set(QUARN_LAYER_FILE ${CMAKE_BINARY_DIR}/QuarnLayers.txt)
+file(WRITE ${QUARN_LAYER_FILE} "# rank library files... (written by cmake/QuarnArea.cmake)\n")
+set_property(GLOBAL PROPERTY QUARN_AREA_COUNT 0)
+set_property(GLOBAL PROPERTY QUARN_CLAIMED_FILES "")
+
+function(quarn_record_layer TARGET)
+    get_property(count GLOBAL PROPERTY QUARN_AREA_COUNT)
+    math(EXPR count "${count} + 1")
+    set_property(GLOBAL PROPERTY QUARN_AREA_COUNT ${count})
+    set_property(GLOBAL PROPERTY QUARN_RANK_${TARGET} ${count})
+    set(relative "")
+    foreach(file IN LISTS ARGN)
+        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${file})
+        list(APPEND relative ${rel})
+    endforeach()
+    list(JOIN relative " " joined)
+    file(APPEND ${QUARN_LAYER_FILE} "${count} ${TARGET} ${joined}\n")
+endfunction()
+
+# Fails the configuration when a library names a dependency declared after it: that would be an
+# upward link in the layer order.
+function(quarn_check_deps TARGET)
+    foreach(dep IN LISTS ARGN)
+        if(dep MATCHES "^Quarn" AND NOT TARGET ${dep})
+            message(FATAL_ERROR "${TARGET} depends on ${dep}, which is not declared before it: a library may "
+                                "only depend on areas below it in the layer order (README, Layout)")
+        endif()
+    endforeach()
+endfunction()
+
+# quarn_area(<target> <folder>
+#            [ONLY stems...]      take only these files of <folder> (by file name without extension,
+#                                 directly in the folder): the lower library of a two-layer folder
+#            [ALSO paths...]      more folders or files (globs, from the repository root) of this library
+#            [EXCLUDE regex...]   leave out matching sources and tests
+#            [DEPS targets...] [TEST_DEPS targets...] [NO_UNITY] [NO_TESTS])
+# Builds the files of <folder> (outside Tests/ folders, and not claimed by an earlier area) into a
+# static library, and every .cpp in the Tests/ folders of <folder> and the ALSO folders into
+# <target>Tests, registered with ctest as <target>. NO_UNITY keeps one object file per source, so a
+# link pulls in only the files it uses.
 function(quarn_area TARGET DIR)
-    cmake_parse_arguments(A "NO_UNITY" "" "DEPS;EXCLUDE;TEST_DEPS" ${ARGN})
+    cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "" "DEPS;EXCLUDE;TEST_DEPS;ONLY;ALSO" ${ARGN})
+    quarn_check_deps(${TARGET} ${A_DEPS})
     set(root ${PROJECT_SOURCE_DIR}/${DIR})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp)
-    set(tests ${sources})
-    list(FILTER sources EXCLUDE REGEX "/Tests/")
-    list(FILTER tests INCLUDE REGEX "/Tests/")
-    foreach(pattern IN LISTS A_EXCLUDE)
-        list(FILTER sources EXCLUDE REGEX "${pattern}")
-        list(FILTER tests EXCLUDE REGEX "${pattern}")
+    set(patterns "")
+    if(A_ONLY)
+        foreach(stem IN LISTS A_ONLY)
+            list(APPEND patterns ${root}/${stem}.*)
+        endforeach()
+        file(GLOB files CONFIGURE_DEPENDS ${patterns})
+    else()
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h ${root}/*.inl)
+    endif()
+    foreach(extra IN LISTS A_ALSO)
+        set(path ${PROJECT_SOURCE_DIR}/${extra})
+        if(IS_DIRECTORY ${path})
+            file(GLOB_RECURSE more CONFIGURE_DEPENDS ${path}/*.cpp ${path}/*.h ${path}/*.inl)
+        else()
+            file(GLOB more CONFIGURE_DEPENDS ${path})
+        endif()
+        list(APPEND files ${more})
     endforeach()
 
+    set(tests ${files})
+    list(FILTER files EXCLUDE REGEX "/Tests/")
+    list(FILTER tests INCLUDE REGEX "/Tests/.*\\.cpp$")
+    foreach(pattern IN LISTS A_EXCLUDE)
+        list(FILTER files EXCLUDE REGEX "${pattern}")
+        list(FILTER tests EXCLUDE REGEX "${pattern}")
+    endforeach()
+    get_property(claimed GLOBAL PROPERTY QUARN_CLAIMED_FILES)
+    if(claimed)
+        list(REMOVE_ITEM files ${claimed})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY QUARN_CLAIMED_FILES ${files})
+    quarn_record_layer(${TARGET} ${files})
+
+    set(sources ${files})
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
     if(NOT sources)
         # An area whose first sources have not landed yet still links as an (empty) library.
         set(sources ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_empty.cpp)
@@ -48,11 +116,18 @@ function(quarn_area TARGET DIR)
         set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
     endif()
 
-    if(QUARN_BUILD_TESTS AND tests)
+    if(QUARN_BUILD_TESTS AND tests AND NOT A_NO_TESTS)
         add_executable(${TARGET}Tests ${tests})
         target_link_libraries(${TARGET}Tests PRIVATE ${TARGET} ${A_TEST_DEPS} QuarnTestMain GTest::gtest GTest::gmock)
         set_target_properties(${TARGET}Tests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
         add_test(NAME ${TARGET} COMMAND ${TARGET}Tests --gtest_brief=1)
         set_tests_properties(${TARGET} PROPERTIES TIMEOUT 900)
     endif()
+endfunction()
+
+# The player executable and other programs sit above every library.
+function(quarn_program_layer NAME DIR)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${DIR}/*.cpp ${PROJECT_SOURCE_DIR}/${DIR}/*.h)
+    list(FILTER files EXCLUDE REGEX "/Tests/")
+    quarn_record_layer(${NAME} ${files})
 endfunction()

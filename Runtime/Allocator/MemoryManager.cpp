@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 
 #include <algorithm>
@@ -206,7 +206,7 @@ void MemoryManager::InitializeMainThread()
 void MemoryManager::ThreadInitialize(size_t tempAllocatorSize)
 {
     using namespace MemoryManagerFile;
-    const bool isMainThread = Thread::CurrentThreadIsMainThread();
+    const bool isMainThread = CurrentThread::IsMainThread();
     if (isMainThread && !m_AllocatorsCreated)
     {
         CreateAllocators();
@@ -237,7 +237,7 @@ void MemoryManager::ThreadCleanup()
     for (int i = 0; i < m_RegisteredCount; ++i)
         m_Registered[i]->ThreadCleanup();
 
-    if (!Thread::CurrentThreadIsMainThread())
+    if (!CurrentThread::IsMainThread())
         return;
     m_ThreadTempAllocator = nullptr;
     m_IsActive = false;

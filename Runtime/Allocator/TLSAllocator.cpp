@@ -4,7 +4,6 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <atomic>
 #include <new>
@@ -12,10 +11,6 @@
 namespace TLSAllocatorFile
 {
 constexpr const char* kReportFile = "Runtime/Allocator/TLSAllocator";
-// Runs after every other clean-up of the shutdown pass, which may still use temporary memory.
-constexpr int32_t kSlotCleanupOrder = -1000000;
-
-InitCleanupNode s_SlotCleanupNode;
 std::atomic<int> s_InstanceCount{0};
 
 // Threads may end (and clean up) while static destructors run at exit: the mutex is never destroyed.
@@ -25,11 +20,6 @@ Mutex& GetRegistryMutex()
     static Mutex* mutex = new (storage) Mutex();
     return *mutex;
 }
-
-void ResetSlotCallback(void*)
-{
-    TLSAllocatorSlot::Reset();
-}
 } // namespace TLSAllocatorFile
 
 constinit thread_local TLSAllocatorSlot::Slot TLSAllocatorSlot::t_Slot = {nullptr, 0};
@@ -38,14 +28,6 @@ std::atomic<uint32_t> TLSAllocatorSlot::s_Generation{0};
 void TLSAllocatorSlot::Set(void* value)
 {
     t_Slot = {value, s_Generation.load(std::memory_order_relaxed)};
-}
-
-void TLSAllocatorSlot::RegisterCleanup()
-{
-    using namespace TLSAllocatorFile;
-    InitCleanupRegistry& registry = InitCleanupRegistry::GetGlobal();
-    if (!registry.Contains(s_SlotCleanupNode))
-        registry.AddNode(s_SlotCleanupNode, nullptr, &ResetSlotCallback, kSlotCleanupOrder, nullptr);
 }
 
 void TLSAllocatorSlot::Reset()
@@ -66,7 +48,6 @@ TLSAllocator<UnderlyingAllocator>::TLSAllocator(const char* name, MemoryManager*
         entry.mode = kModeError;
         ReportLogEntry(entry);
     }
-    TLSAllocatorSlot::RegisterCleanup();
 }
 
 template <class UnderlyingAllocator> TLSAllocator<UnderlyingAllocator>::~TLSAllocator()

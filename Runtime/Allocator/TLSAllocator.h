@@ -39,9 +39,8 @@ inline void* Get()
     return slot.generation == s_Generation.load(std::memory_order_relaxed) ? slot.value : nullptr;
 }
 void Set(void* value);
-// Registers the reset with the start-up and shutdown registry (once per process).
-void RegisterCleanup();
-// The shutdown pass's step: every thread's slot reads null from now on.
+// The shutdown pass's step (entered into the registry by RegisterRuntimeStatics, at order
+// -1000000): every thread's slot reads null from now on.
 void Reset();
 } // namespace TLSAllocatorSlot
 

@@ -16,7 +16,7 @@
 //     QUARN_IMPLEMENT_OBJECT_WITH_ATTRIBUTES(MyComponent, 1234, "", TypeFlags::Sealed, kMyComponentAttributes)
 //
 // The class's registration function, MyComponent::RegisterClass(moduleName), is called from the
-// engine's class registration list (ClassRegistration.h), never from a static initialiser. It
+// engine class list (Generated/EngineClassRegistration.h), never from a static initialiser. It
 // picks up the class's own static InitializeClass, PostInitializeClass and CleanupClass functions
 // (void(), optional; one merely inherited from the parent does not count).
 //

@@ -1,8 +1,5 @@
 #include "Runtime/Logging/ConsolePrint.h"
 
-#include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Core/Containers/String.h"
-
 #include <atomic>
 #include <cstdio>
 
@@ -78,8 +75,7 @@ void PrintConsoleLines(const char* text, int width)
         const char* end = p;
         while (*end != '\0' && !IsLineBreak(*end) && end - p < width)
             ++end;
-        core::string piece(p, static_cast<size_t>(end - p), kMemTempAlloc);
-        PrintConsoleMessage("%s\n", piece.c_str());
+        PrintConsoleMessage("%.*s\n", static_cast<int>(end - p), p);
         p = end;
         while (IsLineBreak(*p))
             ++p;

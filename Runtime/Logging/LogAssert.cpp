@@ -1,53 +1,54 @@
 #include "Runtime/Logging/LogAssert.h"
 
-#include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/StackTraceLogType.h"
-#include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/LogSink.h"
 
-#include <cstring>
+#include <atomic>
+#include <csignal>
+#include <cstdarg>
+
+namespace LogAssertCpp
+{
+std::atomic<LogSinkFunction> s_Sink{nullptr};
+
+void Print(LogType type, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void Print(LogType type, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintToConsole(type, format, args);
+    va_end(args);
+}
+
+// Before the engine's sink is installed (and after it is removed) an entry still reaches the
+// console with its source place, and a fatal one still stops the process.
+void ReportWithoutSink(const LogEntry& entry)
+{
+    const char* message = entry.message != nullptr ? entry.message : "";
+    const char* file = entry.file != nullptr ? entry.file : "";
+    Print(ConsoleLogTypeFromMode(entry.mode), "%s (Filename: %s Line: %i)\n", message, file, static_cast<int>(entry.line));
+    if (entry.mode & kLogFatal)
+        raise(SIGTRAP);
+}
+} // namespace LogAssertCpp
+
+void SetLogSink(LogSinkFunction sink)
+{
+    LogAssertCpp::s_Sink.store(sink, std::memory_order_release);
+}
+
+LogSinkFunction GetLogSink()
+{
+    return LogAssertCpp::s_Sink.load(std::memory_order_acquire);
+}
 
 void ReportLogEntry(const LogEntry& entry)
 {
-    LogType type = LogTypeFromMode(entry.mode);
-    StackTraceLogType kind = StackTraceLogType::None;
-    if ((entry.mode & kLogNoStackTrace) == 0)
-        kind = GetStackTraceLogType(type);
-
-    if ((entry.mode & kLogStackTraceGiven) && kind != StackTraceLogType::None)
-    {
-        WriteLogEntry(entry);
-        return;
-    }
-
-    LogEntry copy = entry;
-    core::string strippedStackTrace(kMemTempAlloc);
-    core::string stackTrace(kMemTempAlloc);
-    // Declared here so the provider's file text outlives the WriteLogEntry call below.
-    core::string file(kMemTempAlloc);
-
-    if (kind == StackTraceLogType::Full)
-    {
-        strippedStackTrace.assign(kFullStackTraceUnsupportedText, strlen(kFullStackTraceUnsupportedText));
-        stackTrace.assign(kFullStackTraceUnsupportedText, strlen(kFullStackTraceUnsupportedText));
-    }
-    else if (kind == StackTraceLogType::ScriptOnly)
-    {
-        if (StackTraceProvider provider = GetStackTraceProvider())
-        {
-            const char* message = entry.message != nullptr ? entry.message : "";
-            const char* entryFile = entry.file != nullptr ? entry.file : "";
-            core::string messageCopy(message, strlen(message), kMemTempAlloc);
-            file.assign(entryFile, strlen(entryFile));
-            provider(messageCopy, strippedStackTrace, stackTrace, file, copy.line, copy.column, copy.mode,
-                     copy.instanceID);
-            copy.file = file.c_str();
-        }
-    }
-
-    copy.strippedStackTrace = strippedStackTrace.c_str();
-    copy.stackTrace = stackTrace.c_str();
-    WriteLogEntry(copy);
+    if (LogSinkFunction sink = GetLogSink())
+        sink(entry);
+    else
+        LogAssertCpp::ReportWithoutSink(entry);
 }
 
 void LogWithMode(int32_t mode, const char* message, const char* file, int line, int32_t instanceID)

@@ -1,4 +1,6 @@
-// Delivery, console print and fatal stop of log entries (declared in LogAssert.h).
+// Delivery, console print and fatal stop of log entries (declared in EngineLogSink.h).
+#include "Runtime/Logging/EngineLogSink.h"
+
 #include "Runtime/Logging/LogAssert.h"
 
 #include "Runtime/Allocator/MemLabelId.h"
@@ -6,7 +8,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/StackTraceLogType.h"
-#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 #include <csignal>
 #include <cstring>
@@ -62,7 +64,7 @@ void WriteLogEntry(const LogEntry& entry)
         return;
 
     if (nesting.GetDepth() == 1 && entry.sendToCallbacks)
-        GetGlobalCallbacks().logEntry.Invoke(entry, type, Thread::CurrentThreadIsMainThread());
+        GetGlobalCallbacks().logEntry.Invoke(entry, type, CurrentThread::IsMainThread());
 
     const LogType consoleType = ConsoleLogTypeFromMode(entry.mode);
     const char* message = entry.message != nullptr ? entry.message : "";

@@ -1,24 +1,13 @@
 #include "Runtime/Misc/PlayerStaticInit.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
-#include "Runtime/Utilities/ReportLogEntryOnce.h"
+#include "Runtime/Misc/EngineStartup.h"
 
-void PlayerStaticInit()
+void PlayerStaticInit(const StartupOptions& options)
 {
-    Thread::SetMainThread();
-    GetMemoryManager().InitializeMainThread();
-    // Runtime statics allocate under their labels, so they start only once the allocators exist.
-    RegisterReportedOnceEntries();
-    InitCleanupRegistry::ExecuteInitializations();
+    RunStartup(StartupStage::Static, options);
 }
 
 void PlayerStaticCleanup()
 {
-    // Runtime statics free their blocks through the allocators destroyed below.
-    InitCleanupRegistry::ExecuteCleanup();
-    MemoryManager& manager = GetMemoryManager();
-    manager.FrameMaintenance(true);
-    manager.ThreadCleanup();
+    RunCleanup(StartupStage::Static);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Earliest runtime start-up and latest shut-down of the player, on the main thread.
+#include "Runtime/Misc/EngineStartup.h"
 
-// Records the calling thread as the main thread and activates the memory manager (creating the
+// The start-up table's Static stage (Runtime/Misc/EngineStartup.h): installs the engine's log sink,
+// records the calling thread as the main thread and activates the memory manager (creating the
 // allocators and the main thread's temporary stack), then the runtime statics.
-void PlayerStaticInit();
+void PlayerStaticInit(const StartupOptions& options = {});
 
-// Destroys the runtime statics, reports leaked job memory, then destroys the allocators; the
+// Cleans up every step the table ran: the engine's stages, then the runtime statics; reports leaked
+// job memory, then destroys the allocators; the
 // manager returns to its bootstrap state. Never call it in a process that still allocates
 // afterwards through engine containers.
 void PlayerStaticCleanup();

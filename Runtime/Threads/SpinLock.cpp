@@ -1,7 +1,7 @@
 #include "Runtime/Threads/SpinLock.h"
 
 #include "Runtime/Threads/SpinWaitHint.h"
-#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 namespace SpinLockImpl
 {
@@ -13,7 +13,7 @@ inline void Backoff(int& tries)
 {
     if (++tries >= kTriesBeforeYield)
     {
-        Thread::YieldThread();
+        CurrentThread::Yield();
         tries = 0;
     }
     else

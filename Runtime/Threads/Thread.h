@@ -5,6 +5,7 @@
 // The static functions are callable from any thread and never allocate (the memory manager
 // calls them).
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Posix/PlatformThread.h"
 #include "Runtime/Threads/ThreadPriority.h"
 
@@ -51,14 +52,14 @@ public:
     ThreadId GetThreadId() const { return m_PlatformThread.GetThreadId(); }
     const PlatformThread& GetPlatformThread() const { return m_PlatformThread; }
 
-    static void Sleep(double seconds);
-    static void YieldThread();
-    static ThreadId GetCurrentThreadID();
-    static bool EqualsCurrentThreadID(ThreadId id);
+    static void Sleep(double seconds) { CurrentThread::Sleep(seconds); }
+    static void YieldThread() { CurrentThread::Yield(); }
+    static ThreadId GetCurrentThreadID() { return CurrentThread::GetID(); }
+    static bool EqualsCurrentThreadID(ThreadId id) { return CurrentThread::Equals(id); }
     // Main thread, during start-up, before any other engine thread starts.
-    static void SetMainThread();
-    static bool CurrentThreadIsMainThread();
-    static ThreadId GetMainThreadID();
+    static void SetMainThread() { CurrentThread::SetAsMainThread(); }
+    static bool CurrentThreadIsMainThread() { return CurrentThread::IsMainThread(); }
+    static ThreadId GetMainThreadID() { return CurrentThread::GetMainThreadID(); }
 
 private:
     friend class PlatformThread;

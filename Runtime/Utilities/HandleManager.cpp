@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/HandleManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -113,7 +113,7 @@ void HandleManager::Free(uint32_t handle)
     if (handle >= m_NextNewHandle)
     {
         ErrorString(
-            Format("HandleManager: freeing handle %u, which was never issued (%u issued)", handle, m_NextNewHandle)
+            FormatString("HandleManager: freeing handle %u, which was never issued (%u issued)", handle, m_NextNewHandle)
                 .c_str());
         return;
     }

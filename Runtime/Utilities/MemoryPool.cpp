@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/AsanPoisoning.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
@@ -79,7 +79,7 @@ void* MemoryPool::Allocate(size_t size)
     using namespace MemoryPoolLocal;
     if (size > m_BlockSize)
     {
-        ReportError(Format("requested larger amount than block size! requested: %d, blocksize: %d",
+        ReportError(FormatString("requested larger amount than block size! requested: %d, blocksize: %d",
                            static_cast<int>(size), static_cast<int>(m_BlockSize))
                         .c_str(),
                     kTooLargeLine);

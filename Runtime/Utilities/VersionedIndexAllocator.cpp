@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/VersionedIndexAllocator.h"
 
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace VersionedIndexAllocatorLocal
@@ -44,7 +44,7 @@ void VersionedIndexAllocator::FreeIndex(uint32_t index)
 {
     if (!IsInUse(index))
     {
-        ErrorString(Format("VersionedIndexAllocator: freeing index %u, which is not in use", index).c_str());
+        ErrorString(FormatString("VersionedIndexAllocator: freeing index %u, which is not in use", index).c_str());
         return;
     }
     m_Slots[index] = (m_Slots[index] & ~kIndexMask) | m_FreeHead;

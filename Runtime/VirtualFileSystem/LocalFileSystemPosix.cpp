@@ -4,7 +4,6 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/WordCompare.h"
 #include "Runtime/VirtualFileSystem/CurrentDirectory.h"
@@ -790,7 +789,9 @@ core::string LocalFileSystemPosix::GetCachesFolder()
     if (library.empty())
         return core::string(kMemString);
     core::string folder = AppendPathName(library, "Caches");
-    ::CreateDirectory(folder);
+    FileEntry entry(folder);
+    if (!entry.Exists())
+        entry.CreateDirectory();
     return folder;
 }
 

@@ -1,13 +1,10 @@
 // Brings the object model up once per test process (death-test children included, since the
-// "threadsafe" style re-runs the binary): the registry's start-up step, the engine's class list and
+// "threadsafe" style re-runs the binary) through the start-up table: the engine's class list and
 // the test classes, then the numbering and the class callbacks. Every class that a test of this
 // binary instantiates must be registered here, before InitializeTypes, which runs only once.
 // Nothing here may create objects: the instance-ID tests expect the counter untouched.
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Tests/TestObjects.h"
-#include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Misc/EngineStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +15,9 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        RegisterObjectRegistryStaticInit();
-        InitCleanupRegistry::ExecuteInitializations();
-        RegisterAllClasses();
-        RegisterTestObjectClasses();
-        GetTypeManager().InitializeTypes();
-        GetTypeManager().CallInitializeCallbacks();
+        StartupOptions options;
+        options.registerExtraClasses = &RegisterTestObjectClasses;
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "Runtime/Logging/EngineLogSink.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

@@ -1,10 +1,7 @@
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 QUARN_IMPLEMENT_OBJECT(ScriptedTestObject, 930100, "", TypeFlags::None)
 
@@ -17,12 +14,9 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        RegisterObjectRegistryStaticInit();
-        InitCleanupRegistry::ExecuteInitializations();
-        RegisterAllClasses();
-        ScriptedTestObject::RegisterClass("Test");
-        GetTypeManager().InitializeTypes();
-        GetTypeManager().CallInitializeCallbacks();
+        StartupOptions options;
+        options.registerExtraClasses = [] { ScriptedTestObject::RegisterClass("Test"); };
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         ScriptRuntime::Initialize();
         Game::RegisterTestScripts();
     }

@@ -2,13 +2,13 @@
 // The POSIX side of an engine Thread: creating, joining and prioritising one pthread. Owned by
 // its Thread as a member; called only through Thread. The handle is 0 while no thread is
 // attached (glibc never hands out 0 as a pthread_t).
+#include "Runtime/Threads/CurrentThread.h"
+
 #include <pthread.h>
 
 #include <cstdint>
 
 class Thread;
-
-typedef pthread_t ThreadId;
 
 class PlatformThread
 {
