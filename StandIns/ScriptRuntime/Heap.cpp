@@ -1,6 +1,7 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 
 #include "StandIns/ScriptRuntime/Array.h"
+#include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Image.h"

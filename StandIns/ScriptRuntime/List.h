@@ -2,6 +2,7 @@
 // System.Collections.Generic.List<T>: items array at offset 16, count at 24 (the engine fills lists
 // through these offsets). Elements of script types are stored as counted references.
 #include "StandIns/ScriptRuntime/Array.h"
+#include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Object.h"

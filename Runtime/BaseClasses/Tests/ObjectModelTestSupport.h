@@ -10,6 +10,7 @@
 // Every test class writes what happens to it into one event log ("Awake8:A", "Update:B"...), so a
 // test reads the order of calls across objects. Hooks let a test act from inside a call; the call
 // runs a copy of the hook, so a hook may destroy the very object that runs it.
+#include "Runtime/BaseClasses/BaseBehaviourManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -2,6 +2,7 @@
 // Shared by the log sink tests: records console texts and delivered entries, and puts the
 // stack-trace settings and provider back as they were, so tests may change them freely.
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/LogEntry.h"
 #include "Runtime/Logging/StackTraceLogType.h"
 #include "Runtime/Logging/StackTraceProvider.h"
 

@@ -1,5 +1,6 @@
 #include "Runtime/Logging/StackTraceLogType.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Tests/LogSinkTestFixture.h"
 
 #include <gtest/gtest.h>

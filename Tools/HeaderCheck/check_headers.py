@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Compiles every header and source file of the repository on its own, so a file that leans on
+what an earlier file of its unity batch happened to include fails here rather than later.
+
+Each header is compiled as a translation unit holding just '#include "<header>"', each source as
+itself, with the project's language level and include root, syntax only. Unity builds hide missing
+includes; this does not.
+
+A file that compiled is remembered by a digest of its text and of every repository file it includes,
+directly or not (QUARN_CHECK_CACHE, default ~/.cache/quarn-header-check), so later runs compile only
+what changed.
+
+Usage: check_headers.py [--root REPO] [--jobs N] [--compiler g++] [FOLDER...]
+Exit status 0 when every header compiles alone, 1 otherwise (each failure with its first errors).
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import os
+import re
+import subprocess
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+SKIPPED_FOLDERS = {"build", ".git", "Tests/Fuzz/corpus"}
+FLAGS = ["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wno-unused-parameter", "-DQUARN_OVERRIDE_NEW_DELETE=1"]
+
+
+def headers_under(root, folders):
+    found = []
+    for folder in folders:
+        for directory, subfolders, files in os.walk(os.path.join(root, folder)):
+            relative = os.path.relpath(directory, root)
+            subfolders[:] = [s for s in subfolders
+                             if os.path.normpath(os.path.join(relative, s)) not in SKIPPED_FOLDERS
+                             and not s.startswith("build")]
+            for name in files:
+                if name.endswith((".h", ".cpp")):
+                    found.append(os.path.normpath(os.path.join(relative, name)))
+    return sorted(found)
+
+
+class Digests:
+    """Digest of a file's text together with the texts of the repository files it includes."""
+
+    def __init__(self, root, salt):
+        self.root, self.salt, self.texts = root, salt, {}
+
+    def text(self, path):
+        if path not in self.texts:
+            try:
+                with open(os.path.join(self.root, path), "rb") as f:
+                    self.texts[path] = f.read()
+            except OSError:
+                self.texts[path] = None
+        return self.texts[path]
+
+    def of(self, path):
+        digest, seen, pending = hashlib.sha256(self.salt.encode()), set(), [path]
+        while pending:
+            current = pending.pop()
+            if current in seen:
+                continue
+            seen.add(current)
+            text = self.text(current)
+            if text is None:
+                continue
+            digest.update(current.encode() + b"\0" + text)
+            pending.extend(INCLUDE.findall(text.decode("utf-8", "replace")))
+        return digest.hexdigest()
+
+
+def compile_alone(compiler, root, path):
+    result = subprocess.run([compiler, *FLAGS, "-I", root, "-x", "c++", "-", "-o", os.devnull],
+                            input=f'#include "{path}"\n', capture_output=True, text=True, cwd=root)
+    return path, result.returncode, result.stderr
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--compiler", default="g++")
+    parser.add_argument("folders", nargs="*")
+    args = parser.parse_args(argv)
+    root = os.path.abspath(args.root)
+    folders = args.folders or [f for f in sorted(os.listdir(root))
+                               if os.path.isdir(os.path.join(root, f)) and f not in SKIPPED_FOLDERS
+                               and not f.startswith(".") and not f.startswith("build")]
+    headers = headers_under(root, folders)
+    version = subprocess.run([args.compiler, "--version"], capture_output=True, text=True).stdout
+    digests = Digests(root, version + " ".join(FLAGS))
+    cache = os.environ.get("QUARN_CHECK_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache"), "quarn-header-check")
+    os.makedirs(cache, exist_ok=True)
+    keys = {path: digests.of(path) for path in headers}
+    todo = [path for path in headers if not os.path.exists(os.path.join(cache, keys[path]))]
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        for header, status, errors in pool.map(lambda h: compile_alone(args.compiler, root, h), todo):
+            if status != 0:
+                failures.append((header, errors))
+            else:
+                open(os.path.join(cache, keys[header]), "w").close()
+    for header, errors in failures:
+        lines = [line for line in errors.splitlines() if "error" in line][:3] or errors.splitlines()[:3]
+        print(f"{header}: does not compile on its own")
+        for line in lines:
+            print(f"    {line}")
+    if failures:
+        print(f"header check: {len(failures)} of {len(headers)} files fail on their own")
+        return 1
+    print(f"header check: all {len(headers)} headers and sources compile on their own "
+          f"({len(todo)} compiled, {len(headers) - len(todo)} unchanged)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
