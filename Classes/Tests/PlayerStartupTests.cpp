@@ -1,0 +1,136 @@
+// The player's start-up and clean-up through the start-up table, in child processes: the steps
+// start threads and change the file system's current directory, and a full clean-up destroys the
+// allocators, so none of it may run in the shared test process.
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PlayerInitEngine.h"
+#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace PlayerStartupTests
+{
+std::string MakeTemporaryFolder()
+{
+    char pattern[] = "/tmp/quarn-player-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    return folder != nullptr ? folder : "";
+}
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a command through the shell, standard output and errors together.
+ProcessResult RunCommand(const std::string& command)
+{
+    ProcessResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, read);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// A copy of the player in a folder of its own: the player looks for "Data" beside its program.
+std::string InstallPlayer(const std::string& folder)
+{
+    const std::string program = folder + "/quarn-player";
+    if (link(QUARN_PLAYER_PATH, program.c_str()) != 0)
+        RunCommand("cp '" QUARN_PLAYER_PATH "' '" + program + "'");
+    return program;
+}
+
+TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
+{
+    EXPECT_EXIT(
+        {
+            const std::string folder = MakeTemporaryFolder();
+            StartupOptions options;
+            options.dataFolder = folder.c_str();
+            if (!RunStartup(StartupStage::EngineNoGraphics, options))
+                std::_Exit(2);
+            dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+            GetTypeManager().GetRegisteredTypes(types);
+            if (types.empty() || GetJobQueue() == nullptr)
+                std::_Exit(3);
+            types.clear_dealloc();
+            if (folder != GetFileSystem().GetCurrentDirectory().c_str())
+                std::_Exit(4);
+            PlayerCleanupEngineNoGraphics();
+            if (GetJobQueue() != nullptr)
+                std::_Exit(5);
+            PlayerStaticCleanup();
+            rmdir(folder.c_str());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(PlayerStartup, StopsAtAMissingDataFolderAndLeavesNothingStarted)
+{
+    EXPECT_EXIT(
+        {
+            LogCapture capture;
+            StartupOptions options;
+            options.dataFolder = "/nonexistent/quarn/Data";
+            const bool started = RunStartup(StartupStage::EngineNoGraphics, options);
+            const char* failed = GetFailedStartupStep();
+            if (started || failed == nullptr || strcmp(failed, "data folder") != 0)
+                std::_Exit(2);
+            if (!capture.HasEntryContaining("Data folder '/nonexistent/quarn/Data' is missing"))
+                std::_Exit(3);
+            if (GetJobQueue() != nullptr)
+                std::_Exit(4);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    const std::string program = InstallPlayer(folder);
+
+    const ProcessResult result = RunCommand("'" + program + "'");
+
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    RunCommand("rm -rf '" + folder + "'");
+}
+
+TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string program = InstallPlayer(folder);
+
+    const ProcessResult result = RunCommand("'" + program + "'");
+
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Data folder '" + folder + "/Data' is missing"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("engine initialization failed"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    RunCommand("rm -rf '" + folder + "'");
+}
+} // namespace PlayerStartupTests
