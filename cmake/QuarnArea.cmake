@@ -21,6 +21,10 @@ if(QUARN_OVERRIDE_NEW_DELETE)
     target_compile_definitions(quarn_build INTERFACE QUARN_OVERRIDE_NEW_DELETE=1)
 endif()
 
+# Extra compile options of test code only. The test script compiles tests at -O0 while the
+# libraries stay at -O1: sanitizer-checked test bodies cost far more to optimise than they gain.
+set(QUARN_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test executables (e.g. -O0)")
+
 # The layer order. Areas are declared lowest first; each one's rank is its place in that order, and
 # a library may include and link only areas of a lower rank. The file map written below lets
 # Tools/LayerCheck find the library of every source and header.
@@ -119,6 +123,7 @@ function(quarn_area TARGET DIR)
     if(QUARN_BUILD_TESTS AND tests AND NOT A_NO_TESTS)
         add_executable(${TARGET}Tests ${tests})
         target_link_libraries(${TARGET}Tests PRIVATE ${TARGET} ${A_TEST_DEPS} QuarnTestMain GTest::gtest GTest::gmock)
+        target_compile_options(${TARGET}Tests PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
         set_target_properties(${TARGET}Tests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
         add_test(NAME ${TARGET} COMMAND ${TARGET}Tests --gtest_brief=1)
         set_tests_properties(${TARGET} PROPERTIES TIMEOUT 900)

@@ -51,11 +51,15 @@ ProcessResult RunCommand(const std::string& command)
 }
 
 // A copy of the player in a folder of its own: the player looks for "Data" beside its program.
+// ctest names the built player in QUARN_PLAYER; empty when the test runs without it.
 std::string InstallPlayer(const std::string& folder)
 {
+    const char* built = getenv("QUARN_PLAYER");
+    if (built == nullptr || *built == '\0')
+        return "";
     const std::string program = folder + "/quarn-player";
-    if (link(QUARN_PLAYER_PATH, program.c_str()) != 0)
-        RunCommand("cp '" QUARN_PLAYER_PATH "' '" + program + "'");
+    if (link(built, program.c_str()) != 0)
+        RunCommand("cp '" + std::string(built) + "' '" + program + "'");
     return program;
 }
 
@@ -111,6 +115,7 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
     const std::string program = InstallPlayer(folder);
+    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
     const ProcessResult result = RunCommand("'" + program + "'");
 
@@ -124,6 +129,7 @@ TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
     const std::string folder = MakeTemporaryFolder();
     ASSERT_FALSE(folder.empty());
     const std::string program = InstallPlayer(folder);
+    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
     const ProcessResult result = RunCommand("'" + program + "'");
 
