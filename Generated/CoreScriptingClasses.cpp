@@ -1,3 +1,4 @@
+// Kept by hand: the script class table generator does not exist yet. Inputs: the core module's script classes.
 #include "Generated/CoreScriptingClasses.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
