@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "ScriptAPI/CoreModuleScripts.h"
 
 QUARN_IMPLEMENT_OBJECT(ScriptedTestObject, 930100, "", TypeFlags::None)
 
@@ -24,6 +25,9 @@ public:
         GetTypeManager().InitializeTypes();
         GetTypeManager().CallInitializeCallbacks();
         ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll"); // the main engine assembly, empty here
+        QuarnEngine::RegisterCoreModuleScripts();
+        ScriptingTests::RegisterTestCoreModuleScripts();
         Game::RegisterTestScripts();
     }
 };
@@ -42,7 +46,7 @@ void ScriptingFixture::SetUp()
     dynamic_array<core::string> names;
     names.push_back(core::string("QuarnEngine.dll"));
     names.push_back(core::string("QuarnEngine.CoreModule.dll"));
-    names.push_back(core::string("Assembly-CSharp.dll"));
+    names.push_back(core::string("Game.dll"));
     dynamic_array<int32_t> kinds;
     kinds.push_back(0);
     kinds.push_back(kScriptingAssemblyEngineModule);
@@ -58,7 +62,7 @@ void ScriptingFixture::TearDown()
     g_Movers = nullptr;
     Game::Mover::s_Registry = nullptr;
     Game::Mover::s_NativeCall = nullptr;
-    ScriptingTestEngine::StackTraceUtility::s_FailExtraction = false;
+    QuarnEngine::StackTraceUtility::s_FailExtraction = false;
     ScriptingReachSafePoint();
     ScriptingGCCollect();
 }
