@@ -3,6 +3,7 @@ constructors, methods with the flags C++ implies, interfaces, enums with their v
 and names the markers add. Problems are collected, each with its file and line."""
 
 from dataclasses import dataclass, field
+from pathlib import Path
 
 from clang.cindex import AccessSpecifier, CursorKind, ExceptionSpecificationKind
 
@@ -13,7 +14,8 @@ from type_mapping import type_problem
 
 # What the SCRIPT_ macros inject into every script type: never registered.
 _INJECTED = frozenset(["s_ScriptClass", "kScriptInterface", "kScriptValueType", "kScriptFacade", "StaticClass"])
-_RUNTIME_FOLDER = "StandIns/ScriptRuntime/"
+# The runtime's own classes (the core library) register by hand when it starts, before every module.
+_RUNTIME_FOLDER = Path(__file__).resolve().parents[2] / "StandIns" / "ScriptRuntime"
 _ATTRIBUTE_BASE = "System::Attribute"
 _FIELD_ACCESS = {AccessSpecifier.PUBLIC: "kFieldPublic", AccessSpecifier.PROTECTED: "kFieldFamily",
                  AccessSpecifier.PRIVATE: "kFieldPrivate"}
@@ -92,7 +94,7 @@ def _signature(method):
 
 
 def _methods(record):
-    return [c for c in record.get_children() if c.kind == CursorKind.CXX_METHOD]
+    return [c for c in record.get_children() if c.kind == CursorKind.CXX_METHOD and c.spelling not in _INJECTED]
 
 
 def _tokens_before_name(cursor):
@@ -257,7 +259,7 @@ class ModuleModelBuilder:
 
     def _check_order(self, script_type, base_type):
         base_file = self._file_of(base_type.cursor)
-        if base_file in self.headers or base_file.startswith(_RUNTIME_FOLDER):
+        if base_file in self.headers or _RUNTIME_FOLDER in Path(base_type.cursor.location.file.name).resolve().parents:
             return
         owner = self.header_owners.get(base_file)
         if owner is None:
