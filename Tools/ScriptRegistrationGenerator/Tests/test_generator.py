@@ -465,6 +465,41 @@ class Mistakes(GeneratorTest):
             };
             """, ["parse error", "unknown type name 'UnknownType'"])
 
+    def test_base_from_a_module_registered_later_is_reported(self):
+        base = PROLOGUE.replace("void Register();", "void RegisterBase();") + textwrap.dedent("""
+            class Base : public System::Object
+            {
+                SCRIPT_CLASS(Base, System::Object)
+            };
+            } // namespace Cases
+            """)
+        derived = PROLOGUE + textwrap.dedent("""
+            class Derived : public Base // <-
+            {
+                SCRIPT_CLASS(Derived, Base)
+            };
+            } // namespace Cases
+            """)
+        line = next(n for n, text in enumerate(derived.splitlines(), 1) if "// <-" in text)
+        with tempfile.TemporaryDirectory() as root:
+            (Path(root) / "Cases").mkdir()
+            (Path(root) / "Cases/Base.h").write_text(base)
+            (Path(root) / HEADER).write_text('#include "Cases/Base.h"\n' + derived)
+            for base_index, fails in ((0, False), (2, True)):
+                with self.subTest(base_index=base_index):
+                    base_module = ScriptModule("Base", "Base.dll", ["Cases/Base.h"], "Base.cpp", "Cases::RegisterBase",
+                                               base_index)
+                    module = ScriptModule("Cases", "Cases.dll", [HEADER], "Cases.cpp", "Cases::Register", 1)
+                    module_list = ModuleList("Cases.toml", [], sorted([base_module, module], key=lambda m: m.index))
+                    if not fails:
+                        text = generate_module(self.index, root, module_list, module, [root, str(REPOSITORY)])
+                        self.assertIn("DefineClass<::Cases::Derived>", text)
+                        continue
+                    with self.assertRaises(GeneratorError) as raised:
+                        generate_module(self.index, root, module_list, module, [root, str(REPOSITORY)])
+                    self.assertIn(f"{HEADER}:{line + 1}: error: Cases::Derived derives from Cases::Base, whose module is "
+                                  "registered after Cases", str(raised.exception))
+
     def test_registration_function_must_be_declared_in_the_headers(self):
         with self.assertRaises(GeneratorError) as raised:
             with tempfile.TemporaryDirectory() as root:
