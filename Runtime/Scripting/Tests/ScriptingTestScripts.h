@@ -1,57 +1,17 @@
 #pragma once
-// A behaviour-like script class written the way script-side code is written over the runtime, and
-// called by the engine only through the access layer: the model later script-side code follows.
-// Mover derives from a stand-in of the engine's behaviour base (EngineObject -> Behaviour), whose
-// native pointer is its first field. The classes of the engine's core module that the scripting
-// layer calls (StackTraceUtility, QuarnException) are mirrored here the way the script API will
-// define them, registered under "QuarnEngine.CoreModule.dll".
+// Script classes the scripting tests drive, called by the engine only through the access layer. Mover
+// derives from the test copy of the engine's behaviour base (TestCoreModuleScripts.h), whose native pointer is
+// its first field. The module "Game.dll" is generated from this header (Tests/Generated/ScriptingTestGame.cpp).
+// The model for script-side code is StandIns/ScriptRuntime/Tests/SampleBehaviour.h.
+#include "Runtime/Scripting/Tests/TestCoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
 
-namespace ScriptingTestEngine
-{
-using ScriptRuntime::Ref;
-
-// QuarnEngine.Object: the script wrapper of a native engine object.
-class EngineObject : public System::Object
-{
-    SCRIPT_CLASS(EngineObject, System::Object)
-
-public:
-    void* m_CachedPtr = nullptr;
-};
-
-// QuarnEngine.Behaviour: the base of script components.
-class Behaviour : public EngineObject
-{
-    SCRIPT_CLASS(Behaviour, EngineObject)
-
-public:
-    virtual void Update() {}
-};
-
-class QuarnException : public System::Exception
-{
-    SCRIPT_CLASS(QuarnException, System::Exception)
-};
-
-class StackTraceUtility : public System::Object
-{
-    SCRIPT_CLASS(StackTraceUtility, System::Object)
-
-public:
-    // The script stack of the calling thread without this method's own frame.
-    static Ref<System::String> ExtractStackTrace();
-    static void ExtractStringFromExceptionInternal(Ref<System::Object> exception, Ref<System::String>& message,
-                                                   Ref<System::String>& stackTrace);
-    static inline bool s_FailExtraction = false; // tests: the extractor throws
-};
-} // namespace ScriptingTestEngine
-
 namespace Game
 {
 using ScriptRuntime::New;
+using ScriptRuntime::Out;
 using ScriptRuntime::Ref;
 
 struct Vector2
@@ -73,13 +33,12 @@ enum class MoverState : int32_t
     Arrived = 2,
 };
 
-class Mover : public ScriptingTestEngine::Behaviour
+class Mover : public QuarnEngine::Behaviour
 {
-    SCRIPT_CLASS(Mover, ScriptingTestEngine::Behaviour)
+    SCRIPT_CLASS(Mover, QuarnEngine::Behaviour)
 
 public:
     void Ctor();
-    void Awake() { m_State = MoverState::Moving; }
     void Update() override;
     int32_t GetUpdateCount() { return m_UpdateCount; }
     bool IsMoving() { return m_State == MoverState::Moving; }
@@ -90,7 +49,7 @@ public:
     // Twelve typed parameters, the last one written back.
     Ref<System::String> Describe(bool flag, int32_t count, float scale, Ref<System::String> label,
                                  Ref<System::Object> any, Vector2 point, Ref<System::Array<int32_t>> values,
-                                 MoverState state, int64_t big, void* pointer, uint64_t huge, int32_t& doubled);
+                                 MoverState state, int64_t big, void* pointer, uint64_t huge, Out<int32_t> doubled);
     static int32_t Add(int32_t a, int32_t b) { return a + b; }
     // Calls the native function tests install, then touches its own fields.
     void CallNative();
@@ -110,10 +69,11 @@ public:
     int32_t m_AfterNative = 0;
     Ref<System::Action<int32_t>> m_Moved;
 
-    static Ref<Mover> s_Registry;
-    static inline void (*s_NativeCall)(Mover* self) = nullptr;
+    static inline Ref<Mover> s_Registry;
+    SCRIPT_HIDDEN static inline void (*s_NativeCall)(Mover* self) = nullptr; // tests: the native CallNative calls
 
 private:
+    void Awake() { m_State = MoverState::Moving; }
     void Explode();
 };
 
@@ -139,18 +99,21 @@ public:
 class Route : public System::Object
 {
     SCRIPT_CLASS(Route, System::Object)
-};
-class Leg : public System::Object
-{
-    SCRIPT_CLASS(Leg, System::Object)
-};
-class Stop : public System::Object
-{
-    SCRIPT_CLASS(Stop, System::Object)
+
+public:
+    class Leg : public System::Object
+    {
+        SCRIPT_CLASS(Leg, System::Object)
+
+    public:
+        class Stop : public System::Object
+        {
+            SCRIPT_CLASS(Stop, System::Object)
+        };
+    };
 };
 
-// "QuarnEngine.dll" (the main engine assembly, empty here), "QuarnEngine.CoreModule.dll" and
-// "Assembly-CSharp.dll"; once per process, after the runtime started.
+// The module "Game.dll", after the core module's classes; once per process.
 void RegisterTestScripts();
 } // namespace Game
 
