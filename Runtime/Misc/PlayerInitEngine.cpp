@@ -11,6 +11,8 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/EndOfFrameCallback.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
@@ -27,6 +29,8 @@ void RegisterRuntimeStatics()
     RegisterObjectRegistryStaticInit();
     RegisterMessageIdentifiers();
     RegisterMessageHandlerStatic();
+    RegisterEndOfFrameCallbackQueue();
+    RegisterSerializeStatics();
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)
