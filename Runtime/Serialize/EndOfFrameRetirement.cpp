@@ -12,6 +12,11 @@ void SetEndOfFrameRetirementHook(RetirementHook hook)
     EndOfFrameRetirementLocal::s_Hook.store(hook, std::memory_order_release);
 }
 
+RetirementHook GetEndOfFrameRetirementHook()
+{
+    return EndOfFrameRetirementLocal::s_Hook.load(std::memory_order_acquire);
+}
+
 bool HasEndOfFrameRetirementHook()
 {
     return EndOfFrameRetirementLocal::s_Hook.load(std::memory_order_acquire) != nullptr;

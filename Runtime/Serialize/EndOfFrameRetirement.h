@@ -13,6 +13,7 @@ using RetirementHook = bool (*)(RetireFunction run, void* userData);
 
 // Null removes the hook.
 void SetEndOfFrameRetirementHook(RetirementHook hook);
+RetirementHook GetEndOfFrameRetirementHook();
 bool HasEndOfFrameRetirementHook();
 
 // Queues run(userData) for the end of the frame after the current one. False (nothing queued, the

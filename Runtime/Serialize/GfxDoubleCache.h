@@ -69,7 +69,7 @@ public:
     Value Find(Key key, const Value& notFound) const
     {
         const Table* table = m_Table.load(std::memory_order_acquire);
-        if (table == nullptr)
+        if (table == nullptr || key == Reserved::EmptyKey() || key == Reserved::DeletedKey())
             return notFound;
         const size_t mask = table->bucketCount - 1;
         size_t index = Hasher()(key) & mask;

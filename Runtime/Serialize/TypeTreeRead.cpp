@@ -95,7 +95,7 @@ bool TypeTree_ReadBlob(TypeTree& tree, const uint8_t*& cursor, const uint8_t* en
     data.m_ByteOffsets.clear();
     if (nodeSize == kNodeSize)
     {
-        std::memcpy(data.m_Nodes.data(), read, static_cast<size_t>(nodeBytes));
+        std::memcpy(static_cast<void*>(data.m_Nodes.data()), read, static_cast<size_t>(nodeBytes));
         read += nodeBytes;
     }
     else
@@ -108,7 +108,8 @@ bool TypeTree_ReadBlob(TypeTree& tree, const uint8_t*& cursor, const uint8_t* en
             node.m_Reserved = 0;
         }
     }
-    std::memcpy(data.m_Strings.data(), read, stringBufferSize);
+    if (stringBufferSize > 0)
+        std::memcpy(data.m_Strings.data(), read, stringBufferSize);
     read += stringBufferSize;
 
     for (TypeTreeNode& node : data.m_Nodes)

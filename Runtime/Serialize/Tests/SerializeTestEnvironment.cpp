@@ -1,7 +1,9 @@
 // Brings up, once per test process, what the serialization tests use the way the player does: the
-// object registry, the common-string table, the end-of-frame queues, the serialization statics
+// object registry, the common-string table, the messages, the end-of-frame queues, the serialization statics
 // (caches, rename table), the scalar conversions and the engine classes with the test classes.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Containers/CommonStringTable.h"
@@ -22,6 +24,8 @@ public:
     {
         RegisterObjectRegistryStaticInit();
         RegisterCommonStringTable();
+        RegisterMessageIdentifiers();
+        RegisterMessageHandlerStatic();
         RegisterEndOfFrameCallbackQueue();
         RegisterSerializeStatics();
         InitCleanupRegistry::ExecuteInitializations();
@@ -29,7 +33,9 @@ public:
         RegisterAllClasses();
         RegisterSerializeTestClasses();
         GetTypeManager().InitializeTypes();
+        GetMessageHandler().Initialize(Object::GetTypeStatic());
         GetTypeManager().CallInitializeCallbacks();
+        GetMessageHandler().ResolveCallbacks();
     }
 };
 

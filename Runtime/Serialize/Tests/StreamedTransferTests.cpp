@@ -212,7 +212,9 @@ TEST(StreamedBinaryRead, SkipsOrCopiesTypelessDataWhenCountFits)
         read.Transfer(after, "m_After");
         EXPECT_EQ(after, 77);
         if (copy)
+        {
             EXPECT_EQ(data[2], 7);
+        }
         read.GetCachedReader().End();
     }
 }
