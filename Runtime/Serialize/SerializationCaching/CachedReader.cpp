@@ -161,6 +161,8 @@ void CachedReader::ReadSlow(void* destination, size_t size)
 
 void CachedReader::ReadDirect(void* destination, size_t size)
 {
+    if (size == 0)
+        return; // an empty container may have no storage at all
     if (static_cast<size_t>(m_BlockEnd - m_Cursor) >= size)
     {
         std::memcpy(destination, m_Cursor, size);

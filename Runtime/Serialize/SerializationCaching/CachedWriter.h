@@ -35,6 +35,8 @@ public:
     }
     void Write(const void* data, size_t size)
     {
+        if (size == 0)
+            return; // an empty container may have no storage at all
         if (static_cast<size_t>(m_BlockEnd - m_Cursor) > size)
         {
             std::memcpy(m_Cursor, data, size);
