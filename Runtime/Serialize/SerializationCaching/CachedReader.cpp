@@ -215,16 +215,11 @@ void CachedReader::Skip(size_t count)
     SetAbsolutePosition(position + count);
 }
 
-void CachedReader::Align()
+void CachedReader::AlignSlow()
 {
     if (m_OutOfBounds)
         return;
     const size_t position = GetAbsolutePosition();
-    const size_t padding = (4 - (position & 3)) & 3;
-    if (padding == 0)
-        return;
-    if (static_cast<size_t>(m_BlockEnd - m_Cursor) >= padding)
-        m_Cursor += padding;
-    else
-        SetAbsolutePosition(position + padding);
+    const size_t padding = static_cast<size_t>(-(m_Cursor - m_BlockBegin)) & 3;
+    SetAbsolutePosition(position + padding);
 }

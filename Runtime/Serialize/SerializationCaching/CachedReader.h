@@ -54,8 +54,17 @@ public:
     void ReadSlow(void* destination, size_t size);
 
     void Skip(size_t count);
-    // To the next multiple of 4 of the stream position (no move when aligned).
-    void Align();
+    // To the next multiple of 4 counted from the block start (the stream position, for blocks whose
+    // size is a multiple of 4); no move when aligned.
+    void Align()
+    {
+        const size_t padding = static_cast<size_t>(-(m_Cursor - m_BlockBegin)) & 3;
+        if (padding != 0 && static_cast<size_t>(m_BlockEnd - m_Cursor) >= padding)
+            m_Cursor += padding;
+        else if (padding != 0)
+            AlignSlow();
+    }
+    void AlignSlow();
     void SetAbsolutePosition(size_t position);
     size_t GetAbsolutePosition() const;
 

@@ -50,14 +50,6 @@ void CachedWriter::WriteSlow(const void* data, size_t size)
     }
 }
 
-void CachedWriter::Align()
-{
-    static constexpr uint8_t kZeros[4] = {};
-    const size_t padding = (4 - (GetPosition() & 3)) & 3;
-    if (padding != 0)
-        Write(kZeros, padding);
-}
-
 size_t CachedWriter::GetPosition() const
 {
     return m_Block * m_BlockSize + static_cast<size_t>(m_Cursor - m_BlockBegin);

@@ -47,8 +47,24 @@ public:
     }
     void WriteSlow(const void* data, size_t size);
 
-    // Zero bytes up to the next multiple of 4 of the position.
-    void Align();
+    // Zero bytes up to the next multiple of 4 counted from the block start (the position: sinks
+    // hand out blocks whose size is a multiple of 4).
+    void Align()
+    {
+        const size_t padding = static_cast<size_t>(-(m_Cursor - m_BlockBegin)) & 3;
+        if (padding == 0)
+            return;
+        if (static_cast<size_t>(m_BlockEnd - m_Cursor) > padding)
+        {
+            std::memset(m_Cursor, 0, padding);
+            m_Cursor += padding;
+        }
+        else
+        {
+            static constexpr uint8_t kZeros[4] = {};
+            WriteSlow(kZeros, padding);
+        }
+    }
     size_t GetPosition() const;
     // Unlocks the current block and tells the sink the final size; the sink's answer.
     bool CompleteWriting();

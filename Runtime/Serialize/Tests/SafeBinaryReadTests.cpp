@@ -384,6 +384,9 @@ TEST(SafeBinaryRead, ReportsWhetherLastFieldWasReadAndComparesStoredVersions)
     read.Transfer(a, "m_A");
     EXPECT_TRUE(read.DidReadLastField());
     EXPECT_EQ(a, 3);
+    a = 0;
+    read.Transfer(a, "m_A");
+    EXPECT_EQ(a, 3) << "a field asked for twice in a row is found again";
     read.EndTransfer();
     reader.End();
 }

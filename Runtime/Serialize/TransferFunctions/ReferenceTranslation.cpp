@@ -24,14 +24,8 @@ void SetFileRelativeReferenceHooks(const FileRelativeReferenceHooks* hooks)
     ReferenceTranslationLocal::s_Hooks.store(hooks, std::memory_order_release);
 }
 
-void InstanceIDToStoredReference(int32_t instanceID, InstructionFlags flags, int32_t& fileID, int64_t& pathID)
+void FileRelativeReferenceFromInstanceID(int32_t instanceID, int32_t& fileID, int64_t& pathID)
 {
-    if ((flags & kTransferFileRelativeReferences) == 0)
-    {
-        fileID = instanceID;
-        pathID = 0;
-        return;
-    }
     fileID = 0;
     pathID = 0;
     if (instanceID == 0)
@@ -49,10 +43,8 @@ void InstanceIDToStoredReference(int32_t instanceID, InstructionFlags flags, int
     }
 }
 
-int32_t StoredReferenceToInstanceID(int32_t fileID, int64_t pathID, InstructionFlags flags)
+int32_t InstanceIDFromFileRelativeReference(int32_t fileID, int64_t pathID, InstructionFlags flags)
 {
-    if ((flags & kTransferFileRelativeReferences) == 0)
-        return fileID;
     if (fileID == 0 && pathID == 0)
         return 0;
     const FileRelativeReferenceHooks* hooks = ReferenceTranslationLocal::s_Hooks.load(std::memory_order_acquire);

@@ -24,8 +24,23 @@ struct FileRelativeReferenceHooks
 // Null uninstalls; the structure must outlive its installation.
 void SetFileRelativeReferenceHooks(const FileRelativeReferenceHooks* hooks);
 
-void InstanceIDToStoredReference(int32_t instanceID, InstructionFlags flags, int32_t& fileID, int64_t& pathID);
-int32_t StoredReferenceToInstanceID(int32_t fileID, int64_t pathID, InstructionFlags flags);
+void FileRelativeReferenceFromInstanceID(int32_t instanceID, int32_t& fileID, int64_t& pathID);
+int32_t InstanceIDFromFileRelativeReference(int32_t fileID, int64_t pathID, InstructionFlags flags);
+
+// The common case (no file involved) inline: every reference of every object passes here.
+inline void InstanceIDToStoredReference(int32_t instanceID, InstructionFlags flags, int32_t& fileID, int64_t& pathID)
+{
+    if ((flags & kTransferFileRelativeReferences) != 0)
+        return FileRelativeReferenceFromInstanceID(instanceID, fileID, pathID);
+    fileID = instanceID;
+    pathID = 0;
+}
+inline int32_t StoredReferenceToInstanceID(int32_t fileID, int64_t pathID, InstructionFlags flags)
+{
+    if ((flags & kTransferFileRelativeReferences) != 0)
+        return InstanceIDFromFileRelativeReference(fileID, pathID, flags);
+    return fileID;
+}
 
 // The object a reference kept as a direct pointer names after reading: on the loading thread
 // (kTransferLoadingThread) the live object or the one being loaded under that ID, otherwise the

@@ -56,7 +56,8 @@ int SafeBinaryRead::BeginTransfer(const char* name, const char* typeName, Conver
             return kFieldAbsent;
         if (std::strcmp(m_Root.Name(), name) != 0)
             ErrorString("name != m_OldBaseType.Name()");
-        m_Positions.push_back(PositionRecord{m_Root, typeName, m_ObjectStart, 1, m_ObjectStart, m_Root.Children()});
+        m_Positions.push_back(
+            PositionRecord{m_Root, typeName, m_ObjectStart, 1, m_ObjectStart, m_Root.Children(), false});
         return kReadByFields;
     }
 
@@ -66,10 +67,17 @@ int SafeBinaryRead::BeginTransfer(const char* name, const char* typeName, Conver
     size_t position = 0;
     {
         PositionRecord& record = m_Positions.back();
-        // First pass: from where the last lookup ended, exact names only (fields read in stored
-        // order cost one comparison each).
+        // First pass: from where the last lookup ended, exact names only. Fields read in stored
+        // order cost one comparison each: a child the last lookup took is stepped over unread
+        // (array elements are the exception: "data" is asked for once per element).
         size_t at = record.cursorPosition;
-        for (TypeTreeIterator it = record.cursor; !it.IsNull(); it = it.Next())
+        TypeTreeIterator it = record.cursor;
+        if (record.cursorTaken && !it.IsNull() && !record.node.GetNode().IsArray())
+        {
+            at = SkipField(it, at);
+            it = it.Next();
+        }
+        for (; !it.IsNull(); it = it.Next())
         {
             if (std::strcmp(it.Name(), name) == 0)
             {
@@ -101,6 +109,7 @@ int SafeBinaryRead::BeginTransfer(const char* name, const char* typeName, Conver
             return kFieldAbsent;
         record.cursor = match;
         record.cursorPosition = position;
+        record.cursorTaken = true;
 
         // An element of an open array: element k lies after the k elements before it.
         if (record.node.GetNode().IsArray() && !(match == record.node.Children()) && !m_Arrays.empty() &&
@@ -130,12 +139,14 @@ int SafeBinaryRead::BeginTransfer(const char* name, const char* typeName, Conver
         }
     }
 
-    m_Positions.push_back(PositionRecord{match, typeName, position, 1, position, match.Children()});
+    m_Positions.push_back(PositionRecord{match, typeName, position, 1, position, match.Children(), false});
     const TypeTreeNode& node = match.GetNode();
-    if (acceptOtherType || std::strcmp(match.Type(), typeName) == 0)
+    // Type names that are common strings compare by pointer.
+    const char* storedType = match.Type();
+    if (acceptOtherType || storedType == typeName || std::strcmp(storedType, typeName) == 0)
         return IsFixedSize(node) ? kFixedSize : kReadByFields;
     if (conversion != nullptr)
-        *conversion = FindConversion(match.Type(), typeName);
+        *conversion = FindConversion(storedType, typeName);
     return kConvert;
 }
 

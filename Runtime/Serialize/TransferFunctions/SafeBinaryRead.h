@@ -51,6 +51,7 @@ public:
         int32_t expectedVersion;       // the caller's class version (1 until SetVersion)
         size_t cursorPosition;         // where the last child lookup ended
         TypeTreeIterator cursor;
+        bool cursorTaken;              // the last lookup took cursor: the next one starts after it
     };
     // One open array.
     struct ArrayRecord
@@ -215,6 +216,7 @@ template <class Container> bool SafeBinaryRead::ReadArray(Container& container)
                     PositionRecord& record = m_Positions.back();
                     record.start = record.cursorPosition = start + static_cast<size_t>(i) * stride;
                     record.cursor = firstChild;
+                    record.cursorTaken = false;
                     m_Arrays.back().index = i + 1;
                     Traits::Transfer(container[i], *this);
                 }
