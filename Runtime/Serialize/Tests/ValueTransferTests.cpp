@@ -171,3 +171,29 @@ TEST(ValueTransfer, KeepsGradientKeyCountsWithinTheStoredKeysWhenDataIsDamaged)
         EXPECT_EQ(read.m_NumAlphaKeys, c.alphaKeys);
     }
 }
+
+TEST(ValueTransfer, ReadsPackedColoursByChannelWhateverTheByteOrder)
+{
+    dynamic_array<ColorRGBA32> colors(kMemTest);
+    colors.push_back(ColorRGBA32(1, 2, 3, 4));
+    colors.push_back(ColorRGBA32(250, 0, 128, 255));
+    TypeTree tree;
+    GenerateValueTree(colors, tree);
+    ByteBuffer bytes(kMemTest);
+    WriteValue(colors, bytes);
+    ASSERT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(bytes[4], 1) << "r is the low byte of the stored word";
+
+    dynamic_array<ColorRGBA32> streamed(kMemTest);
+    ReadValue(streamed, bytes);
+    SwapStreamToBigEndian(tree, bytes);
+    EXPECT_EQ(bytes[7], 1) << "big-endian: r is the word's last byte";
+    dynamic_array<ColorRGBA32> swapped(kMemTest);
+    SafeReadValue(swapped, tree, bytes, kTransferSwapBytes);
+    for (const dynamic_array<ColorRGBA32>* read : {&streamed, &swapped})
+    {
+        ASSERT_EQ(read->size(), 2u);
+        EXPECT_TRUE((*read)[0] == colors[0]);
+        EXPECT_TRUE((*read)[1] == colors[1]);
+    }
+}

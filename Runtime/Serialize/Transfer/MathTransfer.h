@@ -1,9 +1,11 @@
 #pragma once
 // Transfers of the math value types: vectors, quaternions and colours are stored as their floats in
 // field order ("x", "y", "z", "w"; "r", "g", "b", "a") and flagged as compact values in type trees;
+// 32-bit colours as one "rgba" word ("unsigned int", r in the low byte);
 // matrices as their 16 floats row by row ("e00", "e01", ... "e33"), whatever the column-major
 // memory order. The streamed backends copy the compact types whole, since their memory layout is
 // their stored layout.
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -11,6 +13,8 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/TransferFunctions/TransferValueTraits.h"
+
+#include <bit>
 
 namespace MathTransferDetail
 {
@@ -99,5 +103,22 @@ template <> struct TransferValueTraits<Matrix4x4f> : DefaultTransferTraits<Matri
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
                 transfer.Transfer(value.Get(row, column), kNames[row][column]);
+    }
+};
+
+template <> struct TransferValueTraits<ColorRGBA32> : DefaultTransferTraits<ColorRGBA32>
+{
+    static constexpr bool kMayHoldReferences = false;
+    // In memory r, g, b, a: the little-endian word the streamed form holds on this machine.
+    static constexpr bool kIsMemcpyable = std::endian::native == std::endian::little;
+    static constexpr size_t kMinimumStoredSize = 4;
+    static const char* GetTypeString() { return CommonTypeName("ColorRGBA"); }
+    template <class TransferFunction> static void Transfer(ColorRGBA32& value, TransferFunction& transfer)
+    {
+        uint32_t word = value.GetUInt32();
+        transfer.Transfer(word, "rgba");
+        if constexpr (TransferFunction::IsReadingAny())
+            value = ColorRGBA32(static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                                static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24));
     }
 };
