@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 
 namespace Quarn
 {
@@ -64,4 +65,14 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
     if (m_GameObject != nullptr)
         m_GameObject->SendMessageAny(message, data);
 }
+
+template <class TransferFunction> void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (!transfer.SkipsSceneLinks())
+        TransferDirectReference(transfer, m_GameObject, CommonTypeName("m_GameObject"),
+                                kMetaFollowReference | kMetaHidden);
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(Component)
 } // namespace Quarn

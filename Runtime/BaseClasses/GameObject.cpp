@@ -9,6 +9,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Serialize/Transfer/ConstantStringTransfer.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -603,3 +605,68 @@ bool GameObject::CheckTransformConsistency()
     }
     return transformCount > 1;
 }
+
+// --- serialization ---
+
+namespace GameObjectTransferLocal
+{
+// m_Component: followed when reachable objects are collected, and a scene link.
+constexpr FieldMetaFlags kComponentListMetaFlags = kMetaSceneLinkArray | kMetaFollowReference | kMetaHidden;
+constexpr int16_t kGameObjectVersion = 6;
+constexpr int16_t kLastPairListVersion = 4;
+} // namespace GameObjectTransferLocal
+
+template <class TransferFunction> void ComponentPair::Transfer(TransferFunction& transfer)
+{
+    TransferDirectReference(transfer, component, "component", kNoMetaFlags);
+}
+
+template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
+{
+    using namespace GameObjectTransferLocal;
+    Super::Transfer(transfer);
+    transfer.SetVersion(kGameObjectVersion);
+    if (!transfer.SkipsSceneLinks())
+    {
+        bool oldList = false;
+        if constexpr (TransferFunction::IsSafeReading())
+        {
+            oldList = transfer.IsVersionAtMost(kLastPairListVersion);
+            if (oldList)
+                TransferOldComponentList(transfer);
+        }
+        if (!oldList)
+            transfer.Transfer(m_Component, "m_Component", kComponentListMetaFlags);
+        if constexpr (TransferFunction::IsReadingAny())
+            RefreshComponentTypeIndices();
+    }
+    transfer.Transfer(m_Layer, "m_Layer");
+    transfer.Transfer(m_Name, CommonTypeName("m_Name"));
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.Transfer(m_IsActive, "m_IsActive");
+}
+
+void GameObject::TransferOldComponentList(SafeBinaryRead& transfer)
+{
+    // Each element is {first: the component's class ID, second: the component}; the class ID is
+    // taken from the component itself instead.
+    dynamic_array<std::pair<int32_t, PPtr<Component>>> pairs(kMemTempAlloc);
+    transfer.Transfer(pairs, "m_Component", GameObjectTransferLocal::kComponentListMetaFlags);
+    if (!transfer.DidReadLastField())
+        return;
+    m_Component.clear();
+    for (const std::pair<int32_t, PPtr<Component>>& pair : pairs)
+    {
+        Object* component = ResolveDirectReference(pair.second.GetInstanceID(), transfer.GetFlags(),
+                                                   Component::GetTypeStatic());
+        m_Component.push_back(ComponentPair{0, static_cast<Component*>(component)});
+    }
+}
+
+void GameObject::RefreshComponentTypeIndices()
+{
+    for (ComponentPair& pair : m_Component)
+        pair.typeIndex = pair.component != nullptr ? static_cast<int32_t>(pair.component->GetRuntimeTypeIndex()) : 0;
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(GameObject)

@@ -78,6 +78,9 @@ public:
     virtual void TransferRemapPPtr(RemapPPtrTransfer& transfer) {}
     virtual void TransferTypeTree(GenerateTypeTree& transfer) {}
     virtual void TransferSafeRead(SafeBinaryRead& transfer) {}
+    // The class's transfer function, which the entries run; Object has no serialized field. Each
+    // class's own transfer calls Super::Transfer first (Runtime/Serialize/ObjectTransferEntries.h).
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) {}
 
     // --- construction and registration ---
     Object(MemLabelId label, ObjectCreationMode mode);

@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
@@ -38,6 +40,8 @@ void RegisterRuntimeStatics()
     RegisterObjectRegistryStaticInit();
     RegisterMessageIdentifiers();
     RegisterMessageHandlerStatic();
+    RegisterEndOfFrameCallbackQueue();
+    RegisterSerializeStatics();
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)
