@@ -3,6 +3,10 @@ add_library(quarn_build INTERFACE)
 target_include_directories(quarn_build INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(quarn_build INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing)
 target_link_libraries(quarn_build INTERFACE Threads::Threads)
+# g++ declares the sized forms of operator delete in C++14 and later; clang 14 only with this flag.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(quarn_build INTERFACE -fsized-deallocation)
+endif()
 if(QUARN_SANITIZE)
     target_compile_options(quarn_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
