@@ -4,7 +4,7 @@
 // room, decodes the same way twice, and that the compressor's block of the same bytes decodes back
 // to them exactly, also with a room that is one byte short (which must fail).
 //
-// Input: code byte, room (3 bytes, up to 16 MiB), then the block.
+// Input: code byte, room (3 bytes, up to 1 MiB), then the block.
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -18,7 +18,8 @@
 
 namespace Lz4DecompressorFuzz
 {
-constexpr size_t kMaxRoom = 1 << 24;
+// Up to 1 MiB: larger rooms test nothing more and slow every run with their allocation.
+constexpr size_t kMaxRoom = 1 << 20;
 
 struct DecompressorDeleter
 {

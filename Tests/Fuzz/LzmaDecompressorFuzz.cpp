@@ -1,10 +1,11 @@
 // Raw LZMA1 blocks as archives hand them over, decoded in one call: 5 property bytes (which choose
-// the dictionary size, up to 4 GiB) and the compressed bytes, into a room of arbitrary size. Checks
+// the dictionary size, up to 4 GiB, cut to the room by the decoder) and the compressed bytes, into a
+// room of arbitrary size. Checks
 // that the decoder stays inside both buffers, reports no more output than the room and no more
 // input than it was given, decodes the same way twice, and that a room cut short yields exactly
 // the front of the longer decode.
 //
-// Input: room (3 bytes, up to 16 MiB), a cut (2 bytes), then the block.
+// Input: room (3 bytes, up to 1 MiB), a cut (2 bytes), then the block.
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -16,7 +17,8 @@
 
 namespace LzmaDecompressorFuzz
 {
-constexpr size_t kMaxRoom = 1 << 24;
+// Up to 1 MiB: larger rooms test nothing more and slow every run with their allocation.
+constexpr size_t kMaxRoom = 1 << 20;
 
 bool Decode(const IDecompressor& decoder, const std::string& block, size_t room, std::vector<uint8_t>& output)
 {

@@ -5,6 +5,10 @@
 // exactly what the one-call decoder gives for the same total room, and that a state reset after use
 // decodes the stream again the same way.
 //
+// The dictionary size in the properties is cut to 16 MiB here: a stream's decoder takes what the
+// properties ask, up to 4 GiB, allowed to fail (its unit tests cover that), and libFuzzer would
+// report every such request as running out of memory instead of exploring the decoding.
+//
 // Input: total room (2 bytes), a seed for the piece sizes, then the stream.
 #include "Tests/Fuzz/FuzzSupport.h"
 
@@ -85,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput input(data, size);
     const size_t room = input.U16();
     const uint32_t seed = input.U32();
-    const std::string stream = input.Rest();
+    std::string stream = input.Rest();
+    if (stream.size() >= 5)
+        stream[4] = 0; // the top byte of the little-endian size in bytes 1..4
 
     IDecompressor* decoder = CreateDecompressor(CompressionType::Lzma, kMemTempAlloc);
     FUZZ_CHECK(decoder != nullptr);
