@@ -594,8 +594,7 @@ bool MemoryFileSystem::Move(FileEntry& source, FileEntry& destination)
         Node* node = planned.node;
         // Files opened under the old path are not found at the new one when they close.
         ForgetOpenFiles(*node);
-        size_t existingIndex = 0;
-        if (Node* existing = FindNodeByKey(planned.key.view(), &existingIndex))
+        if (Node* existing = FindNodeByKey(planned.key.view()))
         {
             // The node already there keeps its place and shown path and takes over what moved.
             if (existing->data != nullptr)
