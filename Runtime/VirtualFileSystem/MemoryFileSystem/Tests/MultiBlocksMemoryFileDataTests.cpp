@@ -97,7 +97,9 @@ TEST(MultiBlocksMemoryFileData, MatchesPlainByteArrayWhenWrittenResizedAndReadAt
                 ASSERT_EQ(count, expected) << "step " << step;
                 // Only with bytes to compare: past the end of the model its iterator cannot be offset.
                 if (count > 0)
+                {
                     ASSERT_TRUE(std::equal(got.begin(), got.begin() + count, model.begin() + position)) << "step " << step;
+                }
             }
             ASSERT_EQ(data->GetSize(), model.size()) << "step " << step;
         }
