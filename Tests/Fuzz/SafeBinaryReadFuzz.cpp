@@ -9,10 +9,8 @@
 // blob, then the object data to the end.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
-#include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/Transfer/GradientTransfer.h"
@@ -22,7 +20,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -104,24 +102,15 @@ template <bool kReversed> struct Record
     }
 };
 
-bool SwallowConsole(LogType, const char*, va_list)
-{
-    return false;
-}
-
 void InitializeOnce()
 {
+    // The runtime (object registry, common strings, serialization statics) starts in
+    // LLVMFuzzerInitialize (FuzzSupport), which also keeps damaged inputs' log lines off the console.
     static bool s_Initialized = false;
     if (s_Initialized)
         return;
     s_Initialized = true;
-    PlayerStaticInit();
-    RegisterObjectRegistryStaticInit(); // Object's type record names "PPtr<Object>"
-    RegisterCommonStringTable();
-    RegisterSerializeStatics();
-    InitCleanupRegistry::ExecuteInitializations();
     InitializeSafeBinaryReadConversions();
-    SetConsolePrintHook(&SwallowConsole);
 }
 
 void Check(bool condition)
@@ -221,6 +210,7 @@ int main(int argc, char** argv)
 {
     using namespace SafeBinaryReadFuzz;
     using namespace SerializeFuzzSeeds;
+    LLVMFuzzerInitialize(&argc, &argv);
     InitializeOnce();
     const std::string folder = argc > 1 ? argv[1] : ".";
     Record<false> record;

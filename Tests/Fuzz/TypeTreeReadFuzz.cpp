@@ -7,11 +7,9 @@
 // Input: one byte choosing the file format version (1 to 22) and, in its top bit, big-endian; then
 // the metadata block holding the tree.
 #include "Runtime/Containers/CommonStringTable.h"
-#include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,23 +17,6 @@
 
 namespace TypeTreeReadFuzz
 {
-bool SwallowConsole(LogType, const char*, va_list)
-{
-    return false;
-}
-
-void InitializeOnce()
-{
-    static bool s_Initialized = false;
-    if (s_Initialized)
-        return;
-    s_Initialized = true;
-    PlayerStaticInit();
-    RegisterCommonStringTable();
-    InitCleanupRegistry::ExecuteInitializations();
-    // Damaged trees log; thousands of runs must not flood the output.
-    SetConsolePrintHook(&SwallowConsole);
-}
 
 void Check(bool condition)
 {
@@ -66,7 +47,7 @@ void WalkTree(const TypeTree& tree)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace TypeTreeReadFuzz;
-    InitializeOnce();
+
     if (size < 1)
         return 0;
     const int32_t version = 1 + (data[0] & 0x7F) % 22;
@@ -119,7 +100,7 @@ int main(int argc, char** argv)
 {
     using namespace TypeTreeReadFuzz;
     using namespace SerializeFuzzSeeds;
-    InitializeOnce();
+    LLVMFuzzerInitialize(&argc, &argv);
     const std::string folder = argc > 1 ? argv[1] : ".";
     SeedRecord record;
     TypeTree tree;
