@@ -1,6 +1,6 @@
 #include "Runtime/Math/AnimationCurve.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Math/AnimationCurveSegment.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/IndexOutOfRangeHook.h"
