@@ -40,12 +40,15 @@ void ReportLogEntry(const LogEntry& entry)
         LogAssertCpp::ReportWithoutSink(entry);
 }
 
-void LogWithMode(int32_t mode, const char* message, const char* file, int line, int32_t instanceID)
+void LogWithMode(int32_t mode, const char* message, const char* file, int line, int32_t instanceID,
+                 const char* condition, int32_t column)
 {
     LogEntry entry;
     entry.message = message;
+    entry.condition = condition;
     entry.file = file;
     entry.line = line;
+    entry.column = column;
     entry.mode = mode;
     entry.instanceID = instanceID;
     ReportLogEntry(entry);
