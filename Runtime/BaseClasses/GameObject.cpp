@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -110,22 +111,18 @@ void GameObject::SetActive(bool active)
 
 bool GameObject::RefuseWhileActivating() const
 {
-    if ((m_ActivationState & kActivationInProgressMask) == 0)
-        return false;
     // Checked before the flag changes, so a refused call leaves the object as it was.
-    ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
-    return true;
+    QUARN_FAIL_RETURN_IF((m_ActivationState & kActivationInProgressMask) != 0, true,
+                         "GameObject is already being activated or deactivated.", GetInstanceID());
+    return false;
 }
 
 void GameObject::Activate()
 {
     if (IsActive() || RefuseWhileActivating())
         return;
-    if (IsDestroying())
-    {
-        ErrorStringObject("GameObjects can not be made active when they are being destroyed.", GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(IsDestroying(), "GameObjects can not be made active when they are being destroyed.",
+                              GetInstanceID());
     m_IsActive = true;
     ActivateAwakeRecursively(DeactivateOperation::Normal);
 }
@@ -153,11 +150,8 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeQueue& queue)
 {
-    if ((m_ActivationState & kActivationInProgressMask) != 0)
-    {
-        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF((m_ActivationState & kActivationInProgressMask) != 0,
+                              "GameObject is already being activated or deactivated.", GetInstanceID());
 
     const uint8_t previous = m_IsActiveCached;
     m_IsActiveCached = kActiveCacheUnknown;
@@ -231,12 +225,9 @@ void GameObject::UpdateActiveListNode()
 
 void GameObject::SetLayer(uint32_t layer)
 {
-    if (layer >= kLayerCount)
-    {
-        ErrorStringObject("A game object can only be in one layer. The layer needs to be in the range [0...31]",
-                          GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(layer >= kLayerCount,
+                              "A game object can only be in one layer. The layer needs to be in the range [0...31]",
+                              GetInstanceID());
     m_Layer = layer;
     MessageData data;
     SendMessageAny(kOnLayersChanged, data);
@@ -328,13 +319,10 @@ void GameObject::InsertComponentAtFront(Component* component)
 void GameObject::ReplaceTransform(Transform* newTransform)
 {
     Transform* old = m_Component.empty() ? nullptr : DynamicObjectCast<Transform>(m_Component[0].component);
-    if (old == nullptr || newTransform == nullptr || newTransform == old || newTransform->m_GameObject != nullptr)
-    {
-        ErrorStringObject("ReplaceTransform needs the game object's transform at index 0 and a new, unattached "
-                          "transform.",
-                          GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        old == nullptr || newTransform == nullptr || newTransform == old || newTransform->m_GameObject != nullptr,
+        "ReplaceTransform needs the game object's transform at index 0 and a new, unattached transform.",
+        GetInstanceID());
 
     old->HandOverHierarchyTo(*newTransform);
     m_Component[0] = ComponentPair{static_cast<int32_t>(newTransform->GetRuntimeTypeIndex()), newTransform};
@@ -352,15 +340,12 @@ void GameObject::RemoveEntry(size_t index)
 
 void GameObject::RemoveComponentAtIndex(size_t index)
 {
-    if (index >= m_Component.size())
-    {
-        ErrorStringObject(Format("RemoveComponentAtIndex: index %zu is out of range; the game object has %zu "
-                                 "components.",
-                                 index, m_Component.size())
-                              .c_str(),
-                          GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        index >= m_Component.size(),
+        Format("RemoveComponentAtIndex: index %zu is out of range; the game object has %zu components.", index,
+               m_Component.size())
+            .c_str(),
+        GetInstanceID());
     Component* component = m_Component[index].component;
     RemoveEntry(index);
     const int32_t selfID = GetInstanceID();

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
@@ -48,11 +48,8 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
 {
     StartupOptions options;
     options.dataFolder = dataFolder;
-    if (!RunStartup(StartupStage::EngineNoGraphics, options))
-    {
-        ErrorString("engine initialization failed");
-        return false;
-    }
+    const bool started = RunStartup(StartupStage::EngineNoGraphics, options);
+    QUARN_FAIL_RETURN_IF(!started, false, "engine initialization failed");
     return true;
 }
 

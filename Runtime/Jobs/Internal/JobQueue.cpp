@@ -35,12 +35,7 @@ thread_local int t_WorkerIndex = -1;
 
 void ReportError(const char* message, int line)
 {
-    LogEntry entry;
-    entry.message = message;
-    entry.file = "Runtime/Jobs/Internal/JobQueue";
-    entry.line = line;
-    entry.mode = kModeError;
-    ReportLogEntry(entry);
+    LogWithMode(kModeError, message, "Runtime/Jobs/Internal/JobQueue", line);
 }
 
 // Jobs a group's count stands for, without the queued bit and the completion slot.
