@@ -1,7 +1,7 @@
 // Kept by hand: the script class table generator does not exist yet. Inputs: the core module's script classes.
 #include "Generated/CoreScriptingClasses.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
 #include <cstring>

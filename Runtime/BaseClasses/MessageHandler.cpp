@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"

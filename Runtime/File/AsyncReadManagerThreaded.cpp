@@ -1,6 +1,6 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/File/AsyncReadRequest.h"
 #include "Runtime/Logging/ErrorMacros.h"
 

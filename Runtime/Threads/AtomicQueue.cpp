@@ -1,6 +1,6 @@
 #include "Runtime/Threads/AtomicQueue.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Threads/ContentionBackOff.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Threads/AtomicStack.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Threads/ContentionBackOff.h"
 
 #include <new>

@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/HandleManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Logging/ErrorMacros.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/FileEntryCopyMove.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Jobs/Internal/JobPools.h"
 #include "Runtime/Jobs/Internal/JobThreadState.h"

@@ -1,7 +1,7 @@
 // The process-wide random generator and its entropy seed.
 #include "Runtime/Math/Random/Random.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <atomic>
 #include <cstring>

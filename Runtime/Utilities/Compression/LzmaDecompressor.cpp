@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/Compression/LzmaDecompressor.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <lzma.h>
 

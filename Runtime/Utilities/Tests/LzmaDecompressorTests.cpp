@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/Compression/LzmaDecompressor.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Tests/AllocationRecorder.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/Compression/Compression.h"

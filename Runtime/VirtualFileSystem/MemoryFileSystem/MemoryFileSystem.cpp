@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileEntryOperations.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFile.h"
