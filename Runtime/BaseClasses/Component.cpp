@@ -50,11 +50,6 @@ void Component::PreDestroyCleanup()
     Super::PreDestroyCleanup();
 }
 
-int32_t Component::GetGameObjectInstanceID() const
-{
-    return m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0;
-}
-
 bool Component::IsActive() const
 {
     return m_GameObject != nullptr && m_GameObject->IsActive();

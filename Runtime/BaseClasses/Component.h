@@ -52,7 +52,6 @@ public:
 
     GameObject* GetGameObjectPtr() const { return m_GameObject; }
     GameObject& GetGameObject() const { return *m_GameObject; }
-    int32_t GetGameObjectInstanceID() const;
     // Attached to a game object that is active in the hierarchy.
     bool IsActive() const;
 

@@ -140,8 +140,6 @@ public:
     // Union of the components' early-message bits.
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
 
-    ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
-
 protected:
     // Frees the name and the list; listed components are detached, not destroyed.
     ~GameObject() override;

@@ -149,7 +149,6 @@ void MessageHandler::ResolveCallbacks()
             }
         }
     }
-    m_Resolved = true;
 }
 
 void MessageHandler::HandleMessage(Object* receiver, uint32_t classIndex, int32_t messageID, MessageData& data) const
@@ -200,7 +199,6 @@ void MessageHandler::Cleanup()
     m_Supported.shrink_to_fit();
     m_ClassCount = 0;
     m_MessageCount = 0;
-    m_Resolved = false;
 }
 
 MessageHandler& GetMessageHandler()

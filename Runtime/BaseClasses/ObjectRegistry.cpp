@@ -120,11 +120,6 @@ void RegisterObjectRegistryStaticInit()
     RegisterObjectEventPool();
 }
 
-bool IsObjectRegistryInitialized()
-{
-    return ObjectRegistryCpp::s_Tables != nullptr;
-}
-
 TypeManager& GetTypeManager()
 {
     QUARN_ASSERT(ObjectRegistryCpp::s_TypeManager != nullptr && "the object registry's start-up step has not run");
