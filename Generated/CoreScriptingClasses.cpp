@@ -1,4 +1,4 @@
-// Kept by hand: the script class table generator does not exist yet. Inputs: the core module's script classes.
+// Kept by hand: no tool generates this table. Inputs: the core module's script classes.
 #include "Generated/CoreScriptingClasses.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"

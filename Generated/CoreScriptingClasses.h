@@ -1,4 +1,4 @@
-// Kept by hand: the script class table generator does not exist yet. Inputs: the core module's script classes.
+// Kept by hand: no tool generates this table. Inputs: the core module's script classes.
 #pragma once
 // The core module's script class table: handles of the script classes and methods that the engine's
 // native code uses, each looked up by name once per load of the script assemblies. The table is

@@ -3,5 +3,5 @@
 
 void RegisterModules()
 {
-    // No engine module is present in this build yet.
+    // This build has no engine module.
 }

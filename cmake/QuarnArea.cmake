@@ -115,9 +115,10 @@ function(quarn_area TARGET DIR)
     set(sources ${files})
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     if(NOT sources)
-        # An area whose first sources have not landed yet still links as an (empty) library.
+        # An area without sources (a module folder with only its build file) still links as an
+        # (empty) library, so the layer order and the DEPS lists need no special case.
         set(sources ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_empty.cpp)
-        file(WRITE ${sources} "// ${TARGET} has no sources yet\n")
+        file(WRITE ${sources} "// ${TARGET} has no sources\n")
     endif()
     add_library(${TARGET} STATIC ${sources})
     target_link_libraries(${TARGET} PUBLIC quarn_build ${A_DEPS})

@@ -40,8 +40,8 @@ public:
     bool Unmount(FileSystemHandler* handler);
     bool IsMounted(FileSystemHandler* handler);
 
-    // The memory handler, mounted by the first acquisition and unmounted when the last one is
-    // released. Null (and nothing mounted) until the memory file system is part of the engine.
+    // The memory handler (created with the file system), mounted by the first acquisition and
+    // unmounted when the last one is released.
     FileSystemHandler* AcquireMemoryFileSystem();
     void ReleaseMemoryFileSystem();
 

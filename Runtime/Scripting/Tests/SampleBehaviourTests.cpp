@@ -1,4 +1,4 @@
-// The engine's whole road to a script component, as the behaviour component will take it: the class
+// The engine's whole road to a script component, walked step by step by the test: the class
 // by name, an instance made without its constructor and linked to its native object, the script
 // constructor, then Awake and Update called through method handles looked up once.
 #include "Runtime/Scripting/Tests/ScriptingTestScripts.h"
