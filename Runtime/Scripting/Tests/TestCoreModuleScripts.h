@@ -1,9 +1,9 @@
 #pragma once
 // Test copies of the engine script API classes the scripting layer calls (QuarnEngine.Behaviour,
-// QuarnEngine.QuarnException, QuarnEngine.StackTraceUtility), written the way the script API will write
-// them. Their registration into "QuarnEngine.CoreModule.dll", beside the production QuarnEngine::Object, is
-// generated from this header (Tests/Generated/ScriptingTestCoreModule.cpp). The script API's own classes
-// replace them when it has them.
+// QuarnEngine.QuarnException, QuarnEngine.StackTraceUtility), written the way the script API writes its
+// classes. Their registration into "QuarnEngine.CoreModule.dll", beside the production QuarnEngine::Object, is
+// generated from this header (Tests/Generated/ScriptingTestCoreModule.cpp). The script API (ScriptAPI/) does
+// not define these classes, so the tests bring their own.
 #include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
