@@ -1,8 +1,8 @@
 #include "Runtime/Math/AnimationCurve.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/AnimationCurveSegment.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/IndexOutOfRangeHook.h"
@@ -557,14 +557,11 @@ bool AnimationCurveTpl<T>::BakeWeightedSegments(AnimationCurveTpl* out, float sa
         return false;
     // Counted before anything is appended: an infinite key time counts as too many.
     const double sampleCount = CountBakedSamples(sampleRate);
-    if (!(sampleCount <= kMaxBakedSampleCount))
-    {
-        ErrorString(Format("Cannot bake the curve's weighted segments at %g samples per second: they would need "
-                           "%.0f samples, more than the limit of %.0f.",
-                           sampleRate, sampleCount, kMaxBakedSampleCount)
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!(sampleCount <= kMaxBakedSampleCount), false,
+                         Format("Cannot bake the curve's weighted segments at %g samples per second: they would need "
+                                "%.0f samples, more than the limit of %.0f.",
+                                sampleRate, sampleCount, kMaxBakedSampleCount)
+                             .c_str());
 
     dynamic_array<Key>& baked = out->m_Curve;
     auto appendUnweighted = [&baked](Key key) {

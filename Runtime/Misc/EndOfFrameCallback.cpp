@@ -1,6 +1,6 @@
 #include "Runtime/Misc/EndOfFrameCallback.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Serialize/EndOfFrameRetirement.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Utilities/RuntimeStatic.h"

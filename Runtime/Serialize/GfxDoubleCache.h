@@ -14,8 +14,8 @@
 //
 // Threads: Find from any thread; Initialize, Insert, ForEachAndClear and Destroy from any thread
 // under the mutex. Readers must not keep bucket pointers across frames (Find returns copies).
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/EndOfFrameRetirement.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/TypeTree.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Containers/CommonStringBuffer.h"
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"

@@ -1,7 +1,7 @@
 // Reading type trees from the metadata of serialized files: the blob layouts (one block of nodes,
 // one block of strings) and the older recursive layout. Every read stays inside [cursor, end).
 #include "Runtime/Containers/CommonStringBuffer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -167,11 +167,8 @@ bool TypeTree_ReadNodeRecursive(TypeTreeData& data, size_t nodePosition, const u
     node.m_Version = static_cast<int16_t>(nodeVersion);
     node.m_MetaFlag = metaFlags;
 
-    if (static_cast<uint32_t>(childCount) > kMaxChildCount || depth >= kMaxDepth)
-    {
-        ErrorString("Fatal error while reading file. Header is invalid!");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(static_cast<uint32_t>(childCount) > kMaxChildCount || depth >= kMaxDepth, false,
+                         "Fatal error while reading file. Header is invalid!");
     for (int32_t i = 0; i < childCount; ++i)
     {
         const size_t child = TypeTree_AddChildNode(data, nodePosition);

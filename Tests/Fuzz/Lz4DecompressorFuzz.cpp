@@ -7,7 +7,7 @@
 // Input: code byte, room (3 bytes, up to 1 MiB), then the block.
 #include "Tests/Fuzz/FuzzSupport.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/ICompressor.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"

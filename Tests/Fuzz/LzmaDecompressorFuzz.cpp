@@ -8,7 +8,7 @@
 // Input: room (3 bytes, up to 1 MiB), a cut (2 bytes), then the block.
 #include "Tests/Fuzz/FuzzSupport.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 

@@ -12,7 +12,7 @@
 // Input: total room (2 bytes), a seed for the piece sizes, then the stream.
 #include "Tests/Fuzz/FuzzSupport.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/SerializationCaching/BlockMemoryCacheWriter.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemLabelId label) : m_Label(label), m_Blocks(label) {}
 

@@ -1,7 +1,7 @@
 // The conversion registry of SafeBinaryRead and the built-in scalar conversions: a field stored as
 // one scalar type and now declared as another is read at its stored width and signedness and
 // converted, instead of being left at its default.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>
