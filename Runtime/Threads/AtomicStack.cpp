@@ -37,6 +37,38 @@ AtomicNode* AtomicStack::Pop()
     }
 }
 
+AtomicNode* AtomicStack::PopUpTo(uint32_t maxCount, AtomicNode*& last, uint32_t& count)
+{
+    TaggedPointer top = m_Top.Load();
+    ContentionBackOff backOff;
+    for (;;)
+    {
+        AtomicNode* first = static_cast<AtomicNode*>(top.pointer);
+        if (first == nullptr || maxCount == 0)
+            return nullptr;
+        // Speculative like Pop: the walk may cross nodes other threads are taking right now. An
+        // unchanged tag at the compare-and-swap means nothing was pushed or popped since the head
+        // was read, so every link walked was the stack's own. The count bounds the walk even when
+        // a link read mid-reuse leads astray.
+        AtomicNode* end = first;
+        uint32_t taken = 1;
+        AtomicNode* next = end->m_Next.load(std::memory_order_relaxed);
+        while (taken < maxCount && next != nullptr)
+        {
+            end = next;
+            next = end->m_Next.load(std::memory_order_relaxed);
+            ++taken;
+        }
+        if (m_Top.CompareExchange(top, TaggedPointer{top.tag + 1, next}))
+        {
+            last = end;
+            count = taken;
+            return first;
+        }
+        backOff.Pause();
+    }
+}
+
 AtomicNode* AtomicStack::PopAll()
 {
     TaggedPointer top = m_Top.Load();

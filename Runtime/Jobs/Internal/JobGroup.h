@@ -26,8 +26,11 @@ constexpr uint32_t kDependencyPlaceholder = 0xE0000000u;  // of a combined group
 } // namespace JobIndexWord
 
 // One job, or one thread waiting for a group (function = the wake marker, user data = the thread's
-// Semaphore). Its next link chains the jobs of a group, the ready stack and the pool.
-struct JobNode : AtomicNode
+// Semaphore). Its next link chains the jobs of a group, the ready stacks and the pool. While a
+// chain of nodes waits on a group's wait list, its first node's payload words hold the chain's
+// last node and length (see JobChain), so the list is released chain by chain. One cache line
+// each: jobs next to each other run on different threads.
+struct alignas(64) JobNode : AtomicNode
 {
     typedef void (*AnyFunction)();
 
@@ -36,6 +39,24 @@ struct JobNode : AtomicNode
     uint32_t m_Index = 0;
     JobGroup* m_Group = nullptr;
 };
+
+// The payload words of a chain's first node while the chain waits on a wait list.
+namespace JobChain
+{
+inline void Mark(JobNode* first, JobNode* last, uint32_t length)
+{
+    first->SetData(0, last);
+    first->SetData(1, reinterpret_cast<void*>(static_cast<uintptr_t>(length)));
+}
+inline JobNode* Last(const JobNode* first)
+{
+    return static_cast<JobNode*>(first->GetData(0));
+}
+inline uint32_t Length(const JobNode* first)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(first->GetData(1)));
+}
+} // namespace JobChain
 
 // A unit of scheduled work with one fence. Its state word is the only synchronisation point:
 //   tag T, list = the group's jobs     scheduled, not started

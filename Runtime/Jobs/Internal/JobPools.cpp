@@ -9,18 +9,30 @@
 
 namespace JobPoolsImpl
 {
+// Nodes made at once when the pool runs dry: one 4 KB allocation.
+constexpr uint32_t kSlabNodes = 63;
+// A refill takes at least this many nodes from the shared pool.
+constexpr uint32_t kRefillCount = 64;
+// A thread's cache goes back to the shared pool whole once it holds this many: enough to spare
+// the pool most operations, few enough that other threads are not starved of nodes.
+constexpr uint32_t kCacheLimit = 256;
+
+struct alignas(64) NodeSlab
+{
+    AtomicNode link;  // in s_Slabs; payload word 0 points back to the slab
+    JobNode nodes[kSlabNodes];
+};
+
 Mutex s_LifetimeMutex;
 int s_RetainCount = 0;  // guarded by s_LifetimeMutex
 std::atomic<bool> s_IsAlive{false};
+// Raised each time the pools are made anew: a thread's cache from an earlier life is dropped, its
+// nodes having gone with their slabs.
+std::atomic<uint64_t> s_Generation{0};
 // Set and cleared under s_LifetimeMutex while no queue exists, so no other thread reads them then.
 AtomicStack* s_FreeNodes = nullptr;
 AtomicStack* s_FreeGroups = nullptr;  // of the groups' queue nodes
-
-JobNode* NewNode()
-{
-    void* memory = AllocateWithLabel(sizeof(JobNode), kMemJobScheduler, 64, __FILE__, __LINE__);
-    return new (memory) JobNode();
-}
+AtomicStack* s_Slabs = nullptr;
 
 JobGroup* NewGroup()
 {
@@ -32,25 +44,71 @@ JobGroup* NewGroup()
     return group;
 }
 
-// The calling thread's gathered nodes (see ScopedNodeBatch).
-struct NodeBatch
+// The calling thread's free nodes, linked first to last.
+struct NodeCache
 {
-    bool active = false;
+    uint64_t generation = 0;
+    bool scoped = false;
     JobNode* first = nullptr;
     JobNode* last = nullptr;
     uint32_t count = 0;
 };
-thread_local NodeBatch t_Batch;
-// Enough to spare the pool most pushes, few enough that other threads are not starved of nodes.
-constexpr uint32_t kBatchFlushCount = 64;
+thread_local NodeCache t_Cache;
 
-void FlushBatch(NodeBatch& batch)
+NodeCache& ThreadCache()
 {
-    if (batch.first != nullptr)
-        s_FreeNodes->PushAll(batch.first, batch.last);
-    batch.first = nullptr;
-    batch.last = nullptr;
-    batch.count = 0;
+    NodeCache& cache = t_Cache;
+    const uint64_t generation = s_Generation.load(std::memory_order_relaxed);
+    if (cache.generation != generation)
+    {
+        cache.first = nullptr;
+        cache.last = nullptr;
+        cache.count = 0;
+        cache.generation = generation;
+    }
+    return cache;
+}
+
+// Puts the chain first..last (count nodes) in front of the cache.
+void Prepend(NodeCache& cache, JobNode* first, JobNode* last, uint32_t count)
+{
+    last->m_Next.store(cache.first, std::memory_order_relaxed);
+    if (cache.first == nullptr)
+        cache.last = last;
+    cache.first = first;
+    cache.count += count;
+}
+
+void Flush(NodeCache& cache)
+{
+    if (cache.first != nullptr)
+        s_FreeNodes->PushAll(cache.first, cache.last);
+    cache.first = nullptr;
+    cache.last = nullptr;
+    cache.count = 0;
+}
+
+// Brings the cache up to at least 'needed' nodes: from the shared pool, else from a new slab.
+void Refill(NodeCache& cache, uint32_t needed)
+{
+    while (cache.count < needed)
+    {
+        AtomicNode* last = nullptr;
+        uint32_t count = 0;
+        const uint32_t want = needed - cache.count > kRefillCount ? needed - cache.count : kRefillCount;
+        if (AtomicNode* first = s_FreeNodes->PopUpTo(want, last, count))
+        {
+            Prepend(cache, static_cast<JobNode*>(first), static_cast<JobNode*>(last), count);
+            continue;
+        }
+        void* memory = AllocateWithLabel(sizeof(NodeSlab), kMemJobScheduler, 64, __FILE__, __LINE__);
+        NodeSlab* slab = new (memory) NodeSlab();
+        for (uint32_t i = 0; i + 1 < kSlabNodes; ++i)
+            slab->nodes[i].m_Next.store(&slab->nodes[i + 1], std::memory_order_relaxed);
+        Prepend(cache, &slab->nodes[0], &slab->nodes[kSlabNodes - 1], kSlabNodes);
+        slab->link.SetData(0, slab);
+        s_Slabs->Push(&slab->link);
+    }
 }
 
 void FreeDependencyArray(JobGroup* group)
@@ -71,6 +129,8 @@ void JobPools::Retain()
     {
         s_FreeNodes = CreateAtomicStack();
         s_FreeGroups = CreateAtomicStack();
+        s_Slabs = CreateAtomicStack();
+        s_Generation.fetch_add(1, std::memory_order_relaxed);
         s_IsAlive.store(true, std::memory_order_release);
     }
 }
@@ -91,14 +151,17 @@ void JobPools::Release()
         node->~AtomicNode();
         FreeWithLabel(node, kMemJobScheduler);
     }
-    while (AtomicNode* node = s_FreeNodes->Pop())
+    // Free nodes, cached ones included, all live in the slabs.
+    while (AtomicNode* link = s_Slabs->Pop())
     {
-        JobNode* jobNode = static_cast<JobNode*>(node);
-        jobNode->~JobNode();
-        FreeWithLabel(jobNode, kMemJobScheduler);
+        NodeSlab* slab = static_cast<NodeSlab*>(link->GetData(0));
+        slab->~NodeSlab();
+        FreeWithLabel(slab, kMemJobScheduler);
     }
+    DestroyAtomicStack(s_Slabs);
     DestroyAtomicStack(s_FreeGroups);
     DestroyAtomicStack(s_FreeNodes);
+    s_Slabs = nullptr;
     s_FreeGroups = nullptr;
     s_FreeNodes = nullptr;
 }
@@ -108,65 +171,61 @@ bool JobPools::IsAlive()
     return JobPoolsImpl::s_IsAlive.load(std::memory_order_acquire);
 }
 
-JobPools::ScopedNodeBatch::ScopedNodeBatch() : m_Owner(!JobPoolsImpl::t_Batch.active)
+JobPools::ScopedNodeBatch::ScopedNodeBatch() : m_Owner(!JobPoolsImpl::t_Cache.scoped)
 {
-    JobPoolsImpl::t_Batch.active = true;
+    JobPoolsImpl::t_Cache.scoped = true;
 }
 
 JobPools::ScopedNodeBatch::~ScopedNodeBatch()
 {
     if (!m_Owner)
         return;
-    JobPoolsImpl::FlushBatch(JobPoolsImpl::t_Batch);
-    JobPoolsImpl::t_Batch.active = false;
+    JobPoolsImpl::Flush(JobPoolsImpl::ThreadCache());
+    JobPoolsImpl::t_Cache.scoped = false;
 }
 
 JobNode* JobPools::AllocateNode()
 {
-    JobPoolsImpl::NodeBatch& batch = JobPoolsImpl::t_Batch;
-    if (batch.first != nullptr)
-    {
-        JobNode* node = batch.first;
-        batch.first = static_cast<JobNode*>(node->Next());
-        if (batch.first == nullptr)
-            batch.last = nullptr;
-        --batch.count;
-        return node;
-    }
-    AtomicNode* node = JobPoolsImpl::s_FreeNodes->Pop();
-    return node != nullptr ? static_cast<JobNode*>(node) : JobPoolsImpl::NewNode();
+    using namespace JobPoolsImpl;
+    NodeCache& cache = ThreadCache();
+    if (cache.first == nullptr)
+        Refill(cache, 1);
+    JobNode* node = cache.first;
+    cache.first = static_cast<JobNode*>(node->Next());
+    if (cache.first == nullptr)
+        cache.last = nullptr;
+    --cache.count;
+    return node;
 }
 
 void JobPools::AllocateNodes(uint32_t count, JobNode*& first, JobNode*& last)
 {
+    using namespace JobPoolsImpl;
     first = nullptr;
     last = nullptr;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        JobNode* node = AllocateNode();
-        node->m_Next.store(nullptr, std::memory_order_relaxed);
-        if (last != nullptr)
-            last->m_Next.store(node, std::memory_order_relaxed);
-        else
-            first = node;
-        last = node;
-    }
+    if (count == 0)
+        return;
+    NodeCache& cache = ThreadCache();
+    if (cache.count < count)
+        Refill(cache, count);
+    first = cache.first;
+    last = first;
+    for (uint32_t i = 1; i < count; ++i)
+        last = static_cast<JobNode*>(last->Next());
+    cache.first = static_cast<JobNode*>(last->Next());
+    if (cache.first == nullptr)
+        cache.last = nullptr;
+    cache.count -= count;
+    last->m_Next.store(nullptr, std::memory_order_relaxed);
 }
 
 void JobPools::FreeNode(JobNode* node)
 {
-    JobPoolsImpl::NodeBatch& batch = JobPoolsImpl::t_Batch;
-    if (!batch.active)
-    {
-        JobPoolsImpl::s_FreeNodes->Push(node);
-        return;
-    }
-    node->m_Next.store(batch.first, std::memory_order_relaxed);
-    if (batch.first == nullptr)
-        batch.last = node;
-    batch.first = node;
-    if (++batch.count >= JobPoolsImpl::kBatchFlushCount)
-        JobPoolsImpl::FlushBatch(batch);
+    using namespace JobPoolsImpl;
+    NodeCache& cache = ThreadCache();
+    Prepend(cache, node, node, 1);
+    if (cache.count >= kCacheLimit)
+        Flush(cache);
 }
 
 void JobPools::FreeNodes(JobNode* first, JobNode* last)

@@ -49,6 +49,11 @@ uint32_t JobsOf(const JobGroup* group, uint32_t count)
     return (count & JobGroup::kCountMask) - (group->m_CompletionFunction != nullptr ? 1 : 0);
 }
 
+// Jobs a worker takes at once from a stack not its own: it runs the first and keeps the rest on its
+// own stack, where others may steal them in turn, so a long chain spreads over the workers in a
+// few steps instead of every job being fought over on one stack head.
+constexpr uint32_t kStealCount = 8;
+
 // Processor yield hints per idle pass of a worker: a few microseconds.
 constexpr int kIdleSpinCount = 64;
 // Empty passes before a worker may sleep because there is less pending work than active workers.
@@ -85,6 +90,8 @@ JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcess
         return;
     void* parts = AllocateWithLabel(sizeof(PendingPart) * m_WorkerCount, kMemJobScheduler, 64, __FILE__, __LINE__);
     m_PendingPerWorker = new (parts) PendingPart[m_WorkerCount];
+    void* stacks = AllocateWithLabel(sizeof(AtomicStack) * m_WorkerCount, kMemJobScheduler, 64, __FILE__, __LINE__);
+    m_WorkerStacks = new (stacks) AtomicStack[m_WorkerCount];
     m_Workers = static_cast<Worker**>(
         AllocateWithLabel(sizeof(Worker*) * m_WorkerCount, kMemJobScheduler, 16, __FILE__, __LINE__));
     for (int i = 0; i < m_WorkerCount; ++i)
@@ -151,6 +158,10 @@ void JobQueue::Shutdown(int state)
     m_Workers = nullptr;
 
     DropQueuedWork();
+    for (int i = 0; m_WorkerStacks != nullptr && i < m_WorkerCount; ++i)
+        m_WorkerStacks[i].~AtomicStack();
+    FreeWithLabel(m_WorkerStacks, kMemJobScheduler);
+    m_WorkerStacks = nullptr;
     // Its fence was never "complete"; moving the tag on makes copies of it read as complete once
     // the group is reused.
     JobGroup* defaultGroup = m_DefaultDependency.m_Group;
@@ -173,6 +184,11 @@ void JobQueue::DropQueuedWork()
 {
     while (AtomicNode* node = m_ReadyStack->Pop())
         JobPools::FreeNode(static_cast<JobNode*>(node));
+    for (int i = 0; m_WorkerStacks != nullptr && i < m_WorkerCount; ++i)
+    {
+        while (AtomicNode* node = m_WorkerStacks[i].Pop())
+            JobPools::FreeNode(static_cast<JobNode*>(node));
+    }
     while (AtomicNode* queueNode = m_GroupQueue->Dequeue())
     {
         JobGroup* group = static_cast<JobGroup*>(queueNode->GetData(0));
@@ -224,9 +240,8 @@ void JobQueue::WorkerLoop(int workerIndex)
             ChangeActiveCount(1);
             continue;
         }
-        if (AtomicNode* node = m_ReadyStack->Pop())
+        if (JobNode* job = TakeReadyJob())
         {
-            JobNode* job = static_cast<JobNode*>(node);
             RunJob(job, job->m_Group->m_State.LoadTag() + 1, 1);
             idleLoops = 0;
             continue;
@@ -275,10 +290,52 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     m_WakeSemaphore.Signal(static_cast<int32_t>(std::min<uint32_t>(jobCount, static_cast<uint32_t>(m_WorkerCount))));
 }
 
+AtomicStack& JobQueue::ReadyStackOfCallingThread()
+{
+    return JobQueueImpl::t_WorkerQueue == this ? m_WorkerStacks[JobQueueImpl::t_WorkerIndex] : *m_ReadyStack;
+}
+
 void JobQueue::PushReady(JobNode* first, JobNode* last, uint32_t length)
 {
-    m_ReadyStack->PushAll(first, last);
+    ReadyStackOfCallingThread().PushAll(first, last);
     WakeWorkers(length);
+}
+
+JobNode* JobQueue::TakeReadyJob()
+{
+    const int self = JobQueueImpl::t_WorkerQueue == this ? JobQueueImpl::t_WorkerIndex : -1;
+    if (self >= 0)
+    {
+        if (AtomicNode* node = m_WorkerStacks[self].Pop())
+            return static_cast<JobNode*>(node);
+    }
+    if (JobNode* job = TakeReadyJobFrom(*m_ReadyStack, self))
+        return job;
+    // Victims in turn from the next worker on, so thieves spread over them.
+    for (int i = 1; i <= m_WorkerCount; ++i)
+    {
+        const int victim = (self + i) % m_WorkerCount;
+        if (victim == self)
+            continue;
+        if (JobNode* job = TakeReadyJobFrom(m_WorkerStacks[victim], self))
+            return job;
+    }
+    return nullptr;
+}
+
+JobNode* JobQueue::TakeReadyJobFrom(AtomicStack& stack, int self)
+{
+    // A plain read first: a compare-and-swap on an empty stack would still take its cache line.
+    if (stack.IsEmpty())
+        return nullptr;
+    if (self < 0)
+        return static_cast<JobNode*>(stack.Pop());
+    AtomicNode* last = nullptr;
+    uint32_t count = 0;
+    AtomicNode* first = stack.PopUpTo(JobQueueImpl::kStealCount, last, count);
+    if (first != nullptr && count > 1)
+        m_WorkerStacks[self].PushAll(first->Next(), last);
+    return static_cast<JobNode*>(first);
 }
 
 JobGroup* JobQueue::AcquireGroup(uint32_t jobCount, const JobFence& dependency)
@@ -414,6 +471,7 @@ void JobQueue::ChainAfterDependency(const JobFence& dependency, JobNode* first, 
             if (tag == version - 1)
             {
                 // Running: the chain waits on its list and is released when it completes.
+                JobChain::Mark(first, last, length);
                 last->m_Next.store(static_cast<JobNode*>(state.pointer), std::memory_order_relaxed);
                 if (group->m_State.CompareExchange(state, TaggedPointer{state.tag, first}))
                     return;
@@ -422,6 +480,7 @@ void JobQueue::ChainAfterDependency(const JobFence& dependency, JobNode* first, 
             if (tag == version - 2 && state.pointer != nullptr)
             {
                 // Not started: take its jobs and leave the chain on its list in their place.
+                JobChain::Mark(first, last, length);
                 last->m_Next.store(nullptr, std::memory_order_relaxed);
                 JobNode* dependencyJobs = static_cast<JobNode*>(state.pointer);
                 if (group->m_State.CompareExchange(state, TaggedPointer{state.tag + 1, first}))
@@ -487,13 +546,15 @@ void JobQueue::RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement)
 
 void JobQueue::ReleaseWaitList(JobNode* list)
 {
+    // Chain by chain (waiters are chains of one): every chain holds the jobs of one group.
     JobNode* first = nullptr;
     JobNode* last = nullptr;
     JobQueue* queue = nullptr;
     uint32_t length = 0;
     while (list != nullptr)
     {
-        JobNode* next = static_cast<JobNode*>(list->Next());
+        JobNode* chainLast = JobChain::Last(list);
+        JobNode* next = static_cast<JobNode*>(chainLast->Next());
         if (list->m_Function == JobQueueImpl::kWakeMarker)
         {
             Semaphore* semaphore = static_cast<Semaphore*>(list->m_UserData);
@@ -502,23 +563,24 @@ void JobQueue::ReleaseWaitList(JobNode* list)
         }
         else
         {
+            const uint32_t chainLength = JobChain::Length(list);
             JobQueue* owner = list->m_Group->m_Queue.load(std::memory_order_relaxed);
             if (queue == nullptr)
                 queue = owner;
             if (owner == queue)
             {
-                list->m_Next.store(nullptr, std::memory_order_relaxed);
+                chainLast->m_Next.store(nullptr, std::memory_order_relaxed);
                 if (last != nullptr)
                     last->m_Next.store(list, std::memory_order_relaxed);
                 else
                     first = list;
-                last = list;
-                ++length;
+                last = chainLast;
+                length += chainLength;
             }
             else
             {
                 // A dependent of another queue's group runs on its own queue.
-                owner->PushReady(list, list, 1);
+                owner->PushReady(list, chainLast, chainLength);
             }
         }
         list = next;
@@ -534,6 +596,7 @@ bool JobQueue::AddWaiter(JobGroup* group, uint32_t version, Semaphore* semaphore
     node->m_UserData = semaphore;
     node->m_Index = 0;
     node->m_Group = group;
+    JobChain::Mark(node, node, 1);
     TaggedPointer state = group->m_State.Load();
     for (;;)
     {
@@ -592,9 +655,8 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, int flags)
             WakeWorkers(GetPendingJobCount());
         if (mayHelp)
         {
-            if (AtomicNode* node = m_ReadyStack->Pop())
+            if (JobNode* job = TakeReadyJob())
             {
-                JobNode* job = static_cast<JobNode*>(node);
                 RunJob(job, job->m_Group->m_State.LoadTag() + 1, 1);
                 continue;
             }
@@ -622,9 +684,8 @@ bool JobQueue::IsFenceDone(const JobFence& fence)
 
 bool JobQueue::RunOneQueuedJob()
 {
-    if (AtomicNode* node = m_ReadyStack->Pop())
+    if (JobNode* job = TakeReadyJob())
     {
-        JobNode* job = static_cast<JobNode*>(node);
         RunJob(job, job->m_Group->m_State.LoadTag() + 1, 1);
         return true;
     }
@@ -742,7 +803,7 @@ JobFence JobQueue::CombineFences(const JobFence* fences, uint32_t count, MemLabe
     {
         JobNode* next = static_cast<JobNode*>(node->Next());
         if (IsNoDependency(fences[i]))
-            m_ReadyStack->Push(node);
+            ReadyStackOfCallingThread().Push(node);
         else
             ChainAfterDependency(fences[i], node, node, 1);
         node = next;
@@ -759,6 +820,7 @@ JobFence JobQueue::CreateManualJobFenceGroup()
     own->m_UserData = nullptr;
     own->m_Index = JobIndexWord::kDependencyPlaceholder;
     group->m_Manual.store(true, std::memory_order_relaxed);
+    JobChain::Mark(own, own, 1);
     // Running from the start, with its own node on its wait list.
     TaggedPointer state = group->m_State.Load();
     while (!group->m_State.CompareExchange(state, TaggedPointer{state.tag + 1, own}))

@@ -1,9 +1,13 @@
 #pragma once
 // Runs short jobs on a fixed set of worker threads, lock-free. Jobs come in groups, each with one
-// JobFence; a group may depend on another fence and then runs only after it. Runnable jobs sit on a
-// ready stack (last in, first out, so jobs released by a finishing group run while their data is
-// hot); kicked groups wait whole in a group queue (first in, first out). A thread waiting for a
-// fence runs jobs meanwhile (wait-and-help) and sleeps only when none is left for it.
+// JobFence; a group may depend on another fence and then runs only after it. Runnable jobs sit on
+// ready stacks (last in, first out, so jobs released by a finishing group run while their data is
+// hot): every worker has its own, where the jobs it makes runnable go, and one more takes those
+// made runnable by other threads. A worker serves its own stack first, then the shared one, then
+// steals a few jobs at a time from the other workers' stacks; only with every ready stack empty
+// does it start a kicked group, which waits whole in the group queue (first in, first out). A
+// thread waiting for a fence runs ready jobs meanwhile (wait-and-help) and sleeps only when none
+// is left for it.
 //
 // Owned by its creator (the job system, the background job queue, a test); created and shut down on
 // one thread. Every other member: any thread. Job nodes and groups come from the process-wide pools
@@ -116,12 +120,19 @@ private:
     static bool AddWaiter(JobGroup* group, uint32_t version, Semaphore* semaphore);
     static void RecycleFinishedGroup(JobGroup* group);
     void PushReady(JobNode* first, JobNode* last, uint32_t length);
+    // The ready stack the calling thread puts jobs on: its own when it is a worker of this queue.
+    AtomicStack& ReadyStackOfCallingThread();
+    // A ready job for the calling thread, or null: see the class comment for the order.
+    JobNode* TakeReadyJob();
+    // One job from stack; a worker (self >= 0) takes a few and keeps the rest on its own stack.
+    JobNode* TakeReadyJobFrom(AtomicStack& stack, int self);
     void DropQueuedWork();
     void ChangeActiveCount(int delta);
 
     int m_WorkerCount;
     uint32_t m_Flags;
-    AtomicStack* m_ReadyStack;
+    AtomicStack* m_ReadyStack;  // jobs made runnable by threads that are not workers of this queue
+    AtomicStack* m_WorkerStacks = nullptr;  // m_WorkerCount stacks, one per worker
     AtomicQueue* m_GroupQueue;
     JobFence m_DefaultDependency;
     Worker** m_Workers = nullptr;
