@@ -69,6 +69,41 @@ AtomicNode* AtomicStack::PopUpTo(uint32_t maxCount, AtomicNode*& last, uint32_t&
     }
 }
 
+AtomicNode* AtomicStack::PopHalf(uint32_t maxCount, AtomicNode*& last, uint32_t& count)
+{
+    TaggedPointer top = m_Top.Load();
+    ContentionBackOff backOff;
+    for (;;)
+    {
+        AtomicNode* first = static_cast<AtomicNode*>(top.pointer);
+        if (first == nullptr || maxCount == 0)
+            return nullptr;
+        // Speculative as in PopUpTo. Counts up to twice the most it may take, then takes half.
+        uint32_t seen = 1;
+        for (AtomicNode* node = first->m_Next.load(std::memory_order_relaxed); node != nullptr && seen < 2 * maxCount;
+             node = node->m_Next.load(std::memory_order_relaxed))
+            ++seen;
+        const uint32_t take = (seen + 1) / 2;
+        AtomicNode* end = first;
+        for (uint32_t i = 1; i < take && end != nullptr; ++i)
+            end = end->m_Next.load(std::memory_order_relaxed);
+        if (end == nullptr)
+        {
+            // A link changed under the walk: the head has moved on.
+            top = m_Top.Load();
+            continue;
+        }
+        AtomicNode* next = end->m_Next.load(std::memory_order_relaxed);
+        if (m_Top.CompareExchange(top, TaggedPointer{top.tag + 1, next}))
+        {
+            last = end;
+            count = take;
+            return first;
+        }
+        backOff.Pause();
+    }
+}
+
 AtomicNode* AtomicStack::PopAll()
 {
     TaggedPointer top = m_Top.Load();

@@ -32,6 +32,9 @@ public:
     // (last's next link is not cleared). One compare-and-swap for the lot, so a thread that wants
     // several nodes does not fight the others for the head once per node.
     AtomicNode* PopUpTo(uint32_t maxCount, AtomicNode*& last, uint32_t& count);
+    // As PopUpTo, taking half (rounded up) of the nodes on the stack, at most maxCount: a thief
+    // that takes half leaves half, so work spreads over many threads in a few steps.
+    AtomicNode* PopHalf(uint32_t maxCount, AtomicNode*& last, uint32_t& count);
     // Takes the whole chain at once and returns its first node, or null.
     AtomicNode* PopAll();
     bool IsEmpty() const { return m_Top.LoadPointer(__ATOMIC_ACQUIRE) == nullptr; }

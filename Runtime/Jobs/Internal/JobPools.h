@@ -4,12 +4,12 @@
 // frees them all. Retain and Release: the thread that creates or destroys a queue. The rest: any
 // thread, lock-free.
 //
-// Every thread keeps a small chain of free nodes of its own: the nodes it frees go there, and it
-// allocates from there first, refilling it from the shared pool a batch at a time with one
-// operation. A thread that schedules many jobs, or runs them, thus seldom touches the shared
-// pool's head, which all threads would otherwise fight over once per node. Nodes are made in slabs
-// that belong to the pools, so nodes still cached by a thread when the last queue goes are freed
-// with their slab.
+// Every thread keeps a small chain of free nodes and of free groups of its own: what it frees goes
+// there, and it allocates from there first, refilling from the shared pool a whole chain at a time
+// with one operation. A thread that schedules many jobs, or runs them, thus seldom touches the
+// shared pools' heads, which all threads would otherwise fight over once per node or group. Nodes
+// and groups are made in slabs that belong to the pools, so what a thread still caches when the
+// last queue goes is freed with its slab.
 #include "Runtime/Jobs/Internal/JobGroup.h"
 
 namespace JobPools
@@ -26,8 +26,8 @@ void FreeNode(JobNode* node);
 // A chain linked through the nodes' next links.
 void FreeNodes(JobNode* first, JobNode* last);
 
-// While the outermost one lives on a thread, that thread's cached nodes stay with it; when it
-// ends they go back to the shared pool, so nothing stays cached on a thread that stops using the
+// While the outermost one lives on a thread, that thread's cached nodes and groups stay with it;
+// when it ends they go back to the shared pools, so nothing stays cached on a thread that stops using the
 // queue. Workers hold one for their life, waiting threads while they wait.
 class ScopedNodeBatch
 {

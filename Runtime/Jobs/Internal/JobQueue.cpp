@@ -49,10 +49,13 @@ uint32_t JobsOf(const JobGroup* group, uint32_t count)
     return (count & JobGroup::kCountMask) - (group->m_CompletionFunction != nullptr ? 1 : 0);
 }
 
-// Jobs a worker takes at once from a stack not its own: it runs the first and keeps the rest on its
-// own stack, where others may steal them in turn, so a long chain spreads over the workers in a
-// few steps instead of every job being fought over on one stack head.
+// Most jobs a worker takes at once from a stack not its own. It takes half of what is there, runs
+// the first and keeps the rest on its own stack, where others may steal them in turn: a long chain
+// spreads over the workers in a few steps instead of every job being fought over on one stack head.
 constexpr uint32_t kStealCount = 8;
+
+// A for-each claimer takes about 1/kChunksPerClaimer of its share of the jobs at a time.
+constexpr uint32_t kChunksPerClaimer = 8;
 
 // Processor yield hints per idle pass of a worker: a few microseconds.
 constexpr int kIdleSpinCount = 64;
@@ -332,7 +335,7 @@ JobNode* JobQueue::TakeReadyJobFrom(AtomicStack& stack, int self)
         return static_cast<JobNode*>(stack.Pop());
     AtomicNode* last = nullptr;
     uint32_t count = 0;
-    AtomicNode* first = stack.PopUpTo(JobQueueImpl::kStealCount, last, count);
+    AtomicNode* first = stack.PopHalf(JobQueueImpl::kStealCount, last, count);
     if (first != nullptr && count > 1)
         m_WorkerStacks[self].PushAll(first->Next(), last);
     return static_cast<JobNode*>(first);
@@ -432,8 +435,10 @@ bool JobQueue::StartGroup(JobGroup* group, JobNode* firstJob, uint64_t tag, uint
             const bool single = firstJob == last;
             if (!single)
                 owner->PushReady(static_cast<JobNode*>(firstJob->Next()), last, jobs - 1);
+            // A for-each claimer may have added others that still run.
             if (onlyJob != nullptr)
-                *onlyJob = single;
+                *onlyJob = single && ((firstJob->m_Index & JobIndexWord::kKindMask) != JobIndexWord::kForEachClaimer ||
+                                      group->m_ForEachMaxClaimers <= 1);
             RunJob(firstJob, tag + 2, decrement);
             return true;
         }
@@ -520,7 +525,9 @@ void JobQueue::RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement)
     JobFunc* completion = group->m_CompletionFunction;
     void* completionData = group->m_CompletionUserData;
 
-    if ((node->m_Index & JobIndexWord::kPassesIndex) != 0)
+    if ((node->m_Index & JobIndexWord::kKindMask) == JobIndexWord::kForEachClaimer)
+        RunForEachClaims(node);
+    else if ((node->m_Index & JobIndexWord::kPassesIndex) != 0)
         reinterpret_cast<JobForEachFunc*>(node->m_Function)(node->m_UserData, node->m_Index & JobIndexWord::kIndexMask);
     else
         reinterpret_cast<JobFunc*>(node->m_Function)(node->m_UserData);
@@ -542,6 +549,44 @@ void JobQueue::RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement)
     if (remaining == 0)
         JobPools::FreeGroup(group);
     JobPools::FreeNode(node);
+}
+
+void JobQueue::RunForEachClaims(const JobNode* claimer)
+{
+    JobGroup* group = claimer->m_Group;
+    JobForEachFunc* function = reinterpret_cast<JobForEachFunc*>(claimer->m_Function);
+    void* userData = claimer->m_UserData;
+    const uint32_t count = group->m_ForEachCount;
+    const uint32_t chunk = group->m_ForEachChunk;
+    // Before any job runs here: the jobs of a small group may wait for one another, so the next
+    // claimer must already be out for another thread to take.
+    if (group->m_ForEachMaxClaimers > 1 &&
+        group->m_ForEachCursor.load(std::memory_order_relaxed) + chunk < count &&
+        group->m_ForEachClaimers.fetch_add(1, std::memory_order_relaxed) < group->m_ForEachMaxClaimers)
+    {
+        // The group cannot complete meanwhile: this claimer is still counted.
+        group->m_Count.fetch_add(1, std::memory_order_relaxed);
+        JobNode* node = JobPools::AllocateNode();
+        node->m_Function = claimer->m_Function;
+        node->m_UserData = userData;
+        node->m_Index = JobIndexWord::kForEachClaimer;
+        node->m_Group = group;
+        node->m_Next.store(nullptr, std::memory_order_relaxed);
+        JobQueue* owner = group->m_Queue.load(std::memory_order_relaxed);
+        owner->AddPendingJobs(1);
+        owner->PushReady(node, node, 1);
+    }
+    for (;;)
+    {
+        // Relaxed: the group's fields came with the claimer node, and its count's decrement after
+        // the loop publishes the jobs' work to whoever completes the group.
+        const uint32_t begin = group->m_ForEachCursor.fetch_add(chunk, std::memory_order_relaxed);
+        if (begin >= count)
+            return;
+        const uint32_t end = count - begin > chunk ? begin + chunk : count;
+        for (uint32_t index = begin; index < end; ++index)
+            function(userData, index);
+    }
 }
 
 void JobQueue::ReleaseWaitList(JobNode* list)
@@ -733,19 +778,31 @@ JobFence JobQueue::ScheduleJobForEachDepends(JobForEachFunc* function, void* use
         return JobFence();
     const JobFence& dependency =
         dependsOn.HasJob() || (flags & kJobNoDefaultDependency) != 0 ? dependsOn : m_DefaultDependency;
-    JobGroup* group = AcquireGroup(count, dependency);
-    FillForEachGroup(group, function, userData, combine);
+    uint32_t nodeCount = 0;
+    JobGroup* group = AcquireForEachGroup(count, dependency, function, userData, combine, nodeCount);
     return KickGroup(group, flags & kJobKickDirect);
 }
 
-void JobQueue::FillForEachGroup(JobGroup* group, JobForEachFunc* function, void* userData, JobFunc* combine)
+JobGroup* JobQueue::AcquireForEachGroup(uint32_t count, const JobFence& dependency, JobForEachFunc* function,
+                                        void* userData, JobFunc* combine, uint32_t& nodeCount)
 {
-    uint32_t index = 0;
-    for (JobNode* node = FirstJob(group); node != nullptr; node = static_cast<JobNode*>(node->Next()), ++index)
+    count &= JobIndexWord::kIndexMask;
+    nodeCount = count != 0 ? 1 : 0;
+    JobGroup* group = AcquireGroup(nodeCount, dependency);
+    const uint32_t maxClaimers = std::min(count, static_cast<uint32_t>(m_WorkerCount) + 1);
+    group->m_ForEachCount = count;
+    group->m_ForEachMaxClaimers = maxClaimers;
+    // One index at a time while there are few jobs per claimer (jobs of a small group may wait
+    // for one another, so each needs a claimer of its own); larger groups in chunks that keep
+    // the cursor from being fought over for every job.
+    group->m_ForEachChunk = std::max<uint32_t>(count / (std::max(maxClaimers, 1u) * JobQueueImpl::kChunksPerClaimer), 1);
+    group->m_ForEachCursor.store(0, std::memory_order_relaxed);
+    group->m_ForEachClaimers.store(1, std::memory_order_relaxed);
+    if (JobNode* node = FirstJob(group))
     {
         node->m_Function = reinterpret_cast<JobNode::AnyFunction>(function);
         node->m_UserData = userData;
-        node->m_Index = JobIndexWord::kForEachJob | (index & JobIndexWord::kIndexMask);
+        node->m_Index = JobIndexWord::kForEachClaimer;
     }
     if (combine != nullptr)
     {
@@ -753,6 +810,7 @@ void JobQueue::FillForEachGroup(JobGroup* group, JobForEachFunc* function, void*
         group->m_CompletionUserData = userData;
         group->m_Count.fetch_add(1, std::memory_order_relaxed);
     }
+    return group;
 }
 
 JobFence JobQueue::ScheduleJobArray(const JobArrayItem* items, uint32_t count, const JobFence& dependsOn, int flags)

@@ -86,9 +86,16 @@ public:
     // (tag, first node). Not yet visible to any other thread.
     JobGroup* AcquireGroup(uint32_t jobCount, const JobFence& dependency);
     static JobNode* FirstJob(const JobGroup* group) { return static_cast<JobNode*>(group->m_State.LoadPointer()); }
-    // Fills every node of an acquired group with one for-each job (node i gets index i); a combine
-    // function, when given, runs once after the last of them.
-    static void FillForEachGroup(JobGroup* group, JobForEachFunc* function, void* userData, JobFunc* combine);
+    // A group of count for-each jobs calling function(userData, i) depending on dependency; a
+    // combine function, when given, runs once after the last of them. Its jobs are run by claimer
+    // nodes, each taking job indices from the group's cursor until none is left, so a claimer held
+    // up on a busy core holds back only the job in its hands. The group starts with one claimer;
+    // each claimer, as it starts, adds one more (to the ready stack of the thread running it) while
+    // work is left, up to one per thread that may run jobs (the workers and a waiting thread), so
+    // the thread scheduling the group makes one node, not one per job. nodeCount receives 1 (what
+    // the group counts as its jobs and as pending when kicked).
+    JobGroup* AcquireForEachGroup(uint32_t count, const JobFence& dependency, JobForEachFunc* function, void* userData,
+                                  JobFunc* combine, uint32_t& nodeCount);
     static JobFence FenceOf(const JobGroup* group)
     {
         return JobFence(const_cast<JobGroup*>(group), static_cast<uint32_t>(group->m_State.LoadTag() + 2));
@@ -116,6 +123,7 @@ private:
                            bool* onlyJob);
     static void ChainAfterDependency(const JobFence& dependency, JobNode* first, JobNode* last, uint32_t length);
     static void RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement);
+    static void RunForEachClaims(const JobNode* claimer);
     static void ReleaseWaitList(JobNode* list);
     static bool AddWaiter(JobGroup* group, uint32_t version, Semaphore* semaphore);
     static void RecycleFinishedGroup(JobGroup* group);
