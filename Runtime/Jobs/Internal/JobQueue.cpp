@@ -558,23 +558,30 @@ void JobQueue::RunForEachClaims(const JobNode* claimer)
     void* userData = claimer->m_UserData;
     const uint32_t count = group->m_ForEachCount;
     const uint32_t chunk = group->m_ForEachChunk;
-    // Before any job runs here: the jobs of a small group may wait for one another, so the next
-    // claimer must already be out for another thread to take.
-    if (group->m_ForEachMaxClaimers > 1 &&
-        group->m_ForEachCursor.load(std::memory_order_relaxed) + chunk < count &&
-        group->m_ForEachClaimers.fetch_add(1, std::memory_order_relaxed) < group->m_ForEachMaxClaimers)
+    // The first claimer to start adds the others, before any job runs here: the jobs of a small
+    // group may wait for one another, so every claimer must be out for other threads to take. It
+    // makes them from its own thread's cache, where the nodes are hot, all in one chain with one
+    // wake-up, rather than each new claimer adding the next one steal later.
+    const uint32_t maxClaimers = group->m_ForEachMaxClaimers;
+    if (maxClaimers > 1 && group->m_ForEachClaimers.load(std::memory_order_relaxed) == 1 &&
+        group->m_ForEachClaimers.exchange(maxClaimers, std::memory_order_relaxed) == 1)
     {
+        const uint32_t added = maxClaimers - 1;
         // The group cannot complete meanwhile: this claimer is still counted.
-        group->m_Count.fetch_add(1, std::memory_order_relaxed);
-        JobNode* node = JobPools::AllocateNode();
-        node->m_Function = claimer->m_Function;
-        node->m_UserData = userData;
-        node->m_Index = JobIndexWord::kForEachClaimer;
-        node->m_Group = group;
-        node->m_Next.store(nullptr, std::memory_order_relaxed);
+        group->m_Count.fetch_add(added, std::memory_order_relaxed);
+        JobNode* first;
+        JobNode* last;
+        JobPools::AllocateNodes(added, first, last);
+        for (JobNode* node = first; node != nullptr; node = static_cast<JobNode*>(node->Next()))
+        {
+            node->m_Function = claimer->m_Function;
+            node->m_UserData = userData;
+            node->m_Index = JobIndexWord::kForEachClaimer;
+            node->m_Group = group;
+        }
         JobQueue* owner = group->m_Queue.load(std::memory_order_relaxed);
-        owner->AddPendingJobs(1);
-        owner->PushReady(node, node, 1);
+        owner->AddPendingJobs(added);
+        owner->PushReady(first, last, added);
     }
     for (;;)
     {
@@ -692,8 +699,12 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, int flags)
     }
     JobPools::ScopedNodeBatch nodeBatch;
     const bool isWorker = JobThreadState::IsJobWorkerThread();
-    const bool mayHelp = flags != kSyncFenceSleep || isWorker;
-    const bool maySleep = !isWorker && (flags == kSyncFenceSleep || Thread::CurrentThreadIsMainThread());
+    // Without workers only waiting threads run jobs: one that slept (or left the jobs to others)
+    // could wait for good on jobs another waiting thread made ready just before it stopped waiting.
+    const bool hasWorkers = m_WorkerCount > 0;
+    const bool mayHelp = flags != kSyncFenceSleep || isWorker || !hasWorkers;
+    const bool maySleep =
+        hasWorkers && !isWorker && (flags == kSyncFenceSleep || Thread::CurrentThreadIsMainThread());
     while (group->LoadTag32() == version - 1)
     {
         if (flags == kSyncFenceSleep)

@@ -90,9 +90,9 @@ public:
     // combine function, when given, runs once after the last of them. Its jobs are run by claimer
     // nodes, each taking job indices from the group's cursor until none is left, so a claimer held
     // up on a busy core holds back only the job in its hands. The group starts with one claimer;
-    // each claimer, as it starts, adds one more (to the ready stack of the thread running it) while
-    // work is left, up to one per thread that may run jobs (the workers and a waiting thread), so
-    // the thread scheduling the group makes one node, not one per job. nodeCount receives 1 (what
+    // when it starts, it adds the others (to the ready stack of the thread running it), one per
+    // thread that may run jobs (the workers and a waiting thread) at most, so the thread
+    // scheduling the group makes one node, not one per job. nodeCount receives 1 (what
     // the group counts as its jobs and as pending when kicked).
     JobGroup* AcquireForEachGroup(uint32_t count, const JobFence& dependency, JobForEachFunc* function, void* userData,
                                   JobFunc* combine, uint32_t& nodeCount);

@@ -525,3 +525,20 @@ TEST(JobQueue, RunsOtherJobsOfForEachGroupWhileOneIsHeldUp)
     EXPECT_TRUE(held.othersDoneWhileHeld.load());
     EXPECT_EQ(held.finished.load(), HeldForEach::kCount);
 }
+
+// Without workers nobody else will run the jobs: a thread that waits with the sleep flag, or the
+// main thread with nothing ready at that moment, must run them itself rather than sleep for good.
+TEST(JobQueue, RunsJobsItselfWhenWaitingWithSleepFlagOnQueueWithoutWorkers)
+{
+    std::unique_ptr<JobQueue> queue = MakeQueue(0);
+    CallCounter counter;
+    for (int mode : {kJobKickViaGroupQueue, kJobKickDirect})
+    {
+        std::vector<JobArrayItem> items(3, JobArrayItem{&CallCounter::Job, &counter});
+        JobFence fence = queue->ScheduleJobArray(items.data(), 3, JobFence(), mode);
+        queue->WaitForFence(fence, kSyncFenceSleep);
+        EXPECT_TRUE(JobQueue::IsFenceDone(fence));
+    }
+    EXPECT_EQ(counter.calls.load(), 6);
+    EXPECT_EQ(counter.callsOnMainThread.load(), 6);
+}
