@@ -14,7 +14,7 @@ public:
     // other threads keep succeeding. About 140 microseconds where a hint takes 140 cycles at 2 GHz
     // (recent Xeons), about 10 on older cores. Shorter caps measured clearly slower with eight
     // threads popping a shared stack of tiny jobs.
-    static constexpr int kMaxPauses = 64;
+    static constexpr int kMaxPauses = 2048;
 
     void Pause()
     {
