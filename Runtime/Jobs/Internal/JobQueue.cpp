@@ -54,6 +54,9 @@ uint32_t JobsOf(const JobGroup* group, uint32_t count)
 // spreads over the workers in a few steps instead of every job being fought over on one stack head.
 constexpr uint32_t kStealCount = 8;
 
+// Jobs per claimer below which a for-each group of more jobs than threads gets fewer claimers.
+constexpr uint32_t kMinJobsPerClaimer = 4;
+
 // A for-each claimer takes about 1/kChunksPerClaimer of its share of the jobs at a time.
 constexpr uint32_t kChunksPerClaimer = 8;
 
@@ -800,7 +803,12 @@ JobGroup* JobQueue::AcquireForEachGroup(uint32_t count, const JobFence& dependen
     count &= JobIndexWord::kIndexMask;
     nodeCount = count != 0 ? 1 : 0;
     JobGroup* group = AcquireGroup(nodeCount, dependency);
-    const uint32_t maxClaimers = std::min(count, static_cast<uint32_t>(m_WorkerCount) + 1);
+    // A claimer for every job while every job may have a thread of its own (jobs of a small group
+    // may wait for one another); beyond that, claimers enough for a few jobs each, as one claimer
+    // for every thread would cost more than tiny jobs do.
+    const uint32_t threads = static_cast<uint32_t>(m_WorkerCount) + 1;
+    const uint32_t maxClaimers =
+        count <= threads ? count : std::min(threads, (count - 1) / JobQueueImpl::kMinJobsPerClaimer + 1);
     group->m_ForEachCount = count;
     group->m_ForEachMaxClaimers = maxClaimers;
     // One index at a time while there are few jobs per claimer (jobs of a small group may wait
