@@ -37,7 +37,7 @@ AtomicNode* AtomicStack::Pop()
     }
 }
 
-AtomicNode* AtomicStack::PopUpTo(uint32_t maxCount, AtomicNode*& last, uint32_t& count)
+AtomicNode* AtomicStack::PopHalf(uint32_t maxCount, AtomicNode*& last, uint32_t& count)
 {
     TaggedPointer top = m_Top.Load();
     ContentionBackOff backOff;
@@ -48,37 +48,9 @@ AtomicNode* AtomicStack::PopUpTo(uint32_t maxCount, AtomicNode*& last, uint32_t&
             return nullptr;
         // Speculative like Pop: the walk may cross nodes other threads are taking right now. An
         // unchanged tag at the compare-and-swap means nothing was pushed or popped since the head
-        // was read, so every link walked was the stack's own. The count bounds the walk even when
-        // a link read mid-reuse leads astray.
-        AtomicNode* end = first;
-        uint32_t taken = 1;
-        AtomicNode* next = end->m_Next.load(std::memory_order_relaxed);
-        while (taken < maxCount && next != nullptr)
-        {
-            end = next;
-            next = end->m_Next.load(std::memory_order_relaxed);
-            ++taken;
-        }
-        if (m_Top.CompareExchange(top, TaggedPointer{top.tag + 1, next}))
-        {
-            last = end;
-            count = taken;
-            return first;
-        }
-        backOff.Pause();
-    }
-}
-
-AtomicNode* AtomicStack::PopHalf(uint32_t maxCount, AtomicNode*& last, uint32_t& count)
-{
-    TaggedPointer top = m_Top.Load();
-    ContentionBackOff backOff;
-    for (;;)
-    {
-        AtomicNode* first = static_cast<AtomicNode*>(top.pointer);
-        if (first == nullptr || maxCount == 0)
-            return nullptr;
-        // Speculative as in PopUpTo. Counts up to twice the most it may take, then takes half.
+        // was read, so every link walked was the stack's own; the count bounds the walk even when
+        // a link read mid-reuse leads astray. Counts up to twice the most it may take, then takes
+        // half.
         uint32_t seen = 1;
         for (AtomicNode* node = first->m_Next.load(std::memory_order_relaxed); node != nullptr && seen < 2 * maxCount;
              node = node->m_Next.load(std::memory_order_relaxed))

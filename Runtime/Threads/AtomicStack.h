@@ -27,13 +27,11 @@ public:
     void PushAll(AtomicNode* first, AtomicNode* last);
     // Null when empty.
     AtomicNode* Pop();
-    // Takes up to maxCount nodes from the top in one step and returns the first, or null when
-    // empty. They stay linked in order; last and count receive the last one taken and how many
-    // (last's next link is not cleared). One compare-and-swap for the lot, so a thread that wants
-    // several nodes does not fight the others for the head once per node.
-    AtomicNode* PopUpTo(uint32_t maxCount, AtomicNode*& last, uint32_t& count);
-    // As PopUpTo, taking half (rounded up) of the nodes on the stack, at most maxCount: a thief
-    // that takes half leaves half, so work spreads over many threads in a few steps.
+    // Takes half (rounded up) of the nodes on the stack, at most maxCount, from the top in one step
+    // and returns the first, or null when empty. They stay linked in order; last and count receive
+    // the last one taken and how many (last's next link is not cleared). A thief that takes half
+    // leaves half, so work spreads over many threads in a few steps, with one compare-and-swap
+    // for the lot instead of a fight for the head once per node.
     AtomicNode* PopHalf(uint32_t maxCount, AtomicNode*& last, uint32_t& count);
     // Takes the whole chain at once and returns its first node, or null.
     AtomicNode* PopAll();
