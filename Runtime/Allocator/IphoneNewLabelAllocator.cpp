@@ -14,12 +14,7 @@ void* IphoneNewLabelAllocator::Record(void* ptr)
 {
     if (ptr == nullptr)
         return nullptr;
-    AddressBitmap::SetResult result;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        result = m_LiveBlocks.Set(ptr);
-    }
-    if (result == AddressBitmap::SetResult::kNoMemory)
+    if (m_LiveBlocks.Set(ptr) == AddressBitmap::SetResult::kNoMemory)
     {
         free(ptr);
         return nullptr;
@@ -29,7 +24,6 @@ void* IphoneNewLabelAllocator::Record(void* ptr)
 
 bool IphoneNewLabelAllocator::Forget(void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
     return m_LiveBlocks.Clear(ptr);
 }
 
@@ -75,10 +69,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
     {
         // realloc(ptr, 0) released the block; any other null left it live.
         if (owned && size != 0)
-        {
-            Mutex::AutoLock lock(m_Mutex);
             m_LiveBlocks.Set(ptr);
-        }
         return nullptr;
     }
     return Record(moved);
@@ -102,10 +93,7 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 
 bool IphoneNewLabelAllocator::Contains(const void* ptr) const
 {
-    if (ptr == nullptr)
-        return false;
-    Mutex::AutoLock lock(m_Mutex);
-    return m_LiveBlocks.Test(ptr);
+    return ptr != nullptr && m_LiveBlocks.Test(ptr);
 }
 
 size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const

@@ -4,10 +4,9 @@
 // NewDelete. It keeps no statistics; it does keep a record of its live blocks, because asking the
 // system heap about a pointer it did not hand out is undefined (and fatal under the sanitizer),
 // while the manager's ownership search asks every allocator about any pointer.
-// Any thread: the system heap locks itself, the record is guarded by m_Mutex.
+// Any thread: the system heap locks itself, the record needs no lock (see AddressBitmap).
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {
@@ -29,6 +28,5 @@ private:
     // Whether the block was recorded (and is no longer).
     bool Forget(void* ptr);
 
-    mutable Mutex m_Mutex;
-    AddressBitmap m_LiveBlocks; // guarded by m_Mutex
+    AddressBitmap m_LiveBlocks;
 };

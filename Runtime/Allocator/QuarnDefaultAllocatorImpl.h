@@ -93,21 +93,11 @@ template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::GetSystem
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::RegisterBlock(void* ptr, size_t size)
 {
-    AddressBitmap::SetResult result;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        const size_t nodeBytesBefore = m_Bitmap.GetNodeBytes();
-        result = m_Bitmap.Set(ptr);
-        const size_t nodeBytesAdded = m_Bitmap.GetNodeBytes() - nodeBytesBefore;
-        if (result == AddressBitmap::SetResult::kNoMemory)
-        {
-            // Nodes made before the failure stay (empty) until the tree goes.
-            AddOverhead(static_cast<int64_t>(nodeBytesAdded));
-            return false;
-        }
-        AddAllocationStatistics(size, kBlockOverhead + nodeBytesAdded, size + kBlockOverhead);
-    }
-    // Logged outside the mutex: the log sink allocates, possibly from this very allocator.
+    const AddressBitmap::SetResult result = m_Bitmap.Set(ptr);
+    if (result == AddressBitmap::SetResult::kNoMemory)
+        return false; // nodes made before the failure stay (empty) until the bitmap goes
+    AddAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
+    // Logged after the block is recorded: the log sink allocates, possibly from this allocator.
     if (result == AddressBitmap::SetResult::kOutsideRegions && !m_RegionsFullReported.exchange(true))
         ReportRegionsFull();
     return true;
@@ -115,13 +105,11 @@ template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::RegisterBl
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::UnregisterBlock(void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    const size_t nodeBytesBefore = m_Bitmap.GetNodeBytes();
+    // Of two threads releasing the same pointer only one clears its bit, so it is counted once.
     if (!m_Bitmap.Clear(ptr))
         return false;
     const size_t size = static_cast<size_t>(QuarnDefaultAllocatorImpl::ReadHeader(ptr) >> 1);
-    const size_t nodeBytesFreed = nodeBytesBefore - m_Bitmap.GetNodeBytes();
-    RemoveAllocationStatistics(size, kBlockOverhead + nodeBytesFreed, size + kBlockOverhead);
+    RemoveAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
     return true;
 }
 
@@ -225,10 +213,12 @@ template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::TryDealloc
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::Contains(const void* ptr) const
 {
-    if (ptr == nullptr)
-        return false;
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Bitmap.Test(ptr);
+    return ptr != nullptr && m_Bitmap.Test(ptr);
+}
+
+template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetAllocatorOverhead() const
+{
+    return BaseAllocator::GetAllocatorOverhead() + m_Bitmap.GetNodeBytes();
 }
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetPtrSize(const void* ptr) const
