@@ -5,7 +5,28 @@
 #include <cstring>
 #include <malloc.h>
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
+namespace IphoneNewLabelAllocatorFile
+{
+void Release(void* block)
+{
+    free(block);
+}
+
+size_t UsableSize(void* block)
+{
+    return malloc_usable_size(block);
+}
+
+// Kept blocks are aligned to 16 (SystemBlockCache::Take).
+constexpr size_t kKeptAlignment = 16;
+} // namespace IphoneNewLabelAllocatorFile
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
+    : BaseAllocator(name),
+      m_Cache(SystemBlockCache::kUsedByAllocators ? &IphoneNewLabelAllocatorFile::Release : nullptr,
+              SystemBlockCache::kUsedByAllocators ? &IphoneNewLabelAllocatorFile::UsableSize : nullptr)
+{
+}
 
 // Blocks still live stay with their owners; only the record goes.
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator() = default;
@@ -16,10 +37,21 @@ void* IphoneNewLabelAllocator::Record(void* ptr)
         return nullptr;
     if (m_LiveBlocks.Set(ptr) == AddressBitmap::SetResult::kNoMemory)
     {
-        free(ptr);
+        GiveBack(ptr);
         return nullptr;
     }
     return ptr;
+}
+
+void IphoneNewLabelAllocator::GiveBack(void* ptr)
+{
+    if (!m_Cache.Put(ptr))
+        free(ptr);
+}
+
+void IphoneNewLabelAllocator::ThreadCleanup()
+{
+    m_Cache.ReleaseCallingThreadBlocks();
 }
 
 bool IphoneNewLabelAllocator::Forget(void* ptr)
@@ -29,6 +61,12 @@ bool IphoneNewLabelAllocator::Forget(void* ptr)
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
+    if (alignment <= IphoneNewLabelAllocatorFile::kKeptAlignment)
+    {
+        if (void* kept = m_Cache.Take(size))
+            return Record(kept);
+        size = m_Cache.GetSystemRequestSize(size);
+    }
     void* ptr = nullptr;
     if (alignment > 8)
     {
@@ -80,14 +118,14 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
     if (ptr == nullptr)
         return;
     Forget(ptr);
-    free(ptr);
+    GiveBack(ptr);
 }
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr || !Forget(ptr))
         return false;
-    free(ptr);
+    GiveBack(ptr);
     return true;
 }
 

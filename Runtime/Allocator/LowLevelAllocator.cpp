@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 
 #include <cstdlib>
+#include <malloc.h>
 
 void* LowLevelAllocator::Malloc(size_t size)
 {
@@ -15,4 +16,9 @@ void* LowLevelAllocator::Realloc(void* ptr, size_t size)
 void LowLevelAllocator::Free(void* ptr)
 {
     free(ptr);
+}
+
+size_t LowLevelAllocator::UsableSize(void* ptr)
+{
+    return malloc_usable_size(ptr);
 }

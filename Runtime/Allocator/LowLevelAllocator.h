@@ -10,4 +10,6 @@ public:
     static void* Malloc(size_t size);
     static void* Realloc(void* ptr, size_t size);
     static void Free(void* ptr);
+    // Bytes the block may hold (at least what was asked for); lets the allocator reuse blocks.
+    static size_t UsableSize(void* ptr);
 };

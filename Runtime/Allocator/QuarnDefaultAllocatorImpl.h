@@ -60,13 +60,40 @@ inline void PoisonSlack(char* systemBlock, size_t padding, size_t size, size_t s
 }
 } // namespace QuarnDefaultAllocatorImpl
 
+namespace QuarnDefaultAllocatorImpl
+{
+// Blocks are kept for reuse only when the low-level allocator can say how large one is.
 template <class LLAllocator>
-QuarnDefaultAllocator<LLAllocator>::QuarnDefaultAllocator(const char* name) : BaseAllocator(name)
+constexpr bool kKeepsBlocks =
+    SystemBlockCache::kUsedByAllocators && requires(void* block) { LLAllocator::UsableSize(block); };
+
+template <class LLAllocator> SystemBlockCache::ReleaseFunction CacheRelease()
+{
+    if constexpr (kKeepsBlocks<LLAllocator>)
+        return &LLAllocator::Free;
+    else
+        return nullptr;
+}
+
+template <class LLAllocator> SystemBlockCache::UsableSizeFunction CacheUsableSize()
+{
+    if constexpr (kKeepsBlocks<LLAllocator>)
+        return &LLAllocator::UsableSize;
+    else
+        return nullptr;
+}
+} // namespace QuarnDefaultAllocatorImpl
+
+template <class LLAllocator>
+QuarnDefaultAllocator<LLAllocator>::QuarnDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_Cache(QuarnDefaultAllocatorImpl::CacheRelease<LLAllocator>(),
+                                   QuarnDefaultAllocatorImpl::CacheUsableSize<LLAllocator>())
 {
 }
 
 // Live blocks are not released (the memory manager destroys its allocators only at shutdown, and
-// late frees of their blocks are then ignored); the bitmap gives its nodes back.
+// late frees of their blocks are then ignored); the bitmap gives its nodes back and the cache its
+// kept blocks.
 template <class LLAllocator> QuarnDefaultAllocator<LLAllocator>::~QuarnDefaultAllocator() = default;
 
 template <class LLAllocator>
@@ -132,7 +159,7 @@ template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(
     if (size > SIZE_MAX - alignment - 7)
         return nullptr;
     const size_t systemSize = size + alignment + 7;
-    char* systemBlock = static_cast<char*>(LLAllocator::Malloc(systemSize));
+    char* systemBlock = static_cast<char*>(TakeSystemBlock(systemSize));
     if (systemBlock == nullptr)
         return nullptr;
     const size_t padding = GetPadding(systemBlock, alignment);
@@ -140,7 +167,7 @@ template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(
     char* user = systemBlock + padding + kHeaderSize;
     if (!RegisterBlock(user, size))
     {
-        LLAllocator::Free(systemBlock);
+        GiveSystemBlockBack(systemBlock);
         return nullptr;
     }
     PoisonSlack(systemBlock, padding, size, systemSize);
@@ -207,8 +234,31 @@ template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::TryDealloc
 {
     if (ptr == nullptr || !UnregisterBlock(ptr))
         return false;
-    LLAllocator::Free(GetSystemBlock(ptr));
+    GiveSystemBlockBack(GetSystemBlock(ptr));
     return true;
+}
+
+template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::TakeSystemBlock(size_t systemSize)
+{
+    if (void* kept = m_Cache.Take(systemSize))
+        return kept;
+    return LLAllocator::Malloc(m_Cache.GetSystemRequestSize(systemSize));
+}
+
+template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::GiveSystemBlockBack(void* systemBlock)
+{
+    if (!m_Cache.Put(systemBlock))
+        LLAllocator::Free(systemBlock);
+}
+
+template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetReservedMemorySize() const
+{
+    return BaseAllocator::GetReservedMemorySize() + m_Cache.GetCachedBytes();
+}
+
+template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ThreadCleanup()
+{
+    m_Cache.ReleaseCallingThreadBlocks();
 }
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::Contains(const void* ptr) const

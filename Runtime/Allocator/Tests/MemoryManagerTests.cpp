@@ -1,6 +1,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/QuarnDefaultAllocator.h"
 #include "Runtime/Allocator/Tests/MemoryManagerTestSupport.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
@@ -166,16 +168,19 @@ TEST(MemoryManager, CountsBlocksInTheBoundAllocatorAndTotalsWhenAllocatingAndFre
 {
     MemoryManager& manager = GetMemoryManager();
     BaseAllocator* gameObjects = manager.GetAllocator(kMemBaseObject);
+    // Blocks kept for reuse count as reserved; the block may come from them.
+    auto* keeping = dynamic_cast<QuarnDefaultAllocator<LowLevelAllocator>*>(gameObjects);
+    ASSERT_NE(keeping, nullptr);
     const size_t allocatedBefore = gameObjects->GetAllocatedMemorySize();
     const int countBefore = gameObjects->GetNumberOfAllocations();
-    const size_t reservedBefore = gameObjects->GetReservedMemorySize();
+    const size_t reservedBefore = gameObjects->GetReservedMemorySize() - keeping->GetCachedBytes();
     const uint64_t totalBefore = manager.GetTotalAllocatedMemory();
 
     void* ptr = AllocateWithLabel(1000, kMemBaseObject, 16, __FILE__, __LINE__);
     ASSERT_NE(ptr, nullptr);
     EXPECT_EQ(gameObjects->GetAllocatedMemorySize(), allocatedBefore + 1000);
     EXPECT_EQ(gameObjects->GetNumberOfAllocations(), countBefore + 1);
-    EXPECT_EQ(gameObjects->GetReservedMemorySize(), reservedBefore + 1000 + 23);
+    EXPECT_EQ(gameObjects->GetReservedMemorySize() - keeping->GetCachedBytes(), reservedBefore + 1000 + 23);
     EXPECT_GE(gameObjects->GetPeakAllocatedMemorySize(), allocatedBefore + 1000);
     EXPECT_EQ(manager.GetTotalAllocatedMemory(), totalBefore + 1000);
     EXPECT_GE(manager.GetTotalReservedMemory(), manager.GetTotalAllocatedMemory());

@@ -225,7 +225,8 @@ TEST(QuarnDefaultAllocator, CountsEveryBlockAndKeepsOnlyBitmapNodesAsOverheadWhe
     for (size_t i = 0; i < 3; ++i)
         allocator.Deallocate(blocks[i]);
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
-    EXPECT_EQ(allocator.GetReservedMemorySize(), 0u);
+    // Released blocks kept for reuse still count as reserved.
+    EXPECT_EQ(allocator.GetReservedMemorySize(), allocator.GetCachedBytes());
     // The bitmap's nodes stay for later blocks (see AddressBitmap); the blocks' own share goes.
     EXPECT_EQ(allocator.GetAllocatorOverhead(), overheadWithBlocks - 4 * SystemAllocator::kBlockOverhead);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
@@ -425,7 +426,8 @@ TEST(QuarnDefaultAllocator, KeepsCountsAndOwnershipExactWhenThreadsAllocateAndFr
     }
     EXPECT_EQ(allocator.GetNumberOfAllocations(), static_cast<int>(live.size()));
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), total);
-    EXPECT_EQ(allocator.GetReservedMemorySize(), total + live.size() * SystemAllocator::kBlockOverhead);
+    EXPECT_EQ(allocator.GetReservedMemorySize(),
+              total + live.size() * SystemAllocator::kBlockOverhead + allocator.GetCachedBytes());
     EXPECT_GE(allocator.GetPeakAllocatedMemorySize(), total);
     // Released blocks whose addresses were not handed out again are no longer owned.
     for (const ThreadRecord& record : records)
@@ -443,7 +445,7 @@ TEST(QuarnDefaultAllocator, KeepsCountsAndOwnershipExactWhenThreadsAllocateAndFr
         allocator.Deallocate(block);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
-    EXPECT_EQ(allocator.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetReservedMemorySize(), allocator.GetCachedBytes());
 }
 
 TEST(QuarnDefaultAllocator, ReportsTheHeldPeakWhenThreadsBuildUpTheirBlocksAtOnce)
