@@ -30,13 +30,20 @@ inline void WriteHeader(char* systemBlock, size_t padding, size_t size)
 {
     char* user = systemBlock + padding + kHeaderSize;
     const uint64_t header = (static_cast<uint64_t>(size) << 1) | (padding != 0 ? 1u : 0u);
-    memcpy(user - kHeaderSize, &header, sizeof(header));
     if (padding == 0)
+    {
+        memcpy(user - kHeaderSize, &header, sizeof(header));
         return;
+    }
+    // The filler first: for short padding (the common 8 bytes) one 8-byte store covers it, and
+    // the padding word and header written after it overwrite whatever it spilled onto.
+    if (padding > kPaddingWordSize + 8)
+        memset(systemBlock, kPaddingFill, padding - kPaddingWordSize);
+    else if (padding > kPaddingWordSize)
+        memset(systemBlock, kPaddingFill, 8);
     const uint32_t paddingWord = static_cast<uint32_t>(padding * 2 + 1);
     memcpy(user - kHeaderSize - kPaddingWordSize, &paddingWord, sizeof(paddingWord));
-    if (padding > kPaddingWordSize)
-        memset(systemBlock, kPaddingFill, padding - kPaddingWordSize);
+    memcpy(user - kHeaderSize, &header, sizeof(header));
 }
 
 // Under the sanitizer the filler before the header and the slack after the requested size are

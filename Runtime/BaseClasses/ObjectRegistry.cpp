@@ -271,18 +271,27 @@ void DeleteObjectMemory(Object* object)
 
 // --- look-up ---
 
-Object* FindLiveObject(int32_t instanceID)
+namespace ObjectRegistryCpp
 {
-    const auto& idMap = ObjectRegistryCpp::s_Tables->idMap;
+// The look-up every PPtr makes: kept in line in its callers, so a resolve is one call deep.
+[[gnu::always_inline]] inline Object* FindInIDMap(int32_t instanceID)
+{
+    const auto& idMap = s_Tables->idMap;
     auto found = idMap.find(instanceID);
     return found != idMap.end() ? found->second : nullptr;
+}
+} // namespace ObjectRegistryCpp
+
+Object* FindLiveObject(int32_t instanceID)
+{
+    return ObjectRegistryCpp::FindInIDMap(instanceID);
 }
 
 Object* InstanceIDToObject(int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    if (Object* object = FindLiveObject(instanceID))
+    if (Object* object = ObjectRegistryCpp::FindInIDMap(instanceID))
         return object;
     return GetOrLoadObject(instanceID);
 }
