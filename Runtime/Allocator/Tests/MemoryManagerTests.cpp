@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
+#include "Runtime/Allocator/SystemBlockCache.h"
 #include "Runtime/Allocator/Tests/MemoryManagerTestSupport.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -698,4 +700,43 @@ TEST(MemoryManager, KeepsBlocksAndCountsIntactWhenThreadsAllocateConcurrently)
     EXPECT_EQ(manager.GetAllocator(kMemDefault)->GetNumberOfAllocations(), countsBefore[0]);
     EXPECT_EQ(manager.GetAllocator(kMemBaseObject)->GetNumberOfAllocations(), countsBefore[1]);
     EXPECT_EQ(manager.GetAllocator(kMemTexture)->GetNumberOfAllocations(), countsBefore[2]);
+}
+
+namespace MemoryManagerTests
+{
+void* RunFunction(void* userData)
+{
+    (*static_cast<std::function<void()>*>(userData))();
+    return nullptr;
+}
+} // namespace MemoryManagerTests
+
+TEST(MemoryManager, GivesAThreadsKeptBlocksBackWhenTheEngineThreadEnds)
+{
+    using namespace MemoryManagerTests;
+    auto* defaultAllocator =
+        dynamic_cast<QuarnDefaultAllocator<LowLevelAllocator>*>(GetMemoryManager().GetAllocator(kMemDefault));
+    ASSERT_NE(defaultAllocator, nullptr);
+    const size_t keptBefore = defaultAllocator->GetCachedBytes();
+    const int countBefore = defaultAllocator->GetNumberOfAllocations();
+    size_t keptWhileRunning = 0;
+    std::function<void()> body = [&]
+    {
+        void* blocks[16];
+        for (void*& block : blocks)
+            block = AllocateWithLabel(1000, kMemDefault, 16, __FILE__, __LINE__);
+        for (void* block : blocks)
+            FreeWithLabel(block, kMemDefault);
+        keptWhileRunning = defaultAllocator->GetCachedBytes();
+    };
+    Thread thread;
+    thread.Run(&RunFunction, &body);
+    thread.WaitForExit(false);
+
+    if (SystemBlockCache::kUsedByAllocators)
+    {
+        EXPECT_GT(keptWhileRunning, keptBefore);
+    }
+    EXPECT_EQ(defaultAllocator->GetCachedBytes(), keptBefore);
+    EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), countBefore);
 }
