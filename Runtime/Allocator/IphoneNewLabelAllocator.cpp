@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +79,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
     {
         ptr = malloc(size);
     }
+    LowLevelAllocator::AdviseHugePages(ptr, size);
     return Record(ptr);
 }
 
@@ -88,6 +91,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
         void* fresh = nullptr;
         if (posix_memalign(&fresh, alignment, size) != 0)
             return nullptr;
+        LowLevelAllocator::AdviseHugePages(fresh, size);
         fresh = Record(fresh);
         if (fresh == nullptr)
             return nullptr;
@@ -110,6 +114,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
             m_LiveBlocks.Set(ptr);
         return nullptr;
     }
+    LowLevelAllocator::AdviseHugePages(moved, size);
     return Record(moved);
 }
 

@@ -7,14 +7,14 @@
 
 namespace LowLevelAllocatorFile
 {
-// Blocks this large are tables and arrays read all over (the object registry's ID map holds 32 MB
-// at a million objects): on 4 KB pages nearly every random read also misses the TLB. They ask for
-// huge pages, which the kernel gives where transparent huge pages are allowed on request.
 constexpr size_t kHugePage = 2 * 1024 * 1024;
-constexpr size_t kHugePageRequestSize = 2 * kHugePage;
+} // namespace LowLevelAllocatorFile
 
-void AdviseHugePages(void* block, size_t size)
+// The object registry's ID map holds 32 MB at a million objects; the kernel gives huge pages
+// where transparent huge pages are allowed on request (madvise).
+void LowLevelAllocator::AdviseHugePages(void* block, size_t size)
 {
+    using namespace LowLevelAllocatorFile;
 #if defined(MADV_HUGEPAGE) && !defined(QUARN_ADDRESS_SANITIZER) && !defined(QUARN_THREAD_SANITIZER)
     if (block == nullptr || size < kHugePageRequestSize)
         return;
@@ -28,19 +28,18 @@ void AdviseHugePages(void* block, size_t size)
     (void)size;
 #endif
 }
-} // namespace LowLevelAllocatorFile
 
 void* LowLevelAllocator::Malloc(size_t size)
 {
     void* block = malloc(size);
-    LowLevelAllocatorFile::AdviseHugePages(block, size);
+    AdviseHugePages(block, size);
     return block;
 }
 
 void* LowLevelAllocator::Realloc(void* ptr, size_t size)
 {
     void* block = realloc(ptr, size);
-    LowLevelAllocatorFile::AdviseHugePages(block, size);
+    AdviseHugePages(block, size);
     return block;
 }
 
