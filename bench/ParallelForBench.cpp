@@ -6,7 +6,7 @@
 // arena limited to that many threads. Both sum every range with the same loop.
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/ParallelFor.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/blocked_range.h>
@@ -147,7 +147,7 @@ BENCHMARK(BM_TbbParallelSum) PARALLEL_SUM_ARGUMENTS;
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
+    RunStartup(StartupStage::Static);
     Data();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

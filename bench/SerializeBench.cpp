@@ -6,7 +6,7 @@
 // and a flag: 52 stored bytes.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
@@ -199,10 +199,7 @@ BENCHMARK(BM_MemcpyPerObjectBothWays)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    PlayerStaticInit();
-    RegisterObjectRegistryStaticInit();
-    RegisterCommonStringTable();
-    InitCleanupRegistry::ExecuteInitializations();
+    RunStartup(StartupStage::Static);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace AddressBitmapFile
 {
@@ -32,8 +33,8 @@ constexpr uint32_t RegionKey(uintptr_t a)
     return static_cast<uint32_t>(static_cast<uint64_t>(a) >> 32);
 }
 
-// Tree nodes come zero-filled from the system heap, never through the memory manager: the
-// allocators that own this record sit below it.
+// Tree nodes and the outside table come zero-filled from the system heap, never through the
+// memory manager: the allocators that own this record sit below it.
 void* AllocateZeroedNode(size_t count, size_t size)
 {
     if (size != 0 && count > SIZE_MAX / size)
@@ -51,58 +52,41 @@ size_t HashAddress(uintptr_t address)
     uint64_t h = static_cast<uint64_t>(address >> 4) * 0x9E3779B97F4A7C15ull;
     return static_cast<size_t>(h ^ (h >> 29));
 }
+
+// Region keys of one heap are few and often neighbours: a multiplicative hash spreads them.
+constexpr uint32_t RegionHash(uint32_t key)
+{
+    return (key * 0x9E3779B1u) >> 20;
+}
 } // namespace AddressBitmapFile
 
 AddressBitmap::~AddressBitmap()
 {
-    for (int r = 0; r < m_RegionLimit; ++r)
+    // No other thread uses the bitmap any more: plain walks.
+    for (std::atomic<RootNode*>& rootSlot : m_Roots)
     {
-        RootNode* root = m_Regions[r].root;
+        RootNode* root = rootSlot.load(std::memory_order_acquire);
         if (root == nullptr)
             continue;
-        for (Level2Node* l2 : root->children)
+        for (std::atomic<Level2Node*>& l2Slot : root->children)
         {
+            Level2Node* l2 = l2Slot.load(std::memory_order_acquire);
             if (l2 == nullptr)
                 continue;
-            for (Level3Node* l3 : l2->children)
+            for (std::atomic<Level3Node*>& l3Slot : l2->children)
             {
+                Level3Node* l3 = l3Slot.load(std::memory_order_acquire);
                 if (l3 == nullptr)
                     continue;
-                for (Level4Node* l4 : l3->children)
-                    free(l4);
+                for (std::atomic<Level4Node*>& l4Slot : l3->children)
+                    free(l4Slot.load(std::memory_order_acquire));
                 free(l3);
             }
             free(l2);
         }
         free(root);
     }
-    free(m_SpareRoot);
-    free(m_SpareLevel2);
-    free(m_SpareLevel3);
-    free(m_SpareLevel4);
     free(m_OutsideTable);
-}
-
-template <class Node> Node* AddressBitmap::TakeNode(Node*& spare)
-{
-    Node* node = spare;
-    if (node != nullptr)
-        spare = nullptr;
-    else
-        node = static_cast<Node*>(AddressBitmapFile::AllocateZeroedNode(1, sizeof(Node)));
-    if (node != nullptr)
-        m_NodeBytes += sizeof(Node);
-    return node;
-}
-
-template <class Node> void AddressBitmap::GiveNodeBack(Node* node, Node*& spare)
-{
-    // A node is given back once nothing is below it: every child and bit is clear again.
-    m_NodeBytes -= sizeof(Node);
-    if (spare == nullptr)
-        spare = node;
-    else
-        free(node);
 }
 
 size_t AddressBitmap::GetRootNodeSize()
@@ -122,42 +106,110 @@ size_t AddressBitmap::GetLevel4NodeSize()
     return sizeof(Level4Node);
 }
 
-int AddressBitmap::GetUsedRegionCount() const
+template <class Node> Node* AddressBitmap::GetOrMakeChild(std::atomic<Node*>& slot)
 {
-    int used = 0;
-    for (int r = 0; r < m_RegionLimit; ++r)
-        used += m_Regions[r].root != nullptr ? 1 : 0;
-    return used;
-}
-
-const AddressBitmap::Region* AddressBitmap::FindRegion(uint32_t key) const
-{
-    for (int r = 0; r < m_RegionLimit; ++r)
+    Node* node = slot.load(std::memory_order_acquire);
+    if (node != nullptr)
+        return node;
+    void* memory = AddressBitmapFile::AllocateZeroedNode(1, sizeof(Node));
+    if (memory == nullptr)
+        return nullptr;
+    Node* made = new (memory) Node();
+    // Release: a thread that finds the node through the slot sees it zero-filled.
+    if (slot.compare_exchange_strong(node, made, std::memory_order_acq_rel, std::memory_order_acquire))
     {
-        if (m_Regions[r].root != nullptr && m_Regions[r].key == key)
-            return &m_Regions[r];
+        m_NodeBytes.fetch_add(sizeof(Node), std::memory_order_relaxed);
+        return made;
     }
-    return nullptr;
+    free(made); // another thread installed its node first; `node` now holds it
+    return node;
 }
 
-AddressBitmap::Region* AddressBitmap::ClaimRegion(uint32_t key)
+std::atomic<AddressBitmap::RootNode*>* AddressBitmap::FindRoot(uint32_t key) const
 {
-    if (const Region* found = FindRegion(key))
-        return const_cast<Region*>(found);
-    for (int r = 0; r < kRegionCount; ++r)
+    const uint64_t keyWord = key | kKeyUsed;
+    uint32_t index = AddressBitmapFile::RegionHash(key) & (kRegionSlots - 1);
+    for (int probe = 0; probe < kRegionSlots; ++probe)
     {
-        Region& region = m_Regions[r];
-        if (region.root != nullptr)
-            continue;
-        region.root = TakeNode(m_SpareRoot);
-        if (region.root == nullptr)
+        const uint64_t slotKey = m_RegionKeys[index].load(std::memory_order_acquire);
+        if (slotKey == keyWord)
+            return const_cast<std::atomic<RootNode*>*>(&m_Roots[index]);
+        if (slotKey == 0)
             return nullptr;
-        region.key = key;
-        if (r >= m_RegionLimit)
-            m_RegionLimit = r + 1;
-        return &region;
+        index = (index + 1) & (kRegionSlots - 1);
     }
     return nullptr;
+}
+
+std::atomic<AddressBitmap::RootNode*>* AddressBitmap::ClaimRoot(uint32_t key)
+{
+    if (std::atomic<RootNode*>* found = FindRoot(key))
+        return found;
+    // A region is counted before its slot is keyed, so at most kRegionCount keys ever get slots
+    // (and a free slot always remains: kRegionSlots > kRegionCount).
+    if (m_UsedRegions.fetch_add(1, std::memory_order_relaxed) >= kRegionCount)
+    {
+        m_UsedRegions.fetch_sub(1, std::memory_order_relaxed);
+        return nullptr;
+    }
+    const uint64_t keyWord = key | kKeyUsed;
+    uint32_t index = AddressBitmapFile::RegionHash(key) & (kRegionSlots - 1);
+    for (int probe = 0; probe < kRegionSlots; ++probe)
+    {
+        uint64_t slotKey = m_RegionKeys[index].load(std::memory_order_acquire);
+        if (slotKey == 0 &&
+            m_RegionKeys[index].compare_exchange_strong(slotKey, keyWord, std::memory_order_acq_rel,
+                                                        std::memory_order_acquire))
+            return &m_Roots[index];
+        if (slotKey == keyWord)
+        {
+            // Another thread keyed the same region first: this one's count goes back.
+            m_UsedRegions.fetch_sub(1, std::memory_order_relaxed);
+            return &m_Roots[index];
+        }
+        index = (index + 1) & (kRegionSlots - 1);
+    }
+    m_UsedRegions.fetch_sub(1, std::memory_order_relaxed);
+    return nullptr;
+}
+
+std::atomic<uint32_t>* AddressBitmap::MakeWord(std::atomic<RootNode*>& rootSlot, uintptr_t a)
+{
+    using namespace AddressBitmapFile;
+    RootNode* root = GetOrMakeChild(rootSlot);
+    if (root == nullptr)
+        return nullptr;
+    Level2Node* l2 = GetOrMakeChild(root->children[RootIndex(a)]);
+    if (l2 == nullptr)
+        return nullptr;
+    Level3Node* l3 = GetOrMakeChild(l2->children[Level2Index(a)]);
+    if (l3 == nullptr)
+        return nullptr;
+    Level4Node* l4 = GetOrMakeChild(l3->children[Level3Index(a)]);
+    if (l4 == nullptr)
+        return nullptr;
+    return &l4->words[WordIndex(a)];
+}
+
+const std::atomic<uint32_t>* AddressBitmap::FindWord(uintptr_t a) const
+{
+    using namespace AddressBitmapFile;
+    const std::atomic<RootNode*>* rootSlot = FindRoot(RegionKey(a));
+    if (rootSlot == nullptr)
+        return nullptr;
+    const RootNode* root = rootSlot->load(std::memory_order_acquire);
+    if (root == nullptr)
+        return nullptr;
+    const Level2Node* l2 = root->children[RootIndex(a)].load(std::memory_order_acquire);
+    if (l2 == nullptr)
+        return nullptr;
+    const Level3Node* l3 = l2->children[Level2Index(a)].load(std::memory_order_acquire);
+    if (l3 == nullptr)
+        return nullptr;
+    const Level4Node* l4 = l3->children[Level3Index(a)].load(std::memory_order_acquire);
+    if (l4 == nullptr)
+        return nullptr;
+    return &l4->words[WordIndex(a)];
 }
 
 AddressBitmap::SetResult AddressBitmap::Set(const void* ptr)
@@ -168,126 +220,33 @@ AddressBitmap::SetResult AddressBitmap::Set(const void* ptr)
     if ((a & 15) != 0)
         return InsertOutside(a) ? SetResult::kRecorded : SetResult::kNoMemory;
 
-    Region* region = ClaimRegion(RegionKey(a));
-    if (region == nullptr)
-    {
-        // Either every region has a key of its own or the root could not be had.
-        if (GetUsedRegionCount() == kRegionCount)
-            return InsertOutside(a) ? SetResult::kOutsideRegions : SetResult::kNoMemory;
-        return SetResult::kNoMemory;
-    }
-
-    // Create the missing nodes first, so a failure leaves the counts as they were (and the nodes
-    // made for nothing are given back).
-    RootNode* root = region->root;
-    Level2Node*& l2 = root->children[RootIndex(a)];
-    if (l2 == nullptr && (l2 = TakeNode(m_SpareLevel2)) == nullptr)
-    {
-        DropEmptyPath(*region, a);
-        return SetResult::kNoMemory;
-    }
-    Level3Node*& l3 = l2->children[Level2Index(a)];
-    if (l3 == nullptr && (l3 = TakeNode(m_SpareLevel3)) == nullptr)
-    {
-        DropEmptyPath(*region, a);
-        return SetResult::kNoMemory;
-    }
-    Level4Node*& l4 = l3->children[Level3Index(a)];
-    if (l4 == nullptr && (l4 = TakeNode(m_SpareLevel4)) == nullptr)
-    {
-        DropEmptyPath(*region, a);
-        return SetResult::kNoMemory;
-    }
-
-    uint32_t& word = l4->words[WordIndex(a)];
-    if ((word & BitMask(a)) != 0)
-        return SetResult::kRecorded; // counted once, so one Clear removes it
-    word |= BitMask(a);
-    l4->count += 1;
-    l3->count += 1;
-    l2->count += 1;
-    root->count += 1;
+    std::atomic<RootNode*>* rootSlot = ClaimRoot(RegionKey(a));
+    if (rootSlot == nullptr)
+        return InsertOutside(a) ? SetResult::kOutsideRegions : SetResult::kNoMemory;
+    std::atomic<uint32_t>* word = MakeWord(*rootSlot, a);
+    if (word == nullptr)
+        return SetResult::kNoMemory; // nodes made on the way stay, empty, for later blocks
+    word->fetch_or(BitMask(a), std::memory_order_release);
     return SetResult::kRecorded;
-}
-
-void AddressBitmap::DropEmptyPath(Region& region, uintptr_t a)
-{
-    using namespace AddressBitmapFile;
-    // Nodes that hold no block are the ones just made: existing nodes count at least one.
-    RootNode* root = region.root;
-    if (Level2Node* l2 = root->children[RootIndex(a)])
-    {
-        Level3Node* l3 = l2->children[Level2Index(a)];
-        if (l3 != nullptr && l3->count == 0)
-        {
-            GiveNodeBack(l3, m_SpareLevel3);
-            l2->children[Level2Index(a)] = nullptr;
-        }
-        if (l2->count == 0)
-        {
-            GiveNodeBack(l2, m_SpareLevel2);
-            root->children[RootIndex(a)] = nullptr;
-        }
-    }
-    if (root->count == 0)
-    {
-        GiveNodeBack(root, m_SpareRoot);
-        region.root = nullptr;
-        while (m_RegionLimit > 0 && m_Regions[m_RegionLimit - 1].root == nullptr)
-            --m_RegionLimit;
-    }
-}
-
-bool AddressBitmap::ClearInRegions(uintptr_t a)
-{
-    using namespace AddressBitmapFile;
-    Region* region = const_cast<Region*>(FindRegion(RegionKey(a)));
-    if (region == nullptr)
-        return false;
-    RootNode* root = region->root;
-    Level2Node* l2 = root->children[RootIndex(a)];
-    if (l2 == nullptr)
-        return false;
-    Level3Node* l3 = l2->children[Level2Index(a)];
-    if (l3 == nullptr)
-        return false;
-    Level4Node* l4 = l3->children[Level3Index(a)];
-    if (l4 == nullptr || (l4->words[WordIndex(a)] & BitMask(a)) == 0)
-        return false;
-
-    l4->words[WordIndex(a)] &= ~BitMask(a);
-    if (--l4->count == 0)
-    {
-        GiveNodeBack(l4, m_SpareLevel4);
-        l3->children[Level3Index(a)] = nullptr;
-    }
-    if (--l3->count == 0)
-    {
-        GiveNodeBack(l3, m_SpareLevel3);
-        l2->children[Level2Index(a)] = nullptr;
-    }
-    if (--l2->count == 0)
-    {
-        GiveNodeBack(l2, m_SpareLevel2);
-        root->children[RootIndex(a)] = nullptr;
-    }
-    if (--root->count == 0)
-    {
-        GiveNodeBack(root, m_SpareRoot);
-        region->root = nullptr;
-        while (m_RegionLimit > 0 && m_Regions[m_RegionLimit - 1].root == nullptr)
-            --m_RegionLimit;
-    }
-    return true;
 }
 
 bool AddressBitmap::Clear(const void* ptr)
 {
+    using namespace AddressBitmapFile;
     const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
-    if ((a & 15) == 0 && ClearInRegions(a))
-        return true;
+    if ((a & 15) == 0)
+    {
+        // The const walk finds the word; clearing a bit of a node this bitmap owns is a write to
+        // its own state.
+        if (auto* word = const_cast<std::atomic<uint32_t>*>(FindWord(a)))
+        {
+            const uint32_t bit = BitMask(a);
+            if ((word->fetch_and(~bit, std::memory_order_acq_rel) & bit) != 0)
+                return true;
+        }
+    }
     // A block recorded outside stays there even when its region gets a tree later.
-    return m_OutsideCount != 0 && RemoveOutside(a);
+    return m_OutsideCount.load(std::memory_order_acquire) != 0 && RemoveOutside(a);
 }
 
 bool AddressBitmap::Test(const void* ptr) const
@@ -296,16 +255,11 @@ bool AddressBitmap::Test(const void* ptr) const
     const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
     if ((a & 15) == 0)
     {
-        if (const Region* region = FindRegion(RegionKey(a)))
-        {
-            const Level2Node* l2 = region->root->children[RootIndex(a)];
-            const Level3Node* l3 = l2 != nullptr ? l2->children[Level2Index(a)] : nullptr;
-            const Level4Node* l4 = l3 != nullptr ? l3->children[Level3Index(a)] : nullptr;
-            if (l4 != nullptr && (l4->words[WordIndex(a)] & BitMask(a)) != 0)
-                return true;
-        }
+        const std::atomic<uint32_t>* word = FindWord(a);
+        if (word != nullptr && (word->load(std::memory_order_acquire) & BitMask(a)) != 0)
+            return true;
     }
-    return m_OutsideCount != 0 && ContainsOutside(a);
+    return m_OutsideCount.load(std::memory_order_acquire) != 0 && ContainsOutside(a);
 }
 
 size_t AddressBitmap::OutsideSlot(uintptr_t address) const
@@ -315,10 +269,18 @@ size_t AddressBitmap::OutsideSlot(uintptr_t address) const
 
 bool AddressBitmap::InsertOutside(uintptr_t address)
 {
-    if (m_OutsideCount != 0 && ContainsOutside(address))
-        return true;
+    Mutex::AutoLock lock(m_OutsideMutex);
+    if (m_OutsideCapacity != 0)
+    {
+        for (size_t slot = OutsideSlot(address); m_OutsideTable[slot] != 0; slot = (slot + 1) & (m_OutsideCapacity - 1))
+        {
+            if (m_OutsideTable[slot] == address)
+                return true;
+        }
+    }
+    const size_t count = m_OutsideCount.load(std::memory_order_relaxed);
     // Kept at most half full, so probes stay short and an empty slot always ends a search.
-    if ((m_OutsideCount + 1) * 2 > m_OutsideCapacity)
+    if ((count + 1) * 2 > m_OutsideCapacity)
     {
         const size_t newCapacity =
             m_OutsideCapacity == 0 ? AddressBitmapFile::kFirstOutsideCapacity : m_OutsideCapacity * 2;
@@ -340,19 +302,22 @@ bool AddressBitmap::InsertOutside(uintptr_t address)
             m_OutsideTable[slot] = oldTable[i];
         }
         free(oldTable);
-        m_NodeBytes += (newCapacity - oldCapacity) * sizeof(uintptr_t);
+        m_NodeBytes.fetch_add((newCapacity - oldCapacity) * sizeof(uintptr_t), std::memory_order_relaxed);
     }
     size_t slot = OutsideSlot(address);
     while (m_OutsideTable[slot] != 0)
         slot = (slot + 1) & (m_OutsideCapacity - 1);
     m_OutsideTable[slot] = address;
-    m_OutsideCount += 1;
+    m_OutsideCount.store(count + 1, std::memory_order_release);
     return true;
 }
 
 bool AddressBitmap::ContainsOutside(uintptr_t address) const
 {
     if (address == 0)
+        return false;
+    Mutex::AutoLock lock(m_OutsideMutex);
+    if (m_OutsideCapacity == 0)
         return false;
     for (size_t slot = OutsideSlot(address); m_OutsideTable[slot] != 0; slot = (slot + 1) & (m_OutsideCapacity - 1))
     {
@@ -365,6 +330,9 @@ bool AddressBitmap::ContainsOutside(uintptr_t address) const
 bool AddressBitmap::RemoveOutside(uintptr_t address)
 {
     if (address == 0)
+        return false;
+    Mutex::AutoLock lock(m_OutsideMutex);
+    if (m_OutsideCapacity == 0)
         return false;
     const size_t mask = m_OutsideCapacity - 1;
     size_t slot = OutsideSlot(address);
@@ -389,11 +357,12 @@ bool AddressBitmap::RemoveOutside(uintptr_t address)
         }
     }
     m_OutsideTable[hole] = 0;
-    m_OutsideCount -= 1;
-    if (m_OutsideCount == 0)
+    const size_t count = m_OutsideCount.load(std::memory_order_relaxed) - 1;
+    m_OutsideCount.store(count, std::memory_order_release);
+    if (count == 0)
     {
         free(m_OutsideTable);
-        m_NodeBytes -= m_OutsideCapacity * sizeof(uintptr_t);
+        m_NodeBytes.fetch_sub(m_OutsideCapacity * sizeof(uintptr_t), std::memory_order_relaxed);
         m_OutsideTable = nullptr;
         m_OutsideCapacity = 0;
     }

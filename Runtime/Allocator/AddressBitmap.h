@@ -3,15 +3,18 @@
 // start of each live block, so "is this pointer one of mine?" never has to ask the system heap
 // (which crashes on pointers it did not hand out) nor read the memory behind the pointer.
 //
-// Each 4 GB address region (the high 32 bits of an address) gets a four-level tree whose nodes are
-// created on first use and freed when their last block goes, so sparse address use costs little.
-// The last node of each level to be given back is kept for the next path (it is all zeros by
-// then), so allocating and freeing a lone block does not take four nodes from the system heap and
-// give them back every time.
+// Each 4 GB address region (the high 32 bits of an address) gets a four-level tree. Any thread, no
+// lock on the common path: the bits are set and cleared with atomic operations, and a missing node
+// is made zero-filled and installed with one compare-and-swap (the loser of a race frees its own).
+// Nodes hold no counts and stay until the bitmap goes, so nothing is ever unlinked while another
+// thread walks the path; the tree costs at most one bit per 16 bytes of the address span the heap
+// has used (1/128 of it), plus the upper levels.
 // A block in a region beyond kRegionCount, or at an address not aligned to 16, is kept in a small
-// hash table instead (the outside table): it is still owned and found, only at a higher cost.
-//
-// Not thread-safe: the owning allocator guards it with its mutex.
+// hash table instead (the outside table, under a mutex): it is still owned and found, only at a
+// higher cost.
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,78 +40,68 @@ public:
     AddressBitmap(const AddressBitmap&) = delete;
     AddressBitmap& operator=(const AddressBitmap&) = delete;
 
-    // Recording a pointer twice keeps one record, so one Clear removes it.
+    // Recording a pointer twice keeps one record, so one Clear removes it. A Set made before a
+    // pointer is handed to another thread is seen by that thread's Test (release and acquire).
     SetResult Set(const void* ptr);
-    // False, changing nothing, when the pointer was not recorded.
+    // False, changing nothing, when the pointer was not recorded. Of two threads clearing the same
+    // pointer, exactly one gets true.
     bool Clear(const void* ptr);
     bool Test(const void* ptr) const;
 
-    // Bytes of tree nodes in use and of the outside table (kept spare nodes do not count).
-    size_t GetNodeBytes() const
-    {
-        return m_NodeBytes;
-    }
-    size_t GetOutsideCount() const
-    {
-        return m_OutsideCount;
-    }
-    int GetUsedRegionCount() const;
+    // Bytes of tree nodes and of the outside table.
+    size_t GetNodeBytes() const { return m_NodeBytes.load(std::memory_order_relaxed); }
+    size_t GetOutsideCount() const { return m_OutsideCount.load(std::memory_order_relaxed); }
+    int GetUsedRegionCount() const { return m_UsedRegions.load(std::memory_order_relaxed); }
 
-    // Node sizes as they count in the allocators' overhead.
     static size_t GetRootNodeSize();
     static size_t GetLevel2NodeSize();
     static size_t GetLevel3NodeSize();
     static size_t GetLevel4NodeSize();
 
 private:
-    // Each count is the number of live blocks below the node; a node goes when it reaches 0.
     struct Level4Node
     {
-        uint32_t words[16]; // indexed by address bits 9-12; bit (address bits 4-8) marks a block start
-        uint32_t count;
+        std::atomic<uint32_t> words[16]; // address bits 9-12; bit (address bits 4-8) marks a block start
     };
     struct Level3Node
     {
-        Level4Node* children[32]; // address bits 13-17
-        uint32_t count;
+        std::atomic<Level4Node*> children[32]; // address bits 13-17
     };
     struct Level2Node
     {
-        Level3Node* children[128]; // address bits 18-24
-        uint32_t count;
+        std::atomic<Level3Node*> children[128]; // address bits 18-24
     };
     struct RootNode
     {
-        Level2Node* children[128]; // address bits 25-31
-        uint32_t count;
-    };
-    struct Region
-    {
-        uint32_t key;   // the high 32 bits of the addresses it covers; meaningful only with a root
-        RootNode* root; // null: the region is free
+        std::atomic<Level2Node*> children[128]; // address bits 25-31
     };
 
-    const Region* FindRegion(uint32_t key) const;
-    Region* ClaimRegion(uint32_t key);
-    bool ClearInRegions(uintptr_t address);
-    void DropEmptyPath(Region& region, uintptr_t address);
-    template <class Node> Node* TakeNode(Node*& spare);
-    template <class Node> void GiveNodeBack(Node* node, Node*& spare);
+    // Region slots form a small open-addressing table keyed by the high 32 bits, so finding a
+    // region costs one probe in the common case. A key word is 0 while free, else key | kKeyUsed;
+    // a slot once keyed keeps its key.
+    static constexpr int kRegionSlots = kRegionCount <= 5 ? 8 : 512;
+    static constexpr uint64_t kKeyUsed = uint64_t(1) << 32;
+
+    // Null when the region has no slot (not found and, with create, none could be had).
+    std::atomic<RootNode*>* FindRoot(uint32_t key) const;
+    std::atomic<RootNode*>* ClaimRoot(uint32_t key);
+    // The word that holds the address's bit, making the missing nodes; null without memory.
+    std::atomic<uint32_t>* MakeWord(std::atomic<RootNode*>& root, uintptr_t address);
+    const std::atomic<uint32_t>* FindWord(uintptr_t address) const;
+    template <class Node> Node* GetOrMakeChild(std::atomic<Node*>& slot);
 
     bool InsertOutside(uintptr_t address);
     bool RemoveOutside(uintptr_t address);
     bool ContainsOutside(uintptr_t address) const;
     size_t OutsideSlot(uintptr_t address) const;
 
-    Region m_Regions[kRegionCount] = {};
-    int m_RegionLimit = 0; // regions at and past this index have no root
-    size_t m_NodeBytes = 0;
-    RootNode* m_SpareRoot = nullptr;
-    Level2Node* m_SpareLevel2 = nullptr;
-    Level3Node* m_SpareLevel3 = nullptr;
-    Level4Node* m_SpareLevel4 = nullptr;
+    std::atomic<uint64_t> m_RegionKeys[kRegionSlots] = {};
+    std::atomic<RootNode*> m_Roots[kRegionSlots] = {};
+    std::atomic<int> m_UsedRegions{0};
+    std::atomic<size_t> m_NodeBytes{0};
 
-    uintptr_t* m_OutsideTable = nullptr; // open addressing, 0 = empty slot
-    size_t m_OutsideCapacity = 0;        // a power of two, or 0
-    size_t m_OutsideCount = 0;
+    mutable Mutex m_OutsideMutex;
+    uintptr_t* m_OutsideTable = nullptr;   // guarded by m_OutsideMutex; open addressing, 0 = empty
+    size_t m_OutsideCapacity = 0;          // guarded by m_OutsideMutex; a power of two, or 0
+    std::atomic<size_t> m_OutsideCount{0}; // written under m_OutsideMutex; read without it to skip the table
 };

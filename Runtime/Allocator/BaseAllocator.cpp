@@ -7,33 +7,12 @@ namespace BaseAllocatorFile
 // Process-wide; the first allocator gets 1. Constant-initialised, so allocators constructed during
 // static initialisation (the bootstrap allocator) see it ready.
 std::atomic<uint32_t> s_NextAllocatorIdentifier{1};
-
-// Takes the statistics lock unless the allocator serves one thread only.
-class StatisticsLock
-{
-public:
-    StatisticsLock(SpinLock& lock, bool threadLocal) : m_Lock(threadLocal ? nullptr : &lock)
-    {
-        if (m_Lock != nullptr)
-            m_Lock->Lock();
-    }
-    ~StatisticsLock()
-    {
-        if (m_Lock != nullptr)
-            m_Lock->Unlock();
-    }
-    StatisticsLock(const StatisticsLock&) = delete;
-    StatisticsLock& operator=(const StatisticsLock&) = delete;
-
-private:
-    SpinLock* m_Lock;
-};
 } // namespace BaseAllocatorFile
 
 BaseAllocator::BaseAllocator(const char* name, bool threadLocal)
     : m_Name(name),
       m_AllocatorIdentifier(BaseAllocatorFile::s_NextAllocatorIdentifier.fetch_add(1, std::memory_order_relaxed)),
-      m_IsThreadLocal(threadLocal)
+      m_IsThreadLocal(threadLocal), m_Statistics(threadLocal)
 {
 }
 
@@ -59,32 +38,27 @@ bool BaseAllocator::CheckIntegrity()
 
 size_t BaseAllocator::GetAllocatedMemorySize() const
 {
-    BaseAllocatorFile::StatisticsLock lock(m_StatisticsLock, m_IsThreadLocal);
-    return m_AllocatedBytes;
+    return m_Statistics.GetAllocatedBytes();
 }
 
 size_t BaseAllocator::GetReservedMemorySize() const
 {
-    BaseAllocatorFile::StatisticsLock lock(m_StatisticsLock, m_IsThreadLocal);
-    return m_ReservedBytes;
+    return m_Statistics.GetReservedBytes();
 }
 
 size_t BaseAllocator::GetPeakAllocatedMemorySize() const
 {
-    BaseAllocatorFile::StatisticsLock lock(m_StatisticsLock, m_IsThreadLocal);
-    return m_PeakAllocatedBytes;
+    return m_Statistics.GetPeakAllocatedBytes();
 }
 
 size_t BaseAllocator::GetAllocatorOverhead() const
 {
-    BaseAllocatorFile::StatisticsLock lock(m_StatisticsLock, m_IsThreadLocal);
-    return m_OverheadBytes;
+    return m_Statistics.GetOverheadBytes();
 }
 
 int BaseAllocator::GetNumberOfAllocations() const
 {
-    BaseAllocatorFile::StatisticsLock lock(m_StatisticsLock, m_IsThreadLocal);
-    return m_NumberOfAllocations;
+    return m_Statistics.GetNumberOfAllocations();
 }
 
 void BaseAllocator::ThreadInitialize(BaseAllocator*) {}
@@ -95,26 +69,15 @@ void BaseAllocator::FrameMaintenance(bool) {}
 
 void BaseAllocator::AddAllocationStatistics(size_t size, size_t overhead, size_t reserved)
 {
-    BaseAllocatorFile::StatisticsLock lock(m_StatisticsLock, m_IsThreadLocal);
-    m_AllocatedBytes += size;
-    m_OverheadBytes += overhead;
-    m_ReservedBytes += reserved;
-    m_NumberOfAllocations += 1;
-    if (m_AllocatedBytes > m_PeakAllocatedBytes)
-        m_PeakAllocatedBytes = m_AllocatedBytes;
+    m_Statistics.Add(size, overhead, reserved);
 }
 
 void BaseAllocator::RemoveAllocationStatistics(size_t size, size_t overhead, size_t reserved)
 {
-    BaseAllocatorFile::StatisticsLock lock(m_StatisticsLock, m_IsThreadLocal);
-    m_AllocatedBytes -= size;
-    m_OverheadBytes -= overhead;
-    m_ReservedBytes -= reserved;
-    m_NumberOfAllocations -= 1;
+    m_Statistics.Remove(size, overhead, reserved);
 }
 
 void BaseAllocator::AddOverhead(int64_t overheadDelta)
 {
-    BaseAllocatorFile::StatisticsLock lock(m_StatisticsLock, m_IsThreadLocal);
-    m_OverheadBytes += static_cast<uint64_t>(overheadDelta);
+    m_Statistics.AddOverhead(overheadDelta);
 }

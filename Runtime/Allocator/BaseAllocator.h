@@ -3,7 +3,7 @@
 // the memory overview shows. Allocators are created and owned by the MemoryManager (placed in its
 // static arena, never freed); each does its own locking, so every operation is callable from any
 // thread unless the allocator is thread-local.
-#include "Runtime/Threads/SpinLock.h"
+#include "Runtime/Allocator/AllocationStatistics.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@ class BaseAllocator
 {
 public:
     // name: a static text shown in reports; threadLocal: the allocator serves one thread only,
-    // so its statistics are updated without the lock.
+    // so its statistics need no per-thread slots.
     explicit BaseAllocator(const char* name, bool threadLocal = false);
     virtual ~BaseAllocator();
     BaseAllocator(const BaseAllocator&) = delete;
@@ -63,10 +63,6 @@ private:
     const char* m_Name;
     uint32_t m_AllocatorIdentifier;
     bool m_IsThreadLocal;
-    mutable SpinLock m_StatisticsLock; // guards the counters below unless m_IsThreadLocal
-    int32_t m_NumberOfAllocations = 0;
-    uint64_t m_AllocatedBytes = 0;
-    uint64_t m_ReservedBytes = 0;
-    uint64_t m_PeakAllocatedBytes = 0;
-    uint64_t m_OverheadBytes = 0;
+    // Per-thread counters summed when read (see AllocationStatistics for how the peak stays right).
+    AllocationStatistics m_Statistics;
 };

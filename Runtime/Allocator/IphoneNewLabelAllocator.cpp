@@ -1,11 +1,34 @@
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
+namespace IphoneNewLabelAllocatorFile
+{
+void Release(void* block)
+{
+    free(block);
+}
+
+size_t UsableSize(void* block)
+{
+    return malloc_usable_size(block);
+}
+
+// Kept blocks are aligned to 16 (SystemBlockCache::Take).
+constexpr size_t kKeptAlignment = 16;
+} // namespace IphoneNewLabelAllocatorFile
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
+    : BaseAllocator(name),
+      m_Cache(SystemBlockCache::kUsedByAllocators ? &IphoneNewLabelAllocatorFile::Release : nullptr,
+              SystemBlockCache::kUsedByAllocators ? &IphoneNewLabelAllocatorFile::UsableSize : nullptr)
+{
+}
 
 // Blocks still live stay with their owners; only the record goes.
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator() = default;
@@ -14,27 +37,38 @@ void* IphoneNewLabelAllocator::Record(void* ptr)
 {
     if (ptr == nullptr)
         return nullptr;
-    AddressBitmap::SetResult result;
+    if (m_LiveBlocks.Set(ptr) == AddressBitmap::SetResult::kNoMemory)
     {
-        Mutex::AutoLock lock(m_Mutex);
-        result = m_LiveBlocks.Set(ptr);
-    }
-    if (result == AddressBitmap::SetResult::kNoMemory)
-    {
-        free(ptr);
+        GiveBack(ptr);
         return nullptr;
     }
     return ptr;
 }
 
+void IphoneNewLabelAllocator::GiveBack(void* ptr)
+{
+    if (!m_Cache.Put(ptr))
+        free(ptr);
+}
+
+void IphoneNewLabelAllocator::ThreadCleanup()
+{
+    m_Cache.ReleaseCallingThreadBlocks();
+}
+
 bool IphoneNewLabelAllocator::Forget(void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
     return m_LiveBlocks.Clear(ptr);
 }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
+    if (alignment <= IphoneNewLabelAllocatorFile::kKeptAlignment)
+    {
+        if (void* kept = m_Cache.Take(size))
+            return Record(kept);
+        size = m_Cache.GetSystemRequestSize(size);
+    }
     void* ptr = nullptr;
     if (alignment > 8)
     {
@@ -45,6 +79,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
     {
         ptr = malloc(size);
     }
+    LowLevelAllocator::AdviseHugePages(ptr, size);
     return Record(ptr);
 }
 
@@ -56,6 +91,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
         void* fresh = nullptr;
         if (posix_memalign(&fresh, alignment, size) != 0)
             return nullptr;
+        LowLevelAllocator::AdviseHugePages(fresh, size);
         fresh = Record(fresh);
         if (fresh == nullptr)
             return nullptr;
@@ -75,12 +111,10 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
     {
         // realloc(ptr, 0) released the block; any other null left it live.
         if (owned && size != 0)
-        {
-            Mutex::AutoLock lock(m_Mutex);
             m_LiveBlocks.Set(ptr);
-        }
         return nullptr;
     }
+    LowLevelAllocator::AdviseHugePages(moved, size);
     return Record(moved);
 }
 
@@ -89,23 +123,20 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
     if (ptr == nullptr)
         return;
     Forget(ptr);
-    free(ptr);
+    GiveBack(ptr);
 }
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr || !Forget(ptr))
         return false;
-    free(ptr);
+    GiveBack(ptr);
     return true;
 }
 
 bool IphoneNewLabelAllocator::Contains(const void* ptr) const
 {
-    if (ptr == nullptr)
-        return false;
-    Mutex::AutoLock lock(m_Mutex);
-    return m_LiveBlocks.Test(ptr);
+    return ptr != nullptr && m_LiveBlocks.Test(ptr);
 }
 
 size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const

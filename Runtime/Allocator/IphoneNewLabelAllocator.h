@@ -4,10 +4,12 @@
 // NewDelete. It keeps no statistics; it does keep a record of its live blocks, because asking the
 // system heap about a pointer it did not hand out is undefined (and fatal under the sanitizer),
 // while the manager's ownership search asks every allocator about any pointer.
-// Any thread: the system heap locks itself, the record is guarded by m_Mutex.
+// Released blocks are kept per thread for reuse (SystemBlockCache); a reused block may be larger
+// than asked for, as a system heap block may.
+// Any thread: the system heap locks itself, the record needs no lock (see AddressBitmap).
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Allocator/SystemBlockCache.h"
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {
@@ -22,13 +24,16 @@ public:
     bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) const override;
     size_t GetPtrSize(const void* ptr) const override;
+    // Gives the calling thread's kept blocks back to the system heap.
+    void ThreadCleanup() override;
 
 private:
     // Null when the record could not be extended; the block is then given back.
     void* Record(void* ptr);
     // Whether the block was recorded (and is no longer).
     bool Forget(void* ptr);
+    void GiveBack(void* ptr);
 
-    mutable Mutex m_Mutex;
-    AddressBitmap m_LiveBlocks; // guarded by m_Mutex
+    AddressBitmap m_LiveBlocks;
+    SystemBlockCache m_Cache;
 };

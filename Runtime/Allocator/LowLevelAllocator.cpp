@@ -1,18 +1,54 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
+
+namespace LowLevelAllocatorFile
+{
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+} // namespace LowLevelAllocatorFile
+
+// The object registry's ID map holds 32 MB at a million objects; the kernel gives huge pages
+// where transparent huge pages are allowed on request (madvise).
+void LowLevelAllocator::AdviseHugePages(void* block, size_t size)
+{
+    using namespace LowLevelAllocatorFile;
+#if defined(MADV_HUGEPAGE) && !defined(QUARN_ADDRESS_SANITIZER) && !defined(QUARN_THREAD_SANITIZER)
+    if (block == nullptr || size < kHugePageRequestSize)
+        return;
+    // Only whole huge pages inside the block: the advice must not reach a neighbour's memory.
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE); // advice: failure changes nothing
+#else
+    (void)block;
+    (void)size;
+#endif
+}
 
 void* LowLevelAllocator::Malloc(size_t size)
 {
-    return malloc(size);
+    void* block = malloc(size);
+    AdviseHugePages(block, size);
+    return block;
 }
 
 void* LowLevelAllocator::Realloc(void* ptr, size_t size)
 {
-    return realloc(ptr, size);
+    void* block = realloc(ptr, size);
+    AdviseHugePages(block, size);
+    return block;
 }
 
 void LowLevelAllocator::Free(void* ptr)
 {
     free(ptr);
+}
+
+size_t LowLevelAllocator::UsableSize(void* ptr)
+{
+    return malloc_usable_size(ptr);
 }

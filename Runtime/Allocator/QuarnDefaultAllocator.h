@@ -2,8 +2,10 @@
 // The general-purpose allocator behind "ALLOC_DEFAULT", "ALLOC_GAMEOBJECT" and "ALLOC_GFX": blocks
 // from the low-level allocator with an 8-byte header before each returned pointer, and every live
 // block recorded in an address bitmap so the allocator can say whether it owns a pointer without
-// touching it. Any thread: the bitmap and the statistics are guarded by m_Mutex; the system calls
-// run outside it.
+// touching it. Any thread, without a lock: the bitmap's bits are atomic and the statistics are
+// kept per thread (see AddressBitmap and AllocationStatistics). Released system blocks are kept
+// per thread for reuse (SystemBlockCache) when the low-level allocator can say how large a block
+// is (a static UsableSize); they count as reserved while kept.
 //
 // Header (the 8 bytes before the returned pointer): bit 0 set when the block starts after alignment
 // padding, bits 1-63 the requested size. With padding, the 32-bit word before the header holds
@@ -13,7 +15,7 @@
 // them for LowLevelAllocator.
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Allocator/SystemBlockCache.h"
 
 #include <atomic>
 
@@ -33,6 +35,13 @@ public:
     bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) const override;
     size_t GetPtrSize(const void* ptr) const override;
+    // The per-block bookkeeping plus the bitmap's nodes.
+    size_t GetAllocatorOverhead() const override;
+    // The live blocks' share plus the released blocks kept for reuse.
+    size_t GetReservedMemorySize() const override;
+    // Gives the calling thread's kept blocks back to the system heap.
+    void ThreadCleanup() override;
+    size_t GetCachedBytes() const { return m_Cache.GetCachedBytes(); }
 
     // Header placement, exposed for tests: bytes between the system block start and the header.
     static size_t GetPadding(const void* systemBlock, size_t alignment);
@@ -45,7 +54,11 @@ private:
     bool UnregisterBlock(void* ptr);
     void ReportRegionsFull();
 
-    mutable Mutex m_Mutex;
-    AddressBitmap m_Bitmap; // guarded by m_Mutex
+    // A system block for systemSize bytes: a kept one when there is one.
+    void* TakeSystemBlock(size_t systemSize);
+    void GiveSystemBlockBack(void* systemBlock);
+
+    AddressBitmap m_Bitmap;
+    SystemBlockCache m_Cache;
     std::atomic<bool> m_RegionsFullReported{false};
 };

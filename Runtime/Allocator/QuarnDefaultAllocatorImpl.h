@@ -30,13 +30,20 @@ inline void WriteHeader(char* systemBlock, size_t padding, size_t size)
 {
     char* user = systemBlock + padding + kHeaderSize;
     const uint64_t header = (static_cast<uint64_t>(size) << 1) | (padding != 0 ? 1u : 0u);
-    memcpy(user - kHeaderSize, &header, sizeof(header));
     if (padding == 0)
+    {
+        memcpy(user - kHeaderSize, &header, sizeof(header));
         return;
+    }
+    // The filler first: for short padding (the common 8 bytes) one 8-byte store covers it, and
+    // the padding word and header written after it overwrite whatever it spilled onto.
+    if (padding > kPaddingWordSize + 8)
+        memset(systemBlock, kPaddingFill, padding - kPaddingWordSize);
+    else if (padding > kPaddingWordSize)
+        memset(systemBlock, kPaddingFill, 8);
     const uint32_t paddingWord = static_cast<uint32_t>(padding * 2 + 1);
     memcpy(user - kHeaderSize - kPaddingWordSize, &paddingWord, sizeof(paddingWord));
-    if (padding > kPaddingWordSize)
-        memset(systemBlock, kPaddingFill, padding - kPaddingWordSize);
+    memcpy(user - kHeaderSize, &header, sizeof(header));
 }
 
 // Under the sanitizer the filler before the header and the slack after the requested size are
@@ -60,13 +67,40 @@ inline void PoisonSlack(char* systemBlock, size_t padding, size_t size, size_t s
 }
 } // namespace QuarnDefaultAllocatorImpl
 
+namespace QuarnDefaultAllocatorImpl
+{
+// Blocks are kept for reuse only when the low-level allocator can say how large one is.
 template <class LLAllocator>
-QuarnDefaultAllocator<LLAllocator>::QuarnDefaultAllocator(const char* name) : BaseAllocator(name)
+constexpr bool kKeepsBlocks =
+    SystemBlockCache::kUsedByAllocators && requires(void* block) { LLAllocator::UsableSize(block); };
+
+template <class LLAllocator> SystemBlockCache::ReleaseFunction CacheRelease()
+{
+    if constexpr (kKeepsBlocks<LLAllocator>)
+        return &LLAllocator::Free;
+    else
+        return nullptr;
+}
+
+template <class LLAllocator> SystemBlockCache::UsableSizeFunction CacheUsableSize()
+{
+    if constexpr (kKeepsBlocks<LLAllocator>)
+        return &LLAllocator::UsableSize;
+    else
+        return nullptr;
+}
+} // namespace QuarnDefaultAllocatorImpl
+
+template <class LLAllocator>
+QuarnDefaultAllocator<LLAllocator>::QuarnDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_Cache(QuarnDefaultAllocatorImpl::CacheRelease<LLAllocator>(),
+                                   QuarnDefaultAllocatorImpl::CacheUsableSize<LLAllocator>())
 {
 }
 
 // Live blocks are not released (the memory manager destroys its allocators only at shutdown, and
-// late frees of their blocks are then ignored); the bitmap gives its nodes back.
+// late frees of their blocks are then ignored); the bitmap gives its nodes back and the cache its
+// kept blocks.
 template <class LLAllocator> QuarnDefaultAllocator<LLAllocator>::~QuarnDefaultAllocator() = default;
 
 template <class LLAllocator>
@@ -93,21 +127,11 @@ template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::GetSystem
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::RegisterBlock(void* ptr, size_t size)
 {
-    AddressBitmap::SetResult result;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        const size_t nodeBytesBefore = m_Bitmap.GetNodeBytes();
-        result = m_Bitmap.Set(ptr);
-        const size_t nodeBytesAdded = m_Bitmap.GetNodeBytes() - nodeBytesBefore;
-        if (result == AddressBitmap::SetResult::kNoMemory)
-        {
-            // Nodes made before the failure stay (empty) until the tree goes.
-            AddOverhead(static_cast<int64_t>(nodeBytesAdded));
-            return false;
-        }
-        AddAllocationStatistics(size, kBlockOverhead + nodeBytesAdded, size + kBlockOverhead);
-    }
-    // Logged outside the mutex: the log sink allocates, possibly from this very allocator.
+    const AddressBitmap::SetResult result = m_Bitmap.Set(ptr);
+    if (result == AddressBitmap::SetResult::kNoMemory)
+        return false; // nodes made before the failure stay (empty) until the bitmap goes
+    AddAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
+    // Logged after the block is recorded: the log sink allocates, possibly from this allocator.
     if (result == AddressBitmap::SetResult::kOutsideRegions && !m_RegionsFullReported.exchange(true))
         ReportRegionsFull();
     return true;
@@ -115,13 +139,11 @@ template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::RegisterBl
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::UnregisterBlock(void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    const size_t nodeBytesBefore = m_Bitmap.GetNodeBytes();
+    // Of two threads releasing the same pointer only one clears its bit, so it is counted once.
     if (!m_Bitmap.Clear(ptr))
         return false;
     const size_t size = static_cast<size_t>(QuarnDefaultAllocatorImpl::ReadHeader(ptr) >> 1);
-    const size_t nodeBytesFreed = nodeBytesBefore - m_Bitmap.GetNodeBytes();
-    RemoveAllocationStatistics(size, kBlockOverhead + nodeBytesFreed, size + kBlockOverhead);
+    RemoveAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
     return true;
 }
 
@@ -140,7 +162,7 @@ template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(
     if (size > SIZE_MAX - alignment - 7)
         return nullptr;
     const size_t systemSize = size + alignment + 7;
-    char* systemBlock = static_cast<char*>(LLAllocator::Malloc(systemSize));
+    char* systemBlock = static_cast<char*>(TakeSystemBlock(systemSize));
     if (systemBlock == nullptr)
         return nullptr;
     const size_t padding = GetPadding(systemBlock, alignment);
@@ -148,7 +170,7 @@ template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(
     char* user = systemBlock + padding + kHeaderSize;
     if (!RegisterBlock(user, size))
     {
-        LLAllocator::Free(systemBlock);
+        GiveSystemBlockBack(systemBlock);
         return nullptr;
     }
     PoisonSlack(systemBlock, padding, size, systemSize);
@@ -215,16 +237,41 @@ template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::TryDealloc
 {
     if (ptr == nullptr || !UnregisterBlock(ptr))
         return false;
-    LLAllocator::Free(GetSystemBlock(ptr));
+    GiveSystemBlockBack(GetSystemBlock(ptr));
     return true;
+}
+
+template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::TakeSystemBlock(size_t systemSize)
+{
+    if (void* kept = m_Cache.Take(systemSize))
+        return kept;
+    return LLAllocator::Malloc(m_Cache.GetSystemRequestSize(systemSize));
+}
+
+template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::GiveSystemBlockBack(void* systemBlock)
+{
+    if (!m_Cache.Put(systemBlock))
+        LLAllocator::Free(systemBlock);
+}
+
+template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetReservedMemorySize() const
+{
+    return BaseAllocator::GetReservedMemorySize() + m_Cache.GetCachedBytes();
+}
+
+template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ThreadCleanup()
+{
+    m_Cache.ReleaseCallingThreadBlocks();
 }
 
 template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::Contains(const void* ptr) const
 {
-    if (ptr == nullptr)
-        return false;
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Bitmap.Test(ptr);
+    return ptr != nullptr && m_Bitmap.Test(ptr);
+}
+
+template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetAllocatorOverhead() const
+{
+    return BaseAllocator::GetAllocatorOverhead() + m_Bitmap.GetNodeBytes();
 }
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetPtrSize(const void* ptr) const

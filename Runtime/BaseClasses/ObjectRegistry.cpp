@@ -266,19 +266,28 @@ void DeleteObjectMemory(Object* object)
 
 // --- look-up ---
 
+namespace ObjectRegistryCpp
+{
+// The look-up every PPtr makes, kept in line in its callers so a resolve is one call deep. Null
+// when the ID has no entry; an entry always holds its (non-null) object.
+[[gnu::always_inline]] inline Object* const* FindInIDMap(int32_t instanceID)
+{
+    return s_Tables->idMap.find_value(instanceID);
+}
+} // namespace ObjectRegistryCpp
+
 Object* FindLiveObject(int32_t instanceID)
 {
-    const auto& idMap = ObjectRegistryCpp::s_Tables->idMap;
-    auto found = idMap.find(instanceID);
-    return found != idMap.end() ? found->second : nullptr;
+    Object* const* found = ObjectRegistryCpp::FindInIDMap(instanceID);
+    return found != nullptr ? *found : nullptr;
 }
 
 Object* InstanceIDToObject(int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    if (Object* object = FindLiveObject(instanceID))
-        return object;
+    if (Object* const* found = ObjectRegistryCpp::FindInIDMap(instanceID))
+        return *found;
     return GetOrLoadObject(instanceID);
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 // The bitmap never touches the memory behind an address, so these tests use made-up addresses.
@@ -24,13 +26,14 @@ size_t FullPathBytes()
 
 TEST(AddressBitmap, CountsTheFixedNodeSizesWhenNodesAreMeasured)
 {
-    EXPECT_EQ(AddressBitmap::GetRootNodeSize(), 1032u);
-    EXPECT_EQ(AddressBitmap::GetLevel2NodeSize(), 1032u);
-    EXPECT_EQ(AddressBitmap::GetLevel3NodeSize(), 264u);
-    EXPECT_EQ(AddressBitmap::GetLevel4NodeSize(), 68u);
+    // Child pointers and bit words only: the nodes keep no counts.
+    EXPECT_EQ(AddressBitmap::GetRootNodeSize(), 1024u);
+    EXPECT_EQ(AddressBitmap::GetLevel2NodeSize(), 1024u);
+    EXPECT_EQ(AddressBitmap::GetLevel3NodeSize(), 256u);
+    EXPECT_EQ(AddressBitmap::GetLevel4NodeSize(), 64u);
 }
 
-TEST(AddressBitmap, CreatesAndFreesNodesPerLevelWhenBlocksComeAndGo)
+TEST(AddressBitmap, CreatesNodesPerLevelOnceWhenBlocksComeAndGo)
 {
     using namespace AddressBitmapTests;
     const size_t l2 = AddressBitmap::GetLevel2NodeSize(), l3 = AddressBitmap::GetLevel3NodeSize(),
@@ -64,16 +67,25 @@ TEST(AddressBitmap, CreatesAndFreesNodesPerLevelWhenBlocksComeAndGo)
     }
     EXPECT_EQ(bitmap.GetUsedRegionCount(), 3);
 
-    // Clearing in reverse gives every node back exactly when its last block goes.
+    // Nodes stay when their blocks go (another thread may be walking through them), and the
+    // same paths serve the blocks again without new nodes.
+    const size_t allNodes = bitmap.GetNodeBytes();
     for (size_t i = std::size(cases); i-- > 0;)
     {
         SCOPED_TRACE(cases[i].what);
         EXPECT_TRUE(bitmap.Clear(At(cases[i].address)));
         EXPECT_FALSE(bitmap.Test(At(cases[i].address)));
-        EXPECT_EQ(bitmap.GetNodeBytes(), bytesBefore[i]);
+        EXPECT_EQ(bitmap.GetNodeBytes(), allNodes);
     }
-    EXPECT_EQ(bitmap.GetNodeBytes(), 0u);
-    EXPECT_EQ(bitmap.GetUsedRegionCount(), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(bitmap.Test(At(c.address)));
+        EXPECT_EQ(bitmap.Set(At(c.address)), AddressBitmap::SetResult::kRecorded);
+        EXPECT_TRUE(bitmap.Test(At(c.address)));
+    }
+    EXPECT_EQ(bitmap.GetNodeBytes(), allNodes);
+    EXPECT_EQ(bitmap.GetUsedRegionCount(), 3);
 }
 
 TEST(AddressBitmap, AnswersOnlyForRecordedBlockStartsWhenAskedAboutOtherAddresses)
@@ -112,9 +124,10 @@ TEST(AddressBitmap, KeepsOneRecordWhenSetTwice)
     AddressBitmap bitmap;
     bitmap.Set(At(kBase));
     bitmap.Set(At(kBase));
+    EXPECT_EQ(bitmap.GetNodeBytes(), FullPathBytes());
     EXPECT_TRUE(bitmap.Clear(At(kBase)));
     EXPECT_FALSE(bitmap.Test(At(kBase)));
-    EXPECT_EQ(bitmap.GetNodeBytes(), 0u);
+    EXPECT_FALSE(bitmap.Clear(At(kBase)));
 }
 
 TEST(AddressBitmap, RecordsBlocksOutsideTheRegionsWhenEveryRegionIsTaken)
@@ -137,21 +150,26 @@ TEST(AddressBitmap, RecordsBlocksOutsideTheRegionsWhenEveryRegionIsTaken)
     EXPECT_FALSE(bitmap.Test(At(beyond + kOutsideBlocks * 16)));
     EXPECT_FALSE(bitmap.Test(At(beyond + 8)));
 
-    // Freeing a region lets the next new key claim it; blocks already recorded outside stay found.
+    // A region keeps its key when its blocks go: a new key still goes outside, while blocks of the
+    // keyed regions keep their trees.
     ASSERT_TRUE(bitmap.Clear(At(kBase)));
-    EXPECT_EQ(bitmap.Set(At(beyond + kOutsideBlocks * 16)), AddressBitmap::SetResult::kRecorded);
+    EXPECT_EQ(bitmap.Set(At(beyond + kOutsideBlocks * 16)), AddressBitmap::SetResult::kOutsideRegions);
+    EXPECT_EQ(bitmap.Set(At(kBase + 16)), AddressBitmap::SetResult::kRecorded);
+    EXPECT_EQ(bitmap.GetOutsideCount(), static_cast<size_t>(kOutsideBlocks + 1));
     for (int i = 0; i < kOutsideBlocks; i += 2)
         EXPECT_TRUE(bitmap.Clear(At(beyond + i * 16))) << i;
     for (int i = 0; i < kOutsideBlocks; ++i)
         EXPECT_EQ(bitmap.Test(At(beyond + i * 16)), i % 2 == 1) << i;
     for (int i = 1; i < kOutsideBlocks; i += 2)
         EXPECT_TRUE(bitmap.Clear(At(beyond + i * 16))) << i;
+    EXPECT_TRUE(bitmap.Clear(At(beyond + kOutsideBlocks * 16)));
     EXPECT_EQ(bitmap.GetOutsideCount(), 0u);
 
-    EXPECT_TRUE(bitmap.Clear(At(beyond + kOutsideBlocks * 16)));
+    // The outside table goes with its last entry; the regions' paths stay.
+    EXPECT_TRUE(bitmap.Clear(At(kBase + 16)));
     for (int r = 1; r < AddressBitmap::kRegionCount; ++r)
         EXPECT_TRUE(bitmap.Clear(At(kBase + r * kRegionSize))) << r;
-    EXPECT_EQ(bitmap.GetNodeBytes(), 0u);
+    EXPECT_EQ(bitmap.GetNodeBytes(), AddressBitmap::kRegionCount * FullPathBytes());
 }
 
 TEST(AddressBitmap, KeepsNeighboursApartWhenAddressIsNotAlignedTo16)
@@ -167,26 +185,118 @@ TEST(AddressBitmap, KeepsNeighboursApartWhenAddressIsNotAlignedTo16)
     EXPECT_EQ(bitmap.GetNodeBytes(), 0u);
 }
 
-TEST(AddressBitmap, StartsCleanWhenPathsAreBuiltAgainFromGivenBackNodes)
+TEST(AddressBitmap, KeepsEveryThreadsRecordsWhenThreadsSetAndClearNeighbouringBlocks)
 {
     using namespace AddressBitmapTests;
+    // Each thread owns every kThreads-th granule, so all threads write the same bit words and the
+    // same fresh nodes at once; a lost update would drop or resurrect a neighbour's bit.
+    constexpr int kThreads = 8;
+    constexpr int kGranules = 4096; // spans eight level-4 nodes
+    constexpr int kRounds = 50;
     AddressBitmap bitmap;
-    // Two blocks in different level-4 nodes and words; all four levels are given back after.
-    const uint64_t first = kBase + 0x10, second = kBase + (1ull << 13) + 0x1F0;
-    bitmap.Set(At(first));
-    bitmap.Set(At(second));
-    bitmap.Clear(At(first));
-    bitmap.Clear(At(second));
-    ASSERT_EQ(bitmap.GetNodeBytes(), 0u);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    for (int g = t; g < kGranules; g += kThreads)
+                        bitmap.Set(At(kBase + g * 16));
+                    for (int g = t; g < kGranules; g += kThreads)
+                        failures += bitmap.Test(At(kBase + g * 16)) ? 0 : 1;
+                    if (round + 1 == kRounds)
+                        break; // the last round's records stay for the check below
+                    for (int g = t; g < kGranules; g += kThreads)
+                        failures += bitmap.Clear(At(kBase + g * 16)) ? 0 : 1;
+                    for (int g = t; g < kGranules; g += kThreads)
+                        failures += bitmap.Test(At(kBase + g * 16)) ? 1 : 0;
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (int g = 0; g < kGranules; ++g)
+        ASSERT_TRUE(bitmap.Test(At(kBase + g * 16))) << g;
+    // Nodes raced for by every thread were installed once each: one root, level-2 and level-3
+    // node and the level-4 nodes the span needs.
+    const size_t level4Nodes = (kGranules * 16) / 8192;
+    EXPECT_EQ(bitmap.GetNodeBytes(), AddressBitmap::GetRootNodeSize() + AddressBitmap::GetLevel2NodeSize() +
+                                         AddressBitmap::GetLevel3NodeSize() +
+                                         level4Nodes * AddressBitmap::GetLevel4NodeSize());
+    EXPECT_EQ(bitmap.GetUsedRegionCount(), 1);
+}
 
-    // A new path in another region reuses them: no trace of the old bits may show.
-    const uint64_t third = kBase + (7ull << 32) + 0x10;
-    EXPECT_EQ(bitmap.Set(At(third)), AddressBitmap::SetResult::kRecorded);
-    EXPECT_EQ(bitmap.GetNodeBytes(), FullPathBytes());
-    EXPECT_TRUE(bitmap.Test(At(third)));
-    EXPECT_FALSE(bitmap.Test(At(third - 0x10 + (1ull << 13) + 0x1F0)));
-    EXPECT_FALSE(bitmap.Test(At(first)));
-    EXPECT_FALSE(bitmap.Test(At(second)));
-    EXPECT_TRUE(bitmap.Clear(At(third)));
-    EXPECT_EQ(bitmap.GetUsedRegionCount(), 0);
+TEST(AddressBitmap, ClearsEachRecordOnceWhenThreadsRaceToClearIt)
+{
+    using namespace AddressBitmapTests;
+    constexpr int kThreads = 8;
+    constexpr int kBlocks = 2000;
+    AddressBitmap bitmap;
+    // Half the blocks outside the trees (not 16-aligned), where the outside table decides.
+    auto address = [](int i) { return kBase + i * 32 + (i % 2 == 0 ? 0 : 8); };
+    for (int i = 0; i < kBlocks; ++i)
+        ASSERT_NE(bitmap.Set(At(address(i))), AddressBitmap::SetResult::kNoMemory);
+    std::vector<std::atomic<int>> clears(kBlocks);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < kBlocks; ++i)
+                {
+                    if (bitmap.Clear(At(address(i))))
+                        clears[i] += 1;
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kBlocks; ++i)
+        ASSERT_EQ(clears[i].load(), 1) << "block " << i;
+    EXPECT_EQ(bitmap.GetOutsideCount(), 0u);
+}
+
+TEST(AddressBitmap, GivesEachNewRegionOneSlotWhenThreadsClaimRegionsAtOnce)
+{
+    using namespace AddressBitmapTests;
+    // Every thread records blocks in the same new regions in a different order: each key must
+    // end up in exactly one region, and no more regions than exist may be handed out.
+    constexpr int kThreads = 8;
+    const int regions = AddressBitmap::kRegionCount + 2;
+    AddressBitmap bitmap;
+    std::atomic<int> outside{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < regions; ++i)
+                {
+                    const int region = (i + t) % regions;
+                    const uint64_t block = kBase + (static_cast<uint64_t>(region) << 32) + t * 16;
+                    if (bitmap.Set(At(block)) == AddressBitmap::SetResult::kOutsideRegions)
+                        outside += 1;
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(bitmap.GetUsedRegionCount(), AddressBitmap::kRegionCount);
+    EXPECT_EQ(bitmap.GetOutsideCount(), static_cast<size_t>(outside.load()));
+    for (int region = 0; region < regions; ++region)
+    {
+        for (int t = 0; t < kThreads; ++t)
+        {
+            const uint64_t block = kBase + (static_cast<uint64_t>(region) << 32) + t * 16;
+            EXPECT_TRUE(bitmap.Test(At(block))) << "region " << region << " thread " << t;
+            EXPECT_TRUE(bitmap.Clear(At(block)));
+        }
+    }
+    EXPECT_EQ(bitmap.GetOutsideCount(), 0u);
 }

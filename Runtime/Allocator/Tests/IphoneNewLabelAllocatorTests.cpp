@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
 
 TEST(IphoneNewLabelAllocator, OwnsOnlyItsLiveBlocksWhenAskedAboutAnyPointer)
 {
@@ -99,4 +104,80 @@ TEST(IphoneNewLabelAllocator, ReleasesBlockWhenReallocatingToZero)
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(allocator.Contains(fresh));
     allocator.Deallocate(fresh);
+}
+
+TEST(IphoneNewLabelAllocator, OwnsOnlyHandedOutBlocksWhenThreadsFreeEachOthersBlocks)
+{
+    // Each thread churns blocks and hands every eighth to its neighbour to release; a reused
+    // block must be owned again and a released one not, whichever thread's cache it went to.
+    constexpr int kThreads = 8;
+    constexpr int kLive = 32;
+    constexpr int kSteps = 10000;
+    IphoneNewLabelAllocator allocator("TEST new_delete");
+    std::atomic<void*> mailboxes[kThreads] = {};
+    std::atomic<int> failures{0};
+    std::vector<std::vector<void*>> live(kThreads), released(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                std::mt19937 random(11u + static_cast<uint32_t>(t));
+                std::uniform_int_distribution<size_t> size(1, 3000);
+                auto release = [&](void* block)
+                {
+                    failures += allocator.Contains(block) ? 0 : 1;
+                    released[t].push_back(block);
+                    allocator.Deallocate(block);
+                };
+                for (int i = 0; i < kLive; ++i)
+                    live[t].push_back(allocator.Allocate(size(random), 16));
+                for (int step = 0; step < kSteps; ++step)
+                {
+                    void*& block = live[t][random() % kLive];
+                    failures += allocator.Contains(static_cast<char*>(block) + 16) ? 1 : 0;
+                    if (step % 8 == 0)
+                    {
+                        if (void* previous = mailboxes[(t + 1) % kThreads].exchange(block))
+                            release(previous);
+                    }
+                    else
+                    {
+                        release(block);
+                    }
+                    block = allocator.Allocate(size(random), 16);
+                    failures += reinterpret_cast<uintptr_t>(block) % 16 == 0 ? 0 : 1;
+                    if (void* received = mailboxes[t].exchange(nullptr))
+                        release(received);
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+
+    std::vector<void*> stillLive;
+    for (const std::vector<void*>& blocks : live)
+        stillLive.insert(stillLive.end(), blocks.begin(), blocks.end());
+    for (std::atomic<void*>& mailbox : mailboxes)
+    {
+        if (void* block = mailbox.load())
+            stillLive.push_back(block);
+    }
+    std::sort(stillLive.begin(), stillLive.end());
+    for (void* block : stillLive)
+        ASSERT_TRUE(allocator.Contains(block));
+    for (const std::vector<void*>& blocks : released)
+    {
+        for (void* block : blocks)
+        {
+            if (!std::binary_search(stillLive.begin(), stillLive.end(), block))
+            {
+                ASSERT_FALSE(allocator.Contains(block));
+            }
+        }
+    }
+    for (void* block : stillLive)
+        allocator.Deallocate(block);
 }

@@ -1,6 +1,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/QuarnDefaultAllocator.h"
+#include "Runtime/Allocator/SystemBlockCache.h"
 #include "Runtime/Allocator/Tests/MemoryManagerTestSupport.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -166,16 +170,19 @@ TEST(MemoryManager, CountsBlocksInTheBoundAllocatorAndTotalsWhenAllocatingAndFre
 {
     MemoryManager& manager = GetMemoryManager();
     BaseAllocator* gameObjects = manager.GetAllocator(kMemBaseObject);
+    // Blocks kept for reuse count as reserved; the block may come from them.
+    auto* keeping = dynamic_cast<QuarnDefaultAllocator<LowLevelAllocator>*>(gameObjects);
+    ASSERT_NE(keeping, nullptr);
     const size_t allocatedBefore = gameObjects->GetAllocatedMemorySize();
     const int countBefore = gameObjects->GetNumberOfAllocations();
-    const size_t reservedBefore = gameObjects->GetReservedMemorySize();
+    const size_t reservedBefore = gameObjects->GetReservedMemorySize() - keeping->GetCachedBytes();
     const uint64_t totalBefore = manager.GetTotalAllocatedMemory();
 
     void* ptr = AllocateWithLabel(1000, kMemBaseObject, 16, __FILE__, __LINE__);
     ASSERT_NE(ptr, nullptr);
     EXPECT_EQ(gameObjects->GetAllocatedMemorySize(), allocatedBefore + 1000);
     EXPECT_EQ(gameObjects->GetNumberOfAllocations(), countBefore + 1);
-    EXPECT_EQ(gameObjects->GetReservedMemorySize(), reservedBefore + 1000 + 23);
+    EXPECT_EQ(gameObjects->GetReservedMemorySize() - keeping->GetCachedBytes(), reservedBefore + 1000 + 23);
     EXPECT_GE(gameObjects->GetPeakAllocatedMemorySize(), allocatedBefore + 1000);
     EXPECT_EQ(manager.GetTotalAllocatedMemory(), totalBefore + 1000);
     EXPECT_GE(manager.GetTotalReservedMemory(), manager.GetTotalAllocatedMemory());
@@ -693,4 +700,43 @@ TEST(MemoryManager, KeepsBlocksAndCountsIntactWhenThreadsAllocateConcurrently)
     EXPECT_EQ(manager.GetAllocator(kMemDefault)->GetNumberOfAllocations(), countsBefore[0]);
     EXPECT_EQ(manager.GetAllocator(kMemBaseObject)->GetNumberOfAllocations(), countsBefore[1]);
     EXPECT_EQ(manager.GetAllocator(kMemTexture)->GetNumberOfAllocations(), countsBefore[2]);
+}
+
+namespace MemoryManagerTests
+{
+void* RunFunction(void* userData)
+{
+    (*static_cast<std::function<void()>*>(userData))();
+    return nullptr;
+}
+} // namespace MemoryManagerTests
+
+TEST(MemoryManager, GivesAThreadsKeptBlocksBackWhenTheEngineThreadEnds)
+{
+    using namespace MemoryManagerTests;
+    auto* defaultAllocator =
+        dynamic_cast<QuarnDefaultAllocator<LowLevelAllocator>*>(GetMemoryManager().GetAllocator(kMemDefault));
+    ASSERT_NE(defaultAllocator, nullptr);
+    const size_t keptBefore = defaultAllocator->GetCachedBytes();
+    const int countBefore = defaultAllocator->GetNumberOfAllocations();
+    size_t keptWhileRunning = 0;
+    std::function<void()> body = [&]
+    {
+        void* blocks[16];
+        for (void*& block : blocks)
+            block = AllocateWithLabel(1000, kMemDefault, 16, __FILE__, __LINE__);
+        for (void* block : blocks)
+            FreeWithLabel(block, kMemDefault);
+        keptWhileRunning = defaultAllocator->GetCachedBytes();
+    };
+    Thread thread;
+    thread.Run(&RunFunction, &body);
+    thread.WaitForExit(false);
+
+    if (SystemBlockCache::kUsedByAllocators)
+    {
+        EXPECT_GT(keptWhileRunning, keptBefore);
+    }
+    EXPECT_EQ(defaultAllocator->GetCachedBytes(), keptBefore);
+    EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), countBefore);
 }

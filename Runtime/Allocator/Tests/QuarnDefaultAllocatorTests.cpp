@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <sys/mman.h>
+#include <thread>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -191,7 +196,7 @@ TEST(QuarnDefaultAllocator, OwnsOnlyLiveBlockStartsWhenAskedAboutAnyPointer)
     free(foreign);
 }
 
-TEST(QuarnDefaultAllocator, CountsEveryBlockAndGivesOverheadBackWhenAllAreFreed)
+TEST(QuarnDefaultAllocator, CountsEveryBlockAndKeepsOnlyBitmapNodesAsOverheadWhenAllAreFreed)
 {
     using namespace QuarnDefaultAllocatorTests;
     SystemAllocator allocator("TEST_DEFAULT");
@@ -208,7 +213,10 @@ TEST(QuarnDefaultAllocator, CountsEveryBlockAndGivesOverheadBackWhenAllAreFreed)
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 4);
     EXPECT_EQ(allocator.GetReservedMemorySize(), total + 4 * SystemAllocator::kBlockOverhead);
     // At least one whole bitmap path besides the per-block bookkeeping.
-    EXPECT_GE(allocator.GetAllocatorOverhead(), 4 * SystemAllocator::kBlockOverhead + 2396);
+    const size_t fullPath = AddressBitmap::GetRootNodeSize() + AddressBitmap::GetLevel2NodeSize() +
+                            AddressBitmap::GetLevel3NodeSize() + AddressBitmap::GetLevel4NodeSize();
+    const size_t overheadWithBlocks = allocator.GetAllocatorOverhead();
+    EXPECT_GE(overheadWithBlocks, 4 * SystemAllocator::kBlockOverhead + fullPath);
     EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), total);
 
     allocator.Deallocate(blocks[3]);
@@ -217,9 +225,12 @@ TEST(QuarnDefaultAllocator, CountsEveryBlockAndGivesOverheadBackWhenAllAreFreed)
     for (size_t i = 0; i < 3; ++i)
         allocator.Deallocate(blocks[i]);
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
-    EXPECT_EQ(allocator.GetReservedMemorySize(), 0u);
-    EXPECT_EQ(allocator.GetAllocatorOverhead(), 0u);
+    // Released blocks kept for reuse still count as reserved.
+    EXPECT_EQ(allocator.GetReservedMemorySize(), allocator.GetCachedBytes());
+    // The bitmap's nodes stay for later blocks (see AddressBitmap); the blocks' own share goes.
+    EXPECT_EQ(allocator.GetAllocatorOverhead(), overheadWithBlocks - 4 * SystemAllocator::kBlockOverhead);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), total);
 }
 
 TEST(QuarnDefaultAllocator, KeepsDataWhenReallocatingAcrossSizesAndAlignments)
@@ -256,8 +267,10 @@ TEST(QuarnDefaultAllocator, KeepsDataWhenReallocatingAcrossSizesAndAlignments)
         {
             EXPECT_FALSE(allocator.Contains(ptr));
         }
+        const size_t overheadWithBlock = allocator.GetAllocatorOverhead();
         allocator.Deallocate(moved);
-        EXPECT_EQ(allocator.GetAllocatorOverhead(), 0u);
+        EXPECT_EQ(allocator.GetAllocatorOverhead(), overheadWithBlock - SystemAllocator::kBlockOverhead);
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
     }
 }
 
@@ -314,11 +327,165 @@ TEST(QuarnDefaultAllocator, LogsOnceAndStillOwnsBlocksWhenAddressRegionsRunOut)
     EXPECT_EQ(entries[0].line, 120);
     EXPECT_EQ(entries[0].mode, 1);
 
-    // Blocks past the regions are released like any other.
+    // Blocks past the regions are released like any other; the outside table goes with its last
+    // entry.
+    const size_t overheadWithBlocks = allocator.GetAllocatorOverhead();
     for (void* ptr : blocks)
         allocator.Deallocate(ptr);
     for (void* ptr : blocks)
         EXPECT_FALSE(allocator.Contains(ptr));
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
-    EXPECT_EQ(allocator.GetAllocatorOverhead(), 0u);
+    const size_t outsideTable = 64 * sizeof(uintptr_t);
+    EXPECT_EQ(allocator.GetAllocatorOverhead(), overheadWithBlocks - count * RegionAllocator::kBlockOverhead - outsideTable);
+}
+
+namespace QuarnDefaultAllocatorTests
+{
+constexpr int kThreads = 8;
+
+// What one thread of the concurrency tests ends with.
+struct ThreadRecord
+{
+    std::vector<void*> live;
+    std::vector<void*> released;
+};
+} // namespace QuarnDefaultAllocatorTests
+
+TEST(QuarnDefaultAllocator, KeepsCountsAndOwnershipExactWhenThreadsAllocateAndFreeEachOthersBlocks)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    // Every thread churns its own blocks and now and then passes one to its neighbour, which
+    // releases it; meanwhile each checks what it holds against Contains.
+    constexpr int kLive = 64;
+    constexpr int kSteps = 20000;
+    SystemAllocator allocator("TEST_THREADS");
+    std::atomic<void*> mailboxes[kThreads] = {};
+    std::atomic<int> failures{0};
+    std::vector<ThreadRecord> records(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                ThreadRecord& record = records[t];
+                std::mt19937 random(31u + static_cast<uint32_t>(t));
+                std::uniform_int_distribution<size_t> size(1, 4096);
+                for (int i = 0; i < kLive; ++i)
+                    record.live.push_back(allocator.Allocate(size(random), 16));
+                for (int step = 0; step < kSteps; ++step)
+                {
+                    void*& block = record.live[random() % kLive];
+                    failures += allocator.Contains(block) ? 0 : 1;
+                    failures += allocator.Contains(static_cast<char*>(block) + 16) ? 1 : 0;
+                    if (step % 8 == 0)
+                    {
+                        // Handed over: the neighbour releases it (or it stays in the mailbox).
+                        if (void* previous = mailboxes[(t + 1) % kThreads].exchange(block))
+                        {
+                            record.released.push_back(previous);
+                            allocator.Deallocate(previous);
+                        }
+                    }
+                    else
+                    {
+                        record.released.push_back(block);
+                        allocator.Deallocate(block);
+                    }
+                    block = allocator.Allocate(size(random), 16);
+                    if (void* received = mailboxes[t].exchange(nullptr))
+                    {
+                        failures += allocator.Contains(received) ? 0 : 1;
+                        record.released.push_back(received);
+                        allocator.Deallocate(received);
+                    }
+                    // A block of the same heap that this allocator did not hand out.
+                    void* foreign = malloc(size(random));
+                    failures += allocator.Contains(foreign) ? 1 : 0;
+                    free(foreign);
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+
+    std::unordered_set<void*> live;
+    size_t total = 0;
+    for (const ThreadRecord& record : records)
+        live.insert(record.live.begin(), record.live.end());
+    for (std::atomic<void*>& mailbox : mailboxes)
+    {
+        if (void* block = mailbox.load())
+            live.insert(block);
+    }
+    for (void* block : live)
+    {
+        ASSERT_TRUE(allocator.Contains(block));
+        total += allocator.GetPtrSize(block);
+    }
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), static_cast<int>(live.size()));
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), total);
+    EXPECT_EQ(allocator.GetReservedMemorySize(),
+              total + live.size() * SystemAllocator::kBlockOverhead + allocator.GetCachedBytes());
+    EXPECT_GE(allocator.GetPeakAllocatedMemorySize(), total);
+    // Released blocks whose addresses were not handed out again are no longer owned.
+    for (const ThreadRecord& record : records)
+    {
+        for (void* block : record.released)
+        {
+            if (live.count(block) == 0)
+            {
+                ASSERT_FALSE(allocator.Contains(block));
+            }
+        }
+    }
+
+    for (void* block : live)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetReservedMemorySize(), allocator.GetCachedBytes());
+}
+
+TEST(QuarnDefaultAllocator, ReportsTheHeldPeakWhenThreadsBuildUpTheirBlocksAtOnce)
+{
+    using namespace QuarnDefaultAllocatorTests;
+    // All threads allocate, hold everything at once, then release: the peak is what they held.
+    constexpr int kBlocks = 300;
+    SystemAllocator allocator("TEST_PEAK");
+    std::barrier held(kThreads + 1);
+    std::barrier checked(kThreads + 1);
+    std::atomic<size_t> heldTotal{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<void*> blocks;
+                size_t mine = 0;
+                for (int i = 0; i < kBlocks; ++i)
+                {
+                    const size_t size = 16 + (static_cast<size_t>(i) * 97 + static_cast<size_t>(t) * 13) % 4000;
+                    blocks.push_back(allocator.Allocate(size, 16));
+                    mine += size;
+                }
+                heldTotal += mine;
+                held.arrive_and_wait();
+                checked.arrive_and_wait();
+                for (void* block : blocks)
+                    allocator.Deallocate(block);
+            });
+    }
+    held.arrive_and_wait();
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), heldTotal.load());
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), kThreads * kBlocks);
+    // No thread had released anything: every slot's credit was 0, so the peak is exact.
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), heldTotal.load());
+    checked.arrive_and_wait();
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), heldTotal.load());
 }

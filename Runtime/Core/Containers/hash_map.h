@@ -84,6 +84,10 @@ public:
     using Base::Base;
     using typename Base::iterator;
 
+    // The key's value, or null when the key is absent: find without an iterator to compare.
+    T* find_value(const Key& key) { return Found(this->FindEntry(key)); }
+    const T* find_value(const Key& key) const { return Found(this->FindEntry(key)); }
+
     // Inserts the key with a zero-initialised value when absent.
     T& operator[](const Key& key) { return this->InsertUnique(key).first->second; }
     T& operator[](Key&& key) { return this->InsertUnique(std::move(key)).first->second; }
@@ -115,6 +119,9 @@ public:
     {
         return try_emplace(Key(std::forward<K>(key)), std::forward<V>(value));
     }
+
+private:
+    static T* Found(value_type* bucket) noexcept { return bucket != nullptr ? &bucket->second : nullptr; }
 };
 } // namespace core
 

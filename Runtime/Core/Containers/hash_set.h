@@ -217,6 +217,9 @@ public:
     friend void swap(hash_table_base& a, hash_table_base& b) noexcept { a.swap(b); }
 
 protected:
+    // The key's bucket, or null: a look-up with no end position to build and compare.
+    Bucket* FindEntry(const key_type& key) const { return FindBucket(key, TagOf(key)); }
+
     // Inserts key with a value built from args when the key is absent.
     template <class K, class... Args> std::pair<iterator, bool> InsertUnique(K&& key, Args&&... args)
     {
@@ -244,6 +247,16 @@ private:
         return static_cast<uint32_t>(m_hasher(key)) & hash_set_detail::kTagMask;
     }
 
+    // The bucket of a probe index (always a multiple of kIndexUnit). When a bucket is one unit
+    // long the index is its byte offset, which spares the look-up a shift pair.
+    Bucket* BucketAt(uint32_t index) const noexcept
+    {
+        if constexpr (sizeof(Bucket) == kIndexUnit)
+            return reinterpret_cast<Bucket*>(reinterpret_cast<char*>(m_buckets) + index);
+        else
+            return m_buckets + index / kIndexUnit;
+    }
+
     // Starts at (tag & mask) / unit and adds 1, 2, 3... buckets (triangular steps), which visits
     // every bucket of a power-of-two table.
     Bucket* FindBucket(const key_type& key, uint32_t tag) const
@@ -251,7 +264,7 @@ private:
         uint32_t index = tag & m_mask;
         for (uint32_t step = kIndexUnit;; step += kIndexUnit)
         {
-            Bucket* b = m_buckets + index / kIndexUnit;
+            Bucket* b = BucketAt(index);
             if (b->tag == tag && m_equal(Bucket::KeyOf(*b), key))
                 return b;
             if (b->tag == hash_set_detail::kEmptyTag)
@@ -265,7 +278,7 @@ private:
         uint32_t index = tag & m_mask;
         for (uint32_t step = kIndexUnit;; step += kIndexUnit)
         {
-            Bucket* b = m_buckets + index / kIndexUnit;
+            Bucket* b = BucketAt(index);
             if (b->tag >= hash_set_detail::kDeletedTag)
                 return b;
             index = (index + step) & m_mask;

@@ -53,6 +53,40 @@ TEST(HashMap, ZeroInitialisesValuesWhenIndexingAbsentKeys)
     }
 }
 
+// find_value and find must agree on every key, present, erased or never inserted, for buckets
+// one index unit long (16 bytes) and for the others (12 bytes).
+template <class Map> void ExpectFindValueAgreesWithFind(Map& map)
+{
+    for (int i = 0; i < 3000; ++i)
+        map[i * 7] = static_cast<typename Map::mapped_type>(i + 1);
+    for (int i = 0; i < 3000; i += 3)
+        map.erase(i * 7);
+    const Map& constMap = map;
+    for (int key = -10; key < 3000 * 7 + 10; ++key)
+    {
+        auto found = map.find(key);
+        auto* value = map.find_value(key);
+        ASSERT_EQ(value == nullptr, found == map.end()) << key;
+        ASSERT_EQ(constMap.find_value(key), value) << key;
+        if (value != nullptr)
+        {
+            ASSERT_EQ(value, &found->second) << key;
+        }
+    }
+    *map.find_value(7) = 0; // writes through to the entry
+    EXPECT_EQ(map[7], 0);
+}
+
+TEST(HashMap, FindsTheSameEntryAsFindWhenLookingUpValuesDirectly)
+{
+    core::hash_map<int32_t, intptr_t> unitBuckets;
+    static_assert(sizeof(*unitBuckets.begin()) == 16);
+    ExpectFindValueAgreesWithFind(unitBuckets);
+    core::hash_map<int, int> smallBuckets;
+    static_assert(sizeof(*smallBuckets.begin()) == 12);
+    ExpectFindValueAgreesWithFind(smallBuckets);
+}
+
 TEST(HashMap, StoresKeyAndValueInBucketAtNaturalAlignment)
 {
     struct Case
