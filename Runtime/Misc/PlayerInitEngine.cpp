@@ -7,6 +7,7 @@
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
@@ -31,6 +32,7 @@ void RegisterRuntimeStatics()
     InitCleanupRegistry& registry = InitCleanupRegistry::GetGlobal();
     if (!registry.Contains(s_TLSSlotCleanupNode))
         registry.AddNode(s_TLSSlotCleanupNode, nullptr, &ResetTLSSlots, kTLSSlotCleanupOrder, nullptr);
+    RegisterCRC32Table();
     RegisterReportedOnceEntries();
     RegisterCommonStringTable();
     RegisterMemoryPoolList();
