@@ -139,12 +139,9 @@ bool ArchiveStorageReader::ReadWholeBlock(size_t blockIndex, uint8_t* destinatio
     ReleaseDecoderState(entry);
     if (status < 0)
         return false;
-    // A streamed block cut short still gave its first bytes in order; a whole-block decode gave
-    // nothing usable.
-    if (status == kDecoded)
-        produced = block.uncompressedSize;
-    else if (block.IsStreamed())
-        produced = entry.window.size();
+    // Cut short: nothing is given, so the caller can come back for the whole block once the rest
+    // of its stored bytes is there (the converter reads a stream that is still arriving).
+    produced = status == kDecoded ? block.uncompressedSize : 0;
     return true;
 }
 
