@@ -132,17 +132,17 @@ int ArchiveStorageReader::ReadCurrentFormat(uint64_t archiveStart)
         return kArchiveReadTruncated;
 
     const uint32_t code = m_Header.GetBlocksInfoCompression();
-    if (code == 0)
-        return ParseBlocksInfo(file);
-
-    IDecompressor* decompressor = GetDecompressor(code);
-    if (decompressor == nullptr)
+    IDecompressor* decompressor = code != 0 ? GetDecompressor(code) : nullptr;
+    if (code != 0 && decompressor == nullptr)
         return kArchiveReadNotArchive;
     const uint32_t storedSize = m_Header.compressedBlocksInfoSize;
     const uint32_t size = m_Header.uncompressedBlocksInfoSize;
-    // The stored section must be in the file before memory is set aside for it.
+    // The whole stored section must be in the file: before memory is set aside for it, and so that
+    // a section cut short is not parsed as if its last string simply ended there.
     if (storedSize > GetArchiveBytesLeft(file))
         return kArchiveReadTruncated;
+    if (code == 0)
+        return ParseBlocksInfo(file);
 
     uint8_t stackBuffer[2 * kStackBufferSize];
     ArchiveByteBuffer storedHeap(kMemTempAlloc);
