@@ -33,8 +33,7 @@ ArchiveStorageConverter::ArchiveStorageConverter(IArchiveStorageConverterListene
 ArchiveStorageConverter::~ArchiveStorageConverter()
 {
     m_Input->SetBlocking(false);
-    if (m_Thread.IsRunning())
-        m_Thread.WaitForExit(true);
+    m_Thread.WaitForExit(true); // also joins a thread that stopped by itself after a failure
     if (m_CopyOutput != nullptr)
         QUARN_DELETE(m_CopyOutput, kMemFile);
     if (m_Creator != nullptr)
@@ -60,8 +59,11 @@ int ArchiveStorageConverter::Write(const void* data, uint64_t size)
         return ProcessStep();
     if (HasFailed())
         return kFailed;
-    if (!m_Thread.IsRunning())
+    if (!m_ThreadStarted)
+    {
+        m_ThreadStarted = true;
         m_Thread.Run(&ThreadEntry, this); // no name, the system's default stack
+    }
     return 0;
 }
 
@@ -103,17 +105,26 @@ int ArchiveStorageConverter::ProcessStep()
         if (m_Listener != nullptr && !m_Listener->OnHeaderRead(*this, *m_Reader))
             return kFailed;
     }
-    if (!m_DirectoryReported && m_Reader->IsDirectoryComplete())
-    {
-        m_DirectoryReported = true;
-        if (m_Listener != nullptr && !m_Listener->OnDirectoryRead(*this, *m_Reader))
-            return kFailed;
-    }
+    if (!ReportDirectoryOnceComplete())
+        return kFailed;
+    int result = kNeedsInput; // nothing to do until Initialize chooses an output
     if (m_CopyOutput != nullptr)
-        return CopyStep();
-    if (m_Creator != nullptr)
-        return RecompressStep();
-    return kNeedsInput; // nothing to do until Initialize chooses an output
+        result = CopyStep();
+    else if (m_Creator != nullptr)
+        result = RecompressStep();
+    // An old web archive's directory completes while its data is read: tell the listener in the
+    // step that completed it, which may be the last one.
+    if (result != kFailed && !ReportDirectoryOnceComplete())
+        return kFailed;
+    return result;
+}
+
+bool ArchiveStorageConverter::ReportDirectoryOnceComplete()
+{
+    if (m_DirectoryReported || !m_Reader->IsDirectoryComplete())
+        return true;
+    m_DirectoryReported = true;
+    return m_Listener == nullptr || m_Listener->OnDirectoryRead(*this, *m_Reader);
 }
 
 int ArchiveStorageConverter::TryReadHeader()
@@ -285,8 +296,7 @@ bool ArchiveStorageConverter::Finish(uint32_t& checksum)
     checksum = 0;
     m_Input->FinishWriting();
     m_Input->SetBlocking(false);
-    if (m_Thread.IsRunning())
-        m_Thread.WaitForExit(true);
+    m_Thread.WaitForExit(true);
     if (HasFailed() || ProcessStep() != kFinished)
         return false;
     if (m_CopyOutput != nullptr)

@@ -85,6 +85,8 @@ private:
     static void* ThreadEntry(void* self);
     int ProcessStep();
     int TryReadHeader();
+    // Calls OnDirectoryRead once, when the directory is complete; false when the listener refuses.
+    bool ReportDirectoryOnceComplete();
     int CopyStep();
     int RecompressStep();
     void MarkFailed();
@@ -105,6 +107,7 @@ private:
     ArchiveByteBuffer m_Transfer{kMemFile};
     uint32_t m_TransferSize = 0;
     Thread m_Thread;
+    bool m_ThreadStarted = false; // writer's thread
     bool m_Threaded;
     std::atomic<bool> m_Failed{false};
 };
