@@ -4,7 +4,8 @@
 // gigabytes of data cannot stall the run.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Logging/EngineLogSink.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFile.h"
 
@@ -39,9 +40,14 @@ void ReadRange(ArchiveStorageReader& reader, uint64_t offset, uint64_t size, uin
 }
 } // namespace ArchiveReaderFuzz
 
+// The steps of the engine's static start-up the reader relies on (log sink, main thread, memory
+// manager); the rest of the engine is not linked, so the fuzzer builds with any compiler that
+// builds the file-system library.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RunStartup(StartupStage::Static);
+    InstallEngineLogSink();
+    CurrentThread::SetAsMainThread();
+    GetMemoryManager().InitializeMainThread();
     SetConsolePrintHook(&ArchiveReaderFuzz::Silent);
     return 0;
 }

@@ -54,3 +54,23 @@ uint32_t GetOldArchiveNodeFlags(const core::string& path)
         return kArchiveNodeSerializedFile;
     return 0;
 }
+
+bool IsArchiveBlockSizePlausible(uint32_t compression, uint64_t storedSize, uint64_t uncompressedSize)
+{
+    if (compression == 2 || compression == 3)
+        return uncompressedSize <= storedSize * 255 + 255;
+    return true;
+}
+
+void ClampLzmaDictionary(uint8_t* properties, uint64_t outputSize)
+{
+    constexpr uint64_t kMinimumDictionary = 4096;
+    const uint64_t wanted = outputSize > kMinimumDictionary ? outputSize : kMinimumDictionary;
+    const uint32_t dictionary = uint32_t(properties[1]) | (uint32_t(properties[2]) << 8) |
+                                (uint32_t(properties[3]) << 16) | (uint32_t(properties[4]) << 24);
+    if (dictionary <= wanted)
+        return;
+    const uint32_t clamped = static_cast<uint32_t>(wanted); // below the stored 32-bit value, so it fits
+    for (int i = 0; i < 4; ++i)
+        properties[1 + i] = static_cast<uint8_t>(clamped >> (8 * i));
+}

@@ -110,6 +110,15 @@ uint64_t GetArchiveDataPosition(const ArchiveStorageHeader& header);
 // unknown (blocks info at the end and total size 0), the header size field of the old web and raw
 // formats, else the blocks-info position plus its stored size.
 uint64_t GetArchiveRequiredHeaderBytes(const ArchiveStorageHeader& header);
+// Whether a block of the code could decode to its stated size at all: LZ4 never expands more than
+// 255 times (plus a token), so a larger claim is corrupt and is refused before memory is set aside
+// for it. Other codes are not bounded here.
+bool IsArchiveBlockSizePlausible(uint32_t compression, uint64_t storedSize, uint64_t uncompressedSize);
+// LZMA streams name their dictionary size in their properties, and a decoder sets that much memory
+// aside. No stream needs a dictionary larger than what it decodes to, so a larger one (which corrupt
+// properties can ask for, up to 4 GiB) is lowered to the output size (at least LZMA's 4 KiB
+// minimum) in the 5 property bytes before decoding.
+void ClampLzmaDictionary(uint8_t* properties, uint64_t outputSize);
 // Old formats store no node flags: a path without extension, or ending in .assets or
 // .sharedAssets, holds a serialized file.
 uint32_t GetOldArchiveNodeFlags(const core::string& path);

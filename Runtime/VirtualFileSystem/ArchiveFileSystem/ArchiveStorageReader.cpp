@@ -139,7 +139,7 @@ int ArchiveStorageReader::ReadCurrentFormat(uint64_t archiveStart)
     const uint32_t size = m_Header.uncompressedBlocksInfoSize;
     // The whole stored section must be in the file: before memory is set aside for it, and so that
     // a section cut short is not parsed as if its last string simply ended there.
-    if (storedSize > GetArchiveBytesLeft(file))
+    if (storedSize > GetArchiveBytesLeft(file) || !IsArchiveBlockSizePlausible(code, storedSize, size))
         return kArchiveReadTruncated;
     if (code == 0)
         return ParseBlocksInfo(file);
@@ -163,6 +163,8 @@ int ArchiveStorageReader::ReadCurrentFormat(uint64_t archiveStart)
     }
     if (!ReadArchiveBytes(file, stored, storedSize))
         return kArchiveReadTruncated;
+    if (code == static_cast<uint32_t>(CompressionType::Lzma) && storedSize >= 5)
+        ClampLzmaDictionary(stored, size);
     size_t consumed = storedSize;
     size_t produced = size;
     if (!decompressor->Decompress(stored, &consumed, decoded, &produced) || produced != size)

@@ -27,6 +27,7 @@ constexpr int kReadFailed = -2;   // the file could not be read
 constexpr double kBusyPollSeconds = 0.01;
 // The LZMA properties in front of every LZMA stream.
 constexpr uint32_t kLzmaPropertiesSize = 5;
+constexpr uint32_t kLzmaCode = 1;
 constexpr uint32_t kLzmaLengthSize = 8;
 } // namespace ArchiveStorageReaderDataDetail
 
@@ -206,7 +207,8 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
     const ArchiveBlockInfo& block = m_Blocks[entry.blockIndex];
     const uint64_t storedOffset = m_StoredOffsets[entry.blockIndex];
     entry.windowStart = 0;
-    if (!entry.window.Resize(block.uncompressedSize))
+    if (!IsArchiveBlockSizePlausible(block.GetCompression(), block.storedSize, block.uncompressedSize) ||
+        !entry.window.Resize(block.uncompressedSize))
         return kDecodeFailed;
     uint64_t got = 0;
     const uint32_t code = block.GetCompression();
@@ -224,6 +226,8 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
         return kReadFailed;
     if (got < block.storedSize)
         return kNoProgress;
+    if (code == kLzmaCode && got >= kLzmaPropertiesSize)
+        ClampLzmaDictionary(entry.storedBytes.data(), block.uncompressedSize);
     size_t consumed = block.storedSize;
     size_t produced = block.uncompressedSize;
     if (!decompressor->Decompress(entry.storedBytes.data(), &consumed, entry.window.data(), &produced) ||
@@ -268,6 +272,8 @@ int ArchiveStorageReader::DecompressNextChunk(ArchiveCachedBlock& entry, uint32_
                     status = kReadFailed;
                     break;
                 }
+                if (code == kLzmaCode && entry.storedBytesRead == 0 && got >= kLzmaPropertiesSize)
+                    ClampLzmaDictionary(entry.storedBytes.data(), block.uncompressedSize);
                 entry.storedBytesValid = static_cast<uint32_t>(got);
                 entry.storedBytesRead += static_cast<uint32_t>(got);
             }

@@ -351,3 +351,51 @@ TEST(ArchiveBlockRead, GivesTheSameBytesToManyThreadsReadingAtRandom)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+TEST(ArchiveBlockRead, DecodesLzmaWhosePropertiesAskForADictionaryFarLargerThanTheBlock)
+{
+    using namespace ArchiveBlockReadTests;
+    const Bytes data = MakeText(20000);
+    for (bool streamed : {false, true})
+    {
+        SCOPED_TRACE(streamed ? "streamed" : "whole");
+        std::vector<Block> blocks = SplitIntoBlocks(data, 10000, 1, streamed);
+        for (Block& block : blocks)
+        {
+            block.stored = Lzma(block.data);
+            // 0xFFFFF000: nearly 4 GiB of dictionary for 10000 bytes of output.
+            block.stored[1] = 0x00;
+            block.stored[2] = 0xF0;
+            block.stored[3] = 0xFF;
+            block.stored[4] = 0xFF;
+            block.storedGiven = true;
+        }
+        FSOptions options;
+        options.blocksInfoCode = 1; // the blocks-info section too
+        Bytes bytes = AssembleFS(blocks, {}, options);
+        ReaderHandle reader;
+        ASSERT_EQ(ReadHeaderFromMemory(*reader, bytes), kArchiveReadDone);
+        EXPECT_TRUE(ReadAllData(*reader) == data);
+        EXPECT_TRUE(ReadAllData(*reader, 333) == data);
+    }
+}
+
+TEST(ArchiveBlockRead, RefusesLz4BlockThatClaimsMoreThanLz4CanExpandTo)
+{
+    using namespace ArchiveBlockReadTests;
+    const Bytes data = MakeText(3000);
+    std::vector<Block> blocks = SplitIntoBlocks(data, 1000, 2);
+    blocks[1].stored = Lz4(blocks[1].data);
+    blocks[1].storedGiven = true;
+    blocks[1].data.assign(blocks[1].stored.size() * 255 + 256, 'x'); // one byte past the bound
+    Bytes bytes = AssembleFS(blocks, {});
+    ReaderHandle reader;
+    ASSERT_EQ(ReadHeaderFromMemory(*reader, bytes), kArchiveReadDone);
+    Bytes piece(100);
+    uint64_t got = 0;
+    EXPECT_FALSE(reader->Read(1000, 100, piece.data(), got));
+    EXPECT_TRUE(reader->Read(0, 100, piece.data(), got));
+    EXPECT_TRUE(IsArchiveBlockSizePlausible(2, 10, 2805));
+    EXPECT_FALSE(IsArchiveBlockSizePlausible(2, 10, 2806));
+    EXPECT_TRUE(IsArchiveBlockSizePlausible(1, 10, 0xFFFFFFFFu)); // LZMA is not bounded
+}
