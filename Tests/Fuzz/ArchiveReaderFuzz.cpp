@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace ArchiveReaderFuzz
@@ -48,7 +49,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InstallEngineLogSink();
     CurrentThread::SetAsMainThread();
     GetMemoryManager().InitializeMainThread();
-    SetConsolePrintHook(&ArchiveReaderFuzz::Silent);
+    // QUARN_FUZZ_VERBOSE keeps the console, to see what a failing input logged.
+    if (getenv("QUARN_FUZZ_VERBOSE") == nullptr)
+        SetConsolePrintHook(&ArchiveReaderFuzz::Silent);
     return 0;
 }
 

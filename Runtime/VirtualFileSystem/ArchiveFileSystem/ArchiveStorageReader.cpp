@@ -144,9 +144,12 @@ int ArchiveStorageReader::ReadCurrentFormat(uint64_t archiveStart)
     if (code == 0)
         return ParseBlocksInfo(file);
 
+    // Larger sections come from the File label, not TempAlloc: their sizes are the file's word,
+    // and only a request that may fail softly can be refused (the temporary allocator's overflow
+    // cannot), so a corrupt 4 GiB claim fails the read instead of ending the process.
     uint8_t stackBuffer[2 * kStackBufferSize];
-    ArchiveByteBuffer storedHeap(kMemTempAlloc);
-    ArchiveByteBuffer decodedHeap(kMemTempAlloc);
+    ArchiveByteBuffer storedHeap(kMemFile);
+    ArchiveByteBuffer decodedHeap(kMemFile);
     uint8_t* stored = stackBuffer;
     uint8_t* decoded = stackBuffer + kStackBufferSize;
     if (storedSize >= kStackBufferSize)
