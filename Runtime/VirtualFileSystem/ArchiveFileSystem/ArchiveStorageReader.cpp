@@ -249,19 +249,16 @@ bool ArchiveStorageReader::Open(bool reportErrors)
 
 void ArchiveStorageReader::Close()
 {
-    bool closed = false;
+    Mutex::AutoLock lock(m_FileMutex);
+    if (!m_CloseWhenIdle || m_OpenCount == 0)
+        return;
+    if (--m_OpenCount == 0)
     {
-        Mutex::AutoLock lock(m_FileMutex);
-        if (!m_CloseWhenIdle || m_OpenCount == 0)
-            return;
-        if (--m_OpenCount == 0)
-        {
-            CloseFile();
-            closed = true;
-        }
-    }
-    if (closed)
+        CloseFile();
+        // Still under the file mutex: an Open racing with this close must not start reading into
+        // entries that are being freed.
         FreeCache();
+    }
 }
 
 void ArchiveStorageReader::CloseFile()

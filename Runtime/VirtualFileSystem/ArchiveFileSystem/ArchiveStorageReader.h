@@ -9,7 +9,7 @@
 // is shared. Open, Close, Read, FindBlock and GetNodeFileLocation may come from any thread: the
 // file mutex guards the open count and every physical read, the cache mutex the cache list and its
 // assignments (never held while decoding or sleeping); entries' users and busy flags change only
-// atomically.
+// atomically. Lock order: the file mutex before the cache mutex.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/SharedObject.h"

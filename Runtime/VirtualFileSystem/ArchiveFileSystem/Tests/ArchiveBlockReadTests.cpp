@@ -399,3 +399,54 @@ TEST(ArchiveBlockRead, RefusesLz4BlockThatClaimsMoreThanLz4CanExpandTo)
     EXPECT_FALSE(IsArchiveBlockSizePlausible(2, 10, 2806));
     EXPECT_TRUE(IsArchiveBlockSizePlausible(1, 10, 0xFFFFFFFFu)); // LZMA is not bounded
 }
+
+TEST(ArchiveBlockRead, ReadsShortOrFailsWhenSizesAndOffsetsPointOutsideTheFile)
+{
+    using namespace ArchiveBlockReadTests;
+    const Bytes data = MakeText(3000);
+    struct Case
+    {
+        const char* name;
+        std::vector<Block> blocks;
+        uint64_t readOffset;
+        bool readOk;
+        uint64_t expectedBytes;
+    };
+    std::vector<Block> storedTooLong = SplitIntoBlocks(data, 1000, 0);
+    storedTooLong[2].stored = storedTooLong[2].data; // 1000 bytes in the file...
+    storedTooLong[2].storedGiven = true;
+    storedTooLong[2].data.resize(1000000, 'y'); // ...for a block that claims a million
+    std::vector<Block> compressedTooLong = SplitIntoBlocks(data, 1000, 2);
+    compressedTooLong[2].stored = Lz4(compressedTooLong[2].data);
+    compressedTooLong[2].stored.resize(compressedTooLong[2].stored.size() / 2); // stored bytes cut
+    compressedTooLong[2].storedGiven = true;
+    std::vector<Case> cases;
+    cases.push_back({"stored block longer than the file", storedTooLong, 1500, true, 500 + 1000});
+    cases.push_back({"compressed block's bytes cut short", compressedTooLong, 1500, false, 0});
+    cases.push_back({"offset past the data", SplitIntoBlocks(data, 1000, 2), 5000, false, 0});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The block table claims what the blocks say; the file holds what they store.
+        Bytes bytes = AssembleFS(c.blocks, {});
+        ReaderHandle reader;
+        ASSERT_EQ(ReadHeaderFromMemory(*reader, bytes), kArchiveReadDone);
+        Bytes piece(1 << 20);
+        uint64_t got = 0;
+        const bool ok = reader->Read(c.readOffset, piece.size(), piece.data(), got);
+        if (c.readOk)
+        {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(got, c.expectedBytes);
+        }
+        else
+            EXPECT_TRUE(!ok || got == 0);
+        EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + long(std::min<uint64_t>(got, 1500)),
+                               data.begin() + long(std::min<uint64_t>(c.readOffset, data.size()))));
+    }
+    // An old archive whose data offset lies past the end of the file.
+    Bytes oldArchive = AssembleOldArchive(SplitIntoBlocks(data, 1000, 0), {{0, 3000, 0, "n"}});
+    oldArchive.resize(oldArchive.size() - 3000 - 1); // the data gone, and one byte of the table
+    ReaderHandle reader;
+    EXPECT_EQ(ReadHeaderFromMemory(*reader, oldArchive), kArchiveReadTruncated);
+}

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace ArchiveFileSystemTests
 {
@@ -352,4 +354,29 @@ TEST(ArchiveFileSystem, ReadsNodesOfEveryBlockCodeThroughEntries)
             EXPECT_TRUE(ReadWhole(archive.handler, "/mount/" + archive.nodes[i].path, 30000) == archive.Contents(i));
         }
     }
+}
+
+TEST(ArchiveFileSystem, ServesThreadsThatOpenReadAndCloseNodesAtTheSameTime)
+{
+    using namespace ArchiveFileSystemTests;
+    MountedArchive archive;
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i)
+            {
+                // Each open may be the one that opens the archive file, each close the one that
+                // closes it and frees the block cache while another thread starts reading.
+                const size_t node = 1 + size_t(t + i) % (archive.nodes.size() - 1);
+                if (ReadWhole(archive.handler, "/mount/" + archive.nodes[node].path, 7000 + 1000 * t) !=
+                    archive.Contents(node))
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
