@@ -5,7 +5,9 @@
 // system at 0.9x or better of the direct decode.
 //
 // Files are read whole (one read per file) and in 64 KiB pieces; file boundaries fall inside
-// blocks, as they do in real archives.
+// blocks, as they do in real archives. Two archives: text that LZ4 shrinks about fivefold and
+// decodes at memory speed (the hardest case for any overhead), and asset-like data where every
+// other 64 KiB run is already-compressed noise.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -30,21 +33,37 @@ using namespace ArchiveTestAssembler;
 constexpr size_t kDataSize = 64u << 20;
 constexpr size_t kBlockSize = 128u << 10;
 
-std::string s_Folder;
-std::string s_ArchivePath;
-std::vector<Node> s_Nodes;
-Layout s_Layout;
-std::vector<std::pair<uint32_t, uint32_t>> s_Blocks; // stored size, uncompressed size
-ArchiveFileSystem* s_Handler = nullptr;
-
-bool CreateArchive()
+struct Fixture
 {
-    char pattern[] = "/tmp/quarn-archivebench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        return false;
-    s_Folder = pattern;
-    s_ArchivePath = s_Folder + "/data.pack";
-    const Bytes data = MakeText(kDataSize, 99);
+    std::string archivePath;
+    std::vector<Node> nodes;
+    Layout layout;
+    std::vector<std::pair<uint32_t, uint32_t>> blocks; // stored size, uncompressed size
+    ArchiveFileSystem* handler = nullptr;
+    std::string root;
+};
+
+std::string s_Folder;
+Fixture s_Fixtures[2]; // 0: text, 1: asset-like
+
+Bytes MakeData(int kind)
+{
+    Bytes data = MakeText(kDataSize, 99);
+    if (kind == 1)
+    {
+        const Bytes noise = MakeNoise(kDataSize / 2, 77);
+        for (size_t run = 0; run * 2 * 65536 < kDataSize; ++run)
+            memcpy(data.data() + run * 2 * 65536, noise.data() + run * 65536, 65536);
+    }
+    return data;
+}
+
+bool CreateArchive(int kind)
+{
+    Fixture& fixture = s_Fixtures[kind];
+    fixture.archivePath = s_Folder + "/data" + std::to_string(kind) + ".pack";
+    fixture.root = "/archive" + std::to_string(kind);
+    const Bytes data = MakeData(kind);
     // Files of 256 KiB to 1.75 MiB, in order, covering the data.
     uint32_t x = 0x2545F491u;
     for (uint64_t offset = 0; offset < data.size();)
@@ -53,21 +72,24 @@ bool CreateArchive()
         x ^= x >> 17;
         x ^= x << 5;
         const uint64_t size = std::min<uint64_t>((256u << 10) + x % (1536u << 10), data.size() - offset);
-        s_Nodes.push_back(Node{offset, size, 0, "files/" + std::to_string(s_Nodes.size())});
+        fixture.nodes.push_back(Node{offset, size, 0, "files/" + std::to_string(fixture.nodes.size())});
         offset += size;
     }
     std::vector<Block> blocks = SplitIntoBlocks(data, kBlockSize, 3);
-    const Bytes archive = AssembleFS(blocks, s_Nodes, {}, &s_Layout);
+    const Bytes archive = AssembleFS(blocks, fixture.nodes, {}, &fixture.layout);
     for (size_t i = 0; i < blocks.size(); ++i)
     {
-        const size_t end = i + 1 < blocks.size() ? s_Layout.blockOffsets[i + 1] : archive.size();
-        s_Blocks.emplace_back(uint32_t(end - s_Layout.blockOffsets[i]), uint32_t(blocks[i].data.size()));
+        const size_t end = i + 1 < blocks.size() ? fixture.layout.blockOffsets[i + 1] : archive.size();
+        fixture.blocks.emplace_back(uint32_t(end - fixture.layout.blockOffsets[i]), uint32_t(blocks[i].data.size()));
     }
-    FILE* file = fopen(s_ArchivePath.c_str(), "wb");
+    FILE* file = fopen(fixture.archivePath.c_str(), "wb");
     if (file == nullptr)
         return false;
     const bool written = fwrite(archive.data(), 1, archive.size(), file) == archive.size();
-    return fclose(file) == 0 && written;
+    if (fclose(file) != 0 || !written)
+        return false;
+    fixture.handler = QUARN_NEW_ARGS(ArchiveFileSystem, kMemFile, kMemFile, fixture.root.c_str());
+    return fixture.handler->MountArchive(fixture.archivePath.c_str(), nullptr);
 }
 
 // A buffer under the label a reader of file data would use, faulted in outside the timed loop.
@@ -83,18 +105,18 @@ struct Buffer
     size_t size;
 };
 
-FileEntry EntryFor(const std::string& path)
+FileEntry EntryFor(const Fixture& fixture, const std::string& path)
 {
     FileEntry entry;
     entry.SetPath(path.c_str());
-    s_Handler->BindEntry(entry);
+    fixture.handler->BindEntry(entry);
     return entry;
 }
 
-size_t LargestNode()
+size_t LargestNode(const Fixture& fixture)
 {
     size_t largest = 0;
-    for (const Node& node : s_Nodes)
+    for (const Node& node : fixture.nodes)
         largest = std::max<size_t>(largest, node.size);
     return largest;
 }
@@ -110,17 +132,19 @@ void Finish(benchmark::State& state, uint64_t total)
 using namespace ArchiveReadBench;
 
 // The peer: each block's stored bytes read from the archive file and decoded with liblz4.
+// Argument: the archive (0 text, 1 asset-like).
 static void BM_DecodeBlocksWithLz4(benchmark::State& state)
 {
+    const Fixture& fixture = s_Fixtures[state.range(0)];
     Buffer stored(kBlockSize * 2);
     Buffer decoded(kBlockSize);
     uint64_t total = 0;
     for (auto _ : state)
     {
-        const int descriptor = open(s_ArchivePath.c_str(), O_RDONLY);
+        const int descriptor = open(fixture.archivePath.c_str(), O_RDONLY);
         total = 0;
-        uint64_t position = s_Layout.dataOffset;
-        for (const auto& [storedSize, size] : s_Blocks)
+        uint64_t position = fixture.layout.dataOffset;
+        for (const auto& [storedSize, size] : fixture.blocks)
         {
             if (pread(descriptor, stored.data, storedSize, off_t(position)) != ssize_t(storedSize))
                 break;
@@ -137,19 +161,21 @@ static void BM_DecodeBlocksWithLz4(benchmark::State& state)
     Finish(state, total);
 }
 
-// Every file opened through the archive file system and read with one read, or in pieces.
+// Every file opened through the archive file system and read with one read (piece 0) or in
+// pieces. Arguments: the archive, the piece size.
 static void BM_ReadFilesThroughArchiveFileSystem(benchmark::State& state)
 {
-    const uint64_t piece = uint64_t(state.range(0)); // 0: the whole file at once
-    Buffer buffer(piece != 0 ? piece : LargestNode());
+    const Fixture& fixture = s_Fixtures[state.range(0)];
+    const uint64_t piece = uint64_t(state.range(1));
+    Buffer buffer(piece != 0 ? piece : LargestNode(fixture));
     uint64_t total = 0;
     for (auto _ : state)
     {
         total = 0;
-        for (const Node& node : s_Nodes)
+        for (const Node& node : fixture.nodes)
         {
             FileAccessor file;
-            file.Open(EntryFor("/archive/" + node.path), FileOpenMode::Read);
+            file.Open(EntryFor(fixture, fixture.root + "/" + node.path), FileOpenMode::Read);
             const uint64_t want = piece != 0 ? piece : node.size;
             uint64_t got = 0;
             while (file.Read(want, buffer.data, got) && got != 0)
@@ -161,27 +187,36 @@ static void BM_ReadFilesThroughArchiveFileSystem(benchmark::State& state)
     Finish(state, total);
 }
 
-BENCHMARK(BM_DecodeBlocksWithLz4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFilesThroughArchiveFileSystem)->Arg(0)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBlocksWithLz4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFilesThroughArchiveFileSystem)
+    ->Args({0, 0})
+    ->Args({0, 64 << 10})
+    ->Args({1, 0})
+    ->Args({1, 64 << 10})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
     benchmark::Initialize(&argc, argv);
-    if (!CreateArchive())
-    {
-        fprintf(stderr, "ArchiveReadBench: cannot write the archive in /tmp\n");
+    char pattern[] = "/tmp/quarn-archivebench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
         return 1;
-    }
-    s_Handler = QUARN_NEW_ARGS(ArchiveFileSystem, kMemFile, kMemFile, "/archive");
-    if (!s_Handler->MountArchive(s_ArchivePath.c_str(), nullptr))
+    s_Folder = pattern;
+    for (int kind = 0; kind < 2; ++kind)
     {
-        fprintf(stderr, "ArchiveReadBench: cannot mount %s\n", s_ArchivePath.c_str());
-        return 1;
+        if (!CreateArchive(kind))
+        {
+            fprintf(stderr, "ArchiveReadBench: cannot write or mount an archive in %s\n", s_Folder.c_str());
+            return 1;
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
-    QUARN_DELETE(s_Handler, kMemFile);
-    unlink(s_ArchivePath.c_str());
+    for (Fixture& fixture : s_Fixtures)
+    {
+        QUARN_DELETE(fixture.handler, kMemFile);
+        unlink(fixture.archivePath.c_str());
+    }
     rmdir(s_Folder.c_str());
     return 0;
 }
