@@ -64,12 +64,19 @@ ArchiveFileSystem::ArchiveFileSystem(MemLabelId label, const char* root)
 
 ArchiveFileSystem::~ArchiveFileSystem()
 {
-    Mutex::AutoLock lock(m_Mutex);
-    m_Nodes.clear();
-    m_Readers.clear_dealloc();
-    for (auto& mounted : m_ReadersByPath)
-        mounted.second->Release();
-    m_ReadersByPath.clear_dealloc();
+    dynamic_array<ArchiveStorageReader*> owned(kMemTempAlloc);
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        m_Nodes.clear();
+        m_Readers.clear_dealloc();
+        for (auto& mounted : m_ReadersByPath)
+            owned.push_back(mounted.second);
+        m_ReadersByPath.clear_dealloc();
+    }
+    // Released outside the mutex: a reader's destruction takes its file mutex, and opening an
+    // archive file through a chain that holds this handler takes them the other way round.
+    for (ArchiveStorageReader* reader : owned)
+        reader->Release();
 }
 
 bool ArchiveFileSystem::MountArchive(const char* archivePath, const char* mountPrefix)
@@ -83,15 +90,20 @@ bool ArchiveFileSystem::MountArchive(const char* archivePath, const char* mountP
         return false;
     }
     reader->SetMountPrefix(mountPrefix);
+    bool mounted;
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (!m_ReadersByPath.insert(core::string(archivePath, m_Label), reader).second)
+        mounted = m_ReadersByPath.insert(core::string(archivePath, m_Label), reader).second;
+        if (mounted)
         {
-            reader->Release(); // the open archive file closes with it
-            return false;
+            reader->SetArchiveFolder(DeleteLastPathNameComponent(archivePath));
+            AddReaderLocked(reader);
         }
-        reader->SetArchiveFolder(DeleteLastPathNameComponent(archivePath));
-        AddReaderLocked(reader);
+    }
+    if (!mounted)
+    {
+        reader->Release(); // outside the mutex (see the destructor); the archive file closes with it
+        return false;
     }
     // Closed until a node is opened.
     reader->Close();
