@@ -1,6 +1,6 @@
-// The player executable. Until the player loop lands it reads the boot configuration of the data
-// folder merged with the command line, parses the command-line options, starts the engine without
-// graphics (memory, object model, jobs, files) and reports what it found, then shuts down.
+// The player executable: reads the boot configuration of the data folder merged with the command
+// line, parses the command-line options, starts the engine without graphics (memory, object model,
+// jobs, files) and reports what it found, then shuts down.
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -1,6 +1,7 @@
+// Kept by hand: no tool generates this table. Inputs: the core module's script classes.
 #include "Generated/CoreScriptingClasses.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
 #include <cstring>

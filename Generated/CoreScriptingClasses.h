@@ -1,10 +1,10 @@
+// Kept by hand: no tool generates this table. Inputs: the core module's script classes.
 #pragma once
 // The core module's script class table: handles of the script classes and methods that the engine's
 // native code uses, each looked up by name once per load of the script assemblies. The table is
 // built on first use and rebuilt at every set-up of the script classes; callers accept null slots.
 //
-// Holds only the rows the engine reads so far; the table generated from the committed class list
-// replaces this file and keeps these slot names.
+// It holds the rows the engine reads; a generated table must keep these slot names.
 //
 // Main thread.
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"

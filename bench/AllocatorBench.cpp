@@ -1,5 +1,5 @@
 // Allocation through the memory manager against plain malloc/free, for sizes engine code uses most.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Misc/EngineStartup.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // against plain read(2) of the same file, chunk for chunk, in the same process. The file is
 // written once before the runs (so every variant reads from the page cache alike) and deleted
 // afterwards. Goal: the file-system path at 0.9x or better of plain read(2).
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"

@@ -14,6 +14,7 @@
 #include <tbb/task_group.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -114,8 +115,11 @@ static void BM_QuarnJobQueue(benchmark::State& state)
 {
     Workload workload(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<JobFence> tails(static_cast<size_t>(workload.chains));
+    // How long the scheduling thread takes to hand out every group, before it waits.
+    double scheduleSeconds = 0.0;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         for (int chain = 0; chain < workload.chains; ++chain)
         {
             JobFence previous;
@@ -128,12 +132,14 @@ static void BM_QuarnJobQueue(benchmark::State& state)
             }
             tails[chain] = previous;
         }
+        scheduleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SyncFences(tails.data(), static_cast<uint32_t>(tails.size()));
     }
     if (!workload.IsCorrect())
         state.SkipWithError("wrong results");
     state.SetItemsProcessed(state.iterations() * kTotalJobs);
     state.counters["workers"] = GetJobWorkerCount();
+    state.counters["schedule_ms"] = scheduleSeconds * 1000.0 / static_cast<double>(state.iterations());
 }
 
 static void BM_TbbTaskGroup(benchmark::State& state)

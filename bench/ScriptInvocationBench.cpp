@@ -6,6 +6,7 @@
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "bench/ScriptInvocationBenchScripts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,33 +17,6 @@ namespace ScriptInvocationBench
 {
 constexpr size_t kObjectCount = 10000;
 
-class BenchBehaviour : public System::Object
-{
-    SCRIPT_CLASS(BenchBehaviour, System::Object)
-
-public:
-    virtual void Update()
-    {
-        m_Position += m_Speed;
-        ++m_Frames;
-    }
-    float m_Position = 0.0f;
-    float m_Speed = 0.5f;
-    int32_t m_Frames = 0;
-};
-
-class BenchMover : public BenchBehaviour
-{
-    SCRIPT_CLASS(BenchMover, BenchBehaviour)
-
-public:
-    void Update() override
-    {
-        m_Position += m_Speed * 2.0f;
-        ++m_Frames;
-    }
-};
-
 struct Population
 {
     std::vector<ScriptRuntime::Ref<BenchBehaviour>> objects;
@@ -52,11 +26,7 @@ struct Population
     {
         using namespace ScriptRuntime;
         Initialize();
-        Image* image = RegisterImage("Bench.dll");
-        DefineClass<BenchBehaviour>(image, "Bench", "BenchBehaviour")
-            .Method<&BenchBehaviour::Update>("Update", kMethodPublic | kMethodVirtual);
-        DefineClass<BenchMover>(image, "Bench", "BenchMover")
-            .Method<&BenchMover::Update>("Update", kMethodPublic | kMethodVirtual);
+        RegisterBenchScripts();
         update = ScriptingClassGetMethodByName(BenchBehaviour::StaticClass(), "Update", 0);
         objects.reserve(kObjectCount);
         for (size_t i = 0; i < kObjectCount; ++i)

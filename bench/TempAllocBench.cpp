@@ -4,7 +4,7 @@
 //
 // Two patterns: one block allocated and released at once, and a batch of 32 blocks of mixed sizes
 // (16 to the given maximum) released in reverse order, as a function's scratch memory is.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Misc/EngineStartup.h"
 

@@ -6,6 +6,10 @@ target_include_directories(quarn_build INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(quarn_build INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing
                                              -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_link_libraries(quarn_build INTERFACE Threads::Threads)
+# g++ declares the sized forms of operator delete in C++14 and later; clang 14 only with this flag.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(quarn_build INTERFACE -fsized-deallocation)
+endif()
 if(QUARN_SANITIZE)
     target_compile_options(quarn_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
@@ -16,6 +20,9 @@ if(QUARN_TSAN)
     target_compile_options(quarn_build INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(quarn_build INTERFACE -fsanitize=thread)
     target_compile_definitions(quarn_build INTERFACE QUARN_THREAD_SANITIZER=1)
+endif()
+if(QUARN_FUZZ)
+    target_compile_options(quarn_build INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 if(QUARN_OVERRIDE_NEW_DELETE)
     target_compile_definitions(quarn_build INTERFACE QUARN_OVERRIDE_NEW_DELETE=1)
@@ -108,9 +115,10 @@ function(quarn_area TARGET DIR)
     set(sources ${files})
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     if(NOT sources)
-        # An area whose first sources have not landed yet still links as an (empty) library.
+        # An area without sources (a module folder with only its build file) still links as an
+        # (empty) library, so the layer order and the DEPS lists need no special case.
         set(sources ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_empty.cpp)
-        file(WRITE ${sources} "// ${TARGET} has no sources yet\n")
+        file(WRITE ${sources} "// ${TARGET} has no sources\n")
     endif()
     add_library(${TARGET} STATIC ${sources})
     target_link_libraries(${TARGET} PUBLIC quarn_build ${A_DEPS})

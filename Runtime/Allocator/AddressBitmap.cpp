@@ -38,12 +38,7 @@ void* AllocateZeroedNode(size_t count, size_t size)
 {
     if (size != 0 && count > SIZE_MAX / size)
     {
-        LogEntry entry;
-        entry.message = "Overflow in memory allocator.";
-        entry.file = "Runtime/Allocator/MemoryManager";
-        entry.line = 932;
-        entry.mode = kModeError;
-        ReportLogEntry(entry);
+        LogWithMode(kModeError, "Overflow in memory allocator.", "Runtime/Allocator/MemoryManager", 932);
         return nullptr;
     }
     return calloc(count, size);

@@ -387,12 +387,8 @@ uint64_t MemoryManager::GetTotalReservedMemory()
 void MemoryManager::ReportSizeOverflow(uint32_t options, int lineMayFail, int lineFatal)
 {
     const bool mayFail = (options & kAllocateMayFail) != 0;
-    LogEntry entry;
-    entry.message = "Overflow in memory allocator.";
-    entry.file = MemoryManagerFile::kReportFile;
-    entry.line = mayFail ? lineMayFail : lineFatal;
-    entry.mode = mayFail ? kModeWarning : kModeFatalError;
-    ReportLogEntry(entry);
+    LogWithMode(mayFail ? kModeWarning : kModeFatalError, "Overflow in memory allocator.",
+                MemoryManagerFile::kReportFile, mayFail ? lineMayFail : lineFatal);
 }
 
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
@@ -597,14 +593,13 @@ void MemoryManager::OutOfMemory(size_t size, size_t alignment, MemLabelId label,
                                 "Allocation happened at: Line:%d in %s\n",
                                 size, alignment, GetMemLabelName(label), line, file != nullptr ? file : "");
 
-    LogEntry entry;
-    entry.file = kReportFile;
-    entry.mode = kOutOfMemoryMode;
+    const char* message = nullptr;
+    int reportLine = 0;
     if (length < 0 || static_cast<size_t>(length) >= capacity)
     {
         PrintConsoleMessage("%s", kOutOfMemoryText);
-        entry.message = kOutOfMemoryText;
-        entry.line = 1159;
+        message = kOutOfMemoryText;
+        reportLine = 1159;
     }
     else
     {
@@ -633,11 +628,11 @@ void MemoryManager::OutOfMemory(size_t size, size_t alignment, MemLabelId label,
             }
         }
         PrintConsoleMessage("%s", buffer);
-        entry.message = buffer;
-        entry.line = 1175;
+        message = buffer;
+        reportLine = 1175;
     }
     // Fatal: the log sink stops the process once the entry is printed and delivered.
-    ReportLogEntry(entry);
+    LogWithMode(kOutOfMemoryMode, message, kReportFile, reportLine);
     if (heapBuffer != nullptr)
         Deallocate(heapBuffer, kMemTempAlloc);
 }

@@ -129,12 +129,8 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ReportRegi
 {
     // Once per allocator: the blocks stay owned (recorded outside the regions), so repeating it for
     // every later block would only flood the log.
-    LogEntry entry;
-    entry.message = "Using memoryadresses from more than 16GB of memory";
-    entry.file = "Runtime/Allocator/QuarnDefaultAllocator";
-    entry.line = 120;
-    entry.mode = kModeError;
-    ReportLogEntry(entry);
+    LogWithMode(kModeError, "Using memoryadresses from more than 16GB of memory",
+                "Runtime/Allocator/QuarnDefaultAllocator", 120);
 }
 
 template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t alignment)

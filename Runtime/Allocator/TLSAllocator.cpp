@@ -41,12 +41,8 @@ TLSAllocator<UnderlyingAllocator>::TLSAllocator(const char* name, MemoryManager*
 {
     if (TLSAllocatorFile::s_InstanceCount.fetch_add(1, std::memory_order_relaxed) != 0)
     {
-        LogEntry entry;
-        entry.message = "Only one instance of the TLS allocator is allowed because of TLS implementation";
-        entry.file = TLSAllocatorFile::kReportFile;
-        entry.line = 22;
-        entry.mode = kModeError;
-        ReportLogEntry(entry);
+        LogWithMode(kModeError, "Only one instance of the TLS allocator is allowed because of TLS implementation",
+                    TLSAllocatorFile::kReportFile, 22);
     }
 }
 

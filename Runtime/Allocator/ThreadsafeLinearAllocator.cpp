@@ -52,12 +52,7 @@ inline void WriteWord(char* at, uint64_t value)
 
 void Report(const char* message, int line, int32_t mode)
 {
-    LogEntry entry;
-    entry.message = message;
-    entry.file = kReportFile;
-    entry.line = line;
-    entry.mode = mode;
-    ReportLogEntry(entry);
+    LogWithMode(mode, message, kReportFile, line);
 }
 } // namespace ThreadsafeLinearAllocatorFile
 

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/ActiveGameObjectLists.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 namespace ActiveGameObjectListsCpp
 {

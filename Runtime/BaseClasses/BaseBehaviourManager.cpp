@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 
 namespace BaseBehaviourManagerCpp

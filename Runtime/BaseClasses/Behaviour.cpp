@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 
 QUARN_IMPLEMENT_OBJECT(Behaviour, 8, "", TypeFlags::Abstract)
 
@@ -52,3 +53,12 @@ void Behaviour::RefreshRegistration(bool active)
         RemoveFromManager();
     }
 }
+
+template <class TransferFunction> void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, CommonTypeName("m_Enabled"), kMetaToggleAppearance | kMetaHidden);
+    transfer.Align();
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(Behaviour)

@@ -14,6 +14,8 @@
 class Behaviour : public Component
 {
     QUARN_DECLARE_OBJECT(Behaviour, Component)
+    // Component's fields, then m_Enabled ("UInt8") and padding to 4.
+    QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     Behaviour(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
 

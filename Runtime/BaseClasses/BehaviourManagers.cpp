@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/FixedBehaviourManager.h"
 #include "Runtime/BaseClasses/LateBehaviourManager.h"

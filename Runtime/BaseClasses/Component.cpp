@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 
 namespace Quarn
 {
@@ -49,11 +50,6 @@ void Component::PreDestroyCleanup()
     Super::PreDestroyCleanup();
 }
 
-int32_t Component::GetGameObjectInstanceID() const
-{
-    return m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0;
-}
-
 bool Component::IsActive() const
 {
     return m_GameObject != nullptr && m_GameObject->IsActive();
@@ -64,4 +60,14 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
     if (m_GameObject != nullptr)
         m_GameObject->SendMessageAny(message, data);
 }
+
+template <class TransferFunction> void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (!transfer.SkipsSceneLinks())
+        TransferDirectReference(transfer, m_GameObject, CommonTypeName("m_GameObject"),
+                                kMetaFollowReference | kMetaHidden);
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(Component)
 } // namespace Quarn

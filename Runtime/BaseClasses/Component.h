@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/DeactivateOperation.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Serialize/ObjectTransferEntries.h"
 
 #include <cstdint>
 
@@ -18,6 +19,8 @@ namespace Quarn
 class Component : public EditorExtension
 {
     QUARN_DECLARE_OBJECT(Component, EditorExtension)
+    // m_GameObject ("PPtr<GameObject>"), left out when the transfer skips scene links.
+    QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     Component(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 
@@ -49,7 +52,6 @@ public:
 
     GameObject* GetGameObjectPtr() const { return m_GameObject; }
     GameObject& GetGameObject() const { return *m_GameObject; }
-    int32_t GetGameObjectInstanceID() const;
     // Attached to a game object that is active in the hierarchy.
     bool IsActive() const;
 

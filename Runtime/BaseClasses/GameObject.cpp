@@ -5,10 +5,13 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Serialize/Transfer/ConstantStringTransfer.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -108,22 +111,18 @@ void GameObject::SetActive(bool active)
 
 bool GameObject::RefuseWhileActivating() const
 {
-    if ((m_ActivationState & kActivationInProgressMask) == 0)
-        return false;
     // Checked before the flag changes, so a refused call leaves the object as it was.
-    ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
-    return true;
+    QUARN_FAIL_RETURN_IF((m_ActivationState & kActivationInProgressMask) != 0, true,
+                         "GameObject is already being activated or deactivated.", GetInstanceID());
+    return false;
 }
 
 void GameObject::Activate()
 {
     if (IsActive() || RefuseWhileActivating())
         return;
-    if (IsDestroying())
-    {
-        ErrorStringObject("GameObjects can not be made active when they are being destroyed.", GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(IsDestroying(), "GameObjects can not be made active when they are being destroyed.",
+                              GetInstanceID());
     m_IsActive = true;
     ActivateAwakeRecursively(DeactivateOperation::Normal);
 }
@@ -151,11 +150,8 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeQueue& queue)
 {
-    if ((m_ActivationState & kActivationInProgressMask) != 0)
-    {
-        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF((m_ActivationState & kActivationInProgressMask) != 0,
+                              "GameObject is already being activated or deactivated.", GetInstanceID());
 
     const uint8_t previous = m_IsActiveCached;
     m_IsActiveCached = kActiveCacheUnknown;
@@ -229,12 +225,9 @@ void GameObject::UpdateActiveListNode()
 
 void GameObject::SetLayer(uint32_t layer)
 {
-    if (layer >= kLayerCount)
-    {
-        ErrorStringObject("A game object can only be in one layer. The layer needs to be in the range [0...31]",
-                          GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(layer >= kLayerCount,
+                              "A game object can only be in one layer. The layer needs to be in the range [0...31]",
+                              GetInstanceID());
     m_Layer = layer;
     MessageData data;
     SendMessageAny(kOnLayersChanged, data);
@@ -326,13 +319,10 @@ void GameObject::InsertComponentAtFront(Component* component)
 void GameObject::ReplaceTransform(Transform* newTransform)
 {
     Transform* old = m_Component.empty() ? nullptr : DynamicObjectCast<Transform>(m_Component[0].component);
-    if (old == nullptr || newTransform == nullptr || newTransform == old || newTransform->m_GameObject != nullptr)
-    {
-        ErrorStringObject("ReplaceTransform needs the game object's transform at index 0 and a new, unattached "
-                          "transform.",
-                          GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        old == nullptr || newTransform == nullptr || newTransform == old || newTransform->m_GameObject != nullptr,
+        "ReplaceTransform needs the game object's transform at index 0 and a new, unattached transform.",
+        GetInstanceID());
 
     old->HandOverHierarchyTo(*newTransform);
     m_Component[0] = ComponentPair{static_cast<int32_t>(newTransform->GetRuntimeTypeIndex()), newTransform};
@@ -350,15 +340,12 @@ void GameObject::RemoveEntry(size_t index)
 
 void GameObject::RemoveComponentAtIndex(size_t index)
 {
-    if (index >= m_Component.size())
-    {
-        ErrorStringObject(Format("RemoveComponentAtIndex: index %zu is out of range; the game object has %zu "
-                                 "components.",
-                                 index, m_Component.size())
-                              .c_str(),
-                          GetInstanceID());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        index >= m_Component.size(),
+        Format("RemoveComponentAtIndex: index %zu is out of range; the game object has %zu components.", index,
+               m_Component.size())
+            .c_str(),
+        GetInstanceID());
     Component* component = m_Component[index].component;
     RemoveEntry(index);
     const int32_t selfID = GetInstanceID();
@@ -603,3 +590,68 @@ bool GameObject::CheckTransformConsistency()
     }
     return transformCount > 1;
 }
+
+// --- serialization ---
+
+namespace GameObjectTransferLocal
+{
+// m_Component: followed when reachable objects are collected, and a scene link.
+constexpr FieldMetaFlags kComponentListMetaFlags = kMetaSceneLinkArray | kMetaFollowReference | kMetaHidden;
+constexpr int16_t kGameObjectVersion = 6;
+constexpr int16_t kLastPairListVersion = 4;
+} // namespace GameObjectTransferLocal
+
+template <class TransferFunction> void ComponentPair::Transfer(TransferFunction& transfer)
+{
+    TransferDirectReference(transfer, component, "component", kNoMetaFlags);
+}
+
+template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
+{
+    using namespace GameObjectTransferLocal;
+    Super::Transfer(transfer);
+    transfer.SetVersion(kGameObjectVersion);
+    if (!transfer.SkipsSceneLinks())
+    {
+        bool oldList = false;
+        if constexpr (TransferFunction::IsSafeReading())
+        {
+            oldList = transfer.IsVersionAtMost(kLastPairListVersion);
+            if (oldList)
+                TransferOldComponentList(transfer);
+        }
+        if (!oldList)
+            transfer.Transfer(m_Component, "m_Component", kComponentListMetaFlags);
+        if constexpr (TransferFunction::IsReadingAny())
+            RefreshComponentTypeIndices();
+    }
+    transfer.Transfer(m_Layer, "m_Layer");
+    transfer.Transfer(m_Name, CommonTypeName("m_Name"));
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.Transfer(m_IsActive, "m_IsActive");
+}
+
+void GameObject::TransferOldComponentList(SafeBinaryRead& transfer)
+{
+    // Each element is {first: the component's class ID, second: the component}; the class ID is
+    // taken from the component itself instead.
+    dynamic_array<std::pair<int32_t, PPtr<Component>>> pairs(kMemTempAlloc);
+    transfer.Transfer(pairs, "m_Component", GameObjectTransferLocal::kComponentListMetaFlags);
+    if (!transfer.DidReadLastField())
+        return;
+    m_Component.clear();
+    for (const std::pair<int32_t, PPtr<Component>>& pair : pairs)
+    {
+        Object* component = ResolveDirectReference(pair.second.GetInstanceID(), transfer.GetFlags(),
+                                                   Component::GetTypeStatic());
+        m_Component.push_back(ComponentPair{0, static_cast<Component*>(component)});
+    }
+}
+
+void GameObject::RefreshComponentTypeIndices()
+{
+    for (ComponentPair& pair : m_Component)
+        pair.typeIndex = pair.component != nullptr ? static_cast<int32_t>(pair.component->GetRuntimeTypeIndex()) : 0;
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(GameObject)

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -28,11 +29,19 @@ struct ComponentPair
 {
     int32_t typeIndex = 0;
     Component* component = nullptr;
+
+    // Stored as one field "component" ("PPtr<Component>"); the type index is not stored but taken
+    // from the component after reading.
+    static const char* GetTypeString() { return "ComponentPair"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 class GameObject : public EditorExtension
 {
     QUARN_DECLARE_OBJECT(GameObject, EditorExtension)
+    // Version 6: m_Component (left out when the transfer skips scene links), m_Layer, m_Name, m_Tag,
+    // m_IsActive. The converting reader also accepts the component list of version 4 and older.
+    QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     using Container = dynamic_array<ComponentPair>;
 
@@ -131,8 +140,6 @@ public:
     // Union of the components' early-message bits.
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
 
-    ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
-
 protected:
     // Frees the name and the list; listed components are detached, not destroyed.
     ~GameObject() override;
@@ -149,6 +156,10 @@ private:
     void ForgetDestroyedComponent(const Component& component);
     // Transform repairs of CheckConsistency; returns true when more than one transform was found.
     bool CheckTransformConsistency();
+    // After reading the list: each entry's type index from its component's class (0 for none).
+    void RefreshComponentTypeIndices();
+    // The converting reader's path for lists stored as {class ID, component} pairs (version 4 and older).
+    void TransferOldComponentList(SafeBinaryRead& transfer);
     friend class Quarn::Component;
 
     Container m_Component;

@@ -1,7 +1,8 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
@@ -29,12 +30,9 @@ MessageHandler::~MessageHandler()
 void MessageHandler::Initialize(const TypeRecord* rootType)
 {
     MessageList* messages = GetMessageListPtr();
-    if (messages == nullptr)
-    {
-        // The start-up pass has not created the list: no message can be numbered or sent.
-        ErrorString("MessageHandler::Initialize ran before the message list was created.");
-        return;
-    }
+    // Null when the start-up pass has not created the list: no message can be numbered or sent.
+    QUARN_FAIL_RETURN_VOID_IF(messages == nullptr,
+                              "MessageHandler::Initialize ran before the message list was created.");
     m_RootType = rootType;
     m_Messages = messages;
     SetEarlyMessageCount(NumberMessages(*messages));
@@ -62,14 +60,11 @@ MessageHandler::ClassEntry* MessageHandler::EnsureEntry(uint32_t classIndex)
 void MessageHandler::RegisterMessageCallback(const TypeRecord* classType, const MessageIdentifier& message,
                                              MessageHandlerFunction handler, const TypeRecord* parameterType)
 {
-    if (classType == nullptr || classType->typeIndex == kUndefinedTypeIndex || message.messageID < 0)
-    {
-        // Tables are indexed by class index and message ID; neither exists before numbering.
-        ErrorString(Format("Message handler for %s registered before the class or the message was numbered.",
-                           message.messageName)
-                        .c_str());
-        return;
-    }
+    // Tables are indexed by class index and message ID; neither exists before numbering.
+    QUARN_FAIL_RETURN_VOID_IF(
+        classType == nullptr || classType->typeIndex == kUndefinedTypeIndex || message.messageID < 0,
+        Format("Message handler for %s registered before the class or the message was numbered.", message.messageName)
+            .c_str());
     ClassEntry* entry = EnsureEntry(classType->typeIndex);
     const size_t slot = static_cast<size_t>(message.messageID);
     MessageHandlerCpp::GrowWithNulls(entry->handlers, slot + 1);
@@ -81,11 +76,8 @@ void MessageHandler::RegisterMessageCallback(const TypeRecord* classType, const 
 void MessageHandler::RegisterAllMessagesCallback(const TypeRecord* classType, MessageHandlerFunction generalHandler,
                                                  CanHandleMessageFunction canHandle)
 {
-    if (classType == nullptr || classType->typeIndex == kUndefinedTypeIndex)
-    {
-        ErrorString("General message handler registered before its class was numbered.");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(classType == nullptr || classType->typeIndex == kUndefinedTypeIndex,
+                              "General message handler registered before its class was numbered.");
     ClassEntry* entry = EnsureEntry(classType->typeIndex);
     entry->generalHandler = generalHandler;
     entry->canHandle = canHandle;
@@ -157,7 +149,6 @@ void MessageHandler::ResolveCallbacks()
             }
         }
     }
-    m_Resolved = true;
 }
 
 void MessageHandler::HandleMessage(Object* receiver, uint32_t classIndex, int32_t messageID, MessageData& data) const
@@ -208,7 +199,6 @@ void MessageHandler::Cleanup()
     m_Supported.shrink_to_fit();
     m_ClassCount = 0;
     m_MessageCount = 0;
-    m_Resolved = false;
 }
 
 MessageHandler& GetMessageHandler()

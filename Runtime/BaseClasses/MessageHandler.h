@@ -47,7 +47,6 @@ public:
     // Copies inherited handlers into every class and builds the bit table. Once, after every class
     // registered its handlers.
     void ResolveCallbacks();
-    bool AreCallbacksResolved() const { return m_Resolved; }
 
     bool HasMessageCallback(uint32_t classIndex, int32_t messageID) const
     {
@@ -66,7 +65,6 @@ public:
     void Cleanup();
 
     size_t GetClassCount() const { return m_ClassCount; }
-    size_t GetMessageCount() const { return m_MessageCount; }
 
 private:
     struct ClassEntry
@@ -94,7 +92,6 @@ private:
     dynamic_array<uint32_t> m_Supported;  // C x M bits: classIndex + C * messageID
     size_t m_ClassCount = 0;
     size_t m_MessageCount = 0;
-    bool m_Resolved = false;
 };
 
 // The process's handler, created on first use under the Permanent label.

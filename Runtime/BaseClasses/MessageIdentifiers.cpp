@@ -8,9 +8,9 @@
 
 namespace MessageIdentifiersCpp
 {
-// Parameter classes whose engine class is not built yet. Their records stay "[UNREGISTERED]"; when
-// the class lands, its message takes the class's own record (Collider::GetTypeStatic()...), so that
-// handlers registered with that record match.
+// Parameter classes whose engine class this build does not have. Their records stay
+// "[UNREGISTERED]"; a build with the class must give its message the class's own record
+// (Collider::GetTypeStatic()...), or handlers registered with that record would not match.
 TypeRecord s_PendingCollider;
 TypeRecord s_PendingCollider2D;
 TypeRecord s_PendingMesh;

@@ -13,7 +13,7 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/ObjectCreationMode.h"
-#include "Runtime/BaseClasses/ObjectEventNode.h"
+#include "Runtime/BaseClasses/ObjectEvent.h"
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
 
@@ -26,6 +26,8 @@ class StreamedBinaryRead;
 class RemapPPtrTransfer;
 class GenerateTypeTree;
 class SafeBinaryRead;
+
+struct ObjectEventNode; // reached only through the event list's head pointer
 
 class Object
 {
@@ -78,6 +80,9 @@ public:
     virtual void TransferRemapPPtr(RemapPPtrTransfer& transfer) {}
     virtual void TransferTypeTree(GenerateTypeTree& transfer) {}
     virtual void TransferSafeRead(SafeBinaryRead& transfer) {}
+    // The class's transfer function, which the entries run; Object has no serialized field. Each
+    // class's own transfer calls Super::Transfer first (Runtime/Serialize/ObjectTransferEntries.h).
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) {}
 
     // --- construction and registration ---
     Object(MemLabelId label, ObjectCreationMode mode);

@@ -26,7 +26,7 @@
 // without the flag. A class in a namespace is implemented inside that namespace, so that its
 // registered name is the bare class name:
 //     namespace Quarn { QUARN_IMPLEMENT_OBJECT(Component, 2, "Quarn", TypeFlags::None) }
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
 

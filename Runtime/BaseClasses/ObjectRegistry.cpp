@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Core/Containers/hash_set.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 
 namespace ObjectRegistryCpp
 {
@@ -120,14 +120,9 @@ void RegisterObjectRegistryStaticInit()
     RegisterObjectEventPool();
 }
 
-bool IsObjectRegistryInitialized()
-{
-    return ObjectRegistryCpp::s_Tables != nullptr;
-}
-
 TypeManager& GetTypeManager()
 {
-    assert(ObjectRegistryCpp::s_TypeManager != nullptr && "the object registry's start-up step has not run");
+    QUARN_ASSERT(ObjectRegistryCpp::s_TypeManager != nullptr && "the object registry's start-up step has not run");
     return *ObjectRegistryCpp::s_TypeManager;
 }
 

@@ -18,8 +18,6 @@ struct TypeRecord;
 // start-up step creates the TypeManager, the ID map and the type sets and registers Object; the
 // clean-up step frees them. Call from the engine's module registration, before the start-up pass.
 void RegisterObjectRegistryStaticInit();
-// Whether the start-up step has run (and the clean-up step not yet).
-bool IsObjectRegistryInitialized();
 
 // --- destruction (null objects are ignored) ---
 // Persistent objects first lose their file association; then, under the registry mutex:

@@ -52,7 +52,8 @@ public:
     TypeAttributeKind* GetNextLinked() const { return m_Next; }
 
 private:
-    template <class TAttribute> static inline TypeAttributeKind s_Kind{TAttribute::kAttributeKindName};
+    // Defined after the class: the class must be complete before a variable of its type is.
+    template <class TAttribute> static TypeAttributeKind s_Kind;
 
     void Link();
 
@@ -61,6 +62,8 @@ private:
     TypeAttributeKind* m_Next = nullptr;
     bool m_Linked = false;
 };
+
+template <class TAttribute> inline TypeAttributeKind TypeAttributeKind::s_Kind{TAttribute::kAttributeKindName};
 
 // An attribute list entry naming TAttribute's kind, whose value is the class's static `value`.
 template <class TAttribute> constexpr TypeAttributeEntry MakeTypeAttribute(const TAttribute& value)

@@ -116,12 +116,7 @@ void TypeManager::RegisterNativeType(const TypeRegistration& registration)
         FormatToBuffer(message, sizeof(message),
                        "ClassID %d (%s) conflicts with that of another class (%s). Please resolve the conflict.",
                        registration.classID, registration.name, existing->second->name);
-        LogEntry entry;
-        entry.message = message;
-        entry.file = __FILE__;
-        entry.line = __LINE__;
-        entry.mode = TypeManagerCpp::kClassIDConflictMode;
-        ReportLogEntry(entry);
+        LogWithMode(TypeManagerCpp::kClassIDConflictMode, message, __FILE__, __LINE__);
     }
 
     TypeManagerCpp::CopyRegistration(registration, *target);

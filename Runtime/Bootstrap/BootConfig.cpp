@@ -1,6 +1,6 @@
 #include "Runtime/Bootstrap/BootConfig.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/WordCompare.h"
 
 #include <cstdarg>

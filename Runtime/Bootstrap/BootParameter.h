@@ -37,7 +37,6 @@ public:
 
     T Get(size_t index = 0) const;
     const char* GetKey() const { return m_Key; }
-    T GetDefault() const { return m_Default; }
 
 private:
     const BootConfig* m_Config;

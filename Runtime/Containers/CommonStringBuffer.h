@@ -8,7 +8,6 @@
 // The block is a constant object with one address for the whole process; any thread may read it.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 namespace CommonStringBufferDetail
@@ -192,11 +191,13 @@ inline constexpr bool IsCommonStringOffset(uint32_t offset)
 {
     return offset < kCommonStringBufferSize;
 }
-// True for any pointer at or after the block's first byte and before its end.
+// True for any pointer at or after the block's first byte and before its end. Compared as
+// addresses: text usually points into another block, where comparing pointers is unspecified.
 inline bool IsInCommonStringBuffer(const char* text)
 {
-    return std::greater_equal<const char*>()(text, CommonStringBufferBegin()) &&
-           std::less<const char*>()(text, CommonStringBufferEnd());
+    const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+    return address >= reinterpret_cast<uintptr_t>(CommonStringBufferBegin()) &&
+           address < reinterpret_cast<uintptr_t>(CommonStringBufferEnd());
 }
 // The common empty string (the block's last byte).
 inline constexpr const char* CommonEmptyString()

@@ -1,6 +1,6 @@
 #include "Runtime/Containers/ConstantString.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Containers/CommonStringBuffer.h"
 #include "Runtime/Containers/CommonStringTable.h"
 

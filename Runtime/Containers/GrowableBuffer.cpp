@@ -1,6 +1,6 @@
 #include "Runtime/Containers/GrowableBuffer.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <algorithm>
 

@@ -42,8 +42,6 @@ public:
     // Makes room for a write between offset and end (end above the capacity): the capacity grows
     // by the larger of end - offset and the increment, then doubles in kGrowthDouble mode.
     void grow(size_t offset, size_t end);
-    // Forgets the written bytes; the storage is kept.
-    void ResetUsed() { m_Used = 0; }
 
     uint8_t* GetData() { return m_Data; }
     const uint8_t* GetData() const { return m_Data; }

@@ -1,9 +1,8 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/File/AsyncReadRequest.h"
-
-#include <cassert>
+#include "Runtime/Logging/ErrorMacros.h"
 
 namespace AsyncReadManagerThreadedDetail
 {
@@ -171,6 +170,6 @@ void CleanupAsyncReadManager()
 
 AsyncReadManagerThreaded& GetAsyncReadManager()
 {
-    assert(AsyncReadManagerThreadedDetail::s_Manager != nullptr);
+    QUARN_ASSERT(AsyncReadManagerThreadedDetail::s_Manager != nullptr);
     return *AsyncReadManagerThreadedDetail::s_Manager;
 }

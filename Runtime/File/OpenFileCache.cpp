@@ -51,12 +51,7 @@ File* OpenFileCache::Open(const core::string& path)
     }
 
     const core::string message = Format("Could not open file %s for read", path.c_str());
-    LogEntry entry;
-    entry.message = message.c_str();
-    entry.file = OpenFileCacheDetail::kSourceFile;
-    entry.line = __LINE__;
-    entry.mode = kModeError;
-    ReportLogEntry(entry);
+    LogWithMode(kModeError, message.c_str(), OpenFileCacheDetail::kSourceFile, __LINE__);
     FreeSlot(*victim);
     return nullptr;
 }

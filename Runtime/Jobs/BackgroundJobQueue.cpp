@@ -1,6 +1,6 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -65,10 +65,11 @@ void JobBatchDispatcher::ScheduleJobForEach(JobFence& fence, JobForEachFunc* fun
             combine(userData);
         return;
     }
-    JobGroup* group = m_Queue->AcquireGroup(count, dependsOn.HasJob() ? dependsOn : m_DefaultDependency);
-    JobQueue::FillForEachGroup(group, function, userData, combine);
+    uint32_t nodeCount = 0;
+    JobGroup* group = m_Queue->AcquireForEachGroup(count, dependsOn.HasJob() ? dependsOn : m_DefaultDependency,
+                                                   function, userData, combine, nodeCount);
     const JobFence result = JobQueue::FenceOf(group);
-    m_Queue->AddPendingJobs(count);
+    m_Queue->AddPendingJobs(nodeCount);
     Append(group, count);
     fence = result;
 }

@@ -39,7 +39,8 @@ void WaitForFence(const JobFence& fence);
 void SyncFences(const JobFence* fences, uint32_t count);
 // True when the fence is null, complete, or no job queue exists.
 bool IsFenceDone(const JobFence& fence);
-// Runs one ready job or starts one queued group on the calling thread; true when it did.
+// Runs one ready job or starts one queued group on the calling thread; true when it did. (A
+// for-each group's job nodes claim its jobs by index: one such node may run several jobs.)
 bool RunOneQueuedJob();
 
 // A fence that only CompleteManualJobFence completes (null without a main queue).

@@ -50,6 +50,14 @@ void PrintToConsole(LogType type, const char* format, va_list args)
     fflush(output);
 }
 
+void PrintConsoleTyped(LogType type, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintToConsole(type, format, args);
+    va_end(args);
+}
+
 void PrintConsoleMessage(const char* format, ...)
 {
     va_list args;

@@ -17,6 +17,9 @@ ConsolePrintHook GetConsolePrintHook();
 
 void PrintToConsole(LogType type, const char* format, va_list args);
 
+// A console print of the given log type, printf-style.
+void PrintConsoleTyped(LogType type, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // A plain console print (log type Debug), printf-style.
 void PrintConsoleMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -5,21 +5,10 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdarg>
 
 namespace LogAssertCpp
 {
 std::atomic<LogSinkFunction> s_Sink{nullptr};
-
-void Print(LogType type, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void Print(LogType type, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    PrintToConsole(type, format, args);
-    va_end(args);
-}
 
 // Before the engine's sink is installed (and after it is removed) an entry still reaches the
 // console with its source place, and a fatal one still stops the process.
@@ -27,7 +16,7 @@ void ReportWithoutSink(const LogEntry& entry)
 {
     const char* message = entry.message != nullptr ? entry.message : "";
     const char* file = entry.file != nullptr ? entry.file : "";
-    Print(ConsoleLogTypeFromMode(entry.mode), "%s (Filename: %s Line: %i)\n", message, file, static_cast<int>(entry.line));
+    PrintConsoleTyped(ConsoleLogTypeFromMode(entry.mode), "%s (Filename: %s Line: %i)\n", message, file, static_cast<int>(entry.line));
     if (entry.mode & kLogFatal)
         raise(SIGTRAP);
 }
@@ -51,12 +40,15 @@ void ReportLogEntry(const LogEntry& entry)
         LogAssertCpp::ReportWithoutSink(entry);
 }
 
-void LogWithMode(int32_t mode, const char* message, const char* file, int line, int32_t instanceID)
+void LogWithMode(int32_t mode, const char* message, const char* file, int line, int32_t instanceID,
+                 const char* condition, int32_t column)
 {
     LogEntry entry;
     entry.message = message;
+    entry.condition = condition;
     entry.file = file;
     entry.line = line;
+    entry.column = column;
     entry.mode = mode;
     entry.instanceID = instanceID;
     ReportLogEntry(entry);

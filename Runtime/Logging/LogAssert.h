@@ -9,8 +9,11 @@
 
 void ReportLogEntry(const LogEntry& entry);
 
-// Front end of the macros below: fills a LogEntry with the given mode and reports it.
-void LogWithMode(int32_t mode, const char* message, const char* file, int line, int32_t instanceID = 0);
+// Fills a LogEntry with the given mode, texts and source place and reports it: the one way to report
+// an entry that carries no stack trace of its own (the macros below and those of
+// Runtime/Logging/ErrorMacros.h use it). The texts are borrowed for the duration of the call.
+void LogWithMode(int32_t mode, const char* message, const char* file, int line, int32_t instanceID = 0,
+                 const char* condition = "", int32_t column = -1);
 
 #define ErrorString(message) LogWithMode(kModeError, (message), __FILE__, __LINE__)
 #define ErrorStringObject(message, instanceID) LogWithMode(kModeError, (message), __FILE__, __LINE__, (instanceID))

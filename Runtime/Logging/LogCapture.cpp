@@ -56,6 +56,7 @@ void LogCapture::OnLogEntry(void* userData, const LogEntry& entry, LogType type,
         return;
     CapturedLogEntry captured;
     captured.message = CopyText(entry.message);
+    captured.condition = CopyText(entry.condition);
     captured.strippedStackTrace = CopyText(entry.strippedStackTrace);
     captured.stackTrace = CopyText(entry.stackTrace);
     captured.file = CopyText(entry.file);

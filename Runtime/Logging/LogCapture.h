@@ -17,6 +17,7 @@ struct LogEntry;
 struct CapturedLogEntry
 {
     core::string message;
+    core::string condition;
     core::string strippedStackTrace;
     core::string stackTrace;
     core::string file;

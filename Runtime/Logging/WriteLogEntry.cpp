@@ -37,16 +37,6 @@ private:
     int m_Depth;
 };
 
-void PrintFormatted(LogType type, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void PrintFormatted(LogType type, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    PrintToConsole(type, format, args);
-    va_end(args);
-}
-
 bool ShowsSourcePlace(int32_t mode, LogType type)
 {
     if (mode & kLogNoStackTrace)
@@ -77,13 +67,13 @@ void WriteLogEntry(const LogEntry& entry)
             consoleText.append(entry.stackTrace, strlen(entry.stackTrace));
         }
         const bool multiLine = entry.stackTrace != nullptr || strchr(message, '\n') != nullptr;
-        PrintFormatted(consoleType, "%s %s(Filename: %s Line: %i)%s", consoleText.c_str(), multiLine ? "\n" : "",
+        PrintConsoleTyped(consoleType, "%s %s(Filename: %s Line: %i)%s", consoleText.c_str(), multiLine ? "\n" : "",
                        entry.file != nullptr ? entry.file : "", static_cast<int>(entry.line),
                        multiLine ? "\n\n" : "\n");
     }
     else
     {
-        PrintFormatted(consoleType, "%s\n", message);
+        PrintConsoleTyped(consoleType, "%s\n", message);
     }
 
     if (entry.mode & kLogFatal)

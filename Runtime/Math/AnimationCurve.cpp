@@ -1,6 +1,8 @@
 #include "Runtime/Math/AnimationCurve.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/Format.h"
 #include "Runtime/Math/AnimationCurveSegment.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/IndexOutOfRangeHook.h"
@@ -18,6 +20,9 @@ constexpr float kMinSegmentDuration = 0.0001f;
 constexpr float kPreClampCacheLead = 1000.0f;
 // Neighbouring segments tried from the cached index before falling back to a binary search.
 constexpr int kHintSteps = 3;
+// How many floats a wrapped cache's end may be moved inward to leave the neighbouring period or
+// segment; rounding of the wrap puts them a few apart. Past that the time is not cached.
+constexpr int kMaxBoundarySteps = 16;
 
 // t wrapped into [first, first + d) for repeating; a degenerate range (all keys at one time, or
 // unsorted serialized keys) has nothing to repeat and maps to first instead of NaN.
@@ -27,6 +32,14 @@ float RepeatTime(float t, float first, float d)
         return first;
     const float b = t - first;
     return first + (b - d * std::floor(b / d));
+}
+
+// Whole periods between t and its repeated time (what RepeatTime takes away).
+float RepeatPeriod(float t, float first, float d)
+{
+    if (!(d > 0.0f))
+        return 0.0f;
+    return std::floor((t - first) / d);
 }
 
 float PingPongTime(float t, float first, float d)
@@ -214,6 +227,58 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float time) const
 }
 
 template <class T>
+bool AnimationCurveTpl<T>::WrapRepeating(float t, float* wrapped, float* period) const
+{
+    const float first = m_Curve.front().time;
+    const float last = m_Curve.back().time;
+    const float d = last - first;
+    if (t >= last && m_PostInfinity == static_cast<int32_t>(CurveWrap::Repeat))
+        *wrapped = Clamp(AnimationCurveDetail::RepeatTime(t, first, d), first, last);
+    else if (t < first && m_PreInfinity == static_cast<int32_t>(CurveWrap::Repeat))
+        *wrapped = AnimationCurveDetail::RepeatTime(t, first, d);
+    else
+        return false;
+    *period = AnimationCurveDetail::RepeatPeriod(t, first, d);
+    return true;
+}
+
+template <class T>
+bool AnimationCurveTpl<T>::KeepCacheWithinPeriod(Cache* target, float t, int lhs, float period) const
+{
+    // The cache spans its segment shifted by t's offset, and that sum is rounded: its ends can
+    // reach times that wrap into the neighbouring segment or period, or out of the repeating range
+    // (just below the last key), whose values differ wherever the curve jumps. The times that wrap
+    // to (period, lhs) form one run around t, since wrapping never decreases with time, so each end
+    // moves inward until it lies inside that run.
+    auto wrapsAlike = [this, lhs, period](float s) {
+        float wrapped, sPeriod;
+        if (!WrapRepeating(s, &wrapped, &sPeriod) || sPeriod != period)
+            return false;
+        const auto upper = std::upper_bound(m_Curve.begin(), m_Curve.end(), wrapped,
+                                            [](float time, const Key& key) { return time < key.time; });
+        return std::max(static_cast<int>(upper - m_Curve.begin()) - 1, 0) == lhs;
+    };
+    if (!wrapsAlike(t))
+        return false;
+    constexpr float kInfinity = AnimationCurveDetail::kInfinity;
+    for (int step = 0; target->time < t && !wrapsAlike(target->time); ++step)
+    {
+        if (step == AnimationCurveDetail::kMaxBoundarySteps)
+            return false;
+        // Only by a few floats: the cubic is expanded around this start, and moving it that little
+        // changes values by less than the wrap's own rounding.
+        target->time = std::nextafter(target->time, kInfinity);
+    }
+    for (int step = 0; target->timeEnd > t && !wrapsAlike(std::nextafter(target->timeEnd, -kInfinity)); ++step)
+    {
+        if (step == AnimationCurveDetail::kMaxBoundarySteps)
+            return false;
+        target->timeEnd = std::nextafter(target->timeEnd, -kInfinity);
+    }
+    return true;
+}
+
+template <class T>
 T AnimationCurveTpl<T>::EvaluateMiss(float time, Cache* userCache) const
 {
     Cache& c = userCache != nullptr ? *userCache : cache;
@@ -231,12 +296,14 @@ T AnimationCurveTpl<T>::EvaluateMiss(float time, Cache* userCache) const
         return Traits::Splat(0.0f);
 
     float w, offset;
+    float period = 0.0f;
+    bool repeating = false;
     if (time >= last)
     {
         switch (static_cast<CurveWrap>(m_PostInfinity))
         {
         case CurveWrap::Repeat:
-            w = Clamp(AnimationCurveDetail::RepeatTime(time, first, last - first), first, last);
+            repeating = WrapRepeating(time, &w, &period);
             offset = time - w;
             break;
         case CurveWrap::Clamp:
@@ -251,7 +318,7 @@ T AnimationCurveTpl<T>::EvaluateMiss(float time, Cache* userCache) const
         switch (static_cast<CurveWrap>(m_PreInfinity))
         {
         case CurveWrap::Repeat:
-            w = AnimationCurveDetail::RepeatTime(time, first, last - first);
+            repeating = WrapRepeating(time, &w, &period);
             offset = time - w;
             break;
         case CurveWrap::Clamp:
@@ -273,6 +340,12 @@ T AnimationCurveTpl<T>::EvaluateMiss(float time, Cache* userCache) const
     if (IsWeightedSegment(lhs, rhs))
         return EvaluateWithoutCache(time);
     BuildSegmentCache(&c, lhs, rhs, offset);
+    if (repeating && !KeepCacheWithinPeriod(&c, time, lhs, period))
+    {
+        const T value = c.Evaluate(time);
+        c.timeEnd = c.time; // empty: nothing hits, the index stays as a search hint
+        return value;
+    }
     return c.Evaluate(time);
 }
 
@@ -448,6 +521,32 @@ void AnimationCurveTpl<T>::DestroyCreatedCurve(AnimationCurveTpl* curve)
 
 // ---- Baking ---------------------------------------------------------------------------------------
 
+namespace AnimationCurveDetail
+{
+// Sample indices of a key time: the nearest whole multiple of the sample period, in double so that
+// large times cannot overflow an integer.
+inline double SampleIndex(float time, float sampleRate)
+{
+    return std::floor(static_cast<double>(time) * sampleRate + 0.5);
+}
+} // namespace AnimationCurveDetail
+
+template <class T>
+double AnimationCurveTpl<T>::CountBakedSamples(float sampleRate) const
+{
+    double count = 0.0;
+    for (int k = 0; k + 1 < GetKeyCount(); ++k)
+    {
+        if (!IsWeightedSegment(k, k + 1))
+            continue;
+        const double inside = AnimationCurveDetail::SampleIndex(m_Curve[k + 1].time, sampleRate) -
+                              AnimationCurveDetail::SampleIndex(m_Curve[k].time, sampleRate) - 1.0;
+        if (inside > 0.0)  // NaN times sample nothing
+            count += inside;
+    }
+    return count;
+}
+
 template <class T>
 bool AnimationCurveTpl<T>::BakeWeightedSegments(AnimationCurveTpl* out, float sampleRate) const
 {
@@ -456,6 +555,13 @@ bool AnimationCurveTpl<T>::BakeWeightedSegments(AnimationCurveTpl* out, float sa
     const int n = GetKeyCount();
     if (n < 2 || !(sampleRate > 0.0f) || !IsFinite(sampleRate))
         return false;
+    // Counted before anything is appended: an infinite key time counts as too many.
+    const double sampleCount = CountBakedSamples(sampleRate);
+    QUARN_FAIL_RETURN_IF(!(sampleCount <= kMaxBakedSampleCount), false,
+                         Format("Cannot bake the curve's weighted segments at %g samples per second: they would need "
+                                "%.0f samples, more than the limit of %.0f.",
+                                sampleRate, sampleCount, kMaxBakedSampleCount)
+                             .c_str());
 
     dynamic_array<Key>& baked = out->m_Curve;
     auto appendUnweighted = [&baked](Key key) {
@@ -496,13 +602,16 @@ bool AnimationCurveTpl<T>::BakeWeightedSegments(AnimationCurveTpl* out, float sa
             start.outWeight = Traits::Splat(kDefaultTangentWeight);
         }
 
-        // Sample indices strictly inside the segment, counted in double so large times cannot
-        // overflow an integer.
-        const double first = std::floor(static_cast<double>(left.time) * sampleRate + 0.5);
-        const double last = std::floor(static_cast<double>(right.time) * sampleRate + 0.5);
+        // Sample indices strictly inside the segment; their count was checked above.
+        const double first = AnimationCurveDetail::SampleIndex(left.time, sampleRate);
+        const double last = AnimationCurveDetail::SampleIndex(right.time, sampleRate);
         for (double i = first + 1.0; i < last; i += 1.0)
         {
             const float time = static_cast<float>(i) / sampleRate;
+            // Far from zero, neighbouring sample times round to one float (or onto a key): equal
+            // times would make the linear slope between them infinite.
+            if (!(time > baked.back().time && time < right.time))
+                continue;
             appendUnweighted(Key(time, Evaluate(time)));
             makeLastSegmentLinear();
         }

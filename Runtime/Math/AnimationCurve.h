@@ -89,9 +89,14 @@ public:
     int32_t GetPostWrapMode() const { return CurveWrapToWrapMode(m_PostInfinity); }
 
     bool HasWeightedKeys() const;
+    // Most samples one bake may add: over an hour of keys at 240 samples per second. Keys far apart
+    // at a high rate would otherwise allocate without end.
+    static constexpr double kMaxBakedSampleCount = 1 << 20;
     // Fills out (cleared first) with this curve where every weighted segment is replaced by linear
     // pieces sampled at sampleRate. False, with out empty, when there is nothing to bake (fewer than
-    // two keys, no weighted segment, or a sample rate that is not positive and finite).
+    // two keys, no weighted segment, or a sample rate that is not positive and finite) and, with an
+    // error, when the samples would pass kMaxBakedSampleCount. A sample whose time rounds onto its
+    // neighbour's is left out, so the baked keys' times strictly increase.
     bool BakeWeightedSegments(AnimationCurveTpl* out, float sampleRate) const;
 
     // Building blocks, also used by the polynomial curves.
@@ -116,6 +121,13 @@ public:
 
 private:
     T EvaluateMiss(float time, Cache* userCache) const;
+    // A time in a repeating range (before the first key with Repeat before it, at or after the last
+    // with Repeat after it): the time wrapped into the keys' range and the whole periods between.
+    bool WrapRepeating(float t, float* wrapped, float* period) const;
+    // Narrows a cache built for a wrapped time t to the times that wrap to the same segment in the
+    // same period; false when it cannot tell, and the cache must not be used.
+    bool KeepCacheWithinPeriod(Cache* target, float t, int lhs, float period) const;
+    double CountBakedSamples(float sampleRate) const;
     T EvaluateSegmentAt(int lhs, int rhs, float t) const;
     void SetConstantCache(Cache* target, float start, float end, const T& value) const;
 };

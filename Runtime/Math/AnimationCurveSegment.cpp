@@ -18,6 +18,32 @@ float CubeRoot(float v)
 
 bool InUnitRange(float s) { return s >= 0.0f && s <= 1.0f; }
 
+// Newton steps on x(s) = u in double, from a root the formulas found in [0, 1]. The cubic formula
+// loses most of its digits where q and the discriminant's root nearly cancel: the cube root of a
+// rounding error is far larger than the error (near u = 0 with a strong out weight, s came out
+// 0.006 instead of 0, so the value next to the key jumped). A step is kept only when it brings
+// x(s) closer to u and stays in [0, 1].
+constexpr int kPolishSteps = 4;
+
+float Polish(float root, float u, float a, float b, float c)
+{
+    double s = root;
+    double residual = ((a * s + b) * s + c) * s - u;
+    for (int step = 0; step < kPolishSteps && residual != 0.0; ++step)
+    {
+        const double slope = (3.0 * a * s + 2.0 * b) * s + c;
+        if (!(std::fabs(slope) > 1e-12))
+            break;
+        const double next = std::fmin(std::fmax(s - residual / slope, 0.0), 1.0);
+        const double nextResidual = ((a * next + b) * next + c) * next - u;
+        if (!(std::fabs(nextResidual) < std::fabs(residual)))
+            break;
+        s = next;
+        residual = nextResidual;
+    }
+    return static_cast<float>(s);
+}
+
 float Fallback(float u) { return u < 0.5f ? 0.0f : 1.0f; }
 } // namespace AnimationCurveSegment
 
@@ -40,7 +66,7 @@ float SolveWeightedSegmentTime(float u, float w0, float w1)
         {
             const float root = std::sqrt(discriminant);
             const float s = e + CubeRoot(q + root) + CubeRoot(q - root);
-            return InUnitRange(s) ? s : Fallback(u);
+            return InUnitRange(s) ? Polish(s, u, a, b, c) : Fallback(u);
         }
 
         // Three real roots: take the first of them that lies in [0, 1].
@@ -50,7 +76,7 @@ float SolveWeightedSegmentTime(float u, float w0, float w1)
                                      e + r * std::cos(theta / 3.0f - kThirdTurn)};
         for (float s : candidates)
             if (InUnitRange(s))
-                return s;
+                return Polish(s, u, a, b, c);
         return Fallback(u);
     }
 
@@ -60,10 +86,10 @@ float SolveWeightedSegmentTime(float u, float w0, float w1)
         const float root = std::sqrt(c * c + 4.0f * b * u);
         const float s1 = (-c - root) / (2.0f * b);
         if (InUnitRange(s1))
-            return s1;
+            return Polish(s1, u, a, b, c);
         const float s2 = (root - c) / (2.0f * b);
         if (InUnitRange(s2))
-            return s2;
+            return Polish(s2, u, a, b, c);
         return Fallback(u);
     }
 

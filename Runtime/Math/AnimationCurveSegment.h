@@ -7,7 +7,8 @@
 #include <limits>
 
 // The Bezier parameter s in [0, 1] at which the weighted time axis (control times 0, w0, 1 - w1,
-// 1) reaches u. Falls back to 0 (u < 0.5) or 1 when no root lies in range.
+// 1) reaches u: the closed-form root, refined by Newton steps. Falls back to 0 (u < 0.5) or 1 when
+// no root lies in range.
 float SolveWeightedSegmentTime(float u, float w0, float w1);
 
 template <class T>

@@ -2,8 +2,7 @@
 
 int32_t GetActiveColorSpace()
 {
-    // The player settings (found through the manager context) do not exist in this build yet, which
-    // is exactly the "not loaded" state: -1 is the defined answer then. Read the setting here once
-    // the player settings manager is available.
+    // This build has no player settings object (found through the manager context), which is the
+    // "not loaded" state: -1 is the defined answer then.
     return -1;
 }

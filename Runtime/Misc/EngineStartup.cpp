@@ -11,6 +11,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/EngineLogSink.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
@@ -111,11 +112,8 @@ bool CheckDataFolder(const StartupOptions& options)
 {
     struct stat info;
     const char* folder = options.dataFolder;
-    if (folder == nullptr || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
-    {
-        ErrorString(Format("Data folder '%s' is missing", folder != nullptr ? folder : "").c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(folder == nullptr || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode), false,
+                         Format("Data folder '%s' is missing", folder != nullptr ? folder : "").c_str());
     return true;
 }
 

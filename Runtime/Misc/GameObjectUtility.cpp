@@ -5,45 +5,34 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/Format.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Transform/Transform.h"
 
 Component* AddComponent(GameObject& gameObject, const TypeRecord* type)
 {
     const int32_t gameObjectID = gameObject.GetInstanceID();
-    if (type == nullptr || type->createFunction == nullptr || !type->IsDerivedFrom(Component::GetTypeStatic()))
-    {
-        ErrorStringObject(Format("AddComponent: '%s' is not a component class that can be created.",
-                                 type != nullptr ? type->name : "null")
-                              .c_str(),
-                          gameObjectID);
-        return nullptr;
-    }
-    if (gameObject.IsDestroying())
-    {
-        ErrorStringObject(Format("AddComponent: game object '%s' is being destroyed.", gameObject.GetName()).c_str(),
-                          gameObjectID);
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(
+        type == nullptr || type->createFunction == nullptr || !type->IsDerivedFrom(Component::GetTypeStatic()), nullptr,
+        Format("AddComponent: '%s' is not a component class that can be created.",
+               type != nullptr ? type->name : "null")
+            .c_str(),
+        gameObjectID);
+    QUARN_FAIL_RETURN_IF(gameObject.IsDestroying(), nullptr,
+                         Format("AddComponent: game object '%s' is being destroyed.", gameObject.GetName()).c_str(),
+                         gameObjectID);
     // The hierarchy hangs off the one transform at index 0; a second one would be merged away.
     const bool isTransform = type->IsDerivedFrom(Transform::GetTypeStatic());
-    if (isTransform && gameObject.QueryTransform() != nullptr)
-    {
-        ErrorStringObject(Format("AddComponent: game object '%s' already has a transform; it can hold only one.",
-                                 gameObject.GetName())
-                              .c_str(),
-                          gameObjectID);
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(
+        isTransform && gameObject.QueryTransform() != nullptr, nullptr,
+        Format("AddComponent: game object '%s' already has a transform; it can hold only one.", gameObject.GetName())
+            .c_str(),
+        gameObjectID);
 
     Component* component = static_cast<Component*>(
         Object::Produce(Component::GetTypeStatic(), type, 0, kMemBaseObject, ObjectCreationMode::Default));
-    if (component == nullptr)
-    {
-        ErrorStringObject(Format("AddComponent: a component of class '%s' could not be created.", type->name).c_str(),
-                          gameObjectID);
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(component == nullptr, nullptr,
+                         Format("AddComponent: a component of class '%s' could not be created.", type->name).c_str(),
+                         gameObjectID);
     if (isTransform)
         gameObject.InsertComponentAtFront(component);
     else

@@ -5,8 +5,10 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/MemoryPool.h"
@@ -40,17 +42,16 @@ void RegisterRuntimeStatics()
     RegisterObjectRegistryStaticInit();
     RegisterMessageIdentifiers();
     RegisterMessageHandlerStatic();
+    RegisterEndOfFrameCallbackQueue();
+    RegisterSerializeStatics();
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)
 {
     StartupOptions options;
     options.dataFolder = dataFolder;
-    if (!RunStartup(StartupStage::EngineNoGraphics, options))
-    {
-        ErrorString("engine initialization failed");
-        return false;
-    }
+    const bool started = RunStartup(StartupStage::EngineNoGraphics, options);
+    QUARN_FAIL_RETURN_IF(!started, false, "engine initialization failed");
     return true;
 }
 

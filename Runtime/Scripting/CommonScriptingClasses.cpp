@@ -28,12 +28,7 @@ void AddUnique(dynamic_array<ScriptingClassesCallback>& list, ScriptingClassesCa
 
 void ReportRequiredMiss(const core::string& message)
 {
-    LogEntry entry;
-    entry.message = message.c_str();
-    entry.file = __FILE__;
-    entry.line = __LINE__;
-    entry.mode = kModeError;
-    ReportLogEntry(entry);
+    ErrorString(message.c_str());
 }
 
 ScriptingClassPtr FindNested(ScriptingClassPtr outer, const char* name, size_t length)

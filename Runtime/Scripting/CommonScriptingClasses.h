@@ -4,8 +4,8 @@
 // a class up by name where it uses it: it reads a slot of a generated table filled through these.
 // Main thread.
 //
-// Not here yet: the table of common classes itself (core-library classes, the engine core image)
-// and the proxies' resolve and release passes, which come with the managed proxy registry.
+// The table of common classes itself (core-library classes, the engine core image) and the
+// proxies' resolve and release passes belong to the managed proxy registry, which this build lacks.
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 // The class by assembly file name, namespace and name, through the scripting manager (null while

@@ -40,12 +40,7 @@ void ReportExtractorFailure(ScriptingExceptionPtr secondException)
                          kMemTempAlloc);
     message += ScriptingClassGetName(ScriptingObjectGetClass(secondException));
     message += "' was thrown while processing the stack trace)";
-    LogEntry entry;
-    entry.message = message.c_str();
-    entry.file = __FILE__;
-    entry.line = __LINE__;
-    entry.mode = kModeError;
-    ReportLogEntry(entry);
+    ErrorString(message.c_str());
 }
 } // namespace ScriptingExceptionInfoCpp
 

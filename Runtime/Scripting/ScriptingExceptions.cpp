@@ -109,11 +109,6 @@ ScriptingExceptionPtr ScriptingCreateEngineException(const char* format, ...)
     return exception;
 }
 
-void ScriptingRaiseCorlibExceptionV(const char* nameSpace, const char* className, const char* format, va_list args)
-{
-    ScriptingRaiseException(ScriptingCreateCorlibExceptionV(nameSpace, className, format, args));
-}
-
 #define QUARN_SCRIPTING_RAISE_WITH_FORMAT(nameSpace, className)                                                        \
     va_list args;                                                                                                      \
     va_start(args, format);                                                                                            \

@@ -31,8 +31,6 @@ ScriptingExceptionPtr ScriptingCreateArgumentNullException(const char* parameter
 // QuarnEngine.QuarnException of the loaded "QuarnEngine.CoreModule.dll"; null before scripting started.
 ScriptingExceptionPtr ScriptingCreateEngineException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-[[noreturn]] void ScriptingRaiseCorlibExceptionV(const char* nameSpace, const char* className, const char* format,
-                                                 va_list args);
 [[noreturn]] void ScriptingRaiseCorlibException(const char* nameSpace, const char* className, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // A class of namespace "System".

@@ -1,6 +1,6 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
@@ -79,16 +79,7 @@ ScriptingObjectPtr ScriptingInvocation::InvokeObject(ScriptingExceptionPtr* exce
 
 bool ScriptingInvocation::CheckMethodAndArguments() const
 {
-    if (m_Method == nullptr)
-    {
-        LogEntry entry;
-        entry.message = "Failed to call function because it was null";
-        entry.file = __FILE__;
-        entry.line = __LINE__;
-        entry.mode = kModeError;
-        ReportLogEntry(entry);
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(m_Method == nullptr, false, "Failed to call function because it was null");
     return GetCount() == ScriptingMethodGetParamCount(m_Method);
 }
 

@@ -3,8 +3,8 @@
 // script stack trace of the exception. Main thread, or an attached engine thread.
 //
 // The script side's own log handler (Debug.CallOverridenDebugHandler, which may take the exception
-// before the engine logs it) is not consulted yet: it needs the engine objects' script wrappers
-// looked up by instance ID, which come with the rest of the wrapper operations.
+// before the engine logs it) is not consulted: that needs the engine objects' script wrappers looked
+// up by instance ID, an operation the wrapper layer does not offer.
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 #include <cstdint>

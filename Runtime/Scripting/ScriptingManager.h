@@ -4,11 +4,9 @@
 // tables and hooks script stack traces into the log. One per process; while it exists, native
 // engine objects can be linked to script wrappers (it installs the object base's scripting hooks).
 //
-// For now a plain object that its owner creates and destroys: it grows into the global game manager
-// that the player loads from its first data file, whose serialized assembly lists replace
-// SetAssemblies and whose wake-up runs RunStartup. Not here yet: the class-ID table of native types,
-// the script caches and the script-side start-up calls (synchronisation context, exception catcher,
-// project folder). Main thread.
+// A plain object that its owner creates, destroys and gives its assemblies (SetAssemblies). It holds
+// no class-ID table of native types and no script caches, and makes none of the script-side
+// start-up calls (synchronisation context, exception catcher, project folder). Main thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -1,6 +1,6 @@
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/Utf.h"
 

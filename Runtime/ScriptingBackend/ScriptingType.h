@@ -16,7 +16,7 @@ bool ScriptingTypeIsOutParameter(ScriptingTypePtr type);
 ScriptingClassPtr ScriptingTypeGetClass(ScriptingTypePtr type);
 // The runtime's plain name ("System.Int32", "Game.Foo[]"); free it with ScriptingFree.
 char* ScriptingTypeGetName(ScriptingTypePtr type);
-// The assembly-qualified name ("Game.Foo, Assembly-CSharp") as an engine string.
+// The assembly-qualified name ("Game.Foo, Game") as an engine string.
 core::string ScriptingTypeGetAssemblyQualifiedName(ScriptingTypePtr type);
 // Frees text that the runtime returned; null is ignored.
 void ScriptingFree(void* text);

@@ -1,9 +1,9 @@
 #include "Runtime/Threads/AtomicQueue.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Threads/ContentionBackOff.h"
 
-#include <cassert>
 #include <new>
 
 AtomicQueue::AtomicQueue(AtomicNode* dummy, MemLabelId label) : m_Tail(dummy), m_Label(label)
@@ -73,7 +73,7 @@ void DestroyAtomicQueue(AtomicQueue* queue, MemLabelId label)
 {
     if (queue == nullptr)
         return;
-    assert(queue->GetLabel() == label);
+    QUARN_ASSERT(queue->GetLabel() == label);
     AtomicNode* dummy = queue->GetDummy();
     queue->~AtomicQueue();
     FreeWithLabel(queue, label);

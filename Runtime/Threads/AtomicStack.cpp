@@ -1,6 +1,6 @@
 #include "Runtime/Threads/AtomicStack.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Threads/ContentionBackOff.h"
 
 #include <new>
@@ -33,6 +33,45 @@ AtomicNode* AtomicStack::Pop()
         // Lost to another thread: step aside before retrying. The retry starts from the head the
         // failed compare-and-swap handed back; reading the head again first only adds traffic on
         // its cache line (measured slower).
+        backOff.Pause();
+    }
+}
+
+AtomicNode* AtomicStack::PopHalf(uint32_t maxCount, AtomicNode*& last, uint32_t& count)
+{
+    TaggedPointer top = m_Top.Load();
+    ContentionBackOff backOff;
+    for (;;)
+    {
+        AtomicNode* first = static_cast<AtomicNode*>(top.pointer);
+        if (first == nullptr || maxCount == 0)
+            return nullptr;
+        // Speculative like Pop: the walk may cross nodes other threads are taking right now. An
+        // unchanged tag at the compare-and-swap means nothing was pushed or popped since the head
+        // was read, so every link walked was the stack's own; the count bounds the walk even when
+        // a link read mid-reuse leads astray. Counts up to twice the most it may take, then takes
+        // half.
+        uint32_t seen = 1;
+        for (AtomicNode* node = first->m_Next.load(std::memory_order_relaxed); node != nullptr && seen < 2 * maxCount;
+             node = node->m_Next.load(std::memory_order_relaxed))
+            ++seen;
+        const uint32_t take = (seen + 1) / 2;
+        AtomicNode* end = first;
+        for (uint32_t i = 1; i < take && end != nullptr; ++i)
+            end = end->m_Next.load(std::memory_order_relaxed);
+        if (end == nullptr)
+        {
+            // A link changed under the walk: the head has moved on.
+            top = m_Top.Load();
+            continue;
+        }
+        AtomicNode* next = end->m_Next.load(std::memory_order_relaxed);
+        if (m_Top.CompareExchange(top, TaggedPointer{top.tag + 1, next}))
+        {
+            last = end;
+            count = take;
+            return first;
+        }
         backOff.Pause();
     }
 }

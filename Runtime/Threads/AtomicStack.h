@@ -10,6 +10,8 @@
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicTaggedPointer.h"
 
+#include <cstdint>
+
 // 64-byte aligned and sized, so the head has its own cache line.
 class alignas(64) AtomicStack
 {
@@ -25,6 +27,12 @@ public:
     void PushAll(AtomicNode* first, AtomicNode* last);
     // Null when empty.
     AtomicNode* Pop();
+    // Takes half (rounded up) of the nodes on the stack, at most maxCount, from the top in one step
+    // and returns the first, or null when empty. They stay linked in order; last and count receive
+    // the last one taken and how many (last's next link is not cleared). A thief that takes half
+    // leaves half, so work spreads over many threads in a few steps, with one compare-and-swap
+    // for the lot instead of a fight for the head once per node.
+    AtomicNode* PopHalf(uint32_t maxCount, AtomicNode*& last, uint32_t& count);
     // Takes the whole chain at once and returns its first node, or null.
     AtomicNode* PopAll();
     bool IsEmpty() const { return m_Top.LoadPointer(__ATOMIC_ACQUIRE) == nullptr; }

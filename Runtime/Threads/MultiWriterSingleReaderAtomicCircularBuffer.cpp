@@ -1,6 +1,6 @@
 #include "Runtime/Threads/MultiWriterSingleReaderAtomicCircularBuffer.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 

@@ -16,12 +16,7 @@ Thread::~Thread()
         // Destroying the record under a live thread would leave it running on freed memory.
         char message[256];
         snprintf(message, sizeof(message), "Thread '%s' was destroyed without being joined", m_Name.c_str());
-        LogEntry entry;
-        entry.message = message;
-        entry.file = __FILE__;
-        entry.line = __LINE__;
-        entry.mode = kModeError;
-        ReportLogEntry(entry);
+        ErrorString(message);
         WaitForExit(true);
     }
 }
@@ -33,12 +28,7 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pr
         // A second pthread would overwrite the handle of one that was never joined.
         char message[256];
         snprintf(message, sizeof(message), "Thread '%s' was started again before it was joined", m_Name.c_str());
-        LogEntry logEntry;
-        logEntry.message = message;
-        logEntry.file = __FILE__;
-        logEntry.line = __LINE__;
-        logEntry.mode = kModeError;
-        ReportLogEntry(logEntry);
+        ErrorString(message);
         return;
     }
     m_QuitRequested.store(false, std::memory_order_seq_cst);

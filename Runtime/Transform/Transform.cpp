@@ -1,7 +1,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Transform/RectTransform.h"
 
 QUARN_IMPLEMENT_OBJECT(Transform, 4, "", TypeFlags::None)
@@ -60,11 +60,8 @@ bool Transform::SetParent(Transform* parent)
 {
     if (parent == m_Father)
         return true;
-    if (parent != nullptr && parent->IsChildOrSameTransform(*this))
-    {
-        ErrorStringObject("A transform cannot become a child of itself or of one of its descendants.", GetInstanceID());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(parent != nullptr && parent->IsChildOrSameTransform(*this), false,
+                         "A transform cannot become a child of itself or of one of its descendants.", GetInstanceID());
     DetachFromParent();
     if (parent != nullptr)
     {

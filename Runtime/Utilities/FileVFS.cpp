@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/FileVFS.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -63,12 +63,7 @@ bool File::Release(bool report)
     if (m_Accessor != nullptr && !m_Accessor->Close() && report)
     {
         const core::string message = core::string("Closing file ", kMemTempAlloc) + GetPath();
-        LogEntry logEntry;
-        logEntry.message = message.c_str();
-        logEntry.file = FileVFSDetail::kSourceFile;
-        logEntry.line = FileVFSDetail::kCloseErrorLine;
-        logEntry.mode = kModeError;
-        ReportLogEntry(logEntry);
+        LogWithMode(kModeError, message.c_str(), FileVFSDetail::kSourceFile, FileVFSDetail::kCloseErrorLine);
         result = false;
     }
     if (m_Entry != nullptr)

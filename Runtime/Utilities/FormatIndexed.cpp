@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/FormatIndexed.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <cstdarg>
 #include <cstring>

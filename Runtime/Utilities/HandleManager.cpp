@@ -1,8 +1,8 @@
 #include "Runtime/Utilities/HandleManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/FormatString.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,13 +110,10 @@ void HandleManager::WriteIssued(uint32_t handle)
 void HandleManager::Free(uint32_t handle)
 {
     using namespace HandleManagerLocal;
-    if (handle >= m_NextNewHandle)
-    {
-        ErrorString(
-            FormatString("HandleManager: freeing handle %u, which was never issued (%u issued)", handle, m_NextNewHandle)
-                .c_str());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        handle >= m_NextNewHandle,
+        FormatString("HandleManager: freeing handle %u, which was never issued (%u issued)", handle, m_NextNewHandle)
+            .c_str());
     for (BitSetRegistration& bitSet : m_BitSets)
     {
         if (IsBitSet(*bitSet.words, handle))

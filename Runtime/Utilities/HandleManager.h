@@ -32,7 +32,6 @@ public:
     // Freed handles wait until more than this many are queued before one is reused (0: reuse the
     // newest at once). Set by the owner after construction.
     void SetReuseDelay(uint32_t delay) { m_ReuseDelay = delay; }
-    uint32_t GetReuseDelay() const { return m_ReuseDelay; }
     // Handles the registered arrays can hold; only grows.
     int32_t GetCapacity() const { return m_Capacity; }
     // Handles 0 .. GetHandleCount() - 1 have been issued at least once since construction or Reset.

@@ -17,7 +17,6 @@ public:
 
     // Both links are null while the element is in no list.
     bool IsInList() const { return m_Prev != nullptr; }
-    ListElement* GetPrev() const { return m_Prev; }
     ListElement* GetNext() const { return m_Next; }
 
     // Does nothing for an element that is in no list.
@@ -79,7 +78,6 @@ public:
     explicit ListNode(T* owner = nullptr) : m_Data(owner) {}
     T* GetData() const { return m_Data; }
     void SetData(T* owner) { m_Data = owner; }
-    ListNode* GetNextNode() const { return static_cast<ListNode*>(GetNext()); }
 
 private:
     T* m_Data;
@@ -101,11 +99,6 @@ public:
     {
         node.RemoveFromList();
         node.InsertAfter(m_Head);
-    }
-    void PushBack(ListNode<T>& node)
-    {
-        node.RemoveFromList();
-        node.InsertBefore(m_Head);
     }
     ListNode<T>* Front() const { return IsEmpty() ? nullptr : static_cast<ListNode<T>*>(m_Head.GetNext()); }
     // The node after `node`, or null at the end.

@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/MemoryPool.h"
 
 #include "Runtime/Allocator/AsanPoisoning.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"

@@ -60,7 +60,7 @@ private:
     MemLabelId m_Label;
 };
 
-// Records the pool in the process-wide list of pools (for memory reports; nothing reads it yet).
+// Records the pool in the process-wide list of pools, kept for memory reports.
 // While the list does not exist (before the start-up pass or after the shutdown pass) the call
 // does nothing. Any thread.
 void RegisterMemoryPool(MemoryPool& pool);

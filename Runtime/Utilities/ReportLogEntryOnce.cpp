@@ -21,17 +21,7 @@ void ReportLogEntryOnce(const core::string& message, int32_t mode, int32_t insta
             return;
     }
 
-    LogEntry entry;
-    entry.message = message.c_str();
-    entry.condition = "";
-    entry.strippedStackTrace = "";
-    entry.stackTrace = "";
-    entry.file = "";
-    entry.line = 0;
-    entry.column = -1;
-    entry.mode = mode;
-    entry.instanceID = instanceID;
-    ReportLogEntry(entry);
+    LogWithMode(mode, message.c_str(), "", 0, instanceID);
 }
 
 void ClearReportedOnceEntries()

@@ -3,8 +3,8 @@
 // mode, then message bytes (unsigned; a proper prefix first). Nodes and their texts are allocated
 // under the label given at construction, 16-byte aligned. Callable from any thread: every
 // operation takes m_Mutex.
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/Mutex.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/RuntimeStatic.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <cstring>
 

@@ -7,8 +7,8 @@
 //
 // T derives from SharedObject<T, ...> (usually through ThreadSharedObject) and has its own
 // virtual table first when it is polymorphic, so the label and count follow the table pointer.
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Allocator/MemoryManager.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/VersionedIndexAllocator.h"
 
 #include "Runtime/Utilities/FormatString.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 
 namespace VersionedIndexAllocatorLocal
 {
@@ -26,11 +26,7 @@ uint32_t VersionedIndexAllocator::AllocateIndex()
     if (index == m_Slots.size())
     {
         // The next free index must fit the slot's 24 bits.
-        if (index >= kIndexMask)
-        {
-            ErrorString("VersionedIndexAllocator: all indices are in use");
-            return 0;
-        }
+        QUARN_FAIL_RETURN_IF(index >= kIndexMask, 0, "VersionedIndexAllocator: all indices are in use");
         m_Slots.push_back(index + 1);
     }
     const uint32_t slot = m_Slots[index];
@@ -42,11 +38,8 @@ uint32_t VersionedIndexAllocator::AllocateIndex()
 
 void VersionedIndexAllocator::FreeIndex(uint32_t index)
 {
-    if (!IsInUse(index))
-    {
-        ErrorString(FormatString("VersionedIndexAllocator: freeing index %u, which is not in use", index).c_str());
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(
+        !IsInUse(index), FormatString("VersionedIndexAllocator: freeing index %u, which is not in use", index).c_str());
     m_Slots[index] = (m_Slots[index] & ~kIndexMask) | m_FreeHead;
     m_FreeHead = index;
 }

@@ -8,8 +8,8 @@
 // Threads: references may be taken and dropped on any thread (the count is atomic). Reading the
 // target and the target's death must be ordered by the owner (targets die on the thread that
 // uses them).
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/SharedObject.h"
 
 #include <utility>

@@ -9,15 +9,14 @@
 // Trivially copyable elements are reallocated in place and shifted with memmove; other elements
 // are move-constructed into a new buffer and destroyed, so types holding pointers into themselves
 // stay valid. One thread at a time, or under the owner's lock.
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Allocator/MemoryManager.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -292,9 +291,11 @@ public:
 
 private:
     size_type IndexOf(const_iterator pos) const noexcept { return static_cast<size_type>(pos - m_ptr); }
+    // Compared as addresses: p may point into another block, where comparing pointers is unspecified.
     bool Contains(const T* p) const noexcept
     {
-        return std::less_equal<const T*>()(m_ptr, p) && std::less<const T*>()(p, m_ptr + m_size);
+        const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+        return address >= reinterpret_cast<uintptr_t>(m_ptr) && address < reinterpret_cast<uintptr_t>(m_ptr + m_size);
     }
     // A non-empty range whose elements are this array's own, which growing or shifting would move.
     template <class It> bool IsOwnRange(It first, It last) const

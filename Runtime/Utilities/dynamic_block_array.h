@@ -5,8 +5,8 @@
 // enumeration appends large records while its callers hold earlier ones). The block table is a
 // dynamic_array under the array's label; the blocks are allocated under the same label.
 // One thread at a time, or under the owner's lock.
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/FileEntryCopyMove.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -203,9 +203,19 @@ bool MoveEntry(FileEntry& source, FileEntry& destination, uint32_t options)
         return false;
     }
 
+    // A file open for writing, on either side, is neither moved away nor replaced: the writer's
+    // later writes would be reported written but lost with the data, and a copy refused for it
+    // would have its clean-up delete a destination still in use.
+    FileSystemHandler* destinationHandler = destination.GetHandler();
+    if (source.GetHandler()->IsLocked(source) ||
+        (destinationHandler != nullptr && destinationHandler->IsLocked(destination)))
+    {
+        destination.SetLastError(FileSystemError::AccessDenied);
+        return false;
+    }
+
     FileEntry backup;
     bool backedUp = false;
-    FileSystemHandler* destinationHandler = destination.GetHandler();
     if ((options & (FileCopyOptions::ReplaceExisting | FileCopyOptions::BackupExisting)) ==
             FileCopyOptions::BackupExisting &&
         destinationHandler != nullptr && destinationHandler->Exists(destination))

@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/IFileAdapter.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/IFile.h"
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/VirtualFileSystem/FileAccessorCopy.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/WordCompare.h"

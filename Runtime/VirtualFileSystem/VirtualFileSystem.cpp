@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"

@@ -54,8 +54,8 @@ public:
     void RemovePlayerDataArchive();
     ArchiveFileSystem* GetPlayerDataHandler();
 
-    // The memory handler, mounted by the first acquisition and unmounted when the last one is
-    // released. Null (and nothing mounted) until the memory file system is part of the engine.
+    // The memory handler (created with the file system), mounted by the first acquisition and
+    // unmounted when the last one is released.
     FileSystemHandler* AcquireMemoryFileSystem();
     void ReleaseMemoryFileSystem();
 

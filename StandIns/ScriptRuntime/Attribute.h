@@ -4,6 +4,7 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
+#include "StandIns/ScriptRuntime/SystemType.h"
 
 #include <cstdint>
 #include <tuple>
@@ -36,13 +37,33 @@ private:
     Class* (*m_ClassResolver)();
 };
 
+// typeof(T) as an attribute argument: the System.Type is made when the attribute is, so an attribute may
+// name a class registered after the element that carries it.
+template <class T> struct TypeOfArgument
+{
+};
+
+namespace Detail
+{
+template <class V> const V& AttributeArgument(const V& argument)
+{
+    return argument;
+}
+template <class T> Ref<System::Type> AttributeArgument(const TypeOfArgument<T>&)
+{
+    return TypeOf<T>();
+}
+} // namespace Detail
+
 template <class A, class... Args> class AttributeFactoryOf final : public AttributeFactory
 {
 public:
     explicit AttributeFactoryOf(Args... args) : AttributeFactory(&ClassOf<A>), m_Args(std::move(args)...) {}
     Ref<System::Object> Construct() const override
     {
-        return std::apply([](const Args&... args) { return Ref<System::Object>(New<A>(args...)); }, m_Args);
+        return std::apply([](const Args&... args)
+                          { return Ref<System::Object>(New<A>(Detail::AttributeArgument(args)...)); },
+                          m_Args);
     }
 
 private:

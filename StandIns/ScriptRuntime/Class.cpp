@@ -1,5 +1,6 @@
 #include "StandIns/ScriptRuntime/Class.h"
 
+#include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Field.h"
 #include "StandIns/ScriptRuntime/Heap.h"
@@ -70,6 +71,17 @@ bool SameParameters(const Method* a, const Method* b)
         return false;
     for (int32_t i = 0; i < count; ++i)
         if (a->GetParamType(i) != b->GetParamType(i))
+            return false;
+    return true;
+}
+
+bool SameParameterResolvers(const Method* a, const Method* b)
+{
+    int32_t count = a->GetParamCount();
+    if (count != b->GetParamCount())
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (a->GetParamResolver(i) != b->GetParamResolver(i))
             return false;
     return true;
 }
@@ -272,6 +284,22 @@ void Class::ComputeTracedOffsets()
     }
 }
 
+const Method* Class::FindOverriddenMethod(const Method* method) const
+{
+    for (const Class* base = m_Parent; base != nullptr; base = base->m_Parent)
+        for (const Method* candidate : base->m_Methods)
+            if (candidate->IsVirtual() && !candidate->IsStatic() &&
+                std::strcmp(candidate->GetName(), method->GetName()) == 0 &&
+                ClassCpp::SameParameterResolvers(candidate, method))
+                return candidate;
+    for (const InterfaceEntry& entry : m_InterfaceTable)
+        for (const Method* candidate : entry.interfaceClass->m_Methods)
+            if (std::strcmp(candidate->GetName(), method->GetName()) == 0 &&
+                ClassCpp::SameParameterResolvers(candidate, method))
+                return candidate;
+    return nullptr;
+}
+
 size_t Class::GetUserDataOffset()
 {
     return offsetof(Class, m_UserData);
@@ -401,6 +429,27 @@ Method* CreateMethod(Class* cls, const char* name, uint32_t flags, InvokerFn inv
 void AddEmbeddedValueField(Class* cls, uint32_t offset, Class* (*valueClass)())
 {
     cls->AddEmbeddedValue(offset, valueClass);
+}
+
+void SettleVirtual(Method* method, bool cppVirtual)
+{
+    const Class* cls = method->GetClass();
+    const Method* overridden = cls->FindOverriddenMethod(method);
+    std::string problem;
+    if (!method->IsVirtual() && overridden != nullptr)
+        problem = std::string("overrides ") + overridden->GetClass()->GetFullName() + "." + overridden->GetName() +
+                  " but is registered without kMethodVirtual; it is made virtual";
+    else if (!method->IsVirtual() && cppVirtual)
+        problem = "is virtual in C++ but registered without kMethodVirtual; it is made virtual";
+    else if (method->IsVirtual() && !cppVirtual)
+        problem = "is registered virtual but C++ calls it directly, so no override of it runs";
+    if (!method->IsVirtual() && (overridden != nullptr || cppVirtual))
+        method->AddFlags(kMethodVirtual);
+    if (!problem.empty())
+    {
+        std::string text = std::string("Script method ") + cls->GetFullName() + "." + method->GetName() + " " + problem;
+        ReportRegistrationError("%s", text.c_str());
+    }
 }
 } // namespace Detail
 } // namespace ScriptRuntime

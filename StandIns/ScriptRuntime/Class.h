@@ -113,6 +113,9 @@ public:
     bool HasTracedReferences() { return !GetTracedOffsets().empty(); }
     ValueDestroyFn GetValueDestroy() const { return m_ValueDestroy; }
     int32_t GetDepth() const { return m_Depth; }
+    // The virtual method of a base, or the method of an implemented interface, that a method of this
+    // class with the same name and parameter types overrides; null when it overrides nothing.
+    const Method* FindOverriddenMethod(const Method* method) const;
 
     // Registration (module lists and the runtime's lazy classes) --------------------------------
     void SetTypeKind(uint8_t kind) { m_TypeKind = kind; }

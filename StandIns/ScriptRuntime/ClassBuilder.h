@@ -2,14 +2,16 @@
 // Registration of script classes. Each script module (image) has one explicit registration function
 // that defines its classes in order, bases before derived classes:
 //
-//   ScriptRuntime::Image* image = ScriptRuntime::RegisterImage("Assembly-CSharp.dll");
+//   ScriptRuntime::Image* image = ScriptRuntime::RegisterImage("Game.dll");
 //   ScriptRuntime::DefineClass<Mover>(image, "Game", "Mover")
-//       .Field("speed", &Mover::m_Speed)
-//       .Field("target", &Mover::m_Target).WithAttribute<SerializeField>()
-//       .Method<&Mover::Update>("Update")
+//       .Field("m_Speed", &Mover::m_Speed)
+//       .Field("m_Target", &Mover::m_Target).WithAttribute<SerializeField>()
+//       .Method<&Mover::Update>("Update", kMethodPublic | kMethodVirtual)
 //       .Constructor();
 //
-// Field and parameter types may name classes registered later in the list: they resolve on first use.
+// Script modules do not write these chains: Tools/ScriptRegistrationGenerator writes them from the
+// class headers. Field and parameter types may name classes registered later in the list: they
+// resolve on first use.
 #include "StandIns/ScriptRuntime/Attribute.h"
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Field.h"
@@ -19,6 +21,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace ScriptRuntime
@@ -35,6 +38,23 @@ Field* CreateField(Class* cls, const char* name, TypeResolver type, int32_t offs
 Method* CreateMethod(Class* cls, const char* name, uint32_t flags, InvokerFn invoker, const void* identity);
 void AddEmbeddedValueField(Class* cls, uint32_t offset, Class* (*valueClass)());
 void ReportRegistrationError(const char* message, const char* name);
+// Makes an instance method virtual when C++ dispatches it virtually or it overrides a virtual method a
+// base registered or a method of an interface the class implements; reports flags that disagree.
+void SettleVirtual(Method* method, bool cppVirtual);
+
+// Whether a pointer to member function designates a virtual function. On the Itanium C++ ABI (the only
+// one this runtime builds for) its first word is the vtable offset plus one for virtual functions and
+// the (even) function address otherwise.
+template <class F> bool IsVirtualMemberFunction(F function)
+{
+    struct Representation
+    {
+        uintptr_t pointerOrOffset;
+        ptrdiff_t adjustment;
+    };
+    static_assert(sizeof(F) == sizeof(Representation), "member function pointers are two words on this ABI");
+    return (std::bit_cast<Representation>(function).pointerOrOffset & 1) != 0;
+}
 
 template <class T> Class*& ClassSlot()
 {
@@ -156,20 +176,23 @@ public:
         return *this;
     }
 
-    // A static field at a fixed address. Static Ref fields are roots: they count as external references
-    // and the liveness walk starts from them.
+    // A static field at a fixed address (constants too, with kFieldLiteral). Static Ref fields are roots:
+    // they count as external references and the liveness walk starts from them.
     template <class M> ClassBuilder& StaticField(const char* name, M* address, uint32_t flags = kFieldPublic)
     {
         m_Last = Last::Field;
-        m_LastField = Detail::CreateField(m_Class, name, &Detail::ResolveType<M>, -1, flags | kFieldStatic, address);
+        m_LastField = Detail::CreateField(m_Class, name, &Detail::ResolveType<std::remove_const_t<M>>, -1,
+                                          flags | kFieldStatic, const_cast<std::remove_const_t<M>*>(address));
         return *this;
     }
 
     // A method from a member function (instance) or a free/static function (static). Parameter and
-    // return types come from the signature; outParamMask marks out parameters (bit i = parameter i).
-    // Mark overridable methods kMethodVirtual (and kMethodAbstract for pure ones): virtual lookup by
-    // the engine only considers those. Calls through the record dispatch like C++ calls do.
-    template <auto Fn> ClassBuilder& Method(const char* name, uint32_t flags = kMethodPublic, uint32_t outParamMask = 0)
+    // return types come from the signature (Out<T> parameters are out, T& by-reference). Overridable
+    // methods are kMethodVirtual (kMethodAbstract too for pure ones): virtual lookup by the engine only
+    // considers those. The builder makes a method virtual when C++ does or when it overrides what a base
+    // or an interface registered, and reports flags that say otherwise. Calls through the record
+    // dispatch like C++ calls do.
+    template <auto Fn> ClassBuilder& Method(const char* name, uint32_t flags = kMethodPublic)
     {
         using Traits = Detail::FunctionTraits<decltype(Fn)>;
         if constexpr (Traits::kStatic)
@@ -181,8 +204,10 @@ public:
         InvokerFn invoker = &Traits::template Thunk<Fn>;
         ScriptRuntime::Method* method =
             Detail::CreateMethod(m_Class, name, flags, invoker, reinterpret_cast<const void*>(invoker));
-        Traits::AddParameters(*method, outParamMask);
+        Traits::AddParameters(*method);
         method->SetReturnType(&Detail::ResolveReturnType<typename Traits::Return>);
+        if constexpr (!Traits::kStatic)
+            Detail::SettleVirtual(method, Detail::IsVirtualMemberFunction(Fn));
         m_Last = Last::Method;
         m_LastMethod = method;
         return *this;

@@ -55,7 +55,7 @@ void CoroutineEnumerator::DescribeClass(Class* cls)
     cls->AddTracedOffset(static_cast<uint32_t>(Detail::MemberOffset(&CoroutineEnumerator::m_Owner)));
 }
 
-Ref<System::Collections::IEnumerator> EnumeratorPromise::get_return_object(std::source_location where)
+Ref<System::Collections::IEnumerator> EnumeratorPromise::get_return_object(SourceLocation where)
 {
     Ref<CoroutineEnumerator> enumerator = New<CoroutineEnumerator>();
     CoroutineEnumerator* self = enumerator.Get();

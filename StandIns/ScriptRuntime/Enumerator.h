@@ -40,6 +40,19 @@ namespace ScriptRuntime
 class Class;
 struct EnumeratorPromise;
 
+// Where a coroutine was made, for its stack frames. libstdc++'s std::source_location needs a compiler
+// builtin that clang 14 (the registration generator's parser) lacks; that parse only needs the
+// declarations, so it gets a stand-in without the function name.
+#if defined(__has_builtin) && __has_builtin(__builtin_source_location)
+using SourceLocation = std::source_location;
+#else
+struct SourceLocation
+{
+    static constexpr SourceLocation current() noexcept { return {}; }
+    constexpr const char* function_name() const noexcept { return ""; }
+};
+#endif
+
 // The managed object behind a coroutine enumerator; it owns the coroutine frame.
 class CoroutineEnumerator final : public System::Object, public System::Collections::IEnumerator
 {
@@ -73,7 +86,7 @@ struct EnumeratorPromise
     }
 
     Ref<System::Collections::IEnumerator>
-    get_return_object(std::source_location where = std::source_location::current());
+    get_return_object(SourceLocation where = SourceLocation::current());
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     std::suspend_always yield_value(std::nullptr_t) noexcept

@@ -150,7 +150,7 @@ namespace Detail
 {
 void ReportRegistrationError(const char* message, const char* name)
 {
-    char text[320];
+    char text[512];
     snprintf(text, sizeof(text), message, name);
     ErrorString(text);
 }

@@ -15,8 +15,8 @@ class Image
 public:
     Image(const char* name, const char* fileName) : m_Name(name), m_FileName(fileName) {}
 
-    const char* GetName() const { return m_Name; }         // "Assembly-CSharp", no extension
-    const char* GetFileName() const { return m_FileName; } // "Assembly-CSharp.dll"
+    const char* GetName() const { return m_Name; }         // "Game", no extension
+    const char* GetFileName() const { return m_FileName; } // "Game.dll"
     int32_t GetClassCount() const;
     Class* GetClass(int32_t index) const;                                      // null past the end
     Class* FindClass(std::string_view nameSpace, std::string_view name) const; // null when absent

@@ -1,7 +1,7 @@
 #pragma once
 // std containers inside the runtime allocate through the engine's memory manager under the
 // runtime's own label, so the memory overview shows them with the script runtime.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <cstddef>
 #include <string_view>

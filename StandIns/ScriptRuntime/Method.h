@@ -20,6 +20,7 @@ class Type;
 enum MethodAttributes : uint32_t
 {
     kMethodPrivate = 0x1,
+    kMethodFamily = 0x4,
     kMethodPublic = 0x6,
     kMethodStatic = 0x10,
     kMethodFinal = 0x20,
@@ -56,6 +57,9 @@ public:
 
     int32_t GetParamCount() const { return static_cast<int32_t>(m_ParamTypes.size()); }
     Type* GetParamType(int32_t index) const; // null past the last parameter
+    // The parameter's type as registered: one function per C++ parameter type, so two methods take the
+    // same parameters exactly when their resolvers match (compared without resolving any class).
+    TypeResolver GetParamResolver(int32_t index) const { return m_ParamTypes[static_cast<size_t>(index)]; }
     Type* GetReturnType() const;
     InvokerFn GetInvoker() const { return m_Invoker; }
     // What delegates bound to this method compare by (the C++ function it calls).
@@ -64,6 +68,7 @@ public:
 
     // Registration only.
     void AddParameter(TypeResolver type) { m_ParamTypes.push_back(type); }
+    void AddFlags(uint32_t flags) { m_Flags |= flags; }
     void SetReturnType(TypeResolver type) { m_ReturnType = type; }
     void SetAttributeInfo(int32_t info) { m_AttributeInfo = info; }
 

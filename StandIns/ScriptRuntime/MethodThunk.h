@@ -6,6 +6,7 @@
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Method.h"
+#include "StandIns/ScriptRuntime/Out.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 
 #include <cstddef>
@@ -50,18 +51,19 @@ requires(!std::is_const_v<V>) struct TypeMapping<V&>
     static Class* GetClass() { return ClassOf<V>(); }
     static constexpr bool kByRef = true;
 };
+template <class V> struct TypeMapping<Out<V>> : TypeMapping<V&>
+{
+};
 
 template <class T> Type* ResolveType()
 {
     Class* cls = TypeMapping<T>::GetClass();
     if (cls == nullptr)
         return nullptr;
-    return TypeMapping<T>::kByRef ? cls->GetByRefType() : cls->GetType();
-}
-template <class T> Type* ResolveOutType()
-{
-    Class* cls = TypeMapping<T>::GetClass();
-    return cls ? cls->GetOutType() : nullptr;
+    if constexpr (IsOut<T>::value)
+        return cls->GetOutType();
+    else
+        return TypeMapping<T>::kByRef ? cls->GetByRefType() : cls->GetType();
 }
 inline Type* ResolveVoidType()
 {
@@ -134,6 +136,12 @@ requires(!std::is_const_v<V>) struct ArgAdapter<V&> // a value by reference: the
     ArgAdapter(void* arg) : m_Value(static_cast<V*>(arg)) {}
     V& Get() { return *m_Value; }
 };
+// An out parameter: as by-reference, seen through the wrapper.
+template <class V> struct ArgAdapter<Out<V>> : ArgAdapter<V&>
+{
+    using ArgAdapter<V&>::ArgAdapter;
+    Out<V> Get() { return Out<V>(ArgAdapter<V&>::Get()); }
+};
 
 // Results -> objects ------------------------------------------------------------------------------
 template <class R> System::Object* ResultToObject(R&& result)
@@ -141,7 +149,7 @@ template <class R> System::Object* ResultToObject(R&& result)
     using Plain = std::remove_cvref_t<R>;
     if constexpr (IsRef<Plain>::value)
         return KeepUntilSafePoint(result.GetObject());
-    else if constexpr (std::is_pointer_v<Plain>)
+    else if constexpr (std::is_pointer_v<Plain> && !std::is_same_v<Plain, void*>) // void*: a boxed IntPtr
     {
         static_assert(ManagedType<std::remove_pointer_t<Plain>>, "methods return script objects by Ref");
         return KeepUntilSafePoint(ObjectOf(result));
@@ -169,11 +177,7 @@ template <class C, class R, class... A> struct MemberFunctionTraits
     using Return = R;
     static constexpr bool kStatic = false;
     static constexpr size_t kArity = sizeof...(A);
-    static void AddParameters(Method& method, uint32_t outMask)
-    {
-        size_t index = 0;
-        ((method.AddParameter((outMask >> index++) & 1 ? &ResolveOutType<A> : &ResolveType<A>)), ...);
-    }
+    static void AddParameters(Method& method) { (method.AddParameter(&ResolveType<A>), ...); }
     template <auto Fn, size_t... I>
     static System::Object* Call(void* self, void* const* args, std::index_sequence<I...>)
     {
@@ -199,11 +203,7 @@ template <class R, class... A> struct FreeFunctionTraits
     using Return = R;
     static constexpr bool kStatic = true;
     static constexpr size_t kArity = sizeof...(A);
-    static void AddParameters(Method& method, uint32_t outMask)
-    {
-        size_t index = 0;
-        ((method.AddParameter((outMask >> index++) & 1 ? &ResolveOutType<A> : &ResolveType<A>)), ...);
-    }
+    static void AddParameters(Method& method) { (method.AddParameter(&ResolveType<A>), ...); }
     template <auto Fn, size_t... I> static System::Object* Call(void*, void* const* args, std::index_sequence<I...>)
     {
         std::tuple<ArgAdapter<A>...> adapters(args[I]...);

@@ -7,6 +7,9 @@
 namespace ScriptRuntime
 {
 class Class;
+// The generated registration of one script module (a specialisation per module, written by
+// Tools/ScriptRegistrationGenerator). Script types befriend it, so private members register.
+template <class Module> struct ScriptRegistration;
 
 // Reports the use of a script type whose module has not registered it yet, then returns null.
 Class* ReportUnregisteredClass(const char* cppName);
@@ -63,6 +66,7 @@ public:                                                                         
     {                                                                                                                  \
         return ::ScriptRuntime::RequireRegistered(s_ScriptClass, #ClassName);                                          \
     }                                                                                                                  \
+    template <class> friend struct ::ScriptRuntime::ScriptRegistration;                                                \
                                                                                                                        \
 private:
 
@@ -77,6 +81,7 @@ public:                                                                         
     {                                                                                                                  \
         return ::ScriptRuntime::RequireRegistered(s_ScriptClass, #InterfaceName);                                      \
     }                                                                                                                  \
+    template <class> friend struct ::ScriptRuntime::ScriptRegistration;                                                \
     virtual ~InterfaceName() = default;                                                                                \
                                                                                                                        \
 private:
@@ -89,7 +94,8 @@ private:
     static ::ScriptRuntime::Class* StaticClass()                                                                       \
     {                                                                                                                  \
         return ::ScriptRuntime::RequireRegistered(s_ScriptClass, #StructName);                                         \
-    }
+    }                                                                                                                  \
+    template <class> friend struct ::ScriptRuntime::ScriptRegistration;
 
 // At global scope, for a script enum (an enum class with a fixed integer type).
 #define SCRIPT_ENUM(EnumName)                                                                                          \
@@ -98,3 +104,24 @@ private:
         static inline ::ScriptRuntime::Class* s_ScriptClass = nullptr;                                                 \
         static ::ScriptRuntime::Class* Get() { return ::ScriptRuntime::RequireRegistered(s_ScriptClass, #EnumName); }  \
     };
+
+// Markers for the registration generator: what C++ cannot say about a script type or member. They are
+// nothing to the compilers (g++ warns on attributes it does not know); under the generator's parse they
+// become clang annotations it reads (an empty macro would leave no trace in the parse).
+//   SCRIPT_ATTR(Name(args...))  a script attribute of the class, field or method ("Name" or
+//                               "NameAttribute", as script code writes it; literal arguments only)
+//   SCRIPT_HIDDEN               a member the runtime does not see (test hooks, C++-only helpers)
+//   SCRIPT_NAME("name")         a name C++ cannot spell: a C++ keyword or a compiler-made name
+//   SCRIPT_NAMESPACE("")        a class outside every script namespace
+// Written where C++ takes attributes: before a member's declaration, after class/struct/enum.
+#if defined(QUARN_SCRIPT_REGISTRATION_PARSE)
+#define SCRIPT_ATTR(...) [[clang::annotate("script.attr:" #__VA_ARGS__)]]
+#define SCRIPT_HIDDEN [[clang::annotate("script.hidden")]]
+#define SCRIPT_NAME(name) [[clang::annotate("script.name:" #name)]]
+#define SCRIPT_NAMESPACE(name) [[clang::annotate("script.namespace:" #name)]]
+#else
+#define SCRIPT_ATTR(...)
+#define SCRIPT_HIDDEN
+#define SCRIPT_NAME(name)
+#define SCRIPT_NAMESPACE(name)
+#endif

@@ -30,6 +30,7 @@
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/Method.h"
 #include "StandIns/ScriptRuntime/Object.h"
+#include "StandIns/ScriptRuntime/Out.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/ShadowStack.h"
 #include "StandIns/ScriptRuntime/String.h"

@@ -1,6 +1,7 @@
 #pragma once
 // System.Type: the reflection object that stands for a class (what script code passes as a type
 // argument, typeof(T)). One per class, made on first use and kept for the process.
+#include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 

@@ -70,6 +70,6 @@ private:
 
 // Runtime-allocated text of a type's name; free it with FreeText.
 char* GetTypeName(const Type* type);                  // "System.Int32", "Game.Foo[]", "System.Int32&"
-char* GetTypeAssemblyQualifiedName(const Type* type); // "Game.Foo, Assembly-CSharp"
+char* GetTypeAssemblyQualifiedName(const Type* type); // "Game.Foo, Game"
 void FreeText(char* text);
 } // namespace ScriptRuntime

@@ -1,59 +1,56 @@
-// Runs a fuzz target over committed inputs without libFuzzer, so the sanitizer build replays its
-// corpus under ctest. Usage: <program> FOLDER|FILE... ; fails when no input was found.
-#include <cstdint>
-#include <cstdio>
-#include <dirent.h>
-#include <string>
-#include <sys/stat.h>
-#include <vector>
+// Replays fuzz inputs without libFuzzer, inside the normal sanitizer build: every regular file in
+// the folders (or the files) named on the command line goes once through LLVMFuzzerTestOneInput,
+// in name order. A broken property aborts, so a replay that returns 0 passed every input. Finding
+// no input at all fails: a corpus that went missing must not pass as empty.
+#include "Tests/Fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace FuzzReplay
 {
-bool RunFile(const std::string& path)
+std::vector<std::filesystem::path> InputsOf(const char* argument)
 {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    fclose(file);
-    // A new block of exactly the input's size, as libFuzzer gives it.
-    std::vector<uint8_t> exact(bytes);
-    LLVMFuzzerTestOneInput(exact.data(), exact.size());
-    return true;
-}
-
-size_t RunPath(const std::string& path)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        return 0;
-    if (!S_ISDIR(info.st_mode))
-        return RunFile(path) ? 1 : 0;
-    size_t count = 0;
-    if (DIR* folder = opendir(path.c_str()))
+    std::vector<std::filesystem::path> inputs;
+    const std::filesystem::path path(argument);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
     {
-        while (dirent* item = readdir(folder))
-            if (item->d_name[0] != '.')
-                count += RunPath(path + "/" + item->d_name);
-        closedir(folder);
+        for (const auto& item : std::filesystem::directory_iterator(path, error))
+            if (item.is_regular_file())
+                inputs.push_back(item.path());
+        std::sort(inputs.begin(), inputs.end());
     }
-    return count;
+    else if (std::filesystem::is_regular_file(path, error))
+        inputs.push_back(path);
+    else
+        fprintf(stderr, "%s: no such file or folder\n", argument);
+    return inputs;
 }
 } // namespace FuzzReplay
 
 int main(int argc, char** argv)
 {
     LLVMFuzzerInitialize(&argc, &argv);
-    size_t count = 0;
+    size_t replayed = 0;
     for (int i = 1; i < argc; ++i)
-        count += FuzzReplay::RunPath(argv[i]);
-    printf("replayed %zu inputs\n", count);
-    return count > 0 ? 0 : 1;
+    {
+        for (const std::filesystem::path& input : FuzzReplay::InputsOf(argv[i]))
+        {
+            std::ifstream file(input, std::ios::binary);
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            // A block of exactly the input's size, so reading past its end is caught.
+            std::vector<uint8_t> exact(bytes.begin(), bytes.end());
+            exact.shrink_to_fit();
+            LLVMFuzzerTestOneInput(exact.data(), exact.size());
+            ++replayed;
+        }
+    }
+    printf("replayed %zu inputs\n", replayed);
+    return replayed > 0 ? 0 : 1;
 }

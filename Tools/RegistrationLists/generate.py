@@ -85,7 +85,7 @@ void RegisterModules();
     source = banner(table) + '#include "Generated/ModuleRegistration.h"\n'
     if headers:
         source += "\n" + "".join(f'#include "{h}"\n' for h in sorted(set(headers)))
-    body = "\n".join(calls) if calls else "    // No engine module is present in this build yet."
+    body = "\n".join(calls) if calls else "    // This build has no engine module."
     source += "\nvoid RegisterModules()\n{\n" + body + "\n}\n"
     return {"ModuleRegistration.h": header, "ModuleRegistration.cpp": source}
 

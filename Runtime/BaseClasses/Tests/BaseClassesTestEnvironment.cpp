@@ -1,10 +1,15 @@
 // Brings the object model up once per test process (death-test children included, since the
 // "threadsafe" style re-runs the binary) through the start-up table: the engine's class list and
-// the test classes, then the numbering and the class callbacks. Every class that a test of this
-// binary instantiates must be registered here, before InitializeTypes, which runs only once.
-// Nothing here may create objects: the instance-ID tests expect the counter untouched.
+// the test classes of the object model and serialization tests, then the numbering, the class
+// callbacks and the message tables; then the converting reader's scalar conversions. Every class
+// that a test of this binary instantiates must be registered here, before InitializeTypes, which
+// runs only once. Nothing here may create objects: the instance-ID tests expect the counter
+// untouched.
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tests/TestObjects.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +21,13 @@ public:
     void SetUp() override
     {
         StartupOptions options;
-        options.registerExtraClasses = &RegisterTestObjectClasses;
+        options.registerExtraClasses = [] {
+            RegisterTestObjectClasses();
+            RegisterSerializeTestClasses();
+        };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
+        GetMessageHandler().ResolveCallbacks();
+        InitializeSafeBinaryReadConversions();
     }
 };
 

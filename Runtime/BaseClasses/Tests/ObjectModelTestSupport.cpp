@@ -228,7 +228,8 @@ bool RegisterObjectModelTestClasses()
 {
     using ObjectModelTestSupportCpp::RegisterIfMissing;
     bool registered = false;
-    // The object-model classes, until the engine's class list registers them itself.
+    // The object-model classes: the engine's class list registers them in the shared start-up, and
+    // RegisterIfMissing leaves a registered class alone.
     registered |= RegisterIfMissing(1, &GameObject::RegisterClass, "Core");
     registered |= RegisterIfMissing(2, &Component::RegisterClass, "Core");
     registered |= RegisterIfMissing(4, &Transform::RegisterClass, "Core");

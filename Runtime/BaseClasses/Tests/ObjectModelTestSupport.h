@@ -3,7 +3,7 @@
 //
 // The shared test environment numbers the classes once; the object-model classes and the test
 // classes below are registered by EnsureObjectModelForTests (from the fixture's SetUp) when the
-// engine's class list does not hold them yet, the types renumbered, and the message system brought
+// start-up has not registered them, the types renumbered, and the message system brought
 // up the way the player starts it: identifiers registered and numbered, class handlers registered,
 // callbacks resolved.
 //

@@ -16,6 +16,9 @@ struct GlobalCallbacks
 {
     // Runs on the main thread just before the script domain unloads.
     CallbackArray<> beforeDomainUnload;
+    // Drops the layouts the serialization caches hold (generated type trees, per-class transfer
+    // data). Fired on the main thread before script classes can go away and while no transfer runs.
+    CallbackArray<> clearSerializationCaches;
     // Every log entry written with sendToCallbacks, at nesting depth 1; invoked on the reporting
     // thread, so callbacks must do their own synchronisation.
     LogEntryCallbackArray logEntry;

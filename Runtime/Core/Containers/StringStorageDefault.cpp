@@ -1,6 +1,6 @@
 #include "Runtime/Core/Containers/StringStorageDefault.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <cstdlib>
 #include <cstring>

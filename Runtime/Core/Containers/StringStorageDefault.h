@@ -67,7 +67,6 @@ public:
     // 15 inline, the block's capacity when owned, 0 while referencing outside characters.
     size_t capacity() const noexcept { return m_data == nullptr ? kInlineCapacity : m_capacity; }
     MemLabelId label() const noexcept { return m_label; }
-    bool is_inline() const noexcept { return m_data == nullptr; }
     bool is_reference() const noexcept { return m_data != nullptr && m_capacity == 0; }
     bool owns_heap_block() const noexcept { return m_data != nullptr && m_capacity != 0; }
 

@@ -8,8 +8,8 @@
 // buckets are ever used, so a probe always ends at an empty bucket. An empty table points at one
 // shared, never-written bucket array and allocates nothing until its first insertion (64 buckets).
 // One thread at a time, or under the owner's lock.
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/hash_functions.h"
 #include "Runtime/Core/Containers/hash_table_iterator.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Core/Tests/AllocationRecorder.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <cstdint>
 #include <cstdlib>

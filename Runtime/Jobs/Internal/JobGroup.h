@@ -23,11 +23,18 @@ constexpr uint32_t kPlainJob = 0u;
 constexpr uint32_t kArrayJob = 0x40000000u;
 constexpr uint32_t kForEachJob = 0x60000000u;
 constexpr uint32_t kDependencyPlaceholder = 0xE0000000u;  // of a combined group: does nothing
+// Of a for-each group: runs the group's jobs, claiming their indices from the group's cursor until
+// none is left.
+constexpr uint32_t kForEachClaimer = 0x80000000u;
+constexpr uint32_t kKindMask = 0xE0000000u;
 } // namespace JobIndexWord
 
 // One job, or one thread waiting for a group (function = the wake marker, user data = the thread's
-// Semaphore). Its next link chains the jobs of a group, the ready stack and the pool.
-struct JobNode : AtomicNode
+// Semaphore). Its next link chains the jobs of a group, the ready stacks and the pool. While a
+// chain of nodes waits on a group's wait list, its first node's payload words hold the chain's
+// last node and length (see JobChain), so the list is released chain by chain. One cache line
+// each: jobs next to each other run on different threads.
+struct alignas(64) JobNode : AtomicNode
 {
     typedef void (*AnyFunction)();
 
@@ -36,6 +43,24 @@ struct JobNode : AtomicNode
     uint32_t m_Index = 0;
     JobGroup* m_Group = nullptr;
 };
+
+// The payload words of a chain's first node while the chain waits on a wait list.
+namespace JobChain
+{
+inline void Mark(JobNode* first, JobNode* last, uint32_t length)
+{
+    first->SetData(0, last);
+    first->SetData(1, reinterpret_cast<void*>(static_cast<uintptr_t>(length)));
+}
+inline JobNode* Last(const JobNode* first)
+{
+    return static_cast<JobNode*>(first->GetData(0));
+}
+inline uint32_t Length(const JobNode* first)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(first->GetData(1)));
+}
+} // namespace JobChain
 
 // A unit of scheduled work with one fence. Its state word is the only synchronisation point:
 //   tag T, list = the group's jobs     scheduled, not started
@@ -61,9 +86,24 @@ struct alignas(64) JobGroup
     std::atomic<bool> m_Manual{false};
     std::atomic<bool> m_IsDefaultDependency{false};
     std::atomic<JobQueue*> m_Queue{nullptr};
-    // Unfinished jobs, plus one while a completion function is pending, plus kQueuedBit. Every job
-    // changes it, so it has a cache line of its own: the fields above are read by every job.
+    // A for-each group's jobs, how many indices a claimer takes at a time and how many claimers
+    // may run them at most.
+    uint32_t m_ForEachCount = 0;
+    uint32_t m_ForEachChunk = 1;
+    uint32_t m_ForEachMaxClaimers = 1;
+    // Unfinished jobs (job nodes: a for-each group counts its claimers), plus one while a
+    // completion function is pending, plus kQueuedBit. Every job changes it, so it has a cache line
+    // of its own: the fields above are read by every job.
     alignas(64) std::atomic<uint32_t> m_Count{0};
+    // The next for-each index to claim, and the claimers started so far; changed by every claimer,
+    // so on a line of their own too.
+    alignas(64) std::atomic<uint32_t> m_ForEachCursor{0};
+    std::atomic<uint32_t> m_ForEachClaimers{0};
+
+    // While free: the next group in a thread's cache or in a chain of the shared pool, and on a
+    // chain's first group the chain's length. Only the pools touch these.
+    JobGroup* m_PoolNext = nullptr;
+    uint32_t m_PoolCount = 0;
 
     uint32_t LoadTag32() const { return static_cast<uint32_t>(m_State.LoadTag()); }
 };

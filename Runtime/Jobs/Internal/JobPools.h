@@ -3,6 +3,13 @@
 // groups are made on demand and recycled for as long as any queue exists; the last queue to go
 // frees them all. Retain and Release: the thread that creates or destroys a queue. The rest: any
 // thread, lock-free.
+//
+// Every thread keeps a small chain of free nodes and of free groups of its own: what it frees goes
+// there, and it allocates from there first, refilling from the shared pool a whole chain at a time
+// with one operation. A thread that schedules many jobs, or runs them, thus seldom touches the
+// shared pools' heads, which all threads would otherwise fight over once per node or group. Nodes
+// and groups are made in slabs that belong to the pools, so what a thread still caches when the
+// last queue goes is freed with its slab.
 #include "Runtime/Jobs/Internal/JobGroup.h"
 
 namespace JobPools
@@ -19,11 +26,9 @@ void FreeNode(JobNode* node);
 // A chain linked through the nodes' next links.
 void FreeNodes(JobNode* first, JobNode* last);
 
-// While one lives on a thread, the nodes that thread frees gather in a local chain and go back to
-// the pool together (and the thread's own allocations take from that chain first), so threads that
-// run many jobs do not contend on the pool's head for every one. Nothing stays cached when it ends.
-// Scopes nest; only the outermost one gathers. Workers hold one for their life, waiting threads
-// while they wait.
+// While the outermost one lives on a thread, that thread's cached nodes and groups stay with it;
+// when it ends they go back to the shared pools, so nothing stays cached on a thread that stops using the
+// queue. Workers hold one for their life, waiting threads while they wait.
 class ScopedNodeBatch
 {
 public:

@@ -1,6 +1,6 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Jobs/Internal/JobPools.h"
 #include "Runtime/Jobs/Internal/JobThreadState.h"
@@ -35,12 +35,7 @@ thread_local int t_WorkerIndex = -1;
 
 void ReportError(const char* message, int line)
 {
-    LogEntry entry;
-    entry.message = message;
-    entry.file = "Runtime/Jobs/Internal/JobQueue";
-    entry.line = line;
-    entry.mode = kModeError;
-    ReportLogEntry(entry);
+    LogWithMode(kModeError, message, "Runtime/Jobs/Internal/JobQueue", line);
 }
 
 // Jobs a group's count stands for, without the queued bit and the completion slot.
@@ -48,6 +43,17 @@ uint32_t JobsOf(const JobGroup* group, uint32_t count)
 {
     return (count & JobGroup::kCountMask) - (group->m_CompletionFunction != nullptr ? 1 : 0);
 }
+
+// Most jobs a worker takes at once from a stack not its own. It takes half of what is there, runs
+// the first and keeps the rest on its own stack, where others may steal them in turn: a long chain
+// spreads over the workers in a few steps instead of every job being fought over on one stack head.
+constexpr uint32_t kStealCount = 8;
+
+// Jobs per claimer below which a for-each group of more jobs than threads gets fewer claimers.
+constexpr uint32_t kMinJobsPerClaimer = 4;
+
+// A for-each claimer takes about 1/kChunksPerClaimer of its share of the jobs at a time.
+constexpr uint32_t kChunksPerClaimer = 8;
 
 // Processor yield hints per idle pass of a worker: a few microseconds.
 constexpr int kIdleSpinCount = 64;
@@ -85,6 +91,8 @@ JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcess
         return;
     void* parts = AllocateWithLabel(sizeof(PendingPart) * m_WorkerCount, kMemJobScheduler, 64, __FILE__, __LINE__);
     m_PendingPerWorker = new (parts) PendingPart[m_WorkerCount];
+    void* stacks = AllocateWithLabel(sizeof(AtomicStack) * m_WorkerCount, kMemJobScheduler, 64, __FILE__, __LINE__);
+    m_WorkerStacks = new (stacks) AtomicStack[m_WorkerCount];
     m_Workers = static_cast<Worker**>(
         AllocateWithLabel(sizeof(Worker*) * m_WorkerCount, kMemJobScheduler, 16, __FILE__, __LINE__));
     for (int i = 0; i < m_WorkerCount; ++i)
@@ -151,6 +159,10 @@ void JobQueue::Shutdown(int state)
     m_Workers = nullptr;
 
     DropQueuedWork();
+    for (int i = 0; m_WorkerStacks != nullptr && i < m_WorkerCount; ++i)
+        m_WorkerStacks[i].~AtomicStack();
+    FreeWithLabel(m_WorkerStacks, kMemJobScheduler);
+    m_WorkerStacks = nullptr;
     // Its fence was never "complete"; moving the tag on makes copies of it read as complete once
     // the group is reused.
     JobGroup* defaultGroup = m_DefaultDependency.m_Group;
@@ -173,6 +185,11 @@ void JobQueue::DropQueuedWork()
 {
     while (AtomicNode* node = m_ReadyStack->Pop())
         JobPools::FreeNode(static_cast<JobNode*>(node));
+    for (int i = 0; m_WorkerStacks != nullptr && i < m_WorkerCount; ++i)
+    {
+        while (AtomicNode* node = m_WorkerStacks[i].Pop())
+            JobPools::FreeNode(static_cast<JobNode*>(node));
+    }
     while (AtomicNode* queueNode = m_GroupQueue->Dequeue())
     {
         JobGroup* group = static_cast<JobGroup*>(queueNode->GetData(0));
@@ -224,9 +241,8 @@ void JobQueue::WorkerLoop(int workerIndex)
             ChangeActiveCount(1);
             continue;
         }
-        if (AtomicNode* node = m_ReadyStack->Pop())
+        if (JobNode* job = TakeReadyJob())
         {
-            JobNode* job = static_cast<JobNode*>(node);
             RunJob(job, job->m_Group->m_State.LoadTag() + 1, 1);
             idleLoops = 0;
             continue;
@@ -275,10 +291,52 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     m_WakeSemaphore.Signal(static_cast<int32_t>(std::min<uint32_t>(jobCount, static_cast<uint32_t>(m_WorkerCount))));
 }
 
+AtomicStack& JobQueue::ReadyStackOfCallingThread()
+{
+    return JobQueueImpl::t_WorkerQueue == this ? m_WorkerStacks[JobQueueImpl::t_WorkerIndex] : *m_ReadyStack;
+}
+
 void JobQueue::PushReady(JobNode* first, JobNode* last, uint32_t length)
 {
-    m_ReadyStack->PushAll(first, last);
+    ReadyStackOfCallingThread().PushAll(first, last);
     WakeWorkers(length);
+}
+
+JobNode* JobQueue::TakeReadyJob()
+{
+    const int self = JobQueueImpl::t_WorkerQueue == this ? JobQueueImpl::t_WorkerIndex : -1;
+    if (self >= 0)
+    {
+        if (AtomicNode* node = m_WorkerStacks[self].Pop())
+            return static_cast<JobNode*>(node);
+    }
+    if (JobNode* job = TakeReadyJobFrom(*m_ReadyStack, self))
+        return job;
+    // Victims in turn from the next worker on, so thieves spread over them.
+    for (int i = 1; i <= m_WorkerCount; ++i)
+    {
+        const int victim = (self + i) % m_WorkerCount;
+        if (victim == self)
+            continue;
+        if (JobNode* job = TakeReadyJobFrom(m_WorkerStacks[victim], self))
+            return job;
+    }
+    return nullptr;
+}
+
+JobNode* JobQueue::TakeReadyJobFrom(AtomicStack& stack, int self)
+{
+    // A plain read first: a compare-and-swap on an empty stack would still take its cache line.
+    if (stack.IsEmpty())
+        return nullptr;
+    if (self < 0)
+        return static_cast<JobNode*>(stack.Pop());
+    AtomicNode* last = nullptr;
+    uint32_t count = 0;
+    AtomicNode* first = stack.PopHalf(JobQueueImpl::kStealCount, last, count);
+    if (first != nullptr && count > 1)
+        m_WorkerStacks[self].PushAll(first->Next(), last);
+    return static_cast<JobNode*>(first);
 }
 
 JobGroup* JobQueue::AcquireGroup(uint32_t jobCount, const JobFence& dependency)
@@ -375,8 +433,10 @@ bool JobQueue::StartGroup(JobGroup* group, JobNode* firstJob, uint64_t tag, uint
             const bool single = firstJob == last;
             if (!single)
                 owner->PushReady(static_cast<JobNode*>(firstJob->Next()), last, jobs - 1);
+            // A for-each claimer may have added others that still run.
             if (onlyJob != nullptr)
-                *onlyJob = single;
+                *onlyJob = single && ((firstJob->m_Index & JobIndexWord::kKindMask) != JobIndexWord::kForEachClaimer ||
+                                      group->m_ForEachMaxClaimers <= 1);
             RunJob(firstJob, tag + 2, decrement);
             return true;
         }
@@ -414,6 +474,7 @@ void JobQueue::ChainAfterDependency(const JobFence& dependency, JobNode* first, 
             if (tag == version - 1)
             {
                 // Running: the chain waits on its list and is released when it completes.
+                JobChain::Mark(first, last, length);
                 last->m_Next.store(static_cast<JobNode*>(state.pointer), std::memory_order_relaxed);
                 if (group->m_State.CompareExchange(state, TaggedPointer{state.tag, first}))
                     return;
@@ -422,6 +483,7 @@ void JobQueue::ChainAfterDependency(const JobFence& dependency, JobNode* first, 
             if (tag == version - 2 && state.pointer != nullptr)
             {
                 // Not started: take its jobs and leave the chain on its list in their place.
+                JobChain::Mark(first, last, length);
                 last->m_Next.store(nullptr, std::memory_order_relaxed);
                 JobNode* dependencyJobs = static_cast<JobNode*>(state.pointer);
                 if (group->m_State.CompareExchange(state, TaggedPointer{state.tag + 1, first}))
@@ -461,7 +523,9 @@ void JobQueue::RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement)
     JobFunc* completion = group->m_CompletionFunction;
     void* completionData = group->m_CompletionUserData;
 
-    if ((node->m_Index & JobIndexWord::kPassesIndex) != 0)
+    if ((node->m_Index & JobIndexWord::kKindMask) == JobIndexWord::kForEachClaimer)
+        RunForEachClaims(node);
+    else if ((node->m_Index & JobIndexWord::kPassesIndex) != 0)
         reinterpret_cast<JobForEachFunc*>(node->m_Function)(node->m_UserData, node->m_Index & JobIndexWord::kIndexMask);
     else
         reinterpret_cast<JobFunc*>(node->m_Function)(node->m_UserData);
@@ -485,15 +549,62 @@ void JobQueue::RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement)
     JobPools::FreeNode(node);
 }
 
+void JobQueue::RunForEachClaims(const JobNode* claimer)
+{
+    JobGroup* group = claimer->m_Group;
+    JobForEachFunc* function = reinterpret_cast<JobForEachFunc*>(claimer->m_Function);
+    void* userData = claimer->m_UserData;
+    const uint32_t count = group->m_ForEachCount;
+    const uint32_t chunk = group->m_ForEachChunk;
+    // The first claimer to start adds the others, before any job runs here: the jobs of a small
+    // group may wait for one another, so every claimer must be out for other threads to take. It
+    // makes them from its own thread's cache, where the nodes are hot, all in one chain with one
+    // wake-up, rather than each new claimer adding the next one steal later.
+    const uint32_t maxClaimers = group->m_ForEachMaxClaimers;
+    if (maxClaimers > 1 && group->m_ForEachClaimers.load(std::memory_order_relaxed) == 1 &&
+        group->m_ForEachClaimers.exchange(maxClaimers, std::memory_order_relaxed) == 1)
+    {
+        const uint32_t added = maxClaimers - 1;
+        // The group cannot complete meanwhile: this claimer is still counted.
+        group->m_Count.fetch_add(added, std::memory_order_relaxed);
+        JobNode* first;
+        JobNode* last;
+        JobPools::AllocateNodes(added, first, last);
+        for (JobNode* node = first; node != nullptr; node = static_cast<JobNode*>(node->Next()))
+        {
+            node->m_Function = claimer->m_Function;
+            node->m_UserData = userData;
+            node->m_Index = JobIndexWord::kForEachClaimer;
+            node->m_Group = group;
+        }
+        JobQueue* owner = group->m_Queue.load(std::memory_order_relaxed);
+        owner->AddPendingJobs(added);
+        owner->PushReady(first, last, added);
+    }
+    for (;;)
+    {
+        // Relaxed: the group's fields came with the claimer node, and its count's decrement after
+        // the loop publishes the jobs' work to whoever completes the group.
+        const uint32_t begin = group->m_ForEachCursor.fetch_add(chunk, std::memory_order_relaxed);
+        if (begin >= count)
+            return;
+        const uint32_t end = count - begin > chunk ? begin + chunk : count;
+        for (uint32_t index = begin; index < end; ++index)
+            function(userData, index);
+    }
+}
+
 void JobQueue::ReleaseWaitList(JobNode* list)
 {
+    // Chain by chain (waiters are chains of one): every chain holds the jobs of one group.
     JobNode* first = nullptr;
     JobNode* last = nullptr;
     JobQueue* queue = nullptr;
     uint32_t length = 0;
     while (list != nullptr)
     {
-        JobNode* next = static_cast<JobNode*>(list->Next());
+        JobNode* chainLast = JobChain::Last(list);
+        JobNode* next = static_cast<JobNode*>(chainLast->Next());
         if (list->m_Function == JobQueueImpl::kWakeMarker)
         {
             Semaphore* semaphore = static_cast<Semaphore*>(list->m_UserData);
@@ -502,23 +613,24 @@ void JobQueue::ReleaseWaitList(JobNode* list)
         }
         else
         {
+            const uint32_t chainLength = JobChain::Length(list);
             JobQueue* owner = list->m_Group->m_Queue.load(std::memory_order_relaxed);
             if (queue == nullptr)
                 queue = owner;
             if (owner == queue)
             {
-                list->m_Next.store(nullptr, std::memory_order_relaxed);
+                chainLast->m_Next.store(nullptr, std::memory_order_relaxed);
                 if (last != nullptr)
                     last->m_Next.store(list, std::memory_order_relaxed);
                 else
                     first = list;
-                last = list;
-                ++length;
+                last = chainLast;
+                length += chainLength;
             }
             else
             {
                 // A dependent of another queue's group runs on its own queue.
-                owner->PushReady(list, list, 1);
+                owner->PushReady(list, chainLast, chainLength);
             }
         }
         list = next;
@@ -534,6 +646,7 @@ bool JobQueue::AddWaiter(JobGroup* group, uint32_t version, Semaphore* semaphore
     node->m_UserData = semaphore;
     node->m_Index = 0;
     node->m_Group = group;
+    JobChain::Mark(node, node, 1);
     TaggedPointer state = group->m_State.Load();
     for (;;)
     {
@@ -584,17 +697,20 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, int flags)
     }
     JobPools::ScopedNodeBatch nodeBatch;
     const bool isWorker = JobThreadState::IsJobWorkerThread();
-    const bool mayHelp = flags != kSyncFenceSleep || isWorker;
-    const bool maySleep = !isWorker && (flags == kSyncFenceSleep || Thread::CurrentThreadIsMainThread());
+    // Without workers only waiting threads run jobs: one that slept (or left the jobs to others)
+    // could wait for good on jobs another waiting thread made ready just before it stopped waiting.
+    const bool hasWorkers = m_WorkerCount > 0;
+    const bool mayHelp = flags != kSyncFenceSleep || isWorker || !hasWorkers;
+    const bool maySleep =
+        hasWorkers && !isWorker && (flags == kSyncFenceSleep || Thread::CurrentThreadIsMainThread());
     while (group->LoadTag32() == version - 1)
     {
         if (flags == kSyncFenceSleep)
             WakeWorkers(GetPendingJobCount());
         if (mayHelp)
         {
-            if (AtomicNode* node = m_ReadyStack->Pop())
+            if (JobNode* job = TakeReadyJob())
             {
-                JobNode* job = static_cast<JobNode*>(node);
                 RunJob(job, job->m_Group->m_State.LoadTag() + 1, 1);
                 continue;
             }
@@ -622,9 +738,8 @@ bool JobQueue::IsFenceDone(const JobFence& fence)
 
 bool JobQueue::RunOneQueuedJob()
 {
-    if (AtomicNode* node = m_ReadyStack->Pop())
+    if (JobNode* job = TakeReadyJob())
     {
-        JobNode* job = static_cast<JobNode*>(node);
         RunJob(job, job->m_Group->m_State.LoadTag() + 1, 1);
         return true;
     }
@@ -672,19 +787,36 @@ JobFence JobQueue::ScheduleJobForEachDepends(JobForEachFunc* function, void* use
         return JobFence();
     const JobFence& dependency =
         dependsOn.HasJob() || (flags & kJobNoDefaultDependency) != 0 ? dependsOn : m_DefaultDependency;
-    JobGroup* group = AcquireGroup(count, dependency);
-    FillForEachGroup(group, function, userData, combine);
+    uint32_t nodeCount = 0;
+    JobGroup* group = AcquireForEachGroup(count, dependency, function, userData, combine, nodeCount);
     return KickGroup(group, flags & kJobKickDirect);
 }
 
-void JobQueue::FillForEachGroup(JobGroup* group, JobForEachFunc* function, void* userData, JobFunc* combine)
+JobGroup* JobQueue::AcquireForEachGroup(uint32_t count, const JobFence& dependency, JobForEachFunc* function,
+                                        void* userData, JobFunc* combine, uint32_t& nodeCount)
 {
-    uint32_t index = 0;
-    for (JobNode* node = FirstJob(group); node != nullptr; node = static_cast<JobNode*>(node->Next()), ++index)
+    count &= JobIndexWord::kIndexMask;
+    nodeCount = count != 0 ? 1 : 0;
+    JobGroup* group = AcquireGroup(nodeCount, dependency);
+    // A claimer for every job while every job may have a thread of its own (jobs of a small group
+    // may wait for one another); beyond that, claimers enough for a few jobs each, as one claimer
+    // for every thread would cost more than tiny jobs do.
+    const uint32_t threads = static_cast<uint32_t>(m_WorkerCount) + 1;
+    const uint32_t maxClaimers =
+        count <= threads ? count : std::min(threads, (count - 1) / JobQueueImpl::kMinJobsPerClaimer + 1);
+    group->m_ForEachCount = count;
+    group->m_ForEachMaxClaimers = maxClaimers;
+    // One index at a time while there are few jobs per claimer (jobs of a small group may wait
+    // for one another, so each needs a claimer of its own); larger groups in chunks that keep
+    // the cursor from being fought over for every job.
+    group->m_ForEachChunk = std::max<uint32_t>(count / (std::max(maxClaimers, 1u) * JobQueueImpl::kChunksPerClaimer), 1);
+    group->m_ForEachCursor.store(0, std::memory_order_relaxed);
+    group->m_ForEachClaimers.store(1, std::memory_order_relaxed);
+    if (JobNode* node = FirstJob(group))
     {
         node->m_Function = reinterpret_cast<JobNode::AnyFunction>(function);
         node->m_UserData = userData;
-        node->m_Index = JobIndexWord::kForEachJob | (index & JobIndexWord::kIndexMask);
+        node->m_Index = JobIndexWord::kForEachClaimer;
     }
     if (combine != nullptr)
     {
@@ -692,6 +824,7 @@ void JobQueue::FillForEachGroup(JobGroup* group, JobForEachFunc* function, void*
         group->m_CompletionUserData = userData;
         group->m_Count.fetch_add(1, std::memory_order_relaxed);
     }
+    return group;
 }
 
 JobFence JobQueue::ScheduleJobArray(const JobArrayItem* items, uint32_t count, const JobFence& dependsOn, int flags)
@@ -742,7 +875,7 @@ JobFence JobQueue::CombineFences(const JobFence* fences, uint32_t count, MemLabe
     {
         JobNode* next = static_cast<JobNode*>(node->Next());
         if (IsNoDependency(fences[i]))
-            m_ReadyStack->Push(node);
+            ReadyStackOfCallingThread().Push(node);
         else
             ChainAfterDependency(fences[i], node, node, 1);
         node = next;
@@ -759,6 +892,7 @@ JobFence JobQueue::CreateManualJobFenceGroup()
     own->m_UserData = nullptr;
     own->m_Index = JobIndexWord::kDependencyPlaceholder;
     group->m_Manual.store(true, std::memory_order_relaxed);
+    JobChain::Mark(own, own, 1);
     // Running from the start, with its own node on its wait list.
     TaggedPointer state = group->m_State.Load();
     while (!group->m_State.CompareExchange(state, TaggedPointer{state.tag + 1, own}))

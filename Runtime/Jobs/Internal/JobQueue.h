@@ -1,9 +1,13 @@
 #pragma once
 // Runs short jobs on a fixed set of worker threads, lock-free. Jobs come in groups, each with one
-// JobFence; a group may depend on another fence and then runs only after it. Runnable jobs sit on a
-// ready stack (last in, first out, so jobs released by a finishing group run while their data is
-// hot); kicked groups wait whole in a group queue (first in, first out). A thread waiting for a
-// fence runs jobs meanwhile (wait-and-help) and sleeps only when none is left for it.
+// JobFence; a group may depend on another fence and then runs only after it. Runnable jobs sit on
+// ready stacks (last in, first out, so jobs released by a finishing group run while their data is
+// hot): every worker has its own, where the jobs it makes runnable go, and one more takes those
+// made runnable by other threads. A worker serves its own stack first, then the shared one, then
+// steals a few jobs at a time from the other workers' stacks; only with every ready stack empty
+// does it start a kicked group, which waits whole in the group queue (first in, first out). A
+// thread waiting for a fence runs ready jobs meanwhile (wait-and-help) and sleeps only when none
+// is left for it.
 //
 // Owned by its creator (the job system, the background job queue, a test); created and shut down on
 // one thread. Every other member: any thread. Job nodes and groups come from the process-wide pools
@@ -82,9 +86,16 @@ public:
     // (tag, first node). Not yet visible to any other thread.
     JobGroup* AcquireGroup(uint32_t jobCount, const JobFence& dependency);
     static JobNode* FirstJob(const JobGroup* group) { return static_cast<JobNode*>(group->m_State.LoadPointer()); }
-    // Fills every node of an acquired group with one for-each job (node i gets index i); a combine
-    // function, when given, runs once after the last of them.
-    static void FillForEachGroup(JobGroup* group, JobForEachFunc* function, void* userData, JobFunc* combine);
+    // A group of count for-each jobs calling function(userData, i) depending on dependency; a
+    // combine function, when given, runs once after the last of them. Its jobs are run by claimer
+    // nodes, each taking job indices from the group's cursor until none is left, so a claimer held
+    // up on a busy core holds back only the job in its hands. The group starts with one claimer;
+    // when it starts, it adds the others (to the ready stack of the thread running it), one per
+    // thread that may run jobs (the workers and a waiting thread) at most, so the thread
+    // scheduling the group makes one node, not one per job. nodeCount receives 1 (what
+    // the group counts as its jobs and as pending when kicked).
+    JobGroup* AcquireForEachGroup(uint32_t count, const JobFence& dependency, JobForEachFunc* function, void* userData,
+                                  JobFunc* combine, uint32_t& nodeCount);
     static JobFence FenceOf(const JobGroup* group)
     {
         return JobFence(const_cast<JobGroup*>(group), static_cast<uint32_t>(group->m_State.LoadTag() + 2));
@@ -112,16 +123,24 @@ private:
                            bool* onlyJob);
     static void ChainAfterDependency(const JobFence& dependency, JobNode* first, JobNode* last, uint32_t length);
     static void RunJob(JobNode* node, uint64_t completedTag, uint32_t decrement);
+    static void RunForEachClaims(const JobNode* claimer);
     static void ReleaseWaitList(JobNode* list);
     static bool AddWaiter(JobGroup* group, uint32_t version, Semaphore* semaphore);
     static void RecycleFinishedGroup(JobGroup* group);
     void PushReady(JobNode* first, JobNode* last, uint32_t length);
+    // The ready stack the calling thread puts jobs on: its own when it is a worker of this queue.
+    AtomicStack& ReadyStackOfCallingThread();
+    // A ready job for the calling thread, or null: see the class comment for the order.
+    JobNode* TakeReadyJob();
+    // One job from stack; a worker (self >= 0) takes a few and keeps the rest on its own stack.
+    JobNode* TakeReadyJobFrom(AtomicStack& stack, int self);
     void DropQueuedWork();
     void ChangeActiveCount(int delta);
 
     int m_WorkerCount;
     uint32_t m_Flags;
-    AtomicStack* m_ReadyStack;
+    AtomicStack* m_ReadyStack;  // jobs made runnable by threads that are not workers of this queue
+    AtomicStack* m_WorkerStacks = nullptr;  // m_WorkerCount stacks, one per worker
     AtomicQueue* m_GroupQueue;
     JobFence m_DefaultDependency;
     Worker** m_Workers = nullptr;

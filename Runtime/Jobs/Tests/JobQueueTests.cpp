@@ -493,3 +493,52 @@ TEST(JobQueue, ReportsAndChangesNothingWhenManualCompletionMisused)
     queue->WaitForFence(ordinary, kSyncFenceHelp);
     EXPECT_EQ(counter.calls.load(), 1);
 }
+
+namespace JobQueueTestsImpl
+{
+// Its job 0 waits until all but an eighth of the other jobs have finished.
+struct HeldForEach
+{
+    static constexpr uint32_t kCount = 400;
+    std::atomic<uint32_t> finished{0};
+    std::atomic<bool> othersDoneWhileHeld{false};
+
+    static void Job(void* userData, unsigned index)
+    {
+        HeldForEach* held = static_cast<HeldForEach*>(userData);
+        if (index == 0)
+            held->othersDoneWhileHeld.store(WaitUntil([held] { return held->finished.load() >= kCount - kCount / 8; }));
+        held->finished.fetch_add(1);
+    }
+};
+} // namespace JobQueueTestsImpl
+
+// A for-each group's jobs are claimed by index from a shared cursor: a job held up on its thread
+// keeps back at most the few indices claimed with it, never a fixed share of the group.
+TEST(JobQueue, RunsOtherJobsOfForEachGroupWhileOneIsHeldUp)
+{
+    std::unique_ptr<JobQueue> queue = MakeQueue(3);
+    HeldForEach held;
+    JobFence fence = queue->ScheduleJobForEachDepends(&HeldForEach::Job, &held, HeldForEach::kCount, nullptr,
+                                                      JobFence(), kJobKickViaGroupQueue);
+    queue->WaitForFence(fence, kSyncFenceHelp);
+    EXPECT_TRUE(held.othersDoneWhileHeld.load());
+    EXPECT_EQ(held.finished.load(), HeldForEach::kCount);
+}
+
+// Without workers nobody else will run the jobs: a thread that waits with the sleep flag, or the
+// main thread with nothing ready at that moment, must run them itself rather than sleep for good.
+TEST(JobQueue, RunsJobsItselfWhenWaitingWithSleepFlagOnQueueWithoutWorkers)
+{
+    std::unique_ptr<JobQueue> queue = MakeQueue(0);
+    CallCounter counter;
+    for (int mode : {kJobKickViaGroupQueue, kJobKickDirect})
+    {
+        std::vector<JobArrayItem> items(3, JobArrayItem{&CallCounter::Job, &counter});
+        JobFence fence = queue->ScheduleJobArray(items.data(), 3, JobFence(), mode);
+        queue->WaitForFence(fence, kSyncFenceSleep);
+        EXPECT_TRUE(JobQueue::IsFenceDone(fence));
+    }
+    EXPECT_EQ(counter.calls.load(), 6);
+    EXPECT_EQ(counter.callsOnMainThread.load(), 6);
+}

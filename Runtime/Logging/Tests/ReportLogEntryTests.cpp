@@ -1,5 +1,6 @@
 #include "Runtime/Logging/LogAssert.h"
 
+#include "Runtime/Logging/LogSink.h"
 #include "Runtime/Logging/Tests/LogSinkTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -248,4 +249,27 @@ TEST_F(LogSink, FillsFileAndLineWhenLoggedThroughMacros)
     EXPECT_NE(strstr(entries[0].file.c_str(), "ReportLogEntryTests.cpp"), nullptr);
     EXPECT_EQ(entries[1].mode, kModeWarning);
     EXPECT_EQ(entries[1].instanceID, 321);
+}
+
+// Before the start-up table installs the engine's sink (and if it is ever removed), entries still
+// reach the console with their source place, but no log callback sees them.
+TEST_F(LogSink, PrintsWithSourcePlaceAndDeliversNothingWhenNoSinkIsInstalled)
+{
+    const LogSinkFunction installed = GetLogSink();
+    SetLogSink(nullptr);
+    ReportLogEntry(MakeEntry(kModeError, "before the sink"));
+    SetLogSink(installed);
+
+    EXPECT_EQ(std::string(m_Capture.GetConsoleText().c_str()), "before the sink (Filename: f Line: 3)\n");
+    EXPECT_TRUE(m_Capture.GetEntries().empty());
+}
+
+TEST(LogSinkDeathTest, FatalEntryStillStopsTheProcessWhenNoSinkIsInstalled)
+{
+    EXPECT_DEATH(
+        {
+            SetLogSink(nullptr);
+            FatalErrorString("fatal before the sink");
+        },
+        "");
 }

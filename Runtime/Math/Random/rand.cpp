@@ -1,7 +1,7 @@
 // The process-wide random generator and its entropy seed.
 #include "Runtime/Math/Random/Random.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <atomic>
 #include <cstring>
@@ -56,8 +56,8 @@ uint64_t Mix64(uint64_t v)
 
 // Used only when the system's entropy devices fail. The record is the one the engine hashes into
 // its seed (wall clock in 100 ns units, monotonic clock, version hash, call counter, process id,
-// device identifier hash); the two hashed fields and the final hash wait for the engine's 128-bit
-// hash module, so for now the record is folded with a 64-bit mixer.
+// device identifier hash). This build has no 128-bit hash module for the two hashed fields and the
+// final hash, so the record is folded with a 64-bit mixer.
 void FillFallbackSeed(unsigned char* out)
 {
     timeval now{};

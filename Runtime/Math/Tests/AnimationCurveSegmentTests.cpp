@@ -13,11 +13,13 @@ float BezierTime(float s, float w0, float w1)
 TEST(AnimationCurveSegment, SolverFindsParameterOfTimeWhenEveryBranch)
 {
     // Weight pairs that take the cubic (one and three real roots), quadratic (w0 + w1 = 2/3) and
-    // linear (both 1/3) branches.
-    const float weights[][2] = {{0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.2f}, {0.05f, 0.95f},
-                                {0.5f, 1.0f / 6.0f}, {1.0f / 3.0f, 1.0f / 3.0f}, {1.0f, 1.0f}};
+    // linear (both 1/3) branches. A strong out weight with a weak in weight ({0.65, 0.1}, found by
+    // fuzzing) makes the closed form cancel near u = 0: it gave s = 0.006 for u = 0.
+    const float weights[][2] = {{0.1f, 0.1f},        {0.9f, 0.9f}, {0.5f, 0.2f},
+                                {0.05f, 0.95f},      {0.5f, 1.0f / 6.0f}, {1.0f / 3.0f, 1.0f / 3.0f},
+                                {1.0f, 1.0f},        {0.65f, 0.1f}, {0.9f, 0.05f}};
     for (const auto& w : weights)
-        for (float u : {0.0f, 0.05f, 0.3f, 0.5f, 0.77f, 1.0f})
+        for (float u : {0.0f, 1e-6f, 0.05f, 0.3f, 0.5f, 0.77f, 1.0f - 1e-6f, 1.0f})
         {
             SCOPED_TRACE(testing::Message() << "w0 " << w[0] << " w1 " << w[1] << " u " << u);
             const float s = SolveWeightedSegmentTime(u, w[0], w[1]);
@@ -25,6 +27,22 @@ TEST(AnimationCurveSegment, SolverFindsParameterOfTimeWhenEveryBranch)
             EXPECT_LE(s, 1.0f);
             EXPECT_NEAR(BezierTime(s, w[0], w[1]), u, 2e-5f);
         }
+}
+
+TEST(AnimationCurveSegment, WeightedSegmentGivesKeyValueWhenEvaluatedAtItsKey)
+{
+    // Found by fuzzing: a bake appended the key itself (value -16) where evaluation at its time gave
+    // -15.98, and the value right after the key jumped by as much.
+    Keyframe left(-5.25f, -16.0f), right(14.5f, 2.0f);
+    left.outSlope = 8.0f;
+    left.weightedMode = kWeightedModeBoth;
+    left.outWeight = 0.65f;
+    right.inSlope = -10.0f;
+    right.weightedMode = kWeightedModeIn;
+    right.inWeight = 0.1f;
+    EXPECT_EQ(EvaluateSegment(left, right, -5.25f), -16.0f);
+    EXPECT_NEAR(EvaluateSegment(left, right, -5.25f + 1e-5f), -16.0f, 1e-3f);
+    EXPECT_EQ(EvaluateSegment(left, right, 14.5f), 2.0f);
 }
 
 TEST(AnimationCurveSegment, SolverFallsBackToNearestEndWhenNoRootInRange)

@@ -105,6 +105,60 @@ TEST_F(AnimationCurveWrapFixture, CachedEvaluationMatchesUncachedWhenSweepingBot
     }
 }
 
+TEST(AnimationCurve, RepeatingEvaluationDoesNotDependOnEarlierCallsWhenNearPeriodBorder)
+{
+    // Loops that jump at the border (last value 10, first 0). A cache built just past a border is
+    // the next period's first segment shifted by a rounded offset; its start can round below the
+    // border, where the times still belong to the last segment (or below the first key, for the
+    // range before it). Each pair evaluates t1 fresh, then again after t0 filled the cache.
+    struct Case
+    {
+        float first, last;
+        CurveWrap pre, post;
+        float t0, t1;
+    };
+    const float belowLast = std::nextafter(1.75f, 0.0f);
+    const Case cases[] = {
+        // The start rounds to 1.74999952, below the last key.
+        {-6.25f, 1.75f, CurveWrap::Clamp, CurveWrap::Repeat, 1.75058889f, belowLast},
+        {-6.25f, 1.75f, CurveWrap::Clamp, CurveWrap::Repeat, 1.75058889f, std::nextafter(belowLast, 0.0f)},
+    };
+    auto check = [](const Case& c) {
+        SCOPED_TRACE(testing::Message() << "keys " << c.first << ".." << c.last << " t0 " << c.t0 << " t1 " << c.t1);
+        AnimationCurve curve;
+        curve.AddKey(Key(c.first, 0));
+        curve.AddKey(Key(c.last, 10));
+        curve.m_PreInfinity = static_cast<int32_t>(c.pre);
+        curve.m_PostInfinity = static_cast<int32_t>(c.post);
+        CurveCache fresh;
+        const float expected = curve.Evaluate(c.t1, &fresh);
+        CurveCache used;
+        curve.Evaluate(c.t0, &used);
+        EXPECT_NEAR(curve.Evaluate(c.t1, &used), expected, 1e-3f);
+    };
+    for (const Case& c : cases)
+        check(c);
+
+    // Borders of both repeating ranges and of later periods, over key times on a quarter grid.
+    uint32_t state = 12345u;
+    auto next = [&state](int range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float first = (next(80) - 40) * 0.25f;
+        const float d = (next(40) + 1) * 0.25f;
+        const float last = first + d;
+        const float border = next(2) == 0 ? last + d * static_cast<float>(next(3)) : first - d * static_cast<float>(next(3));
+        const float t0 = border + d * 0.0001f * static_cast<float>(next(10) + 1);
+        float t1 = border;
+        for (int step = next(4) + 1; step > 0; --step)
+            t1 = std::nextafter(t1, -kInf);
+        check({first, last, CurveWrap::Repeat, CurveWrap::Repeat, t0, t1});
+    }
+}
+
 TEST_F(AnimationCurveWrapFixture, ClampCacheCoversLastKeyToInfinityWhenPastTheEnd)
 {
     SetWrap(CurveWrap::Clamp);
@@ -579,6 +633,59 @@ TEST(AnimationCurve, BakeClearsOutWeightOfKeyReachedThroughUnweightedSegment)
     ASSERT_TRUE(curve.BakeWeightedSegments(&out, 4.0f));
     EXPECT_FALSE(out.HasWeightedKeys());
     EXPECT_EQ(out.GetKey(out.GetKeyCount() - 1).time, 3.0f);
+}
+
+TEST(AnimationCurve, BakeRefusesWithErrorWhenSamplesWouldPassTheLimit)
+{
+    struct Case
+    {
+        float lastTime;
+        float sampleRate;
+        bool baked;
+    };
+    // The limit is 2^20 samples between keys; keys at 0 and 1e9 at 60 per second would need 6e10,
+    // and past 2^53 the sample index could no longer advance.
+    const Case cases[] = {{1.0f, 1048577.0f, true},       // 2^20 samples inside: at the limit
+                          {1.0f, 1048578.0f, false},      // one more
+                          {1e9f, 60.0f, false},
+                          {1e30f, 1e10f, false},
+                          {std::numeric_limits<float>::infinity(), 1.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "last key " << c.lastTime << " rate " << c.sampleRate);
+        AnimationCurve curve, out;
+        Keyframe a = Key(0, 0);
+        a.weightedMode = kWeightedModeOut;
+        curve.AddKey(a);
+        curve.AddKey(Key(c.lastTime, 1));
+        LogCapture capture;
+        EXPECT_EQ(curve.BakeWeightedSegments(&out, c.sampleRate), c.baked);
+        EXPECT_EQ(capture.HasEntryContaining("more than the limit of 1048576"), !c.baked);
+        if (c.baked)
+            EXPECT_EQ(out.GetKeyCount(), 1048576 + 2);
+        else
+            EXPECT_EQ(out.GetKeyCount(), 0);
+    }
+}
+
+TEST(AnimationCurve, BakeKeepsTimesIncreasingWhenSampleTimesRoundTogether)
+{
+    // Floats near 1e7 are 1 apart, so most of 60 samples a second share a time; equal times would
+    // give the linear pieces infinite slopes.
+    AnimationCurve curve, out;
+    Keyframe a = Key(1e7f, 0);
+    a.weightedMode = kWeightedModeOut;
+    curve.AddKey(a);
+    curve.AddKey(Key(1e7f + 8.0f, 1));
+    ASSERT_TRUE(curve.BakeWeightedSegments(&out, 60.0f));
+    ASSERT_EQ(out.GetKeyCount(), 9);  // one key per representable time
+    for (int i = 1; i < out.GetKeyCount(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "key " << i);
+        EXPECT_LT(out.GetKey(i - 1).time, out.GetKey(i).time);
+        EXPECT_TRUE(std::isfinite(out.GetKey(i).inSlope));
+        EXPECT_TRUE(std::isfinite(out.GetKey(i - 1).outSlope));
+    }
 }
 
 TEST(AnimationCurve, BakeRefusesSampleRateThatIsNotPositive)

@@ -1,7 +1,7 @@
-// The engine's whole road to a script component, as the behaviour component will take it: the class
+// The engine's whole road to a script component, walked step by step by the test: the class
 // by name, an instance made without its constructor and linked to its native object, the script
 // constructor, then Awake and Update called through method handles looked up once.
-#include "Runtime/Scripting/Tests/SampleBehaviour.h"
+#include "Runtime/Scripting/Tests/ScriptingTestScripts.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -22,7 +22,7 @@ class SampleBehaviourFixture : public ScriptingFixture
 
 TEST_F(SampleBehaviourFixture, BehaviourUpdatesWhenCreatedLinkedAndCalledThroughTheAccessLayer)
 {
-    ScriptingClassPtr moverClass = FindScriptingClassInAssembly("Assembly-CSharp.dll", "Game", "Mover");
+    ScriptingClassPtr moverClass = FindScriptingClassInAssembly("Game.dll", "Game", "Mover");
     ASSERT_NE(moverClass, nullptr);
     ScriptingMethodPtr awake = ScriptingClassGetMethodWithFlags(moverClass, "Awake", 0, kScriptingMethodInstanceOnly);
     ScriptingMethodPtr update = ScriptingClassGetMethodWithFlags(moverClass, "Update", 0, kScriptingMethodInstanceOnly);

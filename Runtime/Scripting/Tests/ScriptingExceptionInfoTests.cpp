@@ -50,7 +50,7 @@ TEST_F(ScriptingExceptionInfoFixture, StackTraceIsEmptyWhenTheExceptionWasMadeBy
 TEST_F(ScriptingExceptionInfoFixture, InfoIsLeftAsItWasAndReportedWhenTheExtractorThrows)
 {
     ScriptingExceptionPtr exception = ThrowFromMover();
-    ScriptingTestEngine::StackTraceUtility::s_FailExtraction = true;
+    QuarnEngine::StackTraceUtility::s_FailExtraction = true;
     LogCapture capture;
     ScriptingExceptionInfo info;
     info.message = "untouched";

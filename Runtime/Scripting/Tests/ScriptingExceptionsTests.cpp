@@ -130,9 +130,9 @@ TEST_F(ScriptingExceptionsFixture, NullCheckReturnsThePointerWhenNotNull)
 
 TEST_F(ScriptingExceptionsFixture, UnsupportedEnumMessageNamesTypeFieldAndClassWhenFormatted)
 {
-    ScriptingFieldPtr state = ScriptingClassGetFieldByName(Game::Mover::StaticClass(), "state");
+    ScriptingFieldPtr state = ScriptingClassGetFieldByName(Game::Mover::StaticClass(), "m_State");
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(FormatUnsupportedEnumMessage(state),
-              "Unsupported enum type 'Game.MoverState' used for field 'state' in class 'Mover'");
+              "Unsupported enum type 'Game.MoverState' used for field 'm_State' in class 'Mover'");
 }
 } // namespace ScriptingExceptionsTests

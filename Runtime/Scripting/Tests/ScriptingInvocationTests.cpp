@@ -64,7 +64,7 @@ TEST_F(ScriptingInvocationFixture, OverrideRunsWhenCalledThroughTheBaseMethod)
 {
     ScriptRuntime::Ref<Game::FastMover> fast = ScriptRuntime::New<Game::FastMover>();
     ScriptingMethodPtr baseUpdate =
-        ScriptingClassGetMethodByName(ScriptingTestEngine::Behaviour::StaticClass(), "Update", 0);
+        ScriptingClassGetMethodByName(QuarnEngine::Behaviour::StaticClass(), "Update", 0);
     EXPECT_EQ(ScriptingMethodGetClass(ScriptingObjectGetVirtualMethod(fast.GetObject(), baseUpdate)),
               Game::FastMover::StaticClass());
     ScriptingInvocation invocation(fast.GetObject(), baseUpdate);
@@ -135,11 +135,11 @@ TEST_F(ScriptingInvocationFixture, StaticMethodRunsWhenCalledWithoutTargetOrWith
     converted.AddObject(b.GetObject());
     EXPECT_EQ(converted.InvokeInt(&exception, true), 11);
 
-    ScriptingInvocation byNames("Assembly-CSharp.dll", "Game", "Mover", "Add");
+    ScriptingInvocation byNames("Game.dll", "Game", "Mover", "Add");
     byNames.AddInt(1);
     byNames.AddInt(1);
     EXPECT_EQ(byNames.InvokeInt(&exception), 2);
-    EXPECT_EQ(ScriptingInvocation("Assembly-CSharp.dll", "Game", "Missing", "Add").GetMethod(), nullptr);
+    EXPECT_EQ(ScriptingInvocation("Game.dll", "Game", "Missing", "Add").GetMethod(), nullptr);
     EXPECT_EQ(ScriptingInvocation("Missing.dll", "Game", "Mover", "Add").GetMethod(), nullptr);
 }
 

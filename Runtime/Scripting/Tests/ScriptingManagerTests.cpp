@@ -28,16 +28,16 @@ TEST_F(ScriptingManagerFixture, ClassIsFoundWhenAskedByAssemblyFileOrPlainName)
         ScriptingClassPtr expected;
     };
     const Case cases[] = {
-        {"Assembly-CSharp.dll", "Game", "Mover", Game::Mover::StaticClass()},
-        {"Assembly-CSharp", "Game", "Mover", Game::Mover::StaticClass()},
+        {"Game.dll", "Game", "Mover", Game::Mover::StaticClass()},
+        {"Game", "Game", "Mover", Game::Mover::StaticClass()},
         {"mscorlib.dll", "System", "String", ScriptingClassFromName(ScriptingGetCorlib(), "System", "String")},
         // Asked under the main assembly's name, a class of an engine module is found there.
-        {"QuarnEngine.dll", "QuarnEngine", "StackTraceUtility", ScriptingTestEngine::StackTraceUtility::StaticClass()},
+        {"QuarnEngine.dll", "QuarnEngine", "StackTraceUtility", QuarnEngine::StackTraceUtility::StaticClass()},
         // Asked under a module's own name, only that module is searched.
-        {"Assembly-CSharp.dll", "QuarnEngine", "StackTraceUtility", nullptr},
+        {"Game.dll", "QuarnEngine", "StackTraceUtility", nullptr},
         {"QuarnEngine.CoreModule.dll", "Game", "Mover", nullptr},
         {"Missing.dll", "Game", "Mover", nullptr},
-        {"Assembly-CSharp.dll", "Game", "Missing", nullptr},
+        {"Game.dll", "Game", "Missing", nullptr},
     };
     for (const Case& c : cases)
     {
@@ -59,7 +59,7 @@ TEST_F(ScriptingManagerFixture, SlotIsEmptyWhenAnAssemblyCannotBeOpened)
 
     // An assembly that cannot be opened leaves a null slot, an empty name and no class.
     dynamic_array<core::string> names;
-    names.push_back(core::string("Assembly-CSharp.dll"));
+    names.push_back(core::string("Game.dll"));
     names.push_back(core::string("Missing.dll"));
     names.push_back(core::string(""));
     dynamic_array<int32_t> kinds;
@@ -70,7 +70,7 @@ TEST_F(ScriptingManagerFixture, SlotIsEmptyWhenAnAssemblyCannotBeOpened)
     EXPECT_TRUE(m_Manager->GetAssemblyName(1).empty());
     EXPECT_EQ(m_Manager->GetAssemblyImage(2), nullptr);
     EXPECT_EQ(FindScriptingClassInAssembly("Missing.dll", "Game", "Mover"), nullptr);
-    EXPECT_EQ(FindScriptingClassInAssembly("Assembly-CSharp.dll", "Game", "Mover"), Game::Mover::StaticClass());
+    EXPECT_EQ(FindScriptingClassInAssembly("Game.dll", "Game", "Mover"), Game::Mover::StaticClass());
 }
 
 TEST_F(ScriptingManagerFixture, FirstManagerStaysTheProcessManagerWhenASecondIsMade)
@@ -84,7 +84,7 @@ TEST_F(ScriptingManagerFixture, FirstManagerStaysTheProcessManagerWhenASecondIsM
     EXPECT_EQ(GetScriptingManagerPtr(), m_Manager); // the second one's end changed nothing
     DestroyManager();
     EXPECT_EQ(GetScriptingManagerPtr(), nullptr);
-    EXPECT_EQ(FindScriptingClassInAssembly("Assembly-CSharp.dll", "Game", "Mover"), nullptr);
+    EXPECT_EQ(FindScriptingClassInAssembly("Game.dll", "Game", "Mover"), nullptr);
 }
 
 class CommonScriptingClassesFixture : public ScriptingFixture
@@ -93,23 +93,23 @@ class CommonScriptingClassesFixture : public ScriptingFixture
 
 TEST_F(CommonScriptingClassesFixture, NestedClassIsFoundWhenEveryLevelOfThePathExists)
 {
-    ScriptingClassPtr stop = Game::Stop::StaticClass();
+    ScriptingClassPtr stop = Game::Route::Leg::Stop::StaticClass();
 
     LogCapture capture;
-    EXPECT_EQ(GetOptionalScriptingClass("Assembly-CSharp.dll", "Game", "Route/Leg/Stop"), stop);
-    EXPECT_EQ(GetOptionalScriptingClass("Assembly-CSharp.dll", "Game", "Route/Stop"), nullptr);
-    EXPECT_EQ(GetOptionalScriptingClass("Assembly-CSharp.dll", "Game", "Route//Stop"), nullptr);
-    EXPECT_EQ(GetOptionalScriptingClass("Assembly-CSharp.dll", "Game", "Route/Leg/"), nullptr);
+    EXPECT_EQ(GetOptionalScriptingClass("Game.dll", "Game", "Route/Leg/Stop"), stop);
+    EXPECT_EQ(GetOptionalScriptingClass("Game.dll", "Game", "Route/Stop"), nullptr);
+    EXPECT_EQ(GetOptionalScriptingClass("Game.dll", "Game", "Route//Stop"), nullptr);
+    EXPECT_EQ(GetOptionalScriptingClass("Game.dll", "Game", "Route/Leg/"), nullptr);
     EXPECT_TRUE(capture.GetEntries().empty());
 
-    EXPECT_EQ(GetRequiredScriptingClass("Assembly-CSharp.dll", "Game", "Route/Stop"), nullptr);
-    EXPECT_EQ(GetRequiredScriptingMethod("Assembly-CSharp.dll", "Game", "Mover", "Fly"), nullptr);
-    EXPECT_NE(GetRequiredScriptingMethod("Assembly-CSharp.dll", "Game", "Mover", "Update"), nullptr);
+    EXPECT_EQ(GetRequiredScriptingClass("Game.dll", "Game", "Route/Stop"), nullptr);
+    EXPECT_EQ(GetRequiredScriptingMethod("Game.dll", "Game", "Mover", "Fly"), nullptr);
+    EXPECT_NE(GetRequiredScriptingMethod("Game.dll", "Game", "Mover", "Update"), nullptr);
     dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].message, "Unable to find type [Assembly-CSharp.dll]Game.Route/Stop");
+    EXPECT_EQ(entries[0].message, "Unable to find type [Game.dll]Game.Route/Stop");
     EXPECT_EQ(entries[0].type, LogType::Error);
-    EXPECT_EQ(entries[1].message, "Unable to find method Fly in [Assembly-CSharp.dll]Game.Mover");
+    EXPECT_EQ(entries[1].message, "Unable to find method Fly in [Game.dll]Game.Mover");
 }
 
 std::vector<int> g_Calls;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "ScriptAPI/CoreModuleScripts.h"
 
 QUARN_IMPLEMENT_OBJECT(ScriptedTestObject, 930100, "", TypeFlags::None)
 
@@ -18,6 +19,9 @@ public:
         options.registerExtraClasses = [] { ScriptedTestObject::RegisterClass("Test"); };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll"); // the main engine assembly, empty here
+        QuarnEngine::RegisterCoreModuleScripts();
+        ScriptingTests::RegisterTestCoreModuleScripts();
         Game::RegisterTestScripts();
     }
 };
@@ -36,7 +40,7 @@ void ScriptingFixture::SetUp()
     dynamic_array<core::string> names;
     names.push_back(core::string("QuarnEngine.dll"));
     names.push_back(core::string("QuarnEngine.CoreModule.dll"));
-    names.push_back(core::string("Assembly-CSharp.dll"));
+    names.push_back(core::string("Game.dll"));
     dynamic_array<int32_t> kinds;
     kinds.push_back(0);
     kinds.push_back(kScriptingAssemblyEngineModule);
@@ -52,7 +56,7 @@ void ScriptingFixture::TearDown()
     g_Movers = nullptr;
     Game::Mover::s_Registry = nullptr;
     Game::Mover::s_NativeCall = nullptr;
-    ScriptingTestEngine::StackTraceUtility::s_FailExtraction = false;
+    QuarnEngine::StackTraceUtility::s_FailExtraction = false;
     ScriptingReachSafePoint();
     ScriptingGCCollect();
 }

@@ -4,7 +4,7 @@
 // Each fixture test gets a fresh scripting manager over the test assemblies and ends at a safe point.
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/Tests/SampleBehaviour.h"
+#include "Runtime/Scripting/Tests/ScriptingTestScripts.h"
 
 #include <gtest/gtest.h>
 

@@ -51,7 +51,7 @@ TEST_F(ScriptingWrappersFixture, FirstWrapperStaysLinkedWhenASecondIsAttached)
     // The link keeps the wrapper alive across safe points.
     ScriptingReachSafePoint();
     ScriptingGCCollect();
-    EXPECT_EQ(static_cast<Game::Mover*>(wrapper)->m_CachedPtr, native);
+    EXPECT_EQ(static_cast<Game::Mover*>(wrapper)->GetCachedPtr(), native);
 }
 
 TEST_F(ScriptingWrappersFixture, WrapperReadsDestroyedWhenItsNativeObjectIsDestroyed)
@@ -88,7 +88,7 @@ TEST_F(ScriptingWrappersFixture, WrapperSurvivesTheCallWhenItsNativeObjectIsDest
     m_Native = nullptr;
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(wrapper->m_AfterNative, 1); // the method went on after its native object was gone
-    EXPECT_EQ(wrapper->m_CachedPtr, nullptr);
+    EXPECT_EQ(wrapper->GetCachedPtr(), nullptr);
     ScriptingReachSafePoint();
     EXPECT_EQ(watcher.Resolve(), nullptr);
     watcher.Release();

@@ -1,8 +1,9 @@
 #pragma once
 // Script classes the runtime access layer's tests look up, search and lay out. Written as script-side
-// code is written over the runtime (see StandIns/ScriptRuntime/README.md) and registered once per
-// test binary in the module "BackendTests.dll".
+// code is written over the runtime (see StandIns/ScriptRuntime/README.md); the module "BackendTests.dll" is
+// generated from this header (Tests/Generated/BackendTestScripts.cpp) and registered once per test binary.
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>
@@ -40,27 +41,20 @@ enum class Colour : int32_t
     Green = 2,
 };
 
-// The script wrapper shape of an engine object: the native pointer is the first field.
-class EngineObject : public System::Object
+// An engine object's script wrapper: the native pointer is its first field.
+class SCRIPT_ATTR(MarkerAttribute) Animal : public QuarnEngine::Object
 {
-    SCRIPT_CLASS(EngineObject, System::Object)
+    SCRIPT_CLASS(Animal, QuarnEngine::Object)
 
 public:
-    void* m_CachedPtr = nullptr;
-};
-
-class Animal : public EngineObject
-{
-    SCRIPT_CLASS(Animal, EngineObject)
-
-public:
-    virtual int32_t Speak() { return 1; }
+    SCRIPT_ATTR(MarkerAttribute) virtual int32_t Speak() { return 1; }
     int32_t Speak(int32_t times) { return times; }
     int32_t OnlyInAnimal() { return 10; }
     int32_t Overloaded(int32_t value) { return value; }
     int32_t Overloaded(float value) { return static_cast<int32_t>(value) + 1000; }
+    // A static and an instance method of one name (C++ tells them apart by parameter type).
     static int32_t Mixed(int32_t value) { return value; }
-    int32_t Mixed2(int32_t value) { return value + 1; }
+    int32_t Mixed(float value) { return static_cast<int32_t>(value) + 1; }
     static int32_t Create() { return 7; }
     int32_t m_Legs = 4;
 };
@@ -73,24 +67,30 @@ public:
     int32_t Speak() override { return 2; }
     int32_t Greet() override { return 3; }
     int32_t Overloaded(Ref<System::String> text) { return -1; }
-    Ref<System::String> m_Name;
+    SCRIPT_ATTR(MarkerAttribute) Ref<System::String> m_Name;
     Point m_Home{};
 };
 
 class Outer : public System::Object
 {
     SCRIPT_CLASS(Outer, System::Object)
-};
-class Middle : public System::Object
-{
-    SCRIPT_CLASS(Middle, System::Object)
-};
-class Inner : public System::Object
-{
-    SCRIPT_CLASS(Inner, System::Object)
+
+public:
+    class Middle : public System::Object
+    {
+        SCRIPT_CLASS(Middle, System::Object)
+
+    public:
+        class Inner : public System::Object
+        {
+            SCRIPT_CLASS(Inner, System::Object)
+        };
+    };
 };
 
-// Registers "BackendTests.dll" once per process, after starting the runtime.
+// The module "BackendTests.dll", after QuarnEngine::RegisterCoreModuleScripts().
+void RegisterTestScripts();
+// Starts the runtime and registers "BackendTests.dll" once per process.
 void EnsureRegistered();
 
 // Every test ends at a safe point, so objects made for one test never outlive it by accident.

@@ -23,8 +23,8 @@ protected:
         ScriptingTest::SetUp();
         m_Image = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), "BackendTests.dll");
         ASSERT_NE(m_Image, nullptr);
-        m_Animal = ScriptingClassFromName(m_Image, "Tests", "Animal");
-        m_Dog = ScriptingClassFromName(m_Image, "Tests", "Dog");
+        m_Animal = ScriptingClassFromName(m_Image, "BackendTestScripts", "Animal");
+        m_Dog = ScriptingClassFromName(m_Image, "BackendTestScripts", "Dog");
         ASSERT_NE(m_Animal, nullptr);
         ASSERT_NE(m_Dog, nullptr);
     }
@@ -58,39 +58,39 @@ protected:
 TEST_F(ScriptingClassFixture, ClassIsFoundByNamespaceAndNameWhenRegistered)
 {
     EXPECT_STREQ(ScriptingClassGetName(m_Dog), "Dog");
-    EXPECT_STREQ(ScriptingClassGetNamespace(m_Dog), "Tests");
+    EXPECT_STREQ(ScriptingClassGetNamespace(m_Dog), "BackendTestScripts");
     EXPECT_STREQ(ScriptingClassGetAssemblyName(m_Dog), "BackendTests");
     EXPECT_EQ(ScriptingClassGetImage(m_Dog), m_Image);
     EXPECT_EQ(ScriptingClassGetParent(m_Dog), m_Animal);
 
-    EXPECT_EQ(ScriptingClassFromName(m_Image, "Tests", "Cat"), nullptr);
+    EXPECT_EQ(ScriptingClassFromName(m_Image, "BackendTestScripts", "Cat"), nullptr);
     EXPECT_EQ(ScriptingClassFromName(m_Image, "Other", "Dog"), nullptr);
-    EXPECT_EQ(ScriptingClassFromName(m_Image, "Tests", "dog"), nullptr); // names are case-sensitive
-    EXPECT_EQ(ScriptingClassFromName(nullptr, "Tests", "Dog"), nullptr);
+    EXPECT_EQ(ScriptingClassFromName(m_Image, "BackendTestScripts", "dog"), nullptr); // names are case-sensitive
+    EXPECT_EQ(ScriptingClassFromName(nullptr, "BackendTestScripts", "Dog"), nullptr);
     EXPECT_NE(ScriptingClassFromName(ScriptingGetCorlib(), "System", "String"), nullptr);
 }
 
 TEST_F(ScriptingClassFixture, FieldIsFoundWhenAskedOnItsDeclaringClass)
 {
-    ScriptingFieldPtr legs = ScriptingClassGetFieldByName(m_Animal, "legs");
+    ScriptingFieldPtr legs = ScriptingClassGetFieldByName(m_Animal, "m_Legs");
     ASSERT_NE(legs, nullptr);
-    EXPECT_STREQ(ScriptingFieldGetName(legs), "legs");
+    EXPECT_STREQ(ScriptingFieldGetName(legs), "m_Legs");
     EXPECT_EQ(ScriptingFieldGetParent(legs), m_Animal);
     EXPECT_EQ(ScriptingFieldGetOffset(legs),
               static_cast<int32_t>(ScriptRuntime::Detail::MemberOffset(&Animal::m_Legs)));
-    EXPECT_EQ(ScriptingClassGetFieldByName(m_Dog, "legs"), nullptr);
+    EXPECT_EQ(ScriptingClassGetFieldByName(m_Dog, "m_Legs"), nullptr);
     EXPECT_EQ(ScriptingClassGetFieldByName(m_Dog, "missing"), nullptr);
 
     dynamic_array<ScriptingFieldPtr> fields;
     ScriptingClassGetFields(m_Dog, fields);
     ASSERT_EQ(fields.size(), 2u);
-    EXPECT_STREQ(ScriptingFieldGetName(fields[0]), "name");
-    EXPECT_STREQ(ScriptingFieldGetName(fields[1]), "home");
+    EXPECT_STREQ(ScriptingFieldGetName(fields[0]), "m_Name");
+    EXPECT_STREQ(ScriptingFieldGetName(fields[1]), "m_Home");
 }
 
 TEST_F(ScriptingClassFixture, InterfacesCountWhenTestingSubclassesButNotParents)
 {
-    ScriptingClassPtr greeter = ScriptingClassFromName(m_Image, "Tests", "IGreeter");
+    ScriptingClassPtr greeter = ScriptingClassFromName(m_Image, "BackendTestScripts", "IGreeter");
     ASSERT_NE(greeter, nullptr);
     EXPECT_TRUE(ScriptingClassIsInterface(greeter));
     EXPECT_TRUE(ScriptingClassIsSubclassOf(m_Dog, greeter));
@@ -103,8 +103,8 @@ TEST_F(ScriptingClassFixture, InterfacesCountWhenTestingSubclassesButNotParents)
 
 TEST_F(ScriptingClassFixture, KindIsToldWhenQueryingValueTypesEnumsAndClasses)
 {
-    ScriptingClassPtr point = ScriptingClassFromName(m_Image, "Tests", "Point");
-    ScriptingClassPtr colour = ScriptingClassFromName(m_Image, "Tests", "Colour");
+    ScriptingClassPtr point = ScriptingClassFromName(m_Image, "BackendTestScripts", "Point");
+    ScriptingClassPtr colour = ScriptingClassFromName(m_Image, "BackendTestScripts", "Colour");
     ASSERT_NE(point, nullptr);
     ASSERT_NE(colour, nullptr);
     EXPECT_TRUE(ScriptingClassIsValueType(point));
@@ -137,9 +137,9 @@ TEST_F(ScriptingClassFixture, SystemTypeGivesItsClassWhenConvertedBack)
     EXPECT_EQ(ScriptingClassGetElementSize(array), 8);
     EXPECT_EQ(ScriptingTypeGetClass(ScriptingClassGetType(array)), m_Dog); // the element class
     char* name = ScriptingTypeGetName(ScriptingClassGetType(array));
-    EXPECT_STREQ(name, "Tests.Dog[]");
+    EXPECT_STREQ(name, "BackendTestScripts.Dog[]");
     ScriptingFree(name);
-    EXPECT_EQ(ScriptingTypeGetAssemblyQualifiedName(ScriptingClassGetType(m_Dog)), "Tests.Dog, BackendTests");
+    EXPECT_EQ(ScriptingTypeGetAssemblyQualifiedName(ScriptingClassGetType(m_Dog)), "BackendTestScripts.Dog, BackendTests");
 }
 
 TEST_F(ScriptingClassFixture, UserDataIsReadBackWhenReadThroughTheReportedOffset)
@@ -154,7 +154,7 @@ TEST_F(ScriptingClassFixture, UserDataIsReadBackWhenReadThroughTheReportedOffset
 
 TEST_F(ScriptingClassFixture, NestedClassIsListedWhenAskingItsEnclosingClass)
 {
-    ScriptingClassPtr outer = ScriptingClassFromName(m_Image, "Tests", "Outer");
+    ScriptingClassPtr outer = ScriptingClassFromName(m_Image, "BackendTestScripts", "Outer");
     ASSERT_NE(outer, nullptr);
     dynamic_array<ScriptingClassPtr> nested;
     ScriptingClassGetNestedTypes(outer, nested);
@@ -176,7 +176,7 @@ TEST_F(ScriptingClassFixture, OwnMethodsAreVisitedInOrderWhenIterating)
         ++visited;
     }
     EXPECT_EQ(visited, listed.size());
-    EXPECT_EQ(visited, 3u);
+    EXPECT_EQ(visited, 4u); // the implicit script constructor, Speak, Greet, Overloaded
     EXPECT_EQ(ScriptingClassIterateMethods(m_Dog, &iterator), nullptr); // stays at the end
 }
 
@@ -254,13 +254,13 @@ TEST_F(ScriptingClassFixture, ClassIsAGenericListWhenItIsTheCoreLibraryList)
 
 TEST_F(ScriptingClassFixture, AttributeIsFoundWhenTheElementCarriesIt)
 {
-    ScriptingClassPtr marker = ScriptingClassFromName(m_Image, "Tests", "MarkerAttribute");
+    ScriptingClassPtr marker = ScriptingClassFromName(m_Image, "BackendTestScripts", "MarkerAttribute");
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(ScriptingClassHasAttribute(m_Animal, marker));
     EXPECT_FALSE(ScriptingClassHasAttribute(m_Dog, marker));
     EXPECT_TRUE(ScriptingMethodHasAttribute(ScriptingClassGetMethodWithFlags(m_Animal, "Speak", 0, 0), marker));
     EXPECT_FALSE(ScriptingMethodHasAttribute(ScriptingClassGetMethodWithFlags(m_Animal, "Speak", 1, 0), marker));
-    EXPECT_TRUE(ScriptingFieldHasAttribute(ScriptingClassGetFieldByName(m_Dog, "name"), marker));
-    EXPECT_FALSE(ScriptingFieldHasAttribute(ScriptingClassGetFieldByName(m_Dog, "home"), marker));
+    EXPECT_TRUE(ScriptingFieldHasAttribute(ScriptingClassGetFieldByName(m_Dog, "m_Name"), marker));
+    EXPECT_FALSE(ScriptingFieldHasAttribute(ScriptingClassGetFieldByName(m_Dog, "m_Home"), marker));
 }
 } // namespace ScriptingClassTests

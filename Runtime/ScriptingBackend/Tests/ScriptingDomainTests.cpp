@@ -79,7 +79,7 @@ TEST_F(ScriptingDomainFixture, EngineThreadIsAttachedOnceAndReleasesItsObjectsWh
 TEST_F(ScriptingDomainFixture, CreationGivesNullWhenTheClassHasNoInstances)
 {
     ScriptingImagePtr image = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), "BackendTests.dll");
-    EXPECT_EQ(ScriptingObjectNew(ScriptingClassFromName(image, "Tests", "IGreeter")), nullptr);
+    EXPECT_EQ(ScriptingObjectNew(ScriptingClassFromName(image, "BackendTestScripts", "IGreeter")), nullptr);
     EXPECT_EQ(ScriptingObjectNew(ScriptingClassFromName(ScriptingGetCorlib(), "System", "ValueType")), nullptr);
     ScriptingObjectPtr dog = ScriptingObjectNew(Dog::StaticClass());
     ASSERT_NE(dog, nullptr);

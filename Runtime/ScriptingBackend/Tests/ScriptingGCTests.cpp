@@ -56,7 +56,7 @@ TEST_F(ScriptingGCFixture, HeapShrinksWhenUnreachableObjectsAreCollected)
 TEST_F(ScriptingGCFixture, AttributesAreConstructedWhenTheInfoHasThem)
 {
     ScriptingImagePtr image = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), "BackendTests.dll");
-    ScriptingClassPtr marker = ScriptingClassFromName(image, "Tests", "MarkerAttribute");
+    ScriptingClassPtr marker = ScriptingClassFromName(image, "BackendTestScripts", "MarkerAttribute");
     ScriptingClassPtr attributeBase = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Attribute");
     ScriptingCustomAttrInfo info = ScriptingCustomAttrsFromClass(Animal::StaticClass());
     ASSERT_NE(info, kScriptingNoCustomAttributes);

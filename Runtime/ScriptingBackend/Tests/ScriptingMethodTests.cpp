@@ -19,9 +19,9 @@ protected:
     {
         ScriptingTest::SetUp();
         ScriptingImagePtr image = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), "BackendTests.dll");
-        m_Animal = ScriptingClassFromName(image, "Tests", "Animal");
-        m_Dog = ScriptingClassFromName(image, "Tests", "Dog");
-        m_Greeter = ScriptingClassFromName(image, "Tests", "IGreeter");
+        m_Animal = ScriptingClassFromName(image, "BackendTestScripts", "Animal");
+        m_Dog = ScriptingClassFromName(image, "BackendTestScripts", "Dog");
+        m_Greeter = ScriptingClassFromName(image, "BackendTestScripts", "IGreeter");
         ASSERT_NE(m_Animal, nullptr);
         ASSERT_NE(m_Dog, nullptr);
         ASSERT_NE(m_Greeter, nullptr);

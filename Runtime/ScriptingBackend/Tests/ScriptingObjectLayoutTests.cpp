@@ -30,12 +30,12 @@ class ScriptingObjectLayoutFixture : public ScriptingTest
 
 TEST_F(ScriptingObjectLayoutFixture, NativePointerIsAt16WhenSetOnAWrapper)
 {
-    Ref<EngineObject> wrapper = ScriptRuntime::New<EngineObject>();
+    Ref<QuarnEngine::Object> wrapper = ScriptRuntime::New<QuarnEngine::Object>();
     int native = 0;
     ScriptingObjectWithIntPtrField<int> field(wrapper.GetObject());
     EXPECT_EQ(field.GetPtr(), nullptr);
     field.SetPtr(&native);
-    EXPECT_EQ(wrapper->m_CachedPtr, &native);
+    EXPECT_EQ(wrapper->GetCachedPtr(), &native);
     EXPECT_EQ(ReadAt<void*>(wrapper.GetObject(), 16), &native);
     EXPECT_EQ(field.GetPtr(), &native);
     EXPECT_EQ(ScriptingObjectWithIntPtrField<int>(nullptr).GetPtr(), nullptr);
@@ -86,7 +86,7 @@ TEST_F(ScriptingObjectLayoutFixture, DataIsAt16WhenAValueIsBoxed)
 TEST_F(ScriptingObjectLayoutFixture, FieldOffsetsCountTheHeaderWhenTheClassIsAValueType)
 {
     ScriptingImagePtr image = ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), "BackendTests.dll");
-    ScriptingClassPtr pointClass = ScriptingClassFromName(image, "Tests", "Point");
+    ScriptingClassPtr pointClass = ScriptingClassFromName(image, "BackendTestScripts", "Point");
     EXPECT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldByName(pointClass, "x")), 16 + int(offsetof(Point, x)));
     EXPECT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldByName(pointClass, "tag")), 16 + int(offsetof(Point, tag)));
 }

@@ -15,12 +15,7 @@ namespace PlatformThreadImpl
 {
 void ReportError(const char* message, int line)
 {
-    LogEntry entry;
-    entry.message = message;
-    entry.file = __FILE__;
-    entry.line = line;
-    entry.mode = kModeError;
-    ReportLogEntry(entry);
+    LogWithMode(kModeError, message, __FILE__, line);
 }
 
 // The name setter is looked up, not linked, so the program also runs where the C library lacks

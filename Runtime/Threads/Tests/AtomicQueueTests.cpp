@@ -1,6 +1,6 @@
 #include "Runtime/Threads/AtomicQueue.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Threads/AtomicStack.h"
 
 #include <gtest/gtest.h>

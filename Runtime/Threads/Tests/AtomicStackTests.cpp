@@ -145,3 +145,105 @@ TEST(AtomicStack, KeepsEveryNodeExactlyOnceWhenThreadsPushAndPopConcurrently)
     EXPECT_EQ(visits, pops.load());
     DestroyAtomicStack(stack);
 }
+
+TEST(AtomicStack, PopHalfTakesUpperHalfCappedInOrderWhenStackHoldsNodes)
+{
+    struct Case
+    {
+        int nodes;
+        uint32_t maxCount;
+        uint32_t taken;
+    };
+    const Case cases[] = {{0, 8, 0},  {1, 8, 1},   {2, 8, 1},  {3, 8, 2},  {7, 8, 4},
+                         {16, 8, 8}, {17, 8, 8},  {40, 8, 8}, {5, 1, 1},  {5, 0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "nodes " << c.nodes << " max " << c.maxCount);
+        AtomicStack stack;
+        std::vector<AtomicNode> nodes(static_cast<size_t>(c.nodes));
+        for (AtomicNode& node : nodes)
+            stack.Push(&node);
+        AtomicNode* last = nullptr;
+        uint32_t count = 0;
+        AtomicNode* first = stack.PopHalf(c.maxCount, last, count);
+        if (c.taken == 0)
+        {
+            EXPECT_EQ(first, nullptr);
+            EXPECT_EQ(stack.IsEmpty(), c.nodes == 0);
+            continue;
+        }
+        ASSERT_EQ(count, c.taken);
+        // The top c.taken nodes, last pushed first, linked in that order.
+        AtomicNode* node = first;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(node, &nodes[static_cast<size_t>(c.nodes) - 1 - i]);
+            if (i + 1 < count)
+                node = node->Next();
+        }
+        EXPECT_EQ(node, last);
+        int left = 0;
+        while (stack.Pop() != nullptr)
+            ++left;
+        EXPECT_EQ(left, c.nodes - static_cast<int>(c.taken));
+    }
+}
+
+// Thieves take halves and push them back while others pop single nodes: no node may be taken by
+// two threads at once or get lost.
+TEST(AtomicStack, KeepsEveryNodeExactlyOnceWhenHalvesArePoppedConcurrently)
+{
+    constexpr int kNodes = 64;
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 5000;
+    struct TrackedNode : AtomicNode
+    {
+        std::atomic<int> holders{0};
+    };
+    AtomicStack* stack = CreateAtomicStack();
+    std::vector<TrackedNode> nodes(kNodes);
+    for (TrackedNode& node : nodes)
+        stack->Push(&node);
+    std::atomic<int> doubleHeld{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                AtomicNode* last = nullptr;
+                uint32_t count = 1;
+                AtomicNode* first = t % 2 == 0 ? stack->PopHalf(8, last, count) : stack->Pop();
+                if (first == nullptr)
+                    continue;
+                if (t % 2 != 0)
+                    last = first;
+                AtomicNode* node = first;
+                for (uint32_t i = 0; i < count; ++i, node = node->Next())
+                {
+                    if (static_cast<TrackedNode*>(node)->holders.fetch_add(1) != 0)
+                        doubleHeld.fetch_add(1);
+                }
+                node = first;
+                for (uint32_t i = 0; i < count; ++i, node = node->Next())
+                    static_cast<TrackedNode*>(node)->holders.fetch_sub(1);
+                stack->PushAll(first, last);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(doubleHeld.load(), 0);
+    std::vector<bool> seen(kNodes, false);
+    int count = 0;
+    while (AtomicNode* node = stack->Pop())
+    {
+        const size_t index = static_cast<TrackedNode*>(node) - nodes.data();
+        ASSERT_LT(index, static_cast<size_t>(kNodes));
+        EXPECT_FALSE(seen[index]) << "node " << index << " is on the stack twice";
+        seen[index] = true;
+        ASSERT_LE(++count, kNodes);
+    }
+    EXPECT_EQ(count, kNodes);
+    DestroyAtomicStack(stack);
+}

@@ -688,15 +688,20 @@ TEST(ThreadedStreamBuffer, WriterSleepsWhenRingIsFullAndWakesWhenReaderReleases)
     Thread thread;
     thread.Run(&WriteHalfRingBlocks, &writer);
 
-    ASSERT_TRUE(WaitUntil([] { return g_WriterSleeps.load() == 1; }));
+    ASSERT_TRUE(WaitUntil([] { return g_WriterSleeps.load() >= 1; }));
+    // Only the reader wakes the writer, and it has not touched the stream yet.
     EXPECT_FALSE(writer.done);
+    // ReadData releases what was read before (nothing), which may wake the writer early: it finds
+    // no room and sleeps again, so the block it would overwrite is still intact.
     const void* first = stream.ReadData(128);
     EXPECT_TRUE(HasPattern(first, 128, 0));
     stream.ReleaseRead(); // frees the first block's room and wakes the writer
     EXPECT_TRUE(WaitUntil([&writer] { return writer.done.load(); }));
     thread.WaitForExit();
 
-    EXPECT_EQ(g_WriterWakes, 1);
+    // How often the writer slept depends on scheduling; that it never stayed asleep does not.
+    EXPECT_GE(g_WriterSleeps.load(), 1);
+    EXPECT_EQ(g_WriterWakes.load(), g_WriterSleeps.load());
     for (uint32_t i = 1; i < 3; ++i)
     {
         const void* block = stream.ReadData(128);

@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/Compression/Compression.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Compression/Lz4Compressor.h"
 #include "Runtime/Utilities/Compression/Lz4Decompressor.h"

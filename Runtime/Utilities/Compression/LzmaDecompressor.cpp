@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/Compression/LzmaDecompressor.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <lzma.h>
 
@@ -33,13 +33,23 @@ struct StreamState
     bool reachedEnd;    // the end mark was decoded; nothing more will come
 };
 
+// The smallest dictionary liblzma makes.
+constexpr uint64_t kMinDictionarySize = 4096;
+
 // Sets up a raw LZMA1 decoder from the property bytes; false for invalid properties or when the
 // dictionary cannot be allocated. On failure the stream holds nothing to free.
-bool InitializeDecoder(lzma_stream& stream, const uint8_t* properties)
+// A decoder never looks further back than the output it has produced, so when the whole output is
+// known to fit in outputLimit bytes, a dictionary of that size decodes exactly the same bytes: the
+// dictionary size in the properties (up to 4 GiB, read from the data) is cut to it.
+bool InitializeDecoder(lzma_stream& stream, const uint8_t* properties, uint64_t outputLimit = UINT64_MAX)
 {
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
     if (lzma_properties_decode(&filters[0], &kAllocator, properties, kPropertiesSize) != LZMA_OK)
         return false;
+    lzma_options_lzma* options = static_cast<lzma_options_lzma*>(filters[0].options);
+    const uint64_t limit = outputLimit > kMinDictionarySize ? outputLimit : kMinDictionarySize;
+    if (options->dict_size > limit)
+        options->dict_size = static_cast<uint32_t>(limit);
     stream = lzma_stream{}; // equal to LZMA_STREAM_INIT
     stream.allocator = &kAllocator;
     const lzma_ret result = lzma_raw_decoder(&stream, filters);
@@ -113,7 +123,8 @@ bool LzmaDecompressor::Decompress(const void* source, size_t* sourceSize, void* 
         return false;
     const uint8_t* bytes = static_cast<const uint8_t*>(source);
     lzma_stream stream;
-    if (!InitializeDecoder(stream, bytes))
+    // One call: the output ends at the room, so the room bounds the dictionary.
+    if (!InitializeDecoder(stream, bytes, *destinationSize))
         return false;
     size_t consumed = 0;
     size_t produced = 0;

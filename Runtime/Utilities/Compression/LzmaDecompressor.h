@@ -20,7 +20,8 @@ class LzmaDecompressor : public IDecompressor
 {
 public:
     CompressionType GetCompressionType() const override { return CompressionType::Lzma; }
-    // On success *sourceSize holds the bytes consumed, the 5 property bytes included.
+    // On success *sourceSize holds the bytes consumed, the 5 property bytes included. The dictionary
+    // is no larger than the room (the output can reach no further back), whatever the properties ask.
     bool Decompress(const void* source, size_t* sourceSize, void* destination, size_t* destinationSize) const override;
 
     // Always succeeds. The decoder itself is set up by the first DecompressStream call, from the

@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/Compression/Compression.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Tests/AllocationRecorder.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/Compression/ICompressor.h"

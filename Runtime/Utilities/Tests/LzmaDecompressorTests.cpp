@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/Compression/LzmaDecompressor.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Tests/AllocationRecorder.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/Compression/Compression.h"
@@ -496,12 +496,34 @@ TEST(LzmaDecompressor, AllocatesUnderFileLabelAndFreesWhenDone)
     EXPECT_EQ(recorder.LabelMismatches(), 0u);
 }
 
+TEST(LzmaDecompressor, SizesDictionaryByRoomWhenDecodingInOneCall)
+{
+    // Corrupt or hostile properties may ask for 4 GiB; found by fuzzing, where each such block
+    // reserved gigabytes. A decoder never reaches back further than its output, so the room is
+    // enough, and the bytes come out the same.
+    using namespace LzmaDecompressorTests;
+    const Bytes data = CompressibleBytes(20000);
+    Bytes stream = EncodeLzma(data, true);
+    SetDictionarySize(stream, 0xFFFFFFFFu);
+    for (size_t room : {data.size(), size_t(1000), size_t(10)})
+    {
+        SCOPED_TRACE(testing::Message() << "room " << room);
+        AllocationRecorder recorder;
+        const DecodeResult result = DecodeInOneCall(stream, room);
+        ASSERT_TRUE(result.succeeded);
+        EXPECT_TRUE(std::equal(result.output.begin(), result.output.end(), data.begin()));
+        EXPECT_EQ(result.output.size(), room);
+        for (const RecordedAllocation& record : recorder.Records())
+            EXPECT_LT(record.size, size_t(1) << 20); // the dictionary and liblzma's own tables
+    }
+}
+
 namespace LzmaDecompressorTests
 {
-// Runs in a death-test child whose allocations above 1 GiB fail: decodes a valid stream whose
-// properties ask for a 4 GiB dictionary. Exit 0: the decode failed cleanly. Exit 1: the dictionary
-// was allocated after all, so the setup did not take. The fatal out-of-memory report would end
-// the process otherwise.
+// Runs in a death-test child whose allocations above 1 GiB fail: decodes, in pieces (the one-call
+// decoder sizes the dictionary by its room), a valid stream whose properties ask for a 4 GiB
+// dictionary. Exit 0: the decode failed cleanly. Exit 1: the dictionary was allocated after all,
+// so the setup did not take. The fatal out-of-memory report would end the process otherwise.
 void DecodeWithUnobtainableDictionary()
 {
 #if !defined(QUARN_ADDRESS_SANITIZER) && !defined(QUARN_THREAD_SANITIZER)
@@ -520,7 +542,7 @@ void DecodeWithUnobtainableDictionary()
     const Bytes data = CompressibleBytes(1000);
     Bytes input = EncodeLzma(data, true);
     SetDictionarySize(input, 0xFFFFFFFFu);
-    std::_Exit(DecodeInOneCall(input, data.size()).succeeded ? 1 : 0);
+    std::_Exit(DecodeInPieces(input, data.size(), 64, 64).succeeded ? 1 : 0);
 }
 } // namespace LzmaDecompressorTests
 

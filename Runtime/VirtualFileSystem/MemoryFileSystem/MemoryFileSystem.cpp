@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileEntryOperations.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFile.h"
@@ -498,14 +498,23 @@ bool MemoryFileSystem::Copy(FileEntry& source, FileEntry& destination)
     Node* from = FindNode(source.GetPath());
     if (from == nullptr || from->data == nullptr || from->writerOpen)
         return false;
-    Node* to = GetOrCreateNode(destination.GetPath(), true);
+    Node* to = FindNodeByKey(destinationKey.view());
     if (to == from)
         return true; // a file copied onto itself already holds its contents
+    // A directory would turn into a file with its children still listed below it; a writer's
+    // later writes would go to data the node no longer holds, reported written but lost.
+    if (to != nullptr && (to->data == nullptr || to->writerOpen))
+        return false;
+    if (to == nullptr)
+        to = GetOrCreateNode(destination.GetPath(), true);
     from->data->AddRef();
     if (to->data != nullptr)
         to->data->Release();
     to->data = from->data;
+    // Both sides share one data object until either is opened for writing, which then gets a
+    // private copy: a write through the source must not reach the copy either.
     to->shared = true;
+    from->shared = true;
     ForgetOpenFiles(*to);
     return true;
 }
@@ -515,16 +524,16 @@ bool MemoryFileSystem::Move(FileEntry& source, FileEntry& destination)
     const core::string sourceKey = KeyOfPath(source.GetPath());
     if (sourceKey.empty())
         return false;
+    const core::string destinationShown = MemoryFileSystemDetail::RelativePathOf(destination.GetPath(), m_MountPoint);
     const core::string destinationKey = KeyOfPath(destination.GetPath());
 
     Mutex::AutoLock lock(m_Mutex);
     Node* target = FindNodeByKey(destinationKey.view());
     if (target != nullptr && target->data == nullptr)
         return false; // onto an existing directory
-    Node* from = FindNodeByKey(sourceKey.view());
+    size_t fromIndex = 0;
+    Node* from = FindNodeByKey(sourceKey.view(), &fromIndex);
     if (from == nullptr || target == from)
-        return false;
-    if ((target != nullptr && target->writerOpen) || from->writerOpen)
         return false;
 
     core::string inside(sourceKey, kMemTempAlloc);
@@ -533,55 +542,77 @@ bool MemoryFileSystem::Move(FileEntry& source, FileEntry& destination)
     if (destinationKey.starts_with(inside.view()))
         return false;
 
-    // The source and, for a directory, everything below it, by key and as shown.
-    struct Moved
+    // What moves: the source and, for a directory, the run of keys below it. Keys between the
+    // source's and the run ("dir-x", "dir.txt") stay, so the two are taken apart.
+    const size_t runBegin = from->data == nullptr ? LowerBound(inside.view()) : m_Nodes.size();
+    size_t runEnd = runBegin;
+    while (runEnd < m_Nodes.size() && m_Nodes[runEnd]->key.starts_with(inside.view()))
+        ++runEnd;
+    auto isMoved = [&](size_t index) { return index == fromIndex || (index >= runBegin && index < runEnd); };
+
+    // Every new place is checked before anything changes, so a refused move leaves all as it was.
+    // New keys are made from the old keys, never by parsing a path again (a name may hold the
+    // mount point's text).
+    struct Planned
     {
+        Node* node;
         core::string key;
         core::string shown;
     };
-    dynamic_array<Moved> moved(kMemTempAlloc);
-    moved.push_back(Moved{core::string(from->key, kMemTempAlloc), core::string(from->ShownPath(), kMemTempAlloc)});
-    if (from->data == nullptr)
-    {
-        for (size_t i = LowerBound(inside.view()); i < m_Nodes.size() && m_Nodes[i]->key.starts_with(inside.view());
-             ++i)
-        {
-            const Node* node = m_Nodes[i];
-            if (node->data != nullptr && node->writerOpen)
-                return false;
-            moved.push_back(
-                Moved{core::string(node->key, kMemTempAlloc), core::string(node->ShownPath(), kMemTempAlloc)});
-        }
-    }
+    dynamic_array<Planned> plan(kMemTempAlloc);
+    plan.reserve(1 + (runEnd - runBegin));
+    auto planMove = [&](size_t index) {
+        Node* node = m_Nodes[index];
+        if (node->data != nullptr && node->writerOpen)
+            return false;
+        Planned& planned = plan.emplace_back(Planned{node, core::string(kMemTempAlloc), core::string(kMemTempAlloc)});
+        planned.key.append(destinationKey).append(node->key.view().substr(sourceKey.size()));
+        planned.shown.append(destinationShown).append(node->ShownPath().view().substr(sourceKey.size()));
 
-    const core::string sourceRoot(from->ShownPath(), kMemTempAlloc);
-    for (const Moved& item : moved)
+        size_t existingIndex = 0;
+        const Node* existing = FindNodeByKey(planned.key.view(), &existingIndex);
+        if (existing == nullptr || isMoved(existingIndex))
+            return true; // free, or vacated by the move itself (a folder moved onto its parent's path)
+        // A file would turn a directory that stays into a file; a writer's later writes would be
+        // reported written but lost with the data it held.
+        if (node->data != nullptr && existing->data == nullptr)
+            return false;
+        return existing->data == nullptr || !existing->writerOpen;
+    };
+    if (!planMove(fromIndex))
+        return false;
+    for (size_t i = runBegin; i < runEnd; ++i)
+        if (!planMove(i))
+            return false;
+
+    // Take every moved node out first, then place them: renaming one at a time could land a node
+    // on a key that has not moved away yet (a/b to a renames a/b/b/c onto a/b/c) and destroy it.
+    m_Nodes.erase(m_Nodes.begin() + runBegin, m_Nodes.begin() + runEnd);
+    m_Nodes.erase(m_Nodes.begin() + fromIndex);
+    for (Planned& planned : plan)
     {
-        Node* old = FindNodeByKey(item.key.view());
-        if (old == nullptr)
-            continue;
-        const core::string newPath = RebasePath(item.shown, sourceRoot, destination.GetPath());
-        const size_t countBefore = m_Nodes.size();
-        Node* node = GetOrCreateNode(newPath.c_str(), true);
-        if (node == old)
-            continue;
-        if (m_Nodes.size() == countBefore)
+        Node* node = planned.node;
+        // Files opened under the old path are not found at the new one when they close.
+        ForgetOpenFiles(*node);
+        if (Node* existing = FindNodeByKey(planned.key.view()))
         {
-            // An existing node at the new path gives up what it held.
-            if (node->data != nullptr)
-                node->data->Release();
+            // The node already there keeps its place and shown path and takes over what moved.
+            if (existing->data != nullptr)
+                existing->data->Release();
+            ForgetOpenFiles(*existing);
+            existing->data = node->data;
+            existing->lastModified = node->lastModified;
+            existing->flags = node->flags;
+            existing->shared = node->shared;
             node->data = nullptr;
-            node->shared = false;
-            ForgetOpenFiles(*node);
+            QUARN_DELETE(node, kMemFile);
+            continue;
         }
-        node->data = old->data;
-        node->lastModified = old->lastModified;
-        node->flags = old->flags;
-        node->shared = old->shared;
-        old->data = nullptr;
-        size_t oldIndex = 0;
-        FindNodeByKey(item.key.view(), &oldIndex);
-        RemoveNodeAt(oldIndex);
+        node->key = planned.key.view();
+        node->displayPath.clear();
+        if (planned.shown != planned.key)
+            node->displayPath = planned.shown.view();
+        m_Nodes.insert(m_Nodes.begin() + LowerBound(node->key.view()), node);
     }
     return true;
 }

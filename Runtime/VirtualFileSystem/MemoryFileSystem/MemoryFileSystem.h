@@ -31,7 +31,7 @@ public:
     // --- open files ---
     // Read fails for a missing node or one opened for writing. Write, ReadWrite and Append create
     // the file when missing and fail for a directory or a file opened for writing; Write truncates,
-    // Append starts at the end. A file that received its data from Copy gets a private copy first.
+    // Append starts at the end. A file whose data Copy shared gets a private copy first.
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t options) override;
     bool ReadAt(FileEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
     bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead) override;
@@ -73,10 +73,12 @@ public:
     bool DeleteRecursive(FileEntry& entry) override;
     bool GetRealPath(FileEntry& entry, FileEntry& resolved) override;
     bool Lock(FileEntry& entry, FileLockKind kind) override;
-    // The destination shares the source's data until either is opened for writing through the
-    // destination, which then gets a private copy.
+    // The destination shares the source's data until either of them is opened for writing, which
+    // then gets a private copy. Refused onto a directory and onto a file open for writing.
     bool Copy(FileEntry& source, FileEntry& destination) override;
-    // Renames a file or a directory with everything below it. Fails onto an existing directory.
+    // Renames a file or a directory with everything below it; files already at the new paths are
+    // replaced. Refused onto an existing directory, below the source itself, and when a file that
+    // moves or that would be replaced is open for writing or a file would land on a directory.
     bool Move(FileEntry& source, FileEntry& destination) override;
     FileEntryValue128 GetEntryValue128(FileEntry& entry) override;
     bool ExistsForFlags(FileEntry& entry, uint32_t flags) override;
@@ -109,7 +111,8 @@ private:
         int64_t lastModified = 0;
         NodeState state = NodeState::Closed;
         uint32_t flags = 0;
-        // Data received from Copy: the first open for writing replaces it with a private clone.
+        // Data shared by Copy (source and destination): the first open for writing replaces it with
+        // a private clone.
         bool shared = false;
         // Files opened through this handler over the current data; see Close.
         uint32_t openReaders = 0;

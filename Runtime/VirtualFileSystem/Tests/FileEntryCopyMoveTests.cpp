@@ -473,6 +473,39 @@ TEST_F(MoveEntryTest, KeepsFolderWhenFileIsMovedOntoItWithoutBackup)
     EXPECT_FALSE(PathExists(folder + ".bak"));
 }
 
+TEST_F(MoveEntryTest, KeepsBothSidesWhenEitherIsOpenForWriting)
+{
+    // Across handlers the copy is refused (a memory file open for writing takes no second opener),
+    // and that refusal must not have the destination cleaned away or the source deleted.
+    struct Case
+    {
+        const char* name;
+        bool memorySideIsSource;
+        uint32_t options;
+    };
+    const Case cases[] = {{"onto a memory file being written", false, FileCopyOptions::None},
+                          {"onto it, with backup", false, FileCopyOptions::BackupExisting},
+                          {"a memory file being written", true, FileCopyOptions::None}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string local = m_Folder / "local";
+        ASSERT_TRUE(WriteWholeFile(local, "local"));
+        ASSERT_TRUE(WriteFile("mem:/busy", "old"));
+        FileAccessor writer;
+        ASSERT_TRUE(writer.Open("mem:/busy", FileOpenMode::Append));
+
+        LogCapture log;
+        EXPECT_FALSE(c.memorySideIsSource ? Move("mem:/busy", local, c.options) : Move(local, "mem:/busy", c.options));
+        uint64_t written = 0;
+        ASSERT_TRUE(writer.Write(4, " new", written));
+        ASSERT_TRUE(writer.Close());
+        EXPECT_EQ(ReadFile("mem:/busy"), "old new");
+        EXPECT_EQ(ReadWholeFile(local), "local");
+        EXPECT_EQ(log.GetEntries().size(), 0u);
+    }
+}
+
 TEST_F(MoveEntryTest, RestoresTreeAtSourceWhenSourceCannotBeDeleted)
 {
     FileEntry("fail:/tree").CreateDirectory();

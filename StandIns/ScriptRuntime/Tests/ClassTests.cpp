@@ -9,9 +9,9 @@ using ScriptRuntimeTests::EnsureRuntime;
 TEST(Class, ClassesFieldsAndMethodsAreFoundByName)
 {
     EnsureRuntime();
-    Image* image = FindImage("Assembly-CSharp.dll");
+    Image* image = FindImage("Game.dll");
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(FindImage("Assembly-CSharp"), image);
+    EXPECT_EQ(FindImage("Game"), image);
     Class* mover = image->FindClass("Sample", "Mover");
     ASSERT_EQ(mover, ClassOf<Sample::Mover>());
     EXPECT_STREQ(mover->GetName(), "Mover");
@@ -21,14 +21,14 @@ TEST(Class, ClassesFieldsAndMethodsAreFoundByName)
     EXPECT_EQ(image->FindClass("Sample", "Nope"), nullptr);
     EXPECT_EQ(image->FindClass("Other", "Mover"), nullptr);
 
-    Field* speed = mover->FindField("speed");
+    Field* speed = mover->FindField("m_Speed");
     ASSERT_NE(speed, nullptr);
     EXPECT_EQ(speed->GetType()->GetClass(), GetCorlibClass(CorlibClass::Single));
     EXPECT_EQ(speed->GetType()->GetKind(), kTypeR4);
-    EXPECT_EQ(mover->FindField("follow")->GetType()->GetClass(), mover);
-    EXPECT_EQ(mover->FindField("state")->GetType()->GetClass(), ClassOf<Sample::MoverState>());
-    EXPECT_EQ(mover->FindField("updateCount")->GetFlags() & 0x7u, static_cast<uint32_t>(kFieldPrivate)); // access bits
-    EXPECT_TRUE(mover->FindField("registry")->IsStatic());
+    EXPECT_EQ(mover->FindField("m_Follow")->GetType()->GetClass(), mover);
+    EXPECT_EQ(mover->FindField("m_State")->GetType()->GetClass(), ClassOf<Sample::MoverState>());
+    EXPECT_EQ(mover->FindField("m_UpdateCount")->GetFlags() & 0x7u, static_cast<uint32_t>(kFieldPrivate)); // access bits
+    EXPECT_TRUE(mover->FindField("s_Registry")->IsStatic());
     EXPECT_EQ(mover->FindField("m_Enabled"), nullptr); // declared by the base: own fields only
 
     Method* setSpeed = mover->FindMethod("SetSpeed", -1);
@@ -51,7 +51,7 @@ TEST(Class, SubclassTestsFollowBasesAndInterfaces)
     EnsureRuntime();
     Class* mover = ClassOf<Sample::Mover>();
     Class* movable = ClassOf<Sample::IMovable>();
-    EXPECT_TRUE(mover->IsSubclassOf(ClassOf<Sample::EngineObject>(), false));
+    EXPECT_TRUE(mover->IsSubclassOf(ClassOf<QuarnEngine::Object>(), false));
     EXPECT_TRUE(mover->IsSubclassOf(GetCorlibClass(CorlibClass::Object), false));
     EXPECT_TRUE(mover->IsSubclassOf(movable, true));
     EXPECT_FALSE(mover->IsSubclassOf(movable, false));
@@ -84,7 +84,7 @@ TEST(Class, VirtualMethodResolvesToTheOverrideOfTheObjectsClass)
 
     // Calling the base record on the derived object runs the override, as a C++ call does.
     InvokeMethod(baseUpdate, mover.GetObject(), nullptr, nullptr, nullptr);
-    EXPECT_EQ(mover->m_UpdateCount, 1);
+    EXPECT_EQ(mover->GetUpdateCount(), 1);
     // The interface record dispatches through the interface.
     System::Object* position = InvokeMethod(interfaceMethod, mover.GetObject(), nullptr, nullptr, nullptr);
     ASSERT_NE(position, nullptr);
@@ -94,10 +94,10 @@ TEST(Class, VirtualMethodResolvesToTheOverrideOfTheObjectsClass)
 TEST(Class, AttributesAreQueriedAndConstructedPerElement)
 {
     EnsureRuntime();
-    Field* speed = ClassOf<Sample::Mover>()->FindField("speed");
+    Field* speed = ClassOf<Sample::Mover>()->FindField("m_Speed");
     int32_t info = speed->GetAttributeInfo();
     ASSERT_GE(info, 0);
-    EXPECT_TRUE(AttributesContain(info, ClassOf<Sample::SerializeFieldAttribute>()));
+    EXPECT_TRUE(AttributesContain(info, ClassOf<Sample::SerializeField>()));
     EXPECT_TRUE(AttributesContain(info, ClassOf<System::Attribute>())); // derived classes count
     EXPECT_FALSE(AttributesContain(-1, ClassOf<System::Attribute>()));
     System::Object* range = GetAttribute(info, ClassOf<Sample::RangeAttribute>());
@@ -107,7 +107,7 @@ TEST(Class, AttributesAreQueriedAndConstructedPerElement)
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->GetLength(), 2);
     EXPECT_EQ(ConstructAttributes(-1)->GetLength(), 0);
-    EXPECT_EQ(ClassOf<Sample::Mover>()->FindField("position")->GetAttributeInfo(), -1);
+    EXPECT_EQ(ClassOf<Sample::Mover>()->FindField("m_Position")->GetAttributeInfo(), -1);
     DrainDeferredReleases();
 }
 
@@ -140,7 +140,7 @@ TEST(Class, TypeNamesAndKindsFollowTheRuntimeEncoding)
         FreeText(name);
     }
     char* qualified = GetTypeAssemblyQualifiedName(ClassOf<Sample::Mover>()->GetType());
-    EXPECT_STREQ(qualified, "Sample.Mover, Assembly-CSharp");
+    EXPECT_STREQ(qualified, "Sample.Mover, Game");
     FreeText(qualified);
     Class* list = ClassOf<System::Collections::Generic::List<float>>();
     EXPECT_STREQ(list->GetName(), "List`1");
@@ -153,7 +153,7 @@ TEST(Class, RegisteringAClassTwiceKeepsTheFirstRecord)
     EnsureRuntime();
     Class* before = ClassOf<Sample::Counter>();
     testing::internal::CaptureStdout();
-    Class* again = DefineClass<Sample::Counter>(FindImage("Assembly-CSharp"), "Sample", "Counter");
+    Class* again = DefineClass<Sample::Counter>(FindImage("Game"), "Sample", "Counter");
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(again, before);
     EXPECT_NE(log.find("registered twice"), std::string::npos);

@@ -64,7 +64,7 @@ TEST_F(HeapTest, ObjectDestroyedDuringItsOwnMethodSurvivesTheCall)
     EXPECT_EQ(exception, nullptr);
     EXPECT_TRUE(Sample::Mover::s_Registry.IsNull());
     ASSERT_EQ(GetHandleTarget(weak), mover); // still alive after the call, until the safe point
-    EXPECT_EQ(static_cast<Sample::Mover*>(mover)->m_UpdateCount, -1);
+    EXPECT_EQ(static_cast<Sample::Mover*>(mover)->GetUpdateCount(), -1);
     DrainDeferredReleases();
     EXPECT_EQ(GetHandleTarget(weak), nullptr);
     FreeHandle(weak);

@@ -30,10 +30,9 @@ TEST(ObjectLayout, HeaderHoldsVtableThenClassAndCountsSitInThePrefix)
     EXPECT_EQ(object->GetClass(), ClassOf<Sample::Mover>());
     EXPECT_EQ(GetReferenceCount(object), 1);
     // The native pointer of an engine wrapper is the first field.
-    EXPECT_EQ(OffsetIn(object, &mover->m_CachedPtr), 16);
-    EXPECT_EQ(ClassOf<Sample::EngineObject>()->FindField("m_CachedPtr")->GetOffset(), 16);
+    EXPECT_EQ(ClassOf<QuarnEngine::Object>()->FindField("m_CachedPtr")->GetOffset(), 16);
     // Registered offsets match the C++ layout, value-type offsets include the header.
-    EXPECT_EQ(ClassOf<Sample::Mover>()->FindField("speed")->GetOffset(), OffsetIn(object, &mover->m_Speed));
+    EXPECT_EQ(ClassOf<Sample::Mover>()->FindField("m_Speed")->GetOffset(), OffsetIn(object, &mover->m_Speed));
     EXPECT_EQ(ClassOf<Sample::Vector2>()->FindField("y")->GetOffset(), 16 + 4);
     EXPECT_EQ(ClassOf<Sample::Mover>()->GetInstanceSize(), static_cast<int32_t>(sizeof(Sample::Mover)));
     // The engine's user-data slot sits at the offset the runtime reports.

@@ -1,7 +1,10 @@
 #pragma once
-// A behaviour-like script class written the way script-side code is written over the runtime: the
-// model for the script-side subsystems. EngineObject and Behaviour stand in for the engine script
-// API's bases (which live with the engine's script API, not here).
+// The model of script-side code: a behaviour-like script class written the way every script class is
+// written over the runtime (see README.md beside the runtime). Declared once, here: the registration is
+// generated from this header (Tests/Generated/SampleScripts.cpp, by Tools/ScriptRegistrationGenerator).
+// Behaviour stands in for the engine script API's behaviour base, which derives from the production
+// QuarnEngine::Object.
+#include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -9,21 +12,13 @@
 namespace Sample
 {
 using ScriptRuntime::New;
+using ScriptRuntime::Out;
 using ScriptRuntime::Ref;
 using System::Collections::IEnumerator;
 
-// The script-side wrapper of a native engine object: the native pointer is its first field (offset 16).
-class EngineObject : public System::Object
+class Behaviour : public QuarnEngine::Object
 {
-    SCRIPT_CLASS(EngineObject, System::Object)
-
-public:
-    void* m_CachedPtr = nullptr;
-};
-
-class Behaviour : public EngineObject
-{
-    SCRIPT_CLASS(Behaviour, EngineObject)
+    SCRIPT_CLASS(Behaviour, QuarnEngine::Object)
 
 public:
     virtual void Update() {}
@@ -66,52 +61,9 @@ public:
     float m_Seconds = 0.0f;
 };
 
-class Mover : public Behaviour, public IMovable
+class SerializeField : public System::Attribute
 {
-    SCRIPT_CLASS(Mover, Behaviour)
-
-public:
-    // Script constructor: field initialisers and the constructor body of the original.
-    void Ctor();
-
-    void Awake();
-    void Update() override;
-    Vector2 GetPosition() override { return m_Position; }
-    void SetSpeed(float speed);
-    bool TryGetFollowed(Ref<Mover>& followed); // an out parameter
-    void Fail();                               // raises InvalidOperationException
-    void LeaveRegistry();                      // drops the last reference to itself while running
-
-    Ref<IEnumerator> Patrol(float pause); // an iterator method (coroutine)
-    Ref<IEnumerator> Turn();
-
-    // Event: listeners get the update count.
-    Ref<System::Action<int32_t>> m_Moved;
-
-    float m_Speed = 0.0f;
-    Vector2 m_Position{};
-    MoverState m_State = MoverState::Idle;
-    Ref<Mover> m_Follow;
-    Ref<System::String> m_DisplayName;
-    Ref<System::Collections::Generic::List<Mover>> m_Convoy;
-    int32_t m_UpdateCount = 0;
-
-    static Ref<Mover> s_Registry; // a static root
-};
-
-// A listener that subscribes a member function to a mover's event.
-class Counter : public System::Object
-{
-    SCRIPT_CLASS(Counter, System::Object)
-
-public:
-    void OnMoved(int32_t count) { m_Total += count; }
-    int32_t m_Total = 0;
-};
-
-class SerializeFieldAttribute : public System::Attribute
-{
-    SCRIPT_CLASS(SerializeFieldAttribute, System::Attribute)
+    SCRIPT_CLASS(SerializeField, System::Attribute)
 };
 
 class RangeAttribute : public System::Attribute
@@ -129,7 +81,53 @@ public:
     float m_Max = 0.0f;
 };
 
-// The module's registration list ("Assembly-CSharp.dll"), called once after the runtime started.
+class Mover : public Behaviour, public IMovable
+{
+    SCRIPT_CLASS(Mover, Behaviour)
+
+public:
+    // Script constructor: field initialisers and the constructor body of the original.
+    void Ctor();
+
+    void Update() override;
+    Vector2 GetPosition() override { return m_Position; }
+    void SetSpeed(float speed);
+    bool TryGetFollowed(Out<Ref<Mover>> followed);
+    void Fail();          // raises InvalidOperationException
+    void LeaveRegistry(); // drops the last reference to itself while running
+    int32_t GetUpdateCount() const { return m_UpdateCount; }
+    Ref<IEnumerator> Patrol(float pause); // an iterator method (coroutine)
+
+    // Event: listeners get the update count.
+    Ref<System::Action<int32_t>> m_Moved;
+
+    SCRIPT_ATTR(SerializeField) SCRIPT_ATTR(Range(0.0f, 10.0f)) float m_Speed = 0.0f;
+    Vector2 m_Position{};
+    MoverState m_State = MoverState::Idle;
+    Ref<Mover> m_Follow;
+    Ref<System::String> m_DisplayName;
+    Ref<System::Collections::Generic::List<Mover>> m_Convoy;
+
+    static inline Ref<Mover> s_Registry; // a static root
+
+private:
+    void Awake();
+    Ref<IEnumerator> Turn();
+
+    int32_t m_UpdateCount = 0;
+};
+
+// A listener that subscribes a member function to a mover's event.
+class Counter : public System::Object
+{
+    SCRIPT_CLASS(Counter, System::Object)
+
+public:
+    void OnMoved(int32_t count) { m_Total += count; }
+    int32_t m_Total = 0;
+};
+
+// The module "Game.dll", after QuarnEngine::RegisterCoreModuleScripts(); once, after the runtime started.
 void RegisterSampleScripts();
 } // namespace Sample
 

@@ -1,5 +1,7 @@
 #pragma once
-// Small script classes the runtime's tests use to watch lifetimes.
+// Small script classes the runtime's tests use: Node and Holder watch lifetimes; the rest are the shapes of
+// script code whose registration the generator must read right (GeneratedRegistrationTests.cpp). The module
+// "RuntimeTests.dll" is generated from this header (Tests/Generated/RuntimeTestScripts.cpp).
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <vector>
@@ -27,17 +29,110 @@ public:
     static inline int32_t s_Destroyed = 0;
 };
 
-// Holds references where the collector cannot see them (a std container).
+// Holds references where the collector cannot see them (a std container, hidden from the runtime).
 class Holder : public System::Object
 {
     SCRIPT_CLASS(Holder, System::Object)
 
 public:
     ~Holder() override { ++s_Destroyed; }
-    std::vector<Ref<Node>> m_Hidden;
+    SCRIPT_HIDDEN std::vector<Ref<Node>> m_Hidden;
     Ref<Node> m_Visible; // traced
     static inline int32_t s_Destroyed = 0;
 };
 
+class TagAttribute : public System::Attribute
+{
+    SCRIPT_CLASS(TagAttribute, System::Attribute)
+
+public:
+    void Ctor(Ref<System::String> text)
+    {
+        Attribute::Ctor();
+        m_Text = text;
+    }
+    Ref<System::String> m_Text;
+};
+
+class RequiresAttribute : public System::Attribute
+{
+    SCRIPT_CLASS(RequiresAttribute, System::Attribute)
+
+public:
+    void Ctor(Ref<System::Type> type, int32_t count)
+    {
+        Attribute::Ctor();
+        m_Type = type;
+        m_Count = count;
+    }
+    Ref<System::Type> m_Type;
+    int32_t m_Count = 0;
+};
+
+class IShape
+{
+    SCRIPT_INTERFACE(IShape)
+
+public:
+    virtual int32_t Corners() = 0;
+};
+
+class Square;
+
+// Implements IShape; its Corners is sealed as a script method implementing an interface is.
+class SCRIPT_ATTR(Requires(typeof(Square), 4)) Polygon : public System::Object, public IShape
+{
+    SCRIPT_CLASS(Polygon, System::Object)
+
+public:
+    int32_t Corners() override { return 0; }
+    virtual int32_t Sides() { return 0; }
+    Ref<Square> m_Simplest; // a class registered later
+};
+
+// Re-implements IShape (C++ cannot list it again: overriding its method says so) and overrides Sides.
+class Square : public Polygon
+{
+    SCRIPT_CLASS(Square, Polygon)
+
+public:
+    int32_t Corners() override { return 4; }
+    SCRIPT_ATTR(Tag("four")) int32_t Sides() override { return 4; }
+    static constexpr int32_t kRightAngles = 4;
+};
+
+// A nested class, a nested enum and names C++ cannot spell.
+class Outer : public System::Object
+{
+    SCRIPT_CLASS(Outer, System::Object)
+
+public:
+    enum class Kind : uint8_t
+    {
+        Plain,
+        Fancy,
+    };
+
+    class Inner : public System::Object
+    {
+        SCRIPT_CLASS(Inner, System::Object)
+
+    public:
+        Kind m_Kind = Kind::Plain;
+    };
+
+    SCRIPT_NAME("<Count>k__BackingField") int32_t m_CountBackingField = 0; // an auto-property's field
+    SCRIPT_NAME("operator") int32_t Operate() { return 1; }                // a C++ keyword
+};
+
+// A script class outside every script namespace.
+class SCRIPT_NAMESPACE("") Loose : public System::Object
+{
+    SCRIPT_CLASS(Loose, System::Object)
+};
+
+// The module "RuntimeTests.dll"; once, after the runtime started.
 void RegisterTestClasses();
 } // namespace ScriptRuntimeTests
+
+SCRIPT_ENUM(ScriptRuntimeTests::Outer::Kind)

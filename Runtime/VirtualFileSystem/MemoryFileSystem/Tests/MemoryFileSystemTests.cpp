@@ -127,7 +127,7 @@ TEST_F(MemoryFileSystemTest, DeletesDirectoryContentsOnlyWhenRecursive)
     EXPECT_FALSE(m_Memory.DeleteRecursive(missing));
 }
 
-TEST_F(MemoryFileSystemTest, KeepsSourceWhenCopyIsWrittenAndSharesSourceWritesOtherwise)
+TEST_F(MemoryFileSystemTest, KeepsSourceAndCopyApartWhenEitherIsWritten)
 {
     ASSERT_TRUE(WriteFile("mem:/source.bin", "source"));
     FileEntry source("mem:/source.bin");
@@ -139,11 +139,25 @@ TEST_F(MemoryFileSystemTest, KeepsSourceWhenCopyIsWrittenAndSharesSourceWritesOt
     EXPECT_EQ(ReadFile("mem:/source.bin"), "source");
     EXPECT_EQ(ReadFile("mem:/copy.bin"), "changed copy");
 
-    // Only the destination detaches: a copy not yet written follows writes through the source.
-    FileEntry second("mem:/second.bin");
-    ASSERT_TRUE(source.Copy(second));
-    ASSERT_TRUE(WriteFile("mem:/source.bin", "new source"));
-    EXPECT_EQ(ReadFile("mem:/second.bin"), "new source");
+    // Writing through the source, in every writing mode, leaves the copies as they were copied.
+    const FileOpenMode modes[] = {FileOpenMode::Write, FileOpenMode::ReadWrite, FileOpenMode::Append};
+    for (FileOpenMode mode : modes)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+        ASSERT_TRUE(WriteFile("mem:/source.bin", "source"));
+        FileEntry first("mem:/first.bin");
+        FileEntry second("mem:/second.bin");
+        ASSERT_TRUE(source.Copy(first));
+        ASSERT_TRUE(source.Copy(second));
+        FileAccessor writer;
+        ASSERT_TRUE(writer.Open("mem:/source.bin", mode)); // Write truncates: only the source
+        uint64_t written = 0;
+        ASSERT_TRUE(writer.Write(3, "new", written));
+        ASSERT_TRUE(writer.Close());
+        EXPECT_EQ(ReadFile("mem:/first.bin"), "source");
+        EXPECT_EQ(ReadFile("mem:/second.bin"), "source");
+        EXPECT_NE(ReadFile("mem:/source.bin"), "source");
+    }
 }
 
 TEST_F(MemoryFileSystemTest, RefusesCopyWhenSourceIsNoClosedFile)
@@ -167,6 +181,38 @@ TEST_F(MemoryFileSystemTest, RefusesCopyWhenSourceIsNoClosedFile)
     EXPECT_TRUE(root.IsDirectory());
     EXPECT_TRUE(busy.Copy(busy));
     EXPECT_EQ(ReadFile("mem:/busy"), "busy");
+}
+
+TEST_F(MemoryFileSystemTest, RefusesCopyWhenDestinationIsDirectoryOrOpenForWriting)
+{
+    ASSERT_TRUE(WriteFile("mem:/source", "source"));
+    ASSERT_TRUE(WriteFile("mem:/dir/child", "child"));
+    FileEntry source("mem:/source");
+    FileEntry dir("mem:/dir");
+    ASSERT_TRUE(dir.CreateDirectory());
+    EXPECT_FALSE(source.Copy(dir));
+    EXPECT_TRUE(dir.IsDirectory());
+    EXPECT_EQ(Listed(m_Memory, "mem:/dir", false), (std::vector<std::string>{"mem:/dir/child"}));
+
+    // The writer's later writes must land in the file, not in data the copy took away.
+    ASSERT_TRUE(WriteFile("mem:/busy", "old"));
+    FileAccessor writer;
+    ASSERT_TRUE(writer.Open("mem:/busy", FileOpenMode::Append));
+    FileEntry busy("mem:/busy");
+    EXPECT_FALSE(source.Copy(busy));
+    uint64_t written = 0;
+    ASSERT_TRUE(writer.Write(4, " new", written));
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(ReadFile("mem:/busy"), "old new");
+
+    // A file open only for reading may be replaced: its reader keeps what it opened.
+    FileAccessor reader;
+    ASSERT_TRUE(reader.Open("mem:/busy", FileOpenMode::Read));
+    EXPECT_TRUE(source.Copy(busy));
+    char buffer[16] = {};
+    ASSERT_TRUE(reader.Read(sizeof(buffer), buffer, written));
+    EXPECT_STREQ(buffer, "old new");
+    EXPECT_EQ(ReadFile("mem:/busy"), "source");
 }
 
 TEST_F(MemoryFileSystemTest, ReplacesFileButNotDirectoryWhenMovedOnto)
@@ -212,6 +258,75 @@ TEST_F(MemoryFileSystemTest, MovesWholeTreeWithItsLetterCaseWhenDirectoryIsMoved
     FileEntry inside("mem:/Moved/Sub/Deeper");
     EXPECT_FALSE(moved.Move(inside)); // not below itself
     EXPECT_TRUE(moved.IsExistingDirectory());
+}
+
+TEST_F(MemoryFileSystemTest, KeepsEveryFileWhenFolderIsMovedOntoItsParentPath)
+{
+    // "a" has no node of its own: nodes are flat. Moving a/b to a renames a/b/b/c to a/b/c while
+    // the old a/b/c still has to move to a/c.
+    ASSERT_TRUE(FileEntry("mem:/a/b").CreateDirectory());
+    ASSERT_TRUE(FileEntry("mem:/a/b/b").CreateDirectory());
+    ASSERT_TRUE(WriteFile("mem:/a/b/b/c", "deep"));
+    ASSERT_TRUE(WriteFile("mem:/a/b/c", "shallow"));
+    ASSERT_TRUE(WriteFile("mem:/a/b-sibling", "stays"));
+    FileEntry from("mem:/a/b");
+    FileEntry to("mem:/a");
+    ASSERT_TRUE(from.Move(to));
+    EXPECT_EQ(Listed(m_Memory, "mem:/", true),
+              (std::vector<std::string>{"mem:/a/", "mem:/a/b-sibling", "mem:/a/b/", "mem:/a/b/c", "mem:/a/c"}));
+    EXPECT_EQ(ReadFile("mem:/a/b/c"), "deep");
+    EXPECT_EQ(ReadFile("mem:/a/c"), "shallow");
+    EXPECT_EQ(ReadFile("mem:/a/b-sibling"), "stays");
+}
+
+TEST_F(MemoryFileSystemTest, RefusesMoveAndChangesNothingWhenAReplacedFileIsOpenOrADirectoryIsInTheWay)
+{
+    struct Case
+    {
+        const char* name;
+        bool openWriter;  // the file the move would replace is open for writing
+        bool directoryInTheWay;
+    };
+    const Case cases[] = {{"replaced file open for writing", true, false}, {"file onto directory", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem memory(VirtualFileSystem::kMemoryMountPoint);
+        ScopedMount mount(&memory);
+        ASSERT_TRUE(FileEntry("mem:/from").CreateDirectory());
+        ASSERT_TRUE(WriteFile("mem:/from/x", "moving"));
+        if (c.directoryInTheWay)
+        {
+            ASSERT_TRUE(FileEntry("mem:/to/x").CreateDirectory());
+            ASSERT_TRUE(WriteFile("mem:/to/x/inside", "inside"));
+        }
+        else
+        {
+            ASSERT_TRUE(WriteFile("mem:/to/x", "old"));
+        }
+        FileAccessor writer;
+        if (c.openWriter)
+        {
+            ASSERT_TRUE(writer.Open("mem:/to/x", FileOpenMode::Append));
+        }
+
+        FileEntry from("mem:/from");
+        FileEntry to("mem:/to");
+        EXPECT_FALSE(from.Move(to));
+        EXPECT_EQ(ReadFile("mem:/from/x"), "moving");
+        if (c.directoryInTheWay)
+        {
+            EXPECT_TRUE(FileEntry("mem:/to/x").IsDirectory());
+            EXPECT_EQ(ReadFile("mem:/to/x/inside"), "inside");
+        }
+        else
+        {
+            uint64_t written = 0;
+            ASSERT_TRUE(writer.Write(4, " new", written));
+            ASSERT_TRUE(writer.Close());
+            EXPECT_EQ(ReadFile("mem:/to/x"), "old new");
+        }
+    }
 }
 
 TEST_F(MemoryFileSystemTest, RefusesMoveWhenAnyFileBelowIsOpenForWriting)

@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MultiBlocksMemoryFileData.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/Tests/MemoryFileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,11 @@ TEST(MultiBlocksMemoryFileData, MatchesPlainByteArrayWhenWrittenResizedAndReadAt
                 const uint64_t expected =
                     position < model.size() ? std::min<uint64_t>(size, model.size() - position) : 0;
                 ASSERT_EQ(count, expected) << "step " << step;
-                ASSERT_TRUE(std::equal(got.begin(), got.begin() + count, model.begin() + position)) << "step " << step;
+                // Only with bytes to compare: past the end of the model its iterator cannot be offset.
+                if (count > 0)
+                {
+                    ASSERT_TRUE(std::equal(got.begin(), got.begin() + count, model.begin() + position)) << "step " << step;
+                }
             }
             ASSERT_EQ(data->GetSize(), model.size()) << "step " << step;
         }

@@ -1,0 +1,44 @@
+#pragma once
+// Test copies of the engine script API classes the scripting layer calls (QuarnEngine.Behaviour,
+// QuarnEngine.QuarnException, QuarnEngine.StackTraceUtility), written the way the script API writes its
+// classes. Their registration into "QuarnEngine.CoreModule.dll", beside the production QuarnEngine::Object, is
+// generated from this header (Tests/Generated/ScriptingTestCoreModule.cpp). The script API (ScriptAPI/) does
+// not define these classes, so the tests bring their own.
+#include "ScriptAPI/Object.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace QuarnEngine
+{
+// The base of script components.
+class Behaviour : public Object
+{
+    SCRIPT_CLASS(Behaviour, Object)
+
+public:
+    virtual void Update() {}
+};
+
+class QuarnException : public System::Exception
+{
+    SCRIPT_CLASS(QuarnException, System::Exception)
+};
+
+class StackTraceUtility : public System::Object
+{
+    SCRIPT_CLASS(StackTraceUtility, System::Object)
+
+public:
+    // The script stack of the calling thread without this method's own frame.
+    static ScriptRuntime::Ref<System::String> ExtractStackTrace();
+    static void ExtractStringFromExceptionInternal(ScriptRuntime::Ref<System::Object> exception,
+                                                   ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> message,
+                                                   ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> stackTrace);
+    SCRIPT_HIDDEN static inline bool s_FailExtraction = false; // tests: the extractor throws
+};
+} // namespace QuarnEngine
+
+namespace ScriptingTests
+{
+// The test classes of "QuarnEngine.CoreModule.dll", after QuarnEngine::RegisterCoreModuleScripts().
+void RegisterTestCoreModuleScripts();
+} // namespace ScriptingTests

@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Writes each script module's registration (DefineClass chains) from its class headers.
+
+For every module of the committed list (ScriptModules.toml beside this file) it parses the module's
+headers as one unit with libclang (C++20, the repository as include root, the build's defines and
+QUARN_SCRIPT_REGISTRATION_PARSE, which turns the SCRIPT_ markers into annotations), reads the script
+types declared there and writes the module's registration function to the module's output. A parse
+error or a member the runtime cannot register stops the module with a message naming file and line.
+
+Usage: ScriptRegistrationGenerator.py [--out DIR] [--list FILE] [--module NAME ...]
+  --out DIR    write the outputs below DIR instead of the repository (the freshness check uses this)
+"""
+
+import argparse
+import sys
+from pathlib import Path
+
+from clang.cindex import Diagnostic, Index, TranslationUnit
+
+sys.dont_write_bytecode = True  # no __pycache__ in the repository
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from chain_writer import write_registration  # noqa: E402
+from module_list import load_module_list, module_headers  # noqa: E402
+from module_model import ModuleModelBuilder  # noqa: E402
+from problems import GeneratorError, Problem, display_path  # noqa: E402
+from script_catalogue import ScriptCatalogue  # noqa: E402
+
+REPOSITORY = Path(__file__).resolve().parents[2]
+DEFAULT_LIST = "Tools/ScriptRegistrationGenerator/ScriptModules.toml"
+
+
+def parse_headers(index, root, headers, defines, include_dirs, name):
+    """One parse of the module: an umbrella file including each header."""
+    umbrella = str(Path(root) / f"{name}.ScriptRegistrationUmbrella.cpp")
+    content = "".join(f'#include "{header}"\n' for header in headers)
+    arguments = ["-x", "c++", "-std=c++20", "-DQUARN_SCRIPT_REGISTRATION_PARSE=1"]
+    arguments += [f"-I{directory}" for directory in include_dirs]
+    arguments += [f"-D{define}" for define in defines]
+    unit = index.parse(umbrella, arguments, unsaved_files=[(umbrella, content)],
+                       options=TranslationUnit.PARSE_SKIP_FUNCTION_BODIES)
+    problems = []
+    for diagnostic in unit.diagnostics:
+        if diagnostic.severity < Diagnostic.Error:
+            continue
+        location = diagnostic.location
+        file = display_path(location.file.name, root) if location.file else umbrella
+        problems.append(Problem(file, location.line, f"parse error: {diagnostic.spelling}"))
+    if problems:
+        raise GeneratorError(problems)
+    return unit
+
+
+def generate_module(index, root, module_list, module, include_dirs=None):
+    """The registration source of one module; raises GeneratorError with every problem found."""
+    root = Path(root).resolve()
+    include_dirs = include_dirs or [root]
+    headers = module_headers(module, root)
+    owners = {}
+    for other in module_list.modules:
+        for header in module_headers(other, root):
+            owners.setdefault(header, other.index)
+    unit = parse_headers(index, root, headers, module_list.defines, include_dirs, module.name)
+    builder = ModuleModelBuilder(ScriptCatalogue(unit), module, headers, owners, root, module_list.path)
+    models = builder.build()
+    if builder.problems:
+        raise GeneratorError(builder.problems)
+    return write_registration(module, headers, module_list.path, models)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=None)
+    parser.add_argument("--list", default=DEFAULT_LIST)
+    parser.add_argument("--module", action="append", default=[])
+    options = parser.parse_args(argv)
+    out_root = Path(options.out).resolve() if options.out else REPOSITORY
+    failed = False
+    try:
+        module_list = load_module_list(options.list, REPOSITORY)
+    except GeneratorError as error:
+        print(error, file=sys.stderr)
+        return 1
+    unknown = set(options.module) - {m.name for m in module_list.modules}
+    if unknown:
+        print(f"{module_list.path}:1: error: no module named {', '.join(sorted(unknown))}", file=sys.stderr)
+        return 1
+    index = Index.create()
+    for module in module_list.modules:
+        if options.module and module.name not in options.module:
+            continue
+        try:
+            text = generate_module(index, REPOSITORY, module_list, module)
+        except GeneratorError as error:
+            print(error, file=sys.stderr)
+            print(f"{module_list.path}:1: error: module {module.name} not generated", file=sys.stderr)
+            failed = True
+            continue
+        target = out_root / module.output
+        target.parent.mkdir(parents=True, exist_ok=True)
+        if not target.exists() or target.read_text() != text:  # an unchanged output keeps its time stamp
+            target.write_text(text)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
