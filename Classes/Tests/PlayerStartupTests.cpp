@@ -7,6 +7,10 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"
+#include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -138,5 +142,88 @@ TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
     EXPECT_NE(result.output.find("engine initialization failed"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
     RunCommand("rm -rf '" + folder + "'");
+}
+// A "data.quarn3d" holding "level0" and "shared.assets", written into the folder.
+bool WriteDataArchive(const std::string& folder)
+{
+    using namespace ArchiveTestAssembler;
+    const Bytes data = MakeText(20000, 4);
+    const Bytes archive = AssembleFS(SplitIntoBlocks(data, 8192, 2), {{0, 12000, 4, "level0"}, {12000, 8000, 4, "shared.assets"}});
+    FILE* file = fopen((folder + "/data.quarn3d").c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool ok = fwrite(archive.data(), 1, archive.size(), file) == archive.size();
+    return fclose(file) == 0 && ok;
+}
+
+std::string ReadThroughFileSystem(const std::string& path)
+{
+    FileAccessor file;
+    if (!file.Open(path.c_str(), FileOpenMode::Read))
+        return "<none>";
+    std::string out(size_t(file.GetSize()), '\0');
+    uint64_t got = 0;
+    file.Read(out.size(), out.data(), got);
+    out.resize(size_t(got));
+    return out;
+}
+
+TEST(PlayerStartup, MountsTheDataArchiveAndTheModulesThenRemovesThemAtCleanUp)
+{
+    EXPECT_EXIT(
+        {
+            const std::string folder = MakeTemporaryFolder();
+            if (!WriteDataArchive(folder))
+                std::_Exit(2);
+            StartupOptions options;
+            options.dataFolder = folder.c_str();
+            if (!RunStartup(StartupStage::EngineNoGraphics, options))
+                std::_Exit(3);
+            const ArchiveTestAssembler::Bytes data = ArchiveTestAssembler::MakeText(20000, 4);
+            if (strcmp(GetFileSystem().GetRootHandler()->GetName(), "Chain") != 0)
+                std::_Exit(4);
+            // Relative to the current directory (the data folder), as the player names its files.
+            if (ReadThroughFileSystem(folder + "/level0") != std::string(data.begin(), data.begin() + 12000))
+                std::_Exit(5);
+            if (GetIAssetBundle() == nullptr || strcmp(GetIAssetBundle()->GetAssetBundlePathPrefix(), "archive:/") != 0)
+                std::_Exit(6);
+            PlayerCleanupEngineNoGraphics();
+            if (strcmp(GetFileSystem().GetRootHandler()->GetName(), "Local") != 0 || GetIAssetBundle() != nullptr)
+                std::_Exit(7);
+            PlayerStaticCleanup();
+            RunCommand("rm -rf '" + folder + "'");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
+{
+    for (bool readable : {true, false})
+    {
+        SCOPED_TRACE(readable ? "readable" : "unreadable");
+        const std::string folder = MakeTemporaryFolder();
+        ASSERT_FALSE(folder.empty());
+        const std::string data = folder + "/Data";
+        ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+        if (readable)
+            ASSERT_TRUE(WriteDataArchive(data));
+        else
+            RunCommand("echo 'not an archive' > '" + data + "/data.quarn3d'");
+        const std::string program = InstallPlayer(folder);
+        ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+
+        const ProcessResult result = RunCommand("'" + program + "'");
+
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("Loading player data from " + data + "/data.quarn3d"), std::string::npos)
+            << result.output;
+        EXPECT_EQ(result.output.find("Failed to install Player data archive: " + data + "/data.quarn3d!") !=
+                      std::string::npos,
+                  !readable)
+            << result.output;
+        EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+        RunCommand("rm -rf '" + folder + "'");
+    }
 }
 } // namespace PlayerStartupTests

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 
 #include "Generated/EngineClassRegistration.h"
+#include "Generated/ModuleRegistration.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -17,6 +18,8 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <sys/stat.h>
@@ -144,6 +147,19 @@ void StopJobSystem()
     CleanupJobSystem();
 }
 
+// The modules register after the job system exists: their initialisers may schedule work.
+bool StartModules(const StartupOptions&)
+{
+    RegisterModules();
+    InitializeModules();
+    return true;
+}
+
+void StopModules()
+{
+    CleanupModules();
+}
+
 bool StartAsyncReads(const StartupOptions&)
 {
     InitializeAsyncReadManager();
@@ -154,6 +170,20 @@ bool EnterDataFolder(const StartupOptions& options)
 {
     GetFileSystem().SetCurrentDirectory(options.dataFolder);
     return true;
+}
+
+// The archive is optional: without it the loose files of the data folder are read, and one that
+// cannot be mounted is reported (by the file system) and left out.
+bool InstallPlayerData(const StartupOptions& options)
+{
+    const core::string archive = AppendPathName(options.dataFolder, "data.quarn3d");
+    GetFileSystem().InstallPlayerDataArchive(options.dataFolder, archive.c_str());
+    return true;
+}
+
+void RemovePlayerData()
+{
+    GetFileSystem().RemovePlayerDataArchive();
 }
 
 bool FinishClassSetUp(const StartupOptions&)
@@ -177,8 +207,10 @@ const Step kSteps[] = {
     {"main thread before jobs", StartupStage::EngineNoGraphics, &RecordMainThread, nullptr},
     {"object model", StartupStage::ObjectModel, &StartObjectModel, &StopObjectModel},
     {"job system", StartupStage::EngineNoGraphics, &StartJobSystem, &StopJobSystem},
+    {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
     {"asynchronous reads", StartupStage::EngineNoGraphics, &StartAsyncReads, &CleanupAsyncReadManager},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
+    {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
     {"class set-up", StartupStage::EngineNoGraphics, &FinishClassSetUp, nullptr},
 };
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));

@@ -11,7 +11,8 @@ enum class StartupStage
     Static,
     // Classes and messages registered and numbered, class callbacks: what objects need.
     ObjectModel,
-    // The data folder, the job system, asynchronous reads (PlayerInitEngineNoGraphics).
+    // The data folder, the job system, the engine modules, asynchronous reads, the data folder as
+    // current directory and its optional "data.quarn3d" archive (PlayerInitEngineNoGraphics).
     EngineNoGraphics,
 };
 

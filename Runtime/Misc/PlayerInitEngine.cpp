@@ -9,6 +9,7 @@
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
@@ -33,6 +34,7 @@ void RegisterRuntimeStatics()
     InitCleanupRegistry& registry = InitCleanupRegistry::GetGlobal();
     if (!registry.Contains(s_TLSSlotCleanupNode))
         registry.AddNode(s_TLSSlotCleanupNode, nullptr, &ResetTLSSlots, kTLSSlotCleanupOrder, nullptr);
+    RegisterCRC32Table();
     RegisterReportedOnceEntries();
     RegisterCommonStringTable();
     RegisterMemoryPoolList();

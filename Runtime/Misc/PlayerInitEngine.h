@@ -8,8 +8,9 @@
 void RegisterRuntimeStatics();
 
 // Registers and numbers the classes and messages, runs the class initialise callbacks, starts the
-// job system and the asynchronous reads, and makes the data folder the file system's current
-// directory. Logs "engine initialization failed" and returns false when a step fails.
+// job system, the engine modules and the asynchronous reads, makes the data folder the file
+// system's current directory and mounts its "data.quarn3d" archive when there is one. Logs "engine
+// initialization failed" and returns false when a step fails.
 bool PlayerInitEngineNoGraphics(const char* dataFolder);
 
 // Stops what PlayerInitEngineNoGraphics started, in reverse order.

@@ -1,6 +1,9 @@
 #include "Runtime/Utilities/FileUtilities.h"
 
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
@@ -11,6 +14,11 @@
 
 namespace FileUtilitiesDetail
 {
+// The report sites of the temporary cache directory's warnings.
+constexpr const char* kSourceFile = "Runtime/Utilities/FileUtilities.cpp";
+constexpr int kCacheDirectoryExistsLine = 383;
+constexpr int kCacheDirectoryFailedLine = 390;
+
 // The path with prefix cut from its front (and the separators after it), when the prefix ends at
 // a component boundary; otherwise the path itself. An empty prefix cuts nothing: the path would
 // lose its leading "/" and, relative, name a different file.
@@ -218,4 +226,26 @@ core::string GetProgramPath()
 core::string GetProgramFolder()
 {
     return GetFileSystem().GetProgramFolder();
+}
+
+core::string CreateTemporaryCacheDirectory(const char* base, int attempts)
+{
+    using namespace FileUtilitiesDetail;
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        core::string path(base != nullptr ? base : "", kMemString);
+        path += GUIDToString(GenerateGUID());
+        FileEntry entry(ToAbsolutePath(path).c_str());
+        if (entry.Exists())
+        {
+            LogWithMode(kModeWarning, Format("Temporary cache directory '%s' exists", path.c_str()).c_str(), kSourceFile,
+                        kCacheDirectoryExistsLine);
+            continue;
+        }
+        if (entry.CreateDirectory())
+            return path;
+        LogWithMode(kModeWarning, Format("Failed to create temporary cache directory '%s'", path.c_str()).c_str(),
+                    kSourceFile, kCacheDirectoryFailedLine);
+    }
+    return core::string(kMemString);
 }

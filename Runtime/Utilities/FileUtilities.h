@@ -62,6 +62,12 @@ bool GetFolderContentsAtPath(const char* path, uint32_t options, FileNameSet& ou
 core::string GetProgramPath();
 core::string GetProgramFolder();
 
+// A new, empty directory named base followed directly by a fresh identifier's 32 hexadecimal
+// digits (base is a folder path ending in "/" or a folder path plus a name prefix). Each of up to
+// attempts tries takes a new identifier; a name that exists or cannot be created is reported as a
+// warning and the next try goes on. The empty string after the last try (and for 0 attempts).
+core::string CreateTemporaryCacheDirectory(const char* base, int attempts);
+
 // --- core string overloads ---
 inline core::string ToAbsolutePath(const core::string& path)
 {

@@ -1,10 +1,14 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
+#include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
 #include "Runtime/VirtualFileSystem/CurrentDirectory.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemiPhone.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 
@@ -25,6 +29,7 @@ void RegisterVirtualFileSystemStatics()
 {
     VirtualFileSystemDetail::s_FileSystem.SetAllocationNames("VirtualFileSystem", "FileSystem");
     VirtualFileSystemDetail::s_FileSystem.Register();
+    RegisterAssetBundleFileSystemStatic();
 }
 
 VirtualFileSystem::VirtualFileSystem(MemLabelId label) : m_Label(label), m_Mounted(label)
@@ -39,6 +44,7 @@ VirtualFileSystem::~VirtualFileSystem()
 {
     if (m_MemoryHandler != nullptr)
         QUARN_DELETE(m_MemoryHandler, m_Label);
+    RemovePlayerDataArchive();
     QUARN_DELETE(m_LocalHandler, m_Label);
 }
 
@@ -86,6 +92,63 @@ bool VirtualFileSystem::IsMounted(FileSystemHandler* handler)
         if (mounted == handler)
             return true;
     return false;
+}
+
+bool VirtualFileSystem::InstallPlayerDataArchive(const char* mountPoint, const char* archivePath)
+{
+    if (archivePath == nullptr)
+        return false;
+    {
+        FileEntry entry(archivePath);
+        if (entry.GetHandler() == nullptr || !entry.GetHandler()->Exists(entry))
+            return false; // the archive is optional: no message
+    }
+    PrintConsoleMessage("Loading player data from %s\n", archivePath);
+    ArchiveFileSystem* archive;
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        if (m_PlayerDataHandler == nullptr)
+        {
+            m_PlayerDataHandler = QUARN_NEW_ARGS(ArchiveFileSystem, m_Label, m_Label, mountPoint);
+            m_Chain = QUARN_NEW(HandlerChain, m_Label);
+            // Asked last added first: the archive before the device.
+            m_Chain->AddHandler(m_LocalHandler);
+            m_Chain->AddHandler(m_PlayerDataHandler);
+            m_RootHandler = m_Chain;
+        }
+        archive = m_PlayerDataHandler;
+    }
+    if (!archive->MountArchive(archivePath, nullptr))
+    {
+        PrintConsoleMessage("Failed to install Player data archive: %s!\n", archivePath);
+        return false;
+    }
+    return true;
+}
+
+void VirtualFileSystem::RemovePlayerDataArchive()
+{
+    ArchiveFileSystem* archive;
+    HandlerChain* chain;
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        archive = m_PlayerDataHandler;
+        chain = m_Chain;
+        m_PlayerDataHandler = nullptr;
+        m_Chain = nullptr;
+        m_RootHandler = m_LocalHandler;
+    }
+    // The archives first: their readers' entries were bound through the chain.
+    if (archive != nullptr)
+        QUARN_DELETE(archive, m_Label);
+    if (chain != nullptr)
+        QUARN_DELETE(chain, m_Label);
+}
+
+ArchiveFileSystem* VirtualFileSystem::GetPlayerDataHandler()
+{
+    ReadWriteLock::AutoReadLock lock(m_Lock);
+    return m_PlayerDataHandler;
 }
 
 FileSystemHandler* VirtualFileSystem::AcquireMemoryFileSystem()

@@ -1,9 +1,10 @@
 #pragma once
 // The process-wide file system (GetFileSystem): routes every path to the handler that serves it.
 // Mounted handlers are asked newest first (HandlesPath); a path none of them claims goes to the
-// root handler, which is the device's local handler. The file system owns the local handler and
-// the memory handler; handlers mounted by other code stay theirs and must be unmounted before
-// they go away.
+// root handler: the device's local handler, or, once the player data archive is installed, a
+// handler chain that asks the archive before the device. The file system owns the local handler,
+// the memory handler, the player data handler and the chain; handlers mounted by other code stay
+// theirs and must be unmounted before they go away.
 //
 // Any thread. Resolution (FindHandler, ToAbsolutePath, IsAbsolutePath) reads the mounted handlers
 // under the reader lock; Mount and Unmount take it as writer. The handlers' own operations are not
@@ -17,7 +18,9 @@
 
 #include <cstdint>
 
+class ArchiveFileSystem;
 class FileSystemHandler;
+class HandlerChain;
 class LocalFileSystemHandler;
 class LocalFileSystemiPhone;
 
@@ -39,6 +42,17 @@ public:
     // Removes it, keeping the order of the others; false when it is not mounted.
     bool Unmount(FileSystemHandler* handler);
     bool IsMounted(FileSystemHandler* handler);
+
+    // Mounts the archive file at archivePath so that its files are found under mountPoint before
+    // the device's. False, silently, when the archive file does not exist; prints "Loading player
+    // data from <path>" otherwise, and "Failed to install Player data archive: <path>!" when it
+    // cannot be mounted. The first call makes the archive handler and the chain (local handler
+    // first, archive second) and makes the chain the root; later calls reuse them.
+    bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath);
+    // Undoes the installation: the local handler becomes the root again, the chain and the archive
+    // handler (with its archives) are destroyed. Nothing may hold a file of the archive open.
+    void RemovePlayerDataArchive();
+    ArchiveFileSystem* GetPlayerDataHandler();
 
     // The memory handler (created with the file system), mounted by the first acquisition and
     // unmounted when the last one is released.
@@ -74,6 +88,8 @@ private:
     LocalFileSystemiPhone* m_LocalHandler;
     FileSystemHandler* m_RootHandler;             // guarded by m_Lock
     FileSystemHandler* m_MemoryHandler = nullptr; // owned; mounted while acquired
+    ArchiveFileSystem* m_PlayerDataHandler = nullptr; // owned; guarded by m_Lock
+    HandlerChain* m_Chain = nullptr;                  // owned; guarded by m_Lock
     dynamic_array<FileSystemHandler*> m_Mounted;  // guarded by m_Lock; in mount order
     ReadWriteLock m_Lock;
     Mutex m_MemoryMutex;

@@ -1,0 +1,87 @@
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveReadFile.h"
+
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+
+ArchiveReadFile::ArchiveReadFile(ArchiveStorageReader* reader, uint64_t nodeOffset, uint64_t nodeSize)
+    : m_Reader(reader), m_NodeOffset(nodeOffset), m_NodeSize(nodeSize)
+{
+}
+
+ArchiveReadFile::~ArchiveReadFile()
+{
+    Close();
+}
+
+bool ArchiveReadFile::Open(FileEntry&, FileOpenMode, uint32_t)
+{
+    return m_Reader != nullptr;
+}
+
+bool ArchiveReadFile::Close()
+{
+    if (m_Reader != nullptr)
+    {
+        m_Reader->Close();
+        m_Reader->Release();
+        m_Reader = nullptr;
+    }
+    return true;
+}
+
+bool ArchiveReadFile::ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead)
+{
+    bytesRead = 0;
+    if (m_Reader == nullptr || position > m_NodeSize)
+        return false;
+    const uint64_t wanted = size < m_NodeSize - position ? size : m_NodeSize - position;
+    if (wanted == 0)
+    {
+        // At the node's end: nothing to read, which is not an error.
+        m_Position = position;
+        return true;
+    }
+    const bool ok = m_Reader->Read(m_NodeOffset + position, wanted, buffer, bytesRead);
+    m_Position = ok ? position + bytesRead : position;
+    return ok;
+}
+
+bool ArchiveReadFile::Read(uint64_t size, void* buffer, uint64_t& bytesRead)
+{
+    return ReadAt(m_Position, size, buffer, bytesRead);
+}
+
+bool ArchiveReadFile::WriteAt(uint64_t, uint64_t, const void*, uint64_t& bytesWritten)
+{
+    bytesWritten = 0;
+    return false;
+}
+
+bool ArchiveReadFile::Write(uint64_t, const void*, uint64_t& bytesWritten)
+{
+    bytesWritten = 0;
+    return false;
+}
+
+bool ArchiveReadFile::Seek(int64_t offset, FileSeekOrigin origin)
+{
+    // Wide enough that no offset wraps into a valid position.
+    __int128 target;
+    switch (origin)
+    {
+    case FileSeekOrigin::Begin:
+        target = offset;
+        break;
+    case FileSeekOrigin::Current:
+        target = static_cast<__int128>(m_Position) + offset;
+        break;
+    case FileSeekOrigin::End:
+        target = static_cast<__int128>(m_NodeSize) - offset;
+        break;
+    default:
+        return false;
+    }
+    if (target < 0 || target >= static_cast<__int128>(m_NodeSize))
+        return false;
+    m_Position = static_cast<uint64_t>(target);
+    return true;
+}

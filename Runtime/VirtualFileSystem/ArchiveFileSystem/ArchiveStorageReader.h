@@ -1,0 +1,154 @@
+#pragma once
+// Opens an archive and reads it: the header, block table and directory (ReadHeader), then any
+// byte range of the uncompressed data stream (Read), decoding compressed blocks on demand into a
+// small cache shared by every thread reading the archive. Old web archives deliver their directory
+// with the data: it is collected as reads pass over it.
+//
+// Reference counted (count 1 after construction): each file opened inside the archive and each
+// loader holds a reference; the last Release destroys it. ReadHeader runs once, before the reader
+// is shared. Open, Close, Read, FindBlock and GetNodeFileLocation may come from any thread: the
+// file mutex guards the open count and every physical read, the cache mutex the cache list and its
+// assignments (never held while decoding or sleeping); entries' users and busy flags change only
+// atomically. Lock order: the file mutex before the cache mutex.
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/SharedObject.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageFormat.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileEntry.h"
+
+#include <atomic>
+#include <cstdint>
+
+class IDecompressor;
+class MemoryFile;
+struct ArchiveCachedBlock;
+
+class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
+{
+public:
+    static constexpr int kDecompressorSlots = 5;
+    // Window of a streamed block and the largest piece of stored input read for it at once.
+    static constexpr uint32_t kStreamWindowSize = 65536;
+
+    // The label serves the reader's cache entries and the streamed-directory collector. Allocate
+    // the reader with QUARN_NEW_ARGS under the same label: the last Release frees it with it.
+    explicit ArchiveStorageReader(MemLabelId label);
+
+    // Opens the entry's file and reads the archive that begins archiveStart bytes into it.
+    // kArchiveReadDone: the file stays open (open count 1) until Close. kArchiveReadTruncated: the
+    // file ended early or a read failed (not logged). kArchiveReadNotArchive: not an archive this
+    // reader can read, or the file could not be opened; with reportErrors, logged as "Unable to
+    // read header from archive file: <path>" (or "Unable to open archive file: <path>").
+    int ReadHeader(const FileEntry& entry, uint64_t archiveStart, bool closeWhenIdle, bool reportErrors);
+
+    // The open count. The first Open opens the file; Close does nothing unless close-when-idle is
+    // set, and the Close that returns the count to 0 closes the file and frees the cache.
+    bool Open(bool reportErrors);
+    void Close();
+
+    // Reads up to size bytes of the uncompressed data stream from offset. False on a decoding or
+    // file failure, when the archive has no blocks or the offset is past the data; true with fewer
+    // bytes (possibly 0) at the end of the data or where stored data is cut short.
+    bool Read(uint64_t offset, uint64_t size, void* buffer, uint64_t& bytesRead);
+    // The block holding the offset of the uncompressed stream.
+    bool FindBlock(uint64_t offset, size_t& blockIndex) const;
+    // Where a node lies in a physical file, for nodes stored without compression.
+    bool GetNodeFileLocation(const ArchiveNode& node, core::string& path, uint64_t& position, uint64_t& size);
+
+    // Some block has a non-zero code and is streamed.
+    bool HasStreamedCompressedBlocks() const;
+    // How many bytes from the archive start must be present before ReadHeader can succeed.
+    static uint64_t GetRequiredHeaderBytes(const ArchiveStorageHeader& header)
+    {
+        return GetArchiveRequiredHeaderBytes(header);
+    }
+
+    const ArchiveStorageHeader& GetHeader() const { return m_Header; }
+    const dynamic_array<ArchiveBlockInfo>& GetBlocks() const { return m_Blocks; }
+    // Meaningful once IsDirectoryComplete.
+    const dynamic_array<ArchiveNode>& GetDirectory() const { return m_Directory; }
+    bool IsDirectoryComplete() const { return m_DirectoryComplete.load(std::memory_order_acquire); }
+    uint64_t GetDataOffset() const { return m_DataOffset; }
+    // N+1 entries each: entry i is where block i begins.
+    const dynamic_array<uint64_t>& GetCumulativeUncompressedOffsets() const { return m_UncompressedOffsets; }
+    const dynamic_array<uint64_t>& GetCumulativeStoredOffsets() const { return m_StoredOffsets; }
+    uint64_t GetUncompressedDataSize() const
+    {
+        return m_UncompressedOffsets.empty() ? 0 : m_UncompressedOffsets.back();
+    }
+    uint32_t GetLargestBlockEstimate() const { return m_LargestBlockEstimate; }
+    const FileEntry& GetEntry() const { return m_Entry; }
+    int GetOpenCount();
+    size_t GetCachedBlockCount();
+
+    // Set by the archive file system when it mounts the reader.
+    const core::string& GetMountPrefix() const { return m_MountPrefix; }
+    void SetMountPrefix(const char* prefix) { m_MountPrefix.assign(prefix != nullptr ? prefix : ""); }
+    const core::string& GetArchiveFolder() const { return m_ArchiveFolder; }
+    void SetArchiveFolder(const core::string& folder) { m_ArchiveFolder.assign(folder.c_str(), folder.size()); }
+
+protected:
+    ~ArchiveStorageReader();
+    friend struct SharedObjectFactory<ArchiveStorageReader>;
+
+private:
+    // --- header side ---
+    int ReadHeaderAndDirectory(uint64_t archiveStart);
+    int ReadCurrentFormat(uint64_t archiveStart);
+    int ParseBlocksInfo(FileAccessor& accessor);
+    void BuildCumulativeTables();
+    void ComputeLargestBlockEstimate();
+
+    // --- data side (ArchiveStorageReaderData.cpp) ---
+    bool ReadStoredBytes(uint64_t position, uint64_t size, void* destination, uint64_t& bytesRead);
+    bool ReadWholeBlock(size_t blockIndex, uint8_t* destination, uint64_t& produced);
+    bool ReadBlockRange(size_t blockIndex, uint64_t start, uint64_t size, uint8_t* destination, uint64_t& produced);
+    int DecompressWholeBlock(ArchiveCachedBlock& entry);
+    int DecompressNextChunk(ArchiveCachedBlock& entry, uint32_t maximum);
+    ArchiveCachedBlock* FindCachedBlock(uint32_t blockIndex, uint64_t start);
+    // Decodes the start of the block into a free (least recently used) entry; null on failure or
+    // when its stored data is cut short (status says which).
+    ArchiveCachedBlock* AcquireCachedBlock(uint32_t blockIndex, int& status);
+    void ReleaseCachedBlock(ArchiveCachedBlock& entry);
+    bool AttachCachedBlock(ArchiveCachedBlock& entry, uint32_t blockIndex);
+    void ReleaseDecoderState(ArchiveCachedBlock& entry);
+    void FreeCache();
+    IDecompressor* GetDecompressor(uint32_t code);
+    void CollectStreamedDirectory(uint64_t offset, const uint8_t* bytes, uint64_t size);
+    void CloseFile();
+
+    // Header.
+    ArchiveStorageHeader m_Header;
+    uint8_t m_Hash[kArchiveHashSize] = {};
+    dynamic_array<ArchiveBlockInfo> m_Blocks{kMemFile};
+    dynamic_array<ArchiveNode> m_Directory{kMemFile}; // written once, under m_DirectoryMutex
+    dynamic_array<uint64_t> m_UncompressedOffsets{kMemDynamicArray};
+    dynamic_array<uint64_t> m_StoredOffsets{kMemDynamicArray};
+    uint32_t m_LargestBlockEstimate = 0;
+    MemoryFile* m_DirectoryCollector = nullptr; // guarded by m_DirectoryMutex
+    std::atomic<bool> m_DirectoryComplete{false};
+    Mutex m_DirectoryMutex;
+
+    // The file.
+    FileEntry m_Entry;
+    FileAccessor m_File; // guarded by m_FileMutex
+    bool m_CloseWhenIdle = true;
+    uint64_t m_DataOffset = 0;
+    uint64_t m_ReadPosition = 0; // guarded by m_FileMutex
+    int m_OpenCount = 0;         // guarded by m_FileMutex
+    Mutex m_FileMutex;
+
+    core::string m_MountPrefix{kMemFile};
+    core::string m_ArchiveFolder{kMemFile};
+    bool m_SkipLzmaLength = false; // old web archives: 8 length bytes follow the 5 property bytes
+
+    // Block cache.
+    dynamic_array<ArchiveCachedBlock*> m_Cache; // guarded by m_CacheMutex
+    Mutex m_CacheMutex;
+    int m_UseStamp = 0; // guarded by m_CacheMutex
+
+    std::atomic<IDecompressor*> m_Decompressors[kDecompressorSlots] = {};
+    MemLabelId m_Label;
+};

@@ -1,0 +1,222 @@
+// Reading every file of a 64 MB archive of LZ4 HC blocks (code 3, 128 KiB blocks, made by the
+// test-side assembler) through the archive file system, against decoding the same blocks straight
+// from the archive file with liblz4, in the same process. The archive is written once before the
+// runs (both sides read it from the page cache) and deleted afterwards. Goal: the archive file
+// system at 0.9x or better of the direct decode.
+//
+// Files are read whole (one read per file) and in 64 KiB pieces; file boundaries fall inside
+// blocks, as they do in real archives. Two archives: text that LZ4 shrinks about fivefold and
+// decodes at memory speed (the hardest case for any overhead), and asset-like data where every
+// other 64 KiB run is already-compressed noise.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <lz4.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace ArchiveReadBench
+{
+using namespace ArchiveTestAssembler;
+
+constexpr size_t kDataSize = 64u << 20;
+constexpr size_t kBlockSize = 128u << 10;
+
+struct Fixture
+{
+    std::string archivePath;
+    std::vector<Node> nodes;
+    Layout layout;
+    std::vector<std::pair<uint32_t, uint32_t>> blocks; // stored size, uncompressed size
+    ArchiveFileSystem* handler = nullptr;
+    std::string root;
+};
+
+std::string s_Folder;
+Fixture s_Fixtures[2]; // 0: text, 1: asset-like
+
+Bytes MakeData(int kind)
+{
+    Bytes data = MakeText(kDataSize, 99);
+    if (kind == 1)
+    {
+        const Bytes noise = MakeNoise(kDataSize / 2, 77);
+        for (size_t run = 0; run * 2 * 65536 < kDataSize; ++run)
+            memcpy(data.data() + run * 2 * 65536, noise.data() + run * 65536, 65536);
+    }
+    return data;
+}
+
+bool CreateArchive(int kind)
+{
+    Fixture& fixture = s_Fixtures[kind];
+    fixture.archivePath = s_Folder + "/data" + std::to_string(kind) + ".pack";
+    fixture.root = "/archive" + std::to_string(kind);
+    const Bytes data = MakeData(kind);
+    // Files of 256 KiB to 1.75 MiB, in order, covering the data.
+    uint32_t x = 0x2545F491u;
+    for (uint64_t offset = 0; offset < data.size();)
+    {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        const uint64_t size = std::min<uint64_t>((256u << 10) + x % (1536u << 10), data.size() - offset);
+        fixture.nodes.push_back(Node{offset, size, 0, "files/" + std::to_string(fixture.nodes.size())});
+        offset += size;
+    }
+    std::vector<Block> blocks = SplitIntoBlocks(data, kBlockSize, 3);
+    const Bytes archive = AssembleFS(blocks, fixture.nodes, {}, &fixture.layout);
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const size_t end = i + 1 < blocks.size() ? fixture.layout.blockOffsets[i + 1] : archive.size();
+        fixture.blocks.emplace_back(uint32_t(end - fixture.layout.blockOffsets[i]), uint32_t(blocks[i].data.size()));
+    }
+    FILE* file = fopen(fixture.archivePath.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = fwrite(archive.data(), 1, archive.size(), file) == archive.size();
+    if (fclose(file) != 0 || !written)
+        return false;
+    fixture.handler = QUARN_NEW_ARGS(ArchiveFileSystem, kMemFile, kMemFile, fixture.root.c_str());
+    return fixture.handler->MountArchive(fixture.archivePath.c_str(), nullptr);
+}
+
+// A buffer under the label a reader of file data would use, faulted in outside the timed loop.
+struct Buffer
+{
+    explicit Buffer(size_t size) : size(size)
+    {
+        data = static_cast<uint8_t*>(AllocateWithLabel(size, kMemFile, 64, __FILE__, __LINE__));
+        memset(data, 0, size);
+    }
+    ~Buffer() { FreeWithLabel(data, kMemFile); }
+    uint8_t* data;
+    size_t size;
+};
+
+FileEntry EntryFor(const Fixture& fixture, const std::string& path)
+{
+    FileEntry entry;
+    entry.SetPath(path.c_str());
+    fixture.handler->BindEntry(entry);
+    return entry;
+}
+
+size_t LargestNode(const Fixture& fixture)
+{
+    size_t largest = 0;
+    for (const Node& node : fixture.nodes)
+        largest = std::max<size_t>(largest, node.size);
+    return largest;
+}
+
+void Finish(benchmark::State& state, uint64_t total)
+{
+    if (total != kDataSize)
+        state.SkipWithError("short read");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDataSize));
+}
+} // namespace ArchiveReadBench
+
+using namespace ArchiveReadBench;
+
+// The peer: each block's stored bytes read from the archive file and decoded with liblz4.
+// Argument: the archive (0 text, 1 asset-like).
+static void BM_DecodeBlocksWithLz4(benchmark::State& state)
+{
+    const Fixture& fixture = s_Fixtures[state.range(0)];
+    Buffer stored(kBlockSize * 2);
+    Buffer decoded(kBlockSize);
+    uint64_t total = 0;
+    for (auto _ : state)
+    {
+        const int descriptor = open(fixture.archivePath.c_str(), O_RDONLY);
+        total = 0;
+        uint64_t position = fixture.layout.dataOffset;
+        for (const auto& [storedSize, size] : fixture.blocks)
+        {
+            if (pread(descriptor, stored.data, storedSize, off_t(position)) != ssize_t(storedSize))
+                break;
+            const int produced = LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data),
+                                                     reinterpret_cast<char*>(decoded.data), int(storedSize), int(size));
+            if (produced != int(size))
+                break;
+            total += uint64_t(produced);
+            position += storedSize;
+        }
+        close(descriptor);
+        benchmark::DoNotOptimize(decoded.data);
+    }
+    Finish(state, total);
+}
+
+// Every file opened through the archive file system and read with one read (piece 0) or in
+// pieces. Arguments: the archive, the piece size.
+static void BM_ReadFilesThroughArchiveFileSystem(benchmark::State& state)
+{
+    const Fixture& fixture = s_Fixtures[state.range(0)];
+    const uint64_t piece = uint64_t(state.range(1));
+    Buffer buffer(piece != 0 ? piece : LargestNode(fixture));
+    uint64_t total = 0;
+    for (auto _ : state)
+    {
+        total = 0;
+        for (const Node& node : fixture.nodes)
+        {
+            FileAccessor file;
+            file.Open(EntryFor(fixture, fixture.root + "/" + node.path), FileOpenMode::Read);
+            const uint64_t want = piece != 0 ? piece : node.size;
+            uint64_t got = 0;
+            while (file.Read(want, buffer.data, got) && got != 0)
+                total += got;
+            file.Close();
+        }
+        benchmark::DoNotOptimize(buffer.data);
+    }
+    Finish(state, total);
+}
+
+BENCHMARK(BM_DecodeBlocksWithLz4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFilesThroughArchiveFileSystem)
+    ->Args({0, 0})
+    ->Args({0, 64 << 10})
+    ->Args({1, 0})
+    ->Args({1, 64 << 10})
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    RunStartup(StartupStage::Static);
+    benchmark::Initialize(&argc, argv);
+    char pattern[] = "/tmp/quarn-archivebench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return 1;
+    s_Folder = pattern;
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        if (!CreateArchive(kind))
+        {
+            fprintf(stderr, "ArchiveReadBench: cannot write or mount an archive in %s\n", s_Folder.c_str());
+            return 1;
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    for (Fixture& fixture : s_Fixtures)
+    {
+        QUARN_DELETE(fixture.handler, kMemFile);
+        unlink(fixture.archivePath.c_str());
+    }
+    rmdir(s_Folder.c_str());
+    return 0;
+}
