@@ -58,15 +58,6 @@ inline int SlotIndexOfThisThread()
     const int index = t_SlotIndex;
     return index != kNoSlotYet ? index : TakeSlot();
 }
-} // namespace AllocationStatisticsFile
-
-int AllocationStatistics::GetCallingThreadSlot()
-{
-    return AllocationStatisticsFile::SlotIndexOfThisThread();
-}
-
-namespace AllocationStatisticsFile
-{
 
 // Single-writer update: the slot's thread is the only one that writes it.
 inline void AddTo(std::atomic<int64_t>& counter, int64_t delta)
@@ -74,6 +65,11 @@ inline void AddTo(std::atomic<int64_t>& counter, int64_t delta)
     counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 } // namespace AllocationStatisticsFile
+
+int AllocationStatistics::GetCallingThreadSlot()
+{
+    return AllocationStatisticsFile::SlotIndexOfThisThread();
+}
 
 AllocationStatistics::AllocationStatistics(bool threadLocal) : m_ThreadLocal(threadLocal)
 {

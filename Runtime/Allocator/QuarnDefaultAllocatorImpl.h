@@ -65,10 +65,7 @@ inline void PoisonSlack(char* systemBlock, size_t padding, size_t size, size_t s
     (void)systemSize;
 #endif
 }
-} // namespace QuarnDefaultAllocatorImpl
 
-namespace QuarnDefaultAllocatorImpl
-{
 // Blocks are kept for reuse only when the low-level allocator can say how large one is.
 template <class LLAllocator>
 constexpr bool kKeepsBlocks =
