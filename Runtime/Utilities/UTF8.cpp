@@ -3,10 +3,9 @@
 namespace UTF8Detail
 {
 constexpr uint16_t kReplacement = 0xFFFD;
+} // namespace UTF8Detail
 
-// The code point of the well-formed sequence at bytes[0..], and its length; length 0 when the
-// sequence is malformed or cut off by the end of the input.
-uint32_t Decode(const uint8_t* bytes, size_t available, size_t& length)
+uint32_t DecodeUTF8CodePoint(const uint8_t* bytes, size_t available, size_t& length)
 {
     const uint8_t lead = bytes[0];
     length = 0;
@@ -51,7 +50,6 @@ uint32_t Decode(const uint8_t* bytes, size_t available, size_t& length)
     length = needed;
     return codePoint;
 }
-} // namespace UTF8Detail
 
 bool ConvertUTF8toUTF16(const char* utf8, size_t count, uint16_t* output, size_t& outCount)
 {
@@ -61,7 +59,7 @@ bool ConvertUTF8toUTF16(const char* utf8, size_t count, uint16_t* output, size_t
     while (i < count)
     {
         size_t length;
-        const uint32_t codePoint = UTF8Detail::Decode(bytes + i, count - i, length);
+        const uint32_t codePoint = DecodeUTF8CodePoint(bytes + i, count - i, length);
         if (length == 0)
         {
             output[written++] = UTF8Detail::kReplacement;

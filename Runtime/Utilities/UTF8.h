@@ -10,3 +10,8 @@
 // becomes one U+FFFD for its first byte and decoding resumes at the next byte, so the output never
 // outgrows the input. Writes the units produced to outCount; always true.
 bool ConvertUTF8toUTF16(const char* utf8, size_t count, uint16_t* output, size_t& outCount);
+
+// The code point of the well-formed UTF-8 sequence at the start of bytes (available bytes long,
+// at least 1) and its length in bytes; length 0 when the sequence is malformed (stray continuation,
+// truncated, overlong, a surrogate or above U+10FFFF).
+uint32_t DecodeUTF8CodePoint(const uint8_t* bytes, size_t available, size_t& length);

@@ -1,5 +1,7 @@
 #include "StandIns/ScriptRuntime/Utf.h"
 
+#include "Runtime/Utilities/UTF8.h"
+
 namespace ScriptRuntime
 {
 namespace UtfCpp
@@ -7,48 +9,12 @@ namespace UtfCpp
 // Decodes one UTF-8 sequence at bytes[i]; returns the code point and advances i, or -1 when invalid.
 int32_t DecodeOne(const unsigned char* bytes, size_t count, size_t& i)
 {
-    unsigned char lead = bytes[i];
-    if (lead < 0x80)
-    {
-        ++i;
-        return lead;
-    }
-    int extra;
-    int32_t codePoint;
-    int32_t minimum;
-    if ((lead & 0xE0) == 0xC0)
-    {
-        extra = 1;
-        codePoint = lead & 0x1F;
-        minimum = 0x80;
-    }
-    else if ((lead & 0xF0) == 0xE0)
-    {
-        extra = 2;
-        codePoint = lead & 0x0F;
-        minimum = 0x800;
-    }
-    else if ((lead & 0xF8) == 0xF0)
-    {
-        extra = 3;
-        codePoint = lead & 0x07;
-        minimum = 0x10000;
-    }
-    else
-        return -1; // a continuation byte or 0xF8..0xFF where a sequence must start
-    if (count - i <= static_cast<size_t>(extra))
+    size_t length = 0;
+    const uint32_t codePoint = DecodeUTF8CodePoint(bytes + i, count - i, length);
+    if (length == 0)
         return -1;
-    for (int k = 1; k <= extra; ++k)
-    {
-        unsigned char next = bytes[i + static_cast<size_t>(k)];
-        if ((next & 0xC0) != 0x80)
-            return -1;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return -1; // overlong, out of range, or an encoded surrogate
-    i += static_cast<size_t>(extra) + 1;
-    return codePoint;
+    i += length;
+    return static_cast<int32_t>(codePoint);
 }
 } // namespace UtfCpp
 
