@@ -118,12 +118,19 @@ void* SystemBlockCache::Take(size_t size)
 {
     if (m_Release == nullptr)
         return nullptr;
-    const int cls = GetClassForRequest(size);
+    int cls = GetClassForRequest(size);
     if (cls < 0)
         return nullptr;
     ThreadCache* cache = CacheOfCallingThread(false);
-    if (cache == nullptr || cache->classes[cls].count == 0)
+    if (cache == nullptr)
         return nullptr;
+    // The next class up fits too; it also holds the blocks the system heap made larger than asked
+    // (glibc has no block under 24 bytes, so requests of up to 8 bytes find theirs there).
+    if (cache->classes[cls].count == 0)
+    {
+        if (++cls == SystemBlockCacheFile::kClassCount || cache->classes[cls].count == 0)
+            return nullptr;
+    }
     ThreadCache::Class& blocks = cache->classes[cls];
     const uint32_t index = --blocks.count;
     void* block = blocks.blocks[index];

@@ -136,7 +136,9 @@ TEST(IphoneNewLabelAllocator, OwnsOnlyHandedOutBlocksWhenThreadsFreeEachOthersBl
                 for (int step = 0; step < kSteps; ++step)
                 {
                     void*& block = live[t][random() % kLive];
-                    failures += allocator.Contains(static_cast<char*>(block) + 16) ? 1 : 0;
+                    // Inside the block (every block is 16-aligned, so this is no block's start;
+                    // 16 bytes on could be, where the heap packs small blocks tightly).
+                    failures += allocator.Contains(static_cast<char*>(block) + 8) ? 1 : 0;
                     if (step % 8 == 0)
                     {
                         if (void* previous = mailboxes[(t + 1) % kThreads].exchange(block))

@@ -97,10 +97,17 @@ TEST(SystemBlockCache, RefusesBlocksWhenAClassOrTheThreadsBytesAreFull)
 {
     using namespace SystemBlockCacheTests;
     CountingCache cache;
-    // One class: kBlocksPerClass blocks are kept, the next is refused.
-    std::vector<void*> blocks;
-    for (int i = 0; i <= SystemBlockCache::kBlocksPerClass; ++i)
-        blocks.push_back(NewBlock(cache, 200));
+    // One class: kBlocksPerClass blocks are kept, the next is refused. The system heap may hand
+    // out a reused block a little larger than asked, so only blocks of the same class count.
+    std::vector<void*> blocks, others;
+    const int cls = SystemBlockCache::GetClassForBlock(cache.GetSystemRequestSize(200));
+    while (blocks.size() <= static_cast<size_t>(SystemBlockCache::kBlocksPerClass))
+    {
+        void* block = NewBlock(cache, 200);
+        (SystemBlockCache::GetClassForBlock(malloc_usable_size(block)) == cls ? blocks : others).push_back(block);
+    }
+    for (void* block : others)
+        free(block);
     for (int i = 0; i < SystemBlockCache::kBlocksPerClass; ++i)
         EXPECT_TRUE(cache.Put(blocks[i])) << i;
     EXPECT_FALSE(cache.Put(blocks.back()));
