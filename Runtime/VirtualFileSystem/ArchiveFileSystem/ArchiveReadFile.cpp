@@ -1,6 +1,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveReadFile.h"
 
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+#include "Runtime/VirtualFileSystem/SeekTarget.h"
 
 ArchiveReadFile::ArchiveReadFile(ArchiveStorageReader* reader, uint64_t nodeOffset, uint64_t nodeSize)
     : m_Reader(reader), m_NodeOffset(nodeOffset), m_NodeSize(nodeSize)
@@ -64,22 +65,9 @@ bool ArchiveReadFile::Write(uint64_t, const void*, uint64_t& bytesWritten)
 
 bool ArchiveReadFile::Seek(int64_t offset, FileSeekOrigin origin)
 {
-    // Wide enough that no offset wraps into a valid position.
     __int128 target;
-    switch (origin)
-    {
-    case FileSeekOrigin::Begin:
-        target = offset;
-        break;
-    case FileSeekOrigin::Current:
-        target = static_cast<__int128>(m_Position) + offset;
-        break;
-    case FileSeekOrigin::End:
-        target = static_cast<__int128>(m_NodeSize) - offset;
-        break;
-    default:
+    if (!ComputeSeekTarget(offset, origin, m_Position, m_NodeSize, target))
         return false;
-    }
     if (target < 0 || target >= static_cast<__int128>(m_NodeSize))
         return false;
     m_Position = static_cast<uint64_t>(target);

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MultiBlocksMemoryFileData.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/SingleBlockMemoryFileData.h"
+#include "Runtime/VirtualFileSystem/SeekTarget.h"
 
 MemoryFile::MemoryFile(MemLabelId label, MemoryFileData* data, FileOpenMode mode)
     : m_Data(data), m_Mode(mode), m_Label(label)
@@ -72,22 +73,9 @@ bool MemoryFile::Write(uint64_t size, const void* data, uint64_t& bytesWritten)
 bool MemoryFile::Seek(int64_t offset, FileSeekOrigin origin)
 {
     const uint64_t size = GetSize();
-    // Computed wide enough that no offset can wrap around into a valid target.
     __int128 target;
-    switch (origin)
-    {
-    case FileSeekOrigin::Begin:
-        target = offset;
-        break;
-    case FileSeekOrigin::Current:
-        target = static_cast<__int128>(m_Position) + offset;
-        break;
-    case FileSeekOrigin::End:
-        target = static_cast<__int128>(size) - offset;
-        break;
-    default:
+    if (!ComputeSeekTarget(offset, origin, m_Position, size, target))
         return false;
-    }
     if (target < 0 || target > static_cast<__int128>(size))
         return false;
     m_Position = static_cast<uint64_t>(target);
