@@ -196,7 +196,7 @@ struct SumJob
     int32_t sum;
     SCRIPT_ATTR(NativeSetThreadIndex) int32_t threadIndex;
     SCRIPT_ATTR(NativeSetThreadIndex) int32_t sameThreadIndex;
-    TestArray deferred;
+    SCRIPT_ATTR(ReadOnly) TestArray deferred;
 };
 
 // The producer types (what scripts schedule through; their names are the error texts' subjects).

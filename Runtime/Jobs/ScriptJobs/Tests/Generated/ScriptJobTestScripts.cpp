@@ -129,7 +129,8 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistr
             .WithAttribute<::Quarn::Collections::LowLevel::Unsafe::NativeSetThreadIndexAttribute>()
             .Field("sameThreadIndex", &::ScriptJobTests::SumJob::sameThreadIndex)
             .WithAttribute<::Quarn::Collections::LowLevel::Unsafe::NativeSetThreadIndexAttribute>()
-            .Field("deferred", &::ScriptJobTests::SumJob::deferred);
+            .Field("deferred", &::ScriptJobTests::SumJob::deferred)
+            .WithAttribute<::Quarn::Collections::ReadOnlyAttribute>();
         DefineClass<::ScriptJobTests::JobProducer>(image, "ScriptJobTests", "JobProducer")
             .Constructor();
         DefineClass<::ScriptJobTests::JobMethods>(image, "ScriptJobTests", "JobMethods")
