@@ -40,9 +40,15 @@ void JobMethods::ExecuteFailing(void* job, void* additionalData, void* patchData
     ScriptRuntime::ThrowInvalidOperation("the script job failed");
 }
 
-void JobMethods::ExecuteNotCompiled(void* job, void* additionalData, void* patchData, void* ranges, int32_t jobIndex)
+void JobMethods::ExecuteCompiledSum(void* job, void* additionalData, void* patchData, void* ranges, int32_t jobIndex)
 {
     AddUp(job);
+    Record(additionalData, patchData, ranges, jobIndex);
+}
+
+void JobMethods::ExecuteCompiledFailing(void* job, void* additionalData, void* patchData, void* ranges,
+                                        int32_t jobIndex)
+{
     Record(additionalData, patchData, ranges, jobIndex);
 }
 } // namespace ScriptJobTests

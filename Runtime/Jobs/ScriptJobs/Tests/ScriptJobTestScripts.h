@@ -218,8 +218,10 @@ public:
                                int32_t jobIndex);
     // Raises System.InvalidOperationException.
     static void ExecuteFailing(void* job, void* additionalData, void* patchData, void* ranges, int32_t jobIndex);
-    // A method the compiled-jobs library has no function for.
-    static void ExecuteNotCompiled(void* job, void* additionalData, void* patchData, void* ranges, int32_t jobIndex);
+    // Methods the compiled-jobs test library has functions for: as scripts, the sum and a plain return.
+    static void ExecuteCompiledSum(void* job, void* additionalData, void* patchData, void* ranges, int32_t jobIndex);
+    static void ExecuteCompiledFailing(void* job, void* additionalData, void* patchData, void* ranges,
+                                       int32_t jobIndex);
 
     SCRIPT_HIDDEN static inline int32_t s_Calls = 0;
     SCRIPT_HIDDEN static inline void* s_AdditionalData = nullptr;

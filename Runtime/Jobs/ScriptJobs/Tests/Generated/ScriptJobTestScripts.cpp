@@ -138,7 +138,8 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptJobTestScriptsRegistr
             .Method<&::ScriptJobTests::JobMethods::ExecuteSum>("ExecuteSum")
             .Method<&::ScriptJobTests::JobMethods::ExecuteSumPair>("ExecuteSumPair")
             .Method<&::ScriptJobTests::JobMethods::ExecuteFailing>("ExecuteFailing")
-            .Method<&::ScriptJobTests::JobMethods::ExecuteNotCompiled>("ExecuteNotCompiled");
+            .Method<&::ScriptJobTests::JobMethods::ExecuteCompiledSum>("ExecuteCompiledSum")
+            .Method<&::ScriptJobTests::JobMethods::ExecuteCompiledFailing>("ExecuteCompiledFailing");
     }
 };
 
