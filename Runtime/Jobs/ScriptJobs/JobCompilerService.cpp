@@ -46,7 +46,7 @@ void AppendTypeName(core::string& out, ScriptingTypePtr type)
 JobCompilerService::JobCompilerService(MemLabelId label) : JobCompilerService(label, nullptr) {}
 
 JobCompilerService::JobCompilerService(MemLabelId label, const char* libraryPath)
-    : m_Functions(label), m_LibraryPath(libraryPath != nullptr ? libraryPath : "", label)
+    : m_Label(label), m_Functions(label), m_LibraryPath(libraryPath != nullptr ? libraryPath : "", label)
 {
     // Observers are never removed, so the one observer is installed once and forwards to the
     // process's service, whichever instance that is now.
@@ -66,7 +66,8 @@ JobCompilerService::~JobCompilerService()
 
 void JobCompilerService::RegisterFunction(const char* name, const void* function)
 {
-    m_Functions[core::string(name, kMemTempAlloc)] = function;
+    // The key is kept: it carries the map's label, never a temporary one.
+    m_Functions[core::string(name, m_Label)] = function;
 }
 
 void* JobCompilerService::ResolveFunction(const char* name) const

@@ -68,6 +68,7 @@ private:
     // Loads the library and runs its initialisation entry; false (and disabled) when either is missing.
     bool LoadLibrary();
 
+    MemLabelId m_Label;
     core::hash_map<core::string, const void*> m_Functions;
     core::string m_LibraryPath; // empty: the process's default place
     void* m_Library = nullptr;  // dlopen handle
