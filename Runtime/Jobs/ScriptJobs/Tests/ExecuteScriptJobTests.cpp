@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ScriptJobTests
 {
@@ -270,6 +273,61 @@ TEST_F(ExecuteScriptJobTests, LogsAndRunsNothingWhenTheJobCountOrSlotIsBad)
     ExecuteScriptJob(instances, 0, 0, nullptr, nullptr, nullptr);
     EXPECT_EQ(JobMethods::s_Calls, 0);
     EXPECT_EQ(capture.GetEntries().size(), 3u);
+}
+
+TEST_F(ExecuteScriptJobTests, LogsAndRunsNothingWhenTheSlotHasNoExecuteMethod)
+{
+    JobReflectionData* record = MakeRecord<SumJob>(nullptr);
+    ASSERT_NE(record, nullptr);
+    SumJob job = MakeSum(1, 2);
+    ScriptJobInstance instance{&job, record};
+    LogCapture capture;
+    ExecuteScriptJob(&instance, 1, 1, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(capture.HasEntryContaining("no execute method"));
+    EXPECT_EQ(job.sum, 0);
+    EXPECT_EQ(JobThreadState::GetThreadIndexWord(), 0u);
+}
+
+// Every slot held by other threads: the run cannot select an abort context, so it does not start.
+TEST_F(ExecuteScriptJobTests, LogsAndRunsNothingWhenNoThreadIndexSlotIsFree)
+{
+    JobReflectionData* record = MakeRecord<SumJob>(ExecuteDelegate("ExecuteSum").GetObject());
+    ASSERT_NE(record, nullptr);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int holding = 0;
+    bool release = false;
+    std::vector<std::thread> holders;
+    for (int i = 0; i < JobThreadState::kThreadIndexSlotCount; ++i)
+        holders.emplace_back(
+            [&]
+            {
+                const bool took = JobThreadState::AcquireThreadIndex();
+                std::unique_lock<std::mutex> lock(mutex);
+                holding += took ? 1 : 0;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                if (took)
+                    JobThreadState::ReleaseThreadIndex();
+            });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return holding == JobThreadState::kThreadIndexSlotCount; });
+    }
+    SumJob job = MakeSum(1, 2);
+    ScriptJobInstance instance{&job, record};
+    LogCapture capture;
+    ExecuteScriptJob(&instance, 1, 0, nullptr, nullptr, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    for (std::thread& holder : holders)
+        holder.join();
+    EXPECT_TRUE(capture.HasEntryContaining("every thread-index slot is taken"));
+    EXPECT_EQ(JobMethods::s_Calls, 0);
+    EXPECT_EQ(JobThreadState::GetThreadIndexWord(), 0u);
 }
 
 TEST_F(ExecuteScriptJobTests, ReplacesOnlyDeferredArraysThatPointAtAListHeader)
