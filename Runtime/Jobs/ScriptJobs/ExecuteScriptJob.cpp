@@ -14,6 +14,18 @@ namespace ExecuteScriptJobCpp
 {
 std::atomic<bool> s_CompiledJobsAllowed{true};
 
+bool IsRunnable(const ScriptJobInstance* jobs, int32_t jobCount, int32_t executeSlot)
+{
+    if (jobs == nullptr || jobCount < 1 || jobCount > 3 || executeSlot < 0 || executeSlot >= kJobExecuteSlotCount)
+        return false;
+    for (int32_t i = 0; i < jobCount; ++i)
+    {
+        if (jobs[i].data == nullptr || jobs[i].reflection == nullptr)
+            return false;
+    }
+    return true;
+}
+
 void WriteThreadIndex(const JobReflectionData& record, void* jobData, int32_t value)
 {
     const JobFieldOffsets& list = record.offsetLists[kJobOffsetsThreadIndices];
@@ -70,9 +82,10 @@ void ExecuteScriptJob(const ScriptJobInstance* jobs, int32_t jobCount, int32_t e
                       void* bufferRangePatchData, void*)
 {
     using namespace ExecuteScriptJobCpp;
-    if (jobs == nullptr || jobCount < 1 || jobCount > 3 || executeSlot < 0 || executeSlot >= kJobExecuteSlotCount)
+    if (!IsRunnable(jobs, jobCount, executeSlot))
     {
-        ErrorString(Format("A script job run needs 1 to 3 jobs and an execute slot 0 to 2 (got %d jobs, slot %d)",
+        ErrorString(Format("A script job run needs 1 to 3 jobs with their data and records, and an execute slot 0 "
+                           "to 2 (got %d jobs, slot %d)",
                            jobCount, executeSlot)
                         .c_str());
         return;
@@ -97,8 +110,7 @@ void ExecuteScriptJob(const ScriptJobInstance* jobs, int32_t jobCount, int32_t e
     if (compiled != nullptr)
     {
         // Compiled code's script allocations take the thread's temporary memory for the run.
-        // TODO(merge): open ManagedTempMemScope (Runtime/Scripting) here once it is on main:
-        //     ManagedTempMemScope tempMemory(true);
+        // TODO(merge): open a ManagedTempMemScope (Runtime/Scripting) on this line once it is on main.
         // It lives in this frame, so the abort jump (which only unwinds RunCompiledJob's callees) leaves
         // it intact and it closes after either outcome.
         RunCompiledJob(compiled, jobs, jobCount, additionalData, bufferRangePatchData,

@@ -261,7 +261,7 @@ TEST_F(ExecuteScriptJobTests, UnwindsOnAnotherThreadWhenACompiledJobFailsThere)
     EXPECT_TRUE(capture.HasEntryContaining("Index 7 is out of range"));
 }
 
-TEST_F(ExecuteScriptJobTests, LogsAndRunsNothingWhenTheJobCountOrSlotIsBad)
+TEST_F(ExecuteScriptJobTests, LogsAndRunsNothingWhenTheJobsOrSlotAreBad)
 {
     JobReflectionData* record = MakeRecord<SumJob>(ExecuteDelegate("ExecuteSum").GetObject());
     ASSERT_NE(record, nullptr);
@@ -271,8 +271,12 @@ TEST_F(ExecuteScriptJobTests, LogsAndRunsNothingWhenTheJobCountOrSlotIsBad)
     ExecuteScriptJob(instances, 4, 0, nullptr, nullptr, nullptr);
     ExecuteScriptJob(instances, 1, 3, nullptr, nullptr, nullptr);
     ExecuteScriptJob(instances, 0, 0, nullptr, nullptr, nullptr);
+    const ScriptJobInstance missingRecord[] = {{&job, record}, {&job, nullptr}};
+    ExecuteScriptJob(missingRecord, 2, 0, nullptr, nullptr, nullptr);
+    const ScriptJobInstance missingData[] = {{nullptr, record}};
+    ExecuteScriptJob(missingData, 1, 0, nullptr, nullptr, nullptr);
     EXPECT_EQ(JobMethods::s_Calls, 0);
-    EXPECT_EQ(capture.GetEntries().size(), 3u);
+    EXPECT_EQ(capture.GetEntries().size(), 5u);
 }
 
 TEST_F(ExecuteScriptJobTests, LogsAndRunsNothingWhenTheSlotHasNoExecuteMethod)
