@@ -2,8 +2,10 @@
 #include "Generated/ModuleRegistration.h"
 
 #include "Modules/AssetBundle/AssetBundleModule.h"
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
 
 void RegisterModules()
 {
     RegisterAssetBundleModule(); // AssetBundle
+    RegisterJSONSerializeModule(); // JSONSerialize
 }
