@@ -3,9 +3,11 @@
 
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
+#include "Modules/ParticleSystem/ParticleSystemModule.h"
 
 void RegisterModules()
 {
     RegisterAssetBundleModule(); // AssetBundle
     RegisterJSONSerializeModule(); // JSONSerialize
+    RegisterParticleSystemModule(); // ParticleSystem
 }
