@@ -322,3 +322,28 @@ TEST(JSONWrite, MovesTheValueIntoAnArrayWhenAppendingToAnArrayNode)
     ASSERT_EQ(array.Size(), 1u);
     EXPECT_STREQ(array[0].GetString(), "x");
 }
+
+TEST(JSONWrite, EscapesAnEmbeddedJSONTextWhenADeviceDescriptionIsWritten)
+{
+    // An input-device description: string fields, then "capabilities" holding the compact text of
+    // a second writer, all rendered compact.
+    JSONWrite capabilitiesWriter;
+    int controllerType = 2;
+    WriteField(capabilitiesWriter, controllerType, "controllerType");
+    core::string capabilitiesText;
+    capabilitiesWriter.OutputToString(capabilitiesText, false);
+
+    JSONWrite transfer;
+    std::string interface = "HID", type = "Gamepad", product = "Pad \"X\"", manufacturer = "", serial = "0",
+                version = "1.0", capabilities = capabilitiesText.c_str();
+    WriteField(transfer, interface, "interface");
+    WriteField(transfer, type, "type");
+    WriteField(transfer, product, "product");
+    WriteField(transfer, manufacturer, "manufacturer");
+    WriteField(transfer, serial, "serial");
+    WriteField(transfer, version, "version");
+    WriteField(transfer, capabilities, "capabilities");
+    EXPECT_STREQ(Render(transfer, false).c_str(),
+                 "{\"interface\":\"HID\",\"type\":\"Gamepad\",\"product\":\"Pad \\\"X\\\"\",\"manufacturer\":\"\","
+                 "\"serial\":\"0\",\"version\":\"1.0\",\"capabilities\":\"{\\\"controllerType\\\":2}\"}");
+}
