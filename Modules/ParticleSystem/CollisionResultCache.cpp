@@ -22,9 +22,7 @@ int32_t CellIndex(float position, float cellSize)
 }
 } // namespace CollisionResultCacheDetail
 
-CollisionResultCache::CollisionResultCache() : m_Entries(kMemParticles)
-{
-}
+CollisionResultCache::CollisionResultCache() : m_Entries(kMemParticles) {}
 
 CollisionResultCache CollisionResultCache::Create()
 {
@@ -62,8 +60,8 @@ bool CollisionResultCache::Store(const Vector3f& origin, const Vector3f& directi
     return true;
 }
 
-bool CollisionResultCache::Lookup(const Vector3f& origin, const Vector3f& direction, float cellSize,
-                                  Vector3f& normal, Vector3f& point, int32_t& first, int32_t& second) const
+bool CollisionResultCache::Lookup(const Vector3f& origin, const Vector3f& direction, float cellSize, Vector3f& normal,
+                                  Vector3f& point, int32_t& first, int32_t& second) const
 {
     const Result* result = m_Entries.find_value(MakeKey(origin, direction, cellSize));
     if (result == nullptr)

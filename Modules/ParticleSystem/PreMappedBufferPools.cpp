@@ -58,8 +58,8 @@ bool IsInUse(bool& flag)
 }
 } // namespace PreMappedBufferPoolsDetail
 
-PreMappedBufferPools::PreMappedBufferPools() : m_Pools{dynamic_array<Entry>(kMemParticles), dynamic_array<Entry>(kMemParticles)},
-      m_PendingRelease(kMemParticles)
+PreMappedBufferPools::PreMappedBufferPools()
+    : m_Pools{dynamic_array<Entry>(kMemParticles), dynamic_array<Entry>(kMemParticles)}, m_PendingRelease(kMemParticles)
 {
     for (int pool = 0; pool < 2; ++pool)
     {

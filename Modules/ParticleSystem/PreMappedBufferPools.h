@@ -64,8 +64,8 @@ private:
     struct Entry
     {
         GfxBuffer* buffer;
-        void* mapped;   // null while unmapped; read and written atomically
-        bool inUse[2];  // one per frame parity; claimed atomically
+        void* mapped;  // null while unmapped; read and written atomically
+        bool inUse[2]; // one per frame parity; claimed atomically
     };
     struct PendingRelease
     {
@@ -79,18 +79,18 @@ private:
     static void ShutdownCallback(void* self, GfxDevice& device);
     static void RunMaintenanceOnDevice(GfxDevice& device, int32_t event, void* self);
 
-    dynamic_array<Entry> m_Pools[2];                    // guarded by m_Lock
+    dynamic_array<Entry> m_Pools[2]; // guarded by m_Lock
     std::atomic<uint32_t> m_DesiredSize[2];
     std::atomic<uint32_t> m_DesiredCount[2];
-    dynamic_array<PendingRelease> m_PendingRelease;     // device thread only
+    dynamic_array<PendingRelease> m_PendingRelease; // device thread only
     std::atomic<int> m_ProducerParity{0};
-    int m_MaintenanceParity = 0;                        // device thread only
+    int m_MaintenanceParity = 0; // device thread only
     std::atomic<bool> m_UnmapAll{false};
     std::atomic<bool> m_ResizeRequested{false};
     bool m_Initialised = false;
-    GfxDevice* m_CallbackDevice = nullptr;  // the device whose frame callbacks run Maintenance
-    GfxDevice* m_ShutdownDevice = nullptr;  // the device whose shutdown runs ShutdownPools
-    GfxBufferCache* m_Cache = nullptr;      // owned while the pools exist, under kMemParticles
+    GfxDevice* m_CallbackDevice = nullptr; // the device whose frame callbacks run Maintenance
+    GfxDevice* m_ShutdownDevice = nullptr; // the device whose shutdown runs ShutdownPools
+    GfxBufferCache* m_Cache = nullptr;     // owned while the pools exist, under kMemParticles
     ReadWriteLock m_Lock;
 };
 

@@ -40,7 +40,8 @@ float AtanPolynomial(float x)
     const float x2 = x * x;
     return x * (0.99999946f +
                 x2 * (-0.3332646f +
-                      x2 * (0.19881524f + x2 * (-0.13487266f + x2 * (0.08387136f + x2 * (-0.037013143f + x2 * 0.007862508f))))));
+                      x2 * (0.19881524f +
+                            x2 * (-0.13487266f + x2 * (0.08387136f + x2 * (-0.037013143f + x2 * 0.007862508f))))));
 }
 } // namespace TwistAngleDetail
 

@@ -46,8 +46,9 @@ const Display& GetDisplay()
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
     {
-        ErrorString(Format("OpenGL ES: the EGL surfaceless display could not be initialised (EGL error 0x%x)",
-                           eglGetError()).c_str());
+        ErrorString(
+            Format("OpenGL ES: the EGL surfaceless display could not be initialised (EGL error 0x%x)", eglGetError())
+                .c_str());
         return s_Display;
     }
     if (!eglBindAPI(EGL_OPENGL_ES_API))
@@ -63,7 +64,8 @@ const Display& GetDisplay()
     EGLint count = 0;
     if (!eglChooseConfig(display, attributes, &config, 1, &count) || count == 0)
     {
-        ErrorString(Format("OpenGL ES: no EGL config renders OpenGL ES 2 and 3 (EGL error 0x%x)", eglGetError()).c_str());
+        ErrorString(
+            Format("OpenGL ES: no EGL config renders OpenGL ES 2 and 3 (EGL error 0x%x)", eglGetError()).c_str());
         return s_Display;
     }
     s_Display.display = display;
@@ -92,7 +94,8 @@ GLESContext* GLESContext::Create(int apiVersion, GLESContext* shareWith)
     if (shareWith != nullptr && shareWith->m_API != apiVersion)
     {
         WarningString(Format("OpenGL ES: an OpenGL ES %d context cannot share the objects of an OpenGL ES %d one",
-                             apiVersion, shareWith->m_API).c_str());
+                             apiVersion, shareWith->m_API)
+                          .c_str());
         return nullptr;
     }
     eglBindAPI(EGL_OPENGL_ES_API); // the bound API is per thread
@@ -102,7 +105,8 @@ GLESContext* GLESContext::Create(int apiVersion, GLESContext* shareWith)
     if (native == EGL_NO_CONTEXT)
     {
         WarningString(Format("OpenGL ES: an OpenGL ES %d context could not be created (EGL error 0x%x)", apiVersion,
-                             eglGetError()).c_str());
+                             eglGetError())
+                          .c_str());
         return nullptr;
     }
     return QUARN_NEW_ARGS(GLESContext, kMemGfxDevice, apiVersion, static_cast<void*>(native));

@@ -34,7 +34,6 @@ public:
     GLESContext(int api, void* native) : m_API(api), m_Native(native) {}
 
 private:
-
     int m_API;
     void* m_Native;
 };

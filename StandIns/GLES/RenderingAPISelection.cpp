@@ -40,10 +40,17 @@ size_t PreferredRenderingAPIs(const int32_t* engineRenderers, size_t count, Rend
     {
         switch (engineRenderers[i])
         {
-            case 8: out[written++] = kRenderingAPIOpenGLES2; break;
-            case 11: out[written++] = kRenderingAPIOpenGLES3; break;
-            case 16: out[written++] = kRenderingAPIMetal; break;
-            default: break;
+        case 8:
+            out[written++] = kRenderingAPIOpenGLES2;
+            break;
+        case 11:
+            out[written++] = kRenderingAPIOpenGLES3;
+            break;
+        case 16:
+            out[written++] = kRenderingAPIMetal;
+            break;
+        default:
+            break;
         }
     }
     if (written == 0)

@@ -20,7 +20,7 @@ enum RenderingAPI : int32_t
 // How each API is tried; tests replace entries to make an API fail.
 struct RenderingAPICreators
 {
-    bool (*createMetalDevice)() = nullptr;                  // true when a device exists
+    bool (*createMetalDevice)() = nullptr;                    // true when a device exists
     GLESContext* (*createGLESContext)(int version) = nullptr; // null when it cannot be made
 };
 // Metal: none on this host; OpenGL ES: GLESContext::Create.

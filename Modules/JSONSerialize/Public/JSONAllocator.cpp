@@ -21,8 +21,8 @@ void* JSONAllocator::Realloc(void* originalPtr, size_t originalSize, size_t newS
         Free(originalPtr);
         return nullptr;
     }
-    return ReallocateWithLabel(originalPtr, newSize, JSONAllocatorDetail::kAlignment, kMemTempAlloc, kAllocateOptionNone,
-                               __FILE__, __LINE__);
+    return ReallocateWithLabel(originalPtr, newSize, JSONAllocatorDetail::kAlignment, kMemTempAlloc,
+                               kAllocateOptionNone, __FILE__, __LINE__);
 }
 
 void JSONAllocator::Free(void* ptr)

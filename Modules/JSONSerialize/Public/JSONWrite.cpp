@@ -57,8 +57,7 @@ using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<char>, JSONAllocat
 
 struct JSONWrite::State
 {
-    State()
-        : document(rapidjson::kObjectType, &allocator, JSONWriteDetail::kDocumentStackBytes, &allocator)
+    State() : document(rapidjson::kObjectType, &allocator, JSONWriteDetail::kDocumentStackBytes, &allocator)
     {
         nodeStack.reserve(JSONWriteDetail::kReservedStackEntries);
         metaFlagStack.reserve(JSONWriteDetail::kReservedStackEntries);
@@ -161,8 +160,8 @@ void JSONWrite::OutputToString(core::string& out, bool pretty) const
     }
     else
     {
-        rapidjson::Writer<Buffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> writer(buffer, &allocator,
-                                                                                                    kWriterLevels);
+        rapidjson::Writer<Buffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> writer(
+            buffer, &allocator, kWriterLevels);
         ZeroNormalisingHandler handler(writer);
         m_State->document.Accept(handler);
     }

@@ -69,7 +69,7 @@ public:
     JSONAllocator& GetAllocator();
 
 private:
-    struct State;       // the document, its allocator, the group and meta-flag stacks
-    State* m_State;     // owned, under the temporary label
+    struct State;   // the document, its allocator, the group and meta-flag stacks
+    State* m_State; // owned, under the temporary label
     JSONValue* m_CurrentNode;
 };

@@ -30,12 +30,30 @@ template <class T> void WriteField(JSONWrite& transfer, T& value, const char* na
     transfer.SetCurrentNode(parent);
 }
 
-template <> void Fill(JSONWrite& transfer, int& value) { transfer.GetCurrentNode()->SetInt(value); }
-template <> void Fill(JSONWrite& transfer, int64_t& value) { transfer.GetCurrentNode()->SetInt64(value); }
-template <> void Fill(JSONWrite& transfer, uint64_t& value) { transfer.GetCurrentNode()->SetUint64(value); }
-template <> void Fill(JSONWrite& transfer, double& value) { transfer.GetCurrentNode()->SetDouble(value); }
-template <> void Fill(JSONWrite& transfer, bool& value) { transfer.GetCurrentNode()->SetBool(value); }
-template <> void Fill(JSONWrite& transfer, std::string& value) { transfer.SetCurrentString(value.c_str()); }
+template <> void Fill(JSONWrite& transfer, int& value)
+{
+    transfer.GetCurrentNode()->SetInt(value);
+}
+template <> void Fill(JSONWrite& transfer, int64_t& value)
+{
+    transfer.GetCurrentNode()->SetInt64(value);
+}
+template <> void Fill(JSONWrite& transfer, uint64_t& value)
+{
+    transfer.GetCurrentNode()->SetUint64(value);
+}
+template <> void Fill(JSONWrite& transfer, double& value)
+{
+    transfer.GetCurrentNode()->SetDouble(value);
+}
+template <> void Fill(JSONWrite& transfer, bool& value)
+{
+    transfer.GetCurrentNode()->SetBool(value);
+}
+template <> void Fill(JSONWrite& transfer, std::string& value)
+{
+    transfer.SetCurrentString(value.c_str());
+}
 template <> void Fill(JSONWrite& transfer, std::vector<int>& value)
 {
     transfer.GetCurrentNode()->SetArray();
@@ -218,7 +236,8 @@ TEST(JSONWrite, SkipsNameNotEditableFieldsOnlyWhenTheInstructionFlagAsksForIt)
         int kept = 1;
         WriteField(transfer, name, "m_Name", kMetaNameNotEditable | kMetaHidden);
         WriteField(transfer, kept, "m_Kept");
-        EXPECT_STREQ(Render(transfer, false).c_str(), flags == 0 ? "{\"m_Name\":\"n\",\"m_Kept\":1}" : "{\"m_Kept\":1}");
+        EXPECT_STREQ(Render(transfer, false).c_str(),
+                     flags == 0 ? "{\"m_Name\":\"n\",\"m_Kept\":1}" : "{\"m_Kept\":1}");
     }
 }
 

@@ -58,8 +58,8 @@ TEST(CollisionResultCache, ClassesTheDirectionByTheFirstDominantAxisWhenMagnitud
         int expected;
     };
     const Case cases[] = {
-        {Vector3f(1, 1, 0), 0},  {Vector3f(-1, 1, 1), 1}, {Vector3f(0, 2, 2), 2},  {Vector3f(0, -2, 2), 3},
-        {Vector3f(0, 0, 1), 4},  {Vector3f(0, 0, -1), 5}, {Vector3f(0, 0, 0), 1}, // zero: x ties and is not > 0
+        {Vector3f(1, 1, 0), 0}, {Vector3f(-1, 1, 1), 1}, {Vector3f(0, 2, 2), 2}, {Vector3f(0, -2, 2), 3},
+        {Vector3f(0, 0, 1), 4}, {Vector3f(0, 0, -1), 5}, {Vector3f(0, 0, 0), 1}, // zero: x ties and is not > 0
     };
     for (const Case& c : cases)
     {

@@ -203,14 +203,16 @@ TEST(PreMappedBufferPools, HandsEachEntryToOneRequestWhenRequestsRace)
     std::vector<std::thread> threads;
     for (int t = 0; t < 16; ++t)
     {
-        threads.emplace_back([&, t] {
-            const PreMappedBuffer result = f.pools.GetPreMappedBuffer(f.device, kPreMappedVertexKind, 1);
-            if (result.valid)
+        threads.emplace_back(
+            [&, t]
             {
-                taken[t] = result.buffer;
-                granted.fetch_add(1);
-            }
-        });
+                const PreMappedBuffer result = f.pools.GetPreMappedBuffer(f.device, kPreMappedVertexKind, 1);
+                if (result.valid)
+                {
+                    taken[t] = result.buffer;
+                    granted.fetch_add(1);
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

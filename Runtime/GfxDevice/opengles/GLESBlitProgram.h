@@ -10,8 +10,8 @@ struct GLESBlitProgram
     uint32_t program = 0;
     uint32_t vertexBuffer = 0;
     uint32_t indexBuffer = 0;
-    uint32_t texture = 0;      // optional
-    int32_t texLocation = 0;   // uniform "tex"
+    uint32_t texture = 0;                 // optional
+    int32_t texLocation = 0;              // uniform "tex"
     int32_t uvOffsetAndScaleLocation = 0; // uniform "uvOffsetAndScale"
     const void* deviceStates[4] = {nullptr, nullptr, nullptr, nullptr};
 

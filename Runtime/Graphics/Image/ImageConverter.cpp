@@ -26,9 +26,11 @@ struct PairTable
 
 const PairTable& GetPairTable()
 {
-    static const PairTable s_Table = [] {
+    static const PairTable s_Table = []
+    {
         PairTable table;
-        const int32_t formats[] = {1, 2, 3, 4, 5, 7, 8, 9, 13, 14, 15, 16, 17, 18, 19, 20, 22, 62, 63, 1000, 1001, 1002};
+        const int32_t formats[] = {1,  2,  3,  4,  5,  7,  8,  9,  13,   14,   15,
+                                   16, 17, 18, 19, 20, 22, 62, 63, 1000, 1001, 1002};
         for (int32_t format : formats)
             table.formats[table.count++] = format;
         for (int s = 0; s < table.count; ++s)
@@ -156,8 +158,9 @@ bool ImageConverter::Build(int32_t srcFormat, int32_t dstFormat)
     m_IntermediateFormat = 0;
     if (!m_First.IsValid())
     {
-        const int32_t intermediate =
-            IsHighPrecisionFormat(srcFormat) && IsHighPrecisionFormat(dstFormat) ? kTexFormatRGBAFloat : kTexFormatARGB32;
+        const int32_t intermediate = IsHighPrecisionFormat(srcFormat) && IsHighPrecisionFormat(dstFormat)
+                                         ? kTexFormatRGBAFloat
+                                         : kTexFormatARGB32;
         m_First = CopyConvertRowFunction(srcFormat, intermediate);
         m_Second = CopyConvertRowFunction(intermediate, dstFormat);
         if (!m_First.IsValid() || !m_Second.IsValid())

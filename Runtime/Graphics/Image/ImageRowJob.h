@@ -20,11 +20,11 @@ struct ImageRowJob
     const uint8_t* src1 = nullptr; // bilinear: the row below src0 (src0 itself at the last row)
     uint8_t dstBytesPerPixel = 0;
     uint8_t srcBytesPerPixel = 0;
-    uint32_t count = 0;    // destination pixels
-    uint32_t srcWidth = 0; // pixels of a source row
-    uint32_t x = 0;        // 16.16 source x of the first destination pixel
-    uint32_t xStep = 0;    // 16.16 source step per destination pixel
-    uint32_t yWeight = 0;  // integer kernels: src1's weight, 0..65535
+    uint32_t count = 0;        // destination pixels
+    uint32_t srcWidth = 0;     // pixels of a source row
+    uint32_t x = 0;            // 16.16 source x of the first destination pixel
+    uint32_t xStep = 0;        // 16.16 source step per destination pixel
+    uint32_t yWeight = 0;      // integer kernels: src1's weight, 0..65535
     float yWeightFloat = 0.0f; // float kernels: src1's weight, 0..1
 };
 

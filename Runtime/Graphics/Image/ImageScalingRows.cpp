@@ -30,7 +30,12 @@ struct Layout8888
     using Word = uint32_t;
     static constexpr int kBytes = 4;
     static constexpr int kWeightBits = 8;
-    static Word Load(const uint8_t* p) { Word w; memcpy(&w, p, 4); return w; }
+    static Word Load(const uint8_t* p)
+    {
+        Word w;
+        memcpy(&w, p, 4);
+        return w;
+    }
     static void Store(uint8_t* p, Word w) { memcpy(p, &w, 4); }
     // Two channels per multiply: 8-bit lanes 16 bits apart leave room for the 8-bit weight.
     static Word Blend(Word a, Word b, uint32_t f)
@@ -72,8 +77,17 @@ struct Layout565
     using Word = uint32_t;
     static constexpr int kBytes = 2;
     static constexpr int kWeightBits = 5;
-    static Word Load(const uint8_t* p) { uint16_t v; memcpy(&v, p, 2); return v; }
-    static void Store(uint8_t* p, Word w) { const uint16_t v = static_cast<uint16_t>(w); memcpy(p, &v, 2); }
+    static Word Load(const uint8_t* p)
+    {
+        uint16_t v;
+        memcpy(&v, p, 2);
+        return v;
+    }
+    static void Store(uint8_t* p, Word w)
+    {
+        const uint16_t v = static_cast<uint16_t>(w);
+        memcpy(p, &v, 2);
+    }
     // Red and blue together (mask 0xF81F), green on its own with its 6 bits (mask 0x07E0).
     static Word Blend(Word a, Word b, uint32_t f)
     {
@@ -89,8 +103,17 @@ struct Layout4444
     using Word = uint32_t;
     static constexpr int kBytes = 2;
     static constexpr int kWeightBits = 4;
-    static Word Load(const uint8_t* p) { uint16_t v; memcpy(&v, p, 2); return v; }
-    static void Store(uint8_t* p, Word w) { const uint16_t v = static_cast<uint16_t>(w); memcpy(p, &v, 2); }
+    static Word Load(const uint8_t* p)
+    {
+        uint16_t v;
+        memcpy(&v, p, 2);
+        return v;
+    }
+    static void Store(uint8_t* p, Word w)
+    {
+        const uint16_t v = static_cast<uint16_t>(w);
+        memcpy(p, &v, 2);
+    }
     static Word Blend(Word a, Word b, uint32_t f)
     {
         const uint32_t g = 16 - f;
@@ -125,8 +148,17 @@ struct Layout16
     using Word = uint32_t;
     static constexpr int kBytes = 2;
     static constexpr int kWeightBits = 16;
-    static Word Load(const uint8_t* p) { uint16_t v; memcpy(&v, p, 2); return v; }
-    static void Store(uint8_t* p, Word w) { const uint16_t v = static_cast<uint16_t>(w); memcpy(p, &v, 2); }
+    static Word Load(const uint8_t* p)
+    {
+        uint16_t v;
+        memcpy(&v, p, 2);
+        return v;
+    }
+    static void Store(uint8_t* p, Word w)
+    {
+        const uint16_t v = static_cast<uint16_t>(w);
+        memcpy(p, &v, 2);
+    }
     static Word Blend(Word a, Word b, uint32_t f)
     {
         return static_cast<Word>((uint64_t(a) * (65536 - f) + uint64_t(b) * f) >> 16);
@@ -259,11 +291,16 @@ ImageRowFunction NearestRowFunction(int32_t format)
     using namespace ImageScalingRowsDetail;
     switch (GetTextureFormatBytesPerPixel(format))
     {
-        case 1: return Scalar(&NearestRow<1>);
-        case 2: return Scalar(&NearestRow<2>);
-        case 3: return Scalar(&NearestRow<3>);
-        case 4: return Scalar(&NearestRow<4>);
-        default: return ImageRowFunction();
+    case 1:
+        return Scalar(&NearestRow<1>);
+    case 2:
+        return Scalar(&NearestRow<2>);
+    case 3:
+        return Scalar(&NearestRow<3>);
+    case 4:
+        return Scalar(&NearestRow<4>);
+    default:
+        return ImageRowFunction();
     }
 }
 
@@ -272,21 +309,29 @@ ImageRowFunction BilinearRowFunction(int32_t format)
     using namespace ImageScalingRowsDetail;
     switch (format)
     {
-        case kTexFormatARGB32:
-        case kTexFormatRGBX32:
-        case kTexFormatBGRA32:
-        case kTexFormatRGBA32: return Scalar(&BilinearRow<Layout8888>);
-        case kTexFormatL8:
-        case kTexFormatAlpha8:
-        case kTexFormatR8: return Scalar(&BilinearRow<Layout8>);
-        case kTexFormatRGB565: return Scalar(&BilinearRow<Layout565>);
-        case kTexFormatRGB24:
-        case kTexFormatBGR24: return Scalar(&BilinearRow<Layout888>);
-        case kTexFormatARGB4444:
-        case kTexFormatRGBA4444: return Scalar(&BilinearRow<Layout4444>);
-        case kTexFormatRG16: return Scalar(&BilinearRow<Layout88>);
-        case kTexFormatR16: return Scalar(&BilinearRow<Layout16>);
-        default: return ImageRowFunction();
+    case kTexFormatARGB32:
+    case kTexFormatRGBX32:
+    case kTexFormatBGRA32:
+    case kTexFormatRGBA32:
+        return Scalar(&BilinearRow<Layout8888>);
+    case kTexFormatL8:
+    case kTexFormatAlpha8:
+    case kTexFormatR8:
+        return Scalar(&BilinearRow<Layout8>);
+    case kTexFormatRGB565:
+        return Scalar(&BilinearRow<Layout565>);
+    case kTexFormatRGB24:
+    case kTexFormatBGR24:
+        return Scalar(&BilinearRow<Layout888>);
+    case kTexFormatARGB4444:
+    case kTexFormatRGBA4444:
+        return Scalar(&BilinearRow<Layout4444>);
+    case kTexFormatRG16:
+        return Scalar(&BilinearRow<Layout88>);
+    case kTexFormatR16:
+        return Scalar(&BilinearRow<Layout16>);
+    default:
+        return ImageRowFunction();
     }
 }
 
@@ -295,14 +340,22 @@ ImageRowFunction FloatBilinearRowFunction(FloatBilinearLayout layout)
     using namespace ImageScalingRowsDetail;
     switch (layout)
     {
-        case FloatBilinearLayout::Float1: return Scalar(&FloatBilinearRow<FloatPixel<1, false>>);
-        case FloatBilinearLayout::Float2: return Scalar(&FloatBilinearRow<FloatPixel<2, false>>);
-        case FloatBilinearLayout::Float3: return Scalar(&FloatBilinearRow<FloatPixel<3, false>>);
-        case FloatBilinearLayout::Float4: return Scalar(&FloatBilinearRow<FloatPixel<4, false>>);
-        case FloatBilinearLayout::Half1: return Scalar(&FloatBilinearRow<FloatPixel<1, true>>);
-        case FloatBilinearLayout::Half2: return Scalar(&FloatBilinearRow<FloatPixel<2, true>>);
-        case FloatBilinearLayout::Half4: return Scalar(&FloatBilinearRow<FloatPixel<4, true>>);
-        case FloatBilinearLayout::RGB9e5: return Scalar(&FloatBilinearRow<SharedExponentPixel>);
+    case FloatBilinearLayout::Float1:
+        return Scalar(&FloatBilinearRow<FloatPixel<1, false>>);
+    case FloatBilinearLayout::Float2:
+        return Scalar(&FloatBilinearRow<FloatPixel<2, false>>);
+    case FloatBilinearLayout::Float3:
+        return Scalar(&FloatBilinearRow<FloatPixel<3, false>>);
+    case FloatBilinearLayout::Float4:
+        return Scalar(&FloatBilinearRow<FloatPixel<4, false>>);
+    case FloatBilinearLayout::Half1:
+        return Scalar(&FloatBilinearRow<FloatPixel<1, true>>);
+    case FloatBilinearLayout::Half2:
+        return Scalar(&FloatBilinearRow<FloatPixel<2, true>>);
+    case FloatBilinearLayout::Half4:
+        return Scalar(&FloatBilinearRow<FloatPixel<4, true>>);
+    case FloatBilinearLayout::RGB9e5:
+        return Scalar(&FloatBilinearRow<SharedExponentPixel>);
     }
     return ImageRowFunction();
 }

@@ -19,9 +19,12 @@ ImageRowFunction RowFunctionFor(int32_t format, ImageFilter filter)
 {
     switch (filter)
     {
-        case kImageFilterNone: return CopyConvertRowFunction(format, format);
-        case kImageFilterNearest: return NearestRowFunction(format);
-        case kImageFilterBilinear: return BilinearRowFunction(format);
+    case kImageFilterNone:
+        return CopyConvertRowFunction(format, format);
+    case kImageFilterNearest:
+        return NearestRowFunction(format);
+    case kImageFilterBilinear:
+        return BilinearRowFunction(format);
     }
     return ImageRowFunction();
 }
@@ -160,7 +163,8 @@ bool ScaleImage(const ImageReference& src, const ImageReference& dst, ImageFilte
     convertJob.count = static_cast<uint32_t>(src.width);
     convertJob.srcBytesPerPixel = static_cast<uint8_t>(srcBytes);
     convertJob.dstBytesPerPixel = static_cast<uint8_t>(workingBytes);
-    auto convertRow = [&](int64_t row, uint8_t* into) {
+    auto convertRow = [&](int64_t row, uint8_t* into)
+    {
         convertJob.src0 = src.data + row * src.rowPitch;
         convertJob.dst = into;
         srcConverter.Run(convertJob);

@@ -10,7 +10,7 @@
 
 enum ImageFilter : int32_t
 {
-    kImageFilterNone = 0,     // conversion only; the sizes must be equal
+    kImageFilterNone = 0, // conversion only; the sizes must be equal
     kImageFilterNearest = 1,
     kImageFilterBilinear = 2,
 };

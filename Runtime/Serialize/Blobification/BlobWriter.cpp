@@ -68,9 +68,9 @@ void BlobWriter::WriteOffsetPointer(bool nonNull, OffsetPointerRecord* record, s
         const int32_t narrow = static_cast<int32_t>(offset);
         WriteBytes(&narrow, 4);
     }
-    const OffsetPointerRecord written = nonNull ? OffsetPointerRecord{pointerAt, target, m_Blob.size()}
-                                                : OffsetPointerRecord{kNullOffsetPointer, kNullOffsetPointer,
-                                                                      kNullOffsetPointer};
+    const OffsetPointerRecord written =
+        nonNull ? OffsetPointerRecord{pointerAt, target, m_Blob.size()}
+                : OffsetPointerRecord{kNullOffsetPointer, kNullOffsetPointer, kNullOffsetPointer};
     if (nonNull)
         m_Pointers.push_back(written);
     if (record != nullptr)

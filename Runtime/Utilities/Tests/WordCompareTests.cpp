@@ -186,10 +186,10 @@ TEST(WordCompare, PrefixAndSuffixTestsMatchByteForByteWhenGivenEdgeTexts)
         bool ends;
     };
     const Case cases[] = {
-        {"", "", true, true, true},            // an empty prefix or suffix always matches
-        {"path", "", true, true, true},        //
-        {"ab", "abc", false, false, false},    // the text is shorter: stops at its NUL
-        {"abc", "abc", true, true, true},      //
+        {"", "", true, true, true},         // an empty prefix or suffix always matches
+        {"path", "", true, true, true},     //
+        {"ab", "abc", false, false, false}, // the text is shorter: stops at its NUL
+        {"abc", "abc", true, true, true},   //
         {"Assets/x", "assets/", false, true, false},
         {"\xC3\x89t\xC3\xA9", "\xC3\xA9", false, false, true}, // bytes above 127 are not folded
         {"\xC3\x89t", "\xC3\xA9", false, false, false},

@@ -71,9 +71,9 @@ TEST(ScaleImage, ChoosesTheWorkingFormatByFilterAndPreferenceAndFallsBackToARGB3
         int32_t expected;
     };
     const Case cases[] = {
-        {4, 4, 8, 8, kImageFilterBilinear, 4},       // same format: its own kernel
-        {9, 9, 8, 8, kImageFilterBilinear, 9},       // the 16-bit one-channel kernel
-        {4, 14, 8, 8, kImageFilterBilinear, 14},     // 14 comes before 4 in the preference list
+        {4, 4, 8, 8, kImageFilterBilinear, 4},   // same format: its own kernel
+        {9, 9, 8, 8, kImageFilterBilinear, 9},   // the 16-bit one-channel kernel
+        {4, 14, 8, 8, kImageFilterBilinear, 14}, // 14 comes before 4 in the preference list
         {5, 4, 8, 8, kImageFilterBilinear, 5},
         {3, 7, 8, 8, kImageFilterBilinear, 3},
         {63, 9, 8, 8, kImageFilterBilinear, 5},      // neither is preferred
@@ -81,8 +81,8 @@ TEST(ScaleImage, ChoosesTheWorkingFormatByFilterAndPreferenceAndFallsBackToARGB3
         {1002, 1002, 8, 8, kImageFilterBilinear, 5}, // 1002 has no bilinear kernel
         {3, 4, 4, 8, kImageFilterNearest, 4},        // the wider image's format
         {3, 4, 8, 4, kImageFilterNearest, 3},
-        {3, 4, 8, 8, kImageFilterNearest, 4},        // equal widths: the destination's
-        {3, 17, 4, 8, kImageFilterNearest, 5},       // 8-byte pixels have no nearest kernel
+        {3, 4, 8, 8, kImageFilterNearest, 4},  // equal widths: the destination's
+        {3, 17, 4, 8, kImageFilterNearest, 5}, // 8-byte pixels have no nearest kernel
         {14, 14, 8, 8, kImageFilterNone, 14},
     };
     for (const Case& c : cases)
@@ -103,12 +103,12 @@ TEST(ScaleImage, ScalesBetweenPixelFormatsWhenGivenATableOfCases)
         int tolerance; // bits lost to the formats' precision
     };
     const Case cases[] = {
-        {5, 5, kImageFilterBilinear, 0},     {4, 14, kImageFilterBilinear, 0},  {3, 5, kImageFilterBilinear, 0},
-        {5, 3, kImageFilterBilinear, 0},     {3, 8, kImageFilterBilinear, 0},   {1000, 4, kImageFilterBilinear, 0},
-        {7, 4, kImageFilterBilinear, 8},     {4, 7, kImageFilterBilinear, 8},   {13, 2, kImageFilterBilinear, 17},
-        {62, 4, kImageFilterBilinear, 0},    {63, 9, kImageFilterBilinear, 0},  {9, 63, kImageFilterBilinear, 1},
-        {17, 4, kImageFilterBilinear, 1},    {4, 20, kImageFilterBilinear, 1},  {3, 4, kImageFilterNearest, 0},
-        {4, 3, kImageFilterNearest, 0},      {20, 4, kImageFilterNearest, 1},   {8, 14, kImageFilterNearest, 0},
+        {5, 5, kImageFilterBilinear, 0},  {4, 14, kImageFilterBilinear, 0}, {3, 5, kImageFilterBilinear, 0},
+        {5, 3, kImageFilterBilinear, 0},  {3, 8, kImageFilterBilinear, 0},  {1000, 4, kImageFilterBilinear, 0},
+        {7, 4, kImageFilterBilinear, 8},  {4, 7, kImageFilterBilinear, 8},  {13, 2, kImageFilterBilinear, 17},
+        {62, 4, kImageFilterBilinear, 0}, {63, 9, kImageFilterBilinear, 0}, {9, 63, kImageFilterBilinear, 1},
+        {17, 4, kImageFilterBilinear, 1}, {4, 20, kImageFilterBilinear, 1}, {3, 4, kImageFilterNearest, 0},
+        {4, 3, kImageFilterNearest, 0},   {20, 4, kImageFilterNearest, 1},  {8, 14, kImageFilterNearest, 0},
     };
     const uint8_t corners[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {200, 100, 50, 255}};
     for (const Case& c : cases)
@@ -190,8 +190,8 @@ TEST(ScaleImage, ReadsAndWritesNoPixelPastARowWhenScalingEveryKernelUpAndDown)
         {
             for (const auto& size : sizes)
             {
-                SCOPED_TRACE(testing::Message() << "format " << format << " filter " << filter << " " << size[0]
-                                                << "x" << size[1] << " -> " << size[2] << "x" << size[3]);
+                SCOPED_TRACE(testing::Message() << "format " << format << " filter " << filter << " " << size[0] << "x"
+                                                << size[1] << " -> " << size[2] << "x" << size[3]);
                 TestImage src(format, size[0], size[1]);
                 for (int i = 0; i < size[0] * size[1] * GetTextureFormatBytesPerPixel(format); ++i)
                     src.ref.data[i] = static_cast<uint8_t>(i * 37);
@@ -214,7 +214,11 @@ TEST(ScaleImage, RefusesAndLeavesTheDestinationWhenTheImagesCannotBeScaled)
     };
     static uint8_t pixels[64];
     const Case cases[] = {
-        {"too wide", {5, 65536, 1, 65536 * 4, pixels}, {5, 2, 2, 8, pixels}, kImageFilterBilinear, "between 0 and 65535"},
+        {"too wide",
+         {5, 65536, 1, 65536 * 4, pixels},
+         {5, 2, 2, 8, pixels},
+         kImageFilterBilinear,
+         "between 0 and 65535"},
         {"negative", {5, 2, -1, 8, pixels}, {5, 2, 2, 8, pixels}, kImageFilterNearest, "between 0 and 65535"},
         {"no pixels", {5, 2, 2, 8, nullptr}, {5, 2, 2, 8, pixels}, kImageFilterNearest, "has no pixels"},
         {"short rows", {5, 4, 2, 8, pixels}, {5, 2, 2, 8, pixels}, kImageFilterNearest, "rows shorter"},
@@ -318,8 +322,8 @@ TEST(ImageConverter, ConvertsThroughTheHubInTwoStepsWhenNoDirectPathExists)
         bool twoStep;
         int32_t intermediate;
     };
-    const Case cases[] = {{3, 8, true, 5}, {15, 18, true, 20}, {3, 17, true, 5}, {3, 5, false, 0}, {17, 20, false, 0},
-                          {4, 4, false, 0}};
+    const Case cases[] = {{3, 8, true, 5},  {15, 18, true, 20}, {3, 17, true, 5},
+                          {3, 5, false, 0}, {17, 20, false, 0}, {4, 4, false, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.src << " -> " << c.dst);
