@@ -70,7 +70,9 @@ PreMappedBufferPools::PreMappedBufferPools()
 
 PreMappedBufferPools::~PreMappedBufferPools()
 {
-    // The owner shuts the pools down with their device; what is left here has no device to go to.
+    // Pools dropped before their device hand their buffers back while the device is still there.
+    if (m_Initialised && m_ShutdownDevice != nullptr)
+        ShutdownPools(*m_ShutdownDevice);
     if (m_CallbackDevice != nullptr)
         m_CallbackDevice->GetFrameCallbacks().Unregister(&MaintenanceCallback, this);
     if (m_ShutdownDevice != nullptr)

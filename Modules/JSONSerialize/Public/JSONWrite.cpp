@@ -170,7 +170,9 @@ void JSONWrite::OutputToString(core::string& out, bool pretty) const
 
 bool JSONWrite::ShouldSkipField(FieldMetaFlags metaFlags) const
 {
-    return (metaFlags & kMetaNameNotEditable) != 0 && HasFlag(kJSONWriteSkipNameNotEditableFields);
+    // The field's effective flags: its own and those its enclosing fields pushed.
+    const FieldMetaFlags effective = metaFlags | m_State->metaFlagStack.back();
+    return (effective & kMetaNameNotEditable) != 0 && HasFlag(kJSONWriteSkipNameNotEditableFields);
 }
 
 void JSONWrite::PushMetaFlags(FieldMetaFlags metaFlags)

@@ -241,6 +241,15 @@ TEST(JSONWrite, SkipsNameNotEditableFieldsOnlyWhenTheInstructionFlagAsksForIt)
     }
 }
 
+TEST(JSONWrite, SkipsAFieldWhoseEnclosingFieldCarriesTheSkippedFlag)
+{
+    JSONWrite transfer(kJSONWriteSkipNameNotEditableFields);
+    transfer.PushMetaFlags(kMetaNameNotEditable);
+    EXPECT_TRUE(transfer.ShouldSkipField(0));
+    transfer.PopMetaFlags();
+    EXPECT_FALSE(transfer.ShouldSkipField(kMetaHidden));
+}
+
 TEST(JSONWrite, NestedFieldsInheritTheirParentsMetaFlagsUntilTheParentEnds)
 {
     JSONWrite transfer;

@@ -227,3 +227,43 @@ TEST(PreMappedBufferPools, HandsEachEntryToOneRequestWhenRequestsRace)
         distinct.push_back(buffer);
     }
 }
+
+TEST(PreMappedBufferPools, GlobalPoolsServeAndResetThroughTheFreeFunctionsUntilTheirDeviceGoesAway)
+{
+    {
+        RecordingGfxDevice device;
+        GetPreMappedBuffer(device, kPreMappedVertexKind, 16);
+        EndFrame(device);
+        ASSERT_EQ(GetPreMappedBuffer(device, kPreMappedVertexKind, 40000).valid, 0);
+        EXPECT_EQ(GetPreMappedBufferPools().GetDesiredSize(0), 56815u);
+        ResetPreMappedBufferMemory();
+        EXPECT_EQ(GetPreMappedBufferPools().GetDesiredSize(0), 32768u);
+        EndFrame(device);
+        EXPECT_EQ(GetPreMappedBufferPools().GetBuffer(0, 0)->GetSize(), 32768u);
+        EXPECT_EQ(GetPreMappedBuffer(device, kIndexKind, 100).valid, 1);
+    } // the device's shutdown releases the pools' buffers
+    EXPECT_FALSE(GetPreMappedBufferPools().IsInitialised());
+
+    RecordingGfxDevice next; // a later device makes the pools anew
+    GetPreMappedBuffer(next, kPreMappedVertexKind, 16);
+    EndFrame(next);
+    EXPECT_EQ(GetPreMappedBuffer(next, kPreMappedVertexKind, 16).valid, 1);
+    GetPreMappedBufferPools().ShutdownPools(next);
+    EXPECT_EQ(next.LiveCount(), 0u);
+    EXPECT_EQ(next.misuses, 0);
+}
+
+TEST(PreMappedBufferPools, ReleasesItsBuffersWhenDestroyedBeforeItsDevice)
+{
+    RecordingGfxDevice device;
+    {
+        PreMappedBufferPools pools;
+        pools.GetPreMappedBuffer(device, kPreMappedVertexKind, 16);
+        EndFrame(device);
+        ASSERT_EQ(pools.GetPreMappedBuffer(device, kPreMappedVertexKind, 16).valid, 1);
+    }
+    EXPECT_EQ(device.LiveCount(), 0u);
+    EXPECT_EQ(device.GetFrameCallbacks().GetCount(), 0u);
+    EXPECT_EQ(device.GetShutdownCallbacks().GetCount(), 0u);
+    EXPECT_EQ(device.misuses, 0);
+}

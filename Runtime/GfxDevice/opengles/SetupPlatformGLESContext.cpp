@@ -19,8 +19,8 @@ bool SetupPlatformGLESContext(int requestedMajorVersion)
 
     GLESDisplay& display = GetMainDisplay();
     display.InitRendering(s_SelectionContext);
-    // Asked twice: the surface may be made by the first question's side effects on a platform
-    // that builds it lazily; the second answer is kept, null or not.
+    // A null answer is asked for once more and the second answer kept, null or not: the platform's
+    // surface record can lag the surface's creation by one query.
     s_MainContext = display.GetSurfaceContext();
     if (s_MainContext == nullptr)
         s_MainContext = display.GetSurfaceContext();
