@@ -8,6 +8,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -44,6 +45,7 @@ void RegisterRuntimeStatics()
     RegisterMessageHandlerStatic();
     RegisterEndOfFrameCallbackQueue();
     RegisterSerializeStatics();
+    RegisterManagedTempMemStatics();
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)
