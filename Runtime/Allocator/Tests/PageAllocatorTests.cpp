@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
 
 TEST(PageAllocator, NamesTheSameMaximumWhenFormattedAsBytes)
 {
@@ -36,6 +39,35 @@ TEST(PageAllocator, ReleasesEveryPageWhenFreedAndCountsAnew)
     }
     EXPECT_EQ(recorder.GetNumberOfAllocations(), 0);
     GetMemoryManager().RemoveCustomAllocator(label);
+}
+
+TEST(PageAllocator, GivesEveryThreadItsOwnPagesWhenThreadsAllocateTogether)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPagesEach = 100;
+    PageAllocator pages("TestQueue", kMemTempJobAlloc);
+    std::vector<void*> taken[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&pages, &taken, t] {
+            for (int i = 0; i < kPagesEach; ++i)
+            {
+                void* page = pages.AllocatePage(256);
+                memset(page, t, 256);
+                taken[t].push_back(page);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(pages.GetPageCount(), kThreads * kPagesEach);
+    std::set<void*> distinct;
+    for (const std::vector<void*>& list : taken)
+        distinct.insert(list.begin(), list.end());
+    EXPECT_EQ(distinct.size(), size_t(kThreads * kPagesEach));
+    pages.FreeAllPages();
+    EXPECT_EQ(pages.GetPageCount(), 0);
 }
 
 TEST(PageAllocatedArray, AppendsWithinItsPageWhenRoomRemains)
