@@ -46,7 +46,7 @@ int64_t BatchAllocator::Allocate(uintptr_t target, int64_t parentIndex, size_t e
         // A parent declared later could not receive its child's pointer: its memory is placed
         // after the child's store would need it.
         LogWithMode(kModeError, "BatchAllocator: bad array declaration (alignment, parent or size)", kSourceFile, 45);
-        return kNoParent;
+        return kRefused;
     }
     if (m_EntryCount == m_Capacity)
         Grow();
@@ -54,7 +54,7 @@ int64_t BatchAllocator::Allocate(uintptr_t target, int64_t parentIndex, size_t e
     if (elementSize * count > SIZE_MAX - offset - kCacheLineSize)
     {
         LogWithMode(kModeError, "BatchAllocator: the batch grew past the address space", kSourceFile, 52);
-        return kNoParent;
+        return kRefused;
     }
     m_Entries[m_EntryCount] = Entry{target, parentIndex, offset, copySize};
     m_TotalSize = offset + elementSize * count;

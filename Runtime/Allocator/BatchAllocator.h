@@ -15,6 +15,9 @@ class BatchAllocator
 {
 public:
     static constexpr int64_t kNoParent = -1;
+    // What a refused declaration returns; as a parent index it is refused too, so the children of
+    // a refused array are never stored through a wrong address.
+    static constexpr int64_t kRefused = -2;
     static constexpr size_t kCacheLineSize = 64;
 
     BatchAllocator();
@@ -22,7 +25,8 @@ public:
     BatchAllocator(const BatchAllocator&) = delete;
     BatchAllocator& operator=(const BatchAllocator&) = delete;
 
-    // Declares an array; returns its entry index (to name it as a parent). target: with no parent,
+    // Declares an array; returns its entry index (to name it as a parent), or kRefused after
+    // reporting a bad alignment (not a power of two), an unknown parent or an overflowing size. target: with no parent,
     // the address of the pointer variable to set; with a parent, the byte offset of the pointer
     // inside the parent's memory (parents are declared before their children). copySize: bytes
     // copied from the pointer's old value into the new array at Commit (0: none).

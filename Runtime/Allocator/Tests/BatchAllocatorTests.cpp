@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/BatchAllocator.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,26 @@ TEST(BatchAllocator, GrowsItsTableWhenManyArraysAreDeclared)
     FreeWithLabel(block, kMemTempAlloc);
     BatchAllocator empty;
     EXPECT_EQ(empty.Commit(kMemTempAlloc), nullptr);
+}
+
+TEST(BatchAllocator, RefusesADeclarationWhenItCannotBeLaidOut)
+{
+    int32_t* kept = nullptr;
+    int32_t* orphan = nullptr;
+    BatchAllocator batch;
+    LogCapture capture;
+    EXPECT_EQ(batch.Allocate(reinterpret_cast<uintptr_t>(&orphan), BatchAllocator::kNoParent, 4, 1, 3),
+              BatchAllocator::kRefused);                                        // alignment not a power of two
+    EXPECT_EQ(batch.AllocateChild<int32_t>(0, 0, 1), BatchAllocator::kRefused); // no entry 0 yet
+    const int64_t refused =
+        batch.Allocate(reinterpret_cast<uintptr_t>(&orphan), BatchAllocator::kNoParent, SIZE_MAX / 2, 4, 4);
+    EXPECT_EQ(refused, BatchAllocator::kRefused);
+    // A child of the refused array is refused too, rather than stored through offset 8 as an address.
+    EXPECT_EQ(batch.AllocateChild<int32_t>(refused, 8, 1), BatchAllocator::kRefused);
+    EXPECT_EQ(capture.GetEntries().size(), 4u);
+    EXPECT_EQ(batch.AllocateRoot(kept, 2), 0);
+    void* block = batch.Commit(kMemTempAlloc);
+    EXPECT_EQ(static_cast<void*>(kept), block);
+    EXPECT_EQ(orphan, nullptr);
+    FreeWithLabel(block, kMemTempAlloc);
 }
