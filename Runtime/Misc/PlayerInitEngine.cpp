@@ -9,6 +9,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -46,6 +47,7 @@ void RegisterRuntimeStatics()
     RegisterEndOfFrameCallbackQueue();
     RegisterSerializeStatics();
     RegisterScriptJobStatics();
+    RegisterManagedTempMemStatics();
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)

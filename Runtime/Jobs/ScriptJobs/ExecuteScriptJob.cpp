@@ -1,5 +1,7 @@
 #include "Runtime/Jobs/ScriptJobs/ExecuteScriptJob.h"
 
+#include "Runtime/Scripting/ManagedTempMemScope.h"
+
 #include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -109,10 +111,10 @@ void ExecuteScriptJob(const ScriptJobInstance* jobs, int32_t jobCount, int32_t e
 
     if (compiled != nullptr)
     {
-        // Compiled code's script allocations take the thread's temporary memory for the run.
-        // TODO(merge): open a ManagedTempMemScope (Runtime/Scripting) on this line once it is on main.
-        // It lives in this frame, so the abort jump (which only unwinds RunCompiledJob's callees) leaves
+        // Compiled code's script allocations take the thread's temporary memory for the run. The scope
+        // lives in this frame, so the abort jump (which only unwinds RunCompiledJob's callees) leaves
         // it intact and it closes after either outcome.
+        ManagedTempMemScope tempMemScope(false);
         RunCompiledJob(compiled, jobs, jobCount, additionalData, bufferRangePatchData,
                        GetJobAbortContext(GetJobAbortSlot(scope.word)));
     }

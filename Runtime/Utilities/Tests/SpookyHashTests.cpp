@@ -21,7 +21,10 @@ TEST(SpookyHash, MatchesThePublishedValuesWhenInputIsShort)
 {
     const uint32_t expected[] = {0x6bf50919, 0x70de1d26, 0xa2b37298, 0x35bc5fbf, 0x8223b279, 0x5bcb315e,
                                  0x53fe88a1, 0xf9f1a233, 0xee193982, 0x54f86f29, 0xc8772d36, 0x9ed60886,
-                                 0x5f23d1da, 0x1ed9f474, 0xf2ef0c89, 0x83ec01f9};
+                                 0x5f23d1da, 0x1ed9f474, 0xf2ef0c89, 0x83ec01f9, 0xf274736c, 0x7e9ac0df,
+                                 0xc7aed250, 0xb1015811, 0xe23470f5, 0x48ac20c4, 0xe2ab3cd5, 0x608f8363,
+                                 0xd0639e68, 0xc4e8e7ab, 0x863c7c5b, 0x4ea63579, 0x99ae8622, 0x170c658b,
+                                 0x149ba493, 0x027bca7c};
     for (size_t length = 0; length < sizeof(expected) / sizeof(expected[0]); ++length)
     {
         SCOPED_TRACE(testing::Message() << "length " << length);
@@ -74,4 +77,15 @@ TEST(SpookyHash, ChangesWhenEitherSeedChanges)
     const Hash128 base = ComputeSpookyHash128("job", 3, 0, 0);
     EXPECT_FALSE(ComputeSpookyHash128("job", 3, 1, 0) == base);
     EXPECT_FALSE(ComputeSpookyHash128("job", 3, 0, 1) == base);
+}
+
+TEST(SpookyHash, DiffersWhenOnlyTrailingZeroBytesDiffer)
+{
+    // The length is hashed too, so zero padding (the tail block is zero-filled) cannot collide.
+    const unsigned char zeros[400] = {};
+    for (size_t length : {0u, 15u, 31u, 191u, 200u, 287u})
+    {
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        EXPECT_FALSE(ComputeSpookyHash128(zeros, length) == ComputeSpookyHash128(zeros, length + 1));
+    }
 }
