@@ -1,10 +1,10 @@
 #include "Runtime/Jobs/ScriptJobs/ExecuteScriptJob.h"
 
-#include "Runtime/Scripting/ManagedTempMemScope.h"
 
 #include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 
