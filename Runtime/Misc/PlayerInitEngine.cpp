@@ -8,7 +8,9 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/MemoryPool.h"
@@ -44,6 +46,8 @@ void RegisterRuntimeStatics()
     RegisterMessageHandlerStatic();
     RegisterEndOfFrameCallbackQueue();
     RegisterSerializeStatics();
+    RegisterTransformDispatchStatics(registry);
+    RegisterSceneManagerStatics(registry);
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)
