@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -742,4 +743,76 @@ TEST_F(TransformTest, FindRelativePathWalksNamesFathersAndLaterSiblingsWhenLooke
     EXPECT_EQ(hand->CalculateTransformPath(nullptr), core::string("Root/Arm/Hand"));
     EXPECT_EQ(hand->CalculateTransformPath(root), core::string("Arm/Hand"));
     EXPECT_EQ(FindActiveTransformWithPath("/Root/Arm/Hand"), hand);
+}
+
+// --- destruction ---
+
+TEST_F(TransformTest, DestroyingAMiddleTransformLeavesItsChildrenRootsOfTheirOwn)
+{
+    Transform* root = MakeTransform("Root");
+    Transform* middle = MakeTransform("Middle", root);
+    Transform* leaf = MakeTransform("Leaf", middle);
+    MakeTransform("LeafChild", leaf);
+    leaf->SetLocalPosition(Vector3f(1, 2, 3));
+    DestroySingleObject(middle);
+    EXPECT_EQ(root->GetChildrenCount(), 0u);
+    EXPECT_EQ(leaf->GetParent(), nullptr);
+    EXPECT_EQ(leaf->GetListedScene(), m_Scene);
+    EXPECT_EQ(leaf->GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(DescribeHierarchyFaults(*root), "");
+    EXPECT_EQ(DescribeHierarchyFaults(*leaf), "");
+}
+
+TEST_F(TransformTest, DestroyedChildTreeFreesItsSlotsAndTellsTheFather)
+{
+    GameObject* father = MakeGameObject("Father");
+    Add<ScriptLikeComponent>(*father, "father");
+    GameObject* child = MakeGameObject("Child");
+    MakeTransform("Grandchild", child->QueryTransform());
+    ASSERT_TRUE(child->QueryTransform()->SetParent(father->QueryTransform()));
+    TakeEvents();
+    DestroyGameObjectForTest(child);
+    const std::vector<std::string> events = TakeEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "OnTransformChildrenChanged:father"), events.end());
+    EXPECT_EQ(father->QueryTransform()->GetChildrenCount(), 0u);
+    EXPECT_EQ(DescribeHierarchyFaults(*father->QueryTransform()), "");
+}
+
+// --- scenes while loading ---
+
+TEST_F(TransformTest, WokenRootJoinsTheSceneBeingLoadedBeforeTheActiveOne)
+{
+    RuntimeSceneManager& manager = *GetSceneManager();
+    QuarnScene* loading = manager.CreateScene("Levels/Loading.scene", 1);
+    manager.PushLoadingScene(*loading);
+    Transform* loaded = MakeTransform("Loaded");
+    EXPECT_EQ(loaded->GetListedScene(), loading);
+    manager.PopLoadingScene(*loading);
+    Transform* later = MakeTransform("Later");
+    EXPECT_EQ(later->GetListedScene(), m_Scene);
+    manager.RemoveScene(loading);
+}
+
+TEST_F(TransformTest, MergedTransformHandsItsSceneToTheKeptOneWhenRepaired)
+{
+    GameObject* go = MakeBareGameObject("Merged");
+    Transform* first = Produce<Transform>();
+    Transform* second = Produce<Transform>();
+    go->AddComponentNoAwake(first);
+    go->AddComponentNoAwake(second);
+    QuarnScene::AddRootTransform(*m_Scene, *second);
+    go->CheckConsistency();
+    EXPECT_EQ(go->GetComponentPtrAtIndex(0), first);
+    EXPECT_EQ(first->GetListedScene(), m_Scene);
+    EXPECT_FALSE(second->IsInSceneRootList());
+    EXPECT_EQ(go->GetSceneHandle(), m_Scene->GetHandle());
+}
+
+TEST_F(TransformTest, SceneHandleIsMinusOneWithoutAnySceneWhenAsked)
+{
+    GameObject* go = MakeBareGameObject("Nowhere");
+    EXPECT_EQ(go->GetSceneHandle(), m_Scene->GetHandle()) << "the active scene stands in";
+    GetSceneManager()->RemoveScene(m_Scene);
+    m_Scene = nullptr;
+    EXPECT_EQ(go->GetSceneHandle(), -1);
 }
