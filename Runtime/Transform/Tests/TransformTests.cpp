@@ -1,9 +1,12 @@
 #include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Transform/Transform.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -815,4 +819,90 @@ TEST_F(TransformTest, SceneHandleIsMinusOneWithoutAnySceneWhenAsked)
     GetSceneManager()->RemoveScene(m_Scene);
     m_Scene = nullptr;
     EXPECT_EQ(go->GetSceneHandle(), -1);
+}
+
+// --- collection on job workers ---
+
+namespace TransformTestsLocal
+{
+struct ScopedJobQueue
+{
+    explicit ScopedJobQueue(int workers) { CreateJobQueue("Job", "Worker", workers); }
+    ~ScopedJobQueue() { DestroyJobQueue(); }
+};
+
+// A job still writing a hierarchy when the collection starts; the collection must wait for it.
+struct SlowWriter
+{
+    std::atomic<bool> done{false};
+    static void Job(void* userData)
+    {
+        Thread::Sleep(0.01);
+        static_cast<SlowWriter*>(userData)->done.store(true);
+    }
+};
+} // namespace TransformTestsLocal
+
+TEST_F(TransformTest, CollectionOnWorkersReturnsEachChangeOnceAfterTheHierarchiesJobs)
+{
+    TransformTestsLocal::ScopedJobQueue queue(3);
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    TransformChangeSystemHandle positions = dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
+    std::vector<Transform*> roots;
+    std::vector<Transform*> all;
+    for (int tree = 0; tree < 40; ++tree)
+    {
+        Transform* root = MakeTransform("Root");
+        roots.push_back(root);
+        all.push_back(root);
+        for (int child = 0; child < 3; ++child)
+            all.push_back(MakeTransform("Child", root));
+    }
+    for (Transform* t : all)
+    {
+        const TransformAccess access = t->GetTransformAccess();
+        dispatch.SetSystemInterested(*access.hierarchy, access.index, positions, true);
+    }
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch.GetAndClearChangedTransforms(positions, changed);
+
+    for (Transform* root : roots)
+        root->SetLocalPosition(Vector3f(1, 0, 0));
+    TransformTestsLocal::SlowWriter writer;
+    ScheduleJob(roots[7]->GetTransformAccessUnsynced().hierarchy->jobFence, &TransformTestsLocal::SlowWriter::Job,
+                &writer);
+
+    ASSERT_EQ(dispatch.GetAndClearChangedTransforms(positions, changed), all.size());
+    EXPECT_TRUE(writer.done.load()) << "the collection waited for the hierarchy's job";
+    std::vector<TransformAccess> seen(changed.begin(), changed.end());
+    for (Transform* t : all)
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), t->GetTransformAccess()), 1);
+    EXPECT_EQ(dispatch.GetAndClearChangedTransforms(positions, changed), 0u);
+    for (Transform* root : roots)
+        EXPECT_EQ(root->GetTransformAccess().hierarchy->pendingListIndex, -1);
+    dispatch.UnregisterSystem(positions);
+}
+
+TEST_F(TransformTest, ChildrenChangedReachesTheFatherAndItsFollowingAncestorsNearestFirst)
+{
+    TransformHierarchyChangeDispatch& dispatch = *GetTransformHierarchyChangeDispatch();
+    TransformHierarchySystemHandle children = dispatch.RegisterSystem(
+        "test children", TransformHierarchyChangeKind::kHierarchyChildrenChanged, &TransformTestsLocal::RecordDispatch);
+    Transform* a = MakeTransform("A");
+    Transform* b = MakeTransform("B", a);
+    Transform* c = MakeTransform("C", b);
+    Transform* d = MakeTransform("D", c);
+    for (Transform* t : {a, b, d})
+    {
+        const TransformAccess access = t->GetTransformAccess();
+        dispatch.SetSystemInterested(*access.hierarchy, access.index, children, true);
+    }
+    TransformTestsLocal::s_Dispatched.clear();
+    Transform* added = MakeTransform("Added");
+    ASSERT_TRUE(added->SetParent(d));
+    ASSERT_EQ(TransformTestsLocal::s_Dispatched.size(), 3u);
+    EXPECT_EQ(TransformTestsLocal::s_Dispatched[0], d->GetTransformAccess());
+    EXPECT_EQ(TransformTestsLocal::s_Dispatched[1], b->GetTransformAccess());
+    EXPECT_EQ(TransformTestsLocal::s_Dispatched[2], a->GetTransformAccess());
+    dispatch.UnregisterSystem(children);
 }
