@@ -234,6 +234,16 @@ void Transform::CheckConsistency()
         m_LocalRotation = m_LocalRotation / length;
 
     bool linksChanged = false;
+    // Broken data can make a transform its own ancestor; every walk up the tree would then never
+    // end. The loop is cut here, at the transform that finds itself in it.
+    if (IsInFatherCycle())
+    {
+        ErrorStringObject("CheckConsistency: Transform is its own ancestor; detached from its parent",
+                          GetInstanceID());
+        m_Father->RemoveFromChildren(*this);
+        m_Father = nullptr;
+        linksChanged = true;
+    }
     if (m_Father != nullptr && m_Father->GetChildIndex(*this) < 0)
     {
         m_Father->m_Children.push_back(this);
@@ -295,6 +305,31 @@ int32_t Transform::GetChildIndex(const Transform& child) const
             return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+bool Transform::IsInFatherCycle() const
+{
+    // Floyd's walk: ends on any loop, whether or not it passes through this transform.
+    const Transform* slow = this;
+    const Transform* fast = this;
+    while (fast != nullptr && fast->m_Father != nullptr)
+    {
+        slow = slow->m_Father;
+        fast = fast->m_Father->m_Father;
+        if (slow == fast)
+            break;
+    }
+    if (fast == nullptr || fast->m_Father == nullptr)
+        return false;
+    // A loop exists; this transform is in it when walking the loop comes back to it.
+    const Transform* t = slow;
+    do
+    {
+        if (t == this)
+            return true;
+        t = t->m_Father;
+    } while (t != slow);
+    return false;
 }
 
 void Transform::RemoveFromChildren(Transform& child)

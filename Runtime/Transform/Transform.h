@@ -63,7 +63,8 @@ public:
     // Builds the tree's hierarchy when there is none; mode 0 copies the serialized values into the
     // slot and marks them changed; a root that is not persistent joins a scene's root list.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    // Repairs non-finite values, unnormalised rotations and broken child links (each logged).
+    // Repairs non-finite values, unnormalised rotations, a father chain that loops back to this
+    // transform, and broken child links (each link repair logged).
     void CheckConsistency() override;
     // Called after this transform replaced another one of the game object; derived classes take
     // over what the plain transform cannot carry (a rectangle transform its anchored position).
@@ -208,6 +209,8 @@ private:
     // A hierarchy for a transform that has none (loaded data not woken yet, objects built in code).
     void EnsureHasHierarchy();
     void RemoveFromChildren(Transform& child);
+    // True when walking up through m_Father comes back to this transform (broken data only).
+    bool IsInFatherCycle() const;
     // The storage side of a re-parenting (old father already left, new one not yet listing S).
     uint32_t MoveSubtree(Transform* oldFather, Transform* newFather);
     // Marks the kinds on this transform and its descendants, filtered by interest.

@@ -906,3 +906,95 @@ TEST_F(TransformTest, ChildrenChangedReachesTheFatherAndItsFollowingAncestorsNea
     EXPECT_EQ(TransformTestsLocal::s_Dispatched[2], a->GetTransformAccess());
     dispatch.UnregisterSystem(children);
 }
+
+namespace TransformTestsLocal
+{
+// Streamed layout of a transform with one child: m_GameObject (12 bytes), rotation, position and
+// scale (40), the child count (4), the child (12), then m_Father (12).
+constexpr size_t kGameObjectOffset = 0;
+constexpr size_t kChildOffset = 56;
+constexpr size_t kFatherOffset = 68;
+
+void PatchReference(ByteBuffer& bytes, size_t offset, int32_t instanceID)
+{
+    const int64_t pathID = 0;
+    std::memcpy(bytes.data() + offset, &instanceID, sizeof(instanceID));
+    std::memcpy(bytes.data() + offset + 4, &pathID, sizeof(pathID));
+}
+} // namespace TransformTestsLocal
+
+TEST_F(TransformTest, CheckConsistencyCutsAFatherLoopAndTheTreeWakesUpWhenLoaded)
+{
+    using namespace TransformTestsLocal;
+    Transform* father = MakeTransform("Father");
+    MakeTransform("Child", father);
+    ByteBuffer layout(kMemTempAlloc);
+    WriteObject(*father, layout);
+    ASSERT_EQ(layout.size(), 80u);
+
+    // Two loaded transforms that name each other as father and as only child.
+    Transform* a = Produce<Transform>();
+    Transform* b = Produce<Transform>();
+    for (const auto& [target, other] : {std::pair{a, b}, std::pair{b, a}})
+    {
+        ByteBuffer bytes(layout);
+        PatchReference(bytes, kGameObjectOffset, 0);
+        PatchReference(bytes, kChildOffset, other->GetInstanceID());
+        PatchReference(bytes, kFatherOffset, other->GetInstanceID());
+        ReadObject(*target, bytes);
+    }
+    ASSERT_EQ(a->GetParent(), b);
+    ASSERT_EQ(b->GetParent(), a);
+
+    a->CheckConsistency();
+    b->CheckConsistency();
+    EXPECT_TRUE(m_Log.HasEntryContaining("CheckConsistency: Transform is its own ancestor; detached from its parent"));
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(b->GetParent(), a);
+    ASSERT_EQ(a->GetChildrenCount(), 1u);
+    EXPECT_EQ(b->GetChildrenCount(), 0u);
+    a->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+    EXPECT_EQ(DescribeHierarchyFaults(*a), "");
+}
+
+TEST_F(TransformTest, CheckConsistencyDropsDuplicateAndForeignChildLinksWithOneErrorEach)
+{
+    using namespace TransformTestsLocal;
+    Transform* father = MakeTransform("Father");
+    MakeTransform("Child", father);
+    ByteBuffer layout(kMemTempAlloc);
+    WriteObject(*father, layout);
+
+    // A loaded transform listing a child twice (as two entries) and a child that has another father.
+    Transform* loaded = Produce<Transform>();
+    Transform* own = Produce<Transform>();
+    Transform* foreign = MakeTransform("Foreign", MakeTransform("Elsewhere"));
+    ByteBuffer bytes(kMemTempAlloc);
+    bytes.assign(layout.begin(), layout.begin() + 52);
+    const int32_t count = 3;
+    bytes.resize_uninitialized(52 + 4 + 3 * 12 + 12);
+    std::memcpy(bytes.data() + 52, &count, sizeof(count));
+    PatchReference(bytes, kGameObjectOffset, 0);
+    PatchReference(bytes, 56, own->GetInstanceID());
+    PatchReference(bytes, 68, own->GetInstanceID());
+    PatchReference(bytes, 80, foreign->GetInstanceID());
+    PatchReference(bytes, 92, 0);
+    ReadObject(*loaded, bytes);
+    ByteBuffer ownBytes(layout);
+    PatchReference(ownBytes, kGameObjectOffset, 0);
+    PatchReference(ownBytes, kFatherOffset, loaded->GetInstanceID());
+    const int32_t none = 0;
+    std::memcpy(ownBytes.data() + 52, &none, sizeof(none));
+    ownBytes.erase(ownBytes.begin() + 56, ownBytes.begin() + 68);
+    ReadObject(*own, ownBytes);
+    ASSERT_EQ(loaded->GetChildrenCount(), 3u);
+    ASSERT_EQ(own->GetParent(), loaded);
+
+    loaded->CheckConsistency();
+    ASSERT_EQ(loaded->GetChildrenCount(), 1u);
+    EXPECT_EQ(&loaded->GetChild(0), own);
+    EXPECT_TRUE(m_Log.HasEntryContaining("Transform child is linked multiple times to parent"));
+    EXPECT_TRUE(m_Log.HasEntryContaining("CheckConsistency: Transform child has another parent"));
+    EXPECT_EQ(foreign->GetParent()->GetChildIndex(*foreign), 0) << "the foreign child's own father keeps it";
+    own->DetachForDestroy();
+}
