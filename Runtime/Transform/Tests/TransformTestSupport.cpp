@@ -1,5 +1,7 @@
 #include "Runtime/Transform/Tests/TransformTestSupport.h"
 
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
@@ -103,4 +105,49 @@ Quaternionf NaiveWorldRotation(Transform& transform)
 bool SameRotation(const Quaternionf& a, const Quaternionf& b, float tolerance)
 {
     return std::fabs(std::fabs(Dot(a, b)) - 1.0f) <= tolerance;
+}
+
+Quaternionf AxisAngle(const Vector3f& axis, float degrees)
+{
+    const float half = degrees * 3.14159265f / 360.0f;
+    const Vector3f a = Normalize(axis) * std::sin(half);
+    return Quaternionf(a.x, a.y, a.z, std::cos(half));
+}
+
+std::vector<TransformAccess> g_DispatchedTransforms;
+
+void RecordDispatchedTransforms(const TransformAccess* transforms, size_t count)
+{
+    g_DispatchedTransforms.assign(transforms, transforms + count);
+}
+
+void TransformTest::SetUp()
+{
+    ObjectModelTest::SetUp();
+    m_Scene = GetSceneManager()->CreateEmptyScene();
+    GetSceneManager()->SetActiveScene(m_Scene);
+    g_DispatchedTransforms.clear();
+}
+
+void TransformTest::TearDown()
+{
+    ObjectModelTest::TearDown();
+    GetSceneManager()->RemoveScene(m_Scene);
+}
+
+Transform* TransformTest::MakeTransform(const char* name, Transform* parent)
+{
+    Transform* transform = MakeGameObject(name)->QueryTransform();
+    if (parent != nullptr)
+        EXPECT_TRUE(transform->SetParent(parent, Transform::SetParentMode::LocalValuesStay));
+    return transform;
+}
+
+void TransformTest::ExpectWorldAgrees(Transform& transform)
+{
+    const Vector3f expected = NaiveWorldPosition(transform);
+    EXPECT_TRUE(CompareApproximately(transform.GetPosition(), expected, kTolerance))
+        << transform.GetName() << " position";
+    EXPECT_TRUE(SameRotation(transform.GetRotation(), NaiveWorldRotation(transform), kTolerance))
+        << transform.GetName() << " rotation";
 }
