@@ -4,12 +4,15 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 namespace TransformHierarchyCpp
 {
+std::atomic<size_t> s_LiveCount{0};
+
 size_t AlignUp(size_t offset, size_t alignment)
 {
     return (offset + alignment - 1) & ~(alignment - 1);
@@ -107,6 +110,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId l
         hierarchy->slotTransform[i] = nullptr;
     }
     hierarchy->freeHead = slotCapacity > 0 ? 0 : -1;
+    s_LiveCount.fetch_add(1, std::memory_order_relaxed);
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         dispatch->CopyCachedInterest(*hierarchy);
     return hierarchy;
@@ -121,8 +125,14 @@ void DestroyTransformHierarchy(TransformHierarchy* hierarchy)
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         dispatch->RemoveHierarchy(*hierarchy);
     const MemLabelId label = hierarchy->memoryLabel;
+    TransformHierarchyCpp::s_LiveCount.fetch_sub(1, std::memory_order_relaxed);
     hierarchy->~TransformHierarchy();
     FreeWithLabel(hierarchy, label);
+}
+
+size_t GetLiveTransformHierarchyCount()
+{
+    return TransformHierarchyCpp::s_LiveCount.load(std::memory_order_relaxed);
 }
 
 void TakeFreeSlots(TransformHierarchy& hierarchy, int32_t lastSlot)

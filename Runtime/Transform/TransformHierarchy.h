@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Transform;
@@ -74,6 +75,9 @@ struct TransformSlotCopyFilter
 TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId label);
 // Completes the fence, leaves the change dispatch's pending list and frees the block. Null ignored.
 void DestroyTransformHierarchy(TransformHierarchy* hierarchy);
+
+// Hierarchies created and not yet destroyed (leak checks in tests and fuzzing). Any thread.
+size_t GetLiveTransformHierarchyCount();
 
 // Slots 0..lastSlot of a fresh hierarchy become the in-use chain.
 void TakeFreeSlots(TransformHierarchy& hierarchy, int32_t lastSlot);

@@ -3,7 +3,8 @@
 // streamed reader, runs the consistency repairs and wakes up; then re-parenting, sibling moves and
 // value changes run on the result, and the pool is destroyed in an order the input picks. Checks
 // that nothing crashes, hangs or touches freed memory, and that after the repairs and after every
-// change each tree's hierarchy record matches its links (chain, subtree sizes, owners, parents).
+// change each tree's hierarchy record matches its links (chain, subtree sizes, owners, parents), and
+// that destroying the pool leaves no object and no hierarchy record behind.
 //
 // Input: the pool size byte (1 to 6); per transform ten raw floats, a child count (0 to 4), the
 // child references and the father reference (one byte each: pool index, the game object, or null);
@@ -111,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace TransformLoadFuzz;
     StartOnce();
+    const size_t hierarchiesBefore = GetLiveTransformHierarchyCount();
+    const size_t objectsBefore = GetLiveObjectCount();
     FuzzInput input(data, size);
     const uint32_t poolSize = 1 + input.Below(kMaxPool);
     std::vector<Transform*> pool;
@@ -190,5 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t id : ids)
         DestroySingleObject(FindLiveObject(id));
     DestroySingleObject(gameObject);
+    FUZZ_CHECK(GetLiveObjectCount() == objectsBefore);
+    FUZZ_CHECK(GetLiveTransformHierarchyCount() == hierarchiesBefore);
     return 0;
 }

@@ -124,6 +124,7 @@ void RecordDispatchedTransforms(const TransformAccess* transforms, size_t count)
 void TransformTest::SetUp()
 {
     ObjectModelTest::SetUp();
+    m_HierarchiesBefore = GetLiveTransformHierarchyCount();
     m_Scene = GetSceneManager()->CreateEmptyScene();
     GetSceneManager()->SetActiveScene(m_Scene);
     g_DispatchedTransforms.clear();
@@ -133,6 +134,7 @@ void TransformTest::TearDown()
 {
     ObjectModelTest::TearDown();
     GetSceneManager()->RemoveScene(m_Scene);
+    EXPECT_EQ(GetLiveTransformHierarchyCount(), m_HierarchiesBefore) << "a hierarchy record leaked";
 }
 
 Transform* TransformTest::MakeTransform(const char* name, Transform* parent)

@@ -42,4 +42,6 @@ protected:
     void ExpectWorldAgrees(Transform& transform);
 
     QuarnScene* m_Scene = nullptr;
+    // Hierarchies alive before the test: every one the test made must be gone after TearDown.
+    size_t m_HierarchiesBefore = 0;
 };
