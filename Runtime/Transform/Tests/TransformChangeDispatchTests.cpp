@@ -214,3 +214,103 @@ TEST_F(TransformChangeDispatchTest, ChildrenChangedReachesTheFatherAndItsFollowi
     dispatch.UnregisterSystem(children);
 }
 
+
+TEST_F(TransformChangeDispatchTest, PendingListRenumbersOnlyTheMovedEntryWhenAQueuedHierarchyGoes)
+{
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    TransformChangeSystemHandle positions = dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
+    std::vector<Transform*> roots;
+    for (int i = 0; i < 3; ++i)
+    {
+        roots.push_back(MakeTransform("Root"));
+        const TransformAccess access = roots.back()->GetTransformAccess();
+        dispatch.SetSystemInterested(*access.hierarchy, access.index, positions, true);
+    }
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch.GetAndClearChangedTransforms(positions, changed);
+    const size_t listedBefore = dispatch.GetPendingHierarchyCount();
+    for (Transform* root : roots)
+        root->SetLocalPosition(Vector3f(0, 1, 0));
+    ASSERT_EQ(dispatch.GetPendingHierarchyCount(), listedBefore + 3);
+    const int32_t firstIndex = roots[0]->GetTransformAccess().hierarchy->pendingListIndex;
+    TransformHierarchy* last = roots[2]->GetTransformAccess().hierarchy;
+    const int32_t middleIndex = roots[1]->GetTransformAccess().hierarchy->pendingListIndex;
+
+    DestroyGameObjectForTest(roots[0]->GetGameObjectPtr());
+    EXPECT_EQ(dispatch.GetPendingHierarchyCount(), listedBefore + 2);
+    EXPECT_EQ(last->pendingListIndex, firstIndex) << "the last entry took the freed place";
+    EXPECT_EQ(roots[1]->GetTransformAccess().hierarchy->pendingListIndex, middleIndex);
+    EXPECT_EQ(dispatch.GetAndClearChangedTransforms(positions, changed), 2u);
+    dispatch.UnregisterSystem(positions);
+}
+
+TEST_F(TransformChangeDispatchTest, NeverQueuedBitsListNoHierarchyAndStayUntilCleared)
+{
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    Transform* root = MakeTransform("Root");
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    // Whatever other tests left queued is collected first.
+    dispatch.GetAndClearChangedTransformsAndMasks(dispatch.GetRegisteredSystems(), changed, masks);
+    root->SetHasChanged(false);
+    root->SetHasChanged(true);
+    root->QueueForChangeDispatch();
+    EXPECT_EQ(root->GetTransformAccess().hierarchy->pendingListIndex, -1);
+    EXPECT_EQ(dispatch.GetAndClearChangedTransformsAndMasks(Transform::GetHasChangedSystemMask(), changed, masks), 0u);
+    EXPECT_TRUE(root->GetHasChanged());
+}
+
+TEST_F(TransformChangeDispatchTest, MasksTellWhichSystemsHadEachChangeWhenCollectedTogether)
+{
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    TransformChangeSystemHandle positions = dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
+    TransformChangeSystemHandle rotations = dispatch.RegisterSystem("test rotations", TransformChangeKind::kRotationChanged);
+    Transform* father = MakeTransform("Father");
+    Transform* child = MakeTransform("Child", father);
+    for (Transform* t : {father, child})
+    {
+        const TransformAccess access = t->GetTransformAccess();
+        dispatch.SetSystemInterested(*access.hierarchy, access.index, positions, true);
+        dispatch.SetSystemInterested(*access.hierarchy, access.index, rotations, true);
+    }
+    const uint64_t both = (uint64_t{1} << positions) | (uint64_t{1} << rotations);
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    dispatch.GetAndClearChangedTransformsAndMasks(both, changed, masks);
+
+    // A rotation of the father: kind 1 on itself, kinds 0 and 1 on the child.
+    father->SetLocalRotation(AxisAngle(Vector3f(0, 0, 1), 30));
+    ASSERT_EQ(dispatch.GetAndClearChangedTransformsAndMasks(both, changed, masks), 2u);
+    EXPECT_EQ(masks[0], uint64_t{1} << rotations);
+    EXPECT_EQ(masks[1], both);
+    EXPECT_FALSE(dispatch.AnyChangedAndClear(both));
+    child->SetLocalPosition(Vector3f(1, 0, 0));
+    EXPECT_TRUE(dispatch.AnyChangedAndClear(both));
+    EXPECT_FALSE(dispatch.AnyChangedAndClear(both));
+    dispatch.UnregisterSystem(positions);
+    dispatch.UnregisterSystem(rotations);
+}
+
+TEST_F(TransformChangeDispatchTest, TearDownWritesValuesBackAndReportsTheClearedTree)
+{
+    TransformHierarchyChangeDispatch& dispatch = *GetTransformHierarchyChangeDispatch();
+    TransformHierarchySystemHandle cleared = dispatch.RegisterSystem(
+        "test cleared", TransformHierarchyChangeKind::kHierarchyCleared, &RecordDispatchedTransforms);
+    Transform* root = MakeTransform("Root");
+    Transform* child = MakeTransform("Child", root);
+    child->SetLocalPosition(Vector3f(4, 5, 6));
+    for (Transform* t : {root, child})
+    {
+        const TransformAccess access = t->GetTransformAccess();
+        dispatch.SetSystemInterested(*access.hierarchy, access.index, cleared, true);
+    }
+    root->TearDownTransformHierarchy();
+    EXPECT_EQ(g_DispatchedTransforms.size(), 2u);
+    EXPECT_FALSE(root->HasHierarchy());
+    EXPECT_FALSE(child->HasHierarchy());
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(4, 5, 6)) << "read from the serialized copy now";
+    root->RebuildTransformHierarchy();
+    EXPECT_EQ(DescribeHierarchyFaults(*root), "");
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(4, 5, 6));
+    dispatch.UnregisterSystem(cleared);
+}

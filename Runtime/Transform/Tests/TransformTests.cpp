@@ -504,3 +504,44 @@ TEST_F(TransformTest, CheckConsistencyDropsDuplicateAndForeignChildLinksWithOneE
     EXPECT_EQ(foreign->GetParent()->GetChildIndex(*foreign), 0) << "the foreign child's own father keeps it";
     own->DetachForDestroy();
 }
+
+// --- rotations built from directions, and world scale ---
+
+TEST_F(TransformTest, LookAtAndRotateAroundTurnTheForwardAxisAsAsked)
+{
+    Transform* t = MakeTransform("Looker");
+    t->SetPosition(Vector3f(1, 1, 1));
+    t->LookAt(Vector3f(1, 5, 1), Vector3f(0, 1, 0));
+    EXPECT_TRUE(CompareApproximately(t->TransformDirection(Vector3f(0, 0, 1)), Vector3f(0, 1, 0), kTolerance))
+        << "straight above with up (0, 1, 0) turns forward upwards";
+    const Quaternionf before = t->GetLocalRotation();
+    t->LookAt(Vector3f(1, 1, 1), Vector3f(0, 1, 0));
+    EXPECT_EQ(t->GetLocalRotation(), before) << "a target at its own position changes nothing";
+
+    t->SetRotation(Quaternionf::Identity());
+    EXPECT_TRUE(t->RotateAroundInternal(Vector3f(0, 2, 0), 3.14159265f / 2.0f));
+    EXPECT_TRUE(CompareApproximately(t->TransformDirection(Vector3f(0, 0, 1)), Vector3f(1, 0, 0), kTolerance));
+    EXPECT_FALSE(t->RotateAroundInternal(Vector3f(0, 0, 0), 1.0f)) << "a zero axis rotates by nothing";
+}
+
+TEST_F(TransformTest, WorldScaleAndPlacementSurviveAMoveUnderARotatedScaledFather)
+{
+    Transform* father = MakeTransform("Father");
+    father->SetLocalRotation(AxisAngle(Vector3f(0, 0, 1), 90));
+    father->SetLocalScale(Vector3f(2, 1, 1));
+    Transform* child = MakeTransform("Child", father);
+    // Measured along its own (rotated) axes, the child carries the father's x stretch.
+    EXPECT_TRUE(CompareApproximately(child->GetWorldScaleLossy(), Vector3f(2, 1, 1), kTolerance));
+
+    Transform* moving = MakeTransform("Moving");
+    moving->SetLocalScale(Vector3f(3, 3, 3));
+    moving->SetLocalPosition(Vector3f(1, 2, 3));
+    ASSERT_TRUE(moving->SetParent(father));
+    EXPECT_TRUE(CompareApproximately(moving->GetWorldScaleLossy(), Vector3f(3, 3, 3), kTolerance));
+    EXPECT_TRUE(CompareApproximately(moving->GetPosition(), Vector3f(1, 2, 3), kTolerance));
+    const Matrix4x4f toWorld = moving->GetLocalToWorldMatrix();
+    const Matrix4x4f toLocal = moving->GetWorldToLocalMatrix();
+    const Vector3f point(0.5f, -2, 4);
+    EXPECT_TRUE(CompareApproximately(toLocal.MultiplyPoint3(toWorld.MultiplyPoint3(point)), point, 1e-3f));
+    EXPECT_TRUE(CompareApproximately(moving->InverseTransformPoint(moving->TransformPoint(point)), point, 1e-3f));
+}
