@@ -424,6 +424,7 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
     {
         GetPositionAndRotation(worldPosition, worldRotation);
         worldScale = GetWorldScaleMatrix();
+        RecordWorldPlacement();
     }
     QuarnScene* const oldScene = GetScene();
 
@@ -445,6 +446,7 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
     if (mode == SetParentMode::WorldPositionStays)
     {
         SetWorldPositionRotationAndScale(worldPosition, worldRotation, worldScale);
+        RestoreWorldPlacement();
         QueueForChangeDispatch();
     }
 

@@ -69,6 +69,11 @@ public:
     // Called after this transform replaced another one of the game object; derived classes take
     // over what the plain transform cannot carry (a rectangle transform its anchored position).
     virtual void OnReplacedTransform() {}
+    // Around a re-parenting that keeps the world placement: a derived class records what the plain
+    // transform's world values do not carry and restores it afterwards (a rectangle transform its
+    // world rectangle). Called only with SetParentMode::WorldPositionStays.
+    virtual void RecordWorldPlacement() {}
+    virtual void RestoreWorldPlacement() {}
 
     // --- the tree ---
     Transform* GetParent() const { return m_Father; }
