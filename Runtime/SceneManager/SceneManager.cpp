@@ -51,10 +51,7 @@ void RegisterSceneManagerStatics(InitCleanupRegistry& registry)
         registry.AddNode(s_ManagerNode, &CreateManager, &DestroyManager, InitCleanupRegistry::kDefaultOrder, nullptr);
 }
 
-RuntimeSceneManager::RuntimeSceneManager(MemLabelId label)
-    : m_Label(label), m_Scenes(label), m_LoadingScenes(label)
-{
-}
+RuntimeSceneManager::RuntimeSceneManager(MemLabelId label) : m_Label(label), m_Scenes(label), m_LoadingScenes(label) {}
 
 QuarnScene& RuntimeSceneManager::GetDontDestroyOnLoadScene()
 {

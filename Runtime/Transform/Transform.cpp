@@ -238,8 +238,7 @@ void Transform::CheckConsistency()
     // end. The loop is cut here, at the transform that finds itself in it.
     if (IsInFatherCycle())
     {
-        ErrorStringObject("CheckConsistency: Transform is its own ancestor; detached from its parent",
-                          GetInstanceID());
+        ErrorStringObject("CheckConsistency: Transform is its own ancestor; detached from its parent", GetInstanceID());
         m_Father->RemoveFromChildren(*this);
         m_Father = nullptr;
         linksChanged = true;
@@ -385,9 +384,9 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
         return true;
     if (IsBeingDestroyed(this))
     {
-        ErrorString(Format("Cannot set the parent of the GameObject '%s' while it is being destroyed.",
-                           GameObjectName(this))
-                        .c_str());
+        ErrorString(
+            Format("Cannot set the parent of the GameObject '%s' while it is being destroyed.", GameObjectName(this))
+                .c_str());
         return false;
     }
     if (IsBeingDestroyed(parent))

@@ -102,8 +102,7 @@ struct GatherOutput
     std::atomic<size_t> count{0};
 };
 
-void GatherCallback(void* userData, uint32_t, const TransformAccess* accesses, const uint64_t* masks,
-                    uint32_t count)
+void GatherCallback(void* userData, uint32_t, const TransformAccess* accesses, const uint64_t* masks, uint32_t count)
 {
     GatherOutput& output = *static_cast<GatherOutput*>(userData);
     const size_t at = output.count.fetch_add(count, std::memory_order_relaxed);
@@ -382,7 +381,8 @@ void TransformChangeDispatch::CollectChanges(uint64_t systems, CollectCallback c
             for (size_t i = 0; i < range.m_RangeSize; ++i)
             {
                 TransformHierarchy* hierarchy = data->list[range.m_StartIndex + i];
-                if (hierarchy->jobFence.HasJob() && (dependencies.empty() || !(dependencies.back() == hierarchy->jobFence)))
+                if (hierarchy->jobFence.HasJob() &&
+                    (dependencies.empty() || !(dependencies.back() == hierarchy->jobFence)))
                     dependencies.push_back(hierarchy->jobFence);
                 hierarchy->jobFence.Clear();
             }
@@ -413,7 +413,7 @@ void TransformChangeDispatch::CollectChanges(uint64_t systems, CollectCallback c
 }
 
 size_t TransformChangeDispatch::GetAndClearChangedTransforms(TransformChangeSystemHandle system,
-                                                            dynamic_array<TransformAccess>& out)
+                                                             dynamic_array<TransformAccess>& out)
 {
     if (system < 0 || system >= kMaxSystems)
     {
@@ -431,8 +431,8 @@ size_t TransformChangeDispatch::GetAndClearChangedTransforms(TransformChangeSyst
 }
 
 size_t TransformChangeDispatch::GetAndClearChangedTransformsAndMasks(uint64_t systems,
-                                                                    dynamic_array<TransformAccess>& out,
-                                                                    dynamic_array<uint64_t>& outMasks)
+                                                                     dynamic_array<TransformAccess>& out,
+                                                                     dynamic_array<uint64_t>& outMasks)
 {
     const size_t bound = CountChangedUpperBound(systems);
     out.resize_uninitialized(bound);

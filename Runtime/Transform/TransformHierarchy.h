@@ -38,15 +38,15 @@ constexpr uint8_t kMirrored = 4;           // x*y*z negative (from the sign bits
 
 struct TransformHierarchy
 {
-    JobFence jobFence;         // last job scheduled on this hierarchy; completed before main-thread use
+    JobFence jobFence; // last job scheduled on this hierarchy; completed before main-thread use
     uint32_t slotCapacity = 0;
-    int32_t freeHead = -1;     // first free slot, -1 when none
+    int32_t freeHead = -1; // first free slot, -1 when none
     TransformTRS* localTRS = nullptr;
-    int32_t* parentSlot = nullptr;   // -1 for the root
-    int32_t* subtreeSize = nullptr;  // slots of the subtree rooted here, itself included
+    int32_t* parentSlot = nullptr;       // -1 for the root
+    int32_t* subtreeSize = nullptr;      // slots of the subtree rooted here, itself included
     Transform** slotTransform = nullptr; // owner; null after it was detached
-    int32_t pendingListIndex = -1;   // place in the change dispatch's pending list, -1 when not listed
-    uint64_t anyChanged = 0;         // OR of changedBits set since the dispatch last collected
+    int32_t pendingListIndex = -1;       // place in the change dispatch's pending list, -1 when not listed
+    uint64_t anyChanged = 0;             // OR of changedBits set since the dispatch last collected
     // Copies of the change dispatch's interest masks that the setters read.
     uint64_t selfOnlyInterestMask = 0; // kind 7
     uint64_t positionInterestMask = 0; // kind 0

@@ -156,8 +156,8 @@ void TransformHierarchyChangeDispatch::RecomputeClassInterest(TransformHierarchy
         RecomputeClassInterest(hierarchy, slot);
 }
 
-void TransformHierarchyChangeDispatch::DispatchSlots(TransformHierarchy& hierarchy, const int32_t* slots,
-                                                     size_t count, uint32_t kinds)
+void TransformHierarchyChangeDispatch::DispatchSlots(TransformHierarchy& hierarchy, const int32_t* slots, size_t count,
+                                                     uint32_t kinds)
 {
     using namespace TransformHierarchyChangeDispatchCpp;
     if (m_RegisteredSystems == 0 || count == 0)

@@ -255,15 +255,15 @@ uint32_t Transform::MoveSubtree(Transform* oldFather, Transform* newFather)
         return kHierarchySlotMoved | kHierarchyParentChanged;
     }
 
-    const bool sameHierarchy = oldFather != nullptr && oldFather->m_HierarchySlot.hierarchy == newFather->m_HierarchySlot.hierarchy;
+    const bool sameHierarchy =
+        oldFather != nullptr && oldFather->m_HierarchySlot.hierarchy == newFather->m_HierarchySlot.hierarchy;
     if (!sameHierarchy)
         newFather->EnsureHierarchyCapacity(size);
     TransformHierarchy& target = *newFather->m_HierarchySlot.hierarchy;
     const int32_t fatherSlot = static_cast<int32_t>(newFather->m_HierarchySlot.index);
     // The new father's last descendant before this transform joined its children (it is the last one).
     const size_t childCount = newFather->m_Children.size();
-    const int32_t after =
-        childCount >= 2 ? newFather->m_Children[childCount - 2]->GetLastDescendantSlot() : fatherSlot;
+    const int32_t after = childCount >= 2 ? newFather->m_Children[childCount - 2]->GetLastDescendantSlot() : fatherSlot;
 
     if (sameHierarchy)
     {
@@ -462,8 +462,8 @@ void Transform::MergeInto(Transform& kept, bool copyLocal)
             rect->SetAnchoredPosition(Vector2f(position.x, position.y));
     }
     // Trees whose links changed get records that match them again.
-    const bool anyHierarchy = formerRoots[0]->HasHierarchy() || formerRoots[1]->HasHierarchy() || HasHierarchy() ||
-                              kept.HasHierarchy();
+    const bool anyHierarchy =
+        formerRoots[0]->HasHierarchy() || formerRoots[1]->HasHierarchy() || HasHierarchy() || kept.HasHierarchy();
     if (anyHierarchy)
     {
         Transform* roots[4] = {formerRoots[0], formerRoots[1], formerRoots[2], &kept};

@@ -119,7 +119,8 @@ Vector3f InversePoint(const TransformHierarchy& hierarchy, int32_t slot, Vector3
 Quaternionf InverseRotation(const TransformHierarchy& hierarchy, int32_t slot, Quaternionf rotation)
 {
     AncestorChain chain(hierarchy, slot);
-    auto step = [&](const TransformTRS& level) { rotation = Mirror(Conjugate(level.rotation) * rotation, level.scale); };
+    auto step = [&](const TransformTRS& level)
+    { rotation = Mirror(Conjugate(level.rotation) * rotation, level.scale); };
     for (int32_t i = 0; i < chain.count; ++i)
         step(Level(hierarchy, chain.slots[i]));
     step(Level(hierarchy, slot));
@@ -197,8 +198,7 @@ using namespace TransformSpatialCpp;
 Vector3f Transform::GetLocalPosition()
 {
     const TransformAccess access = GetTransformAccess();
-    return access.hierarchy != nullptr ? ToVector3(access.hierarchy->localTRS[access.index].position)
-                                       : m_LocalPosition;
+    return access.hierarchy != nullptr ? ToVector3(access.hierarchy->localTRS[access.index].position) : m_LocalPosition;
 }
 
 Quaternionf Transform::GetLocalRotation()
@@ -251,9 +251,8 @@ void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation
 uint8_t Transform::GetCombinedScaleClass()
 {
     const TransformAccess access = GetTransformAccess();
-    return access.hierarchy != nullptr
-               ? ::GetCombinedScaleClass(*access.hierarchy, static_cast<int32_t>(access.index))
-               : ComputeScaleClass(m_LocalScale);
+    return access.hierarchy != nullptr ? ::GetCombinedScaleClass(*access.hierarchy, static_cast<int32_t>(access.index))
+                                       : ComputeScaleClass(m_LocalScale);
 }
 
 Matrix4x4f Transform::GetLocalToWorldMatrix()
@@ -377,7 +376,8 @@ Vector3f Transform::TransformVector(const Vector3f& vector)
     const TransformHierarchy& hierarchy = *access.hierarchy;
     Vector3f result = vector;
     for (int32_t s = static_cast<int32_t>(access.index); s >= 0; s = hierarchy.parentSlot[s])
-        result = RotateVectorByQuaternion(Level(hierarchy, s).rotation, Scale(ToVector3(Level(hierarchy, s).scale), result));
+        result =
+            RotateVectorByQuaternion(Level(hierarchy, s).rotation, Scale(ToVector3(Level(hierarchy, s).scale), result));
     return result;
 }
 
@@ -440,9 +440,9 @@ Vector3f Transform::InverseTransformDirection(const Vector3f& direction)
     {
         const TransformTRS& level = Level(hierarchy, chain.slots[i]);
         result = RotateVectorByQuaternion(Conjugate(level.rotation), result);
-        result = Vector3f(IsNegative(level.scale.x) ? -result.x : result.x,
-                          IsNegative(level.scale.y) ? -result.y : result.y,
-                          IsNegative(level.scale.z) ? -result.z : result.z);
+        result =
+            Vector3f(IsNegative(level.scale.x) ? -result.x : result.x, IsNegative(level.scale.y) ? -result.y : result.y,
+                     IsNegative(level.scale.z) ? -result.z : result.z);
     }
     // The script form does not apply the transform's own scale signs.
     return RotateVectorByQuaternion(Conjugate(Level(hierarchy, slot).rotation), result);

@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Transform* father = pick < poolSize ? pool[pick] : nullptr;
             const bool refused = father != nullptr && father->IsChildOf(*target);
             const bool result = target->SetParent(father, (kind & 4) ? Transform::SetParentMode::LocalValuesStay
-                                                                      : Transform::SetParentMode::WorldPositionStays);
+                                                                     : Transform::SetParentMode::WorldPositionStays);
             FUZZ_CHECK(result == !refused);
             FUZZ_CHECK(refused || target->GetParent() == father);
             break;

@@ -113,4 +113,3 @@ TEST_F(SceneManagerTest, SceneHandleIsMinusOneWithoutAnySceneWhenAsked)
 }
 
 // --- collection on job workers ---
-

@@ -18,7 +18,8 @@ using TransformChangeDispatchTest = TransformTest;
 TEST_F(TransformChangeDispatchTest, ChangeDispatchReportsExactlyTheChangedTransformsOfInterestedSystems)
 {
     TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
-    TransformChangeSystemHandle positions = dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
+    TransformChangeSystemHandle positions =
+        dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
     TransformChangeSystemHandle scales = dispatch.RegisterSystem("test scales", TransformChangeKind::kScaleChanged);
     Transform* father = MakeTransform("Father");
     Transform* child = MakeTransform("Child", father);
@@ -101,8 +102,8 @@ TEST_F(TransformChangeDispatchTest, HierarchyDispatchCallsAParentSystemOnceWithI
     TransformHierarchyChangeDispatch& dispatch = *GetTransformHierarchyChangeDispatch();
     TransformHierarchySystemHandle parents = dispatch.RegisterSystem(
         "test parents", TransformHierarchyChangeKind::kHierarchyParentChanged, &RecordDispatchedTransforms);
-    TransformHierarchySystemHandle children = dispatch.RegisterSystem(
-        "test children", 64, &RecordDispatchedTransforms); // a kind nobody dispatches
+    TransformHierarchySystemHandle children =
+        dispatch.RegisterSystem("test children", 64, &RecordDispatchedTransforms); // a kind nobody dispatches
     Transform* moving = MakeTransform("Moving");
     std::vector<Transform*> subtree = {moving};
     for (int i = 1; i < 10; ++i)
@@ -154,7 +155,8 @@ TEST_F(TransformChangeDispatchTest, CollectionOnWorkersReturnsEachChangeOnceAfte
 {
     TransformChangeDispatchTestsLocal::ScopedJobQueue queue(3);
     TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
-    TransformChangeSystemHandle positions = dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
+    TransformChangeSystemHandle positions =
+        dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
     std::vector<Transform*> roots;
     std::vector<Transform*> all;
     for (int tree = 0; tree < 40; ++tree)
@@ -176,8 +178,8 @@ TEST_F(TransformChangeDispatchTest, CollectionOnWorkersReturnsEachChangeOnceAfte
     for (Transform* root : roots)
         root->SetLocalPosition(Vector3f(1, 0, 0));
     TransformChangeDispatchTestsLocal::SlowWriter writer;
-    ScheduleJob(roots[7]->GetTransformAccessUnsynced().hierarchy->jobFence, &TransformChangeDispatchTestsLocal::SlowWriter::Job,
-                &writer);
+    ScheduleJob(roots[7]->GetTransformAccessUnsynced().hierarchy->jobFence,
+                &TransformChangeDispatchTestsLocal::SlowWriter::Job, &writer);
 
     ASSERT_EQ(dispatch.GetAndClearChangedTransforms(positions, changed), all.size());
     EXPECT_TRUE(writer.done.load()) << "the collection waited for the hierarchy's job";
@@ -214,11 +216,11 @@ TEST_F(TransformChangeDispatchTest, ChildrenChangedReachesTheFatherAndItsFollowi
     dispatch.UnregisterSystem(children);
 }
 
-
 TEST_F(TransformChangeDispatchTest, PendingListRenumbersOnlyTheMovedEntryWhenAQueuedHierarchyGoes)
 {
     TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
-    TransformChangeSystemHandle positions = dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
+    TransformChangeSystemHandle positions =
+        dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
     std::vector<Transform*> roots;
     for (int i = 0; i < 3; ++i)
     {
@@ -263,8 +265,10 @@ TEST_F(TransformChangeDispatchTest, NeverQueuedBitsListNoHierarchyAndStayUntilCl
 TEST_F(TransformChangeDispatchTest, MasksTellWhichSystemsHadEachChangeWhenCollectedTogether)
 {
     TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
-    TransformChangeSystemHandle positions = dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
-    TransformChangeSystemHandle rotations = dispatch.RegisterSystem("test rotations", TransformChangeKind::kRotationChanged);
+    TransformChangeSystemHandle positions =
+        dispatch.RegisterSystem("test positions", TransformChangeKind::kPositionChanged);
+    TransformChangeSystemHandle rotations =
+        dispatch.RegisterSystem("test rotations", TransformChangeKind::kRotationChanged);
     Transform* father = MakeTransform("Father");
     Transform* child = MakeTransform("Child", father);
     for (Transform* t : {father, child})

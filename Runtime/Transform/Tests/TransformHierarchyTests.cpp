@@ -17,7 +17,7 @@ TEST(TransformHierarchy, ScaleClassFollowsSignsAndToleranceWhenComputed)
         Vector3f scale;
         uint8_t expected;
     };
-    const Case cases[] = {{{1, 1, 1.00005f}, 0}, {{2, 2, 2}, 1}, {{1, 2, 1}, 2},
+    const Case cases[] = {{{1, 1, 1.00005f}, 0}, {{2, 2, 2}, 1},  {{1, 2, 1}, 2},
                           {{-1, -1, 1}, 2},      {{-1, 1, 1}, 6}, {{-1, -1, -1}, 6}};
     for (const Case& c : cases)
     {
@@ -25,7 +25,6 @@ TEST(TransformHierarchy, ScaleClassFollowsSignsAndToleranceWhenComputed)
         EXPECT_EQ(ComputeScaleClass(c.scale), c.expected);
     }
 }
-
 
 TEST_F(TransformHierarchyTest, CombinedScaleClassCancelsMirroringWhenTwoLevelsMirror)
 {
@@ -134,4 +133,3 @@ TEST_F(TransformHierarchyTest, ClonedSubtreeIsRelinkedThroughTheSlotMapWhenCopie
     EXPECT_TRUE(cloneRoot.GetChild(0).GetHasChanged()) << "the copy starts changed";
     cloneRoot.PreDestroyCleanup();
 }
-

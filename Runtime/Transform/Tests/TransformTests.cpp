@@ -32,7 +32,13 @@ TEST_F(TransformTest, WorldValuesComposeByTheLevelRulesWhenFathersRotateAndScale
     };
     const float h = 0.7071068f;
     const Case cases[] = {
-        {"rotated and scaled father", {5, 0, 0}, AxisAngle({0, 0, 1}, 90), {2, 2, 2}, {1, 0, 0}, {}, {5, 2, 0},
+        {"rotated and scaled father",
+         {5, 0, 0},
+         AxisAngle({0, 0, 1}, 90),
+         {2, 2, 2},
+         {1, 0, 0},
+         {},
+         {5, 2, 0},
          AxisAngle({0, 0, 1}, 90)},
         {"x mirror keeps an identity rotation", {}, {}, {-1, 1, 1}, {}, {}, {}, {}},
         {"x mirror keeps x of an x rotation", {}, {}, {-1, 1, 1}, {}, {h, 0, 0, h}, {}, {h, 0, 0, h}},
@@ -331,8 +337,8 @@ TEST_F(TransformTest, TransformDataRoundTripsThroughBothReadersAndDescribesItsFi
         // Its father does not list it (no consistency pass ran): it goes before the father does.
         DestroySingleObject(copy);
     }
-    const char* const names[] = {"m_GameObject", "m_LocalRotation", "m_LocalPosition", "m_LocalScale",
-                                 "m_Children",   "m_Father"};
+    const char* const names[] = {"m_GameObject", "m_LocalRotation", "m_LocalPosition",
+                                 "m_LocalScale", "m_Children",      "m_Father"};
     TypeTreeIterator field = tree.Root().Children();
     for (const char* name : names)
     {
