@@ -77,7 +77,7 @@ bool IsFinite(float value)
 
 // --- class set-up ---
 
-void Transform::InitializeClass()
+void Transform::RegisterHasChangedSystem()
 {
     using namespace TransformCpp;
     MessageHandler& handler = GetMessageHandler();
@@ -96,7 +96,7 @@ void Transform::InitializeClass()
     dispatch->SetSystemNotQueued(s_HasChangedSystem, true);
 }
 
-void Transform::CleanupClass()
+void Transform::UnregisterHasChangedSystem()
 {
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         dispatch->UnregisterSystem(TransformCpp::s_HasChangedSystem);
@@ -329,6 +329,12 @@ bool Transform::IsInFatherCycle() const
         t = t->m_Father;
     } while (t != slow);
     return false;
+}
+
+size_t Transform::FindChildEntry(const Transform& father, const Transform& child)
+{
+    const int32_t index = father.GetChildIndex(child);
+    return index >= 0 ? static_cast<size_t>(index) : father.m_Children.size();
 }
 
 void Transform::RemoveFromChildren(Transform& child)

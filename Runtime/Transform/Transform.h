@@ -48,9 +48,13 @@ public:
 
     Transform(MemLabelId label, ObjectCreationMode mode);
 
-    // Class set-up: the component-change handlers and the hasChanged change system.
-    static void InitializeClass();
-    static void CleanupClass();
+    // Class set-up: RegisterHasChangedSystem, and its clean-up.
+    static void InitializeClass() { RegisterHasChangedSystem(); }
+    static void CleanupClass() { UnregisterHasChangedSystem(); }
+    // The handlers of "OnDidAddComponent" / "OnDidRemoveComponent" and the never-queued change
+    // system "gHasChangedDeprecatedSystem" (kinds 0, 1, 2, bound to the Transform class).
+    static void RegisterHasChangedSystem();
+    static void UnregisterHasChangedSystem();
     // The single bit of the hasChanged system (0 before the class is initialised).
     static uint64_t GetHasChangedSystemMask();
 
@@ -81,6 +85,8 @@ public:
     Transform& GetChild(size_t index) const { return *m_Children[index]; }
     // -1 when `child` is not a direct child.
     int32_t GetChildIndex(const Transform& child) const;
+    // The child's position in the father's children, or the child count when it is not there.
+    static size_t FindChildEntry(const Transform& father, const Transform& child);
     // True when the father is now `parent`. Refused with an error while this game object or the new
     // father's is being destroyed, or while the old (else the new) father's game object is being
     // activated or deactivated; refused silently when `parent` is this transform or below it. Sends

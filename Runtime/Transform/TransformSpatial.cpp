@@ -6,6 +6,7 @@
 #include "Runtime/Math/QuaternionRotation.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformSlotMath.h"
 
 #include <cmath>
 
@@ -287,12 +288,7 @@ Matrix4x4f Transform::GetWorldToLocalMatrix()
     }
     else
     {
-        // From the slot up to the root: inverse(slot) * inverse(father) * ...
-        const TransformHierarchy& hierarchy = *access.hierarchy;
-        const int32_t slot = static_cast<int32_t>(access.index);
-        m = InverseLevelMatrix(Level(hierarchy, slot));
-        for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
-            m *= InverseLevelMatrix(Level(hierarchy, s));
+        m = ComputeWorldToLocalMatrix(*access.hierarchy, static_cast<int32_t>(access.index));
     }
     m.Get(3, 0) = 0.0f;
     m.Get(3, 1) = 0.0f;
@@ -407,7 +403,7 @@ Vector3f Transform::InverseTransformPoint(const Vector3f& point)
     if (access.hierarchy == nullptr)
         return InverseScale(RotateVectorByQuaternion(Conjugate(m_LocalRotation), point - m_LocalPosition),
                             ToVector4(m_LocalScale));
-    return InversePoint(*access.hierarchy, static_cast<int32_t>(access.index), point);
+    return ::InverseTransformPoint(*access.hierarchy, static_cast<int32_t>(access.index), point);
 }
 
 Vector3f Transform::InverseTransformVector(const Vector3f& vector)
@@ -432,20 +428,8 @@ Vector3f Transform::InverseTransformDirection(const Vector3f& direction)
     const TransformAccess access = GetTransformAccess();
     if (access.hierarchy == nullptr)
         return RotateVectorByQuaternion(Conjugate(m_LocalRotation), direction);
-    const TransformHierarchy& hierarchy = *access.hierarchy;
-    const int32_t slot = static_cast<int32_t>(access.index);
-    AncestorChain chain(hierarchy, slot);
-    Vector3f result = direction;
-    for (int32_t i = 0; i < chain.count; ++i)
-    {
-        const TransformTRS& level = Level(hierarchy, chain.slots[i]);
-        result = RotateVectorByQuaternion(Conjugate(level.rotation), result);
-        result =
-            Vector3f(IsNegative(level.scale.x) ? -result.x : result.x, IsNegative(level.scale.y) ? -result.y : result.y,
-                     IsNegative(level.scale.z) ? -result.z : result.z);
-    }
     // The script form does not apply the transform's own scale signs.
-    return RotateVectorByQuaternion(Conjugate(Level(hierarchy, slot).rotation), result);
+    return ::InverseTransformDirection(*access.hierarchy, static_cast<int32_t>(access.index), direction, false);
 }
 
 // --- setters ---
@@ -730,4 +714,50 @@ bool Transform::SetWorldPositionRotationAndScale(const Vector3f& position, const
         MarkSubtree(masks.scale | masks.self, masks.position | masks.rotation | masks.scale);
     }
     return positionChanged || rotationChanged || scaleChanged;
+}
+
+// --- conversions for systems holding a slot ---
+
+Vector3f InverseTransformPoint(const TransformHierarchy& hierarchy, int32_t slot, const Vector3f& point)
+{
+    return InversePoint(hierarchy, slot, point);
+}
+
+Quaternionf InverseTransformRotation(const TransformAccess& access, const Quaternionf& rotation)
+{
+    return InverseRotation(*access.hierarchy, static_cast<int32_t>(access.index), rotation);
+}
+
+Vector3f InverseTransformDirection(const TransformHierarchy& hierarchy, int32_t slot, const Vector3f& direction,
+                                   bool mirror)
+{
+    AncestorChain chain(hierarchy, slot);
+    Vector3f result = direction;
+    auto step = [&](const TransformTRS& level, bool applySigns)
+    {
+        result = RotateVectorByQuaternion(Conjugate(level.rotation), result);
+        if (applySigns)
+            result = Vector3f(IsNegative(level.scale.x) ? -result.x : result.x,
+                              IsNegative(level.scale.y) ? -result.y : result.y,
+                              IsNegative(level.scale.z) ? -result.z : result.z);
+    };
+    for (int32_t i = 0; i < chain.count; ++i)
+        step(Level(hierarchy, chain.slots[i]), true);
+    step(Level(hierarchy, slot), mirror);
+    return result;
+}
+
+void WorldToLocalPositionAndRotation(const TransformAccess& access, Vector3f& position, Quaternionf& rotation)
+{
+    const int32_t slot = static_cast<int32_t>(access.index);
+    position = InversePoint(*access.hierarchy, slot, position);
+    rotation = InverseRotation(*access.hierarchy, slot, rotation);
+}
+
+Matrix4x4f ComputeWorldToLocalMatrix(const TransformHierarchy& hierarchy, int32_t slot)
+{
+    Matrix4x4f m = InverseLevelMatrix(Level(hierarchy, slot));
+    for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
+        m *= InverseLevelMatrix(Level(hierarchy, s));
+    return m;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformSlotMath.h"
 
 #include <gtest/gtest.h>
 
@@ -550,4 +551,36 @@ TEST_F(TransformTest, WorldScaleAndPlacementSurviveAMoveUnderARotatedScaledFathe
     const Vector3f point(0.5f, -2, 4);
     EXPECT_TRUE(CompareApproximately(toLocal.MultiplyPoint3(toWorld.MultiplyPoint3(point)), point, 1e-3f));
     EXPECT_TRUE(CompareApproximately(moving->InverseTransformPoint(moving->TransformPoint(point)), point, 1e-3f));
+}
+
+TEST_F(TransformTest, SlotConversionsInvertTheWorldRulesWhenGivenASlot)
+{
+    Transform* father = MakeTransform("Father");
+    father->SetLocalPosition(Vector3f(2, 0, 0));
+    father->SetLocalRotation(AxisAngle(Vector3f(1, 1, 0), 40));
+    father->SetLocalScale(Vector3f(1, -2, 1));
+    Transform* child = MakeTransform("Child", father);
+    child->SetLocalPosition(Vector3f(0, 1, 3));
+    child->SetLocalRotation(AxisAngle(Vector3f(0, 0, 1), 25));
+    child->SetLocalScale(Vector3f(-1, 1, 1));
+    const TransformAccess access = child->GetTransformAccess();
+    const int32_t slot = static_cast<int32_t>(access.index);
+
+    Vector3f position = child->GetPosition();
+    Quaternionf rotation = child->GetRotation();
+    const TransformAccess fatherAccess = father->GetTransformAccess();
+    WorldToLocalPositionAndRotation(fatherAccess, position, rotation);
+    EXPECT_TRUE(CompareApproximately(position, Vector3f(0, 1, 3), kTolerance));
+    EXPECT_TRUE(SameRotation(rotation, child->GetLocalRotation(), kTolerance));
+    EXPECT_TRUE(
+        SameRotation(InverseTransformRotation(access, child->GetRotation()), Quaternionf::Identity(), kTolerance));
+
+    const Vector3f direction = child->TransformDirection(Vector3f(1, 0, 0));
+    const Vector3f back = InverseTransformDirection(*access.hierarchy, slot, direction, false);
+    const Vector3f mirrored = InverseTransformDirection(*access.hierarchy, slot, direction, true);
+    EXPECT_TRUE(CompareApproximately(back, Vector3f(1, 0, 0), kTolerance));
+    EXPECT_TRUE(CompareApproximately(mirrored, Vector3f(-1, 0, 0), kTolerance)) << "its own x sign undone too";
+    const Vector3f point(1, 2, 3);
+    EXPECT_TRUE(CompareApproximately(
+        ComputeWorldToLocalMatrix(*access.hierarchy, slot).MultiplyPoint3(child->TransformPoint(point)), point, 1e-3f));
 }
