@@ -7,3 +7,9 @@ void RectTransform::Reset()
     Transform::Reset();
     m_AnchoredPosition = Vector2f();
 }
+
+void RectTransform::OnReplacedTransform()
+{
+    const Vector3f position = GetLocalPosition();
+    m_AnchoredPosition = Vector2f(position.x, position.y);
+}

@@ -14,6 +14,8 @@ public:
     RectTransform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode) {}
 
     void Reset() override;
+    // After replacing a plain transform: the old local x and y become the anchored position.
+    void OnReplacedTransform() override;
 
     const Vector2f& GetAnchoredPosition() const { return m_AnchoredPosition; }
     void SetAnchoredPosition(const Vector2f& position) { m_AnchoredPosition = position; }
