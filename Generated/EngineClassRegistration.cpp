@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -15,6 +16,7 @@ void RegisterEngineClasses()
 {
     RegisterMessageParameterTypes();
     EditorExtension::RegisterClass("Core");
+    NamedObject::RegisterClass("Core");
     GameObject::RegisterClass("Core");
     Component::RegisterClass("Core");
     Behaviour::RegisterClass("Core");
