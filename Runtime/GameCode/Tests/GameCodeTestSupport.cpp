@@ -1,22 +1,71 @@
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+QUARN_IMPLEMENT_OBJECT(ReferrerComponent, 940001, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(ReferrerAsset, 940002, "", TypeFlags::None)
+
+bool ReferrerComponent::s_DestroyGameObjectOnWake = false;
+
+template <class TransferFunction> void ReferrerComponent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_First, "m_First");
+    transfer.Transfer(m_Second, "m_Second");
+    transfer.Transfer(m_Value, "m_Value");
+}
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(ReferrerComponent)
+
+template <class TransferFunction> void ReferrerAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Target, "m_Target");
+    transfer.Transfer(m_Value, "m_Value");
+}
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(ReferrerAsset)
+
+std::vector<std::string>& GameCodeEvents()
+{
+    static std::vector<std::string> s_Events;
+    return s_Events;
+}
+
+void ReferrerComponent::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    GameCodeEvents().push_back("Awake" + std::to_string(static_cast<int>(mode)) + ":" + GetName());
+    if (s_DestroyGameObjectOnWake && GetGameObjectPtr() != nullptr)
+        DestroyObjectHighLevel(GetGameObjectPtr());
+}
 
 namespace GameCodeTestSupportCpp
 {
+void RecordMessage(Object* receiver, int32_t messageID, MessageData* data)
+{
+    GameCodeEvents().push_back(std::string(GetMessageIdentifier(messageID).messageName) + ":" + receiver->GetName());
+}
+
 class Environment : public testing::Environment
 {
 public:
     void SetUp() override
     {
         StartupOptions options;
+        options.registerExtraClasses = [] {
+            ReferrerComponent::RegisterClass("Test");
+            ReferrerAsset::RegisterClass("Test");
+        };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
+        GetMessageHandler().RegisterMessageCallback(ReferrerComponent::GetTypeStatic(), kOnTransformChildrenChanged,
+                                                    &RecordMessage, nullptr);
         GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
     }
@@ -28,7 +77,9 @@ const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironm
 
 void GameCodeTest::TearDown()
 {
+    ReferrerComponent::s_DestroyGameObjectOnWake = false;
     DestroyMadeObjects();
+    GameCodeEvents().clear();
     ScriptingReachSafePoint();
 }
 

@@ -3,7 +3,10 @@
 // test binary (never torn down). The fixture makes game objects with transforms and destroys what
 // is left of them at the end, and captures the log.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Serialize/ObjectTransferEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,39 @@
 #include <vector>
 
 class Transform;
+
+// A component holding two references and a value; it logs the messages and wake-ups it receives.
+class ReferrerComponent : public Component
+{
+    QUARN_DECLARE_OBJECT(ReferrerComponent, Component)
+    // m_First, m_Second ("PPtr<Object>"), m_Value ("int").
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    ReferrerComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    PPtr<Object> m_First;
+    PPtr<Object> m_Second;
+    int32_t m_Value = 0;
+    // Set before cloning: the copy destroys its game object when it wakes up.
+    static bool s_DestroyGameObjectOnWake;
+};
+
+// A named asset holding one reference and a value.
+class ReferrerAsset : public NamedObject
+{
+    QUARN_DECLARE_OBJECT(ReferrerAsset, NamedObject)
+    // The name, then m_Target ("PPtr<Object>") and m_Value ("int").
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    ReferrerAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+    PPtr<Object> m_Target;
+    int32_t m_Value = 0;
+};
+
+// What the test components logged ("Awake4:<game object name>", "OnTransformChildrenChanged:<name>").
+std::vector<std::string>& GameCodeEvents();
 
 class GameCodeTest : public testing::Test
 {
