@@ -4,6 +4,7 @@
 #include "Generated/ModuleRegistration.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -125,6 +126,7 @@ bool StartObjectModel(const StartupOptions& options)
     TypeManager& types = GetTypeManager();
     types.InitializeTypes();
     GetMessageHandler().Initialize(Object::GetTypeStatic());
+    InitializeManagerContext();
     types.CallInitializeCallbacks();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
+#include "Runtime/Input/InputStatics.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -44,6 +45,7 @@ void RegisterRuntimeStatics()
     RegisterMessageHandlerStatic();
     RegisterEndOfFrameCallbackQueue();
     RegisterSerializeStatics();
+    RegisterInputStatics();
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)
