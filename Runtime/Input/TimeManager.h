@@ -76,7 +76,7 @@ public:
     // runtime's incremental collector. Other events do nothing.
     void OnFrameEvent(int32_t event);
     // The time left in this frame against the shortest recent frame interval, in nanoseconds as the
-    // incremental collector takes it; 0 while fewer than 100 frame starts were recorded.
+    // incremental collector takes it; 0 until the ring holds 99 frame starts.
     int64_t GetFrameSpareTimeNanoseconds() const;
 
     // --- settings ---
