@@ -2,6 +2,7 @@
 // Fixtures of the time and input tests: an engine clock that moves only when a test says so,
 // managers created into their table slots, and object transfers over a byte array.
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -10,7 +11,6 @@
 
 #include <cstdint>
 
-class Object;
 using ByteBuffer = dynamic_array<uint8_t>;
 
 // While it lives, the engine clock reads what the test set; it starts at 1000 s so that a reset

@@ -341,7 +341,9 @@ TEST(TimeManager, GivesTheCollectorTheFrameSpareTimeOnlyAfterAFullHistory)
         time->OnFrameEvent(TimeManager::kFrameStart);
         // Unwritten entries read 0, so an interval into one is negative until 99 starts are known.
         if (frame < TimeManager::kFrameStartHistorySize - 2)
+        {
             EXPECT_EQ(time->GetFrameSpareTimeNanoseconds(), 0) << "frame " << frame << ": the ring is not full";
+        }
         time->Update();
         clock.Advance(frame % 2 == 0 ? 0.020 : 0.016);
     }
