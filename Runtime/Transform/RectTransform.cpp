@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Transform/RectTransformPropertyBinding.h"
 
 #include <bit>
 #include <cmath>
@@ -59,6 +60,16 @@ bool CompareApproximatelyUlps(float a, float b, int32_t maxUlps)
     const int32_t ia = std::bit_cast<int32_t>(a);
     const int32_t ib = std::bit_cast<int32_t>(b);
     return std::llabs(static_cast<int64_t>(ia) - static_cast<int64_t>(ib)) <= maxUlps;
+}
+
+void RectTransform::InitializeClass()
+{
+    RectTransformPropertyBinding::Create();
+}
+
+void RectTransform::CleanupClass()
+{
+    RectTransformPropertyBinding::Destroy();
 }
 
 template <class TransferFunction> void RectTransform::Transfer(TransferFunction& transfer)

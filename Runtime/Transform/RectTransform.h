@@ -31,6 +31,10 @@ class RectTransform final : public Transform
 public:
     RectTransform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode) {}
 
+    // The animation binding lives from class registration to shutdown.
+    static void InitializeClass();
+    static void CleanupClass();
+
     // The transform's reset, then the layout defaults; the rectangle is marked for recomputation.
     void Reset() override;
     // Lays the rectangle out (with the dimension message unless the mode is a load or a plain
