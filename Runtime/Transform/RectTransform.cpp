@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/MatrixInverse.h"
+#include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Transform/RectTransformPropertyBinding.h"
@@ -49,6 +52,21 @@ void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
 }
 
 void CollectPendingRects(Transform& transform, dynamic_array<RectTransform*>& out);
+
+// Local space to world space through the parent chain. The transform hierarchy's cached world
+// values take this over once they exist; until then re-parenting computes them here.
+Matrix4x4f LocalToWorld(const Transform& transform)
+{
+    Matrix4x4f local;
+    local.SetTRS(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale());
+    if (const Transform* parent = transform.GetParent())
+    {
+        Matrix4x4f world;
+        MultiplyMatrices4x4(LocalToWorld(*parent), local, &world);
+        return world;
+    }
+    return local;
+}
 } // namespace RectTransformCpp
 
 bool CompareApproximatelyUlps(float a, float b, int32_t maxUlps)
@@ -147,6 +165,11 @@ void RectTransform::PlaceLocalXY(const Vector2f& xy)
     m_LaidOutPosition = GetLocalPosition();
 }
 
+Vector2f RectTransform::GetLaidOutSize(const Corners& corners) const
+{
+    return Vector2f(m_SizeDelta.x + (corners.max.x - corners.min.x), m_SizeDelta.y + (corners.max.y - corners.min.y));
+}
+
 uint32_t RectTransform::UpdateRect()
 {
     const Corners corners = GetAnchorCorners();
@@ -158,9 +181,8 @@ uint32_t RectTransform::UpdateRect()
         PlaceLocalXY(pivot);
         changed |= 1u;
     }
-    const float width = m_SizeDelta.x + (corners.max.x - corners.min.x);
-    const float height = m_SizeDelta.y + (corners.max.y - corners.min.y);
-    const Rectf rect(-width * m_Pivot.x, -height * m_Pivot.y, width, height);
+    const Vector2f size = GetLaidOutSize(corners);
+    const Rectf rect(-size.x * m_Pivot.x, -size.y * m_Pivot.y, size.x, size.y);
     if (!(rect == m_Rect))
     {
         m_Rect = rect;
@@ -269,6 +291,38 @@ void RectTransform::OnParentChanged(Transform* const* transforms, size_t count)
         if (RectTransform* rect = DynamicObjectCast<RectTransform>(transforms[i]))
             rect->UpdateRectRecursive(true);
     }
+}
+
+RectTransform::WorldPlacement RectTransform::RecordWorldPlacement()
+{
+    RectTransformCpp::DepthScope depth;
+    const Rectf rect = GetRect();
+    return WorldPlacement{Vector2f(rect.width, rect.height), RectTransformCpp::LocalToWorld(*this).GetPosition()};
+}
+
+void RectTransform::RestoreWorldPlacement(const Vector3f& worldPosition, const Vector2f& size, bool sendMessage)
+{
+    using namespace RectTransformCpp;
+    DepthScope depth;
+    const Vector2f current = GetLaidOutSize(GetAnchorCorners());
+    m_SizeDelta = Vector2f(m_SizeDelta.x + size.x - current.x, m_SizeDelta.y + size.y - current.y);
+    UpdateRect();
+    const Vector3f position = LocalToWorld(*this).GetPosition();
+    const Transform& space = GetParent() != nullptr ? *GetParent() : *this;
+    Matrix4x4f worldToLocal;
+    // A space scaled to nothing has no way back: the anchored position is left as it is.
+    if (!InvertMatrix4x4Full(LocalToWorld(space), &worldToLocal))
+    {
+        UpdateRectRecursive(sendMessage);
+        return;
+    }
+    const Vector3f delta(worldPosition.x - position.x, worldPosition.y - position.y, worldPosition.z - position.z);
+    const Vector3f c0 = worldToLocal.GetAxis(0);
+    const Vector3f c1 = worldToLocal.GetAxis(1);
+    const Vector3f c2 = worldToLocal.GetAxis(2);
+    m_AnchoredPosition.x += c0.x * delta.x + c1.x * delta.y + c2.x * delta.z;
+    m_AnchoredPosition.y += c0.y * delta.x + c1.y * delta.y + c2.y * delta.z;
+    UpdateRectRecursive(sendMessage);
 }
 
 void RectTransform::SendReapplyDrivenProperties()

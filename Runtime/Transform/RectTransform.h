@@ -76,6 +76,18 @@ public:
     static void UpdateAllPendingPositions();
     // Lays out the rectangles of transforms whose parent changed (the hierarchy change callback).
     static void OnParentChanged(Transform* const* transforms, size_t count);
+    // --- re-parenting with the world position kept ---
+    struct WorldPlacement
+    {
+        Vector2f size;         // of the rectangle
+        Vector3f worldPosition; // of the pivot
+    };
+    // The rectangle's size and the pivot's world position, after folding.
+    WorldPlacement RecordWorldPlacement();
+    // After a move: the size delta gives the rectangle the recorded size again, and the anchored
+    // position puts the pivot back at the recorded world position; then the layout runs.
+    void RestoreWorldPlacement(const Vector3f& worldPosition, const Vector2f& size, bool sendMessage);
+
     // The script side's reapply hook for layout-driven properties; skipped while no scripting
     // manager exists.
     void SendReapplyDrivenProperties();
@@ -107,6 +119,8 @@ private:
     // The anchors' reference corners in the parent's rectangle ((0, 0) without a rectangle parent).
     Corners GetAnchorCorners();
     Vector2f GetPivotPositionInParent(const Corners& corners) const;
+    // Size of the rectangle the current values lay out (before any recomputation is stored).
+    Vector2f GetLaidOutSize(const Corners& corners) const;
     // Recomputes the local position and the rectangle; bit 1: position moved, bit 2: rectangle changed.
     uint32_t UpdateRect();
     void PlaceLocalXY(const Vector2f& xy);

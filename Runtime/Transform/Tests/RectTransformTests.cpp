@@ -324,3 +324,43 @@ TEST_F(RectTransformTest, RoundTripsItsLayoutAndMarksTheRectangleDirtyWhenRead)
         EXPECT_EQ(copy->GetAnchoredPosition(), Vector2f(5.0f, 6.0f));
     }
 }
+
+TEST_F(RectTransformTest, KeepsSizeAndWorldPositionWhenReparentedWithWorldPlacement)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f targetPosition;
+        Vector3f targetScale;
+        Vector2f targetSize;
+    };
+    const Case cases[] = {
+        {"moved parent", {100.0f, -40.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {300.0f, 80.0f}},
+        {"scaled parent", {10.0f, 20.0f, 0.0f}, {2.0f, 0.5f, 1.0f}, {50.0f, 50.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RectTransform* source = MakeRect("Source");
+        source->SetSizeDelta(Vector2f(200.0f, 100.0f));
+        source->SetAnchoredPosition(Vector2f(-30.0f, 15.0f));
+        RectTransform* target = MakeRect("Target");
+        target->SetSizeDelta(c.targetSize);
+        target->SetAnchoredPosition(Vector2f(c.targetPosition.x, c.targetPosition.y));
+        target->SetLocalScale(c.targetScale);
+        RectTransform* moved = MakeRect("Moved", source);
+        moved->SetAnchorMin(Vector2f(0.0f, 0.0f));
+        moved->SetAnchorMax(Vector2f(1.0f, 0.5f));
+        moved->SetSizeDelta(Vector2f(-20.0f, 10.0f));
+        moved->SetAnchoredPosition(Vector2f(7.0f, 3.0f));
+
+        const RectTransform::WorldPlacement before = moved->RecordWorldPlacement();
+        moved->SetParent(target);
+        moved->RestoreWorldPlacement(before.worldPosition, before.size, true);
+        const RectTransform::WorldPlacement after = moved->RecordWorldPlacement();
+        EXPECT_NEAR(after.size.x, before.size.x, 1e-4f);
+        EXPECT_NEAR(after.size.y, before.size.y, 1e-4f);
+        EXPECT_NEAR(after.worldPosition.x, before.worldPosition.x, 1e-3f);
+        EXPECT_NEAR(after.worldPosition.y, before.worldPosition.y, 1e-3f);
+    }
+}
