@@ -68,7 +68,9 @@ private:
     void ApplyGravity(float dt);
 
     core::string m_Name;
-    uint32_t m_NameHash = 0;
+    // The empty name's hash (the FNV-1a offset basis), so an axis that was never named, such as one
+    // a settings read appended without finding its stored data, is still found by its name.
+    uint32_t m_NameHash = 2166136261u;
     float m_Value = 0.0f;
     float m_RawValue = 0.0f;
 };

@@ -185,6 +185,31 @@ int main(int argc, char** argv)
     old.GetData().m_Nodes[0].m_Version = 1; // settings from before Submit and Cancel
     ok = WriteSeed(folder, "seed-version-1", seed(old, data)) && ok;
     ok = WriteSeed(folder, "seed-cut-in-half", seed(tree, Bytes(data.begin(), data.begin() + data.size() / 2))) && ok;
+
+    // 20 axes whose stored elements the reader cannot find (the element node under another name):
+    // the list grows by new, unread axes past the 18 defaults, whose name hash must still be the
+    // empty name's.
+    input->GetAxes().resize(20);
+    TypeTree renamed;
+    {
+        GenerateTypeTree generate(renamed, 0, input, sizeof(InputManager));
+        input->TransferTypeTree(generate);
+    }
+    TypeTreeData& nodes = renamed.GetData();
+    for (TypeTreeNode& node : nodes.m_Nodes)
+    {
+        if (std::strcmp(TypeTree_GetString(nodes, node.m_TypeStrOffset), "InputAxis") == 0)
+            TypeTree_SetNodeName(nodes, node, "item");
+    }
+    dynamic_array<uint8_t> twenty(kMemTest);
+    {
+        StreamedBinaryWrite write(0);
+        MemoryCacheWriter sink(twenty);
+        write.GetCachedWriter().InitWrite(sink);
+        input->TransferWrite(write);
+        write.GetCachedWriter().CompleteWriting();
+    }
+    ok = WriteSeed(folder, "seed-axes-unread", seed(renamed, Bytes(twenty.begin(), twenty.end()))) && ok;
     DestroySingleObject(input);
     return ok ? 0 : 1;
 }

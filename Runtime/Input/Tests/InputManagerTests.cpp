@@ -212,6 +212,17 @@ TEST(InputManager, ReadsUnknownAxesAsZeroSilently)
     EXPECT_TRUE(capture.GetConsoleText().empty());
 }
 
+TEST(InputManager, FindsAnAxisThatWasNeverNamedByTheEmptyName)
+{
+    ScopedManager<InputManager> input(kInputManagerSlot);
+    input->GetAxes().clear();
+    input->GetAxes().resize(2); // as a settings read appends axes whose stored data it cannot find
+    input->GetAxes()[1].SetValueForTesting(0.25f);
+    EXPECT_EQ(input->GetAxes()[0].GetNameHash(), HashAxisName(""));
+    EXPECT_EQ(input->GetAxis(""), 0.25f);
+    EXPECT_TRUE(input->HasAxisOrButton(""));
+}
+
 TEST(InputManager, ReportsAKeyPressedAndReleasedInOneFrameUntilTheFrameEnds)
 {
     ScopedManager<InputManager> input(kInputManagerSlot);
