@@ -78,6 +78,12 @@ void TimeManager::CheckConsistency()
         m_MaximumTimestep = step;
     if (!(m_MaximumParticleTimestep >= step))
         m_MaximumParticleTimestep = step;
+    // A stored scale the setter would refuse: negative clamps to 0, NaN (which would make every later
+    // time NaN) takes the default.
+    if (std::isnan(m_TimeScale))
+        m_TimeScale = 1.0f;
+    else if (m_TimeScale < 0.0f)
+        m_TimeScale = 0.0f;
 }
 
 void TimeManager::Reset()

@@ -54,7 +54,8 @@ public:
 
     // --- overrides ---
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    // Fixed timestep into [0.0001, 10]; both caps raised to at least the fixed timestep.
+    // Fixed timestep into [0.0001, 10]; both caps raised to at least the fixed timestep; a negative
+    // time scale becomes 0 and a NaN one 1.
     void CheckConsistency() override;
     // The four serialized settings to their defaults.
     void Reset() override;

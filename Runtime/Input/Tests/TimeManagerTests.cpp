@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace TimeManagerTestsLocal
@@ -275,7 +276,7 @@ TEST(TimeManager, RefusesNegativeAndNaNTimeScalesWhenSet)
     EXPECT_TRUE(std::isfinite(time->GetFixedTime()));
 }
 
-TEST(TimeManager, ClampsTheStepsIntoTheirLimitsWhenCheckingConsistency)
+TEST(TimeManager, ClampsTheSettingsIntoTheirLimitsWhenCheckingConsistency)
 {
     FakeEngineClock clock;
     ScopedManager<TimeManager> time(kTimeManagerSlot);
@@ -304,6 +305,22 @@ TEST(TimeManager, ClampsTheStepsIntoTheirLimitsWhenCheckingConsistency)
         EXPECT_EQ(time->GetFixedDeltaTime(), c.expectedFixed);
         EXPECT_EQ(time->GetMaximumDeltaTime(), c.expectedMaximum);
         EXPECT_EQ(time->GetMaximumParticleDeltaTime(), c.expectedParticle);
+    }
+    // A loaded time scale gets no setter check: the consistency check refuses what the setter would.
+    struct ScaleCase
+    {
+        float stored, expected;
+    };
+    const ScaleCase scales[] = {{-2.0f, 0.0f}, {nan, 1.0f}, {0.0f, 0.0f}, {3.0f, 3.0f}};
+    for (const ScaleCase& c : scales)
+    {
+        SCOPED_TRACE(testing::Message() << "stored scale " << c.stored);
+        ByteBuffer bytes(kMemTempAlloc);
+        WriteObject(*time, bytes);
+        std::memcpy(bytes.data() + 8, &c.stored, sizeof(float)); // "m_TimeScale" is the third float
+        ReadObject(*time, bytes);
+        time->CheckConsistency();
+        EXPECT_EQ(time->GetTimeScale(), c.expected);
     }
 }
 
