@@ -3,6 +3,7 @@
 #include "Generated/EngineClassRegistration.h"
 #include "Generated/ModuleRegistration.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
+#include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -83,7 +84,13 @@ bool RecordMainThread(const StartupOptions&)
 
 bool StartMemoryManager(const StartupOptions&)
 {
-    GetMemoryManager().InitializeMainThread();
+    MemoryManager& manager = GetMemoryManager();
+    if (HasARGV("debugallocator"))
+    {
+        const core::string firstValue = GetFirstValueForARGV("debugallocator");
+        manager.RequestDebugAllocator(DebugAllocator::ProtectionModeFromOption(firstValue.c_str()));
+    }
+    manager.InitializeMainThread();
     return true;
 }
 

@@ -6,9 +6,11 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Input/InputStatics.h"
+#include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -46,6 +48,8 @@ void RegisterRuntimeStatics()
     RegisterEndOfFrameCallbackQueue();
     RegisterSerializeStatics();
     RegisterInputStatics();
+    RegisterScriptJobStatics();
+    RegisterManagedTempMemStatics();
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)

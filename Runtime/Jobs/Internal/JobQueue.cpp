@@ -10,9 +10,9 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/SpinWaitHint.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/CompositeFormat.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 namespace JobQueueImpl
@@ -100,10 +100,8 @@ JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcess
         Worker* worker = QUARN_NEW(Worker, kMemJobScheduler);
         worker->queue = this;
         worker->index = i;
-        char name[128];
-        snprintf(name, sizeof(name), "%s.%s %d", prefix != nullptr ? prefix : "", workerName != nullptr ? workerName : "",
-                 i);
-        worker->thread.SetName(name);
+        const core::string name = FormatToString("{0}.{1} {2}", prefix, workerName, i);
+        worker->thread.SetName(name.c_str());
         worker->thread.SetTempAllocatorSize(tempAllocatorSize);
         m_Workers[i] = worker;
     }
