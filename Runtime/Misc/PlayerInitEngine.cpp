@@ -10,8 +10,10 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/MemoryPool.h"
@@ -50,6 +52,8 @@ void RegisterRuntimeStatics()
     RegisterInputStatics();
     RegisterScriptJobStatics();
     RegisterManagedTempMemStatics();
+    RegisterTransformDispatchStatics(registry);
+    RegisterSceneManagerStatics(registry);
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)

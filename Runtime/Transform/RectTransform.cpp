@@ -6,8 +6,6 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Math/MatrixInverse.h"
-#include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Transform/RectTransformPropertyBinding.h"
@@ -53,20 +51,6 @@ void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
 
 void CollectPendingRects(Transform& transform, dynamic_array<RectTransform*>& out);
 
-// Local space to world space through the parent chain. The transform hierarchy's cached world
-// values take this over once they exist; until then re-parenting computes them here.
-Matrix4x4f LocalToWorld(const Transform& transform)
-{
-    Matrix4x4f local;
-    local.SetTRS(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale());
-    if (const Transform* parent = transform.GetParent())
-    {
-        Matrix4x4f world;
-        MultiplyMatrices4x4(LocalToWorld(*parent), local, &world);
-        return world;
-    }
-    return local;
-}
 } // namespace RectTransformCpp
 
 bool CompareApproximatelyUlps(float a, float b, int32_t maxUlps)
@@ -230,9 +214,9 @@ void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
         m_AnchoredPosition = anchored;
 }
 
-bool RectTransform::HasPendingMove() const
+bool RectTransform::HasPendingMove()
 {
-    const Vector3f& local = GetLocalPosition();
+    const Vector3f local = GetLocalPosition();
     return local.x != m_LaidOutPosition.x || local.y != m_LaidOutPosition.y || local.z != m_LaidOutPosition.z;
 }
 
@@ -293,29 +277,23 @@ void RectTransform::OnParentChanged(Transform* const* transforms, size_t count)
     }
 }
 
-RectTransform::WorldPlacement RectTransform::RecordWorldPlacement()
+RectTransform::WorldPlacement RectTransform::CaptureWorldPlacement()
 {
     RectTransformCpp::DepthScope depth;
     const Rectf rect = GetRect();
-    return WorldPlacement{Vector2f(rect.width, rect.height), RectTransformCpp::LocalToWorld(*this).GetPosition()};
+    return WorldPlacement{Vector2f(rect.width, rect.height), GetPosition()};
 }
 
-void RectTransform::RestoreWorldPlacement(const Vector3f& worldPosition, const Vector2f& size, bool sendMessage)
+void RectTransform::ApplyWorldPlacement(const Vector3f& worldPosition, const Vector2f& size, bool sendMessage)
 {
     using namespace RectTransformCpp;
     DepthScope depth;
     const Vector2f current = GetLaidOutSize(GetAnchorCorners());
     m_SizeDelta = Vector2f(m_SizeDelta.x + size.x - current.x, m_SizeDelta.y + size.y - current.y);
     UpdateRect();
-    const Vector3f position = LocalToWorld(*this).GetPosition();
-    const Transform& space = GetParent() != nullptr ? *GetParent() : *this;
-    Matrix4x4f worldToLocal;
-    // A space scaled to nothing has no way back: the anchored position is left as it is.
-    if (!InvertMatrix4x4Full(LocalToWorld(space), &worldToLocal))
-    {
-        UpdateRectRecursive(sendMessage);
-        return;
-    }
+    const Vector3f position = GetPosition();
+    Transform& space = GetParent() != nullptr ? *GetParent() : *this;
+    const Matrix4x4f worldToLocal = space.GetWorldToLocalMatrix();
     const Vector3f delta(worldPosition.x - position.x, worldPosition.y - position.y, worldPosition.z - position.z);
     const Vector3f c0 = worldToLocal.GetAxis(0);
     const Vector3f c1 = worldToLocal.GetAxis(1);
@@ -400,3 +378,4 @@ void RectTransform::FitToSpriteRenderer()
     // Sized from a sprite renderer's sprite; this build registers no sprite renderer class, so no
     // game object has one and the rectangle keeps its size.
 }
+

@@ -79,14 +79,21 @@ public:
     // --- re-parenting with the world position kept ---
     struct WorldPlacement
     {
-        Vector2f size;         // of the rectangle
+        Vector2f size;          // of the rectangle
         Vector3f worldPosition; // of the pivot
     };
     // The rectangle's size and the pivot's world position, after folding.
-    WorldPlacement RecordWorldPlacement();
+    WorldPlacement CaptureWorldPlacement();
     // After a move: the size delta gives the rectangle the recorded size again, and the anchored
     // position puts the pivot back at the recorded world position; then the layout runs.
-    void RestoreWorldPlacement(const Vector3f& worldPosition, const Vector2f& size, bool sendMessage);
+    void ApplyWorldPlacement(const Vector3f& worldPosition, const Vector2f& size, bool sendMessage);
+    // The transform's hooks around a re-parenting that keeps world values: capture before the move,
+    // apply (with the dimension message) after it.
+    void RecordWorldPlacement() override { m_RecordedPlacement = CaptureWorldPlacement(); }
+    void RestoreWorldPlacement() override
+    {
+        ApplyWorldPlacement(m_RecordedPlacement.worldPosition, m_RecordedPlacement.size, true);
+    }
 
     // The script side's reapply hook for layout-driven properties; skipped while no scripting
     // manager exists.
@@ -95,9 +102,10 @@ public:
     // --- replacement of a plain transform by a rectangle transform ---
     // Stores the anchored position without any update (the replaced transform's local x and y).
     void SetAnchoredPositionRaw(float x, float y) { m_AnchoredPosition = Vector2f(x, y); }
-    // After this rectangle transform replaced the game object's transform: layout defaults except
-    // the anchored position, marked for recomputation, then fitted to a sprite renderer.
-    void OnReplacedTransform();
+    // After this rectangle transform replaced the game object's transform (which stored the replaced
+    // transform's local x and y with SetAnchoredPositionRaw first): the other layout values take
+    // their defaults, the rectangle is marked for recomputation and fitted to a sprite renderer.
+    void OnReplacedTransform() override;
     // Sizes the rectangle to the game object's sprite; this build has no sprite renderer, so there is
     // never one to fit.
     void FitToSpriteRenderer();
@@ -124,7 +132,7 @@ private:
     // Recomputes the local position and the rectangle; bit 1: position moved, bit 2: rectangle changed.
     uint32_t UpdateRect();
     void PlaceLocalXY(const Vector2f& xy);
-    bool HasPendingMove() const;
+    bool HasPendingMove();
     bool SetLayoutValue(Vector2f& field, const Vector2f& value);
 
     Rectf m_Rect;
@@ -137,6 +145,7 @@ private:
     bool m_RectDirty = true;
     // The local position as the layout last placed or read it: another value is a pending move.
     Vector3f m_LaidOutPosition;
+    WorldPlacement m_RecordedPlacement; // between the two world-placement hooks of a re-parenting
 };
 
 // Equal as numbers, or of the same sign with bit patterns at most `maxUlps` apart.

@@ -258,6 +258,9 @@ void EnsureObjectModelForTests()
         // Renumbering moves type indices; an object alive now would keep a stale one.
         EXPECT_EQ(GetLiveObjectCount(), 0u) << "objects alive while the test classes are numbered";
         GetTypeManager().InitializeTypes();
+        // Systems bound to a class keep type indices: the transform's registers again.
+        Transform::CleanupClass();
+        Transform::InitializeClass();
     }
     // The shared environment ran the class callbacks before these classes were registered.
     if (GetActiveGameObjectLists() == nullptr)

@@ -24,7 +24,7 @@ protected:
         RectTransform* rect = static_cast<RectTransform*>(AddComponentForTest(*go, RectTransform::GetTypeStatic()));
         Add<RecorderComponent>(*go, name);
         if (parent != nullptr)
-            rect->SetParent(parent);
+            rect->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
         go->Activate();
         return rect;
     }
@@ -221,7 +221,7 @@ TEST_F(RectTransformTest, LaysOutChildrenWhoseParentChanged)
     child->SetAnchorMax(Vector2f(1.0f, 1.0f));
     child->SetSizeDelta(Vector2f(0.0f, 0.0f));
     TakeRectMessages();
-    child->SetParent(parent);
+    child->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
     Transform* const changed[] = {child};
     RectTransform::OnParentChanged(changed, 1);
     EXPECT_EQ(TakeRectMessages(), (std::vector<std::string>{"OnRectTransformDimensionsChange:Child"}));
@@ -354,10 +354,10 @@ TEST_F(RectTransformTest, KeepsSizeAndWorldPositionWhenReparentedWithWorldPlacem
         moved->SetSizeDelta(Vector2f(-20.0f, 10.0f));
         moved->SetAnchoredPosition(Vector2f(7.0f, 3.0f));
 
-        const RectTransform::WorldPlacement before = moved->RecordWorldPlacement();
-        moved->SetParent(target);
-        moved->RestoreWorldPlacement(before.worldPosition, before.size, true);
-        const RectTransform::WorldPlacement after = moved->RecordWorldPlacement();
+        const RectTransform::WorldPlacement before = moved->CaptureWorldPlacement();
+        // The re-parenting runs the world-placement hooks around the move.
+        ASSERT_TRUE(moved->SetParent(target, Transform::SetParentMode::WorldPositionStays));
+        const RectTransform::WorldPlacement after = moved->CaptureWorldPlacement();
         EXPECT_NEAR(after.size.x, before.size.x, 1e-4f);
         EXPECT_NEAR(after.size.y, before.size.y, 1e-4f);
         EXPECT_NEAR(after.worldPosition.x, before.worldPosition.x, 1e-3f);
