@@ -327,6 +327,12 @@ void GameObject::ReplaceTransform(Transform* newTransform)
         "ReplaceTransform needs the game object's transform at index 0 and a new, unattached transform.",
         GetInstanceID());
 
+    // A rectangle transform keeps the replaced transform's local x and y as its anchored position.
+    if (RectTransform* rect = DynamicObjectCast<RectTransform>(newTransform))
+    {
+        const Vector3f position = old->GetLocalPosition();
+        rect->SetAnchoredPositionRaw(position.x, position.y);
+    }
     // The new transform takes the old one's father, children, root-list place and slot.
     newTransform->TakeOverFrom(*old);
     m_Component[0] = ComponentPair{static_cast<int32_t>(newTransform->GetRuntimeTypeIndex()), newTransform};

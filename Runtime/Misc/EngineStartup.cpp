@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -132,6 +133,7 @@ bool StartObjectModel(const StartupOptions& options)
     TypeManager& types = GetTypeManager();
     types.InitializeTypes();
     GetMessageHandler().Initialize(Object::GetTypeStatic());
+    InitializeManagerContext();
     types.CallInitializeCallbacks();
     return true;
 }

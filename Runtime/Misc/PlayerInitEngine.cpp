@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
+#include "Runtime/Input/InputStatics.h"
 #include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
@@ -48,6 +49,7 @@ void RegisterRuntimeStatics()
     RegisterMessageHandlerStatic();
     RegisterEndOfFrameCallbackQueue();
     RegisterSerializeStatics();
+    RegisterInputStatics();
     RegisterScriptJobStatics();
     RegisterManagedTempMemStatics();
     RegisterTransformDispatchStatics(registry);

@@ -467,7 +467,7 @@ void Transform::MergeInto(Transform& kept, bool copyLocal)
         kept.SetLocalRotation(GetLocalRotation());
         kept.SetLocalScale(GetLocalScale());
         if (RectTransform* rect = DynamicObjectCast<RectTransform>(&kept))
-            rect->SetAnchoredPosition(Vector2f(position.x, position.y));
+            rect->SetAnchoredPositionRaw(position.x, position.y);
     }
     // Trees whose links changed get records that match them again.
     const bool anyHierarchy =

@@ -127,6 +127,8 @@ void RecorderComponent::RegisterMessageHandlers(MessageHandler& handler)
     handler.RegisterMessageCallback(GetTypeStatic(), kOnDidRemoveComponent, &RecorderHandle,
                                     Component::GetTypeStatic());
     handler.RegisterMessageCallback(GetTypeStatic(), kOnApplicationQuit, &RecorderHandle, nullptr);
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnRectTransformDimensionsChange, &RecorderHandle, nullptr);
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnRectTransformRemoved, &RecorderHandle, nullptr);
 }
 
 void RecorderComponent::SupportedMessagesDidChange(uint32_t mask)
