@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -29,5 +30,6 @@ void RegisterEngineClasses()
     GlobalGameManager::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
     TimeManager::RegisterClass("Core");
+    DelayedCallManager::RegisterClass("Core");
     InputManager::RegisterClass("Core");
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -109,4 +110,30 @@ GameObject* GameCodeTest::MakeGameObject(const char* name, GameObject* parent, b
 Transform& TransformOf(GameObject& gameObject)
 {
     return *gameObject.QueryTransform();
+}
+
+namespace GameCodeTestSupportCpp
+{
+double s_FakeNow = 1000.0;
+double ReadFakeClock()
+{
+    return s_FakeNow;
+}
+EngineClockSource s_PreviousClock = nullptr;
+} // namespace GameCodeTestSupportCpp
+
+FakeEngineClock::FakeEngineClock()
+{
+    GameCodeTestSupportCpp::s_FakeNow = 1000.0;
+    GameCodeTestSupportCpp::s_PreviousClock = SetEngineClockSource(&GameCodeTestSupportCpp::ReadFakeClock);
+}
+
+FakeEngineClock::~FakeEngineClock()
+{
+    SetEngineClockSource(GameCodeTestSupportCpp::s_PreviousClock);
+}
+
+void FakeEngineClock::Advance(double seconds)
+{
+    GameCodeTestSupportCpp::s_FakeNow += seconds;
 }

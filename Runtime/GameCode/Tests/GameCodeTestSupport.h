@@ -3,6 +3,8 @@
 // test binary (never torn down). The fixture makes game objects with transforms and destroys what
 // is left of them at the end, and captures the log.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -64,3 +66,42 @@ protected:
 };
 
 Transform& TransformOf(GameObject& gameObject);
+
+// While it lives, the engine clock reads what the test set (starting at 1000 s).
+class FakeEngineClock
+{
+public:
+    FakeEngineClock();
+    ~FakeEngineClock();
+    FakeEngineClock(const FakeEngineClock&) = delete;
+    FakeEngineClock& operator=(const FakeEngineClock&) = delete;
+    void Advance(double seconds);
+};
+
+// A manager of class T created into its table slot; destroyed (leaving the slot) at scope end.
+template <class T> class ScopedManager
+{
+public:
+    explicit ScopedManager(int32_t slot)
+    {
+        m_Manager = Object::Produce<T>();
+        m_Manager->Reset();
+        m_Manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+        SetManagerInContext(slot, m_Manager);
+    }
+    ~ScopedManager() { Destroy(); }
+    ScopedManager(const ScopedManager&) = delete;
+    ScopedManager& operator=(const ScopedManager&) = delete;
+    T* operator->() const { return m_Manager; }
+    T& operator*() const { return *m_Manager; }
+    T* Get() const { return m_Manager; }
+    void Destroy()
+    {
+        if (m_Manager != nullptr)
+            DestroySingleObject(m_Manager);
+        m_Manager = nullptr;
+    }
+
+private:
+    T* m_Manager = nullptr;
+};
