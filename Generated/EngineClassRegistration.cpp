@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -30,6 +31,7 @@ void RegisterEngineClasses()
     GlobalGameManager::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
     TimeManager::RegisterClass("Core");
+    TagManager::RegisterClass("Core");
     DelayedCallManager::RegisterClass("Core");
     InputManager::RegisterClass("Core");
 }
