@@ -275,6 +275,7 @@ Object* CopyAndPlace(Object& source, Transform* parent, const Vector3f& position
         root->AwakeFromLoad(AwakeFromLoadMode::Default);
         root->SetPosition(position);
         root->SetRotation(rotation);
+        RectTransform::UpdateAllPendingPositions();
     }
     else
     {

@@ -6,6 +6,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
@@ -284,4 +285,24 @@ TEST_F(CloneObjectTest, CloneGoesIntoTheSourceRootsSceneOrTheParentsScene)
     m_Clones.clear();
     scenes.RemoveScene(first);
     scenes.RemoveScene(second);
+}
+
+TEST_F(CloneObjectTest, RectangleTransformIsCopiedWithItsLayoutValues)
+{
+    GameObject* panel = MakeGameObject("Panel");
+    AddComponent(*panel, RectTransform::GetTypeStatic());
+    RectTransform* rect = DynamicObjectCast<RectTransform>(panel->QueryTransform());
+    ASSERT_NE(rect, nullptr);
+    rect->SetAnchorMin(Vector2f(0.25f, 0.5f));
+    rect->SetSizeDelta(Vector2f(40.0f, 20.0f));
+    rect->SetPivot(Vector2f(0.0f, 1.0f));
+
+    GameObject& copy = Keep(CloneObjectAt(*panel, Vector3f(3, 0, 0), Quaternionf::Identity()));
+    RectTransform* copyRect = DynamicObjectCast<RectTransform>(copy.QueryTransform());
+    ASSERT_NE(copyRect, nullptr);
+    EXPECT_NE(copyRect, rect);
+    EXPECT_EQ(copyRect->GetAnchorMin(), Vector2f(0.25f, 0.5f));
+    EXPECT_EQ(copyRect->GetSizeDelta(), Vector2f(40.0f, 20.0f));
+    EXPECT_EQ(copyRect->GetPivot(), Vector2f(0.0f, 1.0f));
+    EXPECT_NEAR(copyRect->GetPosition().x, 3.0f, 1e-5f);
 }
