@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -32,6 +33,7 @@ void RegisterEngineClasses()
     LevelGameManager::RegisterClass("Core");
     TimeManager::RegisterClass("Core");
     TagManager::RegisterClass("Core");
+    PreloadData::RegisterClass("Core");
     DelayedCallManager::RegisterClass("Core");
     InputManager::RegisterClass("Core");
 }
