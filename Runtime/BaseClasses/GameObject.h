@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-class AwakeQueue;
+class AwakeFromLoadQueue;
 class MessageIdentifier;
 class Transform;
 
@@ -145,7 +145,7 @@ protected:
     ~GameObject() override;
 
 private:
-    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeQueue& queue);
+    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
     // Logs and returns true while this object's activation or deactivation is running.
     bool RefuseWhileActivating() const;
     void AttachComponent(Component& component);

@@ -8,6 +8,8 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -58,4 +60,15 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
 void PlayerCleanupEngineNoGraphics()
 {
     RunCleanup(StartupStage::ObjectModel);
+}
+
+void PlayerInitPersistentManager()
+{
+    SetupAwakeOrderTable();
+    InitPathNamePersistentManager();
+}
+
+void PlayerCleanupPersistentManager()
+{
+    CleanupPersistentManager();
 }
