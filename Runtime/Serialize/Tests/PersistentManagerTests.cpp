@@ -1,0 +1,292 @@
+// The persistent manager over files the test-side writer made: objects loaded on demand through
+// PPtr, references within and between files, class-ordered wake-up, destroyed objects staying
+// gone, closing unused files, whole-file and scene loads, reloads, path handling.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Serialize/TransferUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace PersistentManagerTestsLocal
+{
+class PersistentManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitPathNamePersistentManager();
+        AwakeLog().clear();
+    }
+    void TearDown() override
+    {
+        DestroyLoadedObjects();
+        CleanupPersistentManager();
+    }
+
+    // Objects loaded from files get positive IDs, which the next test's manager hands out again.
+    static void DestroyLoadedObjects()
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        FindObjectsOfType(Object::GetTypeStatic(), objects);
+        for (Object* object : objects)
+        {
+            if (object->GetInstanceID() > 0)
+                if (GameObject* gameObject = DynamicObjectCast<GameObject>(object))
+                    DestroyGameObjectAndComponents(gameObject);
+        }
+        objects.clear();
+        FindObjectsOfType(Object::GetTypeStatic(), objects);
+        for (Object* object : objects)
+        {
+            if (object->GetInstanceID() > 0)
+                DestroySingleObject(object);
+        }
+    }
+
+    std::string WriteAssets(const std::string& name, const std::vector<int64_t>& pathIDs, uint32_t version = 20)
+    {
+        return m_Folder.Write(name, WriteSerializedFile(AssetFile(version, false, pathIDs)));
+    }
+
+    PersistentManager& Manager() { return GetPersistentManager(); }
+    int32_t IDOf(const std::string& path, int64_t pathID)
+    {
+        return Manager().GetInstanceIDFromPathAndFileID(path.c_str(), pathID);
+    }
+
+    TemporaryFolder m_Folder;
+};
+} // namespace PersistentManagerTestsLocal
+
+using namespace PersistentManagerTestsLocal;
+
+TEST_F(PersistentManagerTest, LoadsObjectAndWhatItReferencesWhenPPtrIsDereferenced)
+{
+    const std::string path = WriteAssets("chain", {1, 2, 5});
+    const int32_t first = IDOf(path, 1);
+    EXPECT_EQ(first, 2); // file objects count up from 2 in steps of 2
+    EXPECT_EQ(FindLiveObject(first), nullptr);
+
+    PPtr<FileTestAsset> asset(first);
+    ASSERT_NE(asset.operator->(), nullptr);
+    EXPECT_EQ(asset->m_Value, 101);
+    EXPECT_STREQ(asset->m_Text.c_str(), "asset1");
+    EXPECT_TRUE(asset->IsPersistent());
+    EXPECT_EQ(asset->m_PrepareCount, 1);
+
+    const int32_t second = asset->m_Reference.GetInstanceID();
+    EXPECT_EQ(second, IDOf(path, 2));
+    FileTestAsset* next = dynamic_cast<FileTestAsset*>(asset->m_Reference.operator->());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->m_Value, 102);
+    EXPECT_EQ(next->m_Reference.GetInstanceID(), IDOf(path, 5));
+    EXPECT_EQ(AwakeLog(), (std::vector<int32_t>{first, second}));
+    EXPECT_STREQ(Manager().GetPathName(second).c_str(), path.c_str());
+}
+
+TEST_F(PersistentManagerTest, ResolvesReferencesIntoOtherFilesAndNullsUnlistedOnes)
+{
+    const std::string target = WriteAssets("target", {7});
+    SerializedFileDescription referencing = AssetFile(17, false, {1, 2});
+    WriterExternal external;
+    external.pathName = target;
+    referencing.externals.push_back(external);
+    referencing.objects[0].data = AssetData(1, "to other file", 1, 7);
+    referencing.objects[1].data = AssetData(2, "to unlisted file", 2, 7);
+    const std::string path = m_Folder.Write("referencing", WriteSerializedFile(referencing));
+
+    PPtr<FileTestAsset> first(IDOf(path, 1));
+    ASSERT_NE(first.operator->(), nullptr);
+    EXPECT_EQ(first->m_Reference.GetInstanceID(), IDOf(target, 7));
+    FileTestAsset* other = dynamic_cast<FileTestAsset*>(first->m_Reference.operator->());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->m_Value, 107);
+
+    PPtr<FileTestAsset> second(IDOf(path, 2));
+    ASSERT_NE(second.operator->(), nullptr);
+    EXPECT_EQ(second->m_Reference.GetInstanceID(), 0);
+}
+
+TEST_F(PersistentManagerTest, AwakesGameObjectsComponentsAndAssetsInClassOrder)
+{
+    // A live scene written through its own transfers, then destroyed and loaded back.
+    GameObject* gameObject = CreateTestObject<GameObject>();
+    gameObject->SetName("Loaded");
+    FileTestComponent* component = CreateTestObject<FileTestComponent>();
+    gameObject->AddComponentNoAwake(component);
+    const ReferenceTable references = {{gameObject->GetInstanceID(), {0, 3}}, {component->GetInstanceID(), {0, 1}}};
+    TypeTree gameObjectTree, componentTree;
+    GenerateTypeTreeForObject(gameObject, 0, gameObjectTree);
+    GenerateTypeTreeForObject(component, 0, componentTree);
+    SerializedFileDescription file = AssetFile(20, false, {2});
+    file.types.push_back(WriterTypeRecord{});
+    file.types.back().classID = component->GetClassID();
+    file.types.back().tree = &componentTree;
+    file.types.push_back(WriterTypeRecord{});
+    file.types.back().classID = gameObject->GetClassID();
+    file.types.back().tree = &gameObjectTree;
+    WriterObject componentObject;
+    componentObject.pathID = 1;
+    componentObject.typeID = 1;
+    componentObject.data = WriteObjectData(*component, references);
+    WriterObject gameObjectObject;
+    gameObjectObject.pathID = 3;
+    gameObjectObject.typeID = 2;
+    gameObjectObject.data = WriteObjectData(*gameObject, references);
+    file.objects = {componentObject, file.objects[0], gameObjectObject};
+    DestroyGameObjectAndComponents(gameObject);
+    const std::string path = m_Folder.Write("scene", WriteSerializedFile(file));
+
+    LogCapture log;
+    Manager().LoadFileCompletely(path.c_str());
+    const int32_t componentID = IDOf(path, 1), assetID = IDOf(path, 2), gameObjectID = IDOf(path, 3);
+    // Assets (bucket 7) wake before components (bucket 16).
+    EXPECT_EQ(AwakeLog(), (std::vector<int32_t>{assetID, componentID}));
+    GameObject* loaded = DynamicObjectCast<GameObject>(FindLiveObject(gameObjectID));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->GetName(), "Loaded");
+    ASSERT_EQ(loaded->GetComponentCount(), 1u);
+    EXPECT_EQ(loaded->GetComponentPtrAtIndex(0), FindLiveObject(componentID));
+    EXPECT_EQ(static_cast<Component*>(FindLiveObject(componentID))->GetGameObjectPtr(), loaded);
+    EXPECT_EQ(Manager().GetActivationQueueCount(), 0u);
+    EXPECT_FALSE(log.HasEntryContaining("Mismatched"));
+}
+
+TEST_F(PersistentManagerTest, KeepsDestroyedObjectsGoneWhileTheirFileStaysOpen)
+{
+    const std::string path = WriteAssets("destroy", {1, 2});
+    const int32_t id = IDOf(path, 1);
+    PPtr<FileTestAsset> asset(id);
+    ASSERT_NE(asset.operator->(), nullptr);
+    DestroySingleObject(asset.operator->());
+    EXPECT_EQ(asset.operator->(), nullptr);
+    EXPECT_FALSE(Manager().IsObjectAvailable(id));
+    EXPECT_EQ(IDOf(path, 1), id + 4) << "a destroyed object's identifier gets a new ID when asked again";
+    EXPECT_EQ(PPtr<FileTestAsset>(IDOf(path, 1)).operator->(), nullptr);
+    dynamic_array<int64_t> pathIDs(kMemTempAlloc);
+    Manager().GetAllFileIDs(path.c_str(), pathIDs);
+    EXPECT_EQ(pathIDs.size(), 1u);
+}
+
+TEST_F(PersistentManagerTest, UnloadsUnusedFilesButKeepsExternalOnesAndLoadedObjects)
+{
+    const std::string plain = WriteAssets("plain", {1});
+    const std::string external = WriteAssets("external", {1});
+    const std::string withDestroyed = WriteAssets("destroyed", {1, 2});
+    PPtr<FileTestAsset> asset(IDOf(plain, 1));
+    ASSERT_NE(asset.operator->(), nullptr);
+    ASSERT_TRUE(Manager().LoadExternalStream("named stream", external.c_str(), 0));
+    DestroySingleObject(PPtr<FileTestAsset>(IDOf(withDestroyed, 1)).operator->());
+
+    LogCapture log;
+    Manager().UnloadStreams();
+    EXPECT_NE(log.GetConsoleText().find("Unloading 1 Unused Serialized files (Serialized files now loaded: 2)"),
+              core::string::npos);
+    EXPECT_FALSE(Manager().IsStreamLoaded(plain.c_str()));
+    EXPECT_TRUE(Manager().IsStreamLoaded("named stream"));
+    EXPECT_TRUE(Manager().IsStreamLoadedExternally("named stream"));
+    EXPECT_NE(asset.operator->(), nullptr);
+    EXPECT_EQ(asset->m_Value, 101);
+    // A closed file opens again on demand.
+    PPtr<FileTestAsset> again(IDOf(plain, 1));
+    EXPECT_EQ(again.operator->(), asset.operator->());
+    EXPECT_TRUE(Manager().GetSerializedFile(plain.c_str()) != nullptr);
+
+    EXPECT_FALSE(Manager().LoadExternalStream("named stream", external.c_str(), 0));
+    EXPECT_TRUE(log.HasEntryContaining("Trying to load a stream which is already loaded."));
+    Manager().UnloadStream("named stream");
+    EXPECT_FALSE(Manager().IsStreamLoadedExternally("named stream"));
+}
+
+TEST_F(PersistentManagerTest, GivesSceneObjectsOneBlockOfIDsAndForgetsThemAfterTheLoad)
+{
+    const std::string path = WriteAssets("scene", {1, 3});
+    IDOf(WriteAssets("before", {1}), 1); // 2 is taken
+    int32_t ids[2] = {};
+    const int64_t pathIDs[2] = {1, 3};
+    ASSERT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), pathIDs, ids, 2, kLoadFileSceneLoad), 0);
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_EQ(ids[0], 4 + 2 * 1);
+    EXPECT_EQ(ids[1], 4 + 2 * 3);
+    FileTestAsset* first = DynamicObjectCast<FileTestAsset>(FindLiveObject(ids[0]));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsPersistent());
+    EXPECT_EQ(first->m_Reference.GetInstanceID(), ids[1]);
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(Manager().GetRemapper().GetIdentifier(ids[0], identifier));
+    EXPECT_EQ(Manager().LoadFileCompletelyThreaded(m_Folder.Path("missing").c_str(), nullptr, nullptr, -1, 0), 1);
+}
+
+TEST_F(PersistentManagerTest, ReloadsChangedObjectFromDiskAndRefusesObjectsOfNoFile)
+{
+    const std::string path = WriteAssets("reload", {1});
+    PPtr<FileTestAsset> asset(IDOf(path, 1));
+    ASSERT_NE(asset.operator->(), nullptr);
+    asset->m_Value = -5;
+    EXPECT_TRUE(Manager().ReloadFromDisk(*asset));
+    EXPECT_EQ(asset->m_Value, 101);
+
+    LogCapture log;
+    FileTestAsset* runtime = CreateTestObject<FileTestAsset>();
+    EXPECT_FALSE(Manager().ReloadFromDisk(*runtime));
+    EXPECT_TRUE(log.HasEntryContaining("Trying to reload asset from disk that is not stored on disk"));
+    DestroySingleObject(runtime);
+}
+
+TEST_F(PersistentManagerTest, TreatsPathsAlikeWhenOnlyAsciiCaseDiffersAndKeepsFirstRemap)
+{
+    PathNamePersistentManager& manager = static_cast<PathNamePersistentManager&>(Manager());
+    const int32_t index = manager.InsertPathName("Assets/Level.Data", true);
+    EXPECT_EQ(manager.InsertPathName("assets/level.data", true), index);
+    EXPECT_EQ(manager.InsertPathName("ASSETS/LEVEL.DATA", false), index);
+    EXPECT_EQ(manager.InsertPathName("unknown", false), -1);
+    EXPECT_STREQ(manager.PathIDToPathName(index).c_str(), "Assets/Level.Data");
+
+    const std::string first = WriteAssets("first", {1});
+    const std::string second = WriteAssets("second", {1, 2});
+    manager.SetPathRemap("virtual", first.c_str());
+    manager.SetPathRemap("virtual", second.c_str());
+    EXPECT_EQ(PPtr<FileTestAsset>(IDOf("virtual", 2)).operator->(), nullptr) << "the first replacement stays";
+    manager.UnloadStream("virtual");
+    manager.SetPathRemap("virtual", "");
+    manager.SetPathRemap("virtual", second.c_str());
+    EXPECT_NE(PPtr<FileTestAsset>(IDOf("virtual", 2)).operator->(), nullptr);
+}
+
+TEST_F(PersistentManagerTest, LoadsBatchOnceAndQueuesUntilIntegration)
+{
+    const std::string path = WriteAssets("batch", {1, 2, 3});
+    const int32_t ids[] = {IDOf(path, 3), IDOf(path, 1), IDOf(path, 3), 0};
+    Manager().LoadObjects(ids, 4, true);
+    EXPECT_EQ(FindLiveObject(ids[0]), nullptr) << "loaded objects wait for the main thread's integration";
+    EXPECT_NE(Manager().GetLoadedObjectFromActivationQueue(ids[0]), nullptr);
+    ASSERT_TRUE(Manager().TryLockIntegrationMutex());
+    Manager().IntegrateObjectAndUnlockIntegrationMutex(ids[0]);
+    EXPECT_NE(FindLiveObject(ids[0]), nullptr);
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_NE(FindLiveObject(ids[1]), nullptr);
+    EXPECT_EQ(AwakeLog().size(), 2u);
+    EXPECT_TRUE(Manager().IsObjectAvailable(IDOf(path, 2)));
+    EXPECT_FALSE(Manager().IsObjectAvailable(IDOf(path, 4)));
+    dynamic_array<int32_t> loaded(kMemTempAlloc);
+    Manager().GetLoadedInstanceIDsAtPath(path.c_str(), loaded);
+    EXPECT_EQ(loaded.size(), 2u);
+}
+
+TEST_F(PersistentManagerTest, ReturnsNullWhenFileIsMissingOrDamaged)
+{
+    EXPECT_EQ(PPtr<FileTestAsset>(IDOf(m_Folder.Path("nothing"), 1)).operator->(), nullptr);
+    LogCapture log;
+    const std::string damaged = m_Folder.Write("damaged", std::vector<uint8_t>(40, 0xFF));
+    EXPECT_EQ(PPtr<FileTestAsset>(IDOf(damaged, 1)).operator->(), nullptr);
+    EXPECT_TRUE(log.HasEntryContaining(("Unknown error occurred while loading '" + damaged + "'.").c_str()));
+    EXPECT_EQ(Manager().GetLoadedStreamCount(), 0);
+}
