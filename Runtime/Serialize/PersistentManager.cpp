@@ -736,6 +736,19 @@ void PersistentManager::ExtractActivationQueueObjects(const int32_t* instanceIDs
     }
 }
 
+void PersistentManager::CollectActivationQueueInstanceIDs(dynamic_array<int32_t>& instanceIDs, uint32_t lockFlags)
+{
+    ScopedLock lock(*this, lockFlags, kLockFlagIntegration);
+    for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+    {
+        for (const auto& entry : m_ActivationQueue)
+        {
+            if (AwakeFromLoadQueue::GetBucket(entry.second.object->GetTypeRecord()) == bucket)
+                instanceIDs.push_back(entry.first);
+        }
+    }
+}
+
 void PersistentManager::IntegrateAllThreadedObjects()
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);

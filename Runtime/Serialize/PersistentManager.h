@@ -117,6 +117,9 @@ public:
     void IntegrateObjectAndUnlockIntegrationMutex(int32_t instanceID);
     void ExtractActivationQueueObjects(const int32_t* instanceIDs, size_t count, AwakeFromLoadQueue& queue,
                                        uint32_t lockFlags = 0);
+    // Appends the queued objects' IDs grouped by awake bucket (0 to 20), each bucket in the queue's
+    // storage order; the queue keeps them.
+    void CollectActivationQueueInstanceIDs(dynamic_array<int32_t>& instanceIDs, uint32_t lockFlags = 0);
     void IntegrateAllThreadedObjects();
     size_t GetActivationQueueCount();
 

@@ -268,6 +268,12 @@ TEST_F(PersistentManagerTest, LoadsBatchOnceAndQueuesUntilIntegration)
     Manager().LoadObjects(ids, 4, true);
     EXPECT_EQ(FindLiveObject(ids[0]), nullptr) << "loaded objects wait for the main thread's integration";
     EXPECT_NE(Manager().GetLoadedObjectFromActivationQueue(ids[0]), nullptr);
+    dynamic_array<int32_t> queued(kMemTempAlloc);
+    Manager().CollectActivationQueueInstanceIDs(queued);
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(std::vector<int32_t>(queued.begin(), queued.end()),
+              (std::vector<int32_t>{std::min(ids[0], ids[1]), std::max(ids[0], ids[1])}))
+        << "each object once, the batch's repeat and its null left out";
     ASSERT_TRUE(Manager().TryLockIntegrationMutex());
     Manager().IntegrateObjectAndUnlockIntegrationMutex(ids[0]);
     EXPECT_NE(FindLiveObject(ids[0]), nullptr);

@@ -595,3 +595,65 @@ TEST(SerializedFile, ReadsReplacedClassAsItsNewClassWithTheStoredLayout)
     EXPECT_STREQ(record.typeTree->Root().Type(), "FileTestAsset");
     FormerClassIDTable_Clear();
 }
+
+namespace SerializedFileTestsLocal
+{
+// A behaviour tree of old files: the root's children with their byte sizes, "m_Script" among them.
+TypeTree BehaviourTree(const std::vector<std::pair<const char*, int32_t>>& fields)
+{
+    TypeTree tree(kMemTypeTree);
+    TypeTreeData& data = tree.GetData();
+    TypeTree_SetNodeTypeName(data, data.m_Nodes[0], "MonoBehaviour");
+    TypeTree_SetNodeName(data, data.m_Nodes[0], "Base");
+    for (const auto& field : fields)
+    {
+        const size_t child = TypeTree_AddChildNode(data, 0);
+        TypeTree_SetNodeTypeName(data, data.m_Nodes[child], field.second == -1 ? "string" : "int");
+        TypeTree_SetNodeName(data, data.m_Nodes[child], field.first);
+        data.m_Nodes[child].m_ByteSize = field.second;
+        data.m_Nodes[child].m_MetaFlag = std::strcmp(field.first, "m_Flag") == 0 ? kMetaAlignAfter : 0;
+    }
+    return tree;
+}
+
+SerializedFileDescription OldBehaviourFile(const TypeTree& tree, const std::vector<std::pair<int32_t, int32_t>>& scripts)
+{
+    SerializedFileDescription file;
+    file.version = 10;
+    file.engineVersion = "old";
+    WriterTypeRecord type;
+    type.classID = kScriptBackedClassID;
+    type.tree = &tree;
+    file.types.push_back(type);
+    for (size_t i = 0; i < scripts.size(); ++i)
+    {
+        WriterObject object;
+        object.pathID = static_cast<int64_t>(i + 1);
+        object.typeID = kScriptBackedClassID;
+        object.classID = kScriptBackedClassID;
+        ObjectDataWriter data;
+        data.Write<uint8_t>(1).Align().Write<int32_t>(scripts[i].first).Write<int32_t>(scripts[i].second);
+        object.data = data.Take();
+        file.objects.push_back(object);
+    }
+    return file;
+}
+} // namespace SerializedFileTestsLocal
+
+TEST(SerializedFile, TakesScriptReferencesOfOldBehavioursFromTheirDataWhenFieldsBeforeHaveFixedSizes)
+{
+    TemporaryFolder folder;
+    const TypeTree fixed = BehaviourTree({{"m_Flag", 1}, {"m_Script", 12}});
+    OpenedFile opened(folder.Write("old", WriteSerializedFile(OldBehaviourFile(fixed, {{1, 40}, {1, 40}, {0, 7}}))));
+    ASSERT_EQ(opened.result, kSerializedFileOK);
+    const dynamic_array<SerializedScriptReference>& scripts = opened.file->GetScriptTypes();
+    ASSERT_EQ(scripts.size(), 2u) << "one entry per distinct reference";
+    EXPECT_EQ(scripts[0], (SerializedScriptReference{1, 40}));
+    EXPECT_EQ(scripts[1], (SerializedScriptReference{0, 7}));
+
+    const TypeTree variable = BehaviourTree({{"m_Name", -1}, {"m_Script", 12}});
+    LogCapture log;
+    OpenedFile refused(folder.Write("variable", WriteSerializedFile(OldBehaviourFile(variable, {{1, 40}}))));
+    EXPECT_EQ(refused.result, kSerializedFileInvalid);
+    EXPECT_TRUE(log.HasEntryContaining("Script extraction failure"));
+}
