@@ -81,6 +81,9 @@ bool MetadataCursor::Align4()
 
 bool MetadataCursor::ReadString(core::string& out)
 {
+    // An empty block has no bytes (and may have no address) to search.
+    if (m_Cursor == m_End)
+        return Fail();
     const void* nul = std::memchr(m_Cursor, 0, static_cast<size_t>(m_End - m_Cursor));
     if (nul == nullptr)
         return Fail();

@@ -396,6 +396,11 @@ std::vector<BadFileCase> MakeBadFiles()
     cases.push_back({"19 bytes", std::vector<uint8_t>(v17.begin(), v17.begin() + 19), kSerializedFileInvalid, nullptr});
     cases.push_back({"metadata size past the file", WithHeaderWord(v17, 0, static_cast<uint32_t>(v17.size())),
                      kSerializedFileInvalid, nullptr});
+    std::vector<uint8_t> emptyMetadata(36, 0);
+    PutBigEndian32(emptyMetadata, 4, 36);
+    PutBigEndian32(emptyMetadata, 8, 20);
+    PutBigEndian32(emptyMetadata, 12, 32);
+    cases.push_back({"empty metadata", emptyMetadata, kSerializedFileInvalid, nullptr});
     cases.push_back({"metadata size all ones", WithHeaderWord(v17, 0, 0xFFFFFFFFu), kSerializedFileInvalid, nullptr});
     cases.push_back({"file shorter than its header says",
                      std::vector<uint8_t>(v17.begin(), v17.end() - 3), kSerializedFileInvalid, nullptr});
