@@ -77,6 +77,8 @@ public:
     // Active in the hierarchy: its own flag, not persistent, and its parent's game object active.
     bool IsActive() const;
     bool IsSelfActive() const { return m_IsActive; }
+    // Forgets the cached activity, so the next IsActive looks again (objects just read from a file).
+    void ResetActiveCache() { m_IsActiveCached = kActiveCacheUnknown; }
     void SetActive(bool active);
     // Refused (logged) while the object is being destroyed. Both are refused (logged, nothing
     // changed) while the object is itself being activated or deactivated.

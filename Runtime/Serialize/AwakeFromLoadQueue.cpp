@@ -151,6 +151,15 @@ void AwakeFromLoadQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
     // Indices, not iterators: an AwakeFromLoad may queue nothing here, but it may destroy objects
     // queued after it, which the look-up then skips.
     dynamic_array<Item>& items = m_Buckets[bucket];
+    if (mode == AwakeFromLoadMode::DidLoadFromDisk)
+    {
+        // Activity cached before the data was read is stale.
+        for (const Item& item : items)
+        {
+            if (GameObject* gameObject = DynamicObjectCast<GameObject>(FindLiveObject(item.instanceID)))
+                gameObject->ResetActiveCache();
+        }
+    }
     for (size_t i = 0; i < items.size(); ++i)
     {
         const Item item = items[i];

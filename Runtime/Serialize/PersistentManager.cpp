@@ -465,7 +465,7 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
         return nullptr;
     // Not entered into the registry: produced objects stay invisible to look-ups until integration.
     Object* object = type != nullptr && !type->isAbstract
-                         ? Object::Produce(nullptr, type, instanceID, kMemBaseObject, ObjectCreationMode::FromNonMainThread)
+                         ? Object::Produce(nullptr, type, instanceID, label, ObjectCreationMode::FromNonMainThread)
                          : nullptr;
     if (object == nullptr)
     {
