@@ -27,7 +27,7 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
         return found->second;
     IncreaseHighestID(2);
     m_IdentifierToID.emplace(identifier, m_HighestID);
-    m_IDToIdentifier.emplace(m_HighestID, identifier);
+    m_IDToIdentifier.insert(m_HighestID, identifier);
     return m_HighestID;
 }
 
@@ -39,23 +39,23 @@ bool Remapper::GetIdentifier(int32_t instanceID, SerializedObjectIdentifier& ide
         identifier.pathID = (instanceID - m_BlockFirst) / 2;
         return true;
     }
-    auto found = m_IDToIdentifier.find(instanceID);
-    if (found == m_IDToIdentifier.end())
+    const SerializedObjectIdentifier* found = m_IDToIdentifier.find_value(instanceID);
+    if (found == nullptr)
     {
         identifier = SerializedObjectIdentifier{-1, 0};
         return false;
     }
-    identifier = found->second;
+    identifier = *found;
     return true;
 }
 
 void Remapper::Remove(int32_t instanceID)
 {
-    auto found = m_IDToIdentifier.find(instanceID);
-    if (found == m_IDToIdentifier.end())
+    const SerializedObjectIdentifier* found = m_IDToIdentifier.find_value(instanceID);
+    if (found == nullptr)
         return;
-    m_IdentifierToID.erase(found->second);
-    m_IDToIdentifier.erase(found);
+    m_IdentifierToID.erase(*found);
+    m_IDToIdentifier.erase(instanceID);
 }
 
 void Remapper::RemoveCompleteFile(int32_t fileIndex, dynamic_array<int32_t>& instanceIDs)

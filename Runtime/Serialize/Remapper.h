@@ -6,6 +6,7 @@
 //
 // Threads: owned by the persistent manager and used only under its stream lock; no lock of its own.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -51,8 +52,10 @@ public:
     size_t GetEntryCount() const { return m_IDToIdentifier.size(); }
 
 private:
+    // Ordered: whole files are walked and removed in path-ID order.
     std::map<SerializedObjectIdentifier, int32_t> m_IdentifierToID;
-    std::map<int32_t, SerializedObjectIdentifier> m_IDToIdentifier;
+    // Hashed: every reference read and every object loaded asks this way.
+    core::hash_map<int32_t, SerializedObjectIdentifier> m_IDToIdentifier{kMemSerialization};
     int32_t m_HighestID = 0;
     int32_t m_BlockFirst = 0;
     int32_t m_BlockLast = 0;
