@@ -2,6 +2,7 @@
 
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Utilities/BuildVersion.h"
 
 #include <cstdio>
 #include <cstring>
@@ -103,7 +104,7 @@ void WriteMetadata(const SerializedFileDescription& d, const std::vector<uint32_
     const size_t base = raw.size();
     Bytes out(raw, d.bigEndian);
     if (d.version >= 7)
-        out.PutString(d.engineVersion.c_str());
+        out.PutString(d.engineVersion.empty() ? GetEngineVersion() : d.engineVersion.c_str());
     if (d.version >= 8)
         out.Put<int32_t>(d.targetPlatform);
     if (d.version >= 13)

@@ -48,7 +48,7 @@ struct SerializedFileDescription
 {
     uint32_t version = 20;
     bool bigEndian = false;
-    std::string engineVersion;      // 7+
+    std::string engineVersion;      // 7+; empty writes the engine's own version text
     int32_t targetPlatform = 9;     // 8+
     bool typeTreeEnabled = true;    // 13+ (always written before)
     std::vector<WriterTypeRecord> types;

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -295,4 +296,55 @@ TEST_F(PersistentManagerTest, ReturnsNullWhenFileIsMissingOrDamaged)
     EXPECT_EQ(PPtr<FileTestAsset>(IDOf(damaged, 1)).operator->(), nullptr);
     EXPECT_TRUE(log.HasEntryContaining(("Unknown error occurred while loading '" + damaged + "'.").c_str()));
     EXPECT_EQ(Manager().GetLoadedStreamCount(), 0);
+}
+
+TEST_F(PersistentManagerTest, IntegratesObjectsOneByOneWhileALoadingThreadStillReads)
+{
+    constexpr int kCount = 1500;
+    std::vector<int64_t> pathIDs;
+    for (int i = 1; i <= kCount; ++i)
+        pathIDs.push_back(i);
+    const std::string path = WriteAssets("threaded", pathIDs);
+    std::vector<int32_t> ids;
+    for (int64_t pathID : pathIDs)
+        ids.push_back(IDOf(path, pathID));
+
+    Thread loader;
+    struct Job
+    {
+        std::string path;
+        static void* Run(void* data)
+        {
+            Job& job = *static_cast<Job*>(data);
+            GetPersistentManager().LoadFileCompletelyThreaded(job.path.c_str(), nullptr, nullptr, -1, 0);
+            return nullptr;
+        }
+    } job{path};
+    loader.Run(&Job::Run, &job);
+    // The main thread takes completed objects as they come, never waiting for the loading thread.
+    size_t integrated = 0;
+    for (int round = 0; round < 200000 && integrated < ids.size(); ++round)
+    {
+        for (int32_t id : ids)
+        {
+            if (FindLiveObject(id) != nullptr || !Manager().TryLockIntegrationMutex())
+                continue;
+            if (Manager().GetLoadedObjectFromActivationQueue(id) != nullptr)
+            {
+                Manager().IntegrateObjectAndUnlockIntegrationMutex(id);
+                ++integrated;
+            }
+            else
+                Manager().Unlock(kLockFlagIntegration);
+        }
+    }
+    loader.WaitForExit();
+    Manager().IntegrateAllThreadedObjects();
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const FileTestAsset* asset = DynamicObjectCast<FileTestAsset>(FindLiveObject(ids[i]));
+        ASSERT_NE(asset, nullptr) << i;
+        EXPECT_EQ(asset->m_Value, static_cast<int32_t>(101 + i));
+    }
+    EXPECT_EQ(AwakeLog().size(), ids.size()) << "each object wakes once";
 }

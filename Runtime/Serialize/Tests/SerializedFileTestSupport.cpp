@@ -99,7 +99,6 @@ SerializedFileDescription AssetFile(uint32_t version, bool bigEndian, const std:
     SerializedFileDescription file;
     file.version = version;
     file.bigEndian = bigEndian;
-    file.engineVersion = "1.0.0f1";
     WriterTypeRecord type;
     type.classID = kFileTestAssetClassID;
     type.tree = &AssetTree();

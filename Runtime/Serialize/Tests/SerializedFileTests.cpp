@@ -500,9 +500,8 @@ TEST(SerializedFile, AcceptsNestingJustBelowTheLimitAndVersionTextWithSecondLine
         OpenedFile opened(folder.Write("text", WriteSerializedFile(description)));
         EXPECT_EQ(opened.result, c.result);
     }
-    SerializedFileDescription own = AssetFile(17, false, {1});
+    SerializedFileDescription own = AssetFile(17, false, {1}); // the writer's default: this engine's text
     own.typeTreeEnabled = false;
-    own.engineVersion = GetEngineVersion();
     OpenedFile ownFile(folder.Write("own", WriteSerializedFile(own)));
     EXPECT_EQ(ownFile.result, kSerializedFileOK);
 }
