@@ -22,11 +22,13 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
         return 0;
     if (m_BlockFileIndex != -1 && identifier.fileIndex == m_BlockFileIndex)
         return static_cast<int32_t>(static_cast<uint32_t>(m_BlockFirst) + 2u * static_cast<uint32_t>(identifier.pathID));
-    auto found = m_IdentifierToID.find(identifier);
-    if (found != m_IdentifierToID.end())
+    // One walk of the tree for both the look-up and the insertion (files are read in path-ID order,
+    // so the hint is usually the end).
+    auto found = m_IdentifierToID.lower_bound(identifier);
+    if (found != m_IdentifierToID.end() && found->first == identifier)
         return found->second;
     IncreaseHighestID(2);
-    m_IdentifierToID.emplace(identifier, m_HighestID);
+    m_IdentifierToID.emplace_hint(found, identifier, m_HighestID);
     m_IDToIdentifier.insert(m_HighestID, identifier);
     return m_HighestID;
 }
