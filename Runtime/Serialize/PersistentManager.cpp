@@ -52,6 +52,19 @@ void SortByFile(dynamic_array<ObjectToLoad>& objects)
 }
 } // namespace PersistentManagerCpp
 
+void LoadProgress::Step()
+{
+    done = std::min(done + 1.0f, total);
+    if (progress != nullptr)
+        *progress = total > 0.0f ? scale * done / total : 1.0f;
+}
+
+void LoadProgress::Loaded(Object* object) const
+{
+    for (const Listener& listener : listeners)
+        listener.callback(object, listener.userData);
+}
+
 PersistentManager::PersistentManager(MemLabelId label)
     : m_Streams(label), m_GlobalToLocal(label), m_LocalToGlobal(label), m_ActivationQueue(label), m_Label(label)
 {
@@ -386,6 +399,38 @@ const TypeRecord* PersistentManager::GetSerializedTypeAtPath(const char* path, i
     return file != nullptr ? file->GetTypeOfObject(pathID) : nullptr;
 }
 
+void PersistentManager::GetSerializedTypes(const dynamic_array<int32_t>& instanceIDs,
+                                           dynamic_array<const TypeRecord*>& types)
+{
+    for (int32_t instanceID : instanceIDs)
+        types.push_back(GetSerializedType(instanceID));
+}
+
+void PersistentManager::GetSerializedTypesAndIdentifiers(const dynamic_array<int32_t>& instanceIDs,
+                                                         dynamic_array<const TypeRecord*>& types,
+                                                         dynamic_array<SerializedObjectIdentifier>& identifiers)
+{
+    ScopedLock lock(*this, 0, kLockFlagStream);
+    for (int32_t instanceID : instanceIDs)
+    {
+        SerializedObjectIdentifier identifier;
+        m_Remapper.GetIdentifier(instanceID, identifier);
+        identifiers.push_back(identifier);
+        types.push_back(GetSerializedType(instanceID));
+    }
+}
+
+void PersistentManager::GetAllFileIDsAndTypes(const char* path, dynamic_array<int64_t>& pathIDs,
+                                              dynamic_array<const TypeRecord*>& types)
+{
+    ScopedLock lock(*this, 0, kLockFlagStream);
+    const size_t first = pathIDs.size();
+    GetAllFileIDs(path, pathIDs);
+    SerializedFile* file = OpenStream(InsertPathName(path, true));
+    for (size_t i = first; i < pathIDs.size(); ++i)
+        types.push_back(file != nullptr ? file->GetTypeOfObject(pathIDs[i]) : nullptr);
+}
+
 void PersistentManager::GetAllFileIDs(const char* path, dynamic_array<int64_t>& pathIDs)
 {
     ScopedLock lock(*this, 0, kLockFlagStream);
@@ -579,7 +624,8 @@ void PersistentManager::LoadRemainingPreallocatedObjects(uint32_t lockFlags)
     }
 }
 
-void PersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count, bool sort, uint32_t lockFlags)
+void PersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count, bool sort, uint32_t lockFlags,
+                                    LoadProgress* progress)
 {
     using namespace PersistentManagerCpp;
     if (count == 0)
@@ -604,15 +650,21 @@ void PersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count, bo
         SortByFile(objects);
     for (const ObjectToLoad& item : objects)
     {
+        if (progress != nullptr)
+            progress->Step();
         // The same ID twice in the batch reads once: the second finds it completed in the queue.
-        if (item.instanceID != 0)
-            LoadObjectIntoActivationQueue(item.instanceID, item.identifier, nullptr, true, kLockFlagStream);
+        if (item.instanceID == 0)
+            continue;
+        Object* object = LoadObjectIntoActivationQueue(item.instanceID, item.identifier, nullptr, true, kLockFlagStream);
+        if (progress != nullptr)
+            progress->Loaded(object);
     }
     LoadRemainingPreallocatedObjects(kLockFlagStream);
 }
 
 int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* pathIDs, int32_t* instanceIDs,
-                                                      int32_t count, uint32_t options, uint32_t lockFlags)
+                                                      int32_t count, uint32_t options, uint32_t lockFlags,
+                                                      LoadProgress* progress)
 {
     using namespace PersistentManagerCpp;
     ScopedLock lock(*this, lockFlags, kLockFlagStream);
@@ -640,6 +692,8 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         count = static_cast<int32_t>(allPathIDs.size());
         allInstanceIDs.resize(allPathIDs.size(), 0);
         instanceIDs = allInstanceIDs.data();
+        if (progress != nullptr)
+            progress->total += static_cast<float>(count);
     }
     const bool sceneLoad = (options & kLoadFileSceneLoad) != 0;
     if (sceneLoad)
@@ -663,9 +717,14 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     }
     for (int32_t i = 0; i < count; ++i)
     {
-        if (instanceIDs[i] != 0)
-            LoadObjectIntoActivationQueue(instanceIDs[i], SerializedObjectIdentifier{index, pathIDs[i]}, file,
-                                          !sceneLoad, kLockFlagStream);
+        if (progress != nullptr)
+            progress->Step();
+        if (instanceIDs[i] == 0)
+            continue;
+        Object* object = LoadObjectIntoActivationQueue(instanceIDs[i], SerializedObjectIdentifier{index, pathIDs[i]},
+                                                       file, !sceneLoad, kLockFlagStream);
+        if (progress != nullptr)
+            progress->Loaded(object);
     }
     LoadRemainingPreallocatedObjects(kLockFlagStream);
     if (sceneLoad)

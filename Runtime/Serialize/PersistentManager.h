@@ -40,6 +40,28 @@ constexpr uint32_t kLockFlagIntegration = 2;
 constexpr uint32_t kLoadFileSceneLoad = 1;        // one block of IDs, objects not persistent
 constexpr uint32_t kLoadFileProduceReferences = 2; // referenced objects produced as references are read
 
+// What a batch load reports to: the progress value (scale x done / total, 1 for an empty total) and
+// callbacks that see every object loaded. The loading thread calls them.
+struct LoadProgress
+{
+    using Callback = void (*)(Object* object, void* userData);
+    struct Listener
+    {
+        Callback callback;
+        void* userData;
+    };
+
+    float* progress = nullptr;
+    float scale = 1.0f;
+    float done = 0.0f;
+    float total = 0.0f;
+    dynamic_array<Listener> listeners{kMemSerialization};
+
+    // One object more (capped at the total), and the progress value written.
+    void Step();
+    void Loaded(Object* object) const;
+};
+
 struct FileIdentifier
 {
     core::string pathName;
@@ -92,7 +114,14 @@ public:
     bool IsObjectAvailable(int32_t instanceID);
     const TypeRecord* GetSerializedType(int32_t instanceID);
     const TypeRecord* GetSerializedTypeAtPath(const char* path, int64_t pathID);
+    // One type record (or null) per ID, appended; the second form also appends each ID's identifier.
+    void GetSerializedTypes(const dynamic_array<int32_t>& instanceIDs, dynamic_array<const TypeRecord*>& types);
+    void GetSerializedTypesAndIdentifiers(const dynamic_array<int32_t>& instanceIDs,
+                                          dynamic_array<const TypeRecord*>& types,
+                                          dynamic_array<SerializedObjectIdentifier>& identifiers);
     void GetAllFileIDs(const char* path, dynamic_array<int64_t>& pathIDs);
+    void GetAllFileIDsAndTypes(const char* path, dynamic_array<int64_t>& pathIDs,
+                               dynamic_array<const TypeRecord*>& types);
     void GetLoadedInstanceIDsAtPath(const char* path, dynamic_array<int32_t>& instanceIDs);
     bool UnregisterFileObjects(const char* path);
     // mode 1: the object was destroyed (its path ID is never produced from the file again).
@@ -104,10 +133,11 @@ public:
     // Any thread: the live or queued object, else an empty object produced into the queue (read
     // later in the same load).
     Object* PreallocateObjectThreaded(int32_t instanceID, uint32_t lockFlags = 0);
-    void LoadObjects(const int32_t* instanceIDs, size_t count, bool sort, uint32_t lockFlags = 0);
+    void LoadObjects(const int32_t* instanceIDs, size_t count, bool sort, uint32_t lockFlags = 0,
+                     LoadProgress* progress = nullptr);
     // 1 when the file cannot be opened, else 0. pathIDs null: every object of the file (count -1).
     int32_t LoadFileCompletelyThreaded(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int32_t count,
-                                       uint32_t options, uint32_t lockFlags = 0);
+                                       uint32_t options, uint32_t lockFlags = 0, LoadProgress* progress = nullptr);
     void LoadFileCompletely(const char* path);
     bool ReloadFromDisk(Object& object);
 

@@ -348,3 +348,61 @@ TEST_F(PersistentManagerTest, IntegratesObjectsOneByOneWhileALoadingThreadStillR
     }
     EXPECT_EQ(AwakeLog().size(), ids.size()) << "each object wakes once";
 }
+
+TEST_F(PersistentManagerTest, RefusesToLoadWhileAnObjectIsBeingRead)
+{
+    SerializedFileDescription file = AssetFile(20, false, {1, 2});
+    file.types[0].classID = kFileTestEagerAssetClassID;
+    const std::string path = m_Folder.Write("eager", WriteSerializedFile(file));
+    LogCapture log;
+    PPtr<FileTestEagerAsset> eager(IDOf(path, 1));
+    ASSERT_NE(eager.operator->(), nullptr);
+    EXPECT_TRUE(eager->m_Dereferencing);
+    EXPECT_EQ(eager->m_Dereferenced, nullptr);
+    EXPECT_TRUE(log.HasEntryContaining("Recursive Serialization is not supported. You can't dereference a PPtr while "
+                                       "loading."));
+    // Once the read is over the same reference loads.
+    EXPECT_NE(eager->m_Reference.operator->(), nullptr);
+}
+
+TEST_F(PersistentManagerTest, ReportsProgressAndEveryLoadedObjectOfABatch)
+{
+    const std::string path = WriteAssets("progress", {1, 2, 3, 4});
+    struct Seen
+    {
+        std::vector<int32_t> ids;
+        static void Record(Object* object, void* userData)
+        {
+            static_cast<Seen*>(userData)->ids.push_back(object != nullptr ? object->GetInstanceID() : 0);
+        }
+    } seen;
+    float value = -1.0f;
+    LoadProgress progress;
+    progress.progress = &value;
+    progress.scale = 0.5f;
+    progress.listeners.push_back({&Seen::Record, &seen});
+    ASSERT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, 0, 0, &progress), 0);
+    EXPECT_EQ(progress.total, 4.0f);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    EXPECT_EQ(seen.ids, (std::vector<int32_t>{IDOf(path, 1), IDOf(path, 2), IDOf(path, 3), IDOf(path, 4)}));
+    Manager().IntegrateAllThreadedObjects();
+
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    ids.push_back(IDOf(path, 2));
+    ids.push_back(IDOf(path, 9));
+    ids.push_back(-6);
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    dynamic_array<SerializedObjectIdentifier> identifiers(kMemTempAlloc);
+    Manager().GetSerializedTypesAndIdentifiers(ids, types, identifiers);
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0], FileTestAsset::GetTypeStatic());
+    EXPECT_EQ(types[1], nullptr);
+    EXPECT_EQ(types[2], nullptr);
+    EXPECT_EQ(identifiers[0].pathID, 2);
+    EXPECT_EQ(identifiers[2].fileIndex, -1);
+    dynamic_array<int64_t> pathIDs(kMemTempAlloc);
+    types.clear();
+    Manager().GetAllFileIDsAndTypes(path.c_str(), pathIDs, types);
+    EXPECT_EQ(pathIDs.size(), 4u);
+    EXPECT_EQ(types.size(), 4u);
+}

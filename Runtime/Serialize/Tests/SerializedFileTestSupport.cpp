@@ -18,6 +18,17 @@ template <class TransferFunction> void FileTestAsset::Transfer(TransferFunction&
 }
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(FileTestAsset)
 QUARN_IMPLEMENT_OBJECT(FileTestAsset, kFileTestAssetClassID, "", TypeFlags::None)
+template <class TransferFunction> void FileTestEagerAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsReadingAny())
+    {
+        m_Dereferencing = true;
+        m_Dereferenced = m_Reference.operator->();
+    }
+}
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(FileTestEagerAsset)
+QUARN_IMPLEMENT_OBJECT(FileTestEagerAsset, kFileTestEagerAssetClassID, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(FileTestComponent, kFileTestComponentClassID, "", TypeFlags::None)
 
 namespace SerializedFileTestSupportCpp
@@ -44,6 +55,7 @@ void RegisterSerializedFileTestClasses()
     FileTestAsset::RegisterClass("Test");
     FileTestComponent::RegisterClass("Test");
     FileTestRenamedAsset::RegisterClass("Test");
+    FileTestEagerAsset::RegisterClass("Test");
 }
 
 std::vector<int32_t>& AwakeLog()

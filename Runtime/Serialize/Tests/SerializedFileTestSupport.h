@@ -63,10 +63,26 @@ protected:
     ~FileTestRenamedAsset() override = default;
 };
 
+// Dereferences its reference while its data is read (as a constructor of script classes might):
+// the manager refuses that nested load.
+class FileTestEagerAsset : public FileTestAsset
+{
+    QUARN_DECLARE_OBJECT(FileTestEagerAsset, FileTestAsset)
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    FileTestEagerAsset(MemLabelId label, ObjectCreationMode mode) : FileTestAsset(label, mode) {}
+    Object* m_Dereferenced = nullptr;
+    bool m_Dereferencing = false;
+
+protected:
+    ~FileTestEagerAsset() override = default;
+};
+
 // Below 32768: files before version 16 store an object's class in 16 bits.
 constexpr int32_t kFileTestAssetClassID = 31201;
 constexpr int32_t kFileTestComponentClassID = 31202;
 constexpr int32_t kFileTestRenamedAssetClassID = 31203;
+constexpr int32_t kFileTestEagerAssetClassID = 31204;
 constexpr int32_t kFormerAssetClassID = 31299;
 
 void RegisterSerializedFileTestClasses();
