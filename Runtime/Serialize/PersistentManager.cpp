@@ -605,15 +605,15 @@ void PersistentManager::LoadRemainingPreallocatedObjects(uint32_t lockFlags)
         dynamic_array<ObjectToLoad> pending(kMemTempAlloc);
         {
             ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
-            for (const auto& entry : m_ActivationQueue)
+            for (auto& entry : m_ActivationQueue)
             {
                 if (entry.second.loadStarted)
                     continue;
+                // Marked before the read: an object whose file is gone meanwhile is not tried forever.
+                entry.second.loadStarted = true;
                 SerializedObjectIdentifier identifier;
                 if (m_Remapper.GetIdentifier(entry.first, identifier))
                     pending.push_back(ObjectToLoad{entry.first, identifier});
-                else
-                    m_ActivationQueue.find_value(entry.first)->loadStarted = true; // no file to read it from
             }
         }
         if (pending.empty())

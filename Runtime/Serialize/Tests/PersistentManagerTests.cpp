@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -278,7 +279,12 @@ TEST_F(PersistentManagerTest, LoadsBatchOnceAndQueuesUntilIntegration)
     ASSERT_TRUE(Manager().TryLockIntegrationMutex());
     Manager().IntegrateObjectAndUnlockIntegrationMutex(ids[0]);
     EXPECT_NE(FindLiveObject(ids[0]), nullptr);
-    Manager().IntegrateAllThreadedObjects();
+    AwakeFromLoadQueue extracted(kMemTempAlloc);
+    Manager().ExtractActivationQueueObjects(&ids[1], 1, extracted);
+    EXPECT_EQ(extracted.GetCount(), 1u);
+    EXPECT_EQ(Manager().GetActivationQueueCount(), 0u);
+    extracted.RegisterObjects();
+    extracted.AwakeFromLoadAll();
     EXPECT_NE(FindLiveObject(ids[1]), nullptr);
     EXPECT_EQ(AwakeLog().size(), 2u);
     EXPECT_TRUE(Manager().IsObjectAvailable(IDOf(path, 2)));
@@ -405,4 +411,22 @@ TEST_F(PersistentManagerTest, ReportsProgressAndEveryLoadedObjectOfABatch)
     Manager().GetAllFileIDsAndTypes(path.c_str(), pathIDs, types);
     EXPECT_EQ(pathIDs.size(), 4u);
     EXPECT_EQ(types.size(), 4u);
+}
+
+TEST_F(PersistentManagerTest, FinishesBatchWhenAProducedObjectsFileIsGoneBeforeItsRead)
+{
+    const std::string vanishing = WriteAssets("vanishing", {1});
+    const std::string other = WriteAssets("other", {1});
+    const int32_t produced = IDOf(vanishing, 1);
+    ASSERT_NE(Manager().PreallocateObjectThreaded(produced), nullptr);
+    Manager().UnloadStream(vanishing.c_str());
+    std::remove(vanishing.c_str());
+
+    const int32_t loaded = IDOf(other, 1);
+    Manager().LoadObjects(&loaded, 1, false);
+    Manager().IntegrateAllThreadedObjects();
+    const FileTestAsset* empty = DynamicObjectCast<FileTestAsset>(FindLiveObject(produced));
+    ASSERT_NE(empty, nullptr) << "produced objects are integrated even when their data never came";
+    EXPECT_EQ(empty->m_Value, 0);
+    EXPECT_NE(FindLiveObject(loaded), nullptr);
 }
