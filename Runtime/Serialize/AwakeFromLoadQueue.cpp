@@ -146,6 +146,19 @@ void AwakeFromLoadQueue::RegisterObjects()
     UnlockObjectRegistry();
 }
 
+void AwakeFromLoadQueue::CheckConsistencyAll()
+{
+    for (dynamic_array<Item>& bucket : m_Buckets)
+    {
+        for (size_t i = 0; i < bucket.size(); ++i)
+        {
+            const Item item = bucket[i];
+            if (FindLiveObject(item.instanceID) == item.object)
+                item.object->CheckConsistency();
+        }
+    }
+}
+
 void AwakeFromLoadQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
 {
     // Indices, not iterators: an AwakeFromLoad may queue nothing here, but it may destroy objects

@@ -40,6 +40,10 @@ public:
 
     // Enters every queued object into the object registry, under the registry's lock.
     void RegisterObjects();
+    // Repairs links that file data left inconsistent (a component its game object does not list,
+    // entries of objects that failed to load), bucket by bucket, so game objects go before their
+    // components. Registered objects only; call after RegisterObjects.
+    void CheckConsistencyAll();
     // Buckets 0 to 20, each sorted by instance ID, AwakeFromLoad(DidLoadFromDisk); no messages may
     // be sent while the game objects (bucket 1) wake.
     void AwakeFromLoadAll();

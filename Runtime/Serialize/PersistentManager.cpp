@@ -747,15 +747,6 @@ void PersistentManager::LoadFileCompletely(const char* path)
 
 // --- integration ---
 
-void PersistentManager::RegisterAndAwake(Object& object)
-{
-    LockObjectRegistry();
-    if (FindLiveObject(object.GetInstanceID()) != &object)
-        Object::SetTypeIndexAndRegisterNoLock(&object);
-    UnlockObjectRegistry();
-    object.AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
-}
-
 Object* PersistentManager::GetLoadedObjectFromActivationQueue(int32_t instanceID)
 {
     ScopedLock lock(*this, 0, kLockFlagIntegration);
@@ -778,6 +769,8 @@ void PersistentManager::IntegrateObjectAndUnlockIntegrationMutex(int32_t instanc
         Object::SetTypeIndexAndRegisterNoLock(object);
     UnlockObjectRegistry();
     Unlock(kLockFlagIntegration);
+    // After the lock: the repair may ask the streams whether listed objects are available.
+    object->CheckConsistency();
     object->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
 }
 
@@ -818,6 +811,9 @@ void PersistentManager::IntegrateAllThreadedObjects()
         m_ActivationQueue.clear();
     }
     queue.RegisterObjects();
+    // Data from files is not trusted: a component whose game object does not list it would be left
+    // pointing at it after the game object is destroyed.
+    queue.CheckConsistencyAll();
     queue.AwakeFromLoadAll();
 }
 
@@ -896,6 +892,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
         m_ActiveReadStream = -1;
         object.PrepareLoadedData();
     }
+    object.CheckConsistency();
     object.AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
     while (GetActivationQueueCount() != 0)
     {

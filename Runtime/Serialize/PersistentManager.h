@@ -211,7 +211,6 @@ private:
     Object* LoadObjectIntoActivationQueue(int32_t instanceID, const SerializedObjectIdentifier& identifier,
                                           SerializedFile* file, bool persistent, uint32_t lockFlags);
     void LoadRemainingPreallocatedObjects(uint32_t lockFlags);
-    void RegisterAndAwake(Object& object);
     bool IsLiveOrQueued(int32_t instanceID);
 
     dynamic_array<StreamRecord> m_Streams;

@@ -1,7 +1,10 @@
 // The serialized-file reader on any bytes, read through the memory file system and the file block
 // source as the player reads its files: the header, the metadata and every table are checked when
 // the file opens; when it opens, each of its objects whose class this engine can make is created
-// and read (with the plain or the converting reader, as the file decides) and destroyed again.
+// and read (with the plain or the converting reader, as the file decides) and destroyed again; then
+// the whole file is loaded through the persistent manager (objects produced with file-backed IDs,
+// references between them resolved, registered and woken in class order) and everything it made
+// is destroyed.
 //
 // Properties: opening gives one of the four results; an opened file's objects lie inside the file,
 // each naming a type record that exists; no read leaves the file.
@@ -12,6 +15,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
@@ -36,7 +42,46 @@ void StartOnce()
     RunStartup(StartupStage::ObjectModel);
     InitializeSafeBinaryReadConversions();
     InitializeAsyncReadManager();
+    SetupAwakeOrderTable();
     GetFileSystem().AcquireMemoryFileSystem();
+}
+
+// Objects from files have positive IDs; game objects go first, with the components they list.
+void DestroyLoadedObjects()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    FindObjectsOfType(GameObject::GetTypeStatic(), objects);
+    for (Object* object : objects)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(object);
+        if (gameObject->GetInstanceID() <= 0)
+            continue;
+        while (gameObject->GetComponentCount() > 0)
+        {
+            Component* component = gameObject->GetComponentPtrAtIndex(gameObject->GetComponentCount() - 1);
+            if (component == nullptr || component->GetGameObjectPtr() != gameObject)
+                gameObject->GetComponentContainerInternal().pop_back();
+            else
+                DestroySingleObject(component);
+        }
+        DestroySingleObject(gameObject);
+    }
+    objects.clear();
+    FindObjectsOfType(Object::GetTypeStatic(), objects);
+    for (Object* object : objects)
+    {
+        if (object->GetInstanceID() > 0)
+            DestroySingleObject(object);
+    }
+}
+
+// A fresh manager per input, so instance IDs never run out over a long run.
+void LoadThroughPersistentManager()
+{
+    InitPathNamePersistentManager();
+    GetPersistentManager().LoadFileCompletely(kPath);
+    DestroyLoadedObjects();
+    CleanupPersistentManager();
 }
 
 bool WriteInput(const uint8_t* data, size_t size)
@@ -85,5 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result == kSerializedFileOK)
         ReadObjects(*file, size);
     file->Release();
+    if (result == kSerializedFileOK)
+        LoadThroughPersistentManager();
     return 0;
 }

@@ -155,9 +155,10 @@ TEST_F(PersistentManagerTest, AwakesGameObjectsComponentsAndAssetsInClassOrder)
     GameObject* loaded = DynamicObjectCast<GameObject>(FindLiveObject(gameObjectID));
     ASSERT_NE(loaded, nullptr);
     EXPECT_STREQ(loaded->GetName(), "Loaded");
-    ASSERT_EQ(loaded->GetComponentCount(), 1u);
-    EXPECT_EQ(loaded->GetComponentPtrAtIndex(0), FindLiveObject(componentID));
-    EXPECT_EQ(static_cast<Component*>(FindLiveObject(componentID))->GetGameObjectPtr(), loaded);
+    // The repair after loading also gives the game object the transform every game object has.
+    Component* loadedComponent = static_cast<Component*>(FindLiveObject(componentID));
+    EXPECT_GE(loaded->GetComponentIndex(loadedComponent), 0);
+    EXPECT_EQ(loadedComponent->GetGameObjectPtr(), loaded);
     EXPECT_EQ(Manager().GetActivationQueueCount(), 0u);
     EXPECT_FALSE(log.HasEntryContaining("Mismatched"));
 }
@@ -429,4 +430,40 @@ TEST_F(PersistentManagerTest, FinishesBatchWhenAProducedObjectsFileIsGoneBeforeI
     ASSERT_NE(empty, nullptr) << "produced objects are integrated even when their data never came";
     EXPECT_EQ(empty->m_Value, 0);
     EXPECT_NE(FindLiveObject(loaded), nullptr);
+}
+
+TEST_F(PersistentManagerTest, RepairsComponentThatItsGameObjectDoesNotList)
+{
+    // The file's game object lists nothing, while its component names it as its game object.
+    GameObject* listed = CreateTestObject<GameObject>();
+    GameObject* owner = CreateTestObject<GameObject>();
+    FileTestComponent* component = CreateTestObject<FileTestComponent>();
+    owner->AddComponentNoAwake(component);
+    const ReferenceTable references = {{listed->GetInstanceID(), {0, 3}}, {owner->GetInstanceID(), {0, 3}},
+                                       {component->GetInstanceID(), {0, 1}}};
+    TypeTree gameObjectTree, componentTree;
+    GenerateTypeTreeForObject(listed, 0, gameObjectTree);
+    GenerateTypeTreeForObject(component, 0, componentTree);
+    SerializedFileDescription file;
+    file.types.resize(2);
+    file.types[0].classID = component->GetClassID();
+    file.types[0].tree = &componentTree;
+    file.types[1].classID = listed->GetClassID();
+    file.types[1].tree = &gameObjectTree;
+    file.objects.resize(2);
+    file.objects[0].pathID = 1;
+    file.objects[0].data = WriteObjectData(*component, references);
+    file.objects[1].pathID = 3;
+    file.objects[1].typeID = 1;
+    file.objects[1].data = WriteObjectData(*listed, references);
+    DestroyGameObjectAndComponents(owner);
+    DestroySingleObject(listed);
+    const std::string path = m_Folder.Write("inconsistent", WriteSerializedFile(file));
+
+    LogCapture log;
+    Manager().LoadFileCompletely(path.c_str());
+    GameObject* loaded = DynamicObjectCast<GameObject>(FindLiveObject(IDOf(path, 3)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_GE(loaded->GetComponentIndex(static_cast<Component*>(FindLiveObject(IDOf(path, 1)))), 0);
+    EXPECT_TRUE(log.HasEntryContaining("GameObject does not reference component FileTestComponent. Fixing."));
 }
