@@ -1,6 +1,9 @@
 // The player executable: reads the boot configuration of the data folder merged with the command
 // line, parses the command-line options, starts the engine without graphics (memory, object model,
 // jobs, files) and reports what it found, then shuts down.
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/DebugAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -95,6 +98,22 @@ void PrintCommandLineOptions()
     printf("\n");
 }
 
+// The memory manager's allocators, and the guard of the debug allocator when the command line chose it.
+void PrintAllocators()
+{
+    MemoryManager& manager = GetMemoryManager();
+    printf("Allocators:");
+    for (int i = 0; i < manager.GetRegisteredAllocatorCount(); ++i)
+        printf(" %s", manager.GetAllocatorByIndex(i)->GetName());
+    if (manager.IsUsingDebugAllocator())
+    {
+        static const char* const kGuardNames[] = {"none", "read-only", "no access"};
+        const int mode = static_cast<const DebugAllocator*>(manager.GetAllocator(kMemDefault))->GetProtectionMode();
+        printf(" (guard pages: %s)", kGuardNames[mode]);
+    }
+    printf("\n");
+}
+
 // Start-up settings read by the player itself; the other modules declare their own.
 BootParameter<bool> s_WaitForNativeDebugger("wait-for-native-debugger", false);
 BootParameter<bool> s_WaitForManagedDebugger("wait-for-managed-debugger", false);
@@ -119,6 +138,7 @@ int main(int argc, char** argv)
     PrintCommandLineOptions();
     printf("Wait for native debugger %s, wait for managed debugger %s\n", YesNo(s_WaitForNativeDebugger.Get()),
            YesNo(s_WaitForManagedDebugger.Get()));
+    PrintAllocators();
 
     char dataFolder[PATH_MAX + 8];
     snprintf(dataFolder, sizeof(dataFolder), "%s/Data", folder);

@@ -30,6 +30,34 @@ void InitCoreScriptingClasses()
     CoreScriptingClassesCpp::s_Table = table;
     table->stackTraceUtilityExtractStringFromExceptionInternal = GetRequiredScriptingMethod(
         "QuarnEngine.CoreModule.dll", "QuarnEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal");
+
+    const char* const kModule = "QuarnEngine.CoreModule.dll";
+    const char* const kCollections = "Quarn.Collections";
+    const char* const kUnsafe = "Quarn.Collections.LowLevel.Unsafe";
+    table->deallocateOnJobCompletionAttribute =
+        GetOptionalScriptingClass(kModule, kCollections, "DeallocateOnJobCompletionAttribute");
+    table->nativeDisableParallelForRestrictionAttribute =
+        GetOptionalScriptingClass(kModule, kCollections, "NativeDisableParallelForRestrictionAttribute");
+    table->readOnlyAttribute = GetOptionalScriptingClass(kModule, kCollections, "ReadOnlyAttribute");
+    table->writeOnlyAttribute = GetOptionalScriptingClass(kModule, kCollections, "WriteOnlyAttribute");
+    table->nativeContainerAttribute = GetOptionalScriptingClass(kModule, kUnsafe, "NativeContainerAttribute");
+    table->nativeContainerIsAtomicWriteOnlyAttribute =
+        GetOptionalScriptingClass(kModule, kUnsafe, "NativeContainerIsAtomicWriteOnlyAttribute");
+    table->nativeContainerIsReadOnlyAttribute =
+        GetOptionalScriptingClass(kModule, kUnsafe, "NativeContainerIsReadOnlyAttribute");
+    table->nativeContainerNeedsThreadIndexAttribute =
+        GetOptionalScriptingClass(kModule, kUnsafe, "NativeContainerNeedsThreadIndexAttribute");
+    table->nativeContainerSupportsDeallocateOnJobCompletionAttribute =
+        GetOptionalScriptingClass(kModule, kUnsafe, "NativeContainerSupportsDeallocateOnJobCompletionAttribute");
+    table->nativeContainerSupportsDeferredConvertListToArray =
+        GetOptionalScriptingClass(kModule, kUnsafe, "NativeContainerSupportsDeferredConvertListToArray");
+    table->nativeContainerSupportsMinMaxWriteRestrictionAttribute =
+        GetOptionalScriptingClass(kModule, kUnsafe, "NativeContainerSupportsMinMaxWriteRestrictionAttribute");
+    table->nativeDisableContainerSafetyRestrictionAttribute =
+        GetOptionalScriptingClass(kModule, kUnsafe, "NativeDisableContainerSafetyRestrictionAttribute");
+    table->nativeSetClassTypeToNullOnScheduleAttribute =
+        GetOptionalScriptingClass(kModule, kUnsafe, "NativeSetClassTypeToNullOnScheduleAttribute");
+    table->nativeSetThreadIndexAttribute = GetOptionalScriptingClass(kModule, kUnsafe, "NativeSetThreadIndexAttribute");
 }
 
 void CleanupCoreScriptingClasses()

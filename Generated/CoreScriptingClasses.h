@@ -14,6 +14,24 @@ struct CoreScriptingClasses
     // QuarnEngine.StackTraceUtility.ExtractStringFromExceptionInternal(exception, out message, out
     // stack trace), of "QuarnEngine.CoreModule.dll": the text of a script exception for the log.
     ScriptingMethodPtr stackTraceUtilityExtractStringFromExceptionInternal;
+
+    // The job system's attribute classes (namespaces "Quarn.Collections" and
+    // "Quarn.Collections.LowLevel.Unsafe"): job struct validation matches fields and container types
+    // against them. Optional: a class that is missing stays null and matches nothing.
+    ScriptingClassPtr deallocateOnJobCompletionAttribute;
+    ScriptingClassPtr nativeDisableParallelForRestrictionAttribute;
+    ScriptingClassPtr readOnlyAttribute;
+    ScriptingClassPtr writeOnlyAttribute;
+    ScriptingClassPtr nativeContainerAttribute;
+    ScriptingClassPtr nativeContainerIsAtomicWriteOnlyAttribute;
+    ScriptingClassPtr nativeContainerIsReadOnlyAttribute;
+    ScriptingClassPtr nativeContainerNeedsThreadIndexAttribute;
+    ScriptingClassPtr nativeContainerSupportsDeallocateOnJobCompletionAttribute;
+    ScriptingClassPtr nativeContainerSupportsDeferredConvertListToArray;
+    ScriptingClassPtr nativeContainerSupportsMinMaxWriteRestrictionAttribute;
+    ScriptingClassPtr nativeDisableContainerSafetyRestrictionAttribute;
+    ScriptingClassPtr nativeSetClassTypeToNullOnScheduleAttribute;
+    ScriptingClassPtr nativeSetThreadIndexAttribute;
 };
 
 CoreScriptingClasses* GetCoreScriptingClasses();

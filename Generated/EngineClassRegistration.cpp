@@ -4,8 +4,11 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -20,4 +23,9 @@ void RegisterEngineClasses()
     Behaviour::RegisterClass("Core");
     Transform::RegisterClass("Core");
     RectTransform::RegisterClass("Core");
+    GameManager::RegisterClass("Core");
+    GlobalGameManager::RegisterClass("Core");
+    LevelGameManager::RegisterClass("Core");
+    TimeManager::RegisterClass("Core");
+    InputManager::RegisterClass("Core");
 }

@@ -2,8 +2,12 @@
 #include "Generated/ModuleRegistration.h"
 
 #include "Modules/AssetBundle/AssetBundleModule.h"
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
+#include "Modules/ParticleSystem/ParticleSystemModule.h"
 
 void RegisterModules()
 {
     RegisterAssetBundleModule(); // AssetBundle
+    RegisterJSONSerializeModule(); // JSONSerialize
+    RegisterParticleSystemModule(); // ParticleSystem
 }

@@ -128,6 +128,35 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     RunCommand("rm -rf '" + folder + "'");
 }
 
+TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    const std::string program = InstallPlayer(folder);
+    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+    struct Case
+    {
+        const char* arguments;
+        const char* allocators;
+    };
+    const Case cases[] = {
+        {"", "Allocators: ALLOC_DEFAULT ALLOC_TEMP_JOB_1_FRAME"},
+        {" -debugallocator", "Allocators: ALLOC_DEBUG ALLOC_TEMP_THREAD (guard pages: no access)\n"},
+        {" -debugallocator 1", "Allocators: ALLOC_DEBUG ALLOC_TEMP_THREAD (guard pages: read-only)\n"},
+        {" -DebugAllocator 0", "Allocators: ALLOC_DEBUG ALLOC_TEMP_THREAD (guard pages: none)\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const ProcessResult result = RunCommand("'" + program + "'" + c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find(c.allocators), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    }
+    RunCommand("rm -rf '" + folder + "'");
+}
+
 TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
 {
     const std::string folder = MakeTemporaryFolder();
@@ -148,7 +177,8 @@ bool WriteDataArchive(const std::string& folder)
 {
     using namespace ArchiveTestAssembler;
     const Bytes data = MakeText(20000, 4);
-    const Bytes archive = AssembleFS(SplitIntoBlocks(data, 8192, 2), {{0, 12000, 4, "level0"}, {12000, 8000, 4, "shared.assets"}});
+    const Bytes archive =
+        AssembleFS(SplitIntoBlocks(data, 8192, 2), {{0, 12000, 4, "level0"}, {12000, 8000, 4, "shared.assets"}});
     FILE* file = fopen((folder + "/data.quarn3d").c_str(), "wb");
     if (file == nullptr)
         return false;

@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
@@ -52,6 +53,10 @@ static_assert(2 * (sizeof(IphoneNewLabelAllocator) + kArenaAlignment) +
                       kArenaAlignment <=
                   MemoryManager::kAllocatorArenaSize,
               "the allocator arena cannot hold the allocators made at activation");
+static_assert(sizeof(IphoneNewLabelAllocator) + sizeof(DebugAllocator) + sizeof(ThreadTempAllocator) +
+                      3 * kArenaAlignment <=
+                  MemoryManager::kAllocatorArenaSize,
+              "the allocator arena cannot hold the debug allocator set");
 
 // Job temporary blocks: devices with less than 2 GB get smaller ones, so four allocators with a
 // first block each stay a small share of their memory.
@@ -145,9 +150,25 @@ void MemoryManager::BindAllLabels(BaseAllocator* allocator)
         entry.allocator = allocator;
 }
 
+void MemoryManager::RequestDebugAllocator(int32_t protectionMode)
+{
+    if (m_AllocatorsCreated)
+        return;
+    m_DebugAllocatorRequested = true;
+    m_DebugProtectionMode = protectionMode;
+}
+
 void MemoryManager::CreateAllocators()
 {
     using namespace MemoryManagerFile;
+    if (m_DebugAllocatorRequested && !m_UseDebugAllocator)
+    {
+        BaseAllocator* debug = ConstructInArena<DebugAllocator>(
+            "ALLOC_DEBUG", static_cast<DebugAllocator::ProtectionMode>(m_DebugProtectionMode));
+        RegisterAllocator(debug);
+        BindAllLabels(debug);
+        m_UseDebugAllocator = true;
+    }
     if (m_UseDebugAllocator)
         return;
 
@@ -241,6 +262,8 @@ void MemoryManager::ThreadCleanup()
         return;
     m_ThreadTempAllocator = nullptr;
     m_IsActive = false;
+    // Every label goes back to the bootstrap allocator, the debug one included.
+    m_UseDebugAllocator = false;
     for (int i = m_RegisteredCount - 1; i >= 0; --i)
     {
         // The object stays in the arena; its storage is never reused.

@@ -65,6 +65,13 @@ public:
     void RemoveCustomAllocator(MemLabelId label);
     int GetCustomAllocatorCount();
 
+    // Before activation (the start-up reads the "-debugallocator" option for it): the allocators
+    // created at activation are one DebugAllocator "ALLOC_DEBUG" with the given protection mode
+    // (DebugAllocator::ProtectionMode) for every label, plus the thread temporary allocator, which
+    // gives no thread a stack, so TempAlloc ends in "ALLOC_DEBUG" too. No effect once active.
+    void RequestDebugAllocator(int32_t protectionMode);
+    bool IsUsingDebugAllocator() const { return m_UseDebugAllocator; }
+
     // Main thread, first thing at start: creates the allocators and activates the manager.
     void InitializeMainThread();
     // Every engine thread at start, with its temporary allocator size; the main thread's first
@@ -120,6 +127,8 @@ private:
     bool m_IsActive = false;
     bool m_AllocatorsCreated = false;
     bool m_UseDebugAllocator = false;
+    bool m_DebugAllocatorRequested = false;
+    int32_t m_DebugProtectionMode = 2;
     // Counted up only before activation (on the main thread, nothing else runs then); counted down
     // by whichever thread frees such a block later.
     std::atomic<int> m_PreActivationTempAllocations{0};

@@ -5,6 +5,7 @@
 
 namespace BaseBehaviourManagerCpp
 {
+BehaviourWalkScopeFunction s_WalkScope = nullptr; // main thread
 ListElement* NewHead(MemLabelId label)
 {
     ListElement* head = QUARN_NEW(ListElement, label);
@@ -48,6 +49,16 @@ private:
     ListElement& m_Active;
 };
 } // namespace BaseBehaviourManagerCpp
+
+void SetBehaviourWalkScope(BehaviourWalkScopeFunction scope)
+{
+    BaseBehaviourManagerCpp::s_WalkScope = scope;
+}
+
+BehaviourWalkScopeFunction GetBehaviourWalkScope()
+{
+    return BaseBehaviourManagerCpp::s_WalkScope;
+}
 
 BaseBehaviourManager::BaseBehaviourManager(MemLabelId label) : m_Label(label), m_Lists(label) {}
 
@@ -110,8 +121,28 @@ size_t BaseBehaviourManager::GetNodeCount(int32_t executionOrder) const
 
 void BaseBehaviourManager::CommonUpdate(void (Behaviour::*operation)())
 {
-    // The script temporary-memory scope around the walk belongs to the scripting layer; nothing
-    // here allocates script-side temporaries.
+    const BehaviourWalkScopeFunction scope = BaseBehaviourManagerCpp::s_WalkScope;
+    if (scope == nullptr)
+    {
+        Walk(operation);
+        return;
+    }
+    struct WalkCall
+    {
+        BaseBehaviourManager* manager;
+        void (Behaviour::*operation)();
+    };
+    WalkCall call{this, operation};
+    scope(
+        [](void* context) {
+            WalkCall* walk = static_cast<WalkCall*>(context);
+            walk->manager->Walk(walk->operation);
+        },
+        &call);
+}
+
+void BaseBehaviourManager::Walk(void (Behaviour::*operation)())
+{
     MergePendingLists();
     for (size_t index = 0; index < m_Lists.size(); ++index)
     {

@@ -20,6 +20,15 @@
 class Behaviour;
 using BehaviourListNode = ListNode<Behaviour>;
 
+// Every walk runs inside a scope the scripting layer opens (its scratch memory for script calls).
+// That layer sits above the object model, so it installs the scope here: the function runs
+// body(context) inside it. Null (the default): walks run bare. Installed and removed during
+// start-up and shutdown, on the main thread.
+using BehaviourWalkBody = void (*)(void* context);
+using BehaviourWalkScopeFunction = void (*)(BehaviourWalkBody body, void* context);
+void SetBehaviourWalkScope(BehaviourWalkScopeFunction scope);
+BehaviourWalkScopeFunction GetBehaviourWalkScope();
+
 class BaseBehaviourManager
 {
 public:
@@ -45,10 +54,12 @@ public:
 
 protected:
     // The shared walk: merge the pending lists, then for each order ascending call `operation` on
-    // every node of its active list in order.
+    // every node of its active list in order; inside the installed walk scope, when there is one.
     void CommonUpdate(void (Behaviour::*operation)());
 
 private:
+    void Walk(void (Behaviour::*operation)());
+
     struct OrderLists
     {
         int32_t executionOrder;

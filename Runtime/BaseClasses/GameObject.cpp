@@ -12,8 +12,11 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/ConstantStringTransfer.h"
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 QUARN_IMPLEMENT_OBJECT(GameObject, 1, "", TypeFlags::None)
 
@@ -324,13 +327,39 @@ void GameObject::ReplaceTransform(Transform* newTransform)
         "ReplaceTransform needs the game object's transform at index 0 and a new, unattached transform.",
         GetInstanceID());
 
-    old->HandOverHierarchyTo(*newTransform);
+    // A rectangle transform keeps the replaced transform's local x and y as its anchored position.
+    if (RectTransform* rect = DynamicObjectCast<RectTransform>(newTransform))
+    {
+        const Vector3f position = old->GetLocalPosition();
+        rect->SetAnchoredPositionRaw(position.x, position.y);
+    }
+    // The new transform takes the old one's father, children, root-list place and slot.
+    newTransform->TakeOverFrom(*old);
     m_Component[0] = ComponentPair{static_cast<int32_t>(newTransform->GetRuntimeTypeIndex()), newTransform};
     old->m_GameObject = nullptr;
-    if (RectTransform* rect = DynamicObjectCast<RectTransform>(newTransform))
-        rect->SetAnchoredPosition(Vector2f(old->GetLocalPosition().x, old->GetLocalPosition().y));
     AttachComponent(*newTransform);
+    newTransform->UpdateSystemInterests();
     DestroySingleObject(old);
+    const TransformAccess access = newTransform->GetTransformAccess();
+    if (access.hierarchy != nullptr)
+    {
+        if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
+            dispatch->DispatchSelf(*access.hierarchy, static_cast<int32_t>(access.index),
+                                   TransformHierarchyChangeKind::kHierarchyTransformReplaced);
+    }
+    newTransform->OnReplacedTransform();
+}
+
+int32_t GameObject::GetSceneHandle() const
+{
+    if (Transform* transform = QueryTransform())
+    {
+        if (QuarnScene* scene = transform->GetScene())
+            return scene->GetHandle();
+    }
+    RuntimeSceneManager* manager = GetSceneManager();
+    QuarnScene* active = manager != nullptr ? manager->GetActiveScene() : nullptr;
+    return active != nullptr ? active->GetHandle() : -1;
 }
 
 void GameObject::RemoveEntry(size_t index)
@@ -581,6 +610,11 @@ bool GameObject::CheckTransformConsistency()
         if (addedIndex < 0)
             return transformCount > 1;
         keptIndex = static_cast<size_t>(addedIndex);
+        // A transform added while scenes load belongs to the scene being loaded.
+        RuntimeSceneManager* manager = GetSceneManager();
+        QuarnScene* loading = manager != nullptr ? manager->GetSceneBeingLoaded() : nullptr;
+        if (loading != nullptr && kept->GetScene() != loading)
+            SetGameObjectScene(*this, loading, kept->GetScene());
     }
     if (keptIndex != 0)
     {

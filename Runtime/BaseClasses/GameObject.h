@@ -105,6 +105,8 @@ public:
     // Layer, tag, own active flag and name (cloning).
     void CopyFrom(const GameObject& source);
     bool IsMarkedStatic() const { return false; }
+    // The handle of the scene its transform belongs to, else of the active scene, else -1.
+    int32_t GetSceneHandle() const;
 
     // --- component list ---
     size_t GetComponentCount() const { return m_Component.size(); }
@@ -125,8 +127,11 @@ public:
     void AddComponentNoAwake(Component* component);
     // Inserts the component at index 0 and attaches it (a transform for an object that has none).
     void InsertComponentAtFront(Component* component);
-    // Replaces the transform at index 0 by one of another class, moving the hierarchy over; the old
-    // transform is destroyed. Refused (logged) when index 0 holds no transform.
+    // Replaces the transform at index 0 by one of another class: the new one takes the old one's
+    // father, children, root-list place and hierarchy slot, the slot's class interests are
+    // recomputed, the old transform is destroyed, the replacement is dispatched for the slot, and
+    // the new transform's OnReplacedTransform runs last. Refused (logged) when index 0 holds no
+    // transform or the new one is attached.
     void ReplaceTransform(Transform* newTransform);
     // Removes the entry, detaches the component and sends "OnDidRemoveComponent"; the component is
     // not destroyed. Out-of-range indices are refused (logged).

@@ -164,6 +164,11 @@ Object* Object::Produce(const TypeRecord* targetType, const TypeRecord* type, in
     return nullptr;
 }
 
+int32_t TakeNextRuntimeInstanceID()
+{
+    return ObjectRegistryCpp::NextInstanceID();
+}
+
 void Object::RegisterWithNewInstanceID(Object* object)
 {
     Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);

@@ -51,6 +51,9 @@ void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
 // Every registered object whose class is `type` or derives from it (no lock; main thread).
 void FindObjectsOfType(const TypeRecord* type, dynamic_array<Object*>& out, bool sortByInstanceID = false);
 void FindInstanceIDsOfType(const TypeRecord* type, dynamic_array<int32_t>& out, bool sortByInstanceID = false);
+// Takes the next run-time instance ID (negative, even) without registering anything: identities
+// that must never equal an object's, such as scene handles.
+int32_t TakeNextRuntimeInstanceID();
 // Number of live registered objects.
 size_t GetLiveObjectCount();
 

@@ -3,7 +3,9 @@
 #include "Generated/EngineClassRegistration.h"
 #include "Generated/ModuleRegistration.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
+#include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -82,7 +84,13 @@ bool RecordMainThread(const StartupOptions&)
 
 bool StartMemoryManager(const StartupOptions&)
 {
-    GetMemoryManager().InitializeMainThread();
+    MemoryManager& manager = GetMemoryManager();
+    if (HasARGV("debugallocator"))
+    {
+        const core::string firstValue = GetFirstValueForARGV("debugallocator");
+        manager.RequestDebugAllocator(DebugAllocator::ProtectionModeFromOption(firstValue.c_str()));
+    }
+    manager.InitializeMainThread();
     return true;
 }
 
@@ -125,6 +133,7 @@ bool StartObjectModel(const StartupOptions& options)
     TypeManager& types = GetTypeManager();
     types.InitializeTypes();
     GetMessageHandler().Initialize(Object::GetTypeStatic());
+    InitializeManagerContext();
     types.CallInitializeCallbacks();
     return true;
 }

@@ -20,19 +20,25 @@ Component* AddComponent(GameObject& gameObject, const TypeRecord* type)
     QUARN_FAIL_RETURN_IF(gameObject.IsDestroying(), nullptr,
                          Format("AddComponent: game object '%s' is being destroyed.", gameObject.GetName()).c_str(),
                          gameObjectID);
-    // The hierarchy hangs off the one transform at index 0; a second one would be merged away.
+    // The hierarchy hangs off the one transform at index 0: a second transform replaces it.
     const bool isTransform = type->IsDerivedFrom(Transform::GetTypeStatic());
-    QUARN_FAIL_RETURN_IF(
-        isTransform && gameObject.QueryTransform() != nullptr, nullptr,
-        Format("AddComponent: game object '%s' already has a transform; it can hold only one.", gameObject.GetName())
-            .c_str(),
-        gameObjectID);
+    Transform* const existing = isTransform ? gameObject.QueryTransform() : nullptr;
+    QUARN_FAIL_RETURN_IF(existing != nullptr && existing->GetTypeRecord() == type, nullptr,
+                         Format("AddComponent: game object '%s' already has a %s.", gameObject.GetName(), type->name)
+                             .c_str(),
+                         gameObjectID);
 
     Component* component = static_cast<Component*>(
         Object::Produce(Component::GetTypeStatic(), type, 0, kMemBaseObject, ObjectCreationMode::Default));
     QUARN_FAIL_RETURN_IF(component == nullptr, nullptr,
                          Format("AddComponent: a component of class '%s' could not be created.", type->name).c_str(),
                          gameObjectID);
+    if (existing != nullptr)
+    {
+        // Takes the old transform's place (father, children, slot); the old one is destroyed.
+        gameObject.ReplaceTransform(static_cast<Transform*>(component));
+        return FindLiveObject(component->GetInstanceID()) == component ? component : nullptr;
+    }
     if (isTransform)
         gameObject.InsertComponentAtFront(component);
     else

@@ -5,12 +5,17 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
+#include "Runtime/Input/InputStatics.h"
+#include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/MemoryPool.h"
@@ -46,6 +51,11 @@ void RegisterRuntimeStatics()
     RegisterMessageHandlerStatic();
     RegisterEndOfFrameCallbackQueue();
     RegisterSerializeStatics();
+    RegisterInputStatics();
+    RegisterScriptJobStatics();
+    RegisterManagedTempMemStatics();
+    RegisterTransformDispatchStatics(registry);
+    RegisterSceneManagerStatics(registry);
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)

@@ -3,6 +3,8 @@
 #include "StandIns/ScriptRuntime/Attribute.h"
 #include "StandIns/ScriptRuntime/Invoke.h"
 #include "StandIns/ScriptRuntime/Method.h"
+#include "StandIns/ScriptRuntime/MethodInfo.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 const char* ScriptingMethodGetName(ScriptingMethodPtr method)
 {
@@ -37,6 +39,13 @@ bool ScriptingMethodIsInstance(ScriptingMethodPtr method)
 bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass)
 {
     return ScriptRuntime::AttributesContain(method->GetAttributeInfo(), attributeClass);
+}
+
+ScriptingMethodPtr ScriptingMethodFromReflectionObject(ScriptingObjectPtr methodObject)
+{
+    if (!ScriptRuntime::Is<System::Reflection::MethodInfo>(methodObject))
+        return nullptr;
+    return ScriptRuntime::ViewAs<System::Reflection::MethodInfo>(methodObject)->GetRuntimeMethod();
 }
 
 ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method)

@@ -13,6 +13,9 @@ ScriptingTypePtr ScriptingMethodGetParamType(ScriptingMethodPtr method, int32_t 
 ScriptingTypePtr ScriptingMethodGetReturnType(ScriptingMethodPtr method);
 bool ScriptingMethodIsInstance(ScriptingMethodPtr method); // false for static methods
 bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
+// The method a reflection object stands for (what a delegate's Method property returns); null for
+// null and for an object that is no method reflection object.
+ScriptingMethodPtr ScriptingMethodFromReflectionObject(ScriptingObjectPtr methodObject);
 // The override of method that the object's class uses (the method itself when it is not virtual).
 ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method);
 

@@ -130,6 +130,20 @@ void AwakeFromLoadQueue::Clear()
         bucket.clear();
 }
 
+void AwakeFromLoadQueue::RebuildTransformHierarchies()
+{
+    using namespace AwakeFromLoadQueueCpp;
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    for (const Item& item : m_Buckets[kBucketTransform])
+    {
+        Transform* transform = static_cast<Transform*>(item.object);
+        if (!transform->HasHierarchy())
+            roots.push_back(transform);
+    }
+    if (!roots.empty())
+        Transform::RebuildTransformHierarchies(roots.data(), roots.size());
+}
+
 void AwakeFromLoadQueue::RegisterObjects()
 {
     LockObjectRegistry();

@@ -51,6 +51,9 @@ public:
     // descending), AwakeFromLoad(mode). Objects destroyed since they were queued are skipped.
     void AwakeFromLoadInScriptOrder(AwakeFromLoadMode mode);
     void Clear();
+    // Builds the hierarchy record of every queued transform (bucket 2) that has none yet, in one
+    // pass per tree.
+    void RebuildTransformHierarchies();
 
     static int GetBucket(const TypeRecord* type);
 

@@ -20,3 +20,8 @@ const char* GetBuildBranch()
 {
     return QUARN_BRANCH;
 }
+
+const char* GetSourceRevision()
+{
+    return QUARN_SOURCE_REVISION;
+}

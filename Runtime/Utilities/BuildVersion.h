@@ -7,5 +7,7 @@
 const char* GetEngineVersion();
 // The engine version, a space and the 12-hexadecimal-digit source revision in parentheses.
 const char* GetBuildVersion();
+// The 12 hexadecimal digits of the source revision alone.
+const char* GetSourceRevision();
 // <major>.<minor>/<branch>.
 const char* GetBuildBranch();

@@ -100,6 +100,13 @@ public:
         node.RemoveFromList();
         node.InsertAfter(m_Head);
     }
+    void PushBack(ListNode<T>& node)
+    {
+        node.RemoveFromList();
+        node.InsertBefore(m_Head);
+    }
+    // Moves every element of `from` to the end of this list, in order.
+    void SpliceAllFrom(List& from) { m_Head.SpliceAllFrom(from.m_Head); }
     ListNode<T>* Front() const { return IsEmpty() ? nullptr : static_cast<ListNode<T>*>(m_Head.GetNext()); }
     // The node after `node`, or null at the end.
     ListNode<T>* Next(const ListNode<T>& node) const

@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/WordCompare.h"
 
+#include <cstring>
+
 namespace WordCompareLocal
 {
 inline int FoldAscii(char c)
@@ -66,6 +68,34 @@ int StrNCmp(const char* a, const char* b, size_t n)
             return ca - cb;
     }
     return 0;
+}
+
+bool BeginsWith(const char* text, const char* prefix)
+{
+    for (; *prefix != 0; ++text, ++prefix)
+    {
+        if (*text != *prefix)
+            return false;
+    }
+    return true;
+}
+
+bool BeginsWithCaseInsensitive(const char* text, const char* prefix)
+{
+    using namespace WordCompareLocal;
+    for (; *prefix != 0; ++text, ++prefix)
+    {
+        if (FoldAscii(*text) != FoldAscii(*prefix))
+            return false;
+    }
+    return true;
+}
+
+bool EndsWith(const char* text, size_t length, const char* suffix, size_t suffixLength)
+{
+    if (length < suffixLength)
+        return false;
+    return suffixLength == 0 || memcmp(text + (length - suffixLength), suffix, suffixLength) == 0;
 }
 
 bool EndsWithCaseInsensitive(const char* text, size_t length, const char* suffix, size_t suffixLength)

@@ -15,6 +15,14 @@ int StrNICmp(const char* a, const char* b, size_t n);
 // At most n bytes, not folded; stops at the end of a or at the first difference.
 int StrNCmp(const char* a, const char* b, size_t n);
 
+// True when text starts with every byte of prefix (an empty prefix always matches). Reads no
+// further than the first difference, so a text shorter than the prefix stops at its own NUL.
+bool BeginsWith(const char* text, const char* prefix);
+// As BeginsWith, ignoring ASCII case.
+bool BeginsWithCaseInsensitive(const char* text, const char* prefix);
+// True when text is at least suffixLength bytes long and its last suffixLength bytes equal suffix
+// byte for byte (NULs included); nothing before text is read.
+bool EndsWith(const char* text, size_t length, const char* suffix, size_t suffixLength);
 // True when the last suffixLength bytes of text equal suffix, ignoring ASCII case.
 bool EndsWithCaseInsensitive(const char* text, size_t length, const char* suffix, size_t suffixLength);
 

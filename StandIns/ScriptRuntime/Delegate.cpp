@@ -4,6 +4,7 @@
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/MethodInfo.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 
 #include <string>
@@ -127,6 +128,11 @@ ScriptRuntime::Ref<Delegate> Delegate::Remove(Delegate* source, Delegate* value)
     return ScriptRuntime::Ref<Delegate>(source);
 }
 
+ScriptRuntime::Ref<Reflection::MethodInfo> Delegate::GetMethodInfo() const
+{
+    return Reflection::MethodInfo::For(m_Method);
+}
+
 void Delegate::DescribeClass(ScriptRuntime::Class* cls)
 {
     cls->AddTracedOffset(static_cast<uint32_t>(ScriptRuntime::Detail::MemberOffset(&Delegate::m_Target)));
@@ -152,6 +158,13 @@ Class* GetDelegateClass(bool returnsVoid, std::initializer_list<Class*> argument
     cls->SetAttributeFlags(kTypePublic | kTypeSealed);
     cls->SetFactory(factory);
     return cls;
+}
+
+void AddDelegateInvokeMethod(Class* cls, InvokerFn invoker, void (*addParameters)(Method&), TypeResolver returnType)
+{
+    Method* method = CreateMethod(cls, "Invoke", kMethodPublic, invoker, reinterpret_cast<const void*>(invoker));
+    addParameters(*method);
+    method->SetReturnType(returnType);
 }
 
 Class* GetClosureClass(int32_t instanceSize)

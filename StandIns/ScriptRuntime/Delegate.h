@@ -23,12 +23,20 @@
 #include <type_traits>
 #include <utility>
 
+namespace System::Reflection
+{
+class MethodInfo;
+}
+
 namespace ScriptRuntime
 {
 System::Object* InvokeMethodRaising(const Method* method, System::Object* target, void* const* args);
 namespace Detail
 {
 Class* GetDelegateClass(bool returnsVoid, std::initializer_list<Class*> arguments, ObjectFactory factory);
+// Registers the delegate class's "Invoke" method, so the engine can call a delegate by name as it
+// calls any script method.
+void AddDelegateInvokeMethod(Class* cls, InvokerFn invoker, void (*addParameters)(Method&), TypeResolver returnType);
 Class* GetClosureClass(int32_t instanceSize);
 template <class T> void* ArgumentPointer(T& value)
 {
@@ -53,6 +61,9 @@ public:
     Object* GetTarget() const { return m_Target.GetObject(); }
     const void* GetIdentity() const { return m_Identity; }
     const ScriptRuntime::Method* GetMethod() const { return m_Method; } // when made from a method record
+    // The Method property: the method record as a reflection object; null when the delegate was made
+    // from a C++ function rather than a method record.
+    ScriptRuntime::Ref<Reflection::MethodInfo> GetMethodInfo() const;
     int32_t GetInvocationCount() const;
     Delegate* GetInvocationEntry(int32_t index) const;
 
@@ -86,9 +97,7 @@ public:
     using ScriptBase = Delegate;
     static ScriptRuntime::Class* StaticClass()
     {
-        static ScriptRuntime::Class* const s_Class = ScriptRuntime::Detail::GetDelegateClass(
-            std::is_void_v<R>, {ScriptRuntime::ClassOf<std::remove_cvref_t<A>>()...},
-            &ScriptRuntime::Detail::ConstructAt<Func>);
+        static ScriptRuntime::Class* const s_Class = DefineDelegateClass();
         return s_Class;
     }
 
@@ -136,6 +145,18 @@ public:
 
 private:
     using Thunk = R (*)(const Delegate& self, A... args);
+
+    static ScriptRuntime::Class* DefineDelegateClass()
+    {
+        ScriptRuntime::Class* cls = ScriptRuntime::Detail::GetDelegateClass(
+            std::is_void_v<R>, {ScriptRuntime::ClassOf<std::remove_cvref_t<A>>()...},
+            &ScriptRuntime::Detail::ConstructAt<Func>);
+        using Traits = ScriptRuntime::Detail::FunctionTraits<R (Func::*)(A...) const>;
+        ScriptRuntime::Detail::AddDelegateInvokeMethod(cls, &Traits::template Thunk<&Func::Invoke>,
+                                                       &Traits::AddParameters,
+                                                       &ScriptRuntime::Detail::ResolveReturnType<R>);
+        return cls;
+    }
 
     R InvokeSingle(A... args) const { return reinterpret_cast<Thunk>(m_Function)(*this, args...); }
 

@@ -75,7 +75,9 @@ void RegisterCorlib(Image* corlib)
 
     DefineClass<System::Type>(corlib, "System", "Type");
     DefineClass<System::Attribute>(corlib, "System", "Attribute").Constructor();
-    System::Delegate::DescribeClass(DefineClass<System::Delegate>(corlib, "System", "Delegate"));
+    DefineClass<System::Reflection::MethodInfo>(corlib, "System.Reflection", "MethodInfo");
+    System::Delegate::DescribeClass(DefineClass<System::Delegate>(corlib, "System", "Delegate")
+                                        .Method<&System::Delegate::GetMethodInfo>("get_Method"));
 
     DefineClass<System::Exception>(corlib, "System", "Exception")
         .Constructor()

@@ -29,6 +29,7 @@
 #include "StandIns/ScriptRuntime/Invoke.h"
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/Method.h"
+#include "StandIns/ScriptRuntime/MethodInfo.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Out.h"
 #include "StandIns/ScriptRuntime/Ref.h"

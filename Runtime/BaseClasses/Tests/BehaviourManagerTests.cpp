@@ -181,3 +181,34 @@ TEST_F(BehaviourManagerTest, LinkNodeMovesANodeBetweenOrdersAndAManagerLetsGoOfI
     // The manager is gone; the node must not point into its freed lists.
     EXPECT_FALSE(behaviour->m_UpdateNode.IsInList());
 }
+
+namespace BehaviourManagerTestsCpp
+{
+int s_ScopeDepth = 0;
+int s_ScopesOpened = 0;
+
+void CountingWalkScope(BehaviourWalkBody body, void* context)
+{
+    ++s_ScopesOpened;
+    ++s_ScopeDepth;
+    body(context);
+    --s_ScopeDepth;
+}
+} // namespace BehaviourManagerTestsCpp
+
+TEST_F(BehaviourManagerTest, WalksInsideTheInstalledScopeWhenOneIsSet)
+{
+    using namespace BehaviourManagerTestsCpp;
+    MakeBehaviour("A");
+    MakeBehaviour("B");
+    int depthSeen = 0;
+    g_OnBehaviourCall = [&depthSeen](TestBehaviour&, const char*) { depthSeen += s_ScopeDepth; };
+    const BehaviourWalkScopeFunction installed = GetBehaviourWalkScope();
+    SetBehaviourWalkScope(&CountingWalkScope);
+    s_ScopesOpened = 0;
+    EXPECT_EQ(RunFrame(), (Events{"Update:A", "Update:B"}));
+    SetBehaviourWalkScope(installed);
+    EXPECT_EQ(s_ScopesOpened, 1); // one scope around the whole walk
+    EXPECT_EQ(depthSeen, 2);
+    EXPECT_EQ(s_ScopeDepth, 0);
+}

@@ -329,8 +329,7 @@ TEST_F(GameObjectTest, AddComponentIsRefusedWhenTheClassCannotBeAddedHere)
         {nullptr, "AddComponent: 'null' is not a component class that can be created."},
         {Behaviour::GetTypeStatic(), "AddComponent: 'Behaviour' is not a component class that can be created."},
         {GameObject::GetTypeStatic(), "AddComponent: 'GameObject' is not a component class that can be created."},
-        {RectTransform::GetTypeStatic(),
-         "AddComponent: game object 'Refuser' already has a transform; it can hold only one."},
+        {Transform::GetTypeStatic(), "AddComponent: game object 'Refuser' already has a Transform."},
     };
     for (const Case& c : cases)
     {
@@ -522,8 +521,8 @@ TEST_F(GameObjectTest, SetParentIsRefusedWhenItWouldTieALoop)
     {
         m_Log.Clear();
         EXPECT_FALSE(top->QueryTransform()->SetParent(parent));
-        EXPECT_TRUE(
-            m_Log.HasEntryContaining("A transform cannot become a child of itself or of one of its descendants."));
+        // The caller learns it from the result alone.
+        EXPECT_TRUE(m_Log.GetEntries().empty());
         EXPECT_EQ(top->QueryTransform()->GetParent(), nullptr);
     }
 }

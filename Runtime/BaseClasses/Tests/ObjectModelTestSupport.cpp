@@ -127,6 +127,8 @@ void RecorderComponent::RegisterMessageHandlers(MessageHandler& handler)
     handler.RegisterMessageCallback(GetTypeStatic(), kOnDidRemoveComponent, &RecorderHandle,
                                     Component::GetTypeStatic());
     handler.RegisterMessageCallback(GetTypeStatic(), kOnApplicationQuit, &RecorderHandle, nullptr);
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnRectTransformDimensionsChange, &RecorderHandle, nullptr);
+    handler.RegisterMessageCallback(GetTypeStatic(), kOnRectTransformRemoved, &RecorderHandle, nullptr);
 }
 
 void RecorderComponent::SupportedMessagesDidChange(uint32_t mask)
@@ -256,6 +258,9 @@ void EnsureObjectModelForTests()
         // Renumbering moves type indices; an object alive now would keep a stale one.
         EXPECT_EQ(GetLiveObjectCount(), 0u) << "objects alive while the test classes are numbered";
         GetTypeManager().InitializeTypes();
+        // Systems bound to a class keep type indices: the transform's registers again.
+        Transform::CleanupClass();
+        Transform::InitializeClass();
     }
     // The shared environment ran the class callbacks before these classes were registered.
     if (GetActiveGameObjectLists() == nullptr)

@@ -29,8 +29,9 @@
 std::string TakeNextComponentLabel();
 void SetNextComponentLabel(const char* label);
 
-// A component that handles "OnLayersChanged", "OnDidAddComponent", "OnDidRemoveComponent" and
-// "OnApplicationQuit" and logs its lifecycle calls.
+// A component that handles "OnLayersChanged", "OnDidAddComponent", "OnDidRemoveComponent",
+// "OnApplicationQuit", "OnRectTransformDimensionsChange" and "OnRectTransformRemoved" and logs its
+// lifecycle calls.
 class RecorderComponent : public Component
 {
     QUARN_DECLARE_OBJECT(RecorderComponent, Component)

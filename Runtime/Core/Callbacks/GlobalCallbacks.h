@@ -22,6 +22,9 @@ struct GlobalCallbacks
     // Every log entry written with sendToCallbacks, at nesting depth 1; invoked on the reporting
     // thread, so callbacks must do their own synchronisation.
     LogEntryCallbackArray logEntry;
+    // Fired on the main thread at the end of every time reset of the time manager (its
+    // construction and the player's first scene): frame time and counters are 0 again.
+    CallbackArray<> afterTimeReset;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

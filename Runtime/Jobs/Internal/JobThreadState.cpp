@@ -63,11 +63,16 @@ void JobThreadState::ReleaseThreadIndex()
     if (t_ThreadIndexWord == 0)
         return;
     ThreadIndexSlots& slots = GetSlots();
-    slots.free.Push(&slots.slots[t_ThreadIndexWord & ~kThreadIndexMarker]);
+    slots.free.Push(&slots.slots[t_ThreadIndexWord & kThreadIndexSlotMask]);
     t_ThreadIndexWord = 0;
 }
 
 uint32_t JobThreadState::GetThreadIndexWord()
 {
     return JobThreadStateImpl::t_ThreadIndexWord;
+}
+
+void JobThreadState::SetThreadIndexWord(uint32_t word)
+{
+    JobThreadStateImpl::t_ThreadIndexWord = word;
 }

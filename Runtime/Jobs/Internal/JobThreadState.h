@@ -14,6 +14,13 @@ namespace JobThreadState
 constexpr int kThreadIndexSlotCount = 128 + 16 + 1;
 // ORed into the stored slot number, so that slot 0 differs from "no slot".
 constexpr uint32_t kThreadIndexMarker = 0x10000000u;
+// Mode bits of a script job run on the thread: a script method, or a natively compiled function
+// (whose failure returns to the slot's abort context).
+constexpr uint32_t kThreadIndexScriptJobMode = 0x20000000u;
+constexpr uint32_t kThreadIndexCompiledJobMode = 0x40000000u;
+// The slot number of a thread word: the marker and mode bits cleared.
+constexpr uint32_t kThreadIndexSlotMask =
+    ~(kThreadIndexMarker | kThreadIndexScriptJobMode | kThreadIndexCompiledJobMode);
 
 bool IsJobWorkerThread();
 void SetJobWorkerThread(bool isWorker);
@@ -25,6 +32,8 @@ Semaphore& GetWaitSemaphore();
 bool AcquireThreadIndex();
 // Returns the calling thread's slot, if it holds one.
 void ReleaseThreadIndex();
-// The slot number ORed with kThreadIndexMarker, or 0 when the thread holds none.
+// The slot number ORed with kThreadIndexMarker and any mode bits, or 0 when the thread holds none.
 uint32_t GetThreadIndexWord();
+// Replaces the word of a thread that holds a slot (to set or restore mode bits); the slot stays.
+void SetThreadIndexWord(uint32_t word);
 } // namespace JobThreadState

@@ -13,5 +13,9 @@ void InitializeGlobalRand();
 void CleanupGlobalRand();
 
 // Fills 16 bytes with entropy from "/dev/urandom" (else "/dev/random", non-blocking); when neither
-// yields 16 bytes, from clocks, a call counter and the process id.
+// yields 16 bytes, from FillFallbackSeed.
 void FillRandomSeed(void* buffer);
+// The 128-bit SpookyHash of a record of the wall clock, the monotonic clock, the engine version's
+// hash, a process-wide call counter, the process id and the device identifier's hash: differs
+// between calls and runs even without an entropy device.
+void FillFallbackSeed(void* buffer);

@@ -2,8 +2,11 @@
 #include "Runtime/Math/Random/Random.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Utilities/BuildVersion.h"
+#include "Runtime/Utilities/SpookyHash.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -43,23 +46,30 @@ size_t ReadEntropy(const char* path, int flags, unsigned char* buffer, size_t si
     return total;
 }
 
-uint64_t Mix64(uint64_t v)
+// The text's 128-bit hash folded to 64 bits, as the seed record holds its text fields.
+uint64_t HashTextForSeed(const char* text)
 {
-    // SplitMix64 finaliser: every input bit reaches every output bit.
-    v ^= v >> 30;
-    v *= 0xBF58476D1CE4E5B9ull;
-    v ^= v >> 27;
-    v *= 0x94D049BB133111EBull;
-    v ^= v >> 31;
-    return v;
+    const Hash128 hash = ComputeSpookyHash128(text, strlen(text));
+    return hash.halves[0] ^ hash.halves[1];
 }
 
-// Used only when the system's entropy devices fail. The record is the one the engine hashes into
-// its seed (wall clock in 100 ns units, monotonic clock, version hash, call counter, process id,
-// device identifier hash). This build has no 128-bit hash module for the two hashed fields and the
-// final hash, so the record is folded with a 64-bit mixer.
-void FillFallbackSeed(unsigned char* out)
+// The engine version with the source revision ("1.0.0f1_000000000000"), hashed once.
+uint64_t GetVersionSeedField()
 {
+    static const uint64_t s_Field = [] {
+        char text[128];
+        snprintf(text, sizeof(text), "%s_%s", GetEngineVersion(), GetSourceRevision());
+        return HashTextForSeed(text);
+    }();
+    return s_Field;
+}
+} // namespace GlobalRandom
+
+// Used only when the system's entropy devices fail: a record of everything that differs between
+// runs and calls, hashed into the 16 bytes.
+void FillFallbackSeed(void* buffer)
+{
+    using namespace GlobalRandom;
     timeval now{};
     gettimeofday(&now, nullptr);
     timespec monotonic{};
@@ -68,21 +78,15 @@ void FillFallbackSeed(unsigned char* out)
     const uint64_t record[6] = {
         static_cast<uint64_t>(now.tv_sec) * 10000000ull + static_cast<uint64_t>(now.tv_usec) * 10ull,
         static_cast<uint64_t>(monotonic.tv_sec) * 1000000000ull + static_cast<uint64_t>(monotonic.tv_nsec),
-        0,  // engine version hash
+        GetVersionSeedField(),
         static_cast<uint64_t>(static_cast<int64_t>(s_SeedCallCounter.fetch_add(1) + 1)),
         static_cast<uint64_t>(static_cast<int64_t>(getpid())),
-        0,  // device identifier hash; Linux has no vendor identifier
+        // Linux has no vendor identifier; an absent one counts as the empty text.
+        HashTextForSeed(""),
     };
-    uint64_t h0 = 0x9E3779B97F4A7C15ull, h1 = 0xC2B2AE3D27D4EB4Full;
-    for (uint64_t field : record)
-    {
-        h0 = Mix64(h0 ^ field);
-        h1 = Mix64(h1 + field + h0);
-    }
-    std::memcpy(out, &h0, 8);
-    std::memcpy(out + 8, &h1, 8);
+    const Hash128 seed = ComputeSpookyHash128(record, sizeof(record));
+    std::memcpy(buffer, seed.bytes, sizeof(seed.bytes));
 }
-} // namespace GlobalRandom
 
 void FillRandomSeed(void* buffer)
 {
@@ -91,7 +95,7 @@ void FillRandomSeed(void* buffer)
     if (got < sizeof(bytes))
         got = GlobalRandom::ReadEntropy("/dev/random", O_RDONLY | O_NONBLOCK, bytes, sizeof(bytes));
     if (got < sizeof(bytes))
-        GlobalRandom::FillFallbackSeed(bytes);
+        FillFallbackSeed(bytes);
     std::memcpy(buffer, bytes, sizeof(bytes));
 }
 

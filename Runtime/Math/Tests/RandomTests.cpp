@@ -17,6 +17,17 @@ TEST(Random, ExistsOnFirstUseAndIsSeededFromEntropy)
     EXPECT_NE(std::memcmp(a, b, 16), 0);
 }
 
+TEST(Random, FallbackSeedDiffersWhenCalledTwice)
+{
+    // The call counter alone separates two calls within one clock tick.
+    unsigned char a[16], b[16];
+    FillFallbackSeed(a);
+    FillFallbackSeed(b);
+    EXPECT_NE(std::memcmp(a, b, 16), 0);
+    EXPECT_NE(std::memcmp(a, b, 8), 0);
+    EXPECT_NE(std::memcmp(a + 8, b + 8, 8), 0);
+}
+
 TEST(RandomDeathTest, IsNullWhenCleanedUp)
 {
     // In a child process: the shared test process keeps its instance.

@@ -91,4 +91,14 @@ TEST_F(ScriptingMethodFixture, InvokeHandsBackTheExceptionWhenTheTargetDoesNotMa
     EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(exception))),
                  "ArgumentException");
 }
+TEST_F(ScriptingMethodFixture, ReflectionObjectGivesItsMethodAndOtherObjectsGiveNone)
+{
+    ScriptingMethodPtr speak = ScriptingClassGetMethodWithFlags(m_Animal, "Speak", 0, 0);
+    ASSERT_NE(speak, nullptr);
+    ScriptRuntime::Ref<System::Reflection::MethodInfo> info = System::Reflection::MethodInfo::For(speak);
+    EXPECT_EQ(ScriptingMethodFromReflectionObject(info.GetObject()), speak);
+    ScriptRuntime::Ref<Dog> dog = ScriptRuntime::New<Dog>();
+    EXPECT_EQ(ScriptingMethodFromReflectionObject(dog.GetObject()), nullptr);
+    EXPECT_EQ(ScriptingMethodFromReflectionObject(nullptr), nullptr);
+}
 } // namespace ScriptingMethodTests

@@ -77,3 +77,16 @@ TEST(AwakeFromLoadQueue, RegistersObjectsBuiltOffTheMainThread)
     EXPECT_EQ(FindLiveObject(424242), asset);
     DestroySingleObject(asset);
 }
+
+TEST(AwakeFromLoadQueue, BuildsHierarchiesOfQueuedTransformsThatHaveNone)
+{
+    Transform* transform = CreateTestObject<Transform>();
+    if (transform->HasHierarchy())
+        transform->TearDownTransformHierarchy();
+    ASSERT_FALSE(transform->HasHierarchy());
+    AwakeFromLoadQueue queue(kMemTest);
+    queue.Add(*transform);
+    queue.RebuildTransformHierarchies();
+    EXPECT_TRUE(transform->HasHierarchy());
+    DestroySingleObject(transform);
+}

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/TransferValueTraits.h"
 
 #include <cstddef>
+#include <type_traits>
 
 // "PPtr<" + the class's registered name + ">" in buffer (cut to fit), or the common-string copy when
 // the name is one. The class must be registered.
@@ -57,6 +58,21 @@ template <class T> struct TransferValueTraits<DirectReference<T>> : DefaultTrans
             store = transfer.StoresReturnedIDs();
         if (store)
             value.pointer = static_cast<T*>(ResolveDirectReference(instanceID, transfer.GetFlags(), T::GetTypeStatic()));
+    }
+};
+
+// An element of an array of direct pointers (a transform's children): each one a reference field,
+// resolved at once on reading like a single direct pointer.
+template <class T>
+    requires std::is_base_of_v<Object, T>
+struct TransferValueTraits<T*> : DefaultTransferTraits<T*>
+{
+    static constexpr size_t kMinimumStoredSize = 12;
+    static const char* GetTypeString() { return PPtrTypeString<T>(); }
+    template <class TransferFunction> static void Transfer(T*& value, TransferFunction& transfer)
+    {
+        DirectReference<T> reference{value};
+        TransferValueTraits<DirectReference<T>>::Transfer(reference, transfer);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace WordCompareTestsLocal
 {
@@ -172,4 +173,48 @@ TEST(WordCompare, HasURLSchemeNeedsLettersColonAndTwoSlashes)
         SCOPED_TRACE(testing::Message() << "text='" << c.text << "'");
         EXPECT_EQ(HasURLScheme(core::string(c.text)), c.expected);
     }
+}
+
+TEST(WordCompare, PrefixAndSuffixTestsMatchByteForByteWhenGivenEdgeTexts)
+{
+    struct Case
+    {
+        const char* text;
+        const char* part;
+        bool begins;
+        bool beginsIgnoringCase;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"", "", true, true, true},         // an empty prefix or suffix always matches
+        {"path", "", true, true, true},     //
+        {"ab", "abc", false, false, false}, // the text is shorter: stops at its NUL
+        {"abc", "abc", true, true, true},   //
+        {"Assets/x", "assets/", false, true, false},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9", false, false, true}, // bytes above 127 are not folded
+        {"\xC3\x89t", "\xC3\xA9", false, false, false},
+        {"-batchmode", "-batch", true, true, false},
+        {"shader.GLSL", ".glsl", false, false, false},
+        {"shader.glsl", ".glsl", false, false, true},
+        {"[x]", "[X", false, true, false}, // '[' sits between the cases; only letters fold
+        {"@", "`", false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "text='" << c.text << "' part='" << c.part << "'");
+        EXPECT_EQ(BeginsWith(c.text, c.part), c.begins);
+        EXPECT_EQ(BeginsWithCaseInsensitive(c.text, c.part), c.beginsIgnoringCase);
+        EXPECT_EQ(EndsWith(c.text, strlen(c.text), c.part, strlen(c.part)), c.ends);
+    }
+}
+
+TEST(WordCompare, EndsWithReadsNothingOutsideTheTextWhenTheSuffixIsLonger)
+{
+    // The text sits at the very start of its own allocation: a read before it would be reported
+    // by the address sanitizer.
+    std::vector<char> text = {'x', 'y'};
+    EXPECT_FALSE(EndsWith(text.data(), text.size(), "wxy", 3));
+    EXPECT_TRUE(EndsWith(text.data(), text.size(), "y", 1));
+    const char withNul[] = {'a', '\0', 'b'};
+    EXPECT_TRUE(EndsWith(withNul, 3, withNul + 1, 2)); // compares exactly the suffix's length
 }

@@ -21,6 +21,7 @@ namespace ArchiveStorageReaderDataDetail
 constexpr int kDecoded = 0;
 constexpr int kNoProgress = 1;   // stored data cut short
 constexpr int kDecodeFailed = -1; // corrupt data, wrong size, no decompressor, no memory
+constexpr int kAlreadyCached = 2; // another reader attached the shared block first: look it up again
 constexpr int kReadFailed = -2;   // the file could not be read
 
 // How long a reader waits between looks at a block another thread is decoding.
@@ -156,12 +157,17 @@ bool ArchiveStorageReader::ReadBlockRange(size_t blockIndex, uint64_t start, uin
         return ReadStoredBytes(m_StoredOffsets[blockIndex] + start, size, destination, produced);
 
     const uint32_t index = static_cast<uint32_t>(blockIndex);
-    ArchiveCachedBlock* entry = FindCachedBlock(index, start);
-    if (entry == nullptr)
+    ArchiveCachedBlock* entry = nullptr;
+    for (;;)
     {
+        entry = FindCachedBlock(index, start);
+        if (entry != nullptr)
+            break;
         int status = kDecoded;
         entry = AcquireCachedBlock(index, status);
-        if (entry == nullptr)
+        if (entry != nullptr)
+            break;
+        if (status != kAlreadyCached)
             return status >= 0; // cut-off stored data is a short read, not a failure
     }
     bool ok = true;
@@ -384,6 +390,19 @@ ArchiveCachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex
     ArchiveCachedBlock* chosen = nullptr;
     {
         Mutex::AutoLock lock(m_CacheMutex);
+        // A whole block is decoded once and shared: another reader may have attached it since this
+        // one looked (the look-up and this choice take the mutex separately).
+        if (!streamed)
+        {
+            for (const ArchiveCachedBlock* entry : m_Cache)
+            {
+                if (entry->blockIndex == blockIndex)
+                {
+                    status = kAlreadyCached;
+                    return nullptr;
+                }
+            }
+        }
         // The least recently used entry that nobody holds.
         for (ArchiveCachedBlock* entry : m_Cache)
         {

@@ -86,3 +86,38 @@ TEST_F(DelegateTest, DelegateFromAMethodRecordInvokesThroughTheRuntime)
     Ref<SpeedSetter> none;
     EXPECT_THROW(none->Invoke(1.0f), ManagedException); // a call through null raises
 }
+
+TEST_F(DelegateTest, DelegateNamesItsMethodAndCanBeInvokedByName)
+{
+    Ref<Mover> mover = New<Mover>();
+    Method* setSpeed = ClassOf<Mover>()->FindMethod("SetSpeed", 1);
+    using SpeedSetter = System::Action<float>;
+    Ref<SpeedSetter> setter = SpeedSetter::FromMethod(mover.GetObject(), setSpeed);
+
+    // Method: the record behind a delegate made from one, as a reflection object.
+    const Method* getMethod = ClassOf<SpeedSetter>()->FindMethod("get_Method", 0);
+    ASSERT_EQ(getMethod, nullptr); // declared once, on System.Delegate
+    getMethod = ClassOf<System::Delegate>()->FindMethod("get_Method", 0);
+    ASSERT_NE(getMethod, nullptr);
+    System::Exception* exception = nullptr;
+    System::Object* info = InvokeMethod(getMethod, setter.GetObject(), nullptr, nullptr, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_TRUE(Is<System::Reflection::MethodInfo>(info));
+    EXPECT_EQ(ViewAs<System::Reflection::MethodInfo>(info)->GetRuntimeMethod(), setSpeed);
+    EXPECT_EQ(setter->GetMethodInfo()->ToString()->ToUtf8(), "Sample.Mover::SetSpeed");
+
+    // A delegate of a C++ function has no method record.
+    Ref<SpeedSetter> bound = SpeedSetter::Bind<&Mover::SetSpeed>(mover.Get());
+    EXPECT_TRUE(bound->GetMethodInfo().IsNull());
+
+    // Invoke: registered on each delegate class, with the delegate's parameter types.
+    const Method* invoke = ClassOf<SpeedSetter>()->FindMethod("Invoke", -1);
+    ASSERT_NE(invoke, nullptr);
+    ASSERT_EQ(invoke->GetParamCount(), 1);
+    EXPECT_EQ(invoke->GetParamType(0)->GetClass(), ClassOf<float>());
+    float speed = 6.0f;
+    void* args[] = {&speed};
+    InvokeMethod(invoke, setter.GetObject(), nullptr, args, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(mover->m_Speed, 6.0f);
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The particle system module: so far the collision result cache, the pre-mapped geometry buffer
+// pools and the twist angle the renderer uses. The pools shut down with their graphics device, so
+// the module has nothing to initialise or clean up itself.
+
+// Adds the module to the module registry; called by the generated module list.
+void RegisterParticleSystemModule();

@@ -1,0 +1,246 @@
+#include "Runtime/Allocator/DebugAllocator.h"
+
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace DebugAllocatorCpp
+{
+constexpr size_t kInitialTableCapacity = 1024;
+
+struct BlockHeader
+{
+    uint64_t requestedSize;
+    uint16_t distanceFromMapping;
+    uint16_t mappingSlack;
+    uint32_t marker;
+};
+static_assert(sizeof(BlockHeader) == DebugAllocator::kHeaderSize, "the block header layout is fixed");
+
+uint16_t Saturate16(size_t value)
+{
+    return value > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(value);
+}
+
+size_t HashAddress(uintptr_t address)
+{
+    // Blocks lie at page offsets that share their low bits; mix them all in.
+    uint64_t h = static_cast<uint64_t>(address) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+void* MapAnonymous(void* hint, size_t size)
+{
+    void* p = mmap(hint, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+} // namespace DebugAllocatorCpp
+
+DebugAllocator::ProtectionMode DebugAllocator::ProtectionModeFromOption(const char* firstValue)
+{
+    if (firstValue != nullptr && firstValue[0] == '0')
+        return kNoGuard;
+    if (firstValue != nullptr && firstValue[0] == '1')
+        return kReadOnlyGuard;
+    return kNoAccessGuard;
+}
+
+DebugAllocator::DebugAllocator(const char* name, ProtectionMode mode)
+    : BaseAllocator(name), m_PageSize(static_cast<size_t>(getpagesize())), m_Granularity(m_PageSize),
+      m_ProtectionMode(mode), m_NextAddress(0)
+{
+    // Fresh addresses start just above where the system would put a mapping now.
+    void* probe = DebugAllocatorCpp::MapAnonymous(nullptr, m_PageSize);
+    if (probe != nullptr)
+    {
+        m_NextAddress.store(reinterpret_cast<uint64_t>(probe) + m_PageSize, std::memory_order_relaxed);
+        munmap(probe, m_PageSize);
+    }
+}
+
+DebugAllocator::~DebugAllocator()
+{
+    if (m_Table != nullptr)
+        munmap(m_Table, m_TableCapacity * sizeof(Record));
+}
+
+uintptr_t DebugAllocator::MapFresh(size_t size)
+{
+    for (int attempt = 0; attempt < kMapAttempts; ++attempt)
+    {
+        // Each failed attempt reserves a step twice as wide, to jump past whatever sits there.
+        const size_t step = (size - 1 + (m_PageSize << attempt) - m_PageSize + m_Granularity) & ~(m_Granularity - 1);
+        const uint64_t requested = m_NextAddress.fetch_add(step, std::memory_order_relaxed);
+        void* mapped = DebugAllocatorCpp::MapAnonymous(reinterpret_cast<void*>(requested), size);
+        if (mapped == nullptr)
+            continue;
+        // Below the hint the system may have reused addresses of a released block.
+        if (reinterpret_cast<uint64_t>(mapped) + m_Granularity >= requested)
+            return reinterpret_cast<uintptr_t>(mapped);
+        munmap(mapped, size);
+    }
+    return 0;
+}
+
+void* DebugAllocator::Allocate(size_t size, size_t alignment)
+{
+    using namespace DebugAllocatorCpp;
+    if (alignment < 16)
+        alignment = 16;
+    // The block, its header, the alignment slack and the guard page, in whole pages.
+    if (size > SIZE_MAX / 2 || alignment > SIZE_MAX / 4)
+        return nullptr;
+    const size_t mappingSize = (size + alignment + 2 * m_PageSize + 15) & ~(m_PageSize - 1);
+    const uintptr_t start = MapFresh(mappingSize);
+    if (start == 0)
+        return nullptr;
+
+    const uintptr_t guard = start + mappingSize - m_PageSize;
+    if (m_ProtectionMode == kNoAccessGuard)
+    {
+        mprotect(reinterpret_cast<void*>(guard), m_PageSize, PROT_NONE);
+        madvise(reinterpret_cast<void*>(guard), m_PageSize, MADV_DONTNEED);
+    }
+    else if (m_ProtectionMode == kReadOnlyGuard)
+    {
+        mprotect(reinterpret_cast<void*>(guard), m_PageSize, PROT_READ);
+    }
+
+    const uintptr_t block = (guard - size) & ~static_cast<uintptr_t>(alignment - 1);
+    BlockHeader* header = reinterpret_cast<BlockHeader*>(block - kHeaderSize);
+    header->requestedSize = size;
+    header->distanceFromMapping = Saturate16(block - start);
+    header->mappingSlack = Saturate16(mappingSize - size);
+    header->marker = kMarker;
+
+    Mutex::AutoLock lock(m_Mutex);
+    if (!InsertRecord(Record{block, start, mappingSize, size}))
+    {
+        munmap(reinterpret_cast<void*>(start), mappingSize);
+        return nullptr;
+    }
+    AddAllocationStatistics(size, mappingSize - size, mappingSize);
+    return reinterpret_cast<void*>(block);
+}
+
+void* DebugAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    void* fresh = Allocate(size, alignment);
+    if (ptr != nullptr && fresh != nullptr)
+    {
+        const size_t oldSize = GetPtrSize(ptr);
+        memcpy(fresh, ptr, oldSize < size ? oldSize : size);
+        Deallocate(ptr);
+    }
+    return fresh;
+}
+
+void DebugAllocator::Deallocate(void* ptr)
+{
+    using namespace DebugAllocatorCpp;
+    if (ptr == nullptr)
+        return;
+    Record record;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        Record* found = FindRecord(reinterpret_cast<uintptr_t>(ptr));
+        // Not ours, or released already: nothing of it may be touched.
+        if (found == nullptr)
+            return;
+        record = *found;
+        found->block = kTombstone;
+        --m_TableLive;
+        RemoveAllocationStatistics(record.requestedSize, record.mappingSize - record.requestedSize, record.mappingSize);
+    }
+    reinterpret_cast<BlockHeader*>(record.block - kHeaderSize)->marker = 0;
+    munmap(reinterpret_cast<void*>(record.mappingStart), record.mappingSize);
+}
+
+bool DebugAllocator::Contains(const void* ptr) const
+{
+    if (ptr == nullptr)
+        return false;
+    Mutex::AutoLock lock(m_Mutex);
+    return FindRecord(reinterpret_cast<uintptr_t>(ptr)) != nullptr;
+}
+
+size_t DebugAllocator::GetPtrSize(const void* ptr) const
+{
+    if (ptr == nullptr)
+        return 0;
+    Mutex::AutoLock lock(m_Mutex);
+    const Record* record = FindRecord(reinterpret_cast<uintptr_t>(ptr));
+    return record != nullptr ? record->requestedSize : 0;
+}
+
+bool DebugAllocator::GetMapping(const void* ptr, uintptr_t& start, size_t& size) const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const Record* record = FindRecord(reinterpret_cast<uintptr_t>(ptr));
+    if (record == nullptr)
+        return false;
+    start = record->mappingStart;
+    size = record->mappingSize;
+    return true;
+}
+
+DebugAllocator::Record* DebugAllocator::FindRecord(uintptr_t block) const
+{
+    if (m_Table == nullptr || block <= kTombstone)
+        return nullptr;
+    const size_t mask = m_TableCapacity - 1;
+    for (size_t i = DebugAllocatorCpp::HashAddress(block) & mask;; i = (i + 1) & mask)
+    {
+        Record& record = m_Table[i];
+        if (record.block == block)
+            return &record;
+        if (record.block == 0)
+            return nullptr;
+    }
+}
+
+bool DebugAllocator::InsertRecord(const Record& record)
+{
+    // At most half full with tombstones counted, so every probe ends at an empty slot.
+    if ((m_TableUsed + 1) * 2 > m_TableCapacity && !GrowTable())
+        return false;
+    const size_t mask = m_TableCapacity - 1;
+    for (size_t i = DebugAllocatorCpp::HashAddress(record.block) & mask;; i = (i + 1) & mask)
+    {
+        if (m_Table[i].block == 0)
+        {
+            m_Table[i] = record;
+            ++m_TableUsed;
+            ++m_TableLive;
+            return true;
+        }
+    }
+}
+
+bool DebugAllocator::GrowTable()
+{
+    // The table lives in its own mapping: the allocator serves the manager, so it cannot allocate
+    // through it. It grows only when live blocks need the room; tombstones are dropped on rehash.
+    size_t capacity = m_TableCapacity == 0 ? DebugAllocatorCpp::kInitialTableCapacity : m_TableCapacity;
+    while ((m_TableLive + 1) * 4 > capacity)
+        capacity *= 2;
+    Record* table = static_cast<Record*>(DebugAllocatorCpp::MapAnonymous(nullptr, capacity * sizeof(Record)));
+    if (table == nullptr)
+        return false;
+    Record* old = m_Table;
+    const size_t oldCapacity = m_TableCapacity;
+    m_Table = table; // fresh anonymous memory reads zero: every slot empty
+    m_TableCapacity = capacity;
+    m_TableUsed = 0;
+    const size_t live = m_TableLive;
+    m_TableLive = 0;
+    for (size_t i = 0; i < oldCapacity; ++i)
+    {
+        if (old[i].block > kTombstone)
+            InsertRecord(old[i]);
+    }
+    m_TableLive = live;
+    if (old != nullptr)
+        munmap(old, oldCapacity * sizeof(Record));
+    return true;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The allocator "ALLOC_DEBUG" that replaces every label's allocator (but the thread temporary one)
+// when the command line asks for it ("-debugallocator"): each block gets its own memory mapping
+// whose last page is a guard, with the block's end placed against it, so an overrun faults at once;
+// a released block is unmapped and its addresses are never mapped again, so a use after release
+// faults too. Diagnosis only: every block costs at least two pages and a system call.
+//
+// Each block is preceded by a 16-byte header: the requested size (64 bits), the distance from the
+// mapping start to the block and the mapping size minus the requested size (16 bits each, 0xFFFF
+// when they do not fit), and the marker 0x0D09F00D (cleared on release). Ownership is answered
+// from the allocator's own table of live blocks, never from the bytes before a pointer: the memory
+// manager asks every allocator about foreign pointers, whose preceding bytes may be unmapped.
+//
+// Threads: any. Address reservation is an atomic add; the table and the statistics are guarded
+// by m_Mutex.
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class DebugAllocator final : public BaseAllocator
+{
+public:
+    enum ProtectionMode : int32_t
+    {
+        kNoGuard = 0,       // the guard page stays writable
+        kReadOnlyGuard = 1, // reads past the end pass, writes fault
+        kNoAccessGuard = 2, // any access past the end faults; the default
+    };
+    static constexpr uint32_t kMarker = 0x0D09F00D;
+    static constexpr size_t kHeaderSize = 16;
+    static constexpr int kMapAttempts = 32;
+
+    // The mode named by the option's first value: "0..." and "1..." choose those modes, anything
+    // else (or no value: null or empty) the no-access guard.
+    static ProtectionMode ProtectionModeFromOption(const char* firstValue);
+
+    DebugAllocator(const char* name, ProtectionMode mode);
+    // Forgets the table; blocks still mapped stay mapped (their owners may outlive the allocator).
+    ~DebugAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* ptr, size_t size, size_t alignment) override;
+    void Deallocate(void* ptr) override;
+    bool Contains(const void* ptr) const override;
+    size_t GetPtrSize(const void* ptr) const override;
+
+    ProtectionMode GetProtectionMode() const { return m_ProtectionMode; }
+    size_t GetPageSize() const { return m_PageSize; }
+    // The mapping a live block lies in; false for anything else.
+    bool GetMapping(const void* ptr, uintptr_t& start, size_t& size) const;
+
+private:
+    // A live block: the table's key is the block address.
+    struct Record
+    {
+        uintptr_t block; // 0: never used; kTombstone: removed
+        uintptr_t mappingStart;
+        size_t mappingSize;
+        size_t requestedSize;
+    };
+    static constexpr uintptr_t kTombstone = 1;
+
+    // Table operations; the caller holds m_Mutex.
+    Record* FindRecord(uintptr_t block) const;
+    bool InsertRecord(const Record& record);
+    bool GrowTable();
+
+    // A fresh mapping of size bytes at an address never handed out before, or 0.
+    uintptr_t MapFresh(size_t size);
+
+    size_t m_PageSize;
+    size_t m_Granularity;
+    ProtectionMode m_ProtectionMode;
+    std::atomic<uint64_t> m_NextAddress;
+
+    mutable Mutex m_Mutex;
+    Record* m_Table = nullptr; // open addressing, capacity a power of two; guarded by m_Mutex
+    size_t m_TableCapacity = 0;
+    size_t m_TableUsed = 0; // live records and tombstones
+    size_t m_TableLive = 0;
+};

@@ -1,0 +1,3 @@
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+GfxDevice::~GfxDevice() = default;

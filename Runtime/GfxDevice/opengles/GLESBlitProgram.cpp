@@ -1,0 +1,7 @@
+#include "Runtime/GfxDevice/opengles/GLESBlitProgram.h"
+
+GLESBlitProgram& GetGLESBlitProgram()
+{
+    static GLESBlitProgram s_Program;
+    return s_Program;
+}

@@ -1,0 +1,51 @@
+#include "Runtime/GfxDevice/opengles/SetupPlatformGLESContext.h"
+
+#include "Runtime/GfxDevice/opengles/GLESBlitProgram.h"
+#include "StandIns/GLES/GLESContext.h"
+#include "StandIns/GLES/GLESDisplay.h"
+#include "StandIns/GLES/RenderingAPISelection.h"
+
+namespace SetupPlatformGLESContextDetail
+{
+GLESContext* s_SelectionContext = nullptr;
+GLESContext* s_MainContext = nullptr;
+ResetCameraAspectsFunction s_ResetCameraAspects = nullptr;
+} // namespace SetupPlatformGLESContextDetail
+
+bool SetupPlatformGLESContext(int requestedMajorVersion)
+{
+    using namespace SetupPlatformGLESContextDetail;
+    s_SelectionContext = GetSelectionGLESContext();
+
+    GLESDisplay& display = GetMainDisplay();
+    display.InitRendering(s_SelectionContext);
+    // A null answer is asked for once more and the second answer kept, null or not: the platform's
+    // surface record can lag the surface's creation by one query.
+    s_MainContext = display.GetSurfaceContext();
+    if (s_MainContext == nullptr)
+        s_MainContext = display.GetSurfaceContext();
+
+    // Also with a null context: the thread is then left without one, as the device expects.
+    GLESContext::SetCurrentContext(s_MainContext);
+
+    if (s_ResetCameraAspects != nullptr)
+        s_ResetCameraAspects();
+
+    GetGLESBlitProgram() = GLESBlitProgram();
+    return s_SelectionContext != nullptr;
+}
+
+GLESContext* GetPlatformSelectionContext()
+{
+    return SetupPlatformGLESContextDetail::s_SelectionContext;
+}
+
+GLESContext* GetPlatformMainContext()
+{
+    return SetupPlatformGLESContextDetail::s_MainContext;
+}
+
+void SetResetCameraAspectsHook(ResetCameraAspectsFunction function)
+{
+    SetupPlatformGLESContextDetail::s_ResetCameraAspects = function;
+}

@@ -1,0 +1,291 @@
+#include "Runtime/Input/TimeManager.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+QUARN_IMPLEMENT_OBJECT(TimeManager, 5, "", TypeFlags::None)
+
+namespace TimeManagerCpp
+{
+// The step of the first frame after a pause, and the delta a nominal reset reports (one 50 Hz frame).
+constexpr float kNominalStep = 0.02f;
+// Shorter elapsed times are taken as this, so no frame has a zero delta.
+constexpr float kMinimumStep = 0.00001f;
+// A scale this close to 1 advances by the real elapsed time exactly, in double precision.
+constexpr float kUnitScaleTolerance = 0.000001f;
+// The collector always gets at least this much, and the frame keeps this much in reserve.
+constexpr double kCollectionReserve = 0.001;
+
+float InverseDelta(float delta)
+{
+    return delta > kMinimumStep ? 1.0f / delta : 1.0f;
+}
+
+// The smoothed delta approaches an exponential average with factor 0.2; the weight corrects the bias
+// of its first values, so the first smoothed delta after a reset equals the delta.
+void Smooth(TimeHolder& clock)
+{
+    clock.m_SmoothingWeight = clock.m_SmoothingWeight * 0.8f + 0.2f;
+    const float a = 0.2f / clock.m_SmoothingWeight;
+    clock.m_SmoothDeltaTime = a * clock.m_DeltaTime + (1.0f - a) * clock.m_SmoothDeltaTime;
+}
+} // namespace TimeManagerCpp
+
+TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+{
+    m_FixedTime.m_DeltaTime = kDefaultFixedTimestep;
+    ResetTime(IsPlaying());
+}
+
+template <class TransferFunction> void TimeManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_FixedTime.m_DeltaTime, "Fixed Timestep");
+    transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep");
+    transfer.Transfer(m_TimeScale, "m_TimeScale");
+    transfer.Transfer(m_MaximumParticleTimestep, "Maximum Particle Timestep");
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(TimeManager)
+
+void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
+    m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
+}
+
+void TimeManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // NaN fails every comparison, so it is caught by the negated test and takes the lower bound.
+    float& step = m_FixedTime.m_DeltaTime;
+    if (!(step >= kMinimumFixedTimestep))
+        step = kMinimumFixedTimestep;
+    else if (step > kMaximumFixedTimestep)
+        step = kMaximumFixedTimestep;
+    if (!(m_MaximumTimestep >= step))
+        m_MaximumTimestep = step;
+    if (!(m_MaximumParticleTimestep >= step))
+        m_MaximumParticleTimestep = step;
+    // A stored scale the setter would refuse: negative clamps to 0, NaN (which would make every later
+    // time NaN) takes the default.
+    if (std::isnan(m_TimeScale))
+        m_TimeScale = 1.0f;
+    else if (m_TimeScale < 0.0f)
+        m_TimeScale = 0.0f;
+}
+
+void TimeManager::Reset()
+{
+    Super::Reset();
+    m_FixedTime.m_DeltaTime = kDefaultFixedTimestep;
+    m_MaximumTimestep = kDefaultMaximumTimestep;
+    m_TimeScale = 1.0f;
+    m_MaximumParticleTimestep = kDefaultMaximumParticleTimestep;
+}
+
+void TimeManager::ResetTime(bool nominalDelta)
+{
+    using namespace TimeManagerCpp;
+    m_DynamicTime.m_CurFrameTime = 0.0;
+    m_DynamicTime.m_LastFrameTime = 0.0;
+    m_DynamicTime.m_UnscaledTime = 0.0;
+    if (nominalDelta)
+    {
+        m_DynamicTime.m_DeltaTime = kNominalStep;
+        m_DynamicTime.m_UnscaledDeltaTime = kNominalStep;
+        m_DynamicTime.m_InvDeltaTime = 1.0f / kNominalStep;
+    }
+    else
+    {
+        m_DynamicTime.m_DeltaTime = 0.0f;
+        m_DynamicTime.m_InvDeltaTime = 0.0f;
+    }
+    m_DynamicTime.m_SmoothDeltaTime = 0.0f;
+    m_DynamicTime.m_SmoothingWeight = 0.0f;
+
+    m_FixedTime.m_CurFrameTime = 0.0;
+    m_FixedTime.m_LastFrameTime = 0.0;
+    m_FixedTime.m_UnscaledTime = 0.0;
+    m_FixedTime.m_UnscaledDeltaTime = m_FixedTime.m_DeltaTime;
+    m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
+
+    m_ActiveTime = m_DynamicTime;
+    m_FirstFrameAfterReset = true;
+    m_FirstFrameAfterPause = true;
+    m_FirstFixedFrameAfterReset = true;
+    m_FrameCount = 0;
+    m_RenderFrameCount = 0;
+    const double now = GetTimeSinceStartup();
+    m_ZeroTime = now;
+    m_RealZeroTime = now;
+    m_LevelLoadTimeOffset = 0.0;
+    GetGlobalCallbacks().afterTimeReset.Invoke();
+}
+
+void TimeManager::Update()
+{
+    using namespace TimeManagerCpp;
+    ++m_FrameCount;
+    ++m_RenderFrameCount;
+    // One reading serves the whole advance, so the unscaled and the scaled step see the same instant.
+    const double now = GetTimeSinceStartup();
+    const double realTime = now - m_RealZeroTime;
+    m_DynamicTime.m_UnscaledDeltaTime = static_cast<float>(realTime - m_DynamicTime.m_UnscaledTime);
+    m_DynamicTime.m_UnscaledTime = realTime;
+
+    if (m_FirstFrameAfterReset)
+    {
+        m_FirstFrameAfterReset = false;
+        return;
+    }
+
+    // Each scaled step is a single-precision product added to the double time.
+    const double current = m_DynamicTime.m_CurFrameTime;
+    double next;
+    if (m_FirstFrameAfterPause)
+        next = current + kNominalStep * m_TimeScale;
+    else
+    {
+        const double elapsed = now - m_ZeroTime - current;
+        if (elapsed > m_MaximumTimestep)
+            next = current + m_MaximumTimestep * m_TimeScale;
+        else if (elapsed < kMinimumStep)
+            next = current + kMinimumStep * m_TimeScale;
+        else if (std::fabs(m_TimeScale - 1.0f) <= kUnitScaleTolerance)
+            next = current + elapsed;
+        else
+            next = current + m_TimeScale * static_cast<float>(elapsed);
+    }
+
+    m_DynamicTime.m_LastFrameTime = current;
+    m_DynamicTime.m_CurFrameTime = next;
+    m_DynamicTime.m_DeltaTime = static_cast<float>(next - current);
+    m_DynamicTime.m_InvDeltaTime = InverseDelta(m_DynamicTime.m_DeltaTime);
+    Smooth(m_DynamicTime);
+    if (m_FirstFrameAfterPause)
+    {
+        m_FirstFrameAfterPause = false;
+        m_DynamicTime.m_SmoothingWeight = 0.0f;
+    }
+    m_ActiveTime = m_DynamicTime;
+    // The next frame measures its elapsed time from now, whatever this frame was capped to.
+    m_ZeroTime = now - next;
+}
+
+bool TimeManager::StepFixedTime()
+{
+    const double fixedTime = m_FixedTime.m_CurFrameTime;
+    const double next = fixedTime + m_FixedTime.m_DeltaTime;
+    if (next > m_DynamicTime.m_CurFrameTime && !m_FirstFixedFrameAfterReset)
+    {
+        m_ActiveTime = m_DynamicTime;
+        m_IsInFixedTimeStep = false;
+        return false;
+    }
+    m_FixedTime.m_LastFrameTime = fixedTime;
+    // The first step after a reset runs at the fixed time 0 without advancing it.
+    if (!m_FirstFixedFrameAfterReset)
+        m_FixedTime.m_CurFrameTime = next;
+    if (m_TimeScale != 0.0f)
+    {
+        const double unscaled = m_DynamicTime.m_UnscaledTime +
+                                (m_FixedTime.m_CurFrameTime - m_DynamicTime.m_CurFrameTime) / m_TimeScale;
+        m_FixedTime.m_UnscaledDeltaTime = static_cast<float>(unscaled - m_FixedTime.m_UnscaledTime);
+        m_FixedTime.m_UnscaledTime = unscaled;
+    }
+    m_ActiveTime = m_FixedTime;
+    m_IsInFixedTimeStep = true;
+    m_FirstFixedFrameAfterReset = false;
+    return true;
+}
+
+bool TimeManager::IsFixedStepPending() const
+{
+    return m_FixedTime.m_CurFrameTime + m_FixedTime.m_DeltaTime <= m_DynamicTime.m_CurFrameTime ||
+           m_FirstFixedFrameAfterReset;
+}
+
+void TimeManager::DidLoadScene()
+{
+    m_LevelLoadTimeOffset = -m_DynamicTime.m_CurFrameTime;
+    m_FirstFrameAfterReset = true;
+    m_FirstFrameAfterPause = true;
+}
+
+void TimeManager::OnFrameEvent(int32_t event)
+{
+    using namespace TimeManagerCpp;
+    if (event == kFrameStart)
+    {
+        m_FrameStartClock = GetTimeSinceStartup();
+        const int32_t slot = ((m_FrameCount % kFrameStartHistorySize) + kFrameStartHistorySize) % kFrameStartHistorySize;
+        m_FrameStartHistory[slot] = m_FrameStartClock;
+        m_FrameStartNewest = slot;
+    }
+    else if (event == kFrameEnd)
+    {
+        const int64_t budget = GetFrameSpareTimeNanoseconds();
+        if (budget > 0 && ScriptingGCIsIncremental())
+            ScriptingGCCollectIncremental(budget);
+    }
+}
+
+int64_t TimeManager::GetFrameSpareTimeNanoseconds() const
+{
+    using namespace TimeManagerCpp;
+    // The shortest interval between consecutive frame starts in the ring, walked from the oldest
+    // entry to the newest (the pair joining the newest back to the oldest is no interval). Entries
+    // not yet written are 0, which makes the shortest interval 0 or less during the first frames.
+    const int32_t newest = m_FrameStartNewest;
+    double shortest = std::numeric_limits<double>::infinity();
+    for (int32_t k = 1; k < kFrameStartHistorySize; ++k)
+    {
+        const double earlier = m_FrameStartHistory[(newest + k) % kFrameStartHistorySize];
+        const double later = m_FrameStartHistory[(newest + k + 1) % kFrameStartHistorySize];
+        shortest = std::min(shortest, later - earlier);
+    }
+    if (!(shortest > 0.0))
+        return 0;
+    const double remaining = shortest - (GetTimeSinceStartup() - m_FrameStartClock);
+    const double seconds = std::max(remaining - kCollectionReserve, kCollectionReserve);
+    return static_cast<int64_t>(seconds * 1e9);
+}
+
+void TimeManager::SetTimeScale(float scale)
+{
+    // NaN is refused with the negative values: compared, it is neither below nor at or above 0.
+    if (!(scale >= 0.0f))
+    {
+        LogWithMode(kModeError, Format("Time.timeScale is out of range. The value cannot be less than %.1f", 0.0).c_str(),
+                    "Runtime/Input/TimeManager", __LINE__);
+        return;
+    }
+    m_TimeScale = scale;
+}
+
+double TimeManager::GetRealtimeSinceStartup() const
+{
+    return GetTimeSinceStartup() - m_RealZeroTime;
+}
+
+TimeManager& GetTimeManager()
+{
+    return *static_cast<TimeManager*>(GetManagerFromContext(kTimeManagerSlot));
+}
+
+TimeManager* GetTimeManagerIfExists()
+{
+    return static_cast<TimeManager*>(GetManagerPtrFromContext(kTimeManagerSlot));
+}

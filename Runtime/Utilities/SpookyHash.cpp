@@ -1,0 +1,366 @@
+#include "Runtime/Utilities/SpookyHash.h"
+
+#include <cstring>
+
+namespace SpookyHashCpp
+{
+constexpr size_t kVariableCount = 12;                 // words of state of the long form
+constexpr size_t kBlockSize = kVariableCount * 8;     // bytes consumed per long-form round
+constexpr size_t kShortLimit = 2 * kBlockSize;        // inputs below this take the short form
+constexpr uint64_t kConstant = 0xdeadbeefdeadbeefull; // odd, with an irregular bit pattern
+
+inline uint64_t Rotate(uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
+
+// Unaligned little-endian loads (the host is little-endian, as the algorithm's reference is).
+inline uint64_t Load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline uint32_t Load32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void ShortMix(uint64_t& h0, uint64_t& h1, uint64_t& h2, uint64_t& h3)
+{
+    h2 = Rotate(h2, 50);
+    h2 += h3;
+    h0 ^= h2;
+    h3 = Rotate(h3, 52);
+    h3 += h0;
+    h1 ^= h3;
+    h0 = Rotate(h0, 30);
+    h0 += h1;
+    h2 ^= h0;
+    h1 = Rotate(h1, 41);
+    h1 += h2;
+    h3 ^= h1;
+    h2 = Rotate(h2, 54);
+    h2 += h3;
+    h0 ^= h2;
+    h3 = Rotate(h3, 48);
+    h3 += h0;
+    h1 ^= h3;
+    h0 = Rotate(h0, 38);
+    h0 += h1;
+    h2 ^= h0;
+    h1 = Rotate(h1, 37);
+    h1 += h2;
+    h3 ^= h1;
+    h2 = Rotate(h2, 62);
+    h2 += h3;
+    h0 ^= h2;
+    h3 = Rotate(h3, 34);
+    h3 += h0;
+    h1 ^= h3;
+    h0 = Rotate(h0, 5);
+    h0 += h1;
+    h2 ^= h0;
+    h1 = Rotate(h1, 36);
+    h1 += h2;
+    h3 ^= h1;
+}
+
+inline void ShortEnd(uint64_t& h0, uint64_t& h1, uint64_t& h2, uint64_t& h3)
+{
+    h3 ^= h2;
+    h2 = Rotate(h2, 15);
+    h3 += h2;
+    h0 ^= h3;
+    h3 = Rotate(h3, 52);
+    h0 += h3;
+    h1 ^= h0;
+    h0 = Rotate(h0, 26);
+    h1 += h0;
+    h2 ^= h1;
+    h1 = Rotate(h1, 51);
+    h2 += h1;
+    h3 ^= h2;
+    h2 = Rotate(h2, 28);
+    h3 += h2;
+    h0 ^= h3;
+    h3 = Rotate(h3, 9);
+    h0 += h3;
+    h1 ^= h0;
+    h0 = Rotate(h0, 47);
+    h1 += h0;
+    h2 ^= h1;
+    h1 = Rotate(h1, 54);
+    h2 += h1;
+    h3 ^= h2;
+    h2 = Rotate(h2, 32);
+    h3 += h2;
+    h0 ^= h3;
+    h3 = Rotate(h3, 25);
+    h0 += h3;
+    h1 ^= h0;
+    h0 = Rotate(h0, 63);
+    h1 += h0;
+}
+
+void HashShort(const uint8_t* p, size_t length, uint64_t& hash1, uint64_t& hash2)
+{
+    size_t remainder = length % 32;
+    uint64_t a = hash1;
+    uint64_t b = hash2;
+    uint64_t c = kConstant;
+    uint64_t d = kConstant;
+
+    if (length > 15)
+    {
+        const uint8_t* end = p + (length / 32) * 32;
+        for (; p < end; p += 32) // every complete 32-byte group
+        {
+            c += Load64(p);
+            d += Load64(p + 8);
+            ShortMix(a, b, c, d);
+            a += Load64(p + 16);
+            b += Load64(p + 24);
+        }
+        if (remainder >= 16) // a 16-byte half group
+        {
+            c += Load64(p);
+            d += Load64(p + 8);
+            ShortMix(a, b, c, d);
+            p += 16;
+            remainder -= 16;
+        }
+    }
+
+    // The last 0 to 15 bytes, and the length.
+    d += static_cast<uint64_t>(length) << 56;
+    switch (remainder)
+    {
+    case 15:
+        d += static_cast<uint64_t>(p[14]) << 48;
+        [[fallthrough]];
+    case 14:
+        d += static_cast<uint64_t>(p[13]) << 40;
+        [[fallthrough]];
+    case 13:
+        d += static_cast<uint64_t>(p[12]) << 32;
+        [[fallthrough]];
+    case 12:
+        d += Load32(p + 8);
+        c += Load64(p);
+        break;
+    case 11:
+        d += static_cast<uint64_t>(p[10]) << 16;
+        [[fallthrough]];
+    case 10:
+        d += static_cast<uint64_t>(p[9]) << 8;
+        [[fallthrough]];
+    case 9:
+        d += static_cast<uint64_t>(p[8]);
+        [[fallthrough]];
+    case 8:
+        c += Load64(p);
+        break;
+    case 7:
+        c += static_cast<uint64_t>(p[6]) << 48;
+        [[fallthrough]];
+    case 6:
+        c += static_cast<uint64_t>(p[5]) << 40;
+        [[fallthrough]];
+    case 5:
+        c += static_cast<uint64_t>(p[4]) << 32;
+        [[fallthrough]];
+    case 4:
+        c += Load32(p);
+        break;
+    case 3:
+        c += static_cast<uint64_t>(p[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        c += static_cast<uint64_t>(p[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        c += static_cast<uint64_t>(p[0]);
+        break;
+    case 0:
+        c += kConstant;
+        d += kConstant;
+        break;
+    }
+    ShortEnd(a, b, c, d);
+    hash1 = a;
+    hash2 = b;
+}
+
+inline void Mix(const uint8_t* data, uint64_t* s)
+{
+    uint64_t& s0 = s[0];
+    uint64_t& s1 = s[1];
+    uint64_t& s2 = s[2];
+    uint64_t& s3 = s[3];
+    uint64_t& s4 = s[4];
+    uint64_t& s5 = s[5];
+    uint64_t& s6 = s[6];
+    uint64_t& s7 = s[7];
+    uint64_t& s8 = s[8];
+    uint64_t& s9 = s[9];
+    uint64_t& s10 = s[10];
+    uint64_t& s11 = s[11];
+    s0 += Load64(data + 0);
+    s2 ^= s10;
+    s11 ^= s0;
+    s0 = Rotate(s0, 11);
+    s11 += s1;
+    s1 += Load64(data + 8);
+    s3 ^= s11;
+    s0 ^= s1;
+    s1 = Rotate(s1, 32);
+    s0 += s2;
+    s2 += Load64(data + 16);
+    s4 ^= s0;
+    s1 ^= s2;
+    s2 = Rotate(s2, 43);
+    s1 += s3;
+    s3 += Load64(data + 24);
+    s5 ^= s1;
+    s2 ^= s3;
+    s3 = Rotate(s3, 31);
+    s2 += s4;
+    s4 += Load64(data + 32);
+    s6 ^= s2;
+    s3 ^= s4;
+    s4 = Rotate(s4, 17);
+    s3 += s5;
+    s5 += Load64(data + 40);
+    s7 ^= s3;
+    s4 ^= s5;
+    s5 = Rotate(s5, 28);
+    s4 += s6;
+    s6 += Load64(data + 48);
+    s8 ^= s4;
+    s5 ^= s6;
+    s6 = Rotate(s6, 39);
+    s5 += s7;
+    s7 += Load64(data + 56);
+    s9 ^= s5;
+    s6 ^= s7;
+    s7 = Rotate(s7, 57);
+    s6 += s8;
+    s8 += Load64(data + 64);
+    s10 ^= s6;
+    s7 ^= s8;
+    s8 = Rotate(s8, 55);
+    s7 += s9;
+    s9 += Load64(data + 72);
+    s11 ^= s7;
+    s8 ^= s9;
+    s9 = Rotate(s9, 54);
+    s8 += s10;
+    s10 += Load64(data + 80);
+    s0 ^= s8;
+    s9 ^= s10;
+    s10 = Rotate(s10, 22);
+    s9 += s11;
+    s11 += Load64(data + 88);
+    s1 ^= s9;
+    s10 ^= s11;
+    s11 = Rotate(s11, 46);
+    s10 += s0;
+}
+
+inline void EndPartial(uint64_t* h)
+{
+    uint64_t& h0 = h[0];
+    uint64_t& h1 = h[1];
+    uint64_t& h2 = h[2];
+    uint64_t& h3 = h[3];
+    uint64_t& h4 = h[4];
+    uint64_t& h5 = h[5];
+    uint64_t& h6 = h[6];
+    uint64_t& h7 = h[7];
+    uint64_t& h8 = h[8];
+    uint64_t& h9 = h[9];
+    uint64_t& h10 = h[10];
+    uint64_t& h11 = h[11];
+    h11 += h1;
+    h2 ^= h11;
+    h1 = Rotate(h1, 44);
+    h0 += h2;
+    h3 ^= h0;
+    h2 = Rotate(h2, 15);
+    h1 += h3;
+    h4 ^= h1;
+    h3 = Rotate(h3, 34);
+    h2 += h4;
+    h5 ^= h2;
+    h4 = Rotate(h4, 21);
+    h3 += h5;
+    h6 ^= h3;
+    h5 = Rotate(h5, 38);
+    h4 += h6;
+    h7 ^= h4;
+    h6 = Rotate(h6, 33);
+    h5 += h7;
+    h8 ^= h5;
+    h7 = Rotate(h7, 10);
+    h6 += h8;
+    h9 ^= h6;
+    h8 = Rotate(h8, 13);
+    h7 += h9;
+    h10 ^= h7;
+    h9 = Rotate(h9, 38);
+    h8 += h10;
+    h11 ^= h8;
+    h10 = Rotate(h10, 53);
+    h9 += h11;
+    h0 ^= h9;
+    h11 = Rotate(h11, 42);
+    h10 += h0;
+    h1 ^= h10;
+    h0 = Rotate(h0, 54);
+}
+
+void HashLong(const uint8_t* p, size_t length, uint64_t& hash1, uint64_t& hash2)
+{
+    uint64_t h[kVariableCount];
+    for (size_t i = 0; i < kVariableCount; i += 3)
+    {
+        h[i] = hash1;
+        h[i + 1] = hash2;
+        h[i + 2] = kConstant;
+    }
+    const uint8_t* end = p + (length / kBlockSize) * kBlockSize;
+    for (; p < end; p += kBlockSize)
+        Mix(p, h);
+
+    // The last partial block, zero-padded, its length in the last byte.
+    const size_t remainder = length % kBlockSize;
+    uint8_t last[kBlockSize] = {};
+    std::memcpy(last, p, remainder);
+    last[kBlockSize - 1] = static_cast<uint8_t>(remainder);
+    for (size_t i = 0; i < kVariableCount; ++i)
+        h[i] += Load64(last + i * 8);
+    EndPartial(h);
+    EndPartial(h);
+    EndPartial(h);
+    hash1 = h[0];
+    hash2 = h[1];
+}
+} // namespace SpookyHashCpp
+
+Hash128 ComputeSpookyHash128(const void* data, size_t length, uint64_t seed1, uint64_t seed2)
+{
+    uint64_t hash1 = seed1;
+    uint64_t hash2 = seed2;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (length < SpookyHashCpp::kShortLimit)
+        SpookyHashCpp::HashShort(bytes, length, hash1, hash2);
+    else
+        SpookyHashCpp::HashLong(bytes, length, hash1, hash2);
+    Hash128 result;
+    result.halves[0] = hash1;
+    result.halves[1] = hash2;
+    return result;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Stands in for the platform's display connection (the main screen's DisplayConnection) as far as
+// its OpenGL ES surface goes: InitRendering makes the surface once, with its own context in the
+// share group of the rendering-API selection context. The surface has no layer behind it here:
+// it is its context and its size; the device renders into framebuffer objects in that context.
+// Left out: Metal surfaces, other displays, presentation. Main thread.
+#include <cstdint>
+
+class GLESContext;
+
+struct GLESSurface
+{
+    GLESContext* context = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class GLESDisplay
+{
+public:
+    GLESDisplay(int32_t width, int32_t height) : m_Width(width), m_Height(height) {}
+    ~GLESDisplay();
+    GLESDisplay(const GLESDisplay&) = delete;
+    GLESDisplay& operator=(const GLESDisplay&) = delete;
+
+    // Nothing when the surface exists; otherwise makes it with a context of the selection context's
+    // API in its share group. Without a selection context (Metal, or no API) no surface is made.
+    void InitRendering(GLESContext* selectionContext);
+    // Null before InitRendering made the surface.
+    const GLESSurface* GetSurfaceGLES() const { return m_HasSurface ? &m_Surface : nullptr; }
+    GLESContext* GetSurfaceContext() const { return m_HasSurface ? m_Surface.context : nullptr; }
+    // Releases the surface and its context.
+    void DestroyRendering();
+
+private:
+    int32_t m_Width;
+    int32_t m_Height;
+    bool m_HasSurface = false;
+    GLESSurface m_Surface;
+};
+
+// The main screen's display (1280 x 720 on this host): made on first use, kept for the process.
+GLESDisplay& GetMainDisplay();
