@@ -12,6 +12,8 @@
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Tests/TransformTestSupport.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -466,4 +468,54 @@ TEST_F(PersistentManagerTest, RepairsComponentThatItsGameObjectDoesNotList)
     ASSERT_NE(loaded, nullptr);
     EXPECT_GE(loaded->GetComponentIndex(static_cast<Component*>(FindLiveObject(IDOf(path, 1)))), 0);
     EXPECT_TRUE(log.HasEntryContaining("GameObject does not reference component FileTestComponent. Fixing."));
+}
+
+TEST_F(PersistentManagerTest, LoadsTransformHierarchyWithParentsChildrenAndLocalValues)
+{
+    GameObject* parentObject = CreateTestObject<GameObject>();
+    Transform* parent = CreateTestObject<Transform>();
+    parentObject->AddComponentNoAwake(parent);
+    GameObject* childObject = CreateTestObject<GameObject>();
+    Transform* child = CreateTestObject<Transform>();
+    childObject->AddComponentNoAwake(child);
+    ASSERT_TRUE(child->SetParent(parent));
+    child->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    const ReferenceTable references = {{parentObject->GetInstanceID(), {0, 1}}, {parent->GetInstanceID(), {0, 2}},
+                                       {childObject->GetInstanceID(), {0, 3}}, {child->GetInstanceID(), {0, 4}}};
+    TypeTree gameObjectTree, transformTree;
+    GenerateTypeTreeForObject(parentObject, 0, gameObjectTree);
+    GenerateTypeTreeForObject(parent, 0, transformTree);
+    SerializedFileDescription file;
+    file.types.resize(2);
+    file.types[0].classID = parentObject->GetClassID();
+    file.types[0].tree = &gameObjectTree;
+    file.types[1].classID = parent->GetClassID();
+    file.types[1].tree = &transformTree;
+    Object* const written[] = {parentObject, parent, childObject, child};
+    for (int i = 0; i < 4; ++i)
+    {
+        WriterObject object;
+        object.pathID = i + 1;
+        object.typeID = static_cast<uint32_t>(i % 2);
+        object.data = WriteObjectData(*written[i], references);
+        file.objects.push_back(object);
+    }
+    DestroyGameObjectAndComponents(childObject);
+    DestroyGameObjectAndComponents(parentObject);
+    const std::string path = m_Folder.Write("hierarchy", WriteSerializedFile(file));
+
+    LogCapture log;
+    PPtr<GameObject> loadedChildObject(IDOf(path, 3));
+    ASSERT_NE(loadedChildObject.operator->(), nullptr);
+    Transform* loadedChild = loadedChildObject->QueryTransform();
+    Transform* loadedParent = DynamicObjectCast<Transform>(FindLiveObject(IDOf(path, 2)));
+    ASSERT_NE(loadedChild, nullptr);
+    ASSERT_NE(loadedParent, nullptr);
+    EXPECT_EQ(loadedChild->GetParent(), loadedParent);
+    EXPECT_EQ(loadedParent->GetChildrenCount(), 1u);
+    EXPECT_TRUE(loadedChild->HasHierarchy());
+    EXPECT_EQ(loadedChild->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(DescribeHierarchyFaults(*loadedParent), "");
+    EXPECT_FALSE(log.HasEntryContaining("Mismatched"));
+    EXPECT_FALSE(log.HasEntryContaining("Fixing"));
 }
