@@ -175,6 +175,12 @@ bool StartAsyncReads(const StartupOptions&)
     return true;
 }
 
+bool StartPersistentManager(const StartupOptions&)
+{
+    PlayerInitPersistentManager();
+    return true;
+}
+
 bool EnterDataFolder(const StartupOptions& options)
 {
     GetFileSystem().SetCurrentDirectory(options.dataFolder);
@@ -218,6 +224,7 @@ const Step kSteps[] = {
     {"job system", StartupStage::EngineNoGraphics, &StartJobSystem, &StopJobSystem},
     {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
     {"asynchronous reads", StartupStage::EngineNoGraphics, &StartAsyncReads, &CleanupAsyncReadManager},
+    {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
     {"class set-up", StartupStage::EngineNoGraphics, &FinishClassSetUp, nullptr},

@@ -12,6 +12,8 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -68,4 +70,15 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
 void PlayerCleanupEngineNoGraphics()
 {
     RunCleanup(StartupStage::ObjectModel);
+}
+
+void PlayerInitPersistentManager()
+{
+    SetupAwakeOrderTable();
+    InitPathNamePersistentManager();
+}
+
+void PlayerCleanupPersistentManager()
+{
+    CleanupPersistentManager();
 }
