@@ -6,7 +6,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializationCaching/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
@@ -218,7 +218,7 @@ Object* CopyObjectGraph(Object& source, Transform* parent, TempRemapTable& table
 
 Object* AwakeClones(Object* result, const TempRemapTable& table)
 {
-    AwakeQueue queue(kMemTempAlloc);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.Reserve(table.size());
     int32_t resultID = result != nullptr ? result->GetInstanceID() : 0;
     int32_t rememberedGameObject = 0;
@@ -232,7 +232,8 @@ Object* AwakeClones(Object* result, const TempRemapTable& table)
             queue.Add(*copy);
         }
     }
-    queue.AwakeAll(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    // Class order (game objects, transforms, ... behaviours by execution order).
+    queue.AwakeFromLoadInScriptOrder(AwakeFromLoadMode::InstantiateOrCreateFromCode);
     Object* awake = FindLiveObject(resultID);
     if (awake == nullptr)
         return nullptr;

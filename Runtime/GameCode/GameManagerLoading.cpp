@@ -39,6 +39,8 @@ core::string LoadStartupGameManagers(const char* path)
         SetManagerInContext(slot, manager);
         if (!HasSlotClass(manager, slot))
         {
+            // A typed accessor of the slot would misuse an object of another class.
+            SetManagerInContext(slot, nullptr);
             return Format("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built "
                           "with mismatching\r\neditor and platform support versions.",
                           GetManagerClassName(slot), slot);

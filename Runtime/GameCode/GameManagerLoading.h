@@ -19,7 +19,8 @@ class Object;
 Object* FindGameManagerInFile(const char* path, int32_t slot);
 
 // Slots 0, 1, 10, 6, 11 and 16 in this order. The first whose object is missing or not of the
-// slot's class stops the load: "Failed to load <class> (internal index #<slot>)...".
+// slot's class stops the load: "Failed to load <class> (internal index #<slot>)..."; that slot is
+// left empty, and so are the slots after it.
 core::string LoadStartupGameManagers(const char* path);
 
 // Every global slot of slotMask whose class exists in this build takes the file's object (unchecked);

@@ -3,8 +3,11 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
@@ -13,6 +16,15 @@
 
 QUARN_IMPLEMENT_OBJECT(ReferrerComponent, 940001, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(ReferrerAsset, 940002, "", TypeFlags::None)
+
+namespace GameCodeTestManagers
+{
+QUARN_IMPLEMENT_OBJECT(PlayerSettings, 129, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(BuildSettings, 141, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(GraphicsSettings, 30, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(QualitySettings, 47, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(RuntimeInitializeOnLoadManager, 300, "", TypeFlags::None)
+} // namespace GameCodeTestManagers
 
 bool ReferrerComponent::s_DestroyGameObjectOnWake = false;
 
@@ -49,6 +61,12 @@ void ReferrerComponent::AwakeFromLoad(AwakeFromLoadMode mode)
 
 namespace GameCodeTestSupportCpp
 {
+void RegisterIfMissing(int32_t classID, void (*registerClass)(const char*))
+{
+    if (GetTypeManager().FindTypeByClassID(classID) == nullptr)
+        registerClass("Test");
+}
+
 void RecordMessage(Object* receiver, int32_t messageID, MessageData* data)
 {
     GameCodeEvents().push_back(std::string(GetMessageIdentifier(messageID).messageName) + ":" + receiver->GetName());
@@ -63,12 +81,21 @@ public:
         options.registerExtraClasses = [] {
             ReferrerComponent::RegisterClass("Test");
             ReferrerAsset::RegisterClass("Test");
+            using namespace GameCodeTestManagers;
+            RegisterIfMissing(129, &PlayerSettings::RegisterClass);
+            RegisterIfMissing(141, &BuildSettings::RegisterClass);
+            RegisterIfMissing(30, &GraphicsSettings::RegisterClass);
+            RegisterIfMissing(47, &QualitySettings::RegisterClass);
+            RegisterIfMissing(300, &RuntimeInitializeOnLoadManager::RegisterClass);
         };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         GetMessageHandler().RegisterMessageCallback(ReferrerComponent::GetTypeStatic(), kOnTransformChildrenChanged,
                                                     &RecordMessage, nullptr);
         GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
+        // Clones wake in class order; the game-manager files are read through the asynchronous reads.
+        SetupAwakeOrderTable();
+        InitializeAsyncReadManager();
     }
 };
 

@@ -2,6 +2,7 @@
 // Shared set-up of the game-code tests: the object model and the script runtime start once per
 // test binary (never torn down). The fixture makes game objects with transforms and destroys what
 // is left of them at the end, and captures the log.
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -47,6 +48,25 @@ public:
     PPtr<Object> m_Target;
     int32_t m_Value = 0;
 };
+
+// Minimal global managers for the manager-table slots whose classes this build lacks yet (no
+// fields). Registered by the tests' environment only when no class of that ID exists.
+namespace GameCodeTestManagers
+{
+#define QUARN_TEST_MANAGER(ClassName)                                                                              \
+    class ClassName final : public GlobalGameManager                                                               \
+    {                                                                                                              \
+        QUARN_DECLARE_OBJECT(ClassName, GlobalGameManager)                                                         \
+    public:                                                                                                        \
+        ClassName(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}                   \
+    };
+QUARN_TEST_MANAGER(PlayerSettings)
+QUARN_TEST_MANAGER(BuildSettings)
+QUARN_TEST_MANAGER(GraphicsSettings)
+QUARN_TEST_MANAGER(QualitySettings)
+QUARN_TEST_MANAGER(RuntimeInitializeOnLoadManager)
+#undef QUARN_TEST_MANAGER
+} // namespace GameCodeTestManagers
 
 // What the test components logged ("Awake4:<game object name>", "OnTransformChildrenChanged:<name>").
 std::vector<std::string>& GameCodeEvents();
