@@ -76,3 +76,16 @@ core::string LoadGameManagerAssets(const char* path, const char* assetsPath, uin
         return core::string("PlayerInitEngineGraphics: Loading game manager assets failed");
     return core::string();
 }
+
+void DestroyGameManagers()
+{
+    for (int32_t slot = kManagerCount - 1; slot >= 1; --slot)
+    {
+        if (Object* manager = GetManagerPtrFromContext(slot))
+        {
+            DestroySingleObject(manager);
+            // A manager that is no game manager does not clear its slot itself.
+            SetManagerInContext(slot, nullptr);
+        }
+    }
+}

@@ -27,3 +27,8 @@ core::string LoadStartupGameManagers(const char* path);
 // then the preload data (local file ID 1 of assetsPath) has its assets loaded, then the whole file.
 // "PreloadData is missing. It should always be there." when the first object is not preload data.
 core::string LoadGameManagerAssets(const char* path, const char* assetsPath, uint32_t slotMask);
+
+// Shutdown: destroys the managers of slots 23 down to 1 (each leaves its slot; the delayed-call
+// manager runs its pending destroys first). Slot 0, the player settings, stays for the last
+// clean-up steps.
+void DestroyGameManagers();

@@ -243,3 +243,25 @@ TEST_F(GameManagerLoadingTest, DestroyedManagerLeavesItsSlot)
     DestroySingleObject(GetManagerPtrFromContext(kInputManagerSlot));
     EXPECT_EQ(GetManagerPtrFromContext(kInputManagerSlot), nullptr);
 }
+
+TEST_F(GameManagerLoadingTest, ShutdownDestroysTheManagersAboveSlot0AndRunsPendingDestroys)
+{
+    std::map<int32_t, const char*> managers = kStartupManagers;
+    managers[kDelayedCallManagerSlot] = "DelayedCallManager";
+    managers[kTimeManagerSlot] = "TimeManager";
+    const std::string path = ManagersFile(managers).Write(m_Folder.Path("globalgamemanagers"));
+    FileBuilder assets;
+    assets.Add(1, Object::Produce<PreloadData>());
+    const std::string assetsPath = assets.Write(m_Folder.Path("globalgamemanagers.assets"));
+    ASSERT_EQ(LoadStartupGameManagers(path.c_str()), "");
+    ASSERT_EQ(LoadGameManagerAssets(path.c_str(), assetsPath.c_str(), 0xFFFFFFFFu), "");
+
+    ReferrerAsset* doomed = Object::Produce<ReferrerAsset>();
+    const int32_t doomedID = doomed->GetInstanceID();
+    DestroyObjectAfterDelay(doomed, 1000.0f);
+    DestroyGameManagers();
+    EXPECT_EQ(FindLiveObject(doomedID), nullptr) << "the pending destroy ran when its manager was cleared";
+    for (int32_t slot = 1; slot < kManagerCount; ++slot)
+        EXPECT_EQ(GetManagerPtrFromContext(slot), nullptr) << slot;
+    EXPECT_NE(GetManagerPtrFromContext(kPlayerSettingsSlot), nullptr);
+}
