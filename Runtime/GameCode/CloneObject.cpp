@@ -105,6 +105,14 @@ void CloneTransformSubtree(Transform& root, Transform* parent, TempRemapTable& t
         sources[i] = source;
         slotMap[source->GetTransformAccessUnsynced().index] = slot;
 
+        if (source->GetGameObjectPtr() == nullptr)
+        {
+            // A transform without a game object (built in code) is copied alone.
+            Object* copy = ProduceEmptyCopy(*source);
+            table.push_back(RemapPair{source->GetInstanceID(), copy->GetInstanceID()});
+            target->slotTransform[slot] = static_cast<Transform*>(copy);
+            continue;
+        }
         GameObject& sourceObject = source->GetGameObject();
         GameObject* copyObject = static_cast<GameObject*>(ProduceEmptyCopy(sourceObject));
         table.push_back(RemapPair{sourceObject.GetInstanceID(), copyObject->GetInstanceID()});
@@ -114,7 +122,10 @@ void CloneTransformSubtree(Transform& root, Transform* parent, TempRemapTable& t
             Component* component = sourceObject.GetComponentPtrAtIndex(c);
             if (component == nullptr)
                 continue;
+            // A class that cannot be created (stripped from the build) is left out of the copy.
             Component* copy = static_cast<Component*>(ProduceEmptyCopy(*component));
+            if (copy == nullptr)
+                continue;
             copyObject->AddComponentNoAwake(copy);
             table.push_back(RemapPair{component->GetInstanceID(), copy->GetInstanceID()});
         }
@@ -134,7 +145,7 @@ void CloneTransformSubtree(Transform& root, Transform* parent, TempRemapTable& t
     {
         scene = root.GetScene();
     }
-    if (scene != nullptr)
+    if (scene != nullptr && rootCopy.GetGameObjectPtr() != nullptr)
         SetGameObjectScene(rootCopy.GetGameObject(), scene, nullptr);
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         dispatch->QueueHierarchy(*target);
@@ -159,8 +170,9 @@ void ProduceCloneSet(Object& source, Transform* parent, TempRemapTable& table)
     {
         // A game object without a transform is copied alone, with its components.
         Object* copy = ProduceEmptyCopy(source);
-        table.push_back(RemapPair{source.GetInstanceID(), copy->GetInstanceID()});
-        if (gameObject != nullptr && gameObject == &source)
+        if (copy != nullptr)
+            table.push_back(RemapPair{source.GetInstanceID(), copy->GetInstanceID()});
+        if (copy != nullptr && gameObject != nullptr && gameObject == &source)
         {
             GameObject& copyObject = *static_cast<GameObject*>(copy);
             copyObject.CopyFrom(*gameObject);
@@ -169,6 +181,8 @@ void ProduceCloneSet(Object& source, Transform* parent, TempRemapTable& table)
                 if (Component* component = gameObject->GetComponentPtrAtIndex(c))
                 {
                     Component* componentCopy = static_cast<Component*>(ProduceEmptyCopy(*component));
+                    if (componentCopy == nullptr)
+                        continue;
                     copyObject.AddComponentNoAwake(componentCopy);
                     table.push_back(RemapPair{component->GetInstanceID(), componentCopy->GetInstanceID()});
                 }

@@ -306,3 +306,24 @@ TEST_F(CloneObjectTest, RectangleTransformIsCopiedWithItsLayoutValues)
     EXPECT_EQ(copyRect->GetPivot(), Vector2f(0.0f, 1.0f));
     EXPECT_NEAR(copyRect->GetPosition().x, 3.0f, 1e-5f);
 }
+
+TEST_F(CloneObjectTest, GameObjectWithoutATransformIsCopiedWithItsComponents)
+{
+    GameObject* bare = Object::Produce<GameObject>();
+    bare->Reset();
+    bare->SetName("Bare");
+    bare->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    m_Made.push_back(bare->GetInstanceID());
+    ReferrerComponent* component = Object::Produce<ReferrerComponent>();
+    bare->AddComponentNoAwake(component);
+    component->m_First = bare;
+    component->m_Value = 9;
+
+    GameObject& copy = Keep(CloneObject(*bare));
+    EXPECT_STREQ(copy.GetName(), "Bare(Clone)");
+    ASSERT_EQ(copy.GetComponentCount(), 1u);
+    const ReferrerComponent* copyComponent = copy.QueryComponent<ReferrerComponent>();
+    ASSERT_NE(copyComponent, nullptr);
+    EXPECT_EQ(copyComponent->m_First.GetInstanceID(), copy.GetInstanceID()) << "the reference follows the copy";
+    EXPECT_EQ(copyComponent->m_Value, 9);
+}
