@@ -50,6 +50,7 @@ struct MessageQueue
 {
     Mutex mutex; // recursive: a delivered method may post again on the main thread
     dynamic_array<QueuedMessage> messages{kMemManager};
+    bool delivering = false; // a pass is running (on the main thread)
 };
 
 // Made on first use and never destroyed: plugin threads may still post while statics go away.
@@ -98,6 +99,11 @@ void DeliverQueuedMessages()
     using namespace MessagesByNameCpp;
     MessageQueue& queue = GetQueue();
     Mutex::AutoLock lock(queue.mutex);
+    // A delivered method that asks for a pass gets none: the running pass delivers what it posts,
+    // and a nested pass would free the texts the running one is still using.
+    if (queue.delivering)
+        return;
+    queue.delivering = true;
     // The count is read again after each delivery: main-thread posts made by a delivered method
     // join this pass. The element is copied out because such a post may move the array.
     for (size_t i = 0; i < queue.messages.size(); ++i)
@@ -112,6 +118,7 @@ void DeliverQueuedMessages()
         message.argument.Release();
     }
     queue.messages.clear(); // the storage stays for the next frame
+    queue.delivering = false;
 }
 
 size_t GetQueuedMessageCount()

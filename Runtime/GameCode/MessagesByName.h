@@ -20,7 +20,8 @@ extern "C" __attribute__((visibility("default"))) void PostMessageToObject(const
 // main thread during the pass (from a delivered method) is delivered in the same pass; posts from
 // other threads wait for the pass and go out in the next one. Prints "SendMessage: object %s not
 // found!" for an unknown or inactive object and "SendMessage: object %s does not have receiver for
-// function %s!" when no script component took the message.
+// function %s!" when no script component took the message. Called from inside a pass (by a
+// delivered method) it does nothing.
 void DeliverQueuedMessages();
 
 // Messages waiting for the next delivery.

@@ -154,6 +154,25 @@ TEST_F(MessagesByNameTest, MessagePostedDuringDeliveryArrivesInTheSamePass)
     EXPECT_EQ(GetQueuedMessageCount(), 0u);
 }
 
+TEST_F(MessagesByNameTest, PassRequestedFromADeliveredMethodDoesNothing)
+{
+    MakeGameObject("Bridge");
+    g_OnReceive = [](const Received& received) {
+        if (received.argument == "first")
+        {
+            PostMessageToObject("Nobody", "OnResult", "second");
+            DeliverQueuedMessages(); // must not free the texts of the running pass
+        }
+    };
+    PostMessageToObject("Bridge", "OnResult", "first");
+    PostMessageToObject("Bridge", "OnMissing", "third");
+    DeliverQueuedMessages();
+    ASSERT_EQ(g_Received.size(), 1u);
+    EXPECT_EQ(m_Log.GetConsoleText(), "SendMessage: object Bridge does not have receiver for function OnMissing!\n"
+                                      "SendMessage: object Nobody not found!\n");
+    EXPECT_EQ(GetQueuedMessageCount(), 0u);
+}
+
 TEST_F(MessagesByNameTest, MessagesFromWorkerThreadsArriveOnTheMainThreadInEachThreadsOrder)
 {
     MakeGameObject("Bridge");
