@@ -5,9 +5,14 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
+
+#include <chrono>
 
 Component* AddComponent(GameObject& gameObject, const TypeRecord* type)
 {
@@ -173,4 +178,59 @@ int DestroyObjectHighLevel(Object* object, bool forced)
         return GameObjectUtilityCpp::DestroyComponent(*component);
     DestroySingleObject(object);
     return 1;
+}
+
+void DestroyWorldObjects()
+{
+    const auto start = std::chrono::steady_clock::now();
+    RuntimeSceneManager* scenes = GetSceneManager();
+    if (scenes != nullptr)
+    {
+        for (size_t i = 0; i < scenes->GetSceneCount(); ++i)
+        {
+            QuarnScene* scene = scenes->GetSceneAt(i);
+            if (scene->IsLoaded())
+                scene->SetLoadingState(QuarnScene::LoadingState::Unloading);
+        }
+    }
+    dynamic_array<Object*> found(kMemTempAlloc);
+    FindObjectsOfType(GameObject::GetTypeStatic(), found);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Object* object : found)
+    {
+        if (!object->IsPersistent() && (object->GetHideFlags() & 4u) == 0)
+            ids.push_back(object->GetInstanceID());
+    }
+    // Roots first, so whole hierarchies go from their tops; then whatever is left.
+    for (int32_t id : ids)
+    {
+        GameObject* gameObject = DynamicObjectCast<GameObject>(FindLiveObject(id));
+        Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
+        if (gameObject != nullptr && (transform == nullptr || transform->GetParent() == nullptr))
+            DestroyObjectHighLevel(gameObject);
+    }
+    for (int32_t id : ids)
+    {
+        if (Object* object = FindLiveObject(id))
+            DestroyObjectHighLevel(object);
+    }
+    if (scenes != nullptr)
+        scenes->FinishUnloadingScenes();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    PrintConsoleMessage("UnloadTime: %f ms\n", ms);
+}
+
+void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, MessageData& data)
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    FindObjectsOfType(GameObject::GetTypeStatic(), found);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Object* object : found)
+        ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+    {
+        GameObject* gameObject = DynamicObjectCast<GameObject>(FindLiveObject(id));
+        if (gameObject != nullptr && gameObject->IsActive())
+            gameObject->SendMessageAny(message, data);
+    }
 }

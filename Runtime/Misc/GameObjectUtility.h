@@ -31,3 +31,13 @@ class Object;
 // game object's transform (destroy the game object instead). Returns 1 when the object is gone.
 // `forced` skips nothing yet: no component requirement exists to check.
 int DestroyObjectHighLevel(Object* object, bool forced = false);
+
+class MessageIdentifier;
+struct MessageData;
+
+// Before a single-mode scene load: every loaded scene goes to unloading, every live game object
+// that is neither persistent nor carries hide flag 4 is destroyed (roots first, so hierarchies go
+// whole), the unloading scenes are finished and "UnloadTime: %f ms" is printed.
+void DestroyWorldObjects();
+// Sends the message to every game object active in the hierarchy when its turn comes.
+void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, MessageData& data);

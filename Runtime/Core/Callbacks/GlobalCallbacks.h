@@ -25,6 +25,15 @@ struct GlobalCallbacks
     // Fired on the main thread at the end of every time reset of the time manager (its
     // construction and the player's first scene): frame time and counters are 0 again.
     CallbackArray<> afterTimeReset;
+    // Invoked on the preload manager's loading thread at the top of each of its iterations.
+    CallbackArray<> preloadThreadIteration;
+    // Invoked on the main thread after each preloading update (false) and between the steps of a
+    // scene's activation (true); a blocking wait passes whether work is still pending.
+    CallbackArray<bool> preloadingTick;
+    // Invoked on the main thread after a single-mode scene load activated its scene.
+    CallbackArray<> levelLoaded;
+    // (scene handle) Invoked on the main thread when a scene's contents were unloaded.
+    CallbackArray<int32_t> sceneUnloaded;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();
