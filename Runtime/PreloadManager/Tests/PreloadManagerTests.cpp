@@ -1,0 +1,238 @@
+// The preload manager: which operation the loading thread takes next, when the main thread
+// completes them (activation held or allowed, must-complete, blocking waits), operations that
+// hold the thread until they are integrated, and stopping with work left.
+#include "Runtime/PreloadManager/PreloadManager.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/PreloadManager/PreloadManagerOperation.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace PreloadManagerTestsLocal
+{
+// What happened, in order, across both threads.
+class EventLog
+{
+public:
+    void Add(const std::string& event)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Events.push_back(event);
+    }
+    std::vector<std::string> Get()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Events;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Events;
+};
+
+class TestOperation final : public PreloadManagerOperation
+{
+public:
+    TestOperation(EventLog& log, const char* name) : PreloadManagerOperation(kMemTest), m_Log(log), m_Name(name) {}
+
+    void Perform() override
+    {
+        m_Performing = true;
+        while (m_HoldPerform.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_Log.Add(m_Name + ".perform");
+    }
+    void IntegrateMainThread() override { m_Log.Add(m_Name + ".integrate"); }
+    bool GetAllowSceneActivation() override { return m_Allow; }
+    void SetAllowSceneActivation(bool allow) override { m_Allow = allow; }
+    bool MustCompleteNextFrame() override { return m_MustComplete; }
+    bool AllowsThreadToContinue() override { return m_ThreadContinues; }
+
+    std::atomic<bool> m_HoldPerform{false};
+    std::atomic<bool> m_Performing{false};
+    bool m_Allow = true;
+    bool m_MustComplete = false;
+    bool m_ThreadContinues = true;
+
+private:
+    ~TestOperation() override = default;
+
+    EventLog& m_Log;
+    std::string m_Name;
+};
+
+// Waits (bounded) until the condition holds; the loading thread needs a moment.
+template <class Condition> bool WaitUntil(Condition condition)
+{
+    for (int i = 0; i < 5000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
+class PreloadManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!ScriptRuntime::IsInitialized())
+            ScriptRuntime::Initialize();
+        m_Manager = QUARN_NEW(PreloadManager, kMemTest);
+    }
+    void TearDown() override
+    {
+        QUARN_DELETE(m_Manager, kMemTest);
+        for (TestOperation* operation : m_Operations)
+            operation->Release();
+    }
+    // Queued; the test keeps a reference.
+    TestOperation* Queue(const char* name, int32_t priority = 0)
+    {
+        TestOperation* operation = QUARN_NEW_ARGS(TestOperation, kMemTest, m_Log, name);
+        operation->SetPriority(priority);
+        m_Operations.push_back(operation);
+        m_Manager->AddToQueue(operation);
+        return operation;
+    }
+    // Updates like frames until nothing is pending (bounded).
+    void RunFrames(int frames)
+    {
+        for (int i = 0; i < frames && m_Manager->HasPendingOperations(); ++i)
+        {
+            m_Manager->UpdatePreloading();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    EventLog m_Log;
+    PreloadManager* m_Manager = nullptr;
+    std::vector<TestOperation*> m_Operations;
+};
+} // namespace PreloadManagerTestsLocal
+
+using namespace PreloadManagerTestsLocal;
+
+TEST_F(PreloadManagerTest, TakesHighestPriorityFirstAndTiesInQueueOrder)
+{
+    Queue("a");
+    Queue("b");
+    Queue("urgent", 5);
+    Queue("c");
+    RunFrames(5000);
+    EXPECT_EQ(m_Log.Get(), (std::vector<std::string>{"urgent.perform", "urgent.integrate", "a.perform", "a.integrate",
+                                                      "b.perform", "b.integrate", "c.perform", "c.integrate"}));
+    for (TestOperation* operation : m_Operations)
+        EXPECT_TRUE(operation->IsDone());
+}
+
+TEST_F(PreloadManagerTest, NothingLoadsBeforeTheFirstUpdateFindsQueuedWork)
+{
+    TestOperation* operation = Queue("a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(m_Manager->IsThreadRunning());
+    EXPECT_FALSE(operation->m_Performing.load());
+    m_Manager->UpdatePreloading();
+    EXPECT_TRUE(m_Manager->IsThreadRunning());
+    EXPECT_TRUE(WaitUntil([&] { return operation->GetStatus() == PreloadManagerOperation::kThreadWorkDone; }));
+}
+
+TEST_F(PreloadManagerTest, HeldActivationBlocksLaterCompletionsUntilAllowedOrWaitedFor)
+{
+    TestOperation* held = Queue("held");
+    held->m_Allow = false;
+    TestOperation* later = Queue("later");
+    RunFrames(200);
+    EXPECT_TRUE(WaitUntil([&] { return later->GetStatus() == PreloadManagerOperation::kThreadWorkDone; }))
+        << "later operations still finish their loading-thread work";
+    m_Manager->UpdatePreloading();
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_FALSE(later->IsDone());
+
+    held->m_Allow = true;
+    m_Manager->UpdatePreloading();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_TRUE(later->IsDone()) << "the frame's budget goes on to the next operation";
+}
+
+TEST_F(PreloadManagerTest, BlockingWaitCompletesHeldActivations)
+{
+    TestOperation* held = Queue("held");
+    held->m_Allow = false;
+    TestOperation* later = Queue("later");
+    m_Manager->WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_TRUE(later->IsDone());
+    EXPECT_FALSE(m_Manager->HasPendingOperations());
+}
+
+TEST_F(PreloadManagerTest, MustCompleteNextFrameTurnsTheUpdateIntoABlockingWait)
+{
+    TestOperation* first = Queue("first");
+    first->m_Allow = false;
+    Queue("second")->m_MustComplete = true;
+    m_Manager->UpdatePreloading();
+    EXPECT_FALSE(m_Manager->HasPendingOperations());
+    EXPECT_TRUE(first->IsDone());
+}
+
+TEST_F(PreloadManagerTest, OperationThatHoldsTheThreadRunsBeforeAnyLaterPerform)
+{
+    TestOperation* unload = Queue("unload");
+    unload->m_ThreadContinues = false;
+    Queue("next");
+    m_Manager->UpdatePreloadingSingleStep(0, 0); // starts the thread; nothing is done yet
+    ASSERT_TRUE(WaitUntil([&] { return unload->GetStatus() == PreloadManagerOperation::kThreadWorkDone; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(m_Log.Get(), (std::vector<std::string>{"unload.perform"})) << "the thread waits for the main thread";
+    RunFrames(5000);
+    EXPECT_EQ(m_Log.Get(),
+              (std::vector<std::string>{"unload.perform", "unload.integrate", "next.perform", "next.integrate"}));
+}
+
+TEST_F(PreloadManagerTest, StopCompletesTakenOperationsAndDropsQueuedOnesWithTheirCleanUp)
+{
+    static int s_Resumed = 0;
+    static int s_CleanedUp = 0;
+    s_Resumed = s_CleanedUp = 0;
+    TestOperation* taken = Queue("taken");
+    taken->m_HoldPerform = true;
+    taken->m_Allow = false;
+    TestOperation* queued = Queue("queued");
+    queued->SetCoroutineCallback([](Object*, void*) { ++s_Resumed; }, nullptr, nullptr, [](void*) { ++s_CleanedUp; });
+    m_Manager->UpdatePreloadingSingleStep(0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return taken->m_Performing.load(); }));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        taken->m_HoldPerform = false;
+    });
+    m_Manager->Stop();
+    release.join();
+    EXPECT_TRUE(taken->IsDone()) << "completed although its activation was held";
+    EXPECT_FALSE(queued->IsDone());
+    EXPECT_EQ(s_Resumed, 0);
+    EXPECT_EQ(s_CleanedUp, 1);
+    EXPECT_FALSE(m_Manager->HasPendingOperations());
+    EXPECT_FALSE(m_Manager->IsThreadRunning());
+}
+
+TEST(PreloadManager, BudgetFollowsTheLoadingThreadsPriority)
+{
+    struct Case
+    {
+        int level;
+        int32_t budget;
+    };
+    const Case cases[] = {{0, 2}, {1, 4}, {2, 10}, {3, 4}, {4, 50}, {5, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level=" << c.level);
+        EXPECT_EQ(PreloadManager::BudgetForPriority(static_cast<ThreadPriority>(c.level)), c.budget);
+    }
+}
