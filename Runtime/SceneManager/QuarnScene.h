@@ -79,14 +79,14 @@ public:
     // Null past the end.
     Transform* GetFirstRoot() const;
     Transform* GetNextRoot(const Transform& root) const;
+    // Every root leaves this scene's list (the objects stay, in no scene).
+    void ForgetRoots();
     // Every root of `source` moves to the end of this scene's roots.
     void TakeRootsFrom(QuarnScene& source);
 
 private:
     QuarnScene(int32_t handle, MemLabelId label, const char* path, int32_t buildIndex, const char* sharedAssetsFile);
     ~QuarnScene();
-    // Leaves every root in place in the hierarchy but out of this scene.
-    void ForgetRoots();
     friend class RuntimeSceneManager;
 
     MemLabelId m_Label;
