@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -28,4 +30,6 @@ void RegisterEngineClasses()
     LevelGameManager::RegisterClass("Core");
     TimeManager::RegisterClass("Core");
     InputManager::RegisterClass("Core");
+    PlayerSettings::RegisterClass("Core");
+    BuildSettings::RegisterClass("Core");
 }
