@@ -125,6 +125,18 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    // The application's events in the platform's order: the engine starts at the launch, graphics
+    // at the first activation, and the player shuts down at termination.
+    size_t position = 0;
+    for (const char* line : {"Built from '", "-> registered mono modules ", "-> applicationDidFinishLaunching()\n",
+                             "Engine started without graphics", "-> applicationDidBecomeActive()\n",
+                             "-> applicationWillResignActive()\n", "-> applicationDidEnterBackground()\n",
+                             "-> applicationWillTerminate()\n"})
+    {
+        SCOPED_TRACE(line);
+        position = result.output.find(line, position);
+        ASSERT_NE(position, std::string::npos) << result.output;
+    }
     RunCommand("rm -rf '" + folder + "'");
 }
 
@@ -168,8 +180,9 @@ TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("Data folder '" + folder + "/Data' is missing"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("engine initialization failed"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("\n   engine initialization failed\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("-> applicationDidBecomeActive()"), std::string::npos) << result.output;
     RunCommand("rm -rf '" + folder + "'");
 }
 // A "data.quarn3d" holding "level0" and "shared.assets", written into the folder.

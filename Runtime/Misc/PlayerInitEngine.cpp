@@ -10,6 +10,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
@@ -58,6 +59,7 @@ void RegisterRuntimeStatics()
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder)
 {
+    WaitForNativeDebuggerIfRequested();
     StartupOptions options;
     options.dataFolder = dataFolder;
     const bool started = RunStartup(StartupStage::EngineNoGraphics, options);
@@ -68,4 +70,12 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
 void PlayerCleanupEngineNoGraphics()
 {
     RunCleanup(StartupStage::ObjectModel);
+}
+
+bool PlayerInitEngineGraphics()
+{
+    // The graphics stage proper (shaders, the remaining managers) arrives with the renderer; what
+    // the player does at this point already is the managed debugger's chance to attach.
+    WaitForManagedDebuggerIfRequested();
+    return true;
 }

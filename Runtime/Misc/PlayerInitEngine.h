@@ -15,3 +15,6 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder);
 
 // Stops what PlayerInitEngineNoGraphics started, in reverse order.
 void PlayerCleanupEngineNoGraphics();
+
+// The player's graphics stage, once the graphics device exists. False when it failed.
+bool PlayerInitEngineGraphics();
