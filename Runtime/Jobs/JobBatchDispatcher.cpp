@@ -82,9 +82,9 @@ void JobBatchDispatcher::Append(JobGroup* group, uint32_t jobCount)
     group->m_Count.fetch_or(JobGroup::kQueuedBit, std::memory_order_relaxed);
     AtomicNode* queueNode = group->m_QueueNode;
     queueNode->SetData(0, group);
-    queueNode->m_Next.store(nullptr, std::memory_order_relaxed);
+    queueNode->m_Next.store(nullptr, std::memory_order_release);
     if (m_LastGroup != nullptr)
-        m_LastGroup->m_Next.store(queueNode, std::memory_order_relaxed);
+        m_LastGroup->m_Next.store(queueNode, std::memory_order_release);
     else
         m_FirstGroup = queueNode;
     m_LastGroup = queueNode;

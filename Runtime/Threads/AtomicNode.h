@@ -3,9 +3,11 @@
 // words that AtomicQueue carries from node to node. Whoever pushed or enqueued a node owns it again
 // once it comes back out; the structures never allocate or free nodes per element.
 //
-// Link and payload are relaxed atomics: a consumer reads them speculatively from a node another
-// thread may be taking or reusing at that moment, and throws the value away when its
-// compare-and-swap fails. Relaxed accesses cost nothing on this hardware.
+// Link and payload are atomics: a consumer reads them speculatively from a node another thread may
+// be taking or reusing at that moment, and throws the value away when its compare-and-swap fails.
+// Links are stored with release and read with acquire: a speculative walk may follow a link to a
+// node that was just constructed (a fresh slab of a pool), and the pair orders that construction
+// before the walk's reads (ThreadSanitizer reports the walk otherwise). Both cost nothing on x86.
 #include <atomic>
 #include <cstddef>
 
@@ -16,12 +18,12 @@ struct AtomicNode
     std::atomic<AtomicNode*> m_Next{nullptr};
     std::atomic<void*> m_Data[kDataWords] = {};
 
-    AtomicNode* Next() const { return m_Next.load(std::memory_order_relaxed); }
+    AtomicNode* Next() const { return m_Next.load(std::memory_order_acquire); }
     // Stores a new link and returns the old one. The owner's thread only (not an atomic exchange).
     AtomicNode* SetNext(AtomicNode* next)
     {
-        AtomicNode* previous = m_Next.load(std::memory_order_relaxed);
-        m_Next.store(next, std::memory_order_relaxed);
+        AtomicNode* previous = m_Next.load(std::memory_order_acquire);
+        m_Next.store(next, std::memory_order_release);
         return previous;
     }
 

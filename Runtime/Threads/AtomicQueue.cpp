@@ -8,13 +8,13 @@
 
 AtomicQueue::AtomicQueue(AtomicNode* dummy, MemLabelId label) : m_Tail(dummy), m_Label(label)
 {
-    dummy->m_Next.store(nullptr, std::memory_order_relaxed);
+    dummy->m_Next.store(nullptr, std::memory_order_release);
     m_Head.Initialize(0, dummy);
 }
 
 void AtomicQueue::EnqueueAll(AtomicNode* first, AtomicNode* last)
 {
-    last->m_Next.store(nullptr, std::memory_order_relaxed);
+    last->m_Next.store(nullptr, std::memory_order_release);
     AtomicNode* previous = m_Tail.exchange(last, std::memory_order_acq_rel);
     // Publishes the chain (and its payload) to consumers.
     previous->m_Next.store(first, std::memory_order_release);

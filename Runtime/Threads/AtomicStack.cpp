@@ -10,7 +10,7 @@ void AtomicStack::PushAll(AtomicNode* first, AtomicNode* last)
     TaggedPointer top = m_Top.Load();
     for (;;)
     {
-        last->m_Next.store(static_cast<AtomicNode*>(top.pointer), std::memory_order_relaxed);
+        last->m_Next.store(static_cast<AtomicNode*>(top.pointer), std::memory_order_release);
         if (m_Top.CompareExchange(top, TaggedPointer{top.tag + 1, first}))
             return;
     }
@@ -27,7 +27,7 @@ AtomicNode* AtomicStack::Pop()
             return nullptr;
         // Speculative: another thread may pop and reuse this node right now; the tag then makes the
         // compare-and-swap fail and the value is dropped.
-        AtomicNode* next = node->m_Next.load(std::memory_order_relaxed);
+        AtomicNode* next = node->m_Next.load(std::memory_order_acquire);
         if (m_Top.CompareExchange(top, TaggedPointer{top.tag + 1, next}))
             return node;
         // Lost to another thread: step aside before retrying. The retry starts from the head the
@@ -52,20 +52,20 @@ AtomicNode* AtomicStack::PopHalf(uint32_t maxCount, AtomicNode*& last, uint32_t&
         // a link read mid-reuse leads astray. Counts up to twice the most it may take, then takes
         // half.
         uint32_t seen = 1;
-        for (AtomicNode* node = first->m_Next.load(std::memory_order_relaxed); node != nullptr && seen < 2 * maxCount;
-             node = node->m_Next.load(std::memory_order_relaxed))
+        for (AtomicNode* node = first->m_Next.load(std::memory_order_acquire); node != nullptr && seen < 2 * maxCount;
+             node = node->m_Next.load(std::memory_order_acquire))
             ++seen;
         const uint32_t take = (seen + 1) / 2;
         AtomicNode* end = first;
         for (uint32_t i = 1; i < take && end != nullptr; ++i)
-            end = end->m_Next.load(std::memory_order_relaxed);
+            end = end->m_Next.load(std::memory_order_acquire);
         if (end == nullptr)
         {
             // A link changed under the walk: the head has moved on.
             top = m_Top.Load();
             continue;
         }
-        AtomicNode* next = end->m_Next.load(std::memory_order_relaxed);
+        AtomicNode* next = end->m_Next.load(std::memory_order_acquire);
         if (m_Top.CompareExchange(top, TaggedPointer{top.tag + 1, next}))
         {
             last = end;

@@ -81,7 +81,7 @@ NodeCache& ThreadCache()
 // Puts the chain first..last (count nodes) in front of the cache.
 void Prepend(NodeCache& cache, JobNode* first, JobNode* last, uint32_t count)
 {
-    last->m_Next.store(cache.first, std::memory_order_relaxed);
+    last->m_Next.store(cache.first, std::memory_order_release);
     if (cache.first == nullptr)
         cache.last = last;
     cache.first = first;
@@ -113,7 +113,7 @@ void Refill(NodeCache& cache, uint32_t needed)
         if (AtomicNode* entry = s_FreeNodes->Pop())
         {
             JobNode* first = static_cast<JobNode*>(entry);
-            first->m_Next.store(static_cast<AtomicNode*>(first->GetData(2)), std::memory_order_relaxed);
+            first->m_Next.store(static_cast<AtomicNode*>(first->GetData(2)), std::memory_order_release);
             const uint32_t count = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(first->GetData(1)));
             Prepend(cache, first, static_cast<JobNode*>(first->GetData(0)), count);
             continue;
@@ -121,7 +121,7 @@ void Refill(NodeCache& cache, uint32_t needed)
         void* memory = AllocateWithLabel(sizeof(NodeSlab), kMemJobScheduler, 64, __FILE__, __LINE__);
         NodeSlab* slab = new (memory) NodeSlab();
         for (uint32_t i = 0; i + 1 < kSlabNodes; ++i)
-            slab->nodes[i].m_Next.store(&slab->nodes[i + 1], std::memory_order_relaxed);
+            slab->nodes[i].m_Next.store(&slab->nodes[i + 1], std::memory_order_release);
         Prepend(cache, &slab->nodes[0], &slab->nodes[kSlabNodes - 1], kSlabNodes);
         slab->link.SetData(0, slab);
         s_Slabs->Push(&slab->link);
@@ -285,7 +285,7 @@ void JobPools::AllocateNodes(uint32_t count, JobNode*& first, JobNode*& last)
     if (cache.first == nullptr)
         cache.last = nullptr;
     cache.count -= count;
-    last->m_Next.store(nullptr, std::memory_order_relaxed);
+    last->m_Next.store(nullptr, std::memory_order_release);
 }
 
 void JobPools::FreeNode(JobNode* node)

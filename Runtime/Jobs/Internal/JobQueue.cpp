@@ -473,7 +473,7 @@ void JobQueue::ChainAfterDependency(const JobFence& dependency, JobNode* first, 
             {
                 // Running: the chain waits on its list and is released when it completes.
                 JobChain::Mark(first, last, length);
-                last->m_Next.store(static_cast<JobNode*>(state.pointer), std::memory_order_relaxed);
+                last->m_Next.store(static_cast<JobNode*>(state.pointer), std::memory_order_release);
                 if (group->m_State.CompareExchange(state, TaggedPointer{state.tag, first}))
                     return;
                 continue;
@@ -482,7 +482,7 @@ void JobQueue::ChainAfterDependency(const JobFence& dependency, JobNode* first, 
             {
                 // Not started: take its jobs and leave the chain on its list in their place.
                 JobChain::Mark(first, last, length);
-                last->m_Next.store(nullptr, std::memory_order_relaxed);
+                last->m_Next.store(nullptr, std::memory_order_release);
                 JobNode* dependencyJobs = static_cast<JobNode*>(state.pointer);
                 if (group->m_State.CompareExchange(state, TaggedPointer{state.tag + 1, first}))
                 {
@@ -617,9 +617,9 @@ void JobQueue::ReleaseWaitList(JobNode* list)
                 queue = owner;
             if (owner == queue)
             {
-                chainLast->m_Next.store(nullptr, std::memory_order_relaxed);
+                chainLast->m_Next.store(nullptr, std::memory_order_release);
                 if (last != nullptr)
-                    last->m_Next.store(list, std::memory_order_relaxed);
+                    last->m_Next.store(list, std::memory_order_release);
                 else
                     first = list;
                 last = chainLast;
@@ -660,7 +660,7 @@ bool JobQueue::AddWaiter(JobGroup* group, uint32_t version, Semaphore* semaphore
             JobPools::FreeNode(node);
             return false;
         }
-        node->m_Next.store(static_cast<JobNode*>(state.pointer), std::memory_order_relaxed);
+        node->m_Next.store(static_cast<JobNode*>(state.pointer), std::memory_order_release);
         if (group->m_State.CompareExchange(state, TaggedPointer{state.tag, node}))
             return true;
     }
@@ -948,7 +948,7 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
         if (node->m_Group == group && node->m_Function != JobQueueImpl::kWakeMarker)
         {
             if (previous != nullptr)
-                previous->m_Next.store(node->Next(), std::memory_order_relaxed);
+                previous->m_Next.store(node->Next(), std::memory_order_release);
             else
                 list = static_cast<JobNode*>(node->Next());
             JobPools::FreeNode(node);
