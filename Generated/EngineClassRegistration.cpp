@@ -7,10 +7,13 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -32,4 +35,7 @@ void RegisterEngineClasses()
     InputManager::RegisterClass("Core");
     PlayerSettings::RegisterClass("Core");
     BuildSettings::RegisterClass("Core");
+    GraphicsSettings::RegisterClass("Core");
+    QualitySettings::RegisterClass("Core");
+    RuntimeInitializeOnLoadManager::RegisterClass("Core");
 }
