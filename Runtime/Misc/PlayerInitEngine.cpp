@@ -7,7 +7,8 @@
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Input/InputStatics.h"
 #include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
-#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
@@ -62,8 +63,12 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
     WaitForNativeDebuggerIfRequested();
     StartupOptions options;
     options.dataFolder = dataFolder;
-    const bool started = RunStartup(StartupStage::EngineNoGraphics, options);
-    QUARN_FAIL_RETURN_IF(!started, false, "engine initialization failed");
+    if (!RunStartup(StartupStage::EngineNoGraphics, options))
+    {
+        PrintConsoleMessage("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    GetGlobalCallbacks().initialManagersLoaded.Invoke();
     return true;
 }
 
@@ -74,8 +79,13 @@ void PlayerCleanupEngineNoGraphics()
 
 bool PlayerInitEngineGraphics()
 {
-    // The graphics stage proper (shaders, the remaining managers) arrives with the renderer; what
-    // the player does at this point already is the managed debugger's chance to attach.
+    if (!RunStartup(StartupStage::EngineGraphics))
+    {
+        PrintConsoleMessage("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    // The graphics capabilities would be checked here; the null device has none to refuse.
     WaitForManagedDebuggerIfRequested();
+    GetGlobalCallbacks().globalGameManagersLoaded.Invoke();
     return true;
 }

@@ -9,12 +9,15 @@ void RegisterRuntimeStatics();
 
 // Registers and numbers the classes and messages, runs the class initialise callbacks, starts the
 // job system, the engine modules and the asynchronous reads, makes the data folder the file
-// system's current directory and mounts its "data.quarn3d" archive when there is one. Logs "engine
-// initialization failed" and returns false when a step fails.
+// system's current directory and mounts its "data.quarn3d" archive when there is one, then tells the
+// initialManagersLoaded listeners. Prints "PlayerInitEngineNoGraphics: InitializeEngine failed" and
+// returns false when a step fails.
 bool PlayerInitEngineNoGraphics(const char* dataFolder);
 
 // Stops what PlayerInitEngineNoGraphics started, in reverse order.
 void PlayerCleanupEngineNoGraphics();
 
-// The player's graphics stage, once the graphics device exists. False when it failed.
+// The player's graphics stage, once the graphics device exists: the engine's graphics start-up, the
+// managed debugger's chance to attach, then the globalGameManagersLoaded listeners. False (after
+// printing why) when it failed.
 bool PlayerInitEngineGraphics();

@@ -34,6 +34,12 @@ struct GlobalCallbacks
     CallbackArray<> firstSceneLoading;
     CallbackArray<bool> playerPauseChanged;
     CallbackArray<> playerQuitting;
+    // The engine's sequences, on the main thread: the graphics start-up has run; the teardown of
+    // every object starts, has destroyed the scene objects, and has finished.
+    CallbackArray<> engineGraphicsInitialized;
+    CallbackArray<> objectsCleanupStarting;
+    CallbackArray<> sceneObjectsCleanedUp;
+    CallbackArray<> objectsCleanupFinished;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();
