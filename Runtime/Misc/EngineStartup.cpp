@@ -194,6 +194,12 @@ bool StartAsyncReads(const StartupOptions&)
     return true;
 }
 
+bool StartPersistentManager(const StartupOptions&)
+{
+    PlayerInitPersistentManager();
+    return true;
+}
+
 bool EnterDataFolder(const StartupOptions& options)
 {
     GetFileSystem().SetCurrentDirectory(options.dataFolder);
@@ -250,6 +256,7 @@ const Step kSteps[] = {
     {"manager table", StartupStage::ObjectModel, &SetUpManagerTable, nullptr},
     {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
+    {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
     {"engine graphics", StartupStage::EngineGraphics, &StartEngineGraphics, &StopEngineGraphics},

@@ -14,6 +14,8 @@
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -88,4 +90,15 @@ bool PlayerInitEngineGraphics()
     WaitForManagedDebuggerIfRequested();
     GetGlobalCallbacks().globalGameManagersLoaded.Invoke();
     return true;
+}
+
+void PlayerInitPersistentManager()
+{
+    SetupAwakeOrderTable();
+    InitPathNamePersistentManager();
+}
+
+void PlayerCleanupPersistentManager()
+{
+    CleanupPersistentManager();
 }

@@ -21,3 +21,8 @@ void PlayerCleanupEngineNoGraphics();
 // managed debugger's chance to attach, then the globalGameManagersLoaded listeners. False (after
 // printing why) when it failed.
 bool PlayerInitEngineGraphics();
+
+// The awake-order table and the persistent manager (files are read through the asynchronous reads,
+// so it starts after them and is destroyed before them).
+void PlayerInitPersistentManager();
+void PlayerCleanupPersistentManager();
