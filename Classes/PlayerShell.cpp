@@ -49,7 +49,7 @@ void InitPlayerNoGraphics(const char* applicationFolder)
 {
     char dataFolder[PATH_MAX + 8];
     snprintf(dataFolder, sizeof(dataFolder), "%s/Data", applicationFolder);
-    if (!PlayerInitEngineNoGraphics(dataFolder))
+    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
         ExitWithStartupFailure("engine initialization failed");
     // The screen orientation from the player settings would be applied here; there is no screen.
 }

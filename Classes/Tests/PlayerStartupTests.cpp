@@ -6,7 +6,14 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tools/SerializedFileWriter/ObjectDataWriter.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -67,11 +74,20 @@ std::string InstallPlayer(const std::string& folder)
     return program;
 }
 
+// The player's first data file in the data folder (the start-up stops without it).
+bool WriteFirstDataFile(const std::string& dataFolder)
+{
+    FILE* file = fopen((dataFolder + "/globalgamemanagers").c_str(), "wb");
+    return file != nullptr && fclose(file) == 0;
+}
+
 TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
 {
     EXPECT_EXIT(
         {
             const std::string folder = MakeTemporaryFolder();
+            if (!WriteFirstDataFile(folder))
+                std::_Exit(6);
             StartupOptions options;
             options.dataFolder = folder.c_str();
             if (!RunStartup(StartupStage::EngineNoGraphics, options))
@@ -118,6 +134,7 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     const std::string folder = MakeTemporaryFolder();
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFirstDataFile(folder + "/Data"));
     const std::string program = InstallPlayer(folder);
     ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
@@ -145,6 +162,7 @@ TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
     const std::string folder = MakeTemporaryFolder();
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFirstDataFile(folder + "/Data"));
     const std::string program = InstallPlayer(folder);
     ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
     struct Case
@@ -216,7 +234,7 @@ TEST(PlayerStartup, MountsTheDataArchiveAndTheModulesThenRemovesThemAtCleanUp)
     EXPECT_EXIT(
         {
             const std::string folder = MakeTemporaryFolder();
-            if (!WriteDataArchive(folder))
+            if (!WriteDataArchive(folder) || !WriteFirstDataFile(folder))
                 std::_Exit(2);
             StartupOptions options;
             options.dataFolder = folder.c_str();
@@ -249,6 +267,7 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
         ASSERT_FALSE(folder.empty());
         const std::string data = folder + "/Data";
         ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+        ASSERT_TRUE(WriteFirstDataFile(data));
         if (readable)
             ASSERT_TRUE(WriteDataArchive(data));
         else
@@ -268,5 +287,71 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
         EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
         RunCommand("rm -rf '" + folder + "'");
     }
+}
+
+TEST(PlayerProcess, ExitsWithOneAndNamesTheDataFolderWhenTheFirstDataFileIsMissing)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    const std::string program = InstallPlayer(folder);
+    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+
+    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "'");
+
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("No GlobalGameManagers file was found at " + folder + "/Data, quitting player!\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("InitializeEngine failed"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("\n   engine initialization failed\n"), std::string::npos) << result.output;
+    RunCommand("rm -rf '" + folder + "'");
+}
+
+TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
+{
+    EXPECT_EXIT(
+        {
+            const std::string application = MakeTemporaryFolder();
+            const std::string data = application + "/Data";
+            if (mkdir(data.c_str(), 0755) != 0 || !WriteFirstDataFile(data))
+                std::_Exit(2);
+            StartupOptions options;
+            options.dataFolder = data.c_str();
+            options.applicationFolder = application.c_str();
+            if (!RunStartup(StartupStage::ObjectModel, options))
+                std::_Exit(3);
+            {
+                // A file of one object (a player settings record at path ID 1) as the resources.
+                PlayerSettings* settings = Object::Produce<PlayerSettings>();
+                settings->Reset();
+                TypeTree tree;
+                GenerateTypeTree generate(tree, 0, settings, sizeof(PlayerSettings));
+                settings->TransferTypeTree(generate);
+                SerializedFileDescription file;
+                WriterTypeRecord type;
+                type.classID = PlayerSettings::GetTypeStatic()->classID;
+                type.tree = &tree;
+                file.types.push_back(type);
+                WriterObject object;
+                object.pathID = 1;
+                object.data = WriteObjectData(*settings, ReferenceTable());
+                file.objects.push_back(object);
+                DestroySingleObject(settings);
+                if (!WriteBytesToFile(data + "/quarn default resources", WriteSerializedFile(file)))
+                    std::_Exit(4);
+            }
+            if (!RunStartup(StartupStage::EngineNoGraphics, options))
+                std::_Exit(5);
+            const int32_t id =
+                GetPersistentManagerPtr()->GetInstanceIDFromPathAndFileID("library/quarn default resources", 1);
+            if (DynamicObjectCast<PlayerSettings>(InstanceIDToObject(id)) == nullptr)
+                std::_Exit(6);
+            PlayerCleanupEngineNoGraphics();
+            PlayerStaticCleanup();
+            RunCommand("rm -rf '" + application + "'");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 } // namespace PlayerStartupTests

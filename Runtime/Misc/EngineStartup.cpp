@@ -21,6 +21,7 @@
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
@@ -200,6 +201,22 @@ bool StartPersistentManager(const StartupOptions&)
     return true;
 }
 
+bool RegisterBuiltinResources(const StartupOptions& options)
+{
+    RegisterBuiltinResourcePaths(options.applicationFolder != nullptr ? options.applicationFolder : ".");
+    return true;
+}
+
+// Without its first data file the player has nothing to run. Checked through the file system, so a
+// file inside the data archive counts.
+bool FindGlobalGameManagers(const StartupOptions& options)
+{
+    if (IsFileCreated(AppendPathName(options.dataFolder, "globalgamemanagers")))
+        return true;
+    PrintConsoleMessage("No GlobalGameManagers file was found at %s, quitting player!\n", options.dataFolder);
+    return false;
+}
+
 bool EnterDataFolder(const StartupOptions& options)
 {
     GetFileSystem().SetCurrentDirectory(options.dataFolder);
@@ -235,8 +252,10 @@ void StopEngineGraphics()
 // the job system, the classes, the asynchronous reads, the message tables, the manager table, the
 // engine modules and the class initialisers; the batch-deletion thread, the execution-order and
 // attribute managers, the render-buffer and screen managers and the player-loop callbacks that
-// sequence also names have no counterpart in this engine yet. Then the player's: the data folder as
-// current directory and its archive. The graphics stage (InitializeEngineGraphics) comes last.
+// sequence also names have no counterpart in this engine yet. Then the player's: the persistent
+// manager (after the asynchronous reads it reads through, so it goes before them), the built-in
+// resource paths, the data folder as current directory, its archive, and its first data file
+// "globalgamemanagers". The graphics stage (InitializeEngineGraphics) comes last.
 // Clean-up runs newest first, so the engine's own ends with the class clean-ups, the modules, the
 // asynchronous reads and the job system.
 const Step kSteps[] = {
@@ -257,8 +276,10 @@ const Step kSteps[] = {
     {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
     {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
+    {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
+    {"global game managers", StartupStage::EngineNoGraphics, &FindGlobalGameManagers, nullptr},
     {"engine graphics", StartupStage::EngineGraphics, &StartEngineGraphics, &StopEngineGraphics},
 };
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));

@@ -19,10 +19,13 @@
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <cstring>
 
 namespace PlayerInitEngineCpp
 {
@@ -60,14 +63,18 @@ void RegisterRuntimeStatics()
     RegisterSceneManagerStatics(registry);
 }
 
-bool PlayerInitEngineNoGraphics(const char* dataFolder)
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
 {
     WaitForNativeDebuggerIfRequested();
     StartupOptions options;
     options.dataFolder = dataFolder;
+    options.applicationFolder = applicationFolder;
     if (!RunStartup(StartupStage::EngineNoGraphics, options))
     {
-        PrintConsoleMessage("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        // The player's own steps printed why they stopped; the rest belong to the engine's start-up.
+        const char* failed = GetFailedStartupStep();
+        if (failed == nullptr || strcmp(failed, "global game managers") != 0)
+            PrintConsoleMessage("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
     GetGlobalCallbacks().initialManagersLoaded.Invoke();
@@ -90,6 +97,21 @@ bool PlayerInitEngineGraphics()
     WaitForManagedDebuggerIfRequested();
     GetGlobalCallbacks().globalGameManagersLoaded.Invoke();
     return true;
+}
+
+void RegisterBuiltinResourcePaths(const char* applicationFolder)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return;
+    const core::string defaultResources = AppendPathName(applicationFolder, "Data/quarn default resources");
+    manager->SetPathRemap("library/quarn default resources", defaultResources.c_str());
+    // Only A to Z are lowered: the path is compared byte by byte.
+    core::string extraLowered("Resources/quarn_builtin_extra");
+    for (char& c : extraLowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    manager->SetPathRemap(extraLowered.c_str(), "Resources/quarn_builtin_extra");
 }
 
 void PlayerInitPersistentManager()
