@@ -1,6 +1,7 @@
 #include "Classes/PlayerShell.h"
 
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PlayerCleanup.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
@@ -72,7 +73,7 @@ void ShutdownPlayer()
     if (s_ShutDown)
         return;
     s_ShutDown = true;
-    PlayerCleanupEngineNoGraphics();
+    PlayerCleanup(true);
     PlayerStaticCleanup();
 }
 

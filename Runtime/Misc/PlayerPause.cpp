@@ -26,3 +26,8 @@ void SetPlayerPause(int32_t newState, bool notify)
     if (notify && (newState == 0 || newState == 2))
         GetGlobalCallbacks().playerPauseChanged.Invoke(newState == 2);
 }
+
+void ForcePlayerPauseState(int32_t state)
+{
+    PlayerPauseCpp::s_PauseState = state;
+}

@@ -11,3 +11,6 @@ int32_t GetPlayerPauseState();
 // or before the build settings are loaded. Tells the playerPauseChanged listeners (paused or not)
 // when notify is set and the new state is 0 or 2.
 void SetPlayerPause(int32_t newState, bool notify);
+
+// Sets the state without the rules or listeners (the player's own shut-down).
+void ForcePlayerPauseState(int32_t state);
