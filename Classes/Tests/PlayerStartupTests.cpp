@@ -74,11 +74,15 @@ std::string InstallPlayer(const std::string& folder)
     return program;
 }
 
-// The player's first data file in the data folder (the start-up stops without it).
-bool WriteFirstDataFile(const std::string& dataFolder)
+// The smallest data folder the player starts on, written by the data builder (ctest names it in
+// QUARN_DATA_BUILDER) with its options; false when it failed.
+bool WriteDataFolder(const std::string& dataFolder, const std::string& options = "")
 {
-    FILE* file = fopen((dataFolder + "/globalgamemanagers").c_str(), "wb");
-    return file != nullptr && fclose(file) == 0;
+    const char* builder = getenv("QUARN_DATA_BUILDER");
+    if (builder == nullptr || *builder == '\0')
+        return false;
+    return RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + std::string(builder) + "' '" + dataFolder + "' " + options)
+               .exitCode == 0;
 }
 
 TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
@@ -86,7 +90,7 @@ TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
     EXPECT_EXIT(
         {
             const std::string folder = MakeTemporaryFolder();
-            if (!WriteFirstDataFile(folder))
+            if (!WriteDataFolder(folder))
                 std::_Exit(6);
             StartupOptions options;
             options.dataFolder = folder.c_str();
@@ -134,7 +138,7 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     const std::string folder = MakeTemporaryFolder();
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteFirstDataFile(folder + "/Data"));
+    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
     const std::string program = InstallPlayer(folder);
     ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
@@ -162,7 +166,7 @@ TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
     const std::string folder = MakeTemporaryFolder();
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteFirstDataFile(folder + "/Data"));
+    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
     const std::string program = InstallPlayer(folder);
     ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
     struct Case
@@ -234,7 +238,7 @@ TEST(PlayerStartup, MountsTheDataArchiveAndTheModulesThenRemovesThemAtCleanUp)
     EXPECT_EXIT(
         {
             const std::string folder = MakeTemporaryFolder();
-            if (!WriteDataArchive(folder) || !WriteFirstDataFile(folder))
+            if (!WriteDataArchive(folder) || !WriteDataFolder(folder))
                 std::_Exit(2);
             StartupOptions options;
             options.dataFolder = folder.c_str();
@@ -267,7 +271,7 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
         ASSERT_FALSE(folder.empty());
         const std::string data = folder + "/Data";
         ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
-        ASSERT_TRUE(WriteFirstDataFile(data));
+        ASSERT_TRUE(WriteDataFolder(data));
         if (readable)
             ASSERT_TRUE(WriteDataArchive(data));
         else
@@ -314,7 +318,7 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         {
             const std::string application = MakeTemporaryFolder();
             const std::string data = application + "/Data";
-            if (mkdir(data.c_str(), 0755) != 0 || !WriteFirstDataFile(data))
+            if (mkdir(data.c_str(), 0755) != 0 || !WriteDataFolder(data))
                 std::_Exit(2);
             StartupOptions options;
             options.dataFolder = data.c_str();
