@@ -6,7 +6,9 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -357,5 +359,51 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// Child process: exit status 0 when every manager reads back from the builder's file.
+[[noreturn]] void CheckBuiltManagersAndExit()
+{
+    const std::string data = MakeTemporaryFolder() + "/Data";
+    if (!WriteDataFolder(data))
+        std::_Exit(2);
+    LogCapture capture;
+    StartupOptions options;
+    options.dataFolder = data.c_str();
+    if (!RunStartup(StartupStage::EngineNoGraphics, options))
+        std::_Exit(3);
+    PersistentManager& manager = *GetPersistentManagerPtr();
+    const std::string path = data + "/globalgamemanagers";
+    const auto load = [&](int64_t pathID) {
+        return InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID(path.c_str(), pathID));
+    };
+    const PlayerSettings* player = DynamicObjectCast<PlayerSettings>(load(1));
+    const BuildSettings* build = DynamicObjectCast<BuildSettings>(load(11));
+    if (player == nullptr || build == nullptr)
+        std::_Exit(4);
+    if (player->productName != "Quarn" || player->m_StackTraceTypes.size() != 6 || player->mobileMTRenderingBaked)
+        std::_Exit(5);
+    if (build->GetSceneCount() != 1 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion)
+        std::_Exit(6);
+    const struct
+    {
+        int64_t pathID;
+        const char* className;
+    } managers[] = {{2, "InputManager"},  {7, "GraphicsSettings"}, {8, "TimeManager"},
+                    {12, "QualitySettings"}, {17, "RuntimeInitializeOnLoadManager"}};
+    for (const auto& m : managers)
+    {
+        const Object* object = load(m.pathID);
+        if (object == nullptr || strcmp(object->GetTypeRecord()->name, m.className) != 0)
+            std::_Exit(7);
+    }
+    if (capture.HasEntryContaining("corrupted"))
+        std::_Exit(8);
+    std::_Exit(0);
+}
+
+TEST(PlayerStartup, ReadsTheManagersTheDataBuilderWroteAtTheirSlotsPlusOne)
+{
+    EXPECT_EXIT(CheckBuiltManagersAndExit(), testing::ExitedWithCode(0), "");
 }
 } // namespace PlayerStartupTests
