@@ -7,13 +7,17 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -23,6 +27,7 @@ void RegisterEngineClasses()
 {
     RegisterMessageParameterTypes();
     EditorExtension::RegisterClass("Core");
+    NamedObject::RegisterClass("Core");
     GameObject::RegisterClass("Core");
     Component::RegisterClass("Core");
     Behaviour::RegisterClass("Core");
@@ -32,6 +37,9 @@ void RegisterEngineClasses()
     GlobalGameManager::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
     TimeManager::RegisterClass("Core");
+    TagManager::RegisterClass("Core");
+    PreloadData::RegisterClass("Core");
+    DelayedCallManager::RegisterClass("Core");
     InputManager::RegisterClass("Core");
     PlayerSettings::RegisterClass("Core");
     BuildSettings::RegisterClass("Core");

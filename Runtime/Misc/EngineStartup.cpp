@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/GameCode/GameManagerLoading.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/EngineLogSink.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -217,6 +218,13 @@ bool FindGlobalGameManagers(const StartupOptions& options)
     return false;
 }
 
+// The managers arrive with the data files (LoadStartupGameManagers); the clean-up destroys what the
+// table holds while the persistent manager still exists.
+bool StartGameManagerTable(const StartupOptions&)
+{
+    return true;
+}
+
 bool EnterDataFolder(const StartupOptions& options)
 {
     GetFileSystem().SetCurrentDirectory(options.dataFolder);
@@ -276,6 +284,7 @@ const Step kSteps[] = {
     {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
     {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
+    {"game managers", StartupStage::EngineNoGraphics, &StartGameManagerTable, &DestroyGameManagers},
     {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
