@@ -19,6 +19,8 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/EngineObjectCleanup.h"
+#include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
@@ -209,12 +211,35 @@ bool RegisterBuiltinResources(const StartupOptions& options)
 }
 
 // Without its first data file the player has nothing to run. Checked through the file system, so a
-// file inside the data archive counts.
-bool FindGlobalGameManagers(const StartupOptions& options)
+// file inside the data archive counts. Then the managers the start-up needs are loaded from it.
+bool LoadGlobalGameManagers(const StartupOptions& options)
 {
-    if (IsFileCreated(AppendPathName(options.dataFolder, "globalgamemanagers")))
+    const core::string path = AppendPathName(options.dataFolder, "globalgamemanagers");
+    if (!IsFileCreated(path))
+    {
+        PrintConsoleMessage("No GlobalGameManagers file was found at %s, quitting player!\n", options.dataFolder);
+        return false;
+    }
+    const core::string error = LoadStartupGameManagers(path.c_str());
+    if (!error.empty())
+    {
+        PrintConsoleMessage("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        CleanupAllObjects();
+        return false;
+    }
+    return true;
+}
+
+// Every other global manager of the first data file, and the assets its preload data lists.
+bool LoadGameManagerAssetsStep(const StartupOptions& options)
+{
+    WaitForManagedDebuggerIfRequested();
+    const core::string path = AppendPathName(options.dataFolder, "globalgamemanagers");
+    const core::string assets = AppendPathName(options.dataFolder, "globalgamemanagers.assets");
+    const core::string error = LoadGameManagerAssets(path.c_str(), assets.c_str(), ~0u);
+    if (error.empty())
         return true;
-    PrintConsoleMessage("No GlobalGameManagers file was found at %s, quitting player!\n", options.dataFolder);
+    PrintConsoleMessage("PlayerInitEngineGraphics: %s\n", error.c_str());
     return false;
 }
 
@@ -250,8 +275,10 @@ bool StartEngineGraphics(const StartupOptions&)
     return InitializeEngineGraphics();
 }
 
+// The engine's clean-up starts with every object, while graphics still run.
 void StopEngineGraphics()
 {
+    CleanupAllObjects();
     CleanupEngineGraphics();
 }
 
@@ -260,10 +287,12 @@ void StopEngineGraphics()
 // the job system, the classes, the asynchronous reads, the message tables, the manager table, the
 // engine modules and the class initialisers; the batch-deletion thread, the execution-order and
 // attribute managers, the render-buffer and screen managers and the player-loop callbacks that
-// sequence also names have no counterpart in this engine yet. Then the player's: the persistent
-// manager (after the asynchronous reads it reads through, so it goes before them), the built-in
-// resource paths, the data folder as current directory, its archive, and its first data file
-// "globalgamemanagers". The graphics stage (InitializeEngineGraphics) comes last.
+// sequence also names have no counterpart in this engine yet. Then the player's: the data folder as
+// current directory and its archive, the persistent manager (after the asynchronous reads and the
+// archive it reads through, so it closes its files before either goes), the built-in resource
+// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The graphics stage comes last: the engine's
+// (InitializeEngineGraphics), then the other global managers with the preload data of
+// "globalgamemanagers.assets". Every object goes first when the engine is cleaned up.
 // Clean-up runs newest first, so the engine's own ends with the class clean-ups, the modules, the
 // asynchronous reads and the job system.
 const Step kSteps[] = {
@@ -283,13 +312,14 @@ const Step kSteps[] = {
     {"manager table", StartupStage::ObjectModel, &SetUpManagerTable, nullptr},
     {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
+    {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
+    {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
     {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
     {"game managers", StartupStage::EngineNoGraphics, &StartGameManagerTable, &DestroyGameManagers},
     {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
-    {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
-    {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
-    {"global game managers", StartupStage::EngineNoGraphics, &FindGlobalGameManagers, nullptr},
+    {"global game managers", StartupStage::EngineNoGraphics, &LoadGlobalGameManagers, &CleanupAllObjects},
     {"engine graphics", StartupStage::EngineGraphics, &StartEngineGraphics, &StopEngineGraphics},
+    {"game manager assets", StartupStage::EngineGraphics, &LoadGameManagerAssetsStep, nullptr},
 };
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
 

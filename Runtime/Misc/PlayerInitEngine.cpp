@@ -88,13 +88,19 @@ void PlayerCleanupEngineNoGraphics()
 
 bool PlayerInitEngineGraphics()
 {
-    if (!RunStartup(StartupStage::EngineGraphics))
+    // The start-up without graphics made the data folder the current directory.
+    StartupOptions options;
+    const core::string dataFolder = GetFileSystem().GetCurrentDirectory();
+    options.dataFolder = dataFolder.c_str();
+    // The graphics capabilities would be checked after the engine's graphics start-up; the null
+    // device has none to refuse. The managed debugger's chance comes before the managers load.
+    if (!RunStartup(StartupStage::EngineGraphics, options))
     {
-        PrintConsoleMessage("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        const char* failed = GetFailedStartupStep();
+        if (failed != nullptr && strcmp(failed, "engine graphics") == 0)
+            PrintConsoleMessage("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // The graphics capabilities would be checked here; the null device has none to refuse.
-    WaitForManagedDebuggerIfRequested();
     GetGlobalCallbacks().globalGameManagersLoaded.Invoke();
     return true;
 }

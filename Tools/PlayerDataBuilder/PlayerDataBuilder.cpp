@@ -10,6 +10,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
@@ -137,6 +138,7 @@ bool WriteGlobalGameManagers(const std::string& folder, const PlayerDataOptions&
 bool WritePreloadDataFile(const std::string& path, Objects& objects, std::string* error)
 {
     FileBuilder file;
+    file.Add(objects.Make<PreloadData>(), 1);
     return file.WriteTo(path, error);
 }
 } // namespace PlayerDataBuilderCpp
