@@ -406,4 +406,83 @@ TEST(PlayerStartup, ReadsTheManagersTheDataBuilderWroteAtTheirSlotsPlusOne)
 {
     EXPECT_EXIT(CheckBuiltManagersAndExit(), testing::ExitedWithCode(0), "");
 }
+
+// Cuts the file to its first `keep` bytes (negative: that many bytes before the end of its metadata,
+// whose size the header holds big-endian in its first four bytes).
+bool TruncateFile(const std::string& path, long keep)
+{
+    if (keep < 0)
+    {
+        FILE* file = fopen(path.c_str(), "rb");
+        uint8_t header[4] = {};
+        const bool read = file != nullptr && fread(header, 1, 4, file) == 4;
+        if (file != nullptr)
+            fclose(file);
+        if (!read)
+            return false;
+        const long metadataSize = (long(header[0]) << 24) | (long(header[1]) << 16) | (long(header[2]) << 8) | header[3];
+        keep += 20 + metadataSize; // the header of this format version is 20 bytes
+    }
+    return truncate(path.c_str(), keep) == 0;
+}
+
+TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
+{
+    const char* const kFailedToLoad = "Failed to load %s (internal index #%s).\r\nMost likely data file is corrupted, or "
+                                      "built with mismatching\r\neditor and platform support versions.";
+    const auto failedToLoad = [&](const char* className, const char* index) {
+        std::string text = "PlayerInitEngineNoGraphics settings: " + std::string(kFailedToLoad);
+        text.replace(text.find("%s"), 2, className);
+        text.replace(text.find("%s"), 2, index);
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* builderOptions;
+        const char* damagedFile; // cut as `keep` says, or removed when keep is 0
+        long keep;
+        int exitCode;
+        std::string expected;
+        const char* stage; // the shell's failure line, or null
+    };
+    const Case cases[] = {
+        {"data of an older engine", "-build-version 4.7.2f1", nullptr, 0, 1, "Incompatible build settings.", nullptr},
+        {"header cut", "", "globalgamemanagers", 12, 1, failedToLoad("PlayerSettings", "0"),
+         "engine initialization failed"},
+        {"object table cut", "", "globalgamemanagers", -60, 1, failedToLoad("PlayerSettings", "0"),
+         "engine initialization failed"},
+        {"a start-up manager missing", "-omit-input-manager", nullptr, 0, 1, failedToLoad("InputManager", "1"),
+         "engine initialization failed"},
+        {"no preload data", "", "globalgamemanagers.assets", 0, 1,
+         "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.", "gfx intialization failed"},
+        {"damaged object data", "-corrupt-player-settings", nullptr, 0, 0, "is corrupted!", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = MakeTemporaryFolder();
+        ASSERT_FALSE(folder.empty());
+        const std::string data = folder + "/Data";
+        ASSERT_TRUE(WriteDataFolder(data, c.builderOptions));
+        if (c.damagedFile != nullptr)
+        {
+            const std::string path = data + "/" + c.damagedFile;
+            ASSERT_TRUE(c.keep != 0 ? TruncateFile(path, c.keep) : unlink(path.c_str()) == 0);
+        }
+        const std::string program = InstallPlayer(folder);
+        ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+
+        // Leak detection off: a process that ends early with status 1 would report 23 instead.
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "'");
+
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+        if (c.stage != nullptr)
+            EXPECT_NE(result.output.find("\n   " + std::string(c.stage) + "\n"), std::string::npos) << result.output;
+        if (c.exitCode == 0)
+            EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+        RunCommand("rm -rf '" + folder + "'");
+    }
+}
 } // namespace PlayerStartupTests
