@@ -148,6 +148,8 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Loading player data from"), std::string::npos) << "no data archive, no line";
+    EXPECT_EQ(result.output.find("corrupted"), std::string::npos) << result.output;
     // The application's events in the platform's order: the engine starts at the launch, graphics
     // at the first activation, and the player shuts down at termination.
     size_t position = 0;
