@@ -25,6 +25,8 @@ struct GlobalCallbacks
     // Fired on the main thread at the end of every time reset of the time manager (its
     // construction and the player's first scene): frame time and counters are 0 again.
     CallbackArray<> afterTimeReset;
+    // Fired on the main thread when the player begins to quit, before the engine shuts down.
+    CallbackArray<> playerQuitting;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();
