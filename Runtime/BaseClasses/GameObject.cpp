@@ -9,7 +9,7 @@
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/ConstantStringTransfer.h"
 #include "Runtime/SceneManager/QuarnScene.h"
@@ -145,13 +145,13 @@ void GameObject::Deactivate(DeactivateOperation operation)
 
 void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {
-    AwakeQueue queue(kMemDynamicArray);
+    AwakeFromLoadQueue queue(kMemDynamicArray);
     ActivateAwakeRecursivelyInternal(operation, queue);
     // After the whole hierarchy: a component that wakes sees every object's final activity.
-    queue.AwakeAll(AwakeFromLoadMode::Activate);
+    queue.AwakeFromLoadInScriptOrder(AwakeFromLoadMode::Activate);
 }
 
-void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeQueue& queue)
+void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue)
 {
     QUARN_FAIL_RETURN_VOID_IF((m_ActivationState & kActivationInProgressMask) != 0,
                               "GameObject is already being activated or deactivated.", GetInstanceID());

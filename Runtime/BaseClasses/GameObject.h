@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-class AwakeQueue;
+class AwakeFromLoadQueue;
 class MessageIdentifier;
 class Transform;
 
@@ -77,6 +77,8 @@ public:
     // Active in the hierarchy: its own flag, not persistent, and its parent's game object active.
     bool IsActive() const;
     bool IsSelfActive() const { return m_IsActive; }
+    // Forgets the cached activity, so the next IsActive looks again (objects just read from a file).
+    void ResetActiveCache() { m_IsActiveCached = kActiveCacheUnknown; }
     void SetActive(bool active);
     // Refused (logged) while the object is being destroyed. Both are refused (logged, nothing
     // changed) while the object is itself being activated or deactivated.
@@ -150,7 +152,7 @@ protected:
     ~GameObject() override;
 
 private:
-    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeQueue& queue);
+    void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
     // Logs and returns true while this object's activation or deactivation is running.
     bool RefuseWhileActivating() const;
     void AttachComponent(Component& component);

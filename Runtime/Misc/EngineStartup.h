@@ -11,8 +11,9 @@ enum class StartupStage
     Static,
     // Classes and messages registered and numbered, class callbacks: what objects need.
     ObjectModel,
-    // The data folder, the job system, the engine modules, asynchronous reads, the data folder as
-    // current directory and its optional "data.quarn3d" archive (PlayerInitEngineNoGraphics).
+    // The data folder, the job system, the engine modules, asynchronous reads, the persistent
+    // manager, the data folder as current directory and its optional "data.quarn3d" archive
+    // (PlayerInitEngineNoGraphics).
     EngineNoGraphics,
 };
 

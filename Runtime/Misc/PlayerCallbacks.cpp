@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/FixedBehaviourManager.h"
 #include "Runtime/BaseClasses/LateBehaviourManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -57,6 +58,28 @@ void UpdateInputManager()
         return;
     if (InputManager* input = GetInputManagerPtr())
         input->Update();
+}
+
+void RunDelayedCalls(int32_t modeMask)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerIfExists())
+        manager->Update(modeMask);
+}
+
+void ScriptRunDelayedStartupFrame()
+{
+    RunDelayedCalls(DelayedCallManager::kDelayedStartupStep);
+}
+
+void ScriptRunDelayedFixedFrameRate()
+{
+    if (WasPlayingAtFrameStart())
+        RunDelayedCalls(DelayedCallManager::kDelayedFixedStep);
+}
+
+void ScriptRunDelayedDynamicFrameRate()
+{
+    RunDelayedCalls(DelayedCallManager::kDelayedFrame);
 }
 
 void ScriptRunBehaviourFixedUpdate()
@@ -112,6 +135,7 @@ void PlayerEmitCanvasGeometry()
 void PlayerSendFrameComplete()
 {
     ProfilerMarker::Begin(gPlayerEndOfFrameMarker);
+    RunDelayedCalls(DelayedCallManager::kDelayedEndOfFrame);
     if (Hooks().xrFrameComplete != nullptr)
         Hooks().xrFrameComplete();
     ProfilerMarker::End(gPlayerEndOfFrameMarker);
@@ -161,6 +185,10 @@ void RegisterPlayerCallbacks()
     slots[kEarlyUpdateUpdatePreloading] = UpdatePreloading;
     slots[kEarlyUpdatePlayerCleanupCachedData] = PlayerCleanupCachedData;
     slots[kEarlyUpdateUpdateInputManager] = UpdateInputManager;
+    slots[kEarlyUpdateScriptRunDelayedStartupFrame] = ScriptRunDelayedStartupFrame;
+    slots[kFixedUpdateScriptRunDelayedFixedFrameRate] = ScriptRunDelayedFixedFrameRate;
+    slots[kUpdateScriptRunDelayedDynamicFrameRate] = ScriptRunDelayedDynamicFrameRate;
+    slots[kPostLateUpdateScriptRunDelayedDynamicFrameRate] = ScriptRunDelayedDynamicFrameRate;
     slots[kFixedUpdateScriptRunBehaviourFixedUpdate] = ScriptRunBehaviourFixedUpdate;
     slots[kPreUpdateCheckTexFieldInput] = CheckTexFieldInput;
     slots[kUpdateScriptRunBehaviourUpdate] = ScriptRunBehaviourUpdate;

@@ -14,6 +14,8 @@
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -73,4 +75,15 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder)
 void PlayerCleanupEngineNoGraphics()
 {
     RunCleanup(StartupStage::ObjectModel);
+}
+
+void PlayerInitPersistentManager()
+{
+    SetupAwakeOrderTable();
+    InitPathNamePersistentManager();
+}
+
+void PlayerCleanupPersistentManager()
+{
+    CleanupPersistentManager();
 }

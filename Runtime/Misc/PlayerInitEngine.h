@@ -15,3 +15,8 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder);
 
 // Stops what PlayerInitEngineNoGraphics started, in reverse order.
 void PlayerCleanupEngineNoGraphics();
+
+// The awake-order table and the persistent manager (files are read through the asynchronous reads,
+// so it starts after them and is destroyed before them).
+void PlayerInitPersistentManager();
+void PlayerCleanupPersistentManager();

@@ -4,7 +4,9 @@
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
@@ -303,4 +305,45 @@ TEST_F(PlayerLoopTest, WorldPlayingAtFrameStartIsRecordedBeforeTheSteps)
     Slot(kInitializationSynchronizeState) = [] { s_Seen = WasPlayingAtFrameStart(); };
     PlayerLoop();
     EXPECT_TRUE(s_Seen); // the world plays from the start in this engine
+}
+
+TEST_F(PlayerLoopTest, DelayedCallsRunInTheStepsOfTheirModes)
+{
+    FakeLoopClock clock;
+    ScopedTimeManager time;
+    RegisterPlayerCallbacks();
+    DelayedCallManager* calls = Object::Produce<DelayedCallManager>(0, kMemBaseObject, ObjectCreationMode::Default);
+    calls->Reset();
+    calls->AwakeFromLoad(AwakeFromLoadMode::Default);
+    SetManagerInContext(kDelayedCallManagerSlot, calls);
+    LoopTestBehaviour* owner = Object::Produce<LoopTestBehaviour>();
+    owner->m_Label = "B";
+    owner->AddToManager();
+    PlayerLoop(); // past the reset frame
+    clock.Advance(0.02);
+    g_LoopCalls.clear();
+    auto record = [](Object*, void* userData) -> int32_t {
+        g_LoopCalls.push_back(static_cast<const char*>(userData));
+        return 0;
+    };
+    // Scheduled in this order, they run in the order of the steps that serve their modes.
+    const struct
+    {
+        const char* label;
+        int32_t mode;
+    } scheduled[] = {{"end of frame", DelayedCallManager::kDelayedEndOfFrame},
+                     {"frame", DelayedCallManager::kDelayedFrame},
+                     {"fixed", DelayedCallManager::kDelayedFixedStep},
+                     {"startup", DelayedCallManager::kDelayedStartupStep}};
+    for (const auto& call : scheduled)
+        calls->ScheduleCall(record, owner->GetInstanceID(), const_cast<char*>(call.label), nullptr, call.mode, -1.0f,
+                            0.0f);
+    PlayerLoop();
+    EXPECT_EQ(g_LoopCalls, (std::vector<std::string>{"startup", "FixedUpdate:B", "fixed", "Update:B", "frame",
+                                                     "LateUpdate:B", "end of frame"}));
+    EXPECT_EQ(calls->GetCallCount(), 0u);
+    owner->RemoveFromManager();
+    DestroySingleObject(owner);
+    DestroySingleObject(calls);
+    SetManagerInContext(kDelayedCallManagerSlot, nullptr);
 }

@@ -24,6 +24,11 @@ void SetFileRelativeReferenceHooks(const FileRelativeReferenceHooks* hooks)
     ReferenceTranslationLocal::s_Hooks.store(hooks, std::memory_order_release);
 }
 
+const FileRelativeReferenceHooks* GetFileRelativeReferenceHooks()
+{
+    return ReferenceTranslationLocal::s_Hooks.load(std::memory_order_acquire);
+}
+
 void FileRelativeReferenceFromInstanceID(int32_t instanceID, int32_t& fileID, int64_t& pathID)
 {
     fileID = 0;

@@ -23,6 +23,8 @@ struct FileRelativeReferenceHooks
 
 // Null uninstalls; the structure must outlive its installation.
 void SetFileRelativeReferenceHooks(const FileRelativeReferenceHooks* hooks);
+// The installed hooks (null when none), so that a tool can put its own in place for a while.
+const FileRelativeReferenceHooks* GetFileRelativeReferenceHooks();
 
 void FileRelativeReferenceFromInstanceID(int32_t instanceID, int32_t& fileID, int64_t& pathID);
 int32_t InstanceIDFromFileRelativeReference(int32_t fileID, int64_t pathID, InstructionFlags flags);

@@ -1,0 +1,225 @@
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+
+namespace AwakeFromLoadQueueCpp
+{
+constexpr int kBucketGameManager = 0;
+constexpr int kBucketTransform = 2;
+constexpr int kBucketTexture = 3;
+constexpr int kBucketOther = 7;
+constexpr int kBucketCollider = 13;
+constexpr int kBucketComponent = 16;
+constexpr int kBucketScript = 20;
+
+struct AwakeOrder
+{
+    int8_t bucket = -1; // -1: the rules decide
+    int32_t executionOrder = 0;
+};
+
+struct NamedBucket
+{
+    const char* className;
+    int bucket;
+};
+// Classes that wake in a bucket of their own; a class this build does not have is left out.
+const NamedBucket kNamedBuckets[] = {{"GameObject", 1}, {"Shader", 4},     {"Material", 5},
+                                     {"Canvas", 8},     {"Rigidbody", 11}, {"Rigidbody2D", 11},
+                                     {"ParticleSystem", 15}, {"Animator", 17}};
+
+AwakeOrder s_Table[kMaxRuntimeTypeCount];
+// Base classes of the rules, found by name when the table is set up (null when absent).
+const TypeRecord* s_Collider = nullptr;
+const TypeRecord* s_Collider2D = nullptr;
+const TypeRecord* s_GameManager = nullptr;
+const TypeRecord* s_Texture = nullptr;
+const TypeRecord* s_ScriptBacked = nullptr;
+
+bool Derives(const TypeRecord* type, const TypeRecord* base)
+{
+    return base != nullptr && type->IsDerivedFrom(base);
+}
+
+int32_t GetExecutionOrder(const AwakeFromLoadQueue::Item& item)
+{
+    const TypeRecord* type = item.type;
+    return type != nullptr && type->typeIndex < kMaxRuntimeTypeCount ? s_Table[type->typeIndex].executionOrder : 0;
+}
+} // namespace AwakeFromLoadQueueCpp
+
+void SetupAwakeOrderTable()
+{
+    using namespace AwakeFromLoadQueueCpp;
+    TypeManager& manager = GetTypeManager();
+    for (AwakeOrder& order : s_Table)
+        order = AwakeOrder{};
+    for (const NamedBucket& named : kNamedBuckets)
+    {
+        const TypeRecord* type = manager.FindTypeByName(named.className);
+        if (type != nullptr && type->typeIndex < kMaxRuntimeTypeCount)
+            s_Table[type->typeIndex] = AwakeOrder{static_cast<int8_t>(named.bucket), 0};
+    }
+    s_Collider = manager.FindTypeByName("Collider");
+    s_Collider2D = manager.FindTypeByName("Collider2D");
+    s_GameManager = manager.FindTypeByName("GameManager");
+    s_Texture = manager.FindTypeByName("Texture");
+    s_ScriptBacked = manager.FindTypeByClassID(114);
+}
+
+int AwakeFromLoadQueue::GetBucket(const TypeRecord* type)
+{
+    using namespace AwakeFromLoadQueueCpp;
+    if (type == nullptr)
+        return kBucketOther;
+    if (type->typeIndex < kMaxRuntimeTypeCount && s_Table[type->typeIndex].bucket >= 0)
+        return s_Table[type->typeIndex].bucket;
+    if (type == GameObject::GetTypeStatic())
+        return 1; // also before the table is set up: game objects wake before their components
+    if (type->IsDerivedFrom(Transform::GetTypeStatic()))
+        return kBucketTransform;
+    if (Derives(type, s_ScriptBacked))
+        return kBucketScript;
+    if (Derives(type, s_Collider2D) || Derives(type, s_Collider))
+        return kBucketCollider;
+    if (type->IsDerivedFrom(Component::GetTypeStatic()))
+        return kBucketComponent;
+    if (Derives(type, s_GameManager))
+        return kBucketGameManager;
+    if (Derives(type, s_Texture))
+        return kBucketTexture;
+    return kBucketOther;
+}
+
+AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelId label)
+{
+    for (dynamic_array<Item>& bucket : m_Buckets)
+        bucket.set_memory_label(label);
+}
+
+void AwakeFromLoadQueue::Reserve(size_t count)
+{
+    for (int i = 1; i < kAwakeBucketCount; ++i)
+        m_Buckets[i].reserve(count);
+}
+
+void AwakeFromLoadQueue::Add(Object& object)
+{
+    const TypeRecord* type = object.GetTypeRecord();
+    m_Buckets[GetBucket(type)].push_back(Item{&object, object.GetInstanceID(), type});
+}
+
+size_t AwakeFromLoadQueue::GetCount() const
+{
+    size_t count = 0;
+    for (const dynamic_array<Item>& bucket : m_Buckets)
+        count += bucket.size();
+    return count;
+}
+
+void AwakeFromLoadQueue::Clear()
+{
+    for (dynamic_array<Item>& bucket : m_Buckets)
+        bucket.clear();
+}
+
+void AwakeFromLoadQueue::RebuildTransformHierarchies()
+{
+    using namespace AwakeFromLoadQueueCpp;
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    for (const Item& item : m_Buckets[kBucketTransform])
+    {
+        Transform* transform = static_cast<Transform*>(item.object);
+        if (!transform->HasHierarchy())
+            roots.push_back(transform);
+    }
+    if (!roots.empty())
+        Transform::RebuildTransformHierarchies(roots.data(), roots.size());
+}
+
+void AwakeFromLoadQueue::RegisterObjects()
+{
+    LockObjectRegistry();
+    for (dynamic_array<Item>& bucket : m_Buckets)
+    {
+        for (Item& item : bucket)
+        {
+            // An object already registered (a reload, or queued twice) keeps its one entry.
+            if (FindLiveObject(item.instanceID) == item.object)
+                continue;
+            Object::SetTypeIndexAndRegisterNoLock(item.object);
+        }
+    }
+    UnlockObjectRegistry();
+}
+
+void AwakeFromLoadQueue::CheckConsistencyAll()
+{
+    for (dynamic_array<Item>& bucket : m_Buckets)
+    {
+        for (size_t i = 0; i < bucket.size(); ++i)
+        {
+            const Item item = bucket[i];
+            if (FindLiveObject(item.instanceID) == item.object)
+                item.object->CheckConsistency();
+        }
+    }
+}
+
+void AwakeFromLoadQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
+{
+    // Indices, not iterators: an AwakeFromLoad may queue nothing here, but it may destroy objects
+    // queued after it, which the look-up then skips.
+    dynamic_array<Item>& items = m_Buckets[bucket];
+    if (mode == AwakeFromLoadMode::DidLoadFromDisk)
+    {
+        // Activity cached before the data was read is stale.
+        for (const Item& item : items)
+        {
+            if (GameObject* gameObject = DynamicObjectCast<GameObject>(FindLiveObject(item.instanceID)))
+                gameObject->ResetActiveCache();
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const Item item = items[i];
+        if (item.instanceID != 0 && FindLiveObject(item.instanceID) != item.object)
+            continue;
+        item.object->AwakeFromLoad(mode);
+    }
+}
+
+void AwakeFromLoadQueue::AwakeFromLoadAll()
+{
+    for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+    {
+        dynamic_array<Item>& items = m_Buckets[bucket];
+        std::sort(items.begin(), items.end(),
+                  [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        const int32_t previous = bucket == 1 ? SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowSendMessage)
+                                             : 0;
+        AwakeBucket(bucket, AwakeFromLoadMode::DidLoadFromDisk);
+        if (bucket == 1)
+            SetDisallowedCallFlags(previous);
+    }
+}
+
+void AwakeFromLoadQueue::AwakeFromLoadInScriptOrder(AwakeFromLoadMode mode)
+{
+    using namespace AwakeFromLoadQueueCpp;
+    dynamic_array<Item>& scripts = m_Buckets[kBucketScript];
+    std::stable_sort(scripts.begin(), scripts.end(), [](const Item& a, const Item& b) {
+        const int32_t orderA = GetExecutionOrder(a);
+        const int32_t orderB = GetExecutionOrder(b);
+        return orderA != orderB ? orderA < orderB : a.instanceID > b.instanceID;
+    });
+    for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+        AwakeBucket(bucket, mode);
+}

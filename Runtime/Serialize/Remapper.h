@@ -1,0 +1,63 @@
+#pragma once
+// The two-way table between the instance IDs of objects that come from serialized files and their
+// identifiers {global file index, path ID}. It hands out the instance IDs of file objects: positive
+// even numbers counting up from 2 (objects made at run time get negative ones), and can reserve one
+// block of IDs for a whole file (scene loads), whose IDs follow from the path IDs without entries.
+//
+// Threads: owned by the persistent manager and used only under its stream lock; no lock of its own.
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Core/Containers/hash_map.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+#include <map>
+
+struct SerializedObjectIdentifier
+{
+    int32_t fileIndex = -1;
+    int64_t pathID = 0;
+    friend bool operator<(const SerializedObjectIdentifier& a, const SerializedObjectIdentifier& b)
+    {
+        return a.fileIndex != b.fileIndex ? a.fileIndex < b.fileIndex : a.pathID < b.pathID;
+    }
+    friend bool operator==(const SerializedObjectIdentifier& a, const SerializedObjectIdentifier& b)
+    {
+        return a.fileIndex == b.fileIndex && a.pathID == b.pathID;
+    }
+};
+
+class Remapper
+{
+public:
+    Remapper() = default;
+    Remapper(const Remapper&) = delete;
+    Remapper& operator=(const Remapper&) = delete;
+
+    // 0 for file index -1; the reserved block's ID; the known ID; else a new one.
+    int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
+    // False (and {-1, 0}) for an ID that belongs to no file.
+    bool GetIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier) const;
+    void Remove(int32_t instanceID);
+    // Forgets every entry of the file; their IDs in identifier order.
+    void RemoveCompleteFile(int32_t fileIndex, dynamic_array<int32_t>& instanceIDs);
+    // The file's IDs that name live objects, sorted, without duplicates (block IDs not listed).
+    void GetLoadedInstanceIDsOfFile(int32_t fileIndex, dynamic_array<int32_t>& instanceIDs) const;
+    // Path IDs 0 .. highestPathID of the file map to first + 2 x path ID until ClearPreallocation.
+    void PreallocateIDs(int64_t highestPathID, int32_t fileIndex, int32_t& first, int32_t& last);
+    void ClearPreallocation();
+    // Ends the process when the IDs would pass 0x7fffffff: two objects must never share an ID.
+    void IncreaseHighestID(int64_t count);
+
+    int32_t GetHighestID() const { return m_HighestID; }
+    size_t GetEntryCount() const { return m_IDToIdentifier.size(); }
+
+private:
+    // Ordered: whole files are walked and removed in path-ID order.
+    std::map<SerializedObjectIdentifier, int32_t> m_IdentifierToID;
+    // Hashed: every reference read and every object loaded asks this way.
+    core::hash_map<int32_t, SerializedObjectIdentifier> m_IDToIdentifier{kMemSerialization};
+    int32_t m_HighestID = 0;
+    int32_t m_BlockFirst = 0;
+    int32_t m_BlockLast = 0;
+    int32_t m_BlockFileIndex = -1;
+};

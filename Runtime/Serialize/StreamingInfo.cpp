@@ -1,0 +1,46 @@
+#include "Runtime/Serialize/StreamingInfo.h"
+
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/File/AsyncReadRequest.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/FileUtilities.h"
+
+bool ReadStreamingInfoData(const StreamingInfo& info, dynamic_array<uint8_t>& out)
+{
+    out.clear();
+    const core::string path = ToAbsolutePath(info.path.c_str());
+    if (!IsFileCreated(path.c_str()))
+    {
+        ErrorString(Format("Streamed data cannot be read: the resource file '%s' does not exist.", info.path.c_str())
+                        .c_str());
+        return false;
+    }
+    const uint64_t length = GetFileLength(path.c_str());
+    if (static_cast<uint64_t>(info.offset) + info.size > length)
+    {
+        ErrorString(Format("Streamed data cannot be read: bytes %u to %llu lie outside the resource file '%s' "
+                           "(%llu bytes).",
+                           info.offset, static_cast<unsigned long long>(info.offset) + info.size, info.path.c_str(),
+                           static_cast<unsigned long long>(length))
+                        .c_str());
+        return false;
+    }
+    out.resize(info.size);
+    if (info.size == 0)
+        return true;
+    AsyncReadRequest request;
+    request.m_Path = path;
+    request.m_Buffer = out.data();
+    request.m_Offset = info.offset;
+    request.m_Size = info.size;
+    GetAsyncReadManager().ReadNow(request);
+    if (request.m_Status.load(std::memory_order_acquire) != AsyncReadStatus::Done)
+    {
+        out.clear();
+        ErrorString(Format("Streamed data cannot be read: reading the resource file '%s' failed.", info.path.c_str())
+                        .c_str());
+        return false;
+    }
+    return true;
+}
