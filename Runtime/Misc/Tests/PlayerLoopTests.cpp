@@ -9,7 +9,9 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
+#include "Runtime/Profiler/ProfilerManager.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "StandIns/ScriptRuntime/String.h"
@@ -346,4 +348,20 @@ TEST_F(PlayerLoopTest, DelayedCallsRunInTheStepsOfTheirModes)
     DestroySingleObject(owner);
     DestroySingleObject(calls);
     SetManagerInContext(kDelayedCallManagerSlot, nullptr);
+}
+
+TEST_F(PlayerLoopTest, EveryFrameRaisesTheEndOfFrameMarkerOnce)
+{
+    ProfilerManager* profiler = GetProfilerManager();
+    ASSERT_NE(profiler, nullptr);
+    EXPECT_EQ(profiler->FindMarker("PlayerEndOfFrame"), &gPlayerEndOfFrameMarker);
+    RegisterPlayerCallbacks();
+    MarkerRecorder* recorder = profiler->CreateRecorder(&gPlayerEndOfFrameMarker);
+    recorder->SetEnabled(true);
+    for (int frame = 0; frame < 3; ++frame)
+        PlayerLoop();
+    recorder->SetEnabled(false);
+    EXPECT_EQ(recorder->GetLastSampleCount(), 3);
+    EXPECT_EQ(recorder->GetOpenDepth(), 0);
+    profiler->ReleaseRecorder(recorder);
 }
