@@ -12,6 +12,8 @@
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
+#include "Runtime/Misc/PlayerProfilerMarkers.h"
+#include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -46,6 +48,9 @@ void RegisterRuntimeStatics()
     InitCleanupRegistry& registry = InitCleanupRegistry::GetGlobal();
     if (!registry.Contains(s_TLSSlotCleanupNode))
         registry.AddNode(s_TLSSlotCleanupNode, nullptr, &ResetTLSSlots, kTLSSlotCleanupOrder, nullptr);
+    // The player's markers exist before the manager (order -200) registers every marker so far.
+    RegisterPlayerProfilerMarkers();
+    RegisterProfilerManagerStatics();
     RegisterCRC32Table();
     RegisterReportedOnceEntries();
     RegisterCommonStringTable();

@@ -1,0 +1,156 @@
+#include "Classes/FrameDriver/FrameDriver.h"
+
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Threads/ProcessorCount.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+#include <chrono>
+#include <thread>
+
+namespace FrameDriverCpp
+{
+// The stepped clock: the engine clock reads this while a stepped driver lives. One driver steps
+// the clock at a time (the process has one display link).
+double s_SteppedClock = 0.0;
+
+double ReadSteppedClock()
+{
+    return s_SteppedClock;
+}
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void SleepUntilSteady(double seconds)
+{
+    const double delay = seconds - SteadySeconds();
+    if (delay > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+}
+
+// Clears a flag on every way out of a scope.
+struct FlagScope
+{
+    explicit FlagScope(bool& flag) : m_Flag(flag) { m_Flag = true; }
+    ~FlagScope() { m_Flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+    bool& m_Flag;
+};
+} // namespace FrameDriverCpp
+
+FrameDriver::FrameDriver(FrameDriverMode mode, const FrameDriverHooks& hooks)
+    : m_Mode(mode), m_Hooks(hooks), m_ProcessorCount(GetProcessorCount())
+{
+    m_Clock.now = FrameDriverCpp::SteadySeconds;
+    m_Clock.sleepUntil = FrameDriverCpp::SleepUntilSteady;
+    if (m_Mode == FrameDriverMode::Stepped)
+    {
+        // Continue from the clock's current reading, so frame times never run backwards.
+        FrameDriverCpp::s_SteppedClock = GetTimeSinceStartup();
+        m_PreviousClock = SetEngineClockSource(FrameDriverCpp::ReadSteppedClock);
+        m_ClockInstalled = true;
+    }
+    CallbackFramerateChange(-1);
+}
+
+FrameDriver::~FrameDriver()
+{
+    if (m_ClockInstalled)
+        SetEngineClockSource(m_PreviousClock);
+}
+
+void FrameDriver::SetRealTimeClock(const FrameDriverClock& clock)
+{
+    m_Clock = clock;
+    m_HasDeadline = false;
+}
+
+void FrameDriver::CallbackFramerateChange(int32_t framesPerSecond)
+{
+    if (framesPerSecond <= 0)
+    {
+        const int32_t target = m_Hooks.applicationTargetFrameRate != nullptr ? m_Hooks.applicationTargetFrameRate() : 0;
+        framesPerSecond = target >= 1 ? target : kFallbackFramesPerSecond;
+    }
+    if (framesPerSecond > kScreenMaximumFramesPerSecond)
+        framesPerSecond = kScreenMaximumFramesPerSecond;
+    m_ProcessTouchesBetweenFrames = framesPerSecond == kScreenMaximumFramesPerSecond && m_ProcessorCount > 1;
+    m_FramesPerSecond = framesPerSecond;
+}
+
+bool FrameDriver::Repaint()
+{
+    if (m_Hooks.deliverShellEvents != nullptr)
+        m_Hooks.deliverShellEvents();
+    if (m_Hooks.isPlayerPaused != nullptr && m_Hooks.isPlayerPaused())
+        return false;
+    if (m_Hooks.sampleInputDevices != nullptr)
+        m_Hooks.sampleInputDevices();
+    if (m_Hooks.playerFrame != nullptr)
+        m_Hooks.playerFrame();
+    else
+        PlayerLoop();
+    ++m_FrameCount;
+    return true;
+}
+
+void FrameDriver::Tick()
+{
+    if (m_InsideTick)
+        return;
+    FrameDriverCpp::FlagScope paused(m_InsideTick);
+    if (m_ResignedActive)
+        return;
+    Repaint();
+    if (m_ProcessTouchesBetweenFrames && m_Hooks.processTouchEvents != nullptr)
+        m_Hooks.processTouchEvents();
+}
+
+void FrameDriver::WaitForNextTick()
+{
+    const double period = 1.0 / m_FramesPerSecond;
+    if (m_Mode == FrameDriverMode::Stepped)
+    {
+        FrameDriverCpp::s_SteppedClock += period;
+        return;
+    }
+    const double now = m_Clock.now();
+    if (!m_HasDeadline)
+    {
+        m_NextDeadline = now;
+        m_HasDeadline = true;
+    }
+    m_NextDeadline += period;
+    if (m_NextDeadline < now)
+        m_NextDeadline = now; // late by more than a period: drop the missed ticks
+    else
+        m_Clock.sleepUntil(m_NextDeadline);
+}
+
+int64_t FrameDriver::Run(int64_t tickCount)
+{
+    m_StopRequested = false;
+    if (m_Mode == FrameDriverMode::RealTime)
+    {
+        // Periods count from the start of the run.
+        m_NextDeadline = m_Clock.now();
+        m_HasDeadline = true;
+    }
+    int64_t ticks = 0;
+    while ((tickCount < 0 || ticks < tickCount) && !m_StopRequested)
+    {
+        if (ticks > 0 || m_Mode == FrameDriverMode::Stepped)
+            WaitForNextTick();
+        Tick();
+        ++ticks;
+    }
+    return ticks;
+}
+
+double GetSteppedEngineClock()
+{
+    return FrameDriverCpp::s_SteppedClock;
+}

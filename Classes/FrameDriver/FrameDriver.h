@@ -1,0 +1,109 @@
+#pragma once
+// The headless host's display link and frame driver: it stands in for the platform's display link
+// (a screen-refresh timer on the main run loop) and the application controller's repaint. Each
+// tick runs one frame: shell events, then, unless the player is paused, input sampling and one run
+// of the player frame (the player loop). No frame runs while the application is resigned.
+//
+// Two ways to pace ticks:
+//   - real time: ticks follow the steady clock at the preferred rate; a late tick starts the next
+//     period from now instead of bursting to catch up (a display link drops missed refreshes too);
+//   - stepped (tests and batch runs): ticks run back to back and the engine clock, which the time
+//     manager reads, advances by exactly one period per tick, so runs are reproducible.
+//
+// What the platform's display link offers and this one leaves out: orientation requests, surface
+// rebuilds, keyboard processing and the per-frame autorelease pool have no counterpart here.
+//
+// Threads: main thread only.
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+#include <cstdint>
+
+enum class FrameDriverMode
+{
+    RealTime,
+    Stepped,
+};
+
+// The shell's entry points that a frame calls; each may be null (skipped).
+struct FrameDriverHooks
+{
+    void (*deliverShellEvents)() = nullptr;
+    bool (*isPlayerPaused)() = nullptr;
+    void (*sampleInputDevices)() = nullptr;
+    // One player frame; null runs PlayerLoop.
+    void (*playerFrame)() = nullptr;
+    // Pumps input already waiting between frames (only at the screen's maximum rate).
+    void (*processTouchEvents)() = nullptr;
+    // The application's target frame rate (scripts set it); null or below 1 means none.
+    int32_t (*applicationTargetFrameRate)() = nullptr;
+};
+
+// The real-time mode's clock, replaceable so that pacing can be checked without sleeping.
+struct FrameDriverClock
+{
+    double (*now)() = nullptr;                  // seconds, monotonic
+    void (*sleepUntil)(double seconds) = nullptr;
+};
+
+class FrameDriver
+{
+public:
+    static constexpr int32_t kScreenMaximumFramesPerSecond = 60;
+    static constexpr int32_t kFallbackFramesPerSecond = 30;
+
+    explicit FrameDriver(FrameDriverMode mode, const FrameDriverHooks& hooks = {});
+    // Gives the engine clock back to the source it replaced when stepping.
+    ~FrameDriver();
+    FrameDriver(const FrameDriver&) = delete;
+    FrameDriver& operator=(const FrameDriver&) = delete;
+
+    // The rate scripts asked for: 0 or less uses the application's target frame rate (30 when that
+    // is below 1); above the screen's maximum it is clamped to the maximum.
+    void CallbackFramerateChange(int32_t framesPerSecond);
+    int32_t GetFramesPerSecond() const { return m_FramesPerSecond; }
+    // Set when the rate is the screen's maximum on a machine with more than one processor.
+    bool ProcessesTouchesBetweenFrames() const { return m_ProcessTouchesBetweenFrames; }
+    // The processor count the input-pump rule reads (the machine's by default; tests set it).
+    void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
+
+    // The application lost or regained focus: no frame runs while resigned.
+    void SetResignedActive(bool resigned) { m_ResignedActive = resigned; }
+    bool IsResignedActive() const { return m_ResignedActive; }
+
+    // One display-link tick: repaint unless resigned, then the input pump. Re-entry (a frame that
+    // ticks the link again) is ignored, as a paused display link delivers nothing.
+    void Tick();
+    // One frame: shell events, then input and the player frame unless the player is paused.
+    // Returns whether the player frame ran.
+    bool Repaint();
+
+    // Runs tickCount ticks paced by the mode; a negative count runs until RequestStop. Returns the
+    // number of ticks run.
+    int64_t Run(int64_t tickCount);
+    void RequestStop() { m_StopRequested = true; }
+
+    FrameDriverMode GetMode() const { return m_Mode; }
+    int64_t GetFrameCount() const { return m_FrameCount; } // player frames run
+    void SetRealTimeClock(const FrameDriverClock& clock);
+
+private:
+    void WaitForNextTick();
+
+    FrameDriverMode m_Mode;
+    FrameDriverHooks m_Hooks;
+    FrameDriverClock m_Clock;
+    int32_t m_FramesPerSecond = kFallbackFramesPerSecond;
+    int32_t m_ProcessorCount;
+    bool m_ProcessTouchesBetweenFrames = false;
+    bool m_ResignedActive = false;
+    bool m_InsideTick = false; // the paused display link
+    bool m_StopRequested = false;
+    bool m_ClockInstalled = false;
+    EngineClockSource m_PreviousClock = nullptr;
+    bool m_HasDeadline = false;
+    double m_NextDeadline = 0.0; // real time: when the next tick is due
+    int64_t m_FrameCount = 0;
+};
+
+// The stepped mode's engine clock: seconds it reads now (tests, diagnostics).
+double GetSteppedEngineClock();

@@ -1,0 +1,21 @@
+#pragma once
+// The player's choice of rendering API at launch, from the build's graphics API list (engine
+// renderer numbers 8 OpenGL ES 2, 11 OpenGL ES 3, 16 Metal; at most three; an empty or unusable
+// list tries OpenGL ES 2 alone). Whether an API can be created is the OpenGL ES stand-in's answer
+// (StandIns/GLES/RenderingAPISelection.h): a real context through Mesa's EGL; Metal has none here.
+//
+// Threads: main thread, at launch.
+#include "StandIns/GLES/RenderingAPISelection.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Chooses and returns the API (kRenderingAPINone when nothing could be created). A second call
+// reports "called twice" through the assertion log and chooses again.
+RenderingAPI SelectPlayerRenderingAPI(const int32_t* engineRenderers, size_t count,
+                                      const RenderingAPICreators& creators = DefaultRenderingAPICreators());
+// The chosen API; before any choice it reports "called before" through the assertion log and
+// returns kRenderingAPINone.
+RenderingAPI GetPlayerRenderingAPI();
+// Forgets the choice (shutdown, tests).
+void ResetPlayerRenderingAPI();

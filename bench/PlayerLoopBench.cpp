@@ -1,0 +1,94 @@
+// One frame of the player loop: the default tree of 7 phases and 110 steps with every slot empty
+// (the loop's own cost: frame start and end, the pending-loop check, the walk, the safe point), and
+// the same with the player's step callbacks filled over a time manager, an input manager and the
+// behaviour managers (no behaviours registered). The peer is the floor: 110 direct calls through a
+// flat array of empty functions. Goal: an empty frame under 2 microseconds.
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PlayerLoop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace PlayerLoopBench
+{
+
+void ClearSlots()
+{
+    for (PlayerLoopCallback& slot : GetPlayerLoopStepTable().callbacks)
+        slot = nullptr;
+}
+
+template <class T> T* MakeManager(int32_t slot)
+{
+    T* manager = Object::Produce<T>(0, kMemBaseObject, ObjectCreationMode::Default);
+    manager->Reset();
+    manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+    SetManagerInContext(slot, manager);
+    return manager;
+}
+
+void DestroyManager(Object* manager, int32_t slot)
+{
+    DestroySingleObject(manager);
+    SetManagerInContext(slot, nullptr);
+}
+
+void Nothing()
+{
+    benchmark::ClobberMemory();
+}
+} // namespace PlayerLoopBench
+
+static void BM_EmptyDefaultLoopFrame(benchmark::State& state)
+{
+    using namespace PlayerLoopBench;
+    ClearSlots();
+    PlayerLoop(); // builds the default loop
+    for (auto _ : state)
+        PlayerLoop();
+    FreePlayerLoops();
+}
+BENCHMARK(BM_EmptyDefaultLoopFrame)->Unit(benchmark::kMicrosecond);
+
+static void BM_PlayerCallbacksFrame(benchmark::State& state)
+{
+    using namespace PlayerLoopBench;
+    ClearSlots();
+    TimeManager* time = MakeManager<TimeManager>(kTimeManagerSlot);
+    InputManager* input = MakeManager<InputManager>(kInputManagerSlot);
+    RegisterPlayerCallbacks();
+    PlayerLoop();
+    for (auto _ : state)
+        PlayerLoop();
+    FreePlayerLoops();
+    ClearSlots();
+    DestroyManager(input, kInputManagerSlot);
+    DestroyManager(time, kTimeManagerSlot);
+}
+BENCHMARK(BM_PlayerCallbacksFrame)->Unit(benchmark::kMicrosecond);
+
+static void BM_FlatCallbackArrayPeer(benchmark::State& state)
+{
+    PlayerLoopCallback calls[kPlayerLoopStepCount];
+    for (PlayerLoopCallback& call : calls)
+        call = PlayerLoopBench::Nothing;
+    benchmark::DoNotOptimize(calls);
+    for (auto _ : state)
+        for (PlayerLoopCallback call : calls)
+            call();
+}
+BENCHMARK(BM_FlatCallbackArrayPeer)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    RunStartup(StartupStage::ObjectModel, StartupOptions());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
