@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -159,6 +161,11 @@ void LoadSceneOperation::Perform()
     }
 
     manager.Lock(kLockFlagStream);
+    // Nothing aborts a load once started: a level file that cannot be read gives an empty scene.
+    if (manager.GetSerializedFile(m_LevelFile.c_str(), kLockFlagStream) == nullptr)
+        ErrorString(Format("Level file '%s' could not be opened: the scene '%s' loads without objects.",
+                           m_LevelFile.c_str(), m_Scene->GetName())
+                        .c_str());
     dynamic_array<int32_t> instanceIDs(allPathIDs.size(), kMemTempAlloc);
     if (!allPathIDs.empty())
         manager.LoadFileCompletelyThreaded(m_LevelFile.c_str(), allPathIDs.data(), instanceIDs.data(),

@@ -10,6 +10,7 @@
 #include "Runtime/PreloadManager/Tests/SceneLoadTestSupport.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <filesystem>
@@ -45,6 +46,7 @@ TEST_F(SceneLoadTest, BlockingLoadOfBuildIndexZeroActivatesItsObjectsAndPreloade
     EXPECT_EQ(files.sharedAssetsFile, "sharedassets0.assets");
     EXPECT_EQ(files.scenePath, "Assets/Scenes/Main.quarn");
 
+    const int32_t playerSceneHandle = m_PlayerScene->GetHandle();
     QuarnScene* scene = LoadSceneBlocking(files.scenePath.c_str(), files.levelFile.c_str(),
                                           files.sharedAssetsFile.c_str(), files.buildIndex, 0, 0);
     ASSERT_NE(scene, nullptr);
@@ -56,7 +58,7 @@ TEST_F(SceneLoadTest, BlockingLoadOfBuildIndexZeroActivatesItsObjectsAndPreloade
     ASSERT_EQ(bridge->QueryTransform()->GetChildrenCount(), 1u);
     EXPECT_STREQ(bridge->QueryTransform()->GetChild(0).GetGameObject().GetName(), "Bridge.Child");
     EXPECT_NE(FindNamed("Shared0"), nullptr) << "the preload data's asset is loaded";
-    EXPECT_EQ(GetSceneManager()->GetSceneByHandle(m_PlayerScene->GetHandle()), nullptr)
+    EXPECT_EQ(GetSceneManager()->GetSceneByHandle(playerSceneHandle), nullptr)
         << "the single load unloaded the scene before it";
 }
 
@@ -135,7 +137,7 @@ TEST_F(SceneLoadTest, SingleLoadKeepsDontDestroyOnLoadObjectsAndReplacesTheRest)
     QuarnScene* main = LoadSceneBlocking("Assets/Scenes/Main.quarn", "level0", "sharedassets0.assets", 0, 0, 0);
     ASSERT_NE(main, nullptr);
     GameObject* keeper = DynamicObjectCast<GameObject>(FindNamed("Keeper"));
-    ASSERT_NE(keeper, nullptr);
+    ASSERT_NE(keeper, nullptr) << testing::PrintToString(RootNames(*main));
     ASSERT_TRUE(GetSceneManager()->DontDestroyOnLoad(*keeper));
 
     LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Extra", -1, 0, 0, false);
@@ -196,7 +198,7 @@ TEST_F(SceneLoadTest, MissingOrCutLevelFileLogsAndCompletesWithWhatWasRead)
         RunUntilDone(*operation);
         EXPECT_TRUE(operation->IsDone()) << "nothing aborts a load once started";
         EXPECT_EQ(operation->GetScene()->GetLoadingState(), QuarnScene::LoadingState::Loaded);
-        EXPECT_FALSE(log.GetEntries().empty()) << "the reader reports the damage";
+        EXPECT_FALSE(log.GetEntries().empty()) << "the reader reports the damage" << log.GetConsoleText().c_str();
         operation->Release();
     }
     EXPECT_EQ(GetSceneManager()->GetActiveScene(), m_PlayerScene);

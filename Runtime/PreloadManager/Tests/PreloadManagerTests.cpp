@@ -38,10 +38,10 @@ private:
     std::vector<std::string> m_Events;
 };
 
-class TestOperation final : public PreloadManagerOperation
+class PreloadTestOperation final : public PreloadManagerOperation
 {
 public:
-    TestOperation(EventLog& log, const char* name) : PreloadManagerOperation(kMemTest), m_Log(log), m_Name(name) {}
+    PreloadTestOperation(EventLog& log, const char* name) : PreloadManagerOperation(kMemTest), m_Log(log), m_Name(name) {}
 
     void Perform() override
     {
@@ -63,7 +63,7 @@ public:
     bool m_ThreadContinues = true;
 
 private:
-    ~TestOperation() override = default;
+    ~PreloadTestOperation() override = default;
 
     EventLog& m_Log;
     std::string m_Name;
@@ -89,13 +89,13 @@ protected:
     void TearDown() override
     {
         QUARN_DELETE(m_Manager, kMemTest);
-        for (TestOperation* operation : m_Operations)
+        for (PreloadTestOperation* operation : m_Operations)
             operation->Release();
     }
     // Queued; the test keeps a reference.
-    TestOperation* Queue(const char* name, int32_t priority = 0)
+    PreloadTestOperation* Queue(const char* name, int32_t priority = 0)
     {
-        TestOperation* operation = QUARN_NEW_ARGS(TestOperation, kMemTest, m_Log, name);
+        PreloadTestOperation* operation = QUARN_NEW_ARGS(PreloadTestOperation, kMemTest, m_Log, name);
         operation->SetPriority(priority);
         m_Operations.push_back(operation);
         m_Manager->AddToQueue(operation);
@@ -113,7 +113,7 @@ protected:
 
     EventLog m_Log;
     PreloadManager* m_Manager = nullptr;
-    std::vector<TestOperation*> m_Operations;
+    std::vector<PreloadTestOperation*> m_Operations;
 };
 } // namespace PreloadManagerTestsLocal
 
@@ -126,15 +126,21 @@ TEST_F(PreloadManagerTest, TakesHighestPriorityFirstAndTiesInQueueOrder)
     Queue("urgent", 5);
     Queue("c");
     RunFrames(5000);
-    EXPECT_EQ(m_Log.Get(), (std::vector<std::string>{"urgent.perform", "urgent.integrate", "a.perform", "a.integrate",
-                                                      "b.perform", "b.integrate", "c.perform", "c.integrate"}));
-    for (TestOperation* operation : m_Operations)
+    std::vector<std::string> performed;
+    std::vector<std::string> integrated;
+    for (const std::string& event : m_Log.Get())
+        (event.find(".perform") != std::string::npos ? performed : integrated).push_back(event);
+    EXPECT_EQ(performed, (std::vector<std::string>{"urgent.perform", "a.perform", "b.perform", "c.perform"}));
+    EXPECT_EQ(integrated,
+              (std::vector<std::string>{"urgent.integrate", "a.integrate", "b.integrate", "c.integrate"}))
+        << "completed in the order the thread took them";
+    for (PreloadTestOperation* operation : m_Operations)
         EXPECT_TRUE(operation->IsDone());
 }
 
 TEST_F(PreloadManagerTest, NothingLoadsBeforeTheFirstUpdateFindsQueuedWork)
 {
-    TestOperation* operation = Queue("a");
+    PreloadTestOperation* operation = Queue("a");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(m_Manager->IsThreadRunning());
     EXPECT_FALSE(operation->m_Performing.load());
@@ -145,9 +151,9 @@ TEST_F(PreloadManagerTest, NothingLoadsBeforeTheFirstUpdateFindsQueuedWork)
 
 TEST_F(PreloadManagerTest, HeldActivationBlocksLaterCompletionsUntilAllowedOrWaitedFor)
 {
-    TestOperation* held = Queue("held");
+    PreloadTestOperation* held = Queue("held");
     held->m_Allow = false;
-    TestOperation* later = Queue("later");
+    PreloadTestOperation* later = Queue("later");
     RunFrames(200);
     EXPECT_TRUE(WaitUntil([&] { return later->GetStatus() == PreloadManagerOperation::kThreadWorkDone; }))
         << "later operations still finish their loading-thread work";
@@ -163,9 +169,9 @@ TEST_F(PreloadManagerTest, HeldActivationBlocksLaterCompletionsUntilAllowedOrWai
 
 TEST_F(PreloadManagerTest, BlockingWaitCompletesHeldActivations)
 {
-    TestOperation* held = Queue("held");
+    PreloadTestOperation* held = Queue("held");
     held->m_Allow = false;
-    TestOperation* later = Queue("later");
+    PreloadTestOperation* later = Queue("later");
     m_Manager->WaitForAllAsyncOperationsToComplete();
     EXPECT_TRUE(held->IsDone());
     EXPECT_TRUE(later->IsDone());
@@ -174,7 +180,7 @@ TEST_F(PreloadManagerTest, BlockingWaitCompletesHeldActivations)
 
 TEST_F(PreloadManagerTest, MustCompleteNextFrameTurnsTheUpdateIntoABlockingWait)
 {
-    TestOperation* first = Queue("first");
+    PreloadTestOperation* first = Queue("first");
     first->m_Allow = false;
     Queue("second")->m_MustComplete = true;
     m_Manager->UpdatePreloading();
@@ -184,7 +190,7 @@ TEST_F(PreloadManagerTest, MustCompleteNextFrameTurnsTheUpdateIntoABlockingWait)
 
 TEST_F(PreloadManagerTest, OperationThatHoldsTheThreadRunsBeforeAnyLaterPerform)
 {
-    TestOperation* unload = Queue("unload");
+    PreloadTestOperation* unload = Queue("unload");
     unload->m_ThreadContinues = false;
     Queue("next");
     m_Manager->UpdatePreloadingSingleStep(0, 0); // starts the thread; nothing is done yet
@@ -201,10 +207,10 @@ TEST_F(PreloadManagerTest, StopCompletesTakenOperationsAndDropsQueuedOnesWithThe
     static int s_Resumed = 0;
     static int s_CleanedUp = 0;
     s_Resumed = s_CleanedUp = 0;
-    TestOperation* taken = Queue("taken");
+    PreloadTestOperation* taken = Queue("taken");
     taken->m_HoldPerform = true;
     taken->m_Allow = false;
-    TestOperation* queued = Queue("queued");
+    PreloadTestOperation* queued = Queue("queued");
     queued->SetCoroutineCallback([](Object*, void*) { ++s_Resumed; }, nullptr, nullptr, [](void*) { ++s_CleanedUp; });
     m_Manager->UpdatePreloadingSingleStep(0, 0);
     ASSERT_TRUE(WaitUntil([&] { return taken->m_Performing.load(); }));

@@ -1,5 +1,6 @@
 #include "Runtime/PreloadManager/Tests/SceneLoadTestSupport.h"
 
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -142,7 +143,8 @@ Object* SceneLoadTest::FindNamed(const char* name)
     FindObjectsOfType(Object::GetTypeStatic(), objects);
     for (Object* object : objects)
     {
-        if (std::strcmp(object->GetName(), name) == 0)
+        // Components answer with their game object's name; the game object is the one wanted.
+        if (DynamicObjectCast<Quarn::Component>(object) == nullptr && std::strcmp(object->GetName(), name) == 0)
             return object;
     }
     return nullptr;

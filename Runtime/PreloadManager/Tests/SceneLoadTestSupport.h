@@ -29,7 +29,7 @@ protected:
     std::string PathOf(const std::string& file) const { return m_Folder + "/" + file; }
     // The scene's root game objects' names, in root order.
     static std::vector<std::string> RootNames(const QuarnScene& scene);
-    // The live object named so (game objects and named assets), or null.
+    // The live game object or named asset of that name, or null.
     static Object* FindNamed(const char* name);
 
     std::string m_Folder;
