@@ -12,6 +12,7 @@
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
+#include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -82,6 +83,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
             PrintConsoleMessage("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    InstallPlayerPreloading();
     GetGlobalCallbacks().initialManagersLoaded.Invoke();
     return true;
 }
