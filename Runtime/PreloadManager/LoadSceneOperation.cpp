@@ -17,6 +17,7 @@
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Utilities/ReportLogEntryOnce.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 
 #include <new>
@@ -280,6 +281,8 @@ void LoadSceneOperation::CompleteSingle()
     ResetAllTouches();
     m_AwakeFromLoadQueue.RegisterObjects();
     ActivateScene();
+    // The new scene reports its own problems again, even those an earlier scene already had.
+    ClearReportedOnceEntries();
     GetGlobalCallbacks().preloadingTick.Invoke(true);
     if (m_Mode != kFirstScene)
     {
