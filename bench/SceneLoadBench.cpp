@@ -26,6 +26,7 @@
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -220,8 +221,13 @@ int main(int argc, char** argv)
         BenchMover::RegisterClass("Bench");
         BenchLink::RegisterClass("Bench");
     };
-    if (!RunStartup(StartupStage::EngineNoGraphics, options))
+    if (!RunStartup(StartupStage::ObjectModel, options))
         return 1;
+    if (!ScriptRuntime::IsInitialized())
+        ScriptRuntime::Initialize();
+    InitializeAsyncReadManager();
+    SetupAwakeOrderTable();
+    InitPathNamePersistentManager();
     benchmark::Initialize(&argc, argv);
     char pattern[] = "/tmp/quarn-scenebench-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
@@ -236,6 +242,8 @@ int main(int argc, char** argv)
     s_Keeper = GetSceneManager()->CreateAndActivateEmptyScene();
     benchmark::RunSpecifiedBenchmarks();
     ReleasePreloadManager();
+    CleanupPersistentManager();
+    CleanupAsyncReadManager();
     unlink(s_Path.c_str());
     rmdir(s_Folder.c_str());
     return 0;
