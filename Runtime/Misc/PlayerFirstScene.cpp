@@ -3,7 +3,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/SceneLoading.h"
@@ -53,9 +53,11 @@ void InstallPlayerPreloading()
 
 void StopPlayerPreloading()
 {
+    // Stopping first completes the loads already taken while their scenes are still listed; the
+    // never-started ones are dropped, and their scenes go with the abort.
+    StopPreloadManager();
     if (RuntimeSceneManager* scenes = GetSceneManager())
         scenes->AbortLoadingScenesAtQuit();
-    StopPreloadManager();
 }
 
 void ReleasePlayerPreloading()

@@ -216,6 +216,24 @@ void LoadSceneOperation::IntegrateMainThread()
         SetProgress(1.0f);
         return;
     }
+    if (scenes->GetSceneByHandle(m_Scene->GetHandle()) != m_Scene)
+    {
+        // The scene was dropped meanwhile (the player quit while it loaded): activating it would
+        // make an unlisted scene active. Its objects are destroyed unwoken instead.
+        m_AwakeFromLoadQueue.RegisterObjects();
+        for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+        {
+            for (const AwakeFromLoadQueue::Item& item : m_AwakeFromLoadQueue.GetBucketItems(bucket))
+            {
+                if (Object* object = FindLiveObject(item.instanceID))
+                    DestroySingleObject(object);
+            }
+        }
+        m_AwakeFromLoadQueue.Clear();
+        m_AwakeQueue.Release();
+        SetProgress(1.0f);
+        return;
+    }
     scenes->PushIntegratingScene(*m_Scene);
     m_AwakeQueue.Release();
     GetGlobalCallbacks().preloadingTick.Invoke(true);

@@ -203,3 +203,23 @@ TEST_F(SceneLoadTest, MissingOrCutLevelFileLogsAndCompletesWithWhatWasRead)
     }
     EXPECT_EQ(GetSceneManager()->GetActiveScene(), m_PlayerScene);
 }
+
+TEST_F(SceneLoadTest, SceneDroppedAtQuitWhileLoadingIsNeverActivated)
+{
+    SetBuildScenes({"Main"});
+    WriteScene(0, {"Bridge"});
+    LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Main", -1, 1, 0, false);
+    ASSERT_NE(operation, nullptr);
+    operation->SetAllowSceneActivation(false);
+    const int32_t handle = operation->GetScene()->GetHandle();
+    GetPreloadManager().UpdatePreloadingSingleStep(0, 0); // the loading thread takes it
+    for (int i = 0; i < 5000 && operation->GetStatus() != PreloadManagerOperation::kThreadWorkDone; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    GetSceneManager()->AbortLoadingScenesAtQuit();
+    GetPreloadManager().Stop(); // completes the taken load although its activation is held
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(GetSceneManager()->GetSceneByHandle(handle), nullptr);
+    EXPECT_EQ(GetSceneManager()->GetActiveScene(), m_PlayerScene);
+    EXPECT_EQ(FindNamed("Bridge"), nullptr) << "its objects were destroyed, not woken";
+    operation->Release();
+}
