@@ -16,6 +16,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
@@ -141,6 +142,7 @@ bool StartObjectModel(const StartupOptions& options)
 void StopObjectModel()
 {
     GetMessageHandler().Cleanup();
+    CleanupComponentRequirements();
     GetTypeManager().CallCleanupCallbacks();
 }
 
@@ -160,6 +162,8 @@ void StopJobSystem()
 bool StartModules(const StartupOptions&)
 {
     RegisterModules();
+    // The component relation tables read the modules' rows: rebuilt on the next query.
+    CleanupComponentRequirements();
     InitializeModules();
     return true;
 }
@@ -167,6 +171,7 @@ bool StartModules(const StartupOptions&)
 void StopModules()
 {
     CleanupModules();
+    CleanupComponentRequirements();
 }
 
 bool StartAsyncReads(const StartupOptions&)

@@ -4,52 +4,365 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/Format.h"
-#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Transform/Transform.h"
+#include "StandIns/ScriptRuntime/Class.h"
 
-Component* AddComponent(GameObject& gameObject, const TypeRecord* type)
+#include <cstring>
+
+namespace GameObjectUtilityLocal
 {
-    const int32_t gameObjectID = gameObject.GetInstanceID();
-    QUARN_FAIL_RETURN_IF(
-        type == nullptr || type->createFunction == nullptr || !type->IsDerivedFrom(Component::GetTypeStatic()), nullptr,
-        Format("AddComponent: '%s' is not a component class that can be created.",
-               type != nullptr ? type->name : "null")
-            .c_str(),
-        gameObjectID);
-    QUARN_FAIL_RETURN_IF(gameObject.IsDestroying(), nullptr,
-                         Format("AddComponent: game object '%s' is being destroyed.", gameObject.GetName()).c_str(),
-                         gameObjectID);
-    // The hierarchy hangs off the one transform at index 0: a second transform replaces it.
-    const bool isTransform = type->IsDerivedFrom(Transform::GetTypeStatic());
-    Transform* const existing = isTransform ? gameObject.QueryTransform() : nullptr;
-    QUARN_FAIL_RETURN_IF(existing != nullptr && existing->GetTypeRecord() == type, nullptr,
-                         Format("AddComponent: game object '%s' already has a %s.", gameObject.GetName(), type->name)
-                             .c_str(),
-                         gameObjectID);
+const AddComponentScriptHooks* s_ScriptHooks = nullptr;
 
-    Component* component = static_cast<Component*>(
-        Object::Produce(Component::GetTypeStatic(), type, 0, kMemBaseObject, ObjectCreationMode::Default));
-    QUARN_FAIL_RETURN_IF(component == nullptr, nullptr,
-                         Format("AddComponent: a component of class '%s' could not be created.", type->name).c_str(),
-                         gameObjectID);
-    if (existing != nullptr)
-    {
-        // Takes the old transform's place (father, children, slot); the old one is destroyed.
-        gameObject.ReplaceTransform(static_cast<Transform*>(component));
-        return FindLiveObject(component->GetInstanceID()) == component ? component : nullptr;
-    }
-    if (isTransform)
-        gameObject.InsertComponentAtFront(component);
+void Store(core::string* error, const core::string& text)
+{
+    if (error != nullptr)
+        *error = text;
+}
+
+bool IsScriptBehaviourType(const TypeRecord* type)
+{
+    return s_ScriptHooks != nullptr && s_ScriptHooks->isScriptBehaviourType != nullptr &&
+           s_ScriptHooks->isScriptBehaviourType(type);
+}
+
+// The first component (list order) whose class derives from `base`.
+Component* FirstDerivedFrom(const GameObject& gameObject, const TypeRecord* base)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i)), base))
+            return gameObject.GetComponentPtrAtIndex(i);
+    return nullptr;
+}
+
+bool PendingDerivesFrom(const ComponentAddList& pending, const TypeRecord* base)
+{
+    for (const ComponentToAdd& entry : pending)
+        if (entry.type->IsDerivedFrom(base))
+            return true;
+    return false;
+}
+
+bool CanAddAnotherOfType(const GameObject& gameObject, const TypeRecord* type)
+{
+    return FirstDerivedFrom(gameObject, type) == nullptr || ComponentAllowsMultiple(type);
+}
+
+// A transform class goes first; anything else is appended.
+void Place(GameObject& gameObject, Component& component)
+{
+    if (component.Is<Transform>())
+        gameObject.InsertComponentAtFront(&component);
     else
-        gameObject.AddComponentInternal(component);
-    component->Reset();
-    component->ResetFromSurroundings();
-    component->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+        gameObject.AddComponentInternal(&component);
+}
+} // namespace GameObjectUtilityLocal
 
+void SetAddComponentScriptHooks(const AddComponentScriptHooks* hooks)
+{
+    GameObjectUtilityLocal::s_ScriptHooks = hooks;
+}
+
+const AddComponentScriptHooks* GetAddComponentScriptHooks()
+{
+    return GameObjectUtilityLocal::s_ScriptHooks;
+}
+
+bool CheckRequiredTypeIsConcrete(const GameObject& gameObject, const TypeRecord* required, core::string* error)
+{
+    if (!required->isAbstract)
+        return true;
+    if (error != nullptr)
+    {
+        ComponentTypeList concrete(kMemTempAlloc);
+        GetTypeManager().FindAllDerivedTypes(required, concrete, true);
+        core::string names(kMemTempAlloc);
+        for (const TypeRecord* type : concrete)
+        {
+            if (!names.empty())
+                names += " or ";
+            names += Format("'%s'", type->name);
+        }
+        *error = Format("Adding component failed. Add required component of type %s to the game object '%s' first.",
+                        names.c_str(), gameObject.GetName());
+    }
+    return false;
+}
+
+bool CanAddComponent(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass,
+                     ComponentAddList& addList, ComponentAddList& pending, core::string* error)
+{
+    using namespace GameObjectUtilityLocal;
+    const char* goName = gameObject.GetName();
+    if (gameObject.IsDestroying())
+    {
+        Store(error, "Can't add component to object that is being destroyed.");
+        return false;
+    }
+    if (!type->IsDerivedFrom(Component::GetTypeStatic()))
+    {
+        Store(error, Format("Can't add component because '%s' is not derived from Component.", type->name));
+        return false;
+    }
+
+    const ComponentTypeList& conflicts = GetConflictingComponents(type);
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const uint32_t index = static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i));
+        for (const TypeRecord* conflict : conflicts)
+        {
+            if (TypeRecord::IsTypeIndexDerivedFrom(index, conflict))
+            {
+                Store(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' "
+                                    "derived component!",
+                                    type->name, goName, gameObject.GetComponentPtrAtIndex(i)->GetClassName()));
+                return false;
+            }
+        }
+    }
+    for (const ComponentToAdd& entry : pending)
+    {
+        for (const TypeRecord* conflict : conflicts)
+        {
+            if (entry.type->IsDerivedFrom(conflict))
+            {
+                Store(error, Format("Can't add component '%s' to %s because it conflicts with the '%s' derived "
+                                    "component!",
+                                    type->name, goName, conflict->name));
+                return false;
+            }
+        }
+    }
+    if (!CanAddAnotherOfType(gameObject, type))
+    {
+        Store(error, Format("Can't add component '%s' to %s because such a component is already added to the game "
+                            "object!",
+                            type->name, goName));
+        return false;
+    }
+    if (type->isAbstract)
+    {
+        Store(error, Format("Cannot add component of type '%s' because it is abstract. Add component of type that is "
+                            "derived from '%s' instead.",
+                            type->name, type->name));
+        return false;
+    }
+
+    pending.push_back(ComponentToAdd{type, scriptClass});
+
+    // Copied: a nested call may build the tables, and the list is walked while others recurse.
+    const ComponentTypeList required(GetRequiredComponents(type));
+    for (const TypeRecord* requirement : required)
+    {
+        if (FirstDerivedFrom(gameObject, requirement) != nullptr || PendingDerivesFrom(pending, requirement))
+            continue;
+        if (!CheckRequiredTypeIsConcrete(gameObject, requirement, error))
+            return false;
+        if (!CanAddComponent(gameObject, requirement, nullptr, addList, pending, error))
+            return false;
+    }
+
+    if (IsScriptBehaviourType(type) && s_ScriptHooks->canAddScript != nullptr &&
+        !s_ScriptHooks->canAddScript(gameObject, scriptClass, addList, pending, error))
+        return false;
+
+    addList.push_back(ComponentToAdd{type, scriptClass});
+    return true;
+}
+
+Component* AddComponent(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass,
+                        core::string* error)
+{
+    if (type == nullptr)
+        return nullptr;
+    ComponentAddList addList(kMemTempAlloc);
+    ComponentAddList pending(kMemTempAlloc);
+    if (!CanAddComponent(gameObject, type, scriptClass, addList, pending, error) || addList.empty())
+        return nullptr;
+
+    Component* last = nullptr;
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    for (const ComponentToAdd& entry : addList)
+    {
+        // A handler of an earlier add may have destroyed the game object.
+        if (FindLiveObject(gameObjectID) != &gameObject)
+            return nullptr;
+        core::string text(kMemTempAlloc);
+        last = AddComponentInternal(gameObject, entry.type, entry.scriptClass, error != nullptr ? &text : nullptr);
+        if (error != nullptr && !text.empty())
+            *error += text;
+    }
+    return last;
+}
+
+Component* ProduceComponent(const TypeRecord* type, core::string* error)
+{
+    Object* object = type->createFunction != nullptr
+                         ? Object::Produce(Component::GetTypeStatic(), type, 0, kMemBaseObject,
+                                           ObjectCreationMode::Default)
+                         : nullptr;
+    if (object == nullptr)
+    {
+        GameObjectUtilityLocal::Store(
+            error, Format("Failure to create component of type '%s' (0x%08X)", type->name, uint32_t(type->classID)));
+        return nullptr;
+    }
+    object->Reset();
+    return static_cast<Component*>(object);
+}
+
+Component* AddComponentInternal(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass,
+                                core::string* error)
+{
+    using namespace GameObjectUtilityLocal;
+    if (type == nullptr)
+        return nullptr;
+    if (type == Transform::GetTypeStatic() && gameObject.QueryComponentByExactType(type) != nullptr)
+    {
+        Store(error, Format("Can't add a %s component because one is already added.", type->name));
+        return nullptr;
+    }
+    Component* component = ProduceComponent(type, error);
+    if (component == nullptr)
+        return nullptr;
     const int32_t componentID = component->GetInstanceID();
+
+    if (component->Is<Transform>())
+    {
+        if (gameObject.QueryTransform() == nullptr)
+        {
+            gameObject.InsertComponentAtFront(component);
+            component->Reset();
+            component->ResetFromSurroundings();
+        }
+        else
+        {
+            // Takes the old transform's father, children, scene-root place and slot; the old one goes.
+            gameObject.ReplaceTransform(static_cast<Transform*>(component));
+        }
+    }
+    else
+    {
+        gameObject.AddComponentInternal(component);
+        if (IsScriptBehaviourType(type))
+        {
+            if (s_ScriptHooks->bindScript != nullptr && !s_ScriptHooks->bindScript(*component, scriptClass, error))
+            {
+                if (FindLiveObject(componentID) == component)
+                {
+                    const int32_t index = gameObject.GetComponentIndex(component);
+                    if (index >= 0)
+                        gameObject.RemoveComponentAtIndex(static_cast<size_t>(index));
+                    DestroySingleObject(component);
+                }
+                return nullptr;
+            }
+            if (FindLiveObject(componentID) != component)
+                return nullptr;
+        }
+        component->Reset();
+        component->ResetFromSurroundings();
+    }
+    // Reset code (a script's) may have destroyed it.
+    if (FindLiveObject(componentID) != component)
+        return nullptr;
+
     MessageData data;
     data.SetData<Object*>(component, Component::GetTypeStatic());
     gameObject.SendMessageAny(kOnDidAddComponent, data);
+    if (FindLiveObject(componentID) != component)
+        return nullptr;
+    component->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
     return FindLiveObject(componentID) == component ? component : nullptr;
+}
+
+Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type)
+{
+    if (type == nullptr)
+        return nullptr;
+    Component* component = ProduceComponent(type, nullptr);
+    if (component == nullptr)
+        return nullptr;
+    // The transform stays first, where the hierarchy code looks for it.
+    GameObjectUtilityLocal::Place(gameObject, *component);
+    component->Reset();
+    component->ResetFromSurroundings();
+    component->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    return component;
+}
+
+void ResetAndAwakeObject(Object& object)
+{
+    object.Reset();
+    object.ResetFromSurroundings();
+    object.AwakeFromLoad(AwakeFromLoadMode::Default);
+}
+
+Component* AddComponentByName(GameObject& gameObject, const char* className, core::string* error)
+{
+    using namespace GameObjectUtilityLocal;
+    if (className == nullptr)
+        className = "";
+    constexpr char kPrefix[] = "QuarnEngine.";
+    if (std::strncmp(className, kPrefix, sizeof(kPrefix) - 1) == 0)
+        className += sizeof(kPrefix) - 1;
+
+    const TypeRecord* type = GetTypeManager().FindTypeByName(className);
+    if (type != nullptr && type->IsDerivedFrom(Component::GetTypeStatic()))
+        return AddComponent(gameObject, type, nullptr, error);
+
+    if (s_ScriptHooks != nullptr && s_ScriptHooks->findScriptClassByName != nullptr)
+    {
+        if (ScriptingClassPtr scriptClass = s_ScriptHooks->findScriptClassByName(className))
+        {
+            if (const TypeRecord* behaviour = GetTypeManager().FindTypeByName("MonoBehaviour"))
+                return AddComponent(gameObject, behaviour, scriptClass, error);
+        }
+    }
+    Store(error, type != nullptr ? Format("Can't add component because '%s' is not derived from Component.", className)
+                                 : Format("Can't add component because class '%s' doesn't exist!", className));
+    return nullptr;
+}
+
+void AddComponentsByName(GameObject& gameObject, const char* const* classNames)
+{
+    if (classNames == nullptr)
+        return;
+    for (; *classNames != nullptr; ++classNames)
+    {
+        core::string error(kMemTempAlloc);
+        if (AddComponentByName(gameObject, *classNames, &error) == nullptr)
+            ErrorString(error.c_str());
+    }
+}
+
+GameObject& CreateGameObjectWithComponents(const char* name, bool activate, uint32_t hideFlags,
+                                           const char* const* componentNames)
+{
+    GameObject* gameObject = Object::Produce<GameObject>(0, kMemBaseObject);
+    gameObject->SetHideFlags(hideFlags);
+    gameObject->Reset();
+    gameObject->SetName(name);
+    gameObject->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    if (activate)
+        gameObject->Activate();
+    AddComponentsByName(*gameObject, componentNames);
+    return *gameObject;
+}
+
+GameObject& CreateActiveGameObjectWithComponents(const char* name, const char* const* componentNames)
+{
+    return CreateGameObjectWithComponents(name, true, 0, componentNames);
+}
+
+bool ComponentMatchesScriptClass(const Component& component, ScriptingClassPtr scriptClass)
+{
+    const AddComponentScriptHooks* hooks = GameObjectUtilityLocal::s_ScriptHooks;
+    if (scriptClass == nullptr || hooks == nullptr || hooks->getComponentScriptClass == nullptr)
+        return false;
+    ScriptingClassPtr own = hooks->getComponentScriptClass(component);
+    return own != nullptr && (own == scriptClass || own->IsSubclassOf(scriptClass));
 }
