@@ -7,8 +7,12 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -18,6 +22,7 @@ void RegisterEngineClasses()
 {
     RegisterMessageParameterTypes();
     EditorExtension::RegisterClass("Core");
+    NamedObject::RegisterClass("Core");
     GameObject::RegisterClass("Core");
     Component::RegisterClass("Core");
     Behaviour::RegisterClass("Core");
@@ -27,5 +32,8 @@ void RegisterEngineClasses()
     GlobalGameManager::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
     TimeManager::RegisterClass("Core");
+    TagManager::RegisterClass("Core");
+    PreloadData::RegisterClass("Core");
+    DelayedCallManager::RegisterClass("Core");
     InputManager::RegisterClass("Core");
 }

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/GameCode/GameManagerLoading.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/EngineLogSink.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -186,6 +187,13 @@ bool StartPersistentManager(const StartupOptions&)
     return true;
 }
 
+// The managers arrive with the data files (LoadStartupGameManagers); the clean-up destroys what the
+// table holds while the persistent manager still exists.
+bool StartGameManagerTable(const StartupOptions&)
+{
+    return true;
+}
+
 bool EnterDataFolder(const StartupOptions& options)
 {
     GetFileSystem().SetCurrentDirectory(options.dataFolder);
@@ -230,6 +238,7 @@ const Step kSteps[] = {
     {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
     {"asynchronous reads", StartupStage::EngineNoGraphics, &StartAsyncReads, &CleanupAsyncReadManager},
     {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
+    {"game managers", StartupStage::EngineNoGraphics, &StartGameManagerTable, &DestroyGameManagers},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
     {"class set-up", StartupStage::EngineNoGraphics, &FinishClassSetUp, nullptr},

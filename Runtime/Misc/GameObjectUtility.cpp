@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ComponentRequirement.h"
@@ -365,4 +366,124 @@ bool ComponentMatchesScriptClass(const Component& component, ScriptingClassPtr s
         return false;
     ScriptingClassPtr own = hooks->getComponentScriptClass(component);
     return own != nullptr && (own == scriptClass || own->IsSubclassOf(scriptClass));
+}
+
+namespace GameObjectUtilityCpp
+{
+void MarkHierarchyDestroying(GameObject& gameObject)
+{
+    gameObject.WillDestroyGameObject();
+    if (Transform* transform = gameObject.QueryTransform())
+    {
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                MarkHierarchyDestroying(*child);
+        }
+    }
+}
+
+// Children first (their IDs are collected before any is destroyed: destroying one edits the list),
+// then the components from the last (the transform at index 0 goes last), then the game object.
+void DestroyHierarchy(GameObject& gameObject)
+{
+    dynamic_array<int32_t> children(kMemTempAlloc);
+    if (Transform* transform = gameObject.QueryTransform())
+    {
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                children.push_back(child->GetInstanceID());
+        }
+    }
+    for (int32_t childID : children)
+    {
+        if (GameObject* child = DynamicObjectCast<GameObject>(FindLiveObject(childID)))
+            DestroyHierarchy(*child);
+    }
+    GameObject::Container& components = gameObject.GetComponentContainerInternal();
+    while (!components.empty())
+    {
+        Component* component = components.back().component;
+        components.pop_back();
+        DestroySingleObject(component);
+    }
+    DestroySingleObject(&gameObject);
+}
+
+bool ParentIsActivating(const GameObject& gameObject)
+{
+    Transform* transform = gameObject.QueryTransform();
+    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    GameObject* parentObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    return parentObject != nullptr &&
+           (parentObject->GetActivationState() & GameObject::kActivationInProgressMask) != 0;
+}
+
+int DestroyGameObject(GameObject& gameObject)
+{
+    const int32_t id = gameObject.GetInstanceID();
+    QUARN_FAIL_RETURN_IF(gameObject.IsDestroying(), 0,
+                         "Destroying object multiple times. Don't use DestroyImmediate on the same object in "
+                         "OnDisable or OnDestroy.",
+                         id);
+    QUARN_FAIL_RETURN_IF((gameObject.GetActivationState() & GameObject::kActivationInProgressMask) != 0, 0,
+                         "Cannot destroy GameObject while it is being activated or deactivated.", id);
+    QUARN_FAIL_RETURN_IF(ParentIsActivating(gameObject), 0,
+                         "Cannot destroy GameObject while it's parent is being activated or deactivated.", id);
+    if (gameObject.IsActive())
+        gameObject.Deactivate(DeactivateOperation::DestroyGameObject);
+    // A handler of the deactivation may have destroyed it already.
+    if (FindLiveObject(id) != &gameObject)
+        return 1;
+    MarkHierarchyDestroying(gameObject);
+    DestroyHierarchy(gameObject);
+    return 1;
+}
+
+int DestroyComponent(Component& component)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        DestroySingleObject(&component);
+        return 1;
+    }
+    const int32_t id = component.GetInstanceID();
+    QUARN_FAIL_RETURN_IF(gameObject->IsDestroying(), 0,
+                         "Destroying object multiple times. Don't use DestroyImmediate on the same object in "
+                         "OnDisable or OnDestroy.",
+                         id);
+    QUARN_FAIL_RETURN_IF((gameObject->GetActivationState() & GameObject::kActivationInProgressMask) != 0, 0,
+                         "Cannot destroy Component while GameObject is being activated or deactivated.", id);
+    QUARN_FAIL_RETURN_IF(component.Is<Transform>() && gameObject->QueryTransform() == &component, 0,
+                         Format("Can't destroy %s component of '%s'. If you want to destroy the game object, please "
+                                "call 'Destroy' on the game object instead. Destroying the %s component is not "
+                                "allowed.",
+                                component.GetClassName(), gameObject->GetName(), component.GetClassName())
+                             .c_str(),
+                         id);
+    if (gameObject->IsActive())
+        component.Deactivate(DeactivateOperation::DestroyComponent);
+    if (FindLiveObject(id) != &component)
+        return 1;
+    const int32_t index = gameObject->GetComponentIndex(&component);
+    if (index >= 0)
+        gameObject->RemoveComponentAtIndex(static_cast<size_t>(index));
+    if (FindLiveObject(id) == &component)
+        DestroySingleObject(&component);
+    return 1;
+}
+} // namespace GameObjectUtilityCpp
+
+int DestroyObjectHighLevel(Object* object, bool forced)
+{
+    if (object == nullptr)
+        return 0;
+    if (GameObject* gameObject = DynamicObjectCast<GameObject>(object))
+        return GameObjectUtilityCpp::DestroyGameObject(*gameObject);
+    if (Component* component = DynamicObjectCast<Component>(object))
+        return GameObjectUtilityCpp::DestroyComponent(*component);
+    DestroySingleObject(object);
+    return 1;
 }

@@ -91,3 +91,13 @@ void ResetAndAwakeObject(Object& object);
 Quarn::Component* ProduceComponent(const TypeRecord* type, core::string* error);
 // True when the component's script class is `scriptClass` or derives from it.
 bool ComponentMatchesScriptClass(const Quarn::Component& component, ScriptingClassPtr scriptClass);
+
+// The script-facing destroy, at once. A game object is deactivated (as being destroyed), marked as
+// being destroyed with its whole hierarchy, then destroyed children first, each with its components.
+// A component of an active game object is deactivated first; a component leaves its game object's
+// list (with "OnDidRemoveComponent") and is destroyed. Any other object is destroyed alone.
+// Refused, with a logged error and 0: an object already being destroyed, a game object (or a
+// component's game object) while it or its parent is being activated or deactivated, and a
+// game object's transform (destroy the game object instead). Returns 1 when the object is gone.
+// `forced` skips nothing yet: no component requirement exists to check.
+int DestroyObjectHighLevel(Object* object, bool forced = false);

@@ -162,6 +162,10 @@ public:
     // copy's slots. The copied slots' owners must be set already.
     static void RebuildClonedHierarchyLinks(TransformHierarchy& hierarchy, const Transform* const* sourceTransforms,
                                             const int32_t* slotMap, int32_t firstSlot);
+    // The clone service, after copying a subtree into this transform's free slots (first..last,
+    // parent slot and links rebuilt): `root` becomes the last child, its slots join the chain after
+    // `after` (this transform's last descendant before the copy) and every ancestor's count grows.
+    void AdoptClonedSubtree(Transform& root, int32_t after, int32_t firstSlot, int32_t lastSlot);
     // The destroy path, after a root left its scene's root list.
     void DetachForDestroy();
     // This transform (unattached) takes `old`'s father, children, scene link and slot.

@@ -320,6 +320,14 @@ void Transform::RebuildClonedHierarchyLinks(TransformHierarchy& hierarchy, const
     }
 }
 
+void Transform::AdoptClonedSubtree(Transform& root, int32_t after, int32_t firstSlot, int32_t lastSlot)
+{
+    TransformHierarchy& hierarchy = *m_HierarchySlot.hierarchy;
+    m_Children.push_back(&root);
+    LinkSlotRangeAfter(hierarchy, after, firstSlot, lastSlot);
+    AddSubtreeSize(hierarchy, static_cast<int32_t>(m_HierarchySlot.index), hierarchy.subtreeSize[firstSlot]);
+}
+
 void Transform::DetachForDestroy()
 {
     using namespace TransformHierarchyChangeKind;

@@ -12,6 +12,7 @@ constexpr TypeAttributeEntry kTestObjectBAttributes[] = {MakeTypeAttribute(kMark
 QUARN_IMPLEMENT_OBJECT_WITH_ATTRIBUTES(TestObjectB, kTestObjectBClassID, "", TypeFlags::None,
                                        TestObjectsCpp::kTestObjectBAttributes)
 QUARN_IMPLEMENT_OBJECT(TestObjectAChild, kTestObjectAChildClassID, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(TestNamedAsset, kTestNamedAssetClassID, "", TypeFlags::None)
 
 int32_t TestObjectA::s_InitializeCount = 0;
 
@@ -40,4 +41,5 @@ void RegisterTestObjectClasses()
     TestObjectA::RegisterClass("Test");
     TestObjectB::RegisterClass("Test");
     TestObjectAChild::RegisterClass("Test");
+    TestNamedAsset::RegisterClass("Test");
 }

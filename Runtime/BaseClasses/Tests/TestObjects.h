@@ -4,6 +4,7 @@
 //                             -> TestObjectB
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 
 #include <cstdint>
 
@@ -58,5 +59,14 @@ constexpr int32_t kTestObjectBaseClassID = 900000;
 constexpr int32_t kTestObjectAClassID = 900001;
 constexpr int32_t kTestObjectBClassID = 900002;
 constexpr int32_t kTestObjectAChildClassID = 900003;
+
+// A named asset with no fields of its own.
+class TestNamedAsset : public NamedObject
+{
+    QUARN_DECLARE_OBJECT(TestNamedAsset, NamedObject)
+public:
+    TestNamedAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+};
+constexpr int32_t kTestNamedAssetClassID = 900004;
 
 void RegisterTestObjectClasses();

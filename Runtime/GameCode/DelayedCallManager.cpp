@@ -1,0 +1,228 @@
+#include "Runtime/GameCode/DelayedCallManager.h"
+
+#include "Runtime/BaseClasses/BaseBehaviourManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+
+#include <algorithm>
+
+QUARN_IMPLEMENT_OBJECT(DelayedCallManager, 98, "", TypeFlags::None)
+
+namespace DelayedCallManagerCpp
+{
+struct Clock
+{
+    double base = 0.0;
+    double now = 0.0;
+    int32_t frameCount = 0;
+};
+
+Clock ReadClock(int32_t mode)
+{
+    Clock clock;
+    const TimeManager* time = GetTimeManagerIfExists();
+    if (time == nullptr)
+        return clock;
+    const bool fixed = (mode & DelayedCallManager::kDelayedFixedStep) != 0;
+    const bool frame = (mode & DelayedCallManager::kDelayedFrame) != 0;
+    if (fixed && frame)
+        clock.base = std::min(time->GetFixedTime(), time->GetFrameTime());
+    else if (fixed)
+        clock.base = time->GetFixedTime();
+    else if (frame)
+        clock.base = time->GetFrameTime();
+    else
+        clock.base = time->GetCurTime();
+    clock.now = time->GetCurTime();
+    clock.frameCount = time->GetFrameCount();
+    return clock;
+}
+
+int32_t DestroyObjectCallback(Object* object, void* userData)
+{
+    DestroyObjectHighLevel(object, false);
+    return 0;
+}
+} // namespace DelayedCallManagerCpp
+
+DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Calls(LabelAllocator<std::pair<const double, ScheduledCall>>(label)),
+      m_WalkNext(m_Calls.end())
+{
+}
+
+void DelayedCallManager::ScheduleCall(Callback callback, int32_t objectInstanceID, void* userData,
+                                      CleanupFunction cleanup, int32_t mode, float delay, float repeatRate)
+{
+    const DelayedCallManagerCpp::Clock clock = DelayedCallManagerCpp::ReadClock(mode);
+    ScheduledCall call;
+    call.frame = (mode & kDelayedNextFrame) != 0 ? clock.frameCount + 1 : -1;
+    call.repeatRate = repeatRate;
+    call.repeat = repeatRate != 0.0f;
+    call.userData = userData;
+    call.callback = callback;
+    call.cleanup = cleanup;
+    call.objectInstanceID = objectInstanceID;
+    call.mode = mode;
+    call.timeStamp = m_PassCount;
+    m_Calls.emplace(clock.base + static_cast<double>(delay), call);
+}
+
+DelayedCallManager::CallSet::iterator DelayedCallManager::Erase(CallSet::iterator it)
+{
+    if (it == m_WalkNext)
+        ++m_WalkNext;
+    return m_Calls.erase(it);
+}
+
+void DelayedCallManager::CancelCalls(int32_t objectInstanceID, Callback callback, MatchFunction match,
+                                     void* matchUserData)
+{
+    for (auto it = m_Calls.begin(); it != m_Calls.end();)
+    {
+        const ScheduledCall call = it->second;
+        const bool matches = call.objectInstanceID == objectInstanceID && call.callback == callback &&
+                             (match == nullptr || match(call.userData, matchUserData));
+        if (!matches)
+        {
+            ++it;
+            continue;
+        }
+        it = Erase(it);
+        // The clean-up may cancel further entries: continue from a position it cannot have freed.
+        if (call.cleanup != nullptr)
+        {
+            const double time = it != m_Calls.end() ? it->first : 0.0;
+            const bool atEnd = it == m_Calls.end();
+            call.cleanup(call.userData);
+            it = atEnd ? m_Calls.end() : m_Calls.lower_bound(time);
+        }
+    }
+}
+
+void DelayedCallManager::CancelCallsEither(int32_t objectInstanceID, Callback callbackA, Callback callbackB)
+{
+    CancelCalls(objectInstanceID, callbackA);
+    CancelCalls(objectInstanceID, callbackB);
+}
+
+bool DelayedCallManager::HasScheduledCall(int32_t objectInstanceID, Callback callback, MatchFunction match,
+                                          void* matchUserData) const
+{
+    for (const auto& [time, call] : m_Calls)
+    {
+        if (call.objectInstanceID == objectInstanceID && call.callback == callback &&
+            (match == nullptr || match(call.userData, matchUserData)))
+            return true;
+    }
+    return false;
+}
+
+void DelayedCallManager::Update(int32_t modeMask)
+{
+    struct Context
+    {
+        DelayedCallManager* manager;
+        int32_t modeMask;
+    };
+    Context context{this, modeMask};
+    const BehaviourWalkBody body = [](void* data) {
+        Context* c = static_cast<Context*>(data);
+        c->manager->UpdateCalls(c->modeMask);
+    };
+    // The script layer installs its scratch-memory scope for walks that call scripts.
+    if (const BehaviourWalkScopeFunction scope = GetBehaviourWalkScope())
+        scope(body, &context);
+    else
+        body(&context);
+}
+
+void DelayedCallManager::UpdateCalls(int32_t modeMask)
+{
+    const DelayedCallManagerCpp::Clock clock = DelayedCallManagerCpp::ReadClock(0);
+    ++m_PassCount;
+    auto it = m_Calls.begin();
+    while (it != m_Calls.end() && clock.now >= it->first)
+    {
+        m_WalkNext = std::next(it);
+        const ScheduledCall call = it->second;
+        const bool runs = (call.mode & modeMask) != 0 && call.timeStamp != m_PassCount && clock.frameCount >= call.frame;
+        if (runs)
+        {
+            // Objects are never loaded for a call: only live ones count.
+            Object* object = call.objectInstanceID != 0 ? FindLiveObject(call.objectInstanceID) : nullptr;
+            if (object == nullptr)
+            {
+                Erase(it);
+                if (call.cleanup != nullptr)
+                    call.cleanup(call.userData);
+            }
+            else if (call.repeat)
+            {
+                // Counted from the previous due time, so the rate does not drift.
+                ScheduledCall next = call;
+                if ((call.mode & kDelayedNextFrame) != 0)
+                    next.frame = clock.frameCount + 1;
+                const double nextTime = it->first + static_cast<double>(call.repeatRate);
+                Erase(it);
+                m_Calls.emplace(nextTime, next);
+                call.callback(object, call.userData);
+            }
+            else
+            {
+                Erase(it);
+                const int32_t result = call.callback(object, call.userData);
+                if (call.cleanup != nullptr && result == 1)
+                    call.cleanup(call.userData);
+            }
+        }
+        it = m_WalkNext;
+    }
+    m_WalkNext = m_Calls.end();
+}
+
+void DelayedCallManager::RunAndClearAll()
+{
+    // Always the current first entry: callbacks and clean-ups may remove others.
+    while (!m_Calls.empty())
+    {
+        auto first = m_Calls.begin();
+        const ScheduledCall call = first->second;
+        Erase(first);
+        if ((call.mode & kDelayedOnClear) != 0 && call.objectInstanceID != 0)
+        {
+            if (Object* object = FindLiveObject(call.objectInstanceID))
+                call.callback(object, call.userData);
+        }
+        if (call.cleanup != nullptr)
+            call.cleanup(call.userData);
+    }
+    m_WalkNext = m_Calls.end();
+}
+
+void DelayedCallManager::PreDestroyCleanup()
+{
+    RunAndClearAll();
+    Super::PreDestroyCleanup();
+}
+
+DelayedCallManager& GetDelayedCallManager()
+{
+    return *static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManagerSlot));
+}
+
+DelayedCallManager* GetDelayedCallManagerIfExists()
+{
+    return static_cast<DelayedCallManager*>(GetManagerPtrFromContext(kDelayedCallManagerSlot));
+}
+
+void DestroyObjectAfterDelay(Object* object, float delay)
+{
+    using Manager = DelayedCallManager;
+    GetDelayedCallManager().ScheduleCall(&DelayedCallManagerCpp::DestroyObjectCallback,
+                                         object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr,
+                                         Manager::kDelayedFixedStep | Manager::kDelayedFrame | Manager::kDelayedOnClear,
+                                         delay, 0.0f);
+}

@@ -1,0 +1,297 @@
+// Delayed calls: due times and frames, the order of equal times, repetition, the step masks, changes
+// made from inside callbacks, clean-ups, calls of destroyed objects, clearing, and delayed destroys.
+#include "Runtime/BaseClasses/BaseBehaviourManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Scripting/ManagedTempMemScope.h"
+
+#include <functional>
+
+namespace DelayedCallManagerTestsLocal
+{
+using Manager = DelayedCallManager;
+
+// Every call logs its user data (a label) and runs the shared hook.
+std::vector<std::string> g_Calls;
+std::vector<std::string> g_Cleanups;
+std::function<void(const std::string&)> g_OnCall;
+int32_t g_Result = 0;
+
+int32_t LogCall(Object* object, void* userData)
+{
+    const std::string label = static_cast<const char*>(userData);
+    g_Calls.push_back(label);
+    if (g_OnCall)
+        g_OnCall(label);
+    return g_Result;
+}
+
+void LogCleanup(void* userData)
+{
+    g_Cleanups.push_back(static_cast<const char*>(userData));
+}
+
+bool SameLabel(void* entryUserData, void* matchUserData)
+{
+    return std::string(static_cast<const char*>(entryUserData)) == static_cast<const char*>(matchUserData);
+}
+
+class DelayedCallTest : public GameCodeTest
+{
+protected:
+    void SetUp() override
+    {
+        g_Calls.clear();
+        g_Cleanups.clear();
+        g_OnCall = nullptr;
+        g_Result = 0;
+        owner = Object::Produce<ReferrerAsset>();
+        // Past the reset frame and the nominal one: from here frames take the real time.
+        Frame(0.02);
+        Frame(0.02);
+    }
+    void TearDown() override
+    {
+        g_OnCall = nullptr;
+        calls.Destroy();
+        DestroySingleObject(FindLiveObject(ownerID()));
+        GameCodeTest::TearDown();
+    }
+    int32_t ownerID() const { return owner->GetInstanceID(); }
+
+    void Schedule(const char* label, int32_t mode, float delay, float repeatRate = 0.0f, int32_t objectID = 0)
+    {
+        calls->ScheduleCall(&LogCall, objectID != 0 ? objectID : ownerID(), const_cast<char*>(label), &LogCleanup,
+                            mode, delay, repeatRate);
+    }
+    // One frame of `real` seconds: the clock, the fixed steps (each running fixed-step calls), then
+    // the frame calls.
+    void Frame(double real)
+    {
+        clock.Advance(real);
+        time->Update();
+        while (time->StepFixedTime())
+            calls->Update(Manager::kDelayedFixedStep);
+        calls->Update(Manager::kDelayedFrame);
+    }
+
+    FakeEngineClock clock;
+    ScopedManager<TimeManager> time{kTimeManagerSlot};
+    ScopedManager<DelayedCallManager> calls{kDelayedCallManagerSlot};
+    ReferrerAsset* owner = nullptr;
+};
+} // namespace DelayedCallManagerTestsLocal
+using namespace DelayedCallManagerTestsLocal;
+
+TEST_F(DelayedCallTest, CallRunsOnceInTheFirstFrameStepAfterItsDelay)
+{
+    Schedule("late", Manager::kDelayedFrame, 0.1f);
+    Frame(0.05);
+    EXPECT_TRUE(g_Calls.empty());
+    Frame(0.06);
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"late"});
+    Frame(0.5);
+    EXPECT_EQ(g_Calls.size(), 1u);
+    EXPECT_EQ(calls->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallTest, CallsDueTogetherRunInTimeOrderThenInTheOrderTheyWereMade)
+{
+    Schedule("b", Manager::kDelayedFrame, 0.04f);
+    Schedule("c", Manager::kDelayedFrame, 0.04f);
+    Schedule("a", Manager::kDelayedFrame, 0.01f);
+    Schedule("d", Manager::kDelayedFrame, 0.04f);
+    Frame(0.05);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(DelayedCallTest, StepRunsOnlyTheCallsOfItsMode)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t mask;
+        bool runs;
+    };
+    const Case cases[] = {
+        {Manager::kDelayedFrame, Manager::kDelayedFrame, true},
+        {Manager::kDelayedFrame, Manager::kDelayedFixedStep, false},
+        {Manager::kDelayedFixedStep, Manager::kDelayedFixedStep, true},
+        {Manager::kDelayedStartupStep, Manager::kDelayedFrame, false},
+        {Manager::kDelayedStartupStep | Manager::kDelayedFrame, Manager::kDelayedStartupStep, true},
+        {Manager::kDelayedEndOfFrame, Manager::kDelayedEndOfFrame, true},
+        {Manager::kDelayedAfterSceneLoad, Manager::kDelayedEndOfFrame, false},
+    };
+    for (const Case& c : cases)
+    {
+        g_Calls.clear();
+        calls->RunAndClearAll();
+        g_Cleanups.clear();
+        Schedule("x", c.mode, -1.0f);
+        calls->Update(c.mask);
+        EXPECT_EQ(!g_Calls.empty(), c.runs) << "mode " << c.mode << " mask " << c.mask;
+    }
+}
+
+TEST_F(DelayedCallTest, CallMadeDuringAnUpdateWaitsForTheNextUpdate)
+{
+    g_OnCall = [this](const std::string& label) {
+        if (label == "first")
+            Schedule("made inside", Manager::kDelayedFrame, 0.0f);
+    };
+    Schedule("first", Manager::kDelayedFrame, 0.0f);
+    calls->Update(Manager::kDelayedFrame);
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"first"});
+    calls->Update(Manager::kDelayedFrame);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"first", "made inside"}));
+}
+
+TEST_F(DelayedCallTest, NextFrameCallWaitsForTheNextFrameEvenWhenDue)
+{
+    Schedule("next", Manager::kDelayedFrame | Manager::kDelayedNextFrame, -1.0f);
+    calls->Update(Manager::kDelayedFrame);
+    calls->Update(Manager::kDelayedFrame);
+    EXPECT_TRUE(g_Calls.empty()) << "the same frame";
+    Frame(0.01);
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"next"});
+}
+
+TEST_F(DelayedCallTest, RepeatingCallKeepsItsRateAndRunsAgainWhenItsCopySortsAfterTheWalk)
+{
+    Schedule("tick", Manager::kDelayedFrame, 0.1f, 0.1f); // due at 0.12, then every 0.1 s
+    Schedule("other", Manager::kDelayedFrame, 0.25f);     // due at 0.27
+    Schedule("end", Manager::kDelayedFrame, 100.0f);
+    Frame(0.11); // now 0.13
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"tick"});
+    // A long frame (now 0.43): the copy due at 0.32 sorts after the walk's next entry ("other") and
+    // runs again; the copy due at 0.42 sorts before "end", where the walk stops.
+    g_Calls.clear();
+    Frame(0.3);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"tick", "other", "tick"}));
+    g_Calls.clear();
+    Frame(0.05); // now 0.48: the one at 0.42
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"tick"});
+    Frame(0.03); // now 0.51: counted from the previous due time, the next one is at 0.52
+    EXPECT_EQ(g_Calls.size(), 1u);
+    Frame(0.02);
+    EXPECT_EQ(g_Calls.size(), 2u);
+    EXPECT_TRUE(g_Cleanups.empty()) << "a repetition never runs the clean-up";
+}
+
+TEST_F(DelayedCallTest, CancellingTheWalksNextEntryFromACallbackSkipsIt)
+{
+    static const char* kVictim = "victim";
+    g_OnCall = [this](const std::string& label) {
+        if (label == "canceller")
+            calls->CancelCalls(ownerID(), &LogCall, &SameLabel, const_cast<char*>(kVictim));
+    };
+    Schedule("canceller", Manager::kDelayedFrame, 0.0f);
+    Schedule(kVictim, Manager::kDelayedFrame, 0.0f);
+    Schedule("after", Manager::kDelayedFrame, 0.0f);
+    Frame(0.01);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"canceller", "after"}));
+    EXPECT_EQ(g_Cleanups, std::vector<std::string>{"victim"});
+}
+
+TEST_F(DelayedCallTest, OneShotResultDecidesWhetherTheCleanupRuns)
+{
+    g_Result = 0;
+    Schedule("kept", Manager::kDelayedFrame, 0.0f);
+    Frame(0.01);
+    EXPECT_TRUE(g_Cleanups.empty());
+    g_Result = 1;
+    Schedule("released", Manager::kDelayedFrame, 0.0f);
+    Frame(0.01);
+    EXPECT_EQ(g_Cleanups, std::vector<std::string>{"released"});
+}
+
+TEST_F(DelayedCallTest, CallOfADestroyedObjectIsDroppedWithItsCleanupAtItsDueTime)
+{
+    ReferrerAsset* other = Object::Produce<ReferrerAsset>();
+    const int32_t otherID = other->GetInstanceID();
+    Schedule("gone", Manager::kDelayedFrame, 0.05f, 0.0f, otherID);
+    DestroySingleObject(other);
+    Frame(0.01);
+    EXPECT_TRUE(g_Cleanups.empty()) << "not due yet";
+    Frame(0.05);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_EQ(g_Cleanups, std::vector<std::string>{"gone"});
+    EXPECT_EQ(calls->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallTest, CancelHasAndEitherMatchObjectCallbackAndUserData)
+{
+    Schedule("a", Manager::kDelayedFrame, 1.0f);
+    Schedule("b", Manager::kDelayedFrame, 1.0f);
+    EXPECT_TRUE(calls->HasScheduledCall(ownerID(), &LogCall));
+    EXPECT_TRUE(calls->HasScheduledCall(ownerID(), &LogCall, &SameLabel, const_cast<char*>("b")));
+    EXPECT_FALSE(calls->HasScheduledCall(ownerID(), &LogCall, &SameLabel, const_cast<char*>("z")));
+    EXPECT_FALSE(calls->HasScheduledCall(ownerID() + 2, &LogCall));
+
+    calls->CancelCalls(ownerID() + 2, &LogCall);
+    EXPECT_EQ(calls->GetCallCount(), 2u) << "another object's calls stay";
+    calls->CancelCallsEither(ownerID(), nullptr, &LogCall);
+    EXPECT_EQ(calls->GetCallCount(), 0u);
+    EXPECT_EQ(g_Cleanups, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(DelayedCallTest, ClearingRunsOnClearCallsOfLiveObjectsAndEveryCleanup)
+{
+    ReferrerAsset* other = Object::Produce<ReferrerAsset>();
+    const int32_t otherID = other->GetInstanceID();
+    Schedule("on clear", Manager::kDelayedFrame | Manager::kDelayedOnClear, 10.0f);
+    Schedule("plain", Manager::kDelayedFrame, 10.0f);
+    Schedule("on clear, object gone", Manager::kDelayedOnClear, 10.0f, 0.0f, otherID);
+    DestroySingleObject(other);
+    calls.Destroy();
+    EXPECT_EQ(GetDelayedCallManagerIfExists(), nullptr) << "a destroyed manager leaves its slot";
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"on clear"});
+    EXPECT_EQ(g_Cleanups, (std::vector<std::string>{"on clear", "plain", "on clear, object gone"}));
+}
+
+TEST_F(DelayedCallTest, CallsRunInsideAScratchMemoryScope)
+{
+    bool inScope = false;
+    g_OnCall = [&inScope](const std::string&) { inScope = ManagedTempMemScope::GetCurrent() != nullptr; };
+    Schedule("x", Manager::kDelayedFrame, 0.0f);
+    ASSERT_NE(GetBehaviourWalkScope(), nullptr) << "the scripting layer installs its scope at start-up";
+    Frame(0.01);
+    EXPECT_TRUE(inScope);
+    EXPECT_EQ(ManagedTempMemScope::GetCurrent(), nullptr);
+}
+
+TEST_F(DelayedCallTest, DelayedDestroyDestroysTheObjectAfterItsDelay)
+{
+    GameObject* doomed = MakeGameObject("Doomed");
+    GameObject* child = MakeGameObject("Child", doomed);
+    const int32_t doomedID = doomed->GetInstanceID();
+    const int32_t childID = child->GetInstanceID();
+    DestroyObjectAfterDelay(doomed, 0.1f);
+    Frame(0.05);
+    EXPECT_NE(FindLiveObject(doomedID), nullptr);
+    Frame(0.06);
+    EXPECT_EQ(FindLiveObject(doomedID), nullptr);
+    EXPECT_EQ(FindLiveObject(childID), nullptr) << "destroyed with its hierarchy";
+}
+
+TEST_F(DelayedCallTest, DelayedDestroyWithoutDelayRunsAtTheNextFixedOrFrameStep)
+{
+    ReferrerAsset* asset = Object::Produce<ReferrerAsset>();
+    const int32_t id = asset->GetInstanceID();
+    DestroyObjectAfterDelay(asset, 0.0f);
+    calls->Update(Manager::kDelayedStartupStep);
+    EXPECT_NE(FindLiveObject(id), nullptr);
+    calls->Update(Manager::kDelayedFixedStep);
+    EXPECT_EQ(FindLiveObject(id), nullptr);
+}
+
+TEST_F(DelayedCallTest, PendingDelayedDestroyStillRunsWhenTheManagerIsCleared)
+{
+    ReferrerAsset* asset = Object::Produce<ReferrerAsset>();
+    const int32_t id = asset->GetInstanceID();
+    DestroyObjectAfterDelay(asset, 60.0f);
+    calls.Destroy();
+    EXPECT_EQ(FindLiveObject(id), nullptr);
+}
