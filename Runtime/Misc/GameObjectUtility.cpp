@@ -8,7 +8,9 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/Class.h"
 
@@ -16,7 +18,7 @@
 
 namespace GameObjectUtilityLocal
 {
-const AddComponentScriptHooks* s_ScriptHooks = nullptr;
+const ComponentScriptHooks* s_ScriptHooks = nullptr;
 
 void Store(core::string* error, const core::string& text)
 {
@@ -62,12 +64,12 @@ void Place(GameObject& gameObject, Component& component)
 }
 } // namespace GameObjectUtilityLocal
 
-void SetAddComponentScriptHooks(const AddComponentScriptHooks* hooks)
+void SetComponentScriptHooks(const ComponentScriptHooks* hooks)
 {
     GameObjectUtilityLocal::s_ScriptHooks = hooks;
 }
 
-const AddComponentScriptHooks* GetAddComponentScriptHooks()
+const ComponentScriptHooks* GetComponentScriptHooks()
 {
     return GameObjectUtilityLocal::s_ScriptHooks;
 }
@@ -361,54 +363,23 @@ GameObject& CreateActiveGameObjectWithComponents(const char* name, const char* c
 
 bool ComponentMatchesScriptClass(const Component& component, ScriptingClassPtr scriptClass)
 {
-    const AddComponentScriptHooks* hooks = GameObjectUtilityLocal::s_ScriptHooks;
+    const ComponentScriptHooks* hooks = GameObjectUtilityLocal::s_ScriptHooks;
     if (scriptClass == nullptr || hooks == nullptr || hooks->getComponentScriptClass == nullptr)
         return false;
     ScriptingClassPtr own = hooks->getComponentScriptClass(component);
     return own != nullptr && (own == scriptClass || own->IsSubclassOf(scriptClass));
 }
 
-namespace GameObjectUtilityCpp
+namespace GameObjectDestroyLocal
 {
-void MarkHierarchyDestroying(GameObject& gameObject)
-{
-    gameObject.WillDestroyGameObject();
-    if (Transform* transform = gameObject.QueryTransform())
-    {
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                MarkHierarchyDestroying(*child);
-        }
-    }
-}
+constexpr const char* kDestroyedTwice =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+// Set during physics trigger and contact callbacks, animation events and validation callbacks.
+constexpr int32_t kDisallowImmediateDestroy = 1;
 
-// Children first (their IDs are collected before any is destroyed: destroying one edits the list),
-// then the components from the last (the transform at index 0 goes last), then the game object.
-void DestroyHierarchy(GameObject& gameObject)
+bool IsActivating(const GameObject& gameObject)
 {
-    dynamic_array<int32_t> children(kMemTempAlloc);
-    if (Transform* transform = gameObject.QueryTransform())
-    {
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                children.push_back(child->GetInstanceID());
-        }
-    }
-    for (int32_t childID : children)
-    {
-        if (GameObject* child = DynamicObjectCast<GameObject>(FindLiveObject(childID)))
-            DestroyHierarchy(*child);
-    }
-    GameObject::Container& components = gameObject.GetComponentContainerInternal();
-    while (!components.empty())
-    {
-        Component* component = components.back().component;
-        components.pop_back();
-        DestroySingleObject(component);
-    }
-    DestroySingleObject(&gameObject);
+    return (gameObject.GetActivationState() & GameObject::kActivationInProgressMask) != 0;
 }
 
 bool ParentIsActivating(const GameObject& gameObject)
@@ -416,74 +387,280 @@ bool ParentIsActivating(const GameObject& gameObject)
     Transform* transform = gameObject.QueryTransform();
     Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
     GameObject* parentObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    // Bits 0 and 2: its children are being activated or deactivated.
     return parentObject != nullptr &&
-           (parentObject->GetActivationState() & GameObject::kActivationInProgressMask) != 0;
+           (parentObject->GetActivationState() &
+            (GameObject::kActivatingChildren | GameObject::kDeactivatingChildren)) != 0;
 }
 
-int DestroyGameObject(GameObject& gameObject)
+bool IsBehaviourDestroying(const Component& component)
+{
+    const ComponentScriptHooks* hooks = GetComponentScriptHooks();
+    return hooks != nullptr && hooks->isBehaviourDestroying != nullptr && hooks->isBehaviourDestroying(component);
+}
+
+core::string DisplayName(const Component& component)
+{
+    const ComponentScriptHooks* hooks = GetComponentScriptHooks();
+    if (hooks != nullptr && hooks->getScriptClassName != nullptr)
+    {
+        if (const char* name = hooks->getScriptClassName(component))
+            return Format("%s (Script)", name);
+    }
+    return core::string(component.GetClassName());
+}
+
+// Children first (depth first, child order), then each component, then the game object.
+void CollectHierarchyForDeletion(GameObject& gameObject, BatchDelete& batch)
+{
+    if (Transform* transform = gameObject.QueryTransform())
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                CollectHierarchyForDeletion(*child, batch);
+    if (IsActivating(gameObject))
+    {
+        ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.",
+                          gameObject.GetInstanceID());
+        return;
+    }
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        AddToBatchDelete(batch, gameObject.GetComponentPtrAtIndex(i));
+    AddToBatchDelete(batch, &gameObject);
+}
+
+// Marks the hierarchy as being destroyed (its components told), counting the objects it holds.
+void MarkHierarchyBeingDestroyed(GameObject& gameObject, uint32_t& objectCount)
+{
+    if (IsActivating(gameObject))
+    {
+        ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.",
+                          gameObject.GetInstanceID());
+        return;
+    }
+    gameObject.WillDestroyGameObject();
+    objectCount += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
+    if (Transform* transform = gameObject.QueryTransform())
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                MarkHierarchyBeingDestroyed(*child, objectCount);
+}
+
+void DestroyGameObjectAfterChecks(GameObject& gameObject)
 {
     const int32_t id = gameObject.GetInstanceID();
-    QUARN_FAIL_RETURN_IF(gameObject.IsDestroying(), 0,
-                         "Destroying object multiple times. Don't use DestroyImmediate on the same object in "
-                         "OnDisable or OnDestroy.",
-                         id);
-    QUARN_FAIL_RETURN_IF((gameObject.GetActivationState() & GameObject::kActivationInProgressMask) != 0, 0,
-                         "Cannot destroy GameObject while it is being activated or deactivated.", id);
-    QUARN_FAIL_RETURN_IF(ParentIsActivating(gameObject), 0,
-                         "Cannot destroy GameObject while it's parent is being activated or deactivated.", id);
-    if (gameObject.IsActive())
-        gameObject.Deactivate(DeactivateOperation::DestroyGameObject);
-    // A handler of the deactivation may have destroyed it already.
+    gameObject.Deactivate(DeactivateOperation::DestroyGameObject);
+    // A deactivation handler may have destroyed it already.
     if (FindLiveObject(id) != &gameObject)
-        return 1;
-    MarkHierarchyDestroying(gameObject);
-    DestroyHierarchy(gameObject);
-    return 1;
-}
-
-int DestroyComponent(Component& component)
-{
-    GameObject* gameObject = component.GetGameObjectPtr();
-    if (gameObject == nullptr)
+        return;
+    uint32_t objectCount = 0;
+    MarkHierarchyBeingDestroyed(gameObject, objectCount);
+    if (Transform* transform = gameObject.QueryTransform())
     {
-        DestroySingleObject(&component);
-        return 1;
+        if (transform->GetParent() == nullptr)
+            QuarnScene::RemoveRootTransform(*transform);
+        else
+            transform->DetachForDestroy();
     }
-    const int32_t id = component.GetInstanceID();
-    QUARN_FAIL_RETURN_IF(gameObject->IsDestroying(), 0,
-                         "Destroying object multiple times. Don't use DestroyImmediate on the same object in "
-                         "OnDisable or OnDestroy.",
-                         id);
-    QUARN_FAIL_RETURN_IF((gameObject->GetActivationState() & GameObject::kActivationInProgressMask) != 0, 0,
-                         "Cannot destroy Component while GameObject is being activated or deactivated.", id);
-    QUARN_FAIL_RETURN_IF(component.Is<Transform>() && gameObject->QueryTransform() == &component, 0,
-                         Format("Can't destroy %s component of '%s'. If you want to destroy the game object, please "
-                                "call 'Destroy' on the game object instead. Destroying the %s component is not "
-                                "allowed.",
-                                component.GetClassName(), gameObject->GetName(), component.GetClassName())
-                             .c_str(),
-                         id);
-    if (gameObject->IsActive())
-        component.Deactivate(DeactivateOperation::DestroyComponent);
-    if (FindLiveObject(id) != &component)
-        return 1;
-    const int32_t index = gameObject->GetComponentIndex(&component);
-    if (index >= 0)
-        gameObject->RemoveComponentAtIndex(static_cast<size_t>(index));
-    if (FindLiveObject(id) == &component)
-        DestroySingleObject(&component);
-    return 1;
+    if (objectCount == 0)
+        return;
+    BatchDelete batch = CreateBatchDelete(objectCount);
+    CollectHierarchyForDeletion(gameObject, batch);
+    CommitBatchDelete(batch);
 }
-} // namespace GameObjectUtilityCpp
+} // namespace GameObjectDestroyLocal
 
-int DestroyObjectHighLevel(Object* object, bool forced)
+bool CheckObjectDestroyableNow(Object* object)
+{
+    // Hide flag 64: objects the engine keeps for itself.
+    if (object != nullptr && (object->GetHideFlags() & 64u) != 0)
+    {
+        ErrorStringObject(Format("Destroying object \"%s\" is not allowed at this time.", object->GetName()).c_str(),
+                          object->GetInstanceID());
+        return false;
+    }
+    return true;
+}
+
+bool CanRemoveComponent(const Component& component, const TypeRecord* ignoredType, core::string* error)
+{
+    using namespace GameObjectUtilityLocal;
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(&component) < 0)
+        return false;
+    if (component.GetTypeRecord() == Transform::GetTypeStatic())
+    {
+        Store(error, Format("Can't destroy Transform component of '%s'. If you want to destroy the game object, please "
+                            "call 'Destroy' on the game object instead. Destroying the transform component is not "
+                            "allowed.",
+                            gameObject->GetName()));
+        return false;
+    }
+    const TypeRecord* removedType = component.GetTypeRecord();
+    const ComponentScriptHooks* hooks = GetComponentScriptHooks();
+    const auto scriptClassOf = [hooks](const Component& c) -> ScriptingClassPtr {
+        return hooks != nullptr && hooks->getComponentScriptClass != nullptr ? hooks->getComponentScriptClass(c)
+                                                                              : nullptr;
+    };
+    const ScriptingClassPtr removedScript = IsScriptBehaviourType(removedType) ? scriptClassOf(component) : nullptr;
+    core::string dependants(kMemTempAlloc);
+    int interchangeable = 0;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        const Component& other = *gameObject->GetComponentPtrAtIndex(i);
+        const TypeRecord* otherType = other.GetTypeRecord();
+        for (const TypeRecord* required : GetRequiredComponents(otherType))
+        {
+            if (removedType->IsDerivedFrom(required) && (ignoredType == nullptr || !ignoredType->IsDerivedFrom(required)))
+            {
+                if (!dependants.empty())
+                    dependants += ", ";
+                dependants += otherType->name;
+                break;
+            }
+        }
+        if (otherType == removedType &&
+            (!IsScriptBehaviourType(otherType) || removedScript == nullptr || scriptClassOf(other) == removedScript))
+            ++interchangeable;
+    }
+    if (dependants.empty() || interchangeable > 1)
+    {
+        if (error != nullptr)
+            error->clear();
+        return true;
+    }
+    Store(error, Format("Can't remove %s because %s depends on it", GameObjectDestroyLocal::DisplayName(component).c_str(),
+                        dependants.c_str()));
+    return false;
+}
+
+bool CheckDestroyAllowed(Object* object, bool skipDependencyCheck)
+{
+    using namespace GameObjectDestroyLocal;
+    if (object == nullptr)
+        return true;
+    const int32_t id = object->GetInstanceID();
+    const bool immediateForbidden = (GetDisallowedCallFlags() & kDisallowImmediateDestroy) != 0;
+    if (Component* component = DynamicObjectCast<Component>(object))
+    {
+        if (IsBehaviourDestroying(*component))
+        {
+            ErrorStringObject(kDestroyedTwice, id);
+            return false;
+        }
+        GameObject* gameObject = component->GetGameObjectPtr();
+        if (gameObject == nullptr)
+            return true;
+        if (immediateForbidden)
+        {
+            ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, "
+                              "animation event callbacks or OnValidate. You must use Destroy instead.",
+                              id);
+            return false;
+        }
+        if (gameObject->IsDestroying())
+        {
+            ErrorStringObject(kDestroyedTwice, id);
+            return false;
+        }
+        if (IsActivating(*gameObject))
+        {
+            ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.", id);
+            return false;
+        }
+        const bool isTransform = component->Is<Transform>();
+        if (!skipDependencyCheck)
+        {
+            core::string error(kMemTempAlloc);
+            if (!CanRemoveComponent(*component, isTransform ? Transform::GetTypeStatic() : nullptr, &error))
+            {
+                ErrorStringObject(error.c_str(), id);
+                return false;
+            }
+        }
+        if (isTransform)
+        {
+            ErrorStringObject(Format("Can't destroy %s component of '%s'. If you want to destroy the game object, "
+                                     "please call 'Destroy' on the game object instead. Destroying the %s component "
+                                     "is not allowed.",
+                                     component->GetClassName(), gameObject->GetName(), component->GetClassName())
+                                  .c_str(),
+                              id);
+            return false;
+        }
+        return true;
+    }
+    if (GameObject* gameObject = DynamicObjectCast<GameObject>(object))
+    {
+        if (immediateForbidden)
+        {
+            ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                              "animation event callbacks or OnValidate. You must use Destroy instead.",
+                              id);
+            return false;
+        }
+        if (gameObject->IsDestroying())
+        {
+            ErrorStringObject(kDestroyedTwice, id);
+            return false;
+        }
+        if (IsActivating(*gameObject))
+        {
+            ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.", id);
+            return false;
+        }
+        if (ParentIsActivating(*gameObject))
+        {
+            ErrorStringObject("Cannot destroy GameObject while it's parent is being activated or deactivated.", id);
+            return false;
+        }
+    }
+    return true;
+}
+
+void DestroyObjectAfterChecks(Object* object)
 {
     if (object == nullptr)
-        return 0;
+        return;
     if (GameObject* gameObject = DynamicObjectCast<GameObject>(object))
-        return GameObjectUtilityCpp::DestroyGameObject(*gameObject);
-    if (Component* component = DynamicObjectCast<Component>(object))
-        return GameObjectUtilityCpp::DestroyComponent(*component);
-    DestroySingleObject(object);
+    {
+        GameObjectDestroyLocal::DestroyGameObjectAfterChecks(*gameObject);
+        return;
+    }
+    Component* component = DynamicObjectCast<Component>(object);
+    if (component == nullptr)
+    {
+        DestroySingleObject(object);
+        return;
+    }
+    const int32_t id = component->GetInstanceID();
+    GameObject* gameObject = component->GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActive())
+    {
+        component->Deactivate(DeactivateOperation::DestroyComponent);
+        if (FindLiveObject(id) != component)
+            return;
+    }
+    component->WillDestroyComponent();
+    if (FindLiveObject(id) != component)
+        return;
+    if (gameObject != nullptr)
+    {
+        const int32_t index = gameObject->GetComponentIndex(component);
+        if (index < 0)
+            ErrorStringObject("Component Removing internal failure", id);
+        else
+            gameObject->RemoveComponentAtIndex(static_cast<size_t>(index));
+        // An "OnDidRemoveComponent" handler may have destroyed it.
+        if (FindLiveObject(id) != component)
+            return;
+    }
+    DestroySingleObject(component);
+}
+
+int DestroyObjectHighLevel(Object* object, bool skipDependencyCheck)
+{
+    if (object == nullptr || !CheckDestroyAllowed(object, skipDependencyCheck))
+        return 0;
+    DestroyObjectAfterChecks(object);
     return 1;
 }

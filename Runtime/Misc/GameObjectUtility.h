@@ -29,9 +29,9 @@ struct ComponentToAdd
 };
 using ComponentAddList = dynamic_array<ComponentToAdd>;
 
-// What adding a component needs from script behaviours. Installed by the behaviour layer; without
-// it no class counts as a script behaviour and the script steps are skipped.
-struct AddComponentScriptHooks
+// What adding and removing components need from script behaviours. Installed by the behaviour
+// layer; without it no class counts as a script behaviour and the script steps are skipped.
+struct ComponentScriptHooks
 {
     // True for the script-behaviour class and the classes derived from it.
     bool (*isScriptBehaviourType)(const TypeRecord* type) = nullptr;
@@ -47,10 +47,14 @@ struct AddComponentScriptHooks
     ScriptingClassPtr (*getComponentScriptClass)(const Quarn::Component& component) = nullptr;
     // A script behaviour class named `name` ("Namespace.Class" or a bare class name); null when none.
     ScriptingClassPtr (*findScriptClassByName)(const char* name) = nullptr;
+    // The behaviour's destroy callback has started (its destroying flag).
+    bool (*isBehaviourDestroying)(const Quarn::Component& component) = nullptr;
+    // The script class name of a script component (for messages); null for native components.
+    const char* (*getScriptClassName)(const Quarn::Component& component) = nullptr;
 };
 // Null uninstalls. The record must outlive its installation.
-void SetAddComponentScriptHooks(const AddComponentScriptHooks* hooks);
-const AddComponentScriptHooks* GetAddComponentScriptHooks();
+void SetComponentScriptHooks(const ComponentScriptHooks* hooks);
+const ComponentScriptHooks* GetComponentScriptHooks();
 
 // Adds a component of `type` (script behaviours: of `scriptClass`) with every component it
 // requires and lacks, requirements first. Returns the requested component, or null: refused (the
@@ -92,12 +96,20 @@ Quarn::Component* ProduceComponent(const TypeRecord* type, core::string* error);
 // True when the component's script class is `scriptClass` or derives from it.
 bool ComponentMatchesScriptClass(const Quarn::Component& component, ScriptingClassPtr scriptClass);
 
-// The script-facing destroy, at once. A game object is deactivated (as being destroyed), marked as
-// being destroyed with its whole hierarchy, then destroyed children first, each with its components.
-// A component of an active game object is deactivated first; a component leaves its game object's
-// list (with "OnDidRemoveComponent") and is destroyed. Any other object is destroyed alone.
-// Refused, with a logged error and 0: an object already being destroyed, a game object (or a
-// component's game object) while it or its parent is being activated or deactivated, and a
-// game object's transform (destroy the game object instead). Returns 1 when the object is gone.
-// `forced` skips nothing yet: no component requirement exists to check.
-int DestroyObjectHighLevel(Object* object, bool forced = false);
+// --- destroying ---
+// The script-facing immediate destroy: CheckDestroyAllowed, then DestroyObjectAfterChecks. Returns
+// 1 when it destroyed the object, 0 when refused (logged with the object's instance ID) or null.
+// skipDependencyCheck skips only the rule that a required component may not leave.
+int DestroyObjectHighLevel(Object* object, bool skipDependencyCheck = false);
+// The destroy rules, in order; the first that applies logs its error and refuses. Null is allowed.
+bool CheckDestroyAllowed(Object* object, bool skipDependencyCheck);
+// A game object: deactivated, its hierarchy marked as being destroyed, detached, then freed
+// through deletion batches (children first, each game object's components before it). A component:
+// deactivated, told, removed from its game object ("OnDidRemoveComponent"), destroyed. Others: destroyed.
+void DestroyObjectAfterChecks(Object* object);
+// False (logged) for objects whose hide flags hold 64.
+bool CheckObjectDestroyableNow(Object* object);
+// True when the component may leave its game object: not a plain Transform, and no other component
+// requires it unless another component of exactly its class (or script class) can serve. The
+// refusal text names the dependants. `ignoredType` (when given) excuses requirements it satisfies.
+bool CanRemoveComponent(const Quarn::Component& component, const TypeRecord* ignoredType, core::string* error);
