@@ -411,20 +411,31 @@ core::string DisplayName(const Component& component)
 }
 
 // Children first (depth first, child order), then each component, then the game object.
+// A full batch is committed on the way, and committing a child's transform unlinks it from its
+// father: each father's children are copied before the first of them is collected.
 void CollectHierarchyForDeletion(GameObject& gameObject, BatchDelete& batch)
 {
     if (Transform* transform = gameObject.QueryTransform())
+    {
+        dynamic_array<GameObject*> children(kMemTempAlloc);
         for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
             if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                CollectHierarchyForDeletion(*child, batch);
+                children.push_back(child);
+        for (GameObject* child : children)
+            CollectHierarchyForDeletion(*child, batch);
+    }
     if (IsActivating(gameObject))
     {
         ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.",
                           gameObject.GetInstanceID());
         return;
     }
+    // Copied likewise: an unregistered component leaves its game object's list.
+    dynamic_array<Component*> components(kMemTempAlloc);
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        AddToBatchDelete(batch, gameObject.GetComponentPtrAtIndex(i));
+        components.push_back(gameObject.GetComponentPtrAtIndex(i));
+    for (Component* component : components)
+        AddToBatchDelete(batch, component);
     AddToBatchDelete(batch, &gameObject);
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 // Class IDs in a range no engine class and no other test class uses.
@@ -17,6 +18,17 @@ QUARN_IMPLEMENT_OBJECT(TestMulti, 920010, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(TestCanvas, 920011, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(TestColliderBase, 920012, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(TestDerivedCollider, 920013, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(TestFreedComponent, 920014, "", TypeFlags::None)
+
+std::atomic<int> TestFreedComponent::s_Freed{0};
+std::atomic<int> TestFreedComponent::s_FreedOffMainThread{0};
+
+TestFreedComponent::~TestFreedComponent()
+{
+    ++s_Freed;
+    if (!CurrentThread::IsMainThread())
+        ++s_FreedOffMainThread;
+}
 
 namespace ComponentTestClassesLocal
 {
@@ -50,6 +62,7 @@ void RegisterComponentTestClasses()
     TestCanvas::RegisterClass("Test");
     TestColliderBase::RegisterClass("Test");
     TestDerivedCollider::RegisterClass("Test");
+    TestFreedComponent::RegisterClass("Test");
 }
 
 void EnsureComponentTestModule()

@@ -9,6 +9,7 @@
 // Every test component appends "<Class>:<event>" to TestComponentEvents() on reset and awake.
 #include "Runtime/BaseClasses/Component.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,19 @@ QUARN_TEST_COMPONENT(TestCanvas, Component)
 QUARN_TEST_COMPONENT(TestColliderBase, Component)
 QUARN_TEST_COMPONENT(TestDerivedCollider, TestColliderBase)
 #undef QUARN_TEST_COMPONENT
+
+// Counts its destructions and whether each ran off the main thread.
+class TestFreedComponent : public Component
+{
+    QUARN_DECLARE_OBJECT(TestFreedComponent, Component)
+public:
+    TestFreedComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    static std::atomic<int> s_Freed;
+    static std::atomic<int> s_FreedOffMainThread;
+
+protected:
+    ~TestFreedComponent() override;
+};
 
 // Registers the classes above (the test environment, before the numbering).
 void RegisterComponentTestClasses();
