@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct LogEntry;
+class GenericSlowGarbageCollector;
 enum class LogType : int32_t;
 
 // (entry, its log type, whether the reporting thread is the main thread).
@@ -25,6 +26,9 @@ struct GlobalCallbacks
     // Fired on the main thread at the end of every time reset of the time manager (its
     // construction and the player's first scene): frame time and counters are 0 again.
     CallbackArray<> afterTimeReset;
+    // The unused-asset collection's root marking, on the main thread: members mark what they keep
+    // through the collector's MarkInstanceID.
+    CallbackArray<GenericSlowGarbageCollector&> unusedAssetsMarkRoots;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

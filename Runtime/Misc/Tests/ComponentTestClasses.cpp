@@ -1,6 +1,7 @@
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
@@ -19,6 +20,22 @@ QUARN_IMPLEMENT_OBJECT(TestCanvas, 920011, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(TestColliderBase, 920012, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(TestDerivedCollider, 920013, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(TestFreedComponent, 920014, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(TestAsset, 920015, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(TestAssetUser, 920016, "", TypeFlags::None)
+
+template <class TransferFunction> void TestAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Reference, "m_Reference");
+}
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(TestAsset)
+
+template <class TransferFunction> void TestAssetUser::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Asset, "m_Asset");
+}
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(TestAssetUser)
 
 std::atomic<int> TestFreedComponent::s_Freed{0};
 std::atomic<int> TestFreedComponent::s_FreedOffMainThread{0};
@@ -63,6 +80,8 @@ void RegisterComponentTestClasses()
     TestColliderBase::RegisterClass("Test");
     TestDerivedCollider::RegisterClass("Test");
     TestFreedComponent::RegisterClass("Test");
+    TestAsset::RegisterClass("Test");
+    TestAssetUser::RegisterClass("Test");
 }
 
 void EnsureComponentTestModule()

@@ -8,6 +8,8 @@
 //   RectTransform; TestColliderBase requires Transform and TestDerivedCollider inherits that.
 // Every test component appends "<Class>:<event>" to TestComponentEvents() on reset and awake.
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/ObjectTransferEntries.h"
 
 #include <atomic>
 #include <string>
@@ -59,6 +61,32 @@ public:
 
 protected:
     ~TestFreedComponent() override;
+};
+
+// An asset that may reference another object (the unused-asset tests mark through its transfer).
+class TestAsset : public Object
+{
+    QUARN_DECLARE_OBJECT(TestAsset, Object)
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    TestAsset(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    PPtr<Object> m_Reference;
+
+protected:
+    ~TestAsset() override = default;
+};
+
+// A scene component that references an asset.
+class TestAssetUser : public Component
+{
+    QUARN_DECLARE_OBJECT(TestAssetUser, Component)
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    TestAssetUser(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    PPtr<Object> m_Asset;
+
+protected:
+    ~TestAssetUser() override = default;
 };
 
 // Registers the classes above (the test environment, before the numbering).
