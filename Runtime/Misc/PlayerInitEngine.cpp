@@ -8,6 +8,7 @@
 #include "Runtime/Input/InputStatics.h"
 #include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
 #include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Misc/AssetReference.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -50,6 +51,7 @@ void RegisterRuntimeStatics()
     RegisterMessageIdentifiers();
     RegisterMessageHandlerStatic();
     RegisterEndOfFrameCallbackQueue();
+    RegisterAssetReferenceStorage();
     RegisterSerializeStatics();
     RegisterInputStatics();
     RegisterScriptJobStatics();
