@@ -9,6 +9,8 @@
 #include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Misc/AssetReference.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
@@ -61,6 +63,7 @@ void RegisterRuntimeStatics()
     RegisterMessageIdentifiers();
     RegisterMessageHandlerStatic();
     RegisterEndOfFrameCallbackQueue();
+    RegisterAssetReferenceStorage();
     RegisterSerializeStatics();
     RegisterInputStatics();
     RegisterScriptJobStatics();

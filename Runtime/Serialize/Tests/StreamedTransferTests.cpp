@@ -3,6 +3,7 @@
 // where the transfer aligns), and damaged counts never resize a container.
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(StreamedBinaryWrite, StoresInstanceIDAndZeroPathWhenReferencesAreNotFileRel
 
 TEST(StreamedBinaryRead, ReadsNullAndReportsOnceWhenFileRelativeReferencesHaveNoPersistentManager)
 {
-    // An earlier test in the binary may have had the one report already.
+    // The report is once per process: an earlier test that read such a reference must not hide it.
     ClearReportedOnceEntries();
     LogCapture capture;
     PPtr<GameObject> reference(-42);
