@@ -718,18 +718,3 @@ void DestroyWorldObjects()
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     PrintConsoleMessage("UnloadTime: %f ms\n", ms);
 }
-
-void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, MessageData& data)
-{
-    dynamic_array<Object*> found(kMemTempAlloc);
-    FindObjectsOfType(GameObject::GetTypeStatic(), found);
-    dynamic_array<int32_t> ids(kMemTempAlloc);
-    for (Object* object : found)
-        ids.push_back(object->GetInstanceID());
-    for (int32_t id : ids)
-    {
-        GameObject* gameObject = DynamicObjectCast<GameObject>(FindLiveObject(id));
-        if (gameObject != nullptr && gameObject->IsActive())
-            gameObject->SendMessageAny(message, data);
-    }
-}

@@ -115,12 +115,7 @@ bool CheckObjectDestroyableNow(Object* object);
 // refusal text names the dependants. `ignoredType` (when given) excuses requirements it satisfies.
 bool CanRemoveComponent(const Quarn::Component& component, const TypeRecord* ignoredType, core::string* error);
 
-class MessageIdentifier;
-struct MessageData;
-
 // Before a single-mode scene load: every loaded scene goes to unloading, every live game object
 // that is neither persistent nor carries hide flag 4 is destroyed (roots first, so hierarchies go
 // whole), the unloading scenes are finished and "UnloadTime: %f ms" is printed.
 void DestroyWorldObjects();
-// Sends the message to every game object active in the hierarchy when its turn comes.
-void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, MessageData& data);

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/Tests/ComponentTestClasses.h"
+#include "Runtime/Misc/Tests/MiscTestClasses.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
@@ -25,7 +25,7 @@ public:
     void SetUp() override
     {
         StartupOptions options;
-        options.registerExtraClasses = &RegisterComponentTestClasses;
+        options.registerExtraClasses = &RegisterMiscTestClasses;
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         GetMessageHandler().ResolveCallbacks();
         InitializeSafeBinaryReadConversions();

@@ -47,11 +47,13 @@ TEST_F(SceneLoadTest, BlockingLoadOfBuildIndexZeroActivatesItsObjectsAndPreloade
     EXPECT_EQ(files.scenePath, "Assets/Scenes/Main.quarn");
 
     const int32_t playerSceneHandle = m_PlayerScene->GetHandle();
+    // As the player's first scene: no unused-asset unload follows to take the unreferenced asset.
     QuarnScene* scene = LoadSceneBlocking(files.scenePath.c_str(), files.levelFile.c_str(),
-                                          files.sharedAssetsFile.c_str(), files.buildIndex, 0, 0);
+                                          files.sharedAssetsFile.c_str(), files.buildIndex,
+                                          LoadSceneOperation::kFirstScene, 0);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetLoadingState(), QuarnScene::LoadingState::Loaded);
-    EXPECT_EQ(GetSceneManager()->GetActiveScene(), scene) << "a single load replaces the active scene";
+    EXPECT_EQ(GetSceneManager()->GetActiveScene(), scene) << "the first scene replaces the active scene";
     EXPECT_EQ(RootNames(*scene), (std::vector<std::string>{"Bridge", "Camera"}));
     GameObject* bridge = scene->GetFirstRoot()->GetGameObjectPtr();
     EXPECT_TRUE(bridge->IsActive());

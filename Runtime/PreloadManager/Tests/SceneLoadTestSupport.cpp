@@ -8,6 +8,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Tests/MiscTestClasses.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -28,7 +29,9 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel));
+        StartupOptions options;
+        options.registerExtraClasses = &RegisterMiscTestClasses;
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         if (!ScriptRuntime::IsInitialized())
             ScriptRuntime::Initialize();
         SetupAwakeOrderTable();
