@@ -1,6 +1,9 @@
-// The player executable: reads the boot configuration of the data folder merged with the command
-// line, parses the command-line options, starts the engine without graphics (memory, object model,
-// jobs, files) and reports what it found, then shuts down.
+// The player executable: the process entry of the application shell. Reads the boot configuration
+// of the data folder merged with the command line and parses the options (InitPlayerRuntime), then
+// runs the application delegate through its launch (the engine without graphics), its first
+// activation (graphics, the first scene) and its termination (shut-down), reporting what it found.
+#include "Classes/PlayerShell.h"
+#include "Classes/QuarnAppController.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -11,12 +14,11 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/PlayerInitEngine.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -114,9 +116,28 @@ void PrintAllocators()
     printf("\n");
 }
 
-// Start-up settings read by the player itself; the other modules declare their own.
-BootParameter<bool> s_WaitForNativeDebugger("wait-for-native-debugger", false);
-BootParameter<bool> s_WaitForManagedDebugger("wait-for-managed-debugger", false);
+// The launch of this player: after the engine started without graphics it reports what it found.
+class PlayerAppController : public QuarnAppController
+{
+public:
+    PlayerAppController(const char* folder) : QuarnAppController(folder, PlayerShellCalls::Default()) {}
+    void PreStartQuarn() override
+    {
+        dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+        GetTypeManager().GetRegisteredTypes(types);
+        printf("Engine started without graphics: %zu classes registered, %d job workers, data folder %s\n",
+               types.size(), GetJobQueue() != nullptr ? GetJobQueue()->GetWorkerCount() : 0,
+               GetFileSystem().GetCurrentDirectory().c_str());
+        printf("The player loop and the game arrive with later steps; nothing more to run yet.\n");
+    }
+};
+
+// Where a module-registration hook would add script modules; the address is only printed.
+const int kModuleRegistrationMarker = 0;
+
+void RegisterScriptModules()
+{
+}
 } // namespace PlayerMain
 
 int main(int argc, char** argv)
@@ -125,36 +146,16 @@ int main(int argc, char** argv)
     char folder[PATH_MAX];
     GetApplicationFolder(argc > 0 ? argv[0] : nullptr, folder, sizeof(folder));
 
-    StartupOptions options;
-    options.argc = argc;
-    options.argv = argv;
-    options.applicationFolder = folder;
-    bool fromFile = false;
-    options.bootConfigFromFile = &fromFile;
-    options.systemLog = true;
-    PlayerStaticInit(options);
+    const bool bootConfigFromFile = InitPlayerRuntime(argc, argv, folder);
     printf("Quarn player: engine foundation started.\n");
-    PrintBootConfig(folder, fromFile);
+    PrintBootConfig(folder, bootConfigFromFile);
     PrintCommandLineOptions();
-    printf("Wait for native debugger %s, wait for managed debugger %s\n", YesNo(s_WaitForNativeDebugger.Get()),
-           YesNo(s_WaitForManagedDebugger.Get()));
     PrintAllocators();
+    RegisterScriptModules();
+    printf("-> registered mono modules %p\n", static_cast<const void*>(&kModuleRegistrationMarker));
+    // A write to a closed socket must fail with an error, not end the process.
+    signal(SIGPIPE, SIG_IGN);
 
-    char dataFolder[PATH_MAX + 8];
-    snprintf(dataFolder, sizeof(dataFolder), "%s/Data", folder);
-    if (!PlayerInitEngineNoGraphics(dataFolder))
-    {
-        PlayerStaticCleanup();
-        return 1;
-    }
-    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
-    GetTypeManager().GetRegisteredTypes(types);
-    printf("Engine started without graphics: %zu classes registered, %d job workers, data folder %s\n",
-           types.size(), GetJobQueue() != nullptr ? GetJobQueue()->GetWorkerCount() : 0, dataFolder);
-    printf("The player loop and the game arrive with later steps; nothing more to run yet.\n");
-    types.clear_dealloc();
-
-    PlayerCleanupEngineNoGraphics();
-    PlayerStaticCleanup();
-    return 0;
+    PlayerAppController controller(folder);
+    return RunApplicationMain(controller);
 }

@@ -9,9 +9,14 @@
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -36,4 +41,9 @@ void RegisterEngineClasses()
     PreloadData::RegisterClass("Core");
     DelayedCallManager::RegisterClass("Core");
     InputManager::RegisterClass("Core");
+    PlayerSettings::RegisterClass("Core");
+    BuildSettings::RegisterClass("Core");
+    GraphicsSettings::RegisterClass("Core");
+    QualitySettings::RegisterClass("Core");
+    RuntimeInitializeOnLoadManager::RegisterClass("Core");
 }

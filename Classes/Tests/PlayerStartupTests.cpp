@@ -6,7 +6,16 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tools/SerializedFileWriter/ObjectDataWriter.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -67,11 +76,24 @@ std::string InstallPlayer(const std::string& folder)
     return program;
 }
 
+// The smallest data folder the player starts on, written by the data builder (ctest names it in
+// QUARN_DATA_BUILDER) with its options; false when it failed.
+bool WriteDataFolder(const std::string& dataFolder, const std::string& options = "")
+{
+    const char* builder = getenv("QUARN_DATA_BUILDER");
+    if (builder == nullptr || *builder == '\0')
+        return false;
+    return RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + std::string(builder) + "' '" + dataFolder + "' " + options)
+               .exitCode == 0;
+}
+
 TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
 {
     EXPECT_EXIT(
         {
             const std::string folder = MakeTemporaryFolder();
+            if (!WriteDataFolder(folder))
+                std::_Exit(6);
             StartupOptions options;
             options.dataFolder = folder.c_str();
             if (!RunStartup(StartupStage::EngineNoGraphics, options))
@@ -118,6 +140,7 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     const std::string folder = MakeTemporaryFolder();
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
     const std::string program = InstallPlayer(folder);
     ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
@@ -125,6 +148,20 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Loading player data from"), std::string::npos) << "no data archive, no line";
+    EXPECT_EQ(result.output.find("corrupted"), std::string::npos) << result.output;
+    // The application's events in the platform's order: the engine starts at the launch, graphics
+    // at the first activation, and the player shuts down at termination.
+    size_t position = 0;
+    for (const char* line : {"Built from '", "-> registered mono modules ", "-> applicationDidFinishLaunching()\n",
+                             "Engine started without graphics", "-> applicationDidBecomeActive()\n",
+                             "-> applicationWillResignActive()\n", "-> applicationDidEnterBackground()\n",
+                             "-> applicationWillTerminate()\n"})
+    {
+        SCOPED_TRACE(line);
+        position = result.output.find(line, position);
+        ASSERT_NE(position, std::string::npos) << result.output;
+    }
     RunCommand("rm -rf '" + folder + "'");
 }
 
@@ -133,6 +170,7 @@ TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
     const std::string folder = MakeTemporaryFolder();
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
     const std::string program = InstallPlayer(folder);
     ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
     struct Case
@@ -168,8 +206,9 @@ TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("Data folder '" + folder + "/Data' is missing"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("engine initialization failed"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("\n   engine initialization failed\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("-> applicationDidBecomeActive()"), std::string::npos) << result.output;
     RunCommand("rm -rf '" + folder + "'");
 }
 // A "data.quarn3d" holding "level0" and "shared.assets", written into the folder.
@@ -203,7 +242,7 @@ TEST(PlayerStartup, MountsTheDataArchiveAndTheModulesThenRemovesThemAtCleanUp)
     EXPECT_EXIT(
         {
             const std::string folder = MakeTemporaryFolder();
-            if (!WriteDataArchive(folder))
+            if (!WriteDataArchive(folder) || !WriteDataFolder(folder))
                 std::_Exit(2);
             StartupOptions options;
             options.dataFolder = folder.c_str();
@@ -236,6 +275,7 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
         ASSERT_FALSE(folder.empty());
         const std::string data = folder + "/Data";
         ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+        ASSERT_TRUE(WriteDataFolder(data));
         if (readable)
             ASSERT_TRUE(WriteDataArchive(data));
         else
@@ -253,6 +293,197 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
                   !readable)
             << result.output;
         EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+        RunCommand("rm -rf '" + folder + "'");
+    }
+}
+
+TEST(PlayerProcess, ExitsWithOneAndNamesTheDataFolderWhenTheFirstDataFileIsMissing)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    const std::string program = InstallPlayer(folder);
+    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+
+    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "'");
+
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("No GlobalGameManagers file was found at " + folder + "/Data, quitting player!\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("InitializeEngine failed"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("\n   engine initialization failed\n"), std::string::npos) << result.output;
+    RunCommand("rm -rf '" + folder + "'");
+}
+
+TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
+{
+    EXPECT_EXIT(
+        {
+            const std::string application = MakeTemporaryFolder();
+            const std::string data = application + "/Data";
+            if (mkdir(data.c_str(), 0755) != 0 || !WriteDataFolder(data))
+                std::_Exit(2);
+            StartupOptions options;
+            options.dataFolder = data.c_str();
+            options.applicationFolder = application.c_str();
+            if (!RunStartup(StartupStage::ObjectModel, options))
+                std::_Exit(3);
+            {
+                // A file of one object (a player settings record at path ID 1) as the resources.
+                PlayerSettings* settings = Object::Produce<PlayerSettings>();
+                settings->Reset();
+                TypeTree tree;
+                GenerateTypeTree generate(tree, 0, settings, sizeof(PlayerSettings));
+                settings->TransferTypeTree(generate);
+                SerializedFileDescription file;
+                WriterTypeRecord type;
+                type.classID = PlayerSettings::GetTypeStatic()->classID;
+                type.tree = &tree;
+                file.types.push_back(type);
+                WriterObject object;
+                object.pathID = 1;
+                object.data = WriteObjectData(*settings, ReferenceTable());
+                file.objects.push_back(object);
+                DestroySingleObject(settings);
+                if (!WriteBytesToFile(data + "/quarn default resources", WriteSerializedFile(file)))
+                    std::_Exit(4);
+            }
+            if (!RunStartup(StartupStage::EngineNoGraphics, options))
+                std::_Exit(5);
+            const int32_t id =
+                GetPersistentManagerPtr()->GetInstanceIDFromPathAndFileID("library/quarn default resources", 1);
+            if (DynamicObjectCast<PlayerSettings>(InstanceIDToObject(id)) == nullptr)
+                std::_Exit(6);
+            PlayerCleanupEngineNoGraphics();
+            PlayerStaticCleanup();
+            RunCommand("rm -rf '" + application + "'");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Child process: exit status 0 when every manager reads back from the builder's file.
+[[noreturn]] void CheckBuiltManagersAndExit()
+{
+    const std::string data = MakeTemporaryFolder() + "/Data";
+    if (!WriteDataFolder(data))
+        std::_Exit(2);
+    LogCapture capture;
+    StartupOptions options;
+    options.dataFolder = data.c_str();
+    if (!RunStartup(StartupStage::EngineNoGraphics, options))
+        std::_Exit(3);
+    PersistentManager& manager = *GetPersistentManagerPtr();
+    const std::string path = data + "/globalgamemanagers";
+    const auto load = [&](int64_t pathID) {
+        return InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID(path.c_str(), pathID));
+    };
+    const PlayerSettings* player = DynamicObjectCast<PlayerSettings>(load(1));
+    const BuildSettings* build = DynamicObjectCast<BuildSettings>(load(11));
+    if (player == nullptr || build == nullptr)
+        std::_Exit(4);
+    if (player->productName != "Quarn" || player->m_StackTraceTypes.size() != 6 || player->mobileMTRenderingBaked)
+        std::_Exit(5);
+    if (build->GetSceneCount() != 1 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion)
+        std::_Exit(6);
+    const struct
+    {
+        int64_t pathID;
+        const char* className;
+    } managers[] = {{2, "InputManager"},  {7, "GraphicsSettings"}, {8, "TimeManager"},
+                    {12, "QualitySettings"}, {17, "RuntimeInitializeOnLoadManager"}};
+    for (const auto& m : managers)
+    {
+        const Object* object = load(m.pathID);
+        if (object == nullptr || strcmp(object->GetTypeRecord()->name, m.className) != 0)
+            std::_Exit(7);
+    }
+    if (capture.HasEntryContaining("corrupted"))
+        std::_Exit(8);
+    std::_Exit(0);
+}
+
+TEST(PlayerStartup, ReadsTheManagersTheDataBuilderWroteAtTheirSlotsPlusOne)
+{
+    EXPECT_EXIT(CheckBuiltManagersAndExit(), testing::ExitedWithCode(0), "");
+}
+
+// Cuts the file to its first `keep` bytes (negative: that many bytes before the end of its metadata,
+// whose size the header holds big-endian in its first four bytes).
+bool TruncateFile(const std::string& path, long keep)
+{
+    if (keep < 0)
+    {
+        FILE* file = fopen(path.c_str(), "rb");
+        uint8_t header[4] = {};
+        const bool read = file != nullptr && fread(header, 1, 4, file) == 4;
+        if (file != nullptr)
+            fclose(file);
+        if (!read)
+            return false;
+        const long metadataSize = (long(header[0]) << 24) | (long(header[1]) << 16) | (long(header[2]) << 8) | header[3];
+        keep += 20 + metadataSize; // the header of this format version is 20 bytes
+    }
+    return truncate(path.c_str(), keep) == 0;
+}
+
+TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
+{
+    const char* const kFailedToLoad = "Failed to load %s (internal index #%s).\r\nMost likely data file is corrupted, or "
+                                      "built with mismatching\r\neditor and platform support versions.";
+    const auto failedToLoad = [&](const char* className, const char* index) {
+        std::string text = "PlayerInitEngineNoGraphics settings: " + std::string(kFailedToLoad);
+        text.replace(text.find("%s"), 2, className);
+        text.replace(text.find("%s"), 2, index);
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* builderOptions;
+        const char* damagedFile; // cut as `keep` says, or removed when keep is 0
+        long keep;
+        int exitCode;
+        std::string expected;
+        const char* stage; // the shell's failure line, or null
+    };
+    const Case cases[] = {
+        {"data of an older engine", "-build-version 4.7.2f1", nullptr, 0, 1, "Incompatible build settings.", nullptr},
+        {"header cut", "", "globalgamemanagers", 12, 1, failedToLoad("PlayerSettings", "0"),
+         "engine initialization failed"},
+        {"object table cut", "", "globalgamemanagers", -60, 1, failedToLoad("PlayerSettings", "0"),
+         "engine initialization failed"},
+        {"a start-up manager missing", "-omit-input-manager", nullptr, 0, 1, failedToLoad("InputManager", "1"),
+         "engine initialization failed"},
+        {"no preload data", "", "globalgamemanagers.assets", 0, 1,
+         "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.", "gfx intialization failed"},
+        {"damaged object data", "-corrupt-player-settings", nullptr, 0, 0, "is corrupted!", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = MakeTemporaryFolder();
+        ASSERT_FALSE(folder.empty());
+        const std::string data = folder + "/Data";
+        ASSERT_TRUE(WriteDataFolder(data, c.builderOptions));
+        if (c.damagedFile != nullptr)
+        {
+            const std::string path = data + "/" + c.damagedFile;
+            ASSERT_TRUE(c.keep != 0 ? TruncateFile(path, c.keep) : unlink(path.c_str()) == 0);
+        }
+        const std::string program = InstallPlayer(folder);
+        ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+
+        // Leak detection off: a process that ends early with status 1 would report 23 instead.
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "'");
+
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+        if (c.stage != nullptr)
+            EXPECT_NE(result.output.find("\n   " + std::string(c.stage) + "\n"), std::string::npos) << result.output;
+        if (c.exitCode == 0)
+            EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
         RunCommand("rm -rf '" + folder + "'");
     }
 }

@@ -1,8 +1,16 @@
 #include "Runtime/Math/ColorSpace.h"
 
+namespace ColorSpaceCpp
+{
+ActiveColorSpaceSource s_Source = nullptr;
+} // namespace ColorSpaceCpp
+
 int32_t GetActiveColorSpace()
 {
-    // This build has no player settings object (found through the manager context), which is the
-    // "not loaded" state: -1 is the defined answer then.
-    return -1;
+    return ColorSpaceCpp::s_Source != nullptr ? ColorSpaceCpp::s_Source() : -1;
+}
+
+void SetActiveColorSpaceSource(ActiveColorSpaceSource source)
+{
+    ColorSpaceCpp::s_Source = source;
 }

@@ -10,17 +10,23 @@
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GameCode/GameManagerLoading.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/EngineLogSink.h"
+#include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/EngineObjectCleanup.h"
+#include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
@@ -126,20 +132,36 @@ bool CheckDataFolder(const StartupOptions& options)
     return true;
 }
 
-bool StartObjectModel(const StartupOptions& options)
+// The engine's classes (and the caller's extra ones) registered, then numbered into the runtime type table.
+bool RegisterAllClasses(const StartupOptions& options)
 {
     RegisterEngineClasses();
     if (options.registerExtraClasses != nullptr)
         options.registerExtraClasses();
-    TypeManager& types = GetTypeManager();
-    types.InitializeTypes();
-    GetMessageHandler().Initialize(Object::GetTypeStatic());
-    InitializeManagerContext();
-    types.CallInitializeCallbacks();
+    GetTypeManager().InitializeTypes();
     return true;
 }
 
-void StopObjectModel()
+bool InitializeMessages(const StartupOptions&)
+{
+    GetMessageHandler().Initialize(Object::GetTypeStatic());
+    return true;
+}
+
+bool SetUpManagerTable(const StartupOptions&)
+{
+    InitializeManagerContext();
+    return true;
+}
+
+bool CallClassInitializers(const StartupOptions&)
+{
+    GetTypeManager().CallInitializeCallbacks();
+    return true;
+}
+
+// Every object is gone by now; the message tables go before the classes' own clean-up.
+void CallClassCleanups()
 {
     GetMessageHandler().Cleanup();
     GetTypeManager().CallCleanupCallbacks();
@@ -182,6 +204,45 @@ bool StartPersistentManager(const StartupOptions&)
     return true;
 }
 
+bool RegisterBuiltinResources(const StartupOptions& options)
+{
+    RegisterBuiltinResourcePaths(options.applicationFolder != nullptr ? options.applicationFolder : ".");
+    return true;
+}
+
+// Without its first data file the player has nothing to run. Checked through the file system, so a
+// file inside the data archive counts. Then the managers the start-up needs are loaded from it.
+bool LoadGlobalGameManagers(const StartupOptions& options)
+{
+    const core::string path = AppendPathName(options.dataFolder, "globalgamemanagers");
+    if (!IsFileCreated(path))
+    {
+        PrintConsoleMessage("No GlobalGameManagers file was found at %s, quitting player!\n", options.dataFolder);
+        return false;
+    }
+    const core::string error = LoadStartupGameManagers(path.c_str());
+    if (!error.empty())
+    {
+        PrintConsoleMessage("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        CleanupAllObjects();
+        return false;
+    }
+    return true;
+}
+
+// Every other global manager of the first data file, and the assets its preload data lists.
+bool LoadGameManagerAssetsStep(const StartupOptions& options)
+{
+    WaitForManagedDebuggerIfRequested();
+    const core::string path = AppendPathName(options.dataFolder, "globalgamemanagers");
+    const core::string assets = AppendPathName(options.dataFolder, "globalgamemanagers.assets");
+    const core::string error = LoadGameManagerAssets(path.c_str(), assets.c_str(), ~0u);
+    if (error.empty())
+        return true;
+    PrintConsoleMessage("PlayerInitEngineGraphics: %s\n", error.c_str());
+    return false;
+}
+
 // The managers arrive with the data files (LoadStartupGameManagers); the clean-up destroys what the
 // table holds while the persistent manager still exists.
 bool StartGameManagerTable(const StartupOptions&)
@@ -209,15 +270,31 @@ void RemovePlayerData()
     GetFileSystem().RemovePlayerDataArchive();
 }
 
-bool FinishClassSetUp(const StartupOptions&)
+bool StartEngineGraphics(const StartupOptions&)
 {
-    GetTypeManager().CallPostInitializeCallbacks();
-    GetMessageHandler().ResolveCallbacks();
-    return true;
+    return InitializeEngineGraphics();
 }
 
-// The order is the engine's: the main thread is recorded by the earliest start-up and again just
-// before the job system exists; the data folder is checked before anything of its stage starts.
+// The engine's clean-up starts with every object, while graphics still run.
+void StopEngineGraphics()
+{
+    CleanupAllObjects();
+    CleanupEngineGraphics();
+}
+
+// The order is the engine's. The data folder is checked before anything of its stage starts. Then
+// the engine's own start-up without graphics (InitializeEngine): the main thread recorded again,
+// the job system, the classes, the asynchronous reads, the message tables, the manager table, the
+// engine modules and the class initialisers; the batch-deletion thread, the execution-order and
+// attribute managers, the render-buffer and screen managers and the player-loop callbacks that
+// sequence also names have no counterpart in this engine yet. Then the player's: the data folder as
+// current directory and its archive, the persistent manager (after the asynchronous reads and the
+// archive it reads through, so it closes its files before either goes), the built-in resource
+// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The graphics stage comes last: the engine's
+// (InitializeEngineGraphics), then the other global managers with the preload data of
+// "globalgamemanagers.assets". Every object goes first when the engine is cleaned up.
+// Clean-up runs newest first, so the engine's own ends with the class clean-ups, the modules, the
+// asynchronous reads and the job system.
 const Step kSteps[] = {
     {"log sink", StartupStage::Static, &InstallLogSink, nullptr},
     {"boot configuration", StartupStage::Static, &ReadBootConfig, nullptr},
@@ -228,15 +305,21 @@ const Step kSteps[] = {
     {"runtime statics", StartupStage::Static, &StartRuntimeStatics, &StopRuntimeStatics},
     {"data folder", StartupStage::EngineNoGraphics, &CheckDataFolder, nullptr},
     {"main thread before jobs", StartupStage::EngineNoGraphics, &RecordMainThread, nullptr},
-    {"object model", StartupStage::ObjectModel, &StartObjectModel, &StopObjectModel},
     {"job system", StartupStage::EngineNoGraphics, &StartJobSystem, &StopJobSystem},
-    {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
+    {"classes", StartupStage::ObjectModel, &RegisterAllClasses, nullptr},
     {"asynchronous reads", StartupStage::EngineNoGraphics, &StartAsyncReads, &CleanupAsyncReadManager},
-    {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
-    {"game managers", StartupStage::EngineNoGraphics, &StartGameManagerTable, &DestroyGameManagers},
+    {"messages", StartupStage::ObjectModel, &InitializeMessages, nullptr},
+    {"manager table", StartupStage::ObjectModel, &SetUpManagerTable, nullptr},
+    {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
+    {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
-    {"class set-up", StartupStage::EngineNoGraphics, &FinishClassSetUp, nullptr},
+    {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
+    {"game managers", StartupStage::EngineNoGraphics, &StartGameManagerTable, &DestroyGameManagers},
+    {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
+    {"global game managers", StartupStage::EngineNoGraphics, &LoadGlobalGameManagers, &CleanupAllObjects},
+    {"engine graphics", StartupStage::EngineGraphics, &StartEngineGraphics, &StopEngineGraphics},
+    {"game manager assets", StartupStage::EngineGraphics, &LoadGameManagerAssetsStep, nullptr},
 };
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
 
@@ -268,6 +351,42 @@ void CleanupFrom(int firstRan, StartupStage stage)
     }
 }
 } // namespace EngineStartupCpp
+
+namespace EngineGraphicsCpp
+{
+// Makes both graphics operations idempotent; set once the graphics sequence has run.
+bool s_GraphicsInitialized = false;
+} // namespace EngineGraphicsCpp
+
+bool InitializeEngineGraphics()
+{
+    using namespace EngineGraphicsCpp;
+    if (s_GraphicsInitialized)
+        return true;
+    PrintConsoleMessage("Initialize engine version: %s\n", GetBuildVersion());
+    // The render-scale state, the shader limits and the default shader pass context would be created
+    // here; this engine has no shader system yet.
+    GetTypeManager().CallPostInitializeCallbacks();
+    GetMessageHandler().ResolveCallbacks();
+    // The built-in resources, vertex formats, the error shader and the graphics settings' shader
+    // warm-up come with the renderer.
+    s_GraphicsInitialized = true;
+    // The device would be told to write sRGB when the active colour space is linear; the device is
+    // a null one, which writes nothing.
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
+    return true;
+}
+
+bool CleanupEngineGraphics()
+{
+    EngineGraphicsCpp::s_GraphicsInitialized = false;
+    return true;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return EngineGraphicsCpp::s_GraphicsInitialized;
+}
 
 bool RunStartup(StartupStage stage, const StartupOptions& options)
 {

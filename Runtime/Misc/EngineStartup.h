@@ -15,6 +15,9 @@ enum class StartupStage
     // manager, the data folder as current directory and its optional "data.quarn3d" archive
     // (PlayerInitEngineNoGraphics).
     EngineNoGraphics,
+    // The graphics stage: class post-initialisers and message resolution (InitializeEngineGraphics,
+    // from PlayerInitEngineGraphics).
+    EngineGraphics,
 };
 
 struct StartupOptions
@@ -44,3 +47,12 @@ void RunCleanup(StartupStage stage);
 
 // Name of the step that failed in the last RunStartup call, or null.
 const char* GetFailedStartupStep();
+
+// The engine's graphics start-up: logs "Initialize engine version: ...", runs the classes'
+// post-initialise callbacks, resolves which class handles which message and tells the
+// engineGraphicsInitialized listeners. Once: a second call does nothing until CleanupEngineGraphics.
+// Always true.
+bool InitializeEngineGraphics();
+// Undoes it (when it ran); always true.
+bool CleanupEngineGraphics();
+bool IsEngineGraphicsInitialized();

@@ -7,9 +7,11 @@
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Input/InputStatics.h"
 #include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
-#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -19,10 +21,13 @@
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/ReportLogEntryOnce.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <cstring>
 
 namespace PlayerInitEngineCpp
 {
@@ -63,18 +68,61 @@ void RegisterRuntimeStatics()
     RegisterSceneManagerStatics(registry);
 }
 
-bool PlayerInitEngineNoGraphics(const char* dataFolder)
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
 {
+    WaitForNativeDebuggerIfRequested();
     StartupOptions options;
     options.dataFolder = dataFolder;
-    const bool started = RunStartup(StartupStage::EngineNoGraphics, options);
-    QUARN_FAIL_RETURN_IF(!started, false, "engine initialization failed");
+    options.applicationFolder = applicationFolder;
+    if (!RunStartup(StartupStage::EngineNoGraphics, options))
+    {
+        // The player's own steps printed why they stopped; the rest belong to the engine's start-up.
+        const char* failed = GetFailedStartupStep();
+        if (failed == nullptr || strcmp(failed, "global game managers") != 0)
+            PrintConsoleMessage("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    GetGlobalCallbacks().initialManagersLoaded.Invoke();
     return true;
 }
 
 void PlayerCleanupEngineNoGraphics()
 {
     RunCleanup(StartupStage::ObjectModel);
+}
+
+bool PlayerInitEngineGraphics()
+{
+    // The start-up without graphics made the data folder the current directory.
+    StartupOptions options;
+    const core::string dataFolder = GetFileSystem().GetCurrentDirectory();
+    options.dataFolder = dataFolder.c_str();
+    // The graphics capabilities would be checked after the engine's graphics start-up; the null
+    // device has none to refuse. The managed debugger's chance comes before the managers load.
+    if (!RunStartup(StartupStage::EngineGraphics, options))
+    {
+        const char* failed = GetFailedStartupStep();
+        if (failed != nullptr && strcmp(failed, "engine graphics") == 0)
+            PrintConsoleMessage("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    GetGlobalCallbacks().globalGameManagersLoaded.Invoke();
+    return true;
+}
+
+void RegisterBuiltinResourcePaths(const char* applicationFolder)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return;
+    const core::string defaultResources = AppendPathName(applicationFolder, "Data/quarn default resources");
+    manager->SetPathRemap("library/quarn default resources", defaultResources.c_str());
+    // Only A to Z are lowered: the path is compared byte by byte.
+    core::string extraLowered("Resources/quarn_builtin_extra");
+    for (char& c : extraLowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    manager->SetPathRemap(extraLowered.c_str(), "Resources/quarn_builtin_extra");
 }
 
 void PlayerInitPersistentManager()

@@ -1,20 +1,30 @@
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
 
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Logging/LogAssert.h"
 
 namespace ScriptingBindingObserversCpp
 {
-// Created empty at program load, released at exit.
-dynamic_array<ScriptingBindingObserver> s_Observers(kMemDynamicArray);
+// A fixed table, never allocated: observers are installed once and never removed, and a table
+// taken from the engine's allocators would outlive the memory manager's shutdown.
+constexpr int kMaxObservers = 16;
+ScriptingBindingObserver s_Observers[kMaxObservers] = {};
+int s_ObserverCount = 0;
 } // namespace ScriptingBindingObserversCpp
 
 void AddScriptingBindingObserver(ScriptingBindingObserver observer)
 {
-    ScriptingBindingObserversCpp::s_Observers.push_back(observer);
+    using namespace ScriptingBindingObserversCpp;
+    if (s_ObserverCount == kMaxObservers)
+    {
+        ErrorString("AddScriptingBindingObserver: the observer table is full; the observer is not added");
+        return;
+    }
+    s_Observers[s_ObserverCount++] = observer;
 }
 
 void NotifyScriptingBindingObservers(const char* bindingName, const void* nativeFunction)
 {
-    for (ScriptingBindingObserver observer : ScriptingBindingObserversCpp::s_Observers)
-        observer(bindingName, nativeFunction);
+    using namespace ScriptingBindingObserversCpp;
+    for (int i = 0; i < s_ObserverCount; ++i)
+        s_Observers[i](bindingName, nativeFunction);
 }

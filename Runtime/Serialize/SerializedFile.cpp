@@ -415,7 +415,7 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, c
             object.TransferSafeRead(read);
             const size_t end = reader.End();
             if (end > position + entry->byteSize)
-                ReportLayoutMismatch(record.type, entry->byteSize, end - position, object);
+                ReportLayoutMismatch(record.type, entry->byteSize, end - position, false, object);
             if (outConverted != nullptr)
                 *outConverted = true;
         }
@@ -430,8 +430,9 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, c
             object.TransferRead(read);
             const size_t end = read.GetCachedReader().End();
             const size_t consumed = end >= position ? end - position : 0;
-            if (consumed != entry->byteSize || read.GetCachedReader().IsOutOfBounds())
-                ReportLayoutMismatch(record.type, entry->byteSize, consumed, object);
+            const bool readPastEnd = read.GetCachedReader().IsOutOfBounds();
+            if (consumed != entry->byteSize || readPastEnd)
+                ReportLayoutMismatch(record.type, entry->byteSize, consumed, readPastEnd, object);
         }
     }
     if (outTypeTree != nullptr)
@@ -440,26 +441,26 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, c
         object.SetHideFlags(SerializedFileCpp::kHideEverything);
 }
 
-void SerializedFile::ReportLayoutMismatch(const TypeRecord* type, size_t expected, size_t read,
+void SerializedFile::ReportLayoutMismatch(const TypeRecord* type, size_t expected, size_t read, bool readPastEnd,
                                           const Object& object) const
 {
-    const int readBytes = static_cast<int>(read);
+    // A read that ran past the object's bytes stops at their end, so its count equals the expected
+    // one; saying "read N but expected N" would hide what went wrong.
     const int expectedBytes = static_cast<int>(expected);
+    const core::string detail =
+        readPastEnd ? Format("(Tried to read past the end of its %d bytes)", expectedBytes)
+                    : Format("(Read %d bytes but expected %d bytes)", static_cast<int>(read), expectedBytes);
     core::string message(kMemTempAlloc);
     if (type == nullptr)
-        message = Format("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)",
-                         readBytes, expectedBytes);
+        message = Format("Mismatched serialization in an unknown class. %s", detail.c_str());
     else if (type->classID == kScriptBackedClassID)
-        message = Format("A scripted object (%s) has a different serialization layout when loading. (Read %d bytes "
-                         "but expected %d bytes)\nDid you #ifdef QUARN_EDITOR a section of your serialized "
-                         "properties in any of your scripts?",
-                         "script unknown or not yet loaded", readBytes, expectedBytes);
+        message = Format("A scripted object (%s) has a different serialization layout when loading. %s\nDid you "
+                         "#ifdef QUARN_EDITOR a section of your serialized properties in any of your scripts?",
+                         "script unknown or not yet loaded", detail.c_str());
     else if (type->createFunction != nullptr)
-        message = Format("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
-                         type->name, readBytes, expectedBytes);
+        message = Format("Mismatched serialization in the builtin class '%s'. %s", type->name, detail.c_str());
     else
-        message = Format("Mismatched serialization in the unknown class with type id '%d'. (Read %d bytes but "
-                         "expected %d bytes)",
-                         type->classID, readBytes, expectedBytes);
+        message = Format("Mismatched serialization in the unknown class with type id '%d'. %s", type->classID,
+                         detail.c_str());
     ErrorStringObject(message.c_str(), object.GetInstanceID());
 }

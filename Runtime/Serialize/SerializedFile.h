@@ -166,7 +166,8 @@ private:
     int32_t ReadHeader();
     void FixUpTypes();
     const SerializedObjectEntry* FindEntry(int64_t pathID) const;
-    void ReportLayoutMismatch(const TypeRecord* type, size_t expected, size_t read, const Object& object) const;
+    void ReportLayoutMismatch(const TypeRecord* type, size_t expected, size_t read, bool readPastEnd,
+                              const Object& object) const;
     // Whether the record's stored layout differs from object's current one (decided once per record).
     void DecideConversion(SerializedTypeRecord& record, const Object& object);
 

@@ -188,7 +188,9 @@ TEST(SystemBlockCache, GivesBlocksOnlyToTheThreadThatKeptThemWhenThreadsShareThe
     EXPECT_EQ(seenThere, keptHere + theirSize);
     EXPECT_EQ(s_Released.load(), 1);
     EXPECT_EQ(cache.GetCachedBytes(), keptHere);
-    EXPECT_EQ(cache.Take(300), mine);
+    void* taken = cache.Take(300);
+    EXPECT_EQ(taken, mine);
+    free(taken); // taken back from the cache, so the test owns it again
 }
 
 TEST(SystemBlockCache, GivesEveryKeptBlockBackWhenTheCacheGoes)

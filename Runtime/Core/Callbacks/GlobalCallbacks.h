@@ -25,8 +25,21 @@ struct GlobalCallbacks
     // Fired on the main thread at the end of every time reset of the time manager (its
     // construction and the player's first scene): frame time and counters are 0 again.
     CallbackArray<> afterTimeReset;
-    // Fired on the main thread when the player begins to quit, before the engine shuts down.
+    // The player's stages, on the main thread: the first managers of "globalgamemanagers" are loaded
+    // (end of the start-up without graphics); every global manager is loaded (end of the graphics
+    // start-up); the first scene is about to load; the player paused (true) or resumed (false);
+    // the player is quitting (during its clean-up, before the engine goes).
+    CallbackArray<> initialManagersLoaded;
+    CallbackArray<> globalGameManagersLoaded;
+    CallbackArray<> firstSceneLoading;
+    CallbackArray<bool> playerPauseChanged;
     CallbackArray<> playerQuitting;
+    // The engine's sequences, on the main thread: the graphics start-up has run; the teardown of
+    // every object starts, has destroyed the scene objects, and has finished.
+    CallbackArray<> engineGraphicsInitialized;
+    CallbackArray<> objectsCleanupStarting;
+    CallbackArray<> sceneObjectsCleanedUp;
+    CallbackArray<> objectsCleanupFinished;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

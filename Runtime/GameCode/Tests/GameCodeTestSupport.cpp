@@ -17,15 +17,6 @@
 QUARN_IMPLEMENT_OBJECT(ReferrerComponent, 940001, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(ReferrerAsset, 940002, "", TypeFlags::None)
 
-namespace GameCodeTestManagers
-{
-QUARN_IMPLEMENT_OBJECT(PlayerSettings, 129, "", TypeFlags::None)
-QUARN_IMPLEMENT_OBJECT(BuildSettings, 141, "", TypeFlags::None)
-QUARN_IMPLEMENT_OBJECT(GraphicsSettings, 30, "", TypeFlags::None)
-QUARN_IMPLEMENT_OBJECT(QualitySettings, 47, "", TypeFlags::None)
-QUARN_IMPLEMENT_OBJECT(RuntimeInitializeOnLoadManager, 300, "", TypeFlags::None)
-} // namespace GameCodeTestManagers
-
 bool ReferrerComponent::s_DestroyGameObjectOnWake = false;
 
 template <class TransferFunction> void ReferrerComponent::Transfer(TransferFunction& transfer)
@@ -61,12 +52,6 @@ void ReferrerComponent::AwakeFromLoad(AwakeFromLoadMode mode)
 
 namespace GameCodeTestSupportCpp
 {
-void RegisterIfMissing(int32_t classID, void (*registerClass)(const char*))
-{
-    if (GetTypeManager().FindTypeByClassID(classID) == nullptr)
-        registerClass("Test");
-}
-
 void RecordMessage(Object* receiver, int32_t messageID, MessageData* data)
 {
     GameCodeEvents().push_back(std::string(GetMessageIdentifier(messageID).messageName) + ":" + receiver->GetName());
@@ -81,12 +66,6 @@ public:
         options.registerExtraClasses = [] {
             ReferrerComponent::RegisterClass("Test");
             ReferrerAsset::RegisterClass("Test");
-            using namespace GameCodeTestManagers;
-            RegisterIfMissing(129, &PlayerSettings::RegisterClass);
-            RegisterIfMissing(141, &BuildSettings::RegisterClass);
-            RegisterIfMissing(30, &GraphicsSettings::RegisterClass);
-            RegisterIfMissing(47, &QualitySettings::RegisterClass);
-            RegisterIfMissing(300, &RuntimeInitializeOnLoadManager::RegisterClass);
         };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         GetMessageHandler().RegisterMessageCallback(ReferrerComponent::GetTypeStatic(), kOnTransformChildrenChanged,

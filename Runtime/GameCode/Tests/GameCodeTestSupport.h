@@ -49,25 +49,6 @@ public:
     int32_t m_Value = 0;
 };
 
-// Minimal global managers for the manager-table slots whose classes this build lacks yet (no
-// fields). Registered by the tests' environment only when no class of that ID exists.
-namespace GameCodeTestManagers
-{
-#define QUARN_TEST_MANAGER(ClassName)                                                                              \
-    class ClassName final : public GlobalGameManager                                                               \
-    {                                                                                                              \
-        QUARN_DECLARE_OBJECT(ClassName, GlobalGameManager)                                                         \
-    public:                                                                                                        \
-        ClassName(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}                   \
-    };
-QUARN_TEST_MANAGER(PlayerSettings)
-QUARN_TEST_MANAGER(BuildSettings)
-QUARN_TEST_MANAGER(GraphicsSettings)
-QUARN_TEST_MANAGER(QualitySettings)
-QUARN_TEST_MANAGER(RuntimeInitializeOnLoadManager)
-#undef QUARN_TEST_MANAGER
-} // namespace GameCodeTestManagers
-
 // What the test components logged ("Awake4:<game object name>", "OnTransformChildrenChanged:<name>").
 std::vector<std::string>& GameCodeEvents();
 

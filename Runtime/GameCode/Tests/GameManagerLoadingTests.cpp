@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
@@ -86,7 +87,12 @@ Object* ProduceOf(const char* className)
 {
     const TypeRecord* type = GetTypeManager().FindTypeByName(className);
     EXPECT_NE(type, nullptr) << className;
-    return Object::Produce(type, type, 0, kMemBaseObject, ObjectCreationMode::Default);
+    Object* object = Object::Produce(type, type, 0, kMemBaseObject, ObjectCreationMode::Default);
+    // Build settings name the engine that wrote them; a fresh record's version is older than any
+    // this engine reads, as no build ever stores it.
+    if (BuildSettings* build = DynamicObjectCast<BuildSettings>(object))
+        build->m_Version = BuildSettings::kOldestCompatibleVersion;
+    return object;
 }
 
 // Managers stored at local file ID slot + 1, as a build writes them; the classes given per slot.

@@ -551,9 +551,10 @@ TEST(SerializedFile, LoadsFileOfAnotherEngineAndHidesObjectsWhenOpenedAsBuiltinR
 TEST(SerializedFile, ReadsObjectsOfEmptyMismatchedAndUnconvertibleData)
 {
     TemporaryFolder folder;
-    SerializedFileDescription description = AssetFile(17, false, {1, 2});
+    SerializedFileDescription description = AssetFile(17, false, {1, 2, 3});
     description.objects[0].data.clear();          // only Reset runs
     description.objects[1].data.resize(description.objects[1].data.size() + 4, 0); // 4 bytes unread
+    description.objects[2].data.resize(description.objects[2].data.size() - 4);    // fields run past the end
     OpenedFile opened(folder.Write("odd", WriteSerializedFile(description)));
     ASSERT_EQ(opened.result, kSerializedFileOK);
 
@@ -570,6 +571,12 @@ TEST(SerializedFile, ReadsObjectsOfEmptyMismatchedAndUnconvertibleData)
     EXPECT_TRUE(log.HasEntryContaining("Mismatched serialization in the builtin class 'FileTestAsset'. (Read 28 bytes "
                                        "but expected 32 bytes)"));
     DestroySingleObject(longer);
+
+    FileTestAsset* shorter = NewAsset();
+    opened.file->ReadObject(3, 0, false, nullptr, nullptr, *shorter);
+    EXPECT_TRUE(log.HasEntryContaining("Mismatched serialization in the builtin class 'FileTestAsset'. (Tried to read "
+                                       "past the end of its 24 bytes)"));
+    DestroySingleObject(shorter);
 
     // Big-endian without stored layouts: nothing can be converted, so the object stays as created.
     SerializedFileDescription bigEndian = AssetFile(17, true, {4});

@@ -9,6 +9,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
@@ -120,5 +121,27 @@ template <> struct TransferValueTraits<ColorRGBA32> : DefaultTransferTraits<Colo
         if constexpr (TransferFunction::IsReadingAny())
             value = ColorRGBA32(static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
                                 static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24));
+    }
+};
+
+// A rectangle: "x", "y", "width", "height"; its layout is version 2 of the type.
+template <> struct TransferValueTraits<Rectf> : DefaultTransferTraits<Rectf>
+{
+    static constexpr bool kMayHoldReferences = false;
+    static constexpr bool kIsMemcpyable = true;
+    static constexpr size_t kMinimumStoredSize = 16;
+    static const char* GetTypeString() { return CommonTypeName("Rectf"); }
+    template <class TransferFunction> static void Transfer(Rectf& value, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
+            transfer.TransferScalar(value);
+        else
+        {
+            transfer.Transfer(value.x, "x");
+            transfer.Transfer(value.y, "y");
+            transfer.Transfer(value.width, "width");
+            transfer.Transfer(value.height, "height");
+        }
     }
 };

@@ -1,0 +1,95 @@
+#pragma once
+// The application delegate: turns the application's launch and lifecycle events into calls on the
+// player. The player starts without graphics when launching finishes; graphics and the first scene
+// start only when the application first becomes active (deferred to the run loop, once); resigning
+// pauses the player unless the game already paused it or handles the background itself.
+//
+// On this headless host nothing sends the events: RunApplicationMain stands in for the platform's
+// application loop and delivers them in the platform's order. Windows, views, displays, the
+// keyboard, the display link and snapshots have no stand-in yet; their places are marked.
+//
+// Threads: main thread. Exactly one controller exists while the application runs (GetAppController).
+
+// The player entry points the controller calls (the shell's by default; tests count them).
+struct PlayerShellCalls
+{
+    void (*initNoGraphics)(const char* applicationFolder);
+    void (*initGraphics)();
+    void (*loadFirstScene)();
+    void (*shutdown)();
+    bool (*isPaused)();
+    void (*pause)(bool paused);
+    // The player setting "iosUseCustomAppBackgroundBehavior" (false before the settings exist).
+    bool (*useCustomBackgroundBehavior)();
+
+    static PlayerShellCalls Default();
+};
+
+class QuarnAppController
+{
+public:
+    QuarnAppController(const char* applicationFolder, const PlayerShellCalls& calls);
+    virtual ~QuarnAppController();
+    QuarnAppController(const QuarnAppController&) = delete;
+    QuarnAppController& operator=(const QuarnAppController&) = delete;
+
+    // --- the application's events, in the platform's names ---
+    bool WillFinishLaunching();
+    // Prints "-> applicationDidFinishLaunching()", starts the player without graphics (the process
+    // ends with status 1 when that fails), then PreStartQuarn.
+    bool DidFinishLaunching();
+    // The first activation schedules StartQuarn (once); later ones resume a player the resign paused.
+    void DidBecomeActive();
+    void WillResignActive();
+    void DidEnterBackground();
+    void WillEnterForeground();
+    void DidReceiveMemoryWarning();
+    // Shuts the player down.
+    void WillTerminate();
+
+    // The deferred graphics start-up: graphics, the first scene, the game UI (the application is
+    // ready), frames.
+    void StartQuarn();
+    // Hook for subclasses, at the end of the launch.
+    virtual void PreStartQuarn() {}
+
+    // The run loop's calls scheduled during the events; true when one ran.
+    bool RunScheduledCalls();
+
+    // Replaces ending the process on a quit request.
+    void SetQuitHandler(void (*handler)(void* userData), void* userData);
+    bool HasQuitHandler() const { return m_QuitHandler != nullptr; }
+    void CallQuitHandler() { m_QuitHandler(m_QuitHandlerData); }
+
+    bool IsAppReady() const { return m_AppReady; }
+    bool IsStartScheduled() const { return m_StartScheduled; }
+    bool WasPausedAtResign() const { return m_WasPausedAtResign; }
+    bool DidResignActive() const { return m_DidResignActive; }
+    void SetDidResignActive() { m_DidResignActive = true; }
+    // The "paused" property: the player's pause state.
+    bool IsPaused() const { return m_Calls.isPaused(); }
+    void SetPaused(bool paused) { m_Calls.pause(paused); }
+
+private:
+    const char* m_ApplicationFolder;
+    PlayerShellCalls m_Calls;
+    void (*m_QuitHandler)(void*) = nullptr;
+    void* m_QuitHandlerData = nullptr;
+    bool m_AppReady = false;
+    bool m_StartScheduled = false;
+    bool m_WasPausedAtResign = false;
+    bool m_DidResignActive = false;
+    bool m_StartPending = false; // StartQuarn waits on the run loop
+};
+
+// The live controller, or null.
+QuarnAppController* GetAppController();
+
+// A quit request after the player shut down: no frame runs any more; the quit handler is called
+// when there is one, else the process ends with status 0.
+void QuitApplication();
+
+// Stands in for the platform's application loop on this headless host: launches the application,
+// activates it (which starts the player), runs the scheduled calls, then resigns and terminates it,
+// as no frame driver exists yet. Returns the process's exit status.
+int RunApplicationMain(QuarnAppController& controller);

@@ -1,0 +1,53 @@
+#include "Runtime/Misc/PlayerCleanup.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+namespace PlayerCleanupCpp
+{
+void SendToAllActiveGameObjects(const MessageIdentifier& message)
+{
+    // IDs first: a handler may destroy game objects, its own or others.
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    FindInstanceIDsOfType(GameObject::GetTypeStatic(), ids);
+    for (int32_t id : ids)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(FindLiveObject(id));
+        if (gameObject != nullptr && gameObject->IsActive())
+        {
+            MessageData data;
+            gameObject->SendMessageAny(message, data);
+        }
+    }
+}
+} // namespace PlayerCleanupCpp
+
+bool PlayerSendQuitAndStop(bool force)
+{
+    if (GetPlayerSettingsPtr() == nullptr)
+        return true;
+    PlayerCleanupCpp::SendToAllActiveGameObjects(kOnApplicationQuit);
+    // The script side's quit question, the audio, screen and preload-manager stops and the scene
+    // unload come with those systems.
+    return true;
+}
+
+bool PlayerCleanup(bool force)
+{
+    ForcePlayerPauseState(2);
+    if (!PlayerSendQuitAndStop(force))
+    {
+        ForcePlayerPauseState(0);
+        return false;
+    }
+    GetGlobalCallbacks().playerQuitting.Invoke();
+    RunCleanup(StartupStage::ObjectModel);
+    return true;
+}

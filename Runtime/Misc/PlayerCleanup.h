@@ -1,0 +1,14 @@
+#pragma once
+// The player's shut-down: the quit is announced ("OnApplicationQuit" to every active game object,
+// the playerQuitting listeners), then the engine goes in reverse start-up order. The shell calls it
+// on termination and on a quit request, then PlayerStaticCleanup.
+//
+// Threads: main thread.
+
+// Sends "OnApplicationQuit" to every active game object; true (scripts cannot refuse the quit in
+// this engine). Nothing is sent before the player settings exist.
+bool PlayerSendQuitAndStop(bool force);
+
+// Pauses the player, announces the quit, tells the playerQuitting listeners, then cleans up every
+// stage of the engine's start-up. True: the quit goes ahead.
+bool PlayerCleanup(bool force);

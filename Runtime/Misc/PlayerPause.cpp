@@ -1,0 +1,33 @@
+#include "Runtime/Misc/PlayerPause.h"
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/BuildSettings.h"
+
+namespace PlayerPauseCpp
+{
+int32_t s_PauseState = 0;
+} // namespace PlayerPauseCpp
+
+int32_t GetPlayerPauseState()
+{
+    return PlayerPauseCpp::s_PauseState;
+}
+
+void SetPlayerPause(int32_t newState, bool notify)
+{
+    using namespace PlayerPauseCpp;
+    if (newState == s_PauseState || (newState == 1 && s_PauseState == 2))
+        return;
+    if (GetBuildSettingsIfPresent() == nullptr)
+        return;
+    // The audio module, the playables, the time manager and the screen manager would hear of the
+    // change here; none of them pauses anything in this player yet.
+    s_PauseState = newState;
+    if (notify && (newState == 0 || newState == 2))
+        GetGlobalCallbacks().playerPauseChanged.Invoke(newState == 2);
+}
+
+void ForcePlayerPauseState(int32_t state)
+{
+    PlayerPauseCpp::s_PauseState = state;
+}

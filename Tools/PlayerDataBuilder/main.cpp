@@ -1,0 +1,51 @@
+// quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
+//                    [-omit-input-manager]
+// Writes the player's smallest data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
+// folder, which it creates. Exit status 0 on success, 1 with a message otherwise.
+#include "Runtime/Misc/EngineStartup.h"
+#include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
+                        "[-omit-input-manager]\n", argv[0]);
+        return 1;
+    }
+    PlayerDataOptions options;
+    for (int i = 2; i < argc; ++i)
+    {
+        if (strcmp(argv[i], "-build-version") == 0 && i + 1 < argc)
+            options.buildSettingsVersion = argv[++i];
+        else if (strcmp(argv[i], "-corrupt-player-settings") == 0)
+            options.corruptPlayerSettings = true;
+        else if (strcmp(argv[i], "-omit-input-manager") == 0)
+            options.omitInputManager = true;
+        else
+        {
+            fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);
+            return 1;
+        }
+    }
+    mkdir(argv[1], 0755);
+    if (!RunStartup(StartupStage::ObjectModel))
+    {
+        fprintf(stderr, "%s: the object model did not start\n", argv[0]);
+        return 1;
+    }
+    std::string error;
+    const bool written = WritePlayerDataFolder(argv[1], options, &error);
+    RunCleanup(StartupStage::Static);
+    if (!written)
+    {
+        fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 1;
+    }
+    return 0;
+}
