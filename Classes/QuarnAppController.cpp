@@ -1,6 +1,12 @@
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/FrameDriver/FrameDriver.h"
+#include "Classes/FrameDriver/PlayerFrameOptions.h"
+#include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/PlayerShell.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
@@ -159,17 +165,75 @@ void QuitApplication()
     exit(0);
 }
 
+namespace QuarnAppControllerFrames
+{
+FrameDriver* s_Driver = nullptr;
+
+// The shell's frame: one run of the player loop; a quit request ends the frames after it.
+void PlayerFrame()
+{
+    PlayerLoop();
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->IsQuitRequested() && s_Driver != nullptr)
+        s_Driver->RequestStop();
+}
+
+const char* RenderingAPIName(RenderingAPI api)
+{
+    switch (api)
+    {
+    case kRenderingAPIOpenGLES2:
+        return "OpenGL ES 2";
+    case kRenderingAPIOpenGLES3:
+        return "OpenGL ES 3";
+    case kRenderingAPIMetal:
+        return "Metal";
+    default:
+        return "none";
+    }
+}
+
+// The build's graphics API list chooses the API once the build settings are loaded.
+void SelectRenderingAPIFromBuildSettings()
+{
+    const BuildSettings* build = GetBuildSettingsIfPresent();
+    const RenderingAPI api = build != nullptr
+                                 ? SelectPlayerRenderingAPI(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
+                                 : SelectPlayerRenderingAPI(nullptr, 0);
+    printf("Rendering API: %s\n", RenderingAPIName(api));
+}
+} // namespace QuarnAppControllerFrames
+
 int RunApplicationMain(QuarnAppController& controller)
 {
+    using namespace QuarnAppControllerFrames;
     controller.WillFinishLaunching();
     controller.DidFinishLaunching();
+    SelectRenderingAPIFromBuildSettings();
     controller.DidBecomeActive();
     while (controller.RunScheduledCalls())
     {
     }
-    // No frame driver exists yet: the application ends once it has started.
+    int status = 0;
+    PlayerFrameOptions options;
+    if (ReadPlayerFrameOptions(options))
+    {
+        // The display link: frames until the quit request, or exactly "-frames N" stepped frames.
+        FrameDriverHooks hooks;
+        hooks.isPlayerPaused = IsPlayerPaused;
+        hooks.playerFrame = PlayerFrame;
+        FrameDriver driver(options.mode, hooks);
+        s_Driver = &driver;
+        const int64_t frames = driver.Run(options.frameCount);
+        s_Driver = nullptr;
+        printf("Frames run: %lld (%s)\n", static_cast<long long>(frames),
+               options.mode == FrameDriverMode::Stepped ? "stepped" : "real time");
+    }
+    else
+        status = 1;
     controller.WillResignActive();
     controller.DidEnterBackground();
     controller.WillTerminate();
-    return 0;
+    ResetPlayerRenderingAPI();
+    return status;
 }

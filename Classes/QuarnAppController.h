@@ -90,6 +90,8 @@ QuarnAppController* GetAppController();
 void QuitApplication();
 
 // Stands in for the platform's application loop on this headless host: launches the application,
-// activates it (which starts the player), runs the scheduled calls, then resigns and terminates it,
-// as no frame driver exists yet. Returns the process's exit status.
+// chooses the rendering API, activates it (which starts the player), runs the scheduled calls, then
+// runs frames through the headless display link (stepped "-frames N", else in real time until a
+// quit request), then resigns and terminates it. Returns the process's exit status (1 for a bad
+// "-frames" value).
 int RunApplicationMain(QuarnAppController& controller);

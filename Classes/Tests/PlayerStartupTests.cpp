@@ -146,17 +146,19 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     const std::string program = InstallPlayer(folder);
     ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
-    const ProcessResult result = RunCommand("'" + program + "'");
+    // A fixed number of stepped frames: without it the player runs frames until the game quits.
+    const ProcessResult result = RunCommand("'" + program + "' -frames 3");
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Loading player data from"), std::string::npos) << "no data archive, no line";
     EXPECT_EQ(result.output.find("corrupted"), std::string::npos) << result.output;
     // The application's events in the platform's order: the engine starts at the launch, graphics
-    // at the first activation, and the player shuts down at termination.
+    // at the first activation, frames run, and the player shuts down at termination.
     size_t position = 0;
     for (const char* line : {"Built from '", "-> registered mono modules ", "-> applicationDidFinishLaunching()\n",
-                             "Engine started without graphics", "-> applicationDidBecomeActive()\n",
+                             "Engine started without graphics", "Rendering API: ",
+                             "-> applicationDidBecomeActive()\n", "Frames run: 3 (stepped)\n",
                              "-> applicationWillResignActive()\n", "-> applicationDidEnterBackground()\n",
                              "-> applicationWillTerminate()\n"})
     {
@@ -189,11 +191,31 @@ TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.arguments);
-        const ProcessResult result = RunCommand("'" + program + "'" + c.arguments);
+        const ProcessResult result = RunCommand("'" + program + "'" + c.arguments + " -frames 1");
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_NE(result.output.find(c.allocators), std::string::npos) << result.output;
         EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
     }
+    RunCommand("rm -rf '" + folder + "'");
+}
+
+TEST(PlayerProcess, ExitsWithOneAndNamesTheOptionWhenTheFrameCountIsBad)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
+    const std::string program = InstallPlayer(folder);
+    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+
+    const ProcessResult result = RunCommand("'" + program + "' -frames ten");
+
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Command line option -frames: \"ten\" is not a frame count"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
+    // The player still shuts down in order.
+    EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
     RunCommand("rm -rf '" + folder + "'");
 }
 
@@ -204,7 +226,7 @@ TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
     const std::string program = InstallPlayer(folder);
     ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
-    const ProcessResult result = RunCommand("'" + program + "'");
+    const ProcessResult result = RunCommand("'" + program + "' -frames 1");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("Data folder '" + folder + "/Data' is missing"), std::string::npos) << result.output;
@@ -285,7 +307,7 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
         const std::string program = InstallPlayer(folder);
         ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
-        const ProcessResult result = RunCommand("'" + program + "'");
+        const ProcessResult result = RunCommand("'" + program + "' -frames 1");
 
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_NE(result.output.find("Loading player data from " + data + "/data.quarn3d"), std::string::npos)
@@ -307,7 +329,7 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheDataFolderWhenTheFirstDataFileIsMissi
     const std::string program = InstallPlayer(folder);
     ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
-    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "'");
+    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "' -frames 1");
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("No GlobalGameManagers file was found at " + folder + "/Data, quitting player!\n"),
@@ -478,7 +500,7 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
         ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
 
         // Leak detection off: a process that ends early with status 1 would report 23 instead.
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "'");
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "' -frames 1");
 
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;

@@ -2,6 +2,9 @@
 // replaced by counters: when the player starts, pauses and resumes, and the quit path.
 #include "Classes/QuarnAppController.h"
 
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Utilities/Argv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,11 +118,29 @@ TEST(QuarnAppController, PausesOnResignAndResumesOnActivationWhenTheGameHadNotPa
 
 TEST(QuarnAppController, ShutsThePlayerDownWhenTerminated)
 {
+    // Two stepped frames between the activation and the termination (without "-frames" the
+    // application would run frames until the game quits).
+    const char* const argv[] = {"player", "-frames", "2"};
+    ParseCommandLineOptions(3, argv);
     QuarnAppController controller("/app", CountingCalls());
     EXPECT_EQ(RunApplicationMain(controller), 0);
+    ParseCommandLineOptions(0, nullptr);
     EXPECT_EQ(g_Counts.initNoGraphics, 1);
     EXPECT_EQ(g_Counts.initGraphics, 1);
     EXPECT_EQ(g_Counts.shutdown, 1);
+    EXPECT_NE(GetCurrentPlayerLoop(), nullptr); // frames ran
+    FreePlayerLoops();
+}
+
+TEST(QuarnAppController, EndsWithStatusOneWithoutFramesWhenTheFrameCountIsBad)
+{
+    const char* const argv[] = {"player", "-frames", "many"};
+    ParseCommandLineOptions(3, argv);
+    QuarnAppController controller("/app", CountingCalls());
+    EXPECT_EQ(RunApplicationMain(controller), 1);
+    ParseCommandLineOptions(0, nullptr);
+    EXPECT_EQ(GetCurrentPlayerLoop(), nullptr);
+    EXPECT_EQ(g_Counts.shutdown, 1); // still shut down in order
 }
 
 TEST(QuarnAppController, CallsTheQuitHandlerInsteadOfEndingTheProcessWhenOneIsSet)

@@ -25,6 +25,7 @@
 #include "Runtime/Misc/EngineObjectCleanup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -199,6 +200,13 @@ void StopModules()
     CleanupComponentRequirements();
 }
 
+// The player's step callbacks; the loop itself is built by the first frame and freed here.
+bool RegisterPlayerLoop(const StartupOptions&)
+{
+    RegisterPlayerCallbacks();
+    return true;
+}
+
 bool StartAsyncReads(const StartupOptions&)
 {
     InitializeAsyncReadManager();
@@ -325,6 +333,7 @@ const Step kSteps[] = {
     {"messages", StartupStage::ObjectModel, &InitializeMessages, nullptr},
     {"manager table", StartupStage::ObjectModel, &SetUpManagerTable, nullptr},
     {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
+    {"player loop", StartupStage::EngineNoGraphics, &RegisterPlayerLoop, &FreePlayerLoops},
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
     {"batch deletion", StartupStage::EngineNoGraphics, &StartBatchDeletion, &StopBatchDeleteThread},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
