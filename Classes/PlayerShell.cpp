@@ -2,9 +2,12 @@
 
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerCleanup.h"
+#include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/BuildVersion.h"
 
@@ -65,6 +68,13 @@ void InitPlayerGraphics()
 
 void LoadFirstScene()
 {
+    PlayerStartFirstScene(false);
+    const RuntimeSceneManager* scenes = GetSceneManager();
+    const QuarnScene* scene = scenes != nullptr ? scenes->GetActiveScene() : nullptr;
+    if (scene != nullptr && scene->GetBuildIndex() == 0)
+        printf("First scene loaded: \"%s\" (level0), %zu root game objects\n", scene->GetName(), scene->GetRootCount());
+    else
+        printf("First scene: level0 did not load\n");
 }
 
 void ShutdownPlayer()

@@ -18,7 +18,7 @@ void InitPlayerNoGraphics(const char* applicationFolder);
 // Starts graphics (on this host a null device: nothing draws yet); exits with status 1 on failure.
 void InitPlayerGraphics();
 
-// The first scene ("level0"); the scene loader arrives with the scene manager's loading.
+// The first scene ("level0"), loaded blocking through the preload manager; prints what it found.
 void LoadFirstScene();
 
 // The player's clean-up, then its static clean-up. Once; later calls do nothing.

@@ -6,7 +6,9 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
@@ -510,3 +512,29 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
     }
 }
 } // namespace PlayerStartupTests
+
+TEST(PlayerStartup, StartsWithoutDefaultResourcesAndReportsBuiltinLookupsWhenTheFileIsMissing)
+{
+    EXPECT_EXIT(
+        {
+            const std::string folder = PlayerStartupTests::MakeTemporaryFolder();
+            if (!PlayerStartupTests::WriteDataFolder(folder))
+                std::_Exit(2);
+            StartupOptions options;
+            options.dataFolder = folder.c_str();
+            if (!RunStartup(StartupStage::EngineGraphics, options))
+                std::_Exit(3);
+            if (!IsBatchDeleteThreadRunning() || GetBuiltinResourceCount() != 67)
+                std::_Exit(4);
+            LogCapture log;
+            const TypeRecord* settings = PlayerSettings::GetTypeStatic();
+            if (GetBuiltinResource(settings, core::string("Arial.ttf")) != nullptr ||
+                !log.HasEntryContaining("The resource Arial.ttf could not be loaded from the resource file!"))
+                std::_Exit(5);
+            RunCleanup(StartupStage::EngineNoGraphics);
+            if (IsBatchDeleteThreadRunning() || GetBuiltinResourceCount() != 0)
+                std::_Exit(6);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}

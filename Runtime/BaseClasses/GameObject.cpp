@@ -605,7 +605,7 @@ bool GameObject::CheckTransformConsistency()
     if (kept == nullptr)
     {
         ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
-        kept = static_cast<Transform*>(AddComponent(*this, Transform::GetTypeStatic()));
+        kept = static_cast<Transform*>(AddComponentUnchecked(*this, Transform::GetTypeStatic()));
         const int32_t addedIndex = kept != nullptr ? GetComponentIndex(kept) : -1;
         if (addedIndex < 0)
             return transformCount > 1;

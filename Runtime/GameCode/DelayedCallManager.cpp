@@ -1,10 +1,13 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 
@@ -218,9 +221,36 @@ DelayedCallManager* GetDelayedCallManagerIfExists()
     return static_cast<DelayedCallManager*>(GetManagerPtrFromContext(kDelayedCallManagerSlot));
 }
 
+namespace DelayedCallManagerCpp
+{
+void DisableBehavioursOf(GameObject& gameObject)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Behaviour* behaviour = DynamicObjectCast<Behaviour>(gameObject.GetComponentPtrAtIndex(i)))
+            behaviour->SetEnabled(false);
+}
+} // namespace DelayedCallManagerCpp
+
 void DestroyObjectAfterDelay(Object* object, float delay)
 {
     using Manager = DelayedCallManager;
+    if (object != nullptr && !CheckObjectDestroyableNow(object))
+        return;
+    // Due at once: what it would do this frame stops now, though the destroy waits for the step.
+    if (delay <= 0.0f && object != nullptr)
+    {
+        if (Behaviour* behaviour = DynamicObjectCast<Behaviour>(object))
+            behaviour->SetEnabled(false);
+        else if (GameObject* gameObject = DynamicObjectCast<GameObject>(object))
+        {
+            const int32_t id = gameObject->GetInstanceID();
+            DelayedCallManagerCpp::DisableBehavioursOf(*gameObject);
+            Transform* transform = FindLiveObject(id) == gameObject ? gameObject->QueryTransform() : nullptr;
+            for (size_t i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+                if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                    DelayedCallManagerCpp::DisableBehavioursOf(*child);
+        }
+    }
     GetDelayedCallManager().ScheduleCall(&DelayedCallManagerCpp::DestroyObjectCallback,
                                          object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr,
                                          Manager::kDelayedFixedStep | Manager::kDelayedFrame | Manager::kDelayedOnClear,

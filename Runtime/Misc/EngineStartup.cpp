@@ -19,6 +19,9 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/EngineObjectCleanup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
@@ -165,6 +168,7 @@ bool CallClassInitializers(const StartupOptions&)
 void CallClassCleanups()
 {
     GetMessageHandler().Cleanup();
+    CleanupComponentRequirements();
     GetTypeManager().CallCleanupCallbacks();
 }
 
@@ -184,6 +188,8 @@ void StopJobSystem()
 bool StartModules(const StartupOptions&)
 {
     RegisterModules();
+    // The component relation tables read the modules' rows: rebuilt on the next query.
+    CleanupComponentRequirements();
     InitializeModules();
     return true;
 }
@@ -191,6 +197,7 @@ bool StartModules(const StartupOptions&)
 void StopModules()
 {
     CleanupModules();
+    CleanupComponentRequirements();
 }
 
 // The player's step callbacks; the loop itself is built by the first frame and freed here.
@@ -278,6 +285,13 @@ void RemovePlayerData()
     GetFileSystem().RemovePlayerDataArchive();
 }
 
+// Objects freed in batches have their memory released on this thread from here on.
+bool StartBatchDeletion(const StartupOptions&)
+{
+    StartBatchDeleteThread();
+    return true;
+}
+
 bool StartEngineGraphics(const StartupOptions&)
 {
     return InitializeEngineGraphics();
@@ -293,7 +307,7 @@ void StopEngineGraphics()
 // The order is the engine's. The data folder is checked before anything of its stage starts. Then
 // the engine's own start-up without graphics (InitializeEngine): the main thread recorded again,
 // the job system, the classes, the asynchronous reads, the message tables, the manager table, the
-// engine modules and the class initialisers; the batch-deletion thread, the execution-order and
+// engine modules, the class initialisers and the batch-deletion thread; the execution-order and
 // attribute managers, the render-buffer and screen managers and the player-loop callbacks that
 // sequence also names have no counterpart in this engine yet. Then the player's: the data folder as
 // current directory and its archive, the persistent manager (after the asynchronous reads and the
@@ -321,6 +335,7 @@ const Step kSteps[] = {
     {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
     {"player loop", StartupStage::EngineNoGraphics, &RegisterPlayerLoop, &FreePlayerLoops},
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
+    {"batch deletion", StartupStage::EngineNoGraphics, &StartBatchDeletion, &StopBatchDeleteThread},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
     {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
@@ -377,8 +392,11 @@ bool InitializeEngineGraphics()
     // here; this engine has no shader system yet.
     GetTypeManager().CallPostInitializeCallbacks();
     GetMessageHandler().ResolveCallbacks();
-    // The built-in resources, vertex formats, the error shader and the graphics settings' shader
-    // warm-up come with the renderer.
+    // Entries only: each object loads from the default resource file when first looked up, and a
+    // missing file makes that lookup report and give null without stopping the start-up.
+    InitializeBuiltinResources();
+    // The vertex formats, the error shader and the graphics settings' shader warm-up come with the
+    // renderer.
     s_GraphicsInitialized = true;
     // The device would be told to write sRGB when the active colour space is linear; the device is
     // a null one, which writes nothing.
@@ -388,6 +406,7 @@ bool InitializeEngineGraphics()
 
 bool CleanupEngineGraphics()
 {
+    ClearBuiltinResources();
     EngineGraphicsCpp::s_GraphicsInitialized = false;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -34,8 +35,9 @@ bool PlayerSendQuitAndStop(bool force)
     if (GetPlayerSettingsPtr() == nullptr)
         return true;
     PlayerCleanupCpp::SendToAllActiveGameObjects(kOnApplicationQuit);
-    // The script side's quit question, the audio, screen and preload-manager stops and the scene
-    // unload come with those systems.
+    // Scenes still loading are dropped and the loading thread stops; the script side's quit
+    // question and the audio and screen stops come with those systems.
+    StopPlayerPreloading();
     return true;
 }
 
@@ -48,6 +50,7 @@ bool PlayerCleanup(bool force)
         return false;
     }
     GetGlobalCallbacks().playerQuitting.Invoke();
+    ReleasePlayerPreloading();
     RunCleanup(StartupStage::ObjectModel);
     return true;
 }

@@ -9,9 +9,12 @@
 #include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Misc/AssetReference.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
+#include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -60,6 +63,7 @@ void RegisterRuntimeStatics()
     RegisterMessageIdentifiers();
     RegisterMessageHandlerStatic();
     RegisterEndOfFrameCallbackQueue();
+    RegisterAssetReferenceStorage();
     RegisterSerializeStatics();
     RegisterInputStatics();
     RegisterScriptJobStatics();
@@ -82,6 +86,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
             PrintConsoleMessage("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    InstallPlayerPreloading();
     GetGlobalCallbacks().initialManagersLoaded.Invoke();
     return true;
 }

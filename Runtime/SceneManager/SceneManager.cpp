@@ -2,16 +2,31 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <algorithm>
 
 namespace SceneManagerCpp
 {
 RuntimeSceneManager* s_Manager = nullptr;
 InitCleanupNode s_ManagerNode;
+SceneScriptNotifications s_Script;
+
+void NotifySceneUnloaded(QuarnScene& scene)
+{
+    GetGlobalCallbacks().sceneUnloaded.Invoke(scene.GetHandle());
+    if (s_Script.sceneUnloaded != nullptr)
+        s_Script.sceneUnloaded(scene.GetHandle());
+}
 
 void CreateManager(void*)
 {
@@ -39,6 +54,11 @@ void RemoveFrom(dynamic_array<QuarnScene*>& list, QuarnScene* scene)
 }
 } // namespace SceneManagerCpp
 
+void SetSceneScriptNotifications(const SceneScriptNotifications& notifications)
+{
+    SceneManagerCpp::s_Script = notifications;
+}
+
 RuntimeSceneManager* GetSceneManager()
 {
     return SceneManagerCpp::s_Manager;
@@ -51,7 +71,10 @@ void RegisterSceneManagerStatics(InitCleanupRegistry& registry)
         registry.AddNode(s_ManagerNode, &CreateManager, &DestroyManager, InitCleanupRegistry::kDefaultOrder, nullptr);
 }
 
-RuntimeSceneManager::RuntimeSceneManager(MemLabelId label) : m_Label(label), m_Scenes(label), m_LoadingScenes(label) {}
+RuntimeSceneManager::RuntimeSceneManager(MemLabelId label)
+    : m_Label(label), m_Scenes(label), m_LoadingScenes(label), m_IntegratingScenes(label)
+{
+}
 
 QuarnScene& RuntimeSceneManager::GetDontDestroyOnLoadScene()
 {
@@ -66,6 +89,8 @@ QuarnScene& RuntimeSceneManager::GetDontDestroyOnLoadScene()
 RuntimeSceneManager::~RuntimeSceneManager()
 {
     m_ActiveScene = nullptr;
+    for (QuarnScene* scene : m_IntegratingScenes)
+        scene->Release();
     for (QuarnScene* scene : m_LoadingScenes)
         scene->Release();
     for (QuarnScene* scene : m_Scenes)
@@ -86,18 +111,227 @@ QuarnScene* RuntimeSceneManager::GetSceneByHandle(int32_t handle) const
                : nullptr;
 }
 
-QuarnScene* RuntimeSceneManager::CreateScene(const char* path, int32_t buildIndex)
+QuarnScene* RuntimeSceneManager::CreateScene(const char* path, int32_t buildIndex, const char* sharedAssetsFile,
+                                             MemLabelId label)
 {
-    QuarnScene* scene = QuarnScene::Create(TakeNextRuntimeInstanceID(), m_Label, path, buildIndex);
+    QuarnScene* scene = QuarnScene::Create(TakeNextRuntimeInstanceID(), label, path, buildIndex, sharedAssetsFile);
     m_Scenes.push_back(scene);
     return scene;
 }
 
 QuarnScene* RuntimeSceneManager::CreateEmptyScene()
 {
-    QuarnScene* scene = CreateScene("", -1);
+    QuarnScene* scene = CreateScene("", -1, "", m_Label);
+    scene->ExtractLevelGameManagers(nullptr);
     scene->SetLoadingState(QuarnScene::LoadingState::Loaded);
     return scene;
+}
+
+QuarnScene* RuntimeSceneManager::CreateAndActivateEmptyScene()
+{
+    QuarnScene* scene = CreateEmptyScene();
+    SetActiveScene(scene);
+    return scene;
+}
+
+void RuntimeSceneManager::GetLoadedScenes(dynamic_array<QuarnScene*>& scenes) const
+{
+    scenes.clear();
+    for (QuarnScene* scene : m_Scenes)
+    {
+        if (scene->GetLoadingState() != QuarnScene::LoadingState::NotLoaded)
+            scenes.push_back(scene);
+    }
+}
+
+void RuntimeSceneManager::AddLoadingScene(QuarnScene& scene)
+{
+    scene.SetLoadingState(QuarnScene::LoadingState::Loading);
+    scene.Retain();
+    m_LoadingScenes.push_back(&scene);
+}
+
+void RuntimeSceneManager::FinishSceneLoad(QuarnScene& scene, int32_t mode)
+{
+    QuarnScene* top = GetSceneBeingLoaded();
+    if (top == nullptr)
+        top = &scene;
+    top->SetLoadingState(QuarnScene::LoadingState::Loaded);
+    top->Retain(); // the lists below may hold its last references
+    SceneManagerCpp::RemoveFrom(m_LoadingScenes, top);
+    PopIntegratingScene(*top);
+    if (m_ActiveScene == nullptr)
+        SetActiveScene(top);
+    if (SceneManagerCpp::s_Script.sceneLoaded != nullptr)
+        SceneManagerCpp::s_Script.sceneLoaded(top->GetHandle(), mode);
+    top->Release();
+}
+
+bool RuntimeSceneManager::CanUnloadScene(QuarnScene* scene) const
+{
+    if (scene == nullptr || std::find(m_Scenes.begin(), m_Scenes.end(), scene) == m_Scenes.end())
+        return false;
+    switch (scene->GetLoadingState())
+    {
+    case QuarnScene::LoadingState::NotLoaded:
+        return true;
+    case QuarnScene::LoadingState::Loading:
+    case QuarnScene::LoadingState::Unloading:
+        return false;
+    case QuarnScene::LoadingState::Loaded:
+        break;
+    }
+    for (QuarnScene* other : m_Scenes)
+    {
+        if (other != scene && other->IsLoaded())
+            return true;
+    }
+    WarningString(Format("Unloading the last loaded scene %s(build index: %d), is not supported. Please use "
+                         "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene.",
+                         scene->GetPath(), scene->GetBuildIndex())
+                      .c_str());
+    return false;
+}
+
+bool RuntimeSceneManager::UnloadScene(QuarnScene* scene, bool destroyOwnedObjects)
+{
+    if (!CanUnloadScene(scene))
+        return false;
+    scene->SetLoadingState(QuarnScene::LoadingState::Unloading);
+    UnloadSceneContents(*scene, destroyOwnedObjects);
+    RemoveScene(scene);
+    return true;
+}
+
+void RuntimeSceneManager::UnloadSceneContents(QuarnScene& scene, bool destroyOwnedObjects)
+{
+    scene.Retain(); // destroying its objects must not free the record under us
+    if (m_ActiveScene == &scene)
+    {
+        m_ActiveScene = nullptr;
+        for (QuarnScene* other : m_Scenes)
+        {
+            if (other != &scene && other->IsLoaded() && SetActiveScene(other))
+                break;
+        }
+    }
+    while (Transform* root = scene.GetFirstRoot())
+    {
+        GameObject* gameObject = root->GetGameObjectPtr();
+        if (gameObject == nullptr || DestroyObjectHighLevel(gameObject) == 0)
+            QuarnScene::RemoveRootTransform(*root); // refused or bare: it leaves the list all the same
+        else if (scene.GetFirstRoot() == root)
+            QuarnScene::RemoveRootTransform(*root);
+    }
+    if (destroyOwnedObjects)
+    {
+        dynamic_array<int32_t> owned(kMemTempAlloc);
+        owned.swap(scene.GetOwnedObjects());
+        for (int32_t id : owned)
+        {
+            if (Object* object = FindLiveObject(id))
+                DestroySingleObject(object);
+        }
+    }
+    SceneManagerCpp::NotifySceneUnloaded(scene);
+    scene.DestroyLevelGameManagers();
+    scene.SetLoadingState(QuarnScene::LoadingState::NotLoaded);
+    scene.Release();
+}
+
+void RuntimeSceneManager::FinishUnloadingScenes()
+{
+    for (QuarnScene* scene : m_Scenes)
+    {
+        const QuarnScene::LoadingState state = scene->GetLoadingState();
+        if (state == QuarnScene::LoadingState::Loaded || state == QuarnScene::LoadingState::Unloading)
+        {
+            scene->SetLoadingState(QuarnScene::LoadingState::Unloading);
+            SceneManagerCpp::NotifySceneUnloaded(*scene);
+        }
+    }
+    m_ActiveScene = nullptr;
+    dynamic_array<QuarnScene*> kept(m_Label);
+    dynamic_array<QuarnScene*> leaving(kMemTempAlloc);
+    for (QuarnScene* scene : m_Scenes)
+        (scene->GetLoadingState() == QuarnScene::LoadingState::Loading ? kept : leaving).push_back(scene);
+    m_Scenes.swap(kept);
+    for (QuarnScene* scene : leaving)
+    {
+        if (scene->GetLoadingState() == QuarnScene::LoadingState::Unloading)
+        {
+            scene->DestroyLevelGameManagers();
+            scene->ForgetRoots();
+        }
+        scene->Release();
+    }
+}
+
+void RuntimeSceneManager::AbortLoadingScenesAtQuit()
+{
+    dynamic_array<QuarnScene*> loading(kMemTempAlloc);
+    loading.swap(m_LoadingScenes);
+    for (QuarnScene* scene : loading)
+    {
+        scene->Release();
+        UnloadSceneContents(*scene, false);
+        SceneManagerCpp::RemoveFrom(m_Scenes, scene);
+    }
+}
+
+void RuntimeSceneManager::MergeScenes(QuarnScene* source, QuarnScene* destination)
+{
+    if (source == nullptr || destination == nullptr || source->GetHandle() == destination->GetHandle())
+        return;
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    for (Transform* root = source->GetFirstRoot(); root != nullptr; root = source->GetNextRoot(*root))
+        roots.push_back(root);
+    destination->TakeRootsFrom(*source);
+    for (Transform* root : roots)
+    {
+        if (GameObject* gameObject = root->GetGameObjectPtr())
+            NotifyGameObjectChangedScene(*gameObject, destination, source);
+    }
+    UnloadScene(source, false);
+}
+
+bool RuntimeSceneManager::DontDestroyOnLoad(Object& object)
+{
+    GameObject* gameObject = DynamicObjectCast<GameObject>(&object);
+    if (gameObject == nullptr)
+    {
+        if (Quarn::Component* component = DynamicObjectCast<Quarn::Component>(&object))
+            gameObject = component->GetGameObjectPtr();
+    }
+    if (gameObject == nullptr)
+        return false;
+    Transform* transform = gameObject->QueryTransform();
+    if (transform == nullptr || transform->GetParent() != nullptr)
+    {
+        WarningString("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        return false;
+    }
+    QuarnScene& keep = GetDontDestroyOnLoadScene();
+    QuarnScene* old = transform->GetListedScene();
+    if (old == &keep)
+        return true;
+    QuarnScene::RemoveRootTransform(*transform);
+    QuarnScene::AddRootTransform(keep, *transform);
+    NotifyGameObjectChangedScene(*gameObject, &keep, old);
+    return true;
+}
+
+void RuntimeSceneManager::CollectDontDestroyOnLoadObjectIDs(std::set<int32_t>& instanceIDs)
+{
+    instanceIDs.clear();
+    if (m_DontDestroyOnLoadScene == nullptr)
+        return;
+    for (Transform* root = m_DontDestroyOnLoadScene->GetFirstRoot(); root != nullptr;
+         root = m_DontDestroyOnLoadScene->GetNextRoot(*root))
+    {
+        if (GameObject* gameObject = root->GetGameObjectPtr())
+            CollectReferencedObjects(*gameObject, instanceIDs);
+    }
 }
 
 void RuntimeSceneManager::RemoveScene(QuarnScene* scene)
@@ -106,6 +340,7 @@ void RuntimeSceneManager::RemoveScene(QuarnScene* scene)
         return;
     if (m_ActiveScene == scene)
         m_ActiveScene = nullptr;
+    SceneManagerCpp::RemoveFrom(m_IntegratingScenes, scene);
     SceneManagerCpp::RemoveFrom(m_LoadingScenes, scene);
     SceneManagerCpp::RemoveFrom(m_Scenes, scene);
 }
@@ -114,7 +349,12 @@ bool RuntimeSceneManager::SetActiveScene(QuarnScene* scene)
 {
     if (scene == nullptr || !scene->IsLoaded() || scene == m_ActiveScene)
         return false;
+    QuarnScene* previous = m_ActiveScene;
     m_ActiveScene = scene;
+    scene->RegisterLevelGameManagers();
+    if (SceneManagerCpp::s_Script.activeSceneChanged != nullptr)
+        SceneManagerCpp::s_Script.activeSceneChanged(previous != nullptr ? previous->GetHandle() : 0,
+                                                     scene->GetHandle());
     return true;
 }
 
@@ -125,18 +365,18 @@ QuarnScene* RuntimeSceneManager::GetActiveScene() const
     return GetSceneBeingLoaded();
 }
 
-void RuntimeSceneManager::PushLoadingScene(QuarnScene& scene)
+void RuntimeSceneManager::PushIntegratingScene(QuarnScene& scene)
 {
     scene.Retain();
-    m_LoadingScenes.push_back(&scene);
+    m_IntegratingScenes.push_back(&scene);
 }
 
-void RuntimeSceneManager::PopLoadingScene(QuarnScene& scene)
+void RuntimeSceneManager::PopIntegratingScene(QuarnScene& scene)
 {
-    SceneManagerCpp::RemoveFrom(m_LoadingScenes, &scene);
+    SceneManagerCpp::RemoveFrom(m_IntegratingScenes, &scene);
 }
 
-void RuntimeSceneManager::OnGameObjectChangedScene(GameObject& gameObject, QuarnScene* newScene, QuarnScene* oldScene)
+void RuntimeSceneManager::NotifyGameObjectChangedScene(GameObject& gameObject, QuarnScene* newScene, QuarnScene* oldScene)
 {
     if (newScene == oldScene)
         return;
@@ -192,5 +432,5 @@ void SetGameObjectScene(GameObject& gameObject, QuarnScene* newScene, QuarnScene
     QuarnScene::RemoveRootTransform(*transform);
     QuarnScene::AddRootTransform(*newScene, *transform);
     if (RuntimeSceneManager* manager = GetSceneManager())
-        manager->OnGameObjectChangedScene(gameObject, newScene, oldScene);
+        manager->NotifyGameObjectChangedScene(gameObject, newScene, oldScene);
 }

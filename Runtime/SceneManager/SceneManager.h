@@ -1,8 +1,9 @@
 #pragma once
-// The runtime scene manager, as far as the object model needs it: the list of scenes, the stack of
-// scenes being loaded (its top receives the roots that wake up from loading), the active scene, the
-// "DontDestroyOnLoad" scene, and the notification that a game object changed scene. Loading and
-// unloading of scene files complete it later.
+// The runtime scene manager: the list of scenes (creation order; the script API's scene indices),
+// the scenes still loading, the stack of scenes in their load's main-thread completion (its top
+// receives the roots that wake up from loading), the active scene, the "DontDestroyOnLoad" scene,
+// the unloading of scenes and the notification that a game object changed scene. Starting a scene
+// load (which needs the preload manager) lives with the load operations in Runtime/PreloadManager.
 //
 // One instance (GetSceneManager), created by the init/clean-up registry. Threads: main thread.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -10,8 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 
 class GameObject;
+class Object;
 class InitCleanupRegistry;
 class QuarnScene;
 
@@ -31,9 +34,12 @@ public:
     virtual QuarnScene* GetSceneByHandle(int32_t handle) const;
 
     // A new scene, not loaded, appended to the scene list (which holds its reference).
-    QuarnScene* CreateScene(const char* path, int32_t buildIndex);
-    // A new loaded scene without a path.
+    QuarnScene* CreateScene(const char* path, int32_t buildIndex, const char* sharedAssetsFile = "",
+                            MemLabelId label = kMemSceneManager);
+    // A new loaded scene without a path, with its default level game managers.
     QuarnScene* CreateEmptyScene();
+    // An empty scene that becomes the active one (the player makes one before its first scene).
+    QuarnScene* CreateAndActivateEmptyScene();
     // Leaves the lists (and the active place) and drops their references.
     void RemoveScene(QuarnScene* scene);
     size_t GetSceneCount() const { return m_Scenes.size(); }
@@ -47,16 +53,48 @@ public:
     // The active scene, else the top of the loading stack, else null.
     QuarnScene* GetActiveScene() const;
 
-    // The loading stack: a scene whose objects are being loaded.
-    void PushLoadingScene(QuarnScene& scene);
-    void PopLoadingScene(QuarnScene& scene);
+    // Every listed scene whose state is not "not loaded".
+    void GetLoadedScenes(dynamic_array<QuarnScene*>& scenes) const;
+
+    // Scenes whose load operation has not completed (each holds a reference); state "loading".
+    void AddLoadingScene(QuarnScene& scene);
     bool IsLoadingScenes() const { return !m_LoadingScenes.empty(); }
-    // Top of the loading stack, or null.
-    QuarnScene* GetSceneBeingLoaded() const { return m_LoadingScenes.empty() ? nullptr : m_LoadingScenes.back(); }
+    // The integrating stack: scenes in their load's main-thread completion.
+    void PushIntegratingScene(QuarnScene& scene);
+    void PopIntegratingScene(QuarnScene& scene);
+    // Top of the integrating stack, or null.
+    QuarnScene* GetSceneBeingLoaded() const
+    {
+        return m_IntegratingScenes.empty() ? nullptr : m_IntegratingScenes.back();
+    }
+    // The top of the integrating stack becomes loaded and leaves the loading list and the stack;
+    // it becomes active when no scene is. mode: 0 single, 1 additive, 2 the first scene.
+    void FinishSceneLoad(QuarnScene& scene, int32_t mode);
+
+    // False outside the list, while loading or unloading, and (warned) for the last loaded scene.
+    bool CanUnloadScene(QuarnScene* scene) const;
+    // Destroys the scene's contents and removes it from the list; false when it cannot be unloaded.
+    bool UnloadScene(QuarnScene* scene, bool destroyOwnedObjects);
+    // Destroys the roots' game objects (and the owned objects when asked), then the level managers.
+    void UnloadSceneContents(QuarnScene& scene, bool destroyOwnedObjects);
+    // After the world's objects were destroyed: every loaded or unloading scene leaves the list
+    // (scenes still loading stay); no scene is active afterwards.
+    void FinishUnloadingScenes();
+    // The player quits: scenes still loading are unloaded and dropped.
+    void AbortLoadingScenesAtQuit();
+    // Source's roots move to the end of destination's; source is unloaded.
+    virtual void MergeScenes(QuarnScene* source, QuarnScene* destination);
+
+    // A root game object (or a component's) moves to the "DontDestroyOnLoad" scene; false (warned)
+    // for a child, false (silent) for an object that is neither.
+    bool DontDestroyOnLoad(Object& object);
+    // The instance IDs of the "DontDestroyOnLoad" scene's game objects and of everything they
+    // reference, followed through serialized references.
+    void CollectDontDestroyOnLoadObjectIDs(std::set<int32_t>& instanceIDs);
 
     // Nothing when the scenes are equal; otherwise the listeners run and the game object's
     // activation is re-evaluated.
-    void OnGameObjectChangedScene(GameObject& gameObject, QuarnScene* newScene, QuarnScene* oldScene);
+    void NotifyGameObjectChangedScene(GameObject& gameObject, QuarnScene* newScene, QuarnScene* oldScene);
     // False (logged) when the list is full.
     bool RegisterGameObjectChangedScene(GameObjectChangedSceneCallback callback, void* userData);
     void UnregisterGameObjectChangedScene(GameObjectChangedSceneCallback callback, void* userData);
@@ -69,9 +107,10 @@ private:
     };
 
     MemLabelId m_Label;
-    dynamic_array<QuarnScene*> m_Scenes;        // each holds a reference
-    dynamic_array<QuarnScene*> m_LoadingScenes; // each holds a reference
-    QuarnScene* m_ActiveScene = nullptr;        // no reference
+    dynamic_array<QuarnScene*> m_Scenes;            // each holds a reference
+    dynamic_array<QuarnScene*> m_LoadingScenes;     // each holds a reference
+    QuarnScene* m_ActiveScene = nullptr;            // no reference
+    dynamic_array<QuarnScene*> m_IntegratingScenes; // each holds a reference while it integrates
     QuarnScene* m_DontDestroyOnLoadScene = nullptr;
     Listener m_Listeners[kMaxListeners] = {};
     size_t m_ListenerCount = 0;
@@ -79,6 +118,16 @@ private:
 
 // Null outside the registry's start-up and clean-up passes.
 RuntimeSceneManager* GetSceneManager();
+
+// What the script side hears of scenes (its SceneManager class's internal methods); installed by
+// the scripting layer, absent until a script scene manager exists.
+struct SceneScriptNotifications
+{
+    void (*sceneLoaded)(int32_t handle, int32_t mode) = nullptr;
+    void (*sceneUnloaded)(int32_t handle) = nullptr;
+    void (*activeSceneChanged)(int32_t previousHandle, int32_t newHandle) = nullptr;
+};
+void SetSceneScriptNotifications(const SceneScriptNotifications& notifications);
 // Enters the manager's creation and destruction into the init/clean-up registry.
 void RegisterSceneManagerStatics(InitCleanupRegistry& registry);
 

@@ -113,3 +113,10 @@ void ScriptingLivenessCalculationEnd(ScriptRuntime::LivenessState* state)
 void ScriptingProfilerInstall(void* profilerState, void* shutdownCallback) {}
 
 void ScriptingProfilerInstallGC(void* gcEventCallback, void* heapResizeCallback) {}
+
+void ScriptingLivenessCalculationFromExternallyHeld(ScriptRuntime::LivenessState* state,
+                                                    int32_t (*ownCounts)(ScriptingObjectPtr object, void* userData),
+                                                    void* userData)
+{
+    ScriptRuntime::LivenessFromExternallyHeld(state, ownCounts, userData);
+}

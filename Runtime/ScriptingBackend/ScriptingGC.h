@@ -34,6 +34,11 @@ ScriptRuntime::LivenessState* ScriptingLivenessCalculationBegin(ScriptingClassPt
 void ScriptingLivenessCalculationFromRoot(ScriptingObjectPtr root, ScriptRuntime::LivenessState* state);
 void ScriptingLivenessCalculationFromStatics(ScriptRuntime::LivenessState* state);
 void ScriptingLivenessCalculationEnd(ScriptRuntime::LivenessState* state);
+// Roots of the unused-asset walk: objects that references outside traced fields keep, less the
+// counts ownCounts says their owner holds for itself (the engine's handles on its own wrappers).
+void ScriptingLivenessCalculationFromExternallyHeld(ScriptRuntime::LivenessState* state,
+                                                    int32_t (*ownCounts)(ScriptingObjectPtr object, void* userData),
+                                                    void* userData);
 
 // The runtime offers no profiler hooks: these do nothing.
 void ScriptingProfilerInstall(void* profilerState, void* shutdownCallback);

@@ -208,7 +208,7 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
         {
             QuarnScene::AddRootTransform(*scene, *this);
             if (GameObject* gameObject = GetGameObjectPtr())
-                manager->OnGameObjectChangedScene(*gameObject, scene, nullptr);
+                manager->NotifyGameObjectChangedScene(*gameObject, scene, nullptr);
         }
     }
 }
@@ -487,7 +487,7 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
     {
         RuntimeSceneManager* manager = GetSceneManager();
         if (manager != nullptr && GetGameObjectPtr() != nullptr)
-            manager->OnGameObjectChangedScene(*GetGameObjectPtr(), newScene, oldScene);
+            manager->NotifyGameObjectChangedScene(*GetGameObjectPtr(), newScene, oldScene);
     }
     return true;
 }

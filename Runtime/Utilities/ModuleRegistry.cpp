@@ -66,6 +66,11 @@ size_t GetRegisteredModuleCount()
     return ModuleRegistryDetail::s_Count;
 }
 
+const ModuleDescription* GetRegisteredModule(size_t index)
+{
+    return index < ModuleRegistryDetail::s_Count ? &ModuleRegistryDetail::s_Modules[index].description : nullptr;
+}
+
 const ModuleDescription* FindModule(const char* name)
 {
     ModuleRegistryDetail::Record* record = ModuleRegistryDetail::Find(name);

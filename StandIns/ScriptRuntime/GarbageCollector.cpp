@@ -282,6 +282,38 @@ void LivenessFromStatics(LivenessState* state)
     }
 }
 
+void LivenessFromExternallyHeld(LivenessState* state, OwnCountFunction ownCounts, void* userData)
+{
+    if (state == nullptr)
+        return;
+    RuntimeVector<System::Object*> roots;
+    {
+        std::lock_guard<std::mutex> collecting(GarbageCollectorCpp::g_CollectMutex);
+        RuntimeState& runtime = GetRuntimeState();
+        std::lock_guard<std::mutex> lock(runtime.registryMutex);
+        for (System::Object* object : runtime.registry)
+            PrefixOf(object)->gcRefs = PrefixOf(object)->refCount.load(std::memory_order_relaxed);
+        for (System::Object* object : runtime.registry)
+            Detail::ForEachReferenceSlot(
+                object,
+                [](System::Object** slot, void*)
+                {
+                    if (*slot != nullptr && GarbageCollectorCpp::IsTracked(*slot))
+                        --PrefixOf(*slot)->gcRefs;
+                },
+                nullptr);
+        for (System::Object* object : runtime.registry)
+        {
+            const int32_t own = ownCounts != nullptr ? ownCounts(object, userData) : 0;
+            if (PrefixOf(object)->gcRefs - own > 0)
+                roots.push_back(object);
+        }
+    }
+    // Visited outside the registry lock: the walk only reads slots.
+    for (System::Object* root : roots)
+        GarbageCollectorCpp::Visit(*state, root);
+}
+
 void EndLiveness(LivenessState* state)
 {
     if (state == nullptr)

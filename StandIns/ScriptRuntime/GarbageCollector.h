@@ -40,4 +40,9 @@ LivenessState* BeginLiveness(Class* filterClass, int32_t capacity, LivenessCallb
 void LivenessFromRoot(System::Object* root, LivenessState* state);
 void LivenessFromStatics(LivenessState* state); // the registered static fields of every class
 void EndLiveness(LivenessState* state);         // flushes the last batch and frees the state
+// Walks from every tracked object that counted references outside the traced fields keep alive, as
+// the cycle collector reckons them. ownCounts (may be null) names how many of an object's counts its
+// owner holds for itself and must not count as a root (an engine object's handle on its own wrapper).
+using OwnCountFunction = int32_t (*)(System::Object* object, void* userData);
+void LivenessFromExternallyHeld(LivenessState* state, OwnCountFunction ownCounts, void* userData);
 } // namespace ScriptRuntime

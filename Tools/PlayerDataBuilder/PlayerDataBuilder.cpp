@@ -6,13 +6,16 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -53,7 +56,10 @@ public:
         stored.data = std::move(data);
         m_File.objects.push_back(std::move(stored));
     }
-    void Add(Object& object, int64_t pathID) { Add(object, pathID, WriteObjectData(object, ReferenceTable())); }
+    void Add(Object& object, int64_t pathID, const ReferenceTable& references = ReferenceTable())
+    {
+        Add(object, pathID, WriteObjectData(object, references));
+    }
 
     bool WriteTo(const std::string& path, std::string* error)
     {
@@ -141,15 +147,58 @@ bool WritePreloadDataFile(const std::string& path, Objects& objects, std::string
     file.Add(objects.Make<PreloadData>(), 1);
     return file.WriteTo(path, error);
 }
+// A game object with its transform, active, in no file yet.
+GameObject& MakeGameObject(const char* name, Transform* parent)
+{
+    GameObject* gameObject = Object::Produce<GameObject>(0, kMemBaseObject, ObjectCreationMode::Default);
+    gameObject->Reset();
+    gameObject->SetName(name);
+    gameObject->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    Transform* transform = static_cast<Transform*>(AddComponent(*gameObject, Transform::GetTypeStatic()));
+    gameObject->Activate();
+    if (parent != nullptr && transform != nullptr)
+        transform->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
+    return *gameObject;
+}
+
+// The first scene: a bridge of three links and a camera, each a game object with its transform.
+bool WriteFirstScene(const std::string& path, std::string* error)
+{
+    GameObject& bridge = MakeGameObject("Bridge", nullptr);
+    for (const char* link : {"Link0", "Link1", "Link2"})
+        MakeGameObject(link, bridge.QueryTransform());
+    GameObject& camera = MakeGameObject("Camera", nullptr);
+    std::vector<Object*> stored;
+    for (GameObject* root : {&bridge, &camera})
+    {
+        stored.push_back(root);
+        stored.push_back(root->QueryTransform());
+        Transform& transform = *root->QueryTransform();
+        for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+        {
+            stored.push_back(&transform.GetChild(i).GetGameObject());
+            stored.push_back(&transform.GetChild(i));
+        }
+    }
+    ReferenceTable references;
+    for (size_t i = 0; i < stored.size(); ++i)
+        references[stored[i]->GetInstanceID()] = {0, static_cast<int64_t>(i + 1)};
+    FileBuilder file;
+    for (size_t i = 0; i < stored.size(); ++i)
+        file.Add(*stored[i], static_cast<int64_t>(i + 1), references);
+    const bool written = file.WriteTo(path, error);
+    DestroyObjectHighLevel(&bridge);
+    DestroyObjectHighLevel(&camera);
+    return written;
+}
 } // namespace PlayerDataBuilderCpp
 
 bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& options, std::string* error)
 {
     using namespace PlayerDataBuilderCpp;
     Objects objects;
-    FileBuilder scene; // the first scene holds no objects yet
     return WriteGlobalGameManagers(folder, options, objects, error) &&
            WritePreloadDataFile(folder + "/globalgamemanagers.assets", objects, error) &&
-           scene.WriteTo(folder + "/level0", error) &&
+           WriteFirstScene(folder + "/level0", error) &&
            WritePreloadDataFile(folder + "/sharedassets0.assets", objects, error);
 }

@@ -50,7 +50,9 @@ TEST_F(DestroyObjectHighLevelTest, ComponentIsDeactivatedRemovedAnnouncedAndDest
     EXPECT_EQ(DestroyObjectHighLevel(doomed), 1);
     EXPECT_EQ(FindLiveObject(doomedID), nullptr);
     EXPECT_EQ(gameObject->GetComponentCount(), 2u);
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"Deactivate:Doomed", "OnDidRemoveComponent:Watcher"}));
+    // Deactivated, told it will be destroyed, then removed with the announcement.
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"Deactivate:Doomed", "WillDestroy:Doomed",
+                                                      "OnDidRemoveComponent:Watcher"}));
 }
 
 TEST_F(DestroyObjectHighLevelTest, RefusalsLogAndKeepTheObject)

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
 #include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -307,11 +308,11 @@ TEST_F(GameObjectTest, AddComponentAppendsWakesAndAnnouncesWhenAdded)
         EXPECT_EQ(go->GetComponentPtrAtIndex(1), first);
         EXPECT_EQ(go->GetComponentPtrAtIndex(2), second);
         EXPECT_EQ(second->GetGameObjectPtr(), go);
-        // Attached (mode 8 on an active object, else 0), then woken as created from code, then
-        // announced to every handler of the object, the new component included.
+        // Attached (mode 8 on an active object, else 0), then announced to every handler of the
+        // object, the new component included, then woken as created from code.
         const std::string attach = active ? "Awake8:Second" : "Awake0:Second";
-        EXPECT_EQ(TakeEvents(), (std::vector<std::string>{attach, "Awake4:Second", "OnDidAddComponent:First",
-                                                          "OnDidAddComponent:Second"}));
+        EXPECT_EQ(TakeEvents(), (std::vector<std::string>{attach, "OnDidAddComponent:First",
+                                                          "OnDidAddComponent:Second", "Awake4:Second"}));
         EXPECT_EQ(first->m_LastDataObject, second);
         EXPECT_EQ(first->m_LastDataType, Component::GetTypeStatic());
     }
@@ -326,17 +327,22 @@ TEST_F(GameObjectTest, AddComponentIsRefusedWhenTheClassCannotBeAddedHere)
         const char* error;
     };
     const Case cases[] = {
-        {nullptr, "AddComponent: 'null' is not a component class that can be created."},
-        {Behaviour::GetTypeStatic(), "AddComponent: 'Behaviour' is not a component class that can be created."},
-        {GameObject::GetTypeStatic(), "AddComponent: 'GameObject' is not a component class that can be created."},
-        {Transform::GetTypeStatic(), "AddComponent: game object 'Refuser' already has a Transform."},
+        {nullptr, ""},
+        {Behaviour::GetTypeStatic(), "Cannot add component of type 'Behaviour' because it is abstract. Add component "
+                                     "of type that is derived from 'Behaviour' instead."},
+        {GameObject::GetTypeStatic(), "Can't add component because 'GameObject' is not derived from Component."},
+        {Transform::GetTypeStatic(),
+         "Can't add component 'Transform' to Refuser because such a component is already added to the game object!"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.error);
         m_Log.Clear();
-        EXPECT_EQ(AddComponentForTest(*go, c.type), nullptr);
-        EXPECT_TRUE(m_Log.HasEntryContaining(c.error));
+        // The refusal goes into the caller's text; nothing is logged.
+        core::string error;
+        EXPECT_EQ(AddComponent(*go, c.type, nullptr, &error), nullptr);
+        EXPECT_STREQ(error.c_str(), c.error);
+        EXPECT_TRUE(m_Log.GetEntries().empty());
         EXPECT_EQ(go->GetComponentCount(), 1u);
     }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -258,6 +259,7 @@ void EnsureObjectModelForTests()
         // Renumbering moves type indices; an object alive now would keep a stale one.
         EXPECT_EQ(GetLiveObjectCount(), 0u) << "objects alive while the test classes are numbered";
         GetTypeManager().InitializeTypes();
+        CleanupComponentRequirements();
         // Systems bound to a class keep type indices: the transform's registers again.
         Transform::CleanupClass();
         Transform::InitializeClass();
@@ -333,7 +335,9 @@ GameObject* ObjectModelTest::MakeBareGameObject(const char* name)
 
 Component* ObjectModelTest::AddComponentForTest(GameObject& gameObject, const TypeRecord* type)
 {
-    return AddComponent(gameObject, type);
+    // Without the admission rules: the object-model tests put several components of one class on a
+    // game object.
+    return AddComponentInternal(gameObject, type, nullptr, nullptr);
 }
 
 TestBehaviour* ObjectModelTest::MakeBehaviour(const char* label, int32_t executionOrder)

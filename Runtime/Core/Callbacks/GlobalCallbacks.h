@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct LogEntry;
+class GenericSlowGarbageCollector;
 enum class LogType : int32_t;
 
 // (entry, its log type, whether the reporting thread is the main thread).
@@ -40,6 +41,18 @@ struct GlobalCallbacks
     CallbackArray<> objectsCleanupStarting;
     CallbackArray<> sceneObjectsCleanedUp;
     CallbackArray<> objectsCleanupFinished;
+    // The unused-asset collection's root marking, on the main thread: members mark what they keep
+    // through the collector's MarkInstanceID.
+    CallbackArray<GenericSlowGarbageCollector&> unusedAssetsMarkRoots;
+    // Invoked on the preload manager's loading thread at the top of each of its iterations.
+    CallbackArray<> preloadThreadIteration;
+    // Invoked on the main thread after each preloading update (false) and between the steps of a
+    // scene's activation (true); a blocking wait passes whether work is still pending.
+    CallbackArray<bool> preloadingTick;
+    // Invoked on the main thread after a single-mode scene load activated its scene.
+    CallbackArray<> levelLoaded;
+    // (scene handle) Invoked on the main thread when a scene's contents were unloaded.
+    CallbackArray<int32_t> sceneUnloaded;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

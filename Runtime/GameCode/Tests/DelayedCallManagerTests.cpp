@@ -6,6 +6,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <functional>
 
@@ -294,4 +295,26 @@ TEST_F(DelayedCallTest, PendingDelayedDestroyStillRunsWhenTheManagerIsCleared)
     DestroyObjectAfterDelay(asset, 60.0f);
     calls.Destroy();
     EXPECT_EQ(FindLiveObject(id), nullptr);
+}
+
+TEST_F(DelayedCallTest, DelayedDestroyAppliesTheDestroyRulesWhenItIsDue)
+{
+    LogCapture log;
+    GameObject* holder = MakeGameObject("Holder");
+    Transform* transform = holder->QueryTransform();
+    const int32_t id = transform->GetInstanceID();
+    DestroyObjectAfterDelay(transform, 0.0f); // accepted now; the transform rule refuses it when due
+    EXPECT_TRUE(log.GetEntries().empty());
+    calls->Update(Manager::kDelayedFixedStep);
+    EXPECT_EQ(FindLiveObject(id), transform);
+    EXPECT_TRUE(log.HasEntryContaining("Can't destroy Transform component of 'Holder'."));
+
+    // Objects the engine keeps for itself are refused at the request.
+    holder->SetHideFlags(64);
+    log.Clear();
+    DestroyObjectAfterDelay(holder, 0.0f);
+    EXPECT_TRUE(log.HasEntryContaining("Destroying object \"Holder\" is not allowed at this time."));
+    calls->Update(Manager::kDelayedFixedStep);
+    EXPECT_NE(FindLiveObject(holder->GetInstanceID()), nullptr);
+    holder->SetHideFlags(0);
 }

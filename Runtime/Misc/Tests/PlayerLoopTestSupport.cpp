@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Misc/Tests/MiscTestClasses.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 
@@ -31,7 +32,7 @@ public:
     void SetUp() override
     {
         StartupOptions options;
-        options.registerExtraClasses = RegisterPlayerLoopTestClasses;
+        options.registerExtraClasses = &RegisterMiscTestClasses;
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
     }
 };

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/Tests/MiscTestClasses.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
@@ -16,14 +17,16 @@
 
 namespace SettingsTestSupportCpp
 {
-// The object model (the engine's classes, the settings among them, with their class callbacks) and
-// the converting reader's conversions, once per test process.
+// The object model (the engine's classes, the settings among them, with their class callbacks, and
+// the test components of this binary) and the converting reader's conversions, once per test process.
 class Environment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel));
+        StartupOptions options;
+        options.registerExtraClasses = &RegisterMiscTestClasses;
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         GetMessageHandler().ResolveCallbacks();
         InitializeSafeBinaryReadConversions();
     }

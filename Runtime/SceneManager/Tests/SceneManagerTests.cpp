@@ -65,9 +65,9 @@ TEST(RuntimeSceneManager, SceneHandlesAreNegativeEvenAndFoundAgainWhenCreated)
     EXPECT_STREQ(scene->GetName(), "Bridge");
     EXPECT_EQ(manager.GetSceneByHandle(scene->GetHandle()), scene);
     EXPECT_FALSE(manager.SetActiveScene(scene)) << "not loaded";
-    manager.PushLoadingScene(*scene);
+    manager.PushIntegratingScene(*scene);
     EXPECT_EQ(manager.GetActiveScene(), scene) << "the scene being loaded stands in";
-    manager.PopLoadingScene(*scene);
+    manager.PopIntegratingScene(*scene);
     EXPECT_EQ(manager.GetActiveScene(), nullptr);
     QuarnScene& keep = manager.GetDontDestroyOnLoadScene();
     EXPECT_EQ(manager.GetSceneByHandle(keep.GetHandle()), &keep);
@@ -79,10 +79,10 @@ TEST_F(SceneManagerTest, WokenRootJoinsTheSceneBeingLoadedBeforeTheActiveOne)
 {
     RuntimeSceneManager& manager = *GetSceneManager();
     QuarnScene* loading = manager.CreateScene("Levels/Loading.scene", 1);
-    manager.PushLoadingScene(*loading);
+    manager.PushIntegratingScene(*loading);
     Transform* loaded = MakeTransform("Loaded");
     EXPECT_EQ(loaded->GetListedScene(), loading);
-    manager.PopLoadingScene(*loading);
+    manager.PopIntegratingScene(*loading);
     Transform* later = MakeTransform("Later");
     EXPECT_EQ(later->GetListedScene(), m_Scene);
     manager.RemoveScene(loading);

@@ -37,6 +37,13 @@ void Mover::Update()
     ++m_UpdateCount;
 }
 
+void LoadProbe::Throws()
+{
+    SCRIPT_FRAME();
+    Report("Throws");
+    ScriptRuntime::ThrowInvalidOperation("the probe fails");
+}
+
 void Mover::Fail()
 {
     Explode();

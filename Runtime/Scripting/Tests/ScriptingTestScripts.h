@@ -95,6 +95,27 @@ public:
     int32_t m_Total = 0;
 };
 
+// Static methods called by name at load moments; each reports its name to the test's hook.
+class LoadProbe : public System::Object
+{
+    SCRIPT_CLASS(LoadProbe, System::Object)
+
+public:
+    static void First() { Report("First"); }
+    static void Second() { Report("Second"); }
+    static void Engine() { Report("Engine"); }
+    static void Throws();
+
+    SCRIPT_HIDDEN static inline void (*s_OnCall)(const char* name) = nullptr;
+
+private:
+    SCRIPT_HIDDEN static void Report(const char* name)
+    {
+        if (s_OnCall != nullptr)
+            s_OnCall(name);
+    }
+};
+
 // A class path of three levels: Route/Leg/Stop.
 class Route : public System::Object
 {

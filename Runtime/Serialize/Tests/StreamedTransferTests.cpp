@@ -4,6 +4,8 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
+#include "Runtime/Utilities/ReportLogEntryOnce.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -86,6 +88,8 @@ TEST(StreamedBinaryWrite, StoresInstanceIDAndZeroPathWhenReferencesAreNotFileRel
 
 TEST(StreamedBinaryRead, ReadsNullAndReportsOnceWhenFileRelativeReferencesHaveNoPersistentManager)
 {
+    // The report is once per process: an earlier test that read such a reference must not hide it.
+    ClearReportedOnceEntries();
     LogCapture capture;
     PPtr<GameObject> reference(-42);
     ByteBuffer bytes(kMemTest);

@@ -54,6 +54,12 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestGameRegistrati
             .Field("m_Total", &::Game::Counter::m_Total)
             .Constructor()
             .Method<&::Game::Counter::OnMoved>("OnMoved");
+        DefineClass<::Game::LoadProbe>(image, "Game", "LoadProbe")
+            .Constructor()
+            .Method<&::Game::LoadProbe::First>("First")
+            .Method<&::Game::LoadProbe::Second>("Second")
+            .Method<&::Game::LoadProbe::Engine>("Engine")
+            .Method<&::Game::LoadProbe::Throws>("Throws");
         DefineClass<::Game::Route>(image, "Game", "Route")
             .Constructor();
         DefineClass<::Game::Route::Leg>(image, "", "Leg")

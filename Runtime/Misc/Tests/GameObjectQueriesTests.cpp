@@ -1,0 +1,92 @@
+// Hierarchy paths, descriptions, components in parents and children, tags.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Tests/ComponentTestClasses.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+namespace GameObjectQueriesTestsLocal
+{
+const char* const kTransformOnly[] = {"Transform", nullptr};
+
+class GameObjectQueriesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureComponentTestModule();
+        m_Level = &Make("Level", nullptr);
+        m_Car = &Make("Car", m_Level);
+        m_Wheel = &Make("Wheel", m_Car);
+    }
+    void TearDown() override { DestroyObjectHighLevel(m_Level); }
+    GameObject& Make(const char* name, GameObject* parent)
+    {
+        GameObject& gameObject = CreateActiveGameObjectWithComponents(name, kTransformOnly);
+        if (parent != nullptr)
+            gameObject.QueryTransform()->SetParent(parent->QueryTransform());
+        return gameObject;
+    }
+    GameObject* m_Level = nullptr;
+    GameObject* m_Car = nullptr;
+    GameObject* m_Wheel = nullptr;
+    LogCapture m_Log;
+};
+} // namespace GameObjectQueriesTestsLocal
+
+using GameObjectQueriesTestsLocal::GameObjectQueriesTest;
+
+TEST_F(GameObjectQueriesTest, HierarchyPathNamesEveryAncestorRootFirstWhenAsked)
+{
+    EXPECT_STREQ(GetHierarchyPath(m_Wheel).c_str(), "Level/Car/Wheel");
+    EXPECT_STREQ(GetHierarchyPath(m_Wheel->QueryTransform()).c_str(), "Level/Car/Wheel");
+    EXPECT_STREQ(GetHierarchyPath(m_Level).c_str(), "Level");
+    EXPECT_STREQ(GetHierarchyPathMessage(m_Car).c_str(), "Scene hierarchy path \"Level/Car\"");
+    EXPECT_STREQ(GetHierarchyPath(nullptr).c_str(), "");
+    EXPECT_STREQ(GetHierarchyPathMessage(nullptr).c_str(), "");
+}
+
+TEST_F(GameObjectQueriesTest, DescriptionNamesTheObjectAndItsClassWhenGiven)
+{
+    EXPECT_STREQ(GetObjectDescription(nullptr).c_str(), "null");
+    EXPECT_STREQ(GetObjectDescription(m_Car).c_str(), "Car (QuarnEngine.GameObject)");
+}
+
+TEST_F(GameObjectQueriesTest, ComponentsAreFoundUpwardsAndDepthFirstWhenSearched)
+{
+    Component* onLevel = AddComponent(*m_Level, TestMulti::GetTypeStatic());
+    Component* onWheel = AddComponent(*m_Wheel, TestMulti::GetTypeStatic());
+    EXPECT_EQ(GetComponentInParent(*m_Car, TestMulti::GetTypeStatic()), onLevel);
+    EXPECT_EQ(GetComponentInParent(*m_Wheel, TestMulti::GetTypeStatic()), onWheel);
+    EXPECT_EQ(GetComponentInParent(*m_Level, TestCamera::GetTypeStatic()), nullptr);
+
+    dynamic_array<Component*> found(kMemTempAlloc);
+    GetComponentsInChildren(*m_Level, false, TestMulti::GetTypeStatic(), found);
+    EXPECT_EQ((std::vector<Component*>(found.begin(), found.end())), (std::vector<Component*>{onLevel, onWheel}));
+    m_Wheel->SetActive(false);
+    found.clear();
+    GetComponentsInChildren(*m_Level, false, TestMulti::GetTypeStatic(), found);
+    EXPECT_EQ(found.size(), 1u);
+    found.clear();
+    GetComponentsInChildren(*m_Level, true, TestMulti::GetTypeStatic(), found);
+    EXPECT_EQ(found.size(), 2u);
+}
+
+TEST_F(GameObjectQueriesTest, TaggedObjectsAreFoundWhenActive)
+{
+    m_Car->SetTag(7);
+    m_Car->SetActive(false);
+    m_Car->SetActive(true); // joins the tagged list on activation
+    EXPECT_EQ(FindGameObjectWithTag(7), m_Car);
+    dynamic_array<GameObject*> tagged(kMemTempAlloc);
+    FindGameObjectsWithTag(7, tagged);
+    EXPECT_EQ(tagged.size(), 1u);
+    EXPECT_EQ(FindGameObjectWithTag(9), nullptr);
+
+    EXPECT_EQ(TagStringToIDLogged("", m_Car), -1);
+    EXPECT_TRUE(m_Log.HasEntryContaining("Tag: tag name is null or empty."));
+}

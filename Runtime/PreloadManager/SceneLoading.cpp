@@ -1,0 +1,103 @@
+#include "Runtime/PreloadManager/SceneLoading.h"
+
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/PreloadManager/LoadSceneOperation.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
+
+bool ResolveSceneFiles(const char* name, int32_t buildIndex, ResolvedSceneFiles& files)
+{
+    files = ResolvedSceneFiles();
+    const BuildSettings* build = GetBuildSettingsIfPresent();
+    if (build == nullptr)
+        return false;
+    if (buildIndex == -1)
+    {
+        // No asset-bundle module exists to hold scenes, so only the build's scenes resolve by name.
+        buildIndex = name != nullptr && name[0] != '\0' ? build->FindSceneBuildIndex(name) : -1;
+        files.buildIndex = buildIndex;
+        if (buildIndex < 0)
+            return false;
+    }
+    else if (buildIndex < 0 || buildIndex >= build->GetSceneCount())
+    {
+        return false;
+    }
+    files.buildIndex = buildIndex;
+    files.scenePath = build->GetScenePathAt(buildIndex);
+    files.levelFile = build->GetLevelFileName(buildIndex);
+    if (files.scenePath.empty() && files.levelFile.empty())
+        return false;
+    files.sharedAssetsFile = Format("sharedassets%d.assets", buildIndex);
+    return true;
+}
+
+LoadSceneOperation* LoadSceneAsyncNameIndex(const char* name, int32_t buildIndex, int32_t scriptMode,
+                                            int32_t localPhysicsMode, bool mustCompleteNextFrame)
+{
+    ResolvedSceneFiles files;
+    if (!ResolveSceneFiles(name, buildIndex, files))
+    {
+        if (buildIndex >= 0)
+            ErrorString(Format("Scene with build index: %d couldn't be loaded because it has not been added to the "
+                               "build settings.\nTo add a scene to the build settings use the menu File->Build "
+                               "Settings...",
+                               buildIndex)
+                            .c_str());
+        else if (name != nullptr && name[0] != '\0')
+            ErrorString(Format("Scene '%s' couldn't be loaded because it has not been added to the build settings "
+                               "or the AssetBundle has not been loaded.\nTo add a scene to the build settings use "
+                               "the menu File->Build Settings...",
+                               name)
+                            .c_str());
+        else
+            ErrorString(
+                Format("Cannot load scene: Invalid scene name (empty string) and invalid build index %d", buildIndex)
+                    .c_str());
+        return nullptr;
+    }
+    const int32_t internalMode = scriptMode == 1 ? LoadSceneOperation::kAdditive : LoadSceneOperation::kSingle;
+    return CreateSceneAndLoadAsync(files.scenePath.c_str(), files.levelFile.c_str(), files.sharedAssetsFile.c_str(),
+                                   files.buildIndex, internalMode, localPhysicsMode, mustCompleteNextFrame);
+}
+
+LoadSceneOperation* CreateSceneAndLoadAsync(const char* scenePath, const char* levelFile, const char* sharedAssetsFile,
+                                            int32_t buildIndex, int32_t internalMode, int32_t localPhysicsMode,
+                                            bool mustCompleteNextFrame, QuarnScene** sceneOut)
+{
+    RuntimeSceneManager* scenes = GetSceneManager();
+    if (scenes == nullptr)
+        return nullptr;
+    QuarnScene* scene = scenes->CreateScene(scenePath, buildIndex, sharedAssetsFile, kMemSceneManager);
+    // No physics module makes local physics scenes yet; the scene keeps the default ones.
+    static_cast<void>(localPhysicsMode);
+    LoadSceneOperation* operation = LoadSceneOperation::Create(kMemSceneManager);
+    operation->SetScene(scene);
+    operation->SetLevelFile(levelFile);
+    operation->SetMode(static_cast<LoadSceneOperation::Mode>(internalMode));
+    operation->SetMustCompleteNextFrame(mustCompleteNextFrame);
+    scenes->AddLoadingScene(*scene);
+    GetPreloadManager().AddToQueue(operation);
+    if (internalMode == LoadSceneOperation::kSingle)
+        UnloadUnusedAssetsOperation::Create(true, false)->Release();
+    if (sceneOut != nullptr)
+        *sceneOut = scene;
+    return operation;
+}
+
+QuarnScene* LoadSceneBlocking(const char* scenePath, const char* levelFile, const char* sharedAssetsFile,
+                              int32_t buildIndex, int32_t internalMode, int32_t localPhysicsMode)
+{
+    QuarnScene* scene = nullptr;
+    LoadSceneOperation* operation = CreateSceneAndLoadAsync(scenePath, levelFile, sharedAssetsFile, buildIndex,
+                                                            internalMode, localPhysicsMode, true, &scene);
+    if (operation == nullptr)
+        return nullptr;
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+    return scene;
+}

@@ -1,0 +1,250 @@
+// Loading a generated scene of 10,000 game objects, each with a transform and two small components
+// (40,000 objects in the file), three ways in the same process, interleaved:
+//
+// BM_LoadFileCompletely: the persistent manager reads the level file on the main thread and wakes
+//   every object in class order; no scene record, no loading thread. The peer.
+// BM_LoadSceneBlocking: the scene path the player takes for its first scene: a scene record and a
+//   scene load operation, the file read on the preload manager's loading thread, the objects woken
+//   together at activation on the main thread, waited for.
+// BM_LoadSceneAsync: the same operation driven one player-loop preloading update at a time (4 ms
+//   budget each, a 1 ms pause between updates standing for the rest of a frame); counts frames.
+//
+// Every iteration's objects are destroyed (and the scene unloaded) outside the timing.
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/PreloadManager/LoadSceneOperation.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/SceneLoading.h"
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+// Two plain components: a few fields each, as a game's small behaviours carry.
+class BenchMover : public Quarn::Component
+{
+    QUARN_DECLARE_OBJECT(BenchMover, Quarn::Component)
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    BenchMover(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    float m_Speed = 1.0f;
+    int32_t m_Lane = 0;
+
+protected:
+    ~BenchMover() override = default;
+};
+template <class TransferFunction> void BenchMover::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Speed, "m_Speed");
+    transfer.Transfer(m_Lane, "m_Lane");
+}
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(BenchMover)
+QUARN_IMPLEMENT_OBJECT(BenchMover, 31911, "", TypeFlags::None)
+
+class BenchLink : public Quarn::Component
+{
+    QUARN_DECLARE_OBJECT(BenchLink, Quarn::Component)
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    BenchLink(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    PPtr<Object> m_Target;
+    float m_Strength = 0.5f;
+
+protected:
+    ~BenchLink() override = default;
+};
+template <class TransferFunction> void BenchLink::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Target, "m_Target");
+    transfer.Transfer(m_Strength, "m_Strength");
+}
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(BenchLink)
+QUARN_IMPLEMENT_OBJECT(BenchLink, 31912, "", TypeFlags::None)
+
+namespace SceneLoadBench
+{
+constexpr int kGameObjectCount = 10000;
+constexpr int kRootCount = 100; // 100 roots of 99 children each
+std::string s_Folder;
+std::string s_Path;
+QuarnScene* s_Keeper = nullptr; // stays loaded so that the measured scene may be unloaded
+
+bool WriteScene()
+{
+    ObjectFileBuilder file;
+    dynamic_array<GameObject*> made(kMemTempAlloc);
+    Transform* root = nullptr;
+    for (int i = 0; i < kGameObjectCount; ++i)
+    {
+        GameObject* gameObject = Object::Produce<GameObject>();
+        gameObject->Reset();
+        gameObject->SetName("Link");
+        gameObject->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+        Transform* transform = static_cast<Transform*>(AddComponent(*gameObject, Transform::GetTypeStatic()));
+        auto* mover = static_cast<BenchMover*>(AddComponent(*gameObject, BenchMover::GetTypeStatic()));
+        auto* link = static_cast<BenchLink*>(AddComponent(*gameObject, BenchLink::GetTypeStatic()));
+        mover->m_Lane = i;
+        link->m_Target = PPtr<Object>(mover);
+        gameObject->Activate();
+        if (i % (kGameObjectCount / kRootCount) == 0)
+        {
+            root = transform;
+            made.push_back(gameObject);
+        }
+        else
+        {
+            transform->SetParent(root, Transform::SetParentMode::LocalValuesStay);
+        }
+    }
+    for (GameObject* gameObject : made)
+        file.AddHierarchy(*gameObject);
+    const bool written = file.WriteTo(s_Path);
+    for (GameObject* gameObject : made)
+        DestroyObjectHighLevel(gameObject);
+    return written && file.GetObjectCount() == size_t(kGameObjectCount) * 4;
+}
+
+void DestroyLoadedObjects()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    FindObjectsOfType(GameObject::GetTypeStatic(), objects);
+    for (Object* object : objects)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(object);
+        if (FindLiveObject(object->GetInstanceID()) == object && gameObject->QueryTransform() != nullptr &&
+            gameObject->QueryTransform()->GetParent() == nullptr)
+            DestroyObjectHighLevel(gameObject);
+    }
+}
+
+void UnloadAll()
+{
+    RuntimeSceneManager& scenes = *GetSceneManager();
+    for (size_t i = scenes.GetSceneCount(); i-- > 0;)
+    {
+        QuarnScene* scene = scenes.GetSceneAt(i);
+        if (scene != s_Keeper)
+            scenes.UnloadScene(scene, true);
+    }
+    DestroyLoadedObjects();
+    CleanupPersistentManager();
+    InitPathNamePersistentManager();
+}
+
+void Finish(benchmark::State& state)
+{
+    state.counters["objects/s"] =
+        benchmark::Counter(double(kGameObjectCount) * 4, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["gameobjects/s"] =
+        benchmark::Counter(double(kGameObjectCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+} // namespace SceneLoadBench
+
+using namespace SceneLoadBench;
+
+static void BM_LoadFileCompletely(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        GetPersistentManager().LoadFileCompletely(s_Path.c_str());
+        state.PauseTiming();
+        UnloadAll();
+        state.ResumeTiming();
+    }
+    Finish(state);
+}
+
+static void BM_LoadSceneBlocking(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        QuarnScene* scene = LoadSceneBlocking("Assets/Bench.quarn", s_Path.c_str(), "", -1, 1, 0);
+        state.PauseTiming();
+        if (scene == nullptr || scene->GetRootCount() != size_t(kRootCount))
+            state.SkipWithError("the scene did not load whole");
+        UnloadAll();
+        state.ResumeTiming();
+    }
+    Finish(state);
+}
+
+static void BM_LoadSceneAsync(benchmark::State& state)
+{
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        LoadSceneOperation* operation =
+            CreateSceneAndLoadAsync("Assets/Bench.quarn", s_Path.c_str(), "", -1, 1, 0, false);
+        while (!operation->IsDone())
+        {
+            GetPreloadManager().UpdatePreloading();
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        operation->Release();
+        state.PauseTiming();
+        UnloadAll();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+    Finish(state);
+}
+
+BENCHMARK(BM_LoadFileCompletely)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSceneBlocking)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSceneAsync)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    StartupOptions options;
+    options.registerExtraClasses = [] {
+        BenchMover::RegisterClass("Bench");
+        BenchLink::RegisterClass("Bench");
+    };
+    if (!RunStartup(StartupStage::ObjectModel, options))
+        return 1;
+    if (!ScriptRuntime::IsInitialized())
+        ScriptRuntime::Initialize();
+    InitializeAsyncReadManager();
+    SetupAwakeOrderTable();
+    InitPathNamePersistentManager();
+    benchmark::Initialize(&argc, argv);
+    char pattern[] = "/tmp/quarn-scenebench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return 1;
+    s_Folder = pattern;
+    s_Path = s_Folder + "/level0";
+    if (!WriteScene())
+    {
+        fprintf(stderr, "SceneLoadBench: cannot write %s\n", s_Path.c_str());
+        return 1;
+    }
+    s_Keeper = GetSceneManager()->CreateAndActivateEmptyScene();
+    benchmark::RunSpecifiedBenchmarks();
+    ReleasePreloadManager();
+    CleanupPersistentManager();
+    CleanupAsyncReadManager();
+    unlink(s_Path.c_str());
+    rmdir(s_Folder.c_str());
+    return 0;
+}
