@@ -7,10 +7,32 @@
 // printing them would slow every run; set QUARN_FUZZ_LOG=1 to see them.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+// Takes a block off the front of the input: a 32-bit length (zero when fewer than 4 bytes are
+// left), then that many bytes, cut to what is left. Returns the block's size.
+template <class Bytes> size_t TakeSizedBlock(const uint8_t*& data, size_t& size, Bytes& out)
+{
+    uint32_t count = 0;
+    if (size >= 4)
+    {
+        std::memcpy(&count, data, 4);
+        data += 4;
+        size -= 4;
+    }
+    else
+        size = 0;
+    if (count > size)
+        count = static_cast<uint32_t>(size);
+    out.assign(data, data + count);
+    data += count;
+    size -= count;
+    return count;
+}
 
 // Reads the input front to back. Past the end every read gives zeros (an empty string), so any
 // input, however short, drives a whole run.

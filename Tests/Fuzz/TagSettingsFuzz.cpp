@@ -31,25 +31,6 @@ void InitializeOnce()
     InitializeSafeBinaryReadConversions();
 }
 
-size_t TakeBlock(const uint8_t*& data, size_t& size, dynamic_array<uint8_t>& out)
-{
-    uint32_t count = 0;
-    if (size >= 4)
-    {
-        std::memcpy(&count, data, 4);
-        data += 4;
-        size -= 4;
-    }
-    else
-        size = 0;
-    if (count > size)
-        count = static_cast<uint32_t>(size);
-    out.assign(data, data + count);
-    data += count;
-    size -= count;
-    return count;
-}
-
 void CheckInvariants(const TagManager& tags, bool oldLayerLayout)
 {
     FUZZ_CHECK(tags.StringToTag(core::string("Untagged")) == 0);
@@ -117,9 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ++data;
     --size;
     dynamic_array<uint8_t> blob(kMemTest);
-    TakeBlock(data, size, blob);
+    TakeSizedBlock(data, size, blob);
     dynamic_array<uint8_t> bytes(kMemTest);
-    TakeBlock(data, size, bytes);
+    TakeSizedBlock(data, size, bytes);
 
     const uint8_t* cursor = blob.data();
     TypeTree tree;
