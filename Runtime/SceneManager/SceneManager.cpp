@@ -40,6 +40,17 @@ void DestroyManager(void*)
     s_Manager = nullptr;
 }
 
+// A missing scene counts as one with the default mask.
+uint64_t CullingMaskOf(const QuarnScene* scene)
+{
+    return scene != nullptr ? scene->GetSceneCullingMask() : QuarnScene::kDefaultSceneCullingMask;
+}
+
+bool PhysicsScenesDiffer(const QuarnScene& a, const QuarnScene& b)
+{
+    return a.GetPhysicsScene2D() != b.GetPhysicsScene2D() || a.GetPhysicsScene3D() != b.GetPhysicsScene3D();
+}
+
 void RemoveFrom(dynamic_array<QuarnScene*>& list, QuarnScene* scene)
 {
     for (size_t i = 0; i < list.size(); ++i)
@@ -292,6 +303,7 @@ void RuntimeSceneManager::MergeScenes(QuarnScene* source, QuarnScene* destinatio
         if (GameObject* gameObject = root->GetGameObjectPtr())
             NotifyGameObjectChangedScene(*gameObject, destination, source);
     }
+    GetGlobalCallbacks().scenesMerged.Invoke(source, destination);
     UnloadScene(source, false);
 }
 
@@ -352,6 +364,7 @@ bool RuntimeSceneManager::SetActiveScene(QuarnScene* scene)
     QuarnScene* previous = m_ActiveScene;
     m_ActiveScene = scene;
     scene->RegisterLevelGameManagers();
+    GetGlobalCallbacks().activeSceneChanged.Invoke(previous, scene);
     if (SceneManagerCpp::s_Script.activeSceneChanged != nullptr)
         SceneManagerCpp::s_Script.activeSceneChanged(previous != nullptr ? previous->GetHandle() : 0,
                                                      scene->GetHandle());
@@ -378,18 +391,38 @@ void RuntimeSceneManager::PopIntegratingScene(QuarnScene& scene)
 
 void RuntimeSceneManager::NotifyGameObjectChangedScene(GameObject& gameObject, QuarnScene* newScene, QuarnScene* oldScene)
 {
+    using SceneManagerCpp::CullingMaskOf;
+    using SceneManagerCpp::PhysicsScenesDiffer;
     if (newScene == oldScene)
         return;
     const int32_t id = gameObject.GetInstanceID();
-    for (size_t i = 0; i < m_ListenerCount; ++i)
+    // A listener may destroy the game object.
+    auto stillAlive = [&] { return id == 0 || FindLiveObject(id) == &gameObject; };
+    GetGlobalCallbacks().gameObjectChangedScene.Invoke(gameObject, oldScene);
+    for (size_t i = 0; i < m_ListenerCount && stillAlive(); ++i)
     {
         const Listener listener = m_Listeners[i];
         listener.callback(gameObject, oldScene, listener.userData);
-        // A listener may destroy the game object.
-        if (id != 0 && FindLiveObject(id) != &gameObject)
+    }
+    if (!stillAlive())
+        return;
+    // Its physics components belong to the old scene's physics scenes: going inactive and active
+    // again moves them into the new scene's.
+    if (gameObject.IsActive() && (newScene == nullptr || (oldScene != nullptr && PhysicsScenesDiffer(*oldScene, *newScene))))
+    {
+        gameObject.Deactivate(DeactivateOperation::Normal);
+        if (!stillAlive())
+            return;
+        gameObject.Activate();
+        if (!stillAlive())
             return;
     }
-    gameObject.RefreshActivation();
+    else
+    {
+        gameObject.RefreshActivation();
+    }
+    if (CullingMaskOf(newScene) != CullingMaskOf(oldScene) && stillAlive())
+        GetGlobalCallbacks().gameObjectSceneCullingMaskChanged.Invoke(gameObject);
 }
 
 bool RuntimeSceneManager::RegisterGameObjectChangedScene(GameObjectChangedSceneCallback callback, void* userData)
