@@ -105,7 +105,12 @@ void LoadSceneOperation::ReadPreloadList(dynamic_array<int32_t>& preload)
     const int32_t id = manager.GetInstanceIDFromPathAndFileID(sharedAssets, 1);
     Object* object = FindLiveObject(id);
     if (object == nullptr)
+    {
+        // Read now, on this thread; it wakes with the scene's other held objects. (Preallocating
+        // alone would give an object whose data is not read yet: an empty list.)
+        manager.LoadObjects(&id, 1, false);
         object = manager.PreallocateObjectThreaded(id);
+    }
     // A missing file or another class at identifier 1 gives an empty list.
     const PreloadData* data = DynamicObjectCast<PreloadData>(object);
     if (data == nullptr)

@@ -19,13 +19,12 @@ namespace SceneManagerCpp
 {
 RuntimeSceneManager* s_Manager = nullptr;
 InitCleanupNode s_ManagerNode;
-SceneScriptNotifications s_Script;
+SceneScriptCallbacks s_ScriptCallbacks;
 
 void NotifySceneUnloaded(QuarnScene& scene)
 {
     GetGlobalCallbacks().sceneUnloaded.Invoke(scene.GetHandle());
-    if (s_Script.sceneUnloaded != nullptr)
-        s_Script.sceneUnloaded(scene.GetHandle());
+    s_ScriptCallbacks.sceneUnloaded.Invoke(scene.GetHandle());
 }
 
 void CreateManager(void*)
@@ -65,9 +64,9 @@ void RemoveFrom(dynamic_array<QuarnScene*>& list, QuarnScene* scene)
 }
 } // namespace SceneManagerCpp
 
-void SetSceneScriptNotifications(const SceneScriptNotifications& notifications)
+SceneScriptCallbacks& GetSceneScriptCallbacks()
 {
-    SceneManagerCpp::s_Script = notifications;
+    return SceneManagerCpp::s_ScriptCallbacks;
 }
 
 RuntimeSceneManager* GetSceneManager()
@@ -173,8 +172,7 @@ void RuntimeSceneManager::FinishSceneLoad(QuarnScene& scene, int32_t mode)
     PopIntegratingScene(*top);
     if (m_ActiveScene == nullptr)
         SetActiveScene(top);
-    if (SceneManagerCpp::s_Script.sceneLoaded != nullptr)
-        SceneManagerCpp::s_Script.sceneLoaded(top->GetHandle(), mode);
+    SceneManagerCpp::s_ScriptCallbacks.sceneLoaded.Invoke(top->GetHandle(), mode);
     top->Release();
 }
 
@@ -365,9 +363,8 @@ bool RuntimeSceneManager::SetActiveScene(QuarnScene* scene)
     m_ActiveScene = scene;
     scene->RegisterLevelGameManagers();
     GetGlobalCallbacks().activeSceneChanged.Invoke(previous, scene);
-    if (SceneManagerCpp::s_Script.activeSceneChanged != nullptr)
-        SceneManagerCpp::s_Script.activeSceneChanged(previous != nullptr ? previous->GetHandle() : 0,
-                                                     scene->GetHandle());
+    SceneManagerCpp::s_ScriptCallbacks.activeSceneChanged.Invoke(previous != nullptr ? previous->GetHandle() : 0,
+                                                                 scene->GetHandle());
     return true;
 }
 
