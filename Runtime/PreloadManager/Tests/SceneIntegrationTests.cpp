@@ -1,12 +1,15 @@
 // What a scene load tells the rest of the engine while it activates its scene: the integration
 // lists before and after the objects wake, the first scene's initialize-on-load methods, the
-// script-facing scene notifications, and what the bundle interface adds (preload entries of the
-// bundles a scene depends on, scenes inside loaded bundles).
+// script-facing scene notifications, what the bundle interface adds (preload entries of the
+// bundles a scene depends on, scenes inside loaded bundles), and the first scene held behind the
+// splash screen.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -321,4 +324,44 @@ TEST_F(SceneIntegrationTest, SceneInsideALoadedBundleResolvesByNameOnlyWhileItsF
     EXPECT_EQ(RootNames(*harbour), (std::vector<std::string>{"Boat"}));
     EXPECT_TRUE(files.IsStreamLoaded("archive:/CAB-harbour/level")) << "the bundle owns its files";
     EXPECT_TRUE(files.IsStreamLoaded("archive:/CAB-harbour/level.sharedAssets"));
+}
+
+TEST_F(SceneIntegrationTest, FirstSceneBehindTheSplashLoadsButWakesOnlyOnceTheSplashIsDone)
+{
+    SetBuildScenes({"Main"});
+    WriteScene(0, {"Bridge", "Camera"});
+    AsyncOperation* operation = PlayerStartFirstSceneBehindSplash();
+    ASSERT_NE(operation, nullptr);
+    AsyncOperation* watched = operation;
+    watched->Retain(); // to read its state after the poll released the caller's reference
+    int frames = 0;
+    for (; frames < 300 && operation->GetProgress() < 0.9f; ++frames)
+    {
+        EXPECT_FALSE(PlayerPollFirstSceneBehindSplash(operation, false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        // The loading thread has long finished by the last of these frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(PlayerPollFirstSceneBehindSplash(operation, false)) << "held while the splash shows";
+    }
+    EXPECT_FLOAT_EQ(watched->GetProgress(), 0.9f);
+    EXPECT_EQ(FindNamed("Bridge"), nullptr) << "nothing of the scene is awake or registered yet";
+    QuarnScene* active = GetSceneManager()->GetActiveScene();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetBuildIndex(), -1) << "the empty scene stands in while the splash shows";
+
+    bool done = false;
+    for (int i = 0; i < 3 && !done; ++i)
+        done = PlayerPollFirstSceneBehindSplash(operation, true);
+    ASSERT_TRUE(done) << "completes within a few frames once the splash is done";
+    EXPECT_EQ(operation, nullptr) << "released by the poll that saw it complete";
+    EXPECT_TRUE(watched->IsDone());
+    watched->Release();
+    active = GetSceneManager()->GetActiveScene();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetBuildIndex(), 0);
+    EXPECT_EQ(RootNames(*active), (std::vector<std::string>{"Bridge", "Camera"}));
+    EXPECT_TRUE(PlayerPollFirstSceneBehindSplash(operation, true)) << "nothing left to poll";
 }
