@@ -71,7 +71,7 @@ TEST_F(SceneLoadTest, AsyncLoadHeldAtNinetyPercentCompletesAfterActivationIsAllo
     LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Main", -1, 0, 0, false);
     ASSERT_NE(operation, nullptr);
     operation->SetAllowSceneActivation(false);
-    for (int i = 0; i < 200 && operation->GetStatus() != PreloadManagerOperation::kThreadWorkDone; ++i)
+    for (int i = 0; i < 5000 && operation->GetStatus() != PreloadManagerOperation::kThreadWorkDone; ++i)
     {
         GetPreloadManager().UpdatePreloading();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

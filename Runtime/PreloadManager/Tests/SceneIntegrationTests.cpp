@@ -334,18 +334,16 @@ TEST_F(SceneIntegrationTest, FirstSceneBehindTheSplashLoadsButWakesOnlyOnceTheSp
     ASSERT_NE(operation, nullptr);
     AsyncOperation* watched = operation;
     watched->Retain(); // to read its state after the poll released the caller's reference
-    int frames = 0;
-    for (; frames < 300 && operation->GetProgress() < 0.9f; ++frames)
+    // Splash frames until the loading thread finished the scene, then a few more.
+    const PreloadManagerOperation& load = *static_cast<PreloadManagerOperation*>(watched);
+    for (int frames = 0; frames < 5000 && load.GetStatus() != PreloadManagerOperation::kThreadWorkDone; ++frames)
     {
         EXPECT_FALSE(PlayerPollFirstSceneBehindSplash(operation, false));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_EQ(load.GetStatus(), PreloadManagerOperation::kThreadWorkDone);
     for (int i = 0; i < 5; ++i)
-    {
-        // The loading thread has long finished by the last of these frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(PlayerPollFirstSceneBehindSplash(operation, false)) << "held while the splash shows";
-    }
     EXPECT_FLOAT_EQ(watched->GetProgress(), 0.9f);
     EXPECT_EQ(FindNamed("Bridge"), nullptr) << "nothing of the scene is awake or registered yet";
     QuarnScene* active = GetSceneManager()->GetActiveScene();
