@@ -8,10 +8,12 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/BaseClasses/Tests/ObjectModelTestSupport.h"
 #include "Runtime/Transform/Tests/TransformTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,4 +159,30 @@ TEST_F(SceneCallbackListsTest, WorldDestroyedListenersRunOnceTheSceneObjectsAndS
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"world destroyed, scenes 0, game objects 0"}));
     m_Scene = nullptr;
     DestroyObjectHighLevel(&kept);
+}
+
+TEST_F(SceneCallbackListsTest, LeavingForNoSceneDeactivatesAndReactivatesAnActiveGameObject)
+{
+    RuntimeSceneManager& manager = *GetSceneManager();
+    Transform* raft = MakeTransform("Raft");
+    GameObject& gameObject = *raft->GetGameObjectPtr();
+    Add<RecorderComponent>(gameObject, "R");
+    QuarnScene* other = LoadedScene("Assets/Other.quarn");
+    struct Case
+    {
+        QuarnScene* next;
+        bool cycles; // deactivated and activated again, so its components rejoin the new scene's physics
+    };
+    const Case cases[] = {{other, false}, {nullptr, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(NameOf(c.next));
+        TakeEvents();
+        manager.NotifyGameObjectChangedScene(gameObject, c.next, m_Scene);
+        std::vector<std::string> events = TakeEvents();
+        const bool deactivated = std::find(events.begin(), events.end(), "Deactivate:R") != events.end();
+        EXPECT_EQ(deactivated, c.cycles) << testing::PrintToString(events);
+        EXPECT_TRUE(gameObject.IsActive());
+    }
+    manager.RemoveScene(other);
 }
