@@ -4,11 +4,13 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingObjectHooks.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +49,17 @@ std::string_view PlainAssemblyName(std::string_view name)
     if (dot != std::string_view::npos)
         name.remove_suffix(name.size() - dot);
     return name;
+}
+
+// The script API of this build may not define a start-up method yet: a missing one is skipped silently.
+void InvokeStartupMethod(const char* assembly, const char* className, const char* methodName, const char* argument)
+{
+    ScriptingInvocation invocation(assembly, "QuarnEngine", className, methodName);
+    if (invocation.GetMethod() == nullptr)
+        return;
+    if (argument != nullptr)
+        invocation.AddString(argument);
+    invocation.InvokeIfValid();
 }
 
 bool ClassPointerLess(const void* a, const void* b)
@@ -113,12 +126,28 @@ void ScriptingManager::LoadAssemblies()
             ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), m_AssemblyNames[i].c_str());
         m_AssemblyImages[i] = assembly != nullptr ? ScriptingAssemblyGetImage(assembly) : nullptr;
     }
+    // Script-side services that must exist before any script runs; an exception is logged and the
+    // start-up goes on.
+    ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "QuarnSynchronizationContext",
+                                             "InitializeSynchronizationContext", nullptr);
+    ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.dll", "UnhandledExceptionHandler", "RegisterUECatcher",
+                                             nullptr);
 }
 
 void ScriptingManager::InitializeCommonClasses()
 {
     CleanupCommonScriptingClasses(m_CommonClasses);
     InitializeCommonScriptingClasses(m_CommonClasses);
+    // Script stack traces show paths relative to the current directory.
+    if (GetOptionalScriptingMethod("QuarnEngine.CoreModule.dll", "QuarnEngine", "StackTraceUtility",
+                                   "SetProjectFolder") != nullptr)
+    {
+        core::string folder = GetFileSystem().GetCurrentDirectory();
+        if (!folder.empty())
+            folder += "/";
+        ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "StackTraceUtility",
+                                                 "SetProjectFolder", folder.c_str());
+    }
 }
 
 void ScriptingManager::RebuildClassIDToScriptingClass()

@@ -7,9 +7,9 @@
 // hooks). It is not a registered class: its subclass (the script manager object) registers and is
 // created by the type registry; GetScriptingManagerPtr reads slot 5.
 //
-// Not made here: the script-side start-up calls (synchronisation context, unhandled-exception catcher,
-// project folder) run only when the core module defines them; the script caches live with the
-// script manager object. Main thread.
+// The script-side start-up calls (synchronisation context, unhandled-exception catcher, project
+// folder) are made when the script API defines those methods, and skipped silently while it does not.
+// The script caches live with the script manager object. Main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
@@ -39,9 +39,11 @@ public:
     // The start-up sequence: LoadAssemblies, InitializeCommonClasses, RebuildClassIDToScriptingClass,
     // then the log's stack-trace provider.
     void RunStartup();
-    // Opens every named assembly in the root domain; a missing one leaves a null image slot.
+    // Opens every named assembly in the root domain (a missing one leaves a null image slot), then
+    // starts the script-side synchronisation context and unhandled-exception catcher.
     void LoadAssemblies();
-    // Tears the common and generated class tables and the proxies down and builds them again.
+    // Tears the common and generated class tables and the proxies down and builds them again, then
+    // tells script code the project folder (the current directory).
     void InitializeCommonClasses();
     // Maps every native engine type to the script class of its own name in its module's assembly,
     // else to its nearest base's; records (class, type) for the types with a class of their own.

@@ -8,10 +8,12 @@
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace ScriptingManagerTests
@@ -283,5 +285,32 @@ TEST_F(ScriptingManagerFixture, InstanceIsCreatedWithoutItsScriptConstructor)
     ScriptingObjectPtr counter = m_Manager->CreateInstance(Game::Counter::StaticClass());
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(ScriptingObjectGetClass(counter), Game::Counter::StaticClass());
+}
+
+std::vector<std::string> g_StartupCalls;
+void RecordStartupCall(const char* name, const char* argument)
+{
+    g_StartupCalls.push_back(std::string(name) + "(" + argument + ")");
+}
+
+TEST_F(ScriptingManagerFixture, StartupCallsReachScriptCodeInOrderAndAnExceptionIsOnlyLogged)
+{
+    const core::string directory = GetFileSystem().GetCurrentDirectory();
+    const std::string folder = directory.empty() ? std::string() : std::string(directory.c_str()) + "/";
+    QuarnEngine::g_OnStartupCall = &RecordStartupCall;
+    QuarnEngine::UnhandledExceptionHandler::s_Fail = true;
+    g_StartupCalls.clear();
+    {
+        LogCapture capture;
+        m_Manager->RunStartup();
+        dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
+        ASSERT_EQ(entries.size(), 1u); // the catcher's exception; the sequence went on
+        EXPECT_NE(std::string(entries[0].message.c_str()).find("no catcher today"), std::string::npos);
+    }
+    QuarnEngine::g_OnStartupCall = nullptr;
+    QuarnEngine::UnhandledExceptionHandler::s_Fail = false;
+    EXPECT_EQ(g_StartupCalls, (std::vector<std::string>{"InitializeSynchronizationContext()", "RegisterUECatcher()",
+                                                        "SetProjectFolder(" + folder + ")"}));
+    EXPECT_NE(GetCommonScriptingClasses().string, nullptr);
 }
 } // namespace ScriptingManagerTests
