@@ -69,7 +69,7 @@ bool ClassPointerLess(const void* a, const void* b)
 } // namespace ScriptingManagerCpp
 
 ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_Scripts(kMemScriptManager), m_ClassIDToScriptingClass(kMemScriptManager),
+    : GlobalGameManager(label, mode), m_ClassIDToScriptingClass(kMemScriptManager),
       m_ClassTypePairs(kMemScriptManager), m_AssemblyNames(kMemScriptManager), m_AssemblyTypes(kMemScriptManager),
       m_AssemblyImages(kMemScriptManager)
 {

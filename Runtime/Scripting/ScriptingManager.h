@@ -11,7 +11,6 @@
 // folder) are made when the script API defines those methods, and skipped silently while it does not.
 // The script caches live with the script manager object. Main thread.
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
@@ -19,7 +18,6 @@
 
 #include <cstdint>
 
-class MonoScript;
 struct TypeRecord;
 
 // Kind bits of an assembly: modules split out of the engine's main assembly carry one of them, and
@@ -80,15 +78,15 @@ protected:
     // the log's stack-trace provider and (when it installed them) the object base's hooks.
     ~ScriptingManager() override;
 
+private:
     struct ClassTypePair
     {
         ScriptingClassPtr klass;
         const TypeRecord* type;
     };
 
-    // Field order as the script manager object's data expects; its transfer serializes m_Scripts,
-    // m_AssemblyNames and m_AssemblyTypes.
-    dynamic_array<PPtr<MonoScript>> m_Scripts;
+    // The script manager object keeps the serialized lists (its scripts, the assembly names and kinds)
+    // and hands the assemblies over through SetAssemblies.
     CommonScriptingClasses m_CommonClasses{};
     dynamic_array<ScriptingClassPtr> m_ClassIDToScriptingClass; // by runtime type index
     dynamic_array<ClassTypePair> m_ClassTypePairs;             // sorted by class pointer, unique
@@ -96,7 +94,6 @@ protected:
     dynamic_array<int32_t> m_AssemblyTypes;                     // kind bits, parallel to the names
     dynamic_array<ScriptingImagePtr> m_AssemblyImages;          // parallel to the names; null when not loaded
 
-private:
     int32_t FindAssemblyIndex(const char* assemblyFileName) const;
     void AddExtraClassTypePair(ScriptingClassPtr klass, const char* nativeTypeName);
 
