@@ -84,9 +84,14 @@ ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
 ScriptingManager::~ScriptingManager()
 {
     m_IsBeingDestroyed = true;
-    CleanupCommonScriptingClasses(m_CommonClasses);
-    if (GetStackTraceProvider() == &GetLogMessageStackTrace)
-        SetStackTraceProvider(nullptr);
+    // The generated tables, the proxies and the log's provider are process-wide: only the manager
+    // that built them tears them down, not a second one that never started.
+    if (m_HasBuiltClassTables)
+    {
+        CleanupCommonScriptingClasses(m_CommonClasses);
+        if (GetStackTraceProvider() == &GetLogMessageStackTrace)
+            SetStackTraceProvider(nullptr);
+    }
     if (m_OwnsObjectHooks)
     {
         UninstallScriptingObjectHooks();
@@ -136,6 +141,7 @@ void ScriptingManager::LoadAssemblies()
 
 void ScriptingManager::InitializeCommonClasses()
 {
+    m_HasBuiltClassTables = true;
     CleanupCommonScriptingClasses(m_CommonClasses);
     InitializeCommonScriptingClasses(m_CommonClasses);
     // Script stack traces show paths relative to the current directory.

@@ -74,8 +74,9 @@ public:
 protected:
     // Installs the object base's scripting hooks unless another scripting manager holds them.
     ScriptingManager(MemLabelId label, ObjectCreationMode mode);
-    // Sets the being-destroyed flag first, then tears the class tables and proxies down and unhooks
-    // the log's stack-trace provider and (when it installed them) the object base's hooks.
+    // Sets the being-destroyed flag first; then, when this manager built the class tables, tears them
+    // and the proxies down and unhooks the log's stack-trace provider; when it installed the object
+    // base's hooks, removes them.
     ~ScriptingManager() override;
 
 private:
@@ -99,6 +100,7 @@ private:
 
     bool m_IsBeingDestroyed = false;
     bool m_OwnsObjectHooks = false;
+    bool m_HasBuiltClassTables = false; // InitializeCommonClasses ran: the tear-down is this manager's
 };
 
 // The scripting manager in global game manager slot 5; null while there is none.

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
@@ -79,8 +81,16 @@ TEST_F(ScriptingManagerFixture, SlotIsEmptyWhenAnAssemblyCannotBeOpened)
     EXPECT_EQ(FindScriptingClassInAssembly("Game.dll", "Game", "Mover"), Game::Mover::StaticClass());
 }
 
+int g_TableCleanups = 0;
+void CountTableCleanup()
+{
+    ++g_TableCleanups;
+}
+
 TEST_F(ScriptingManagerFixture, SlotManagerStaysInChargeWhenASecondIsMadeAndDestroyed)
 {
+    RegisterScriptingClassesCallbacks(nullptr, &CountTableCleanup);
+    g_TableCleanups = 0;
     EXPECT_EQ(GetScriptingManagerPtr(), m_Manager);
     EXPECT_FALSE(m_Manager->IsBeingDestroyed());
     const ObjectScriptingHooks* hooks = GetObjectScriptingHooks();
@@ -94,7 +104,11 @@ TEST_F(ScriptingManagerFixture, SlotManagerStaysInChargeWhenASecondIsMadeAndDest
     EXPECT_EQ(GetScriptingManagerPtr(), m_Manager);
     EXPECT_EQ(GetObjectScriptingHooks(), hooks);
     EXPECT_NE(GetCommonScriptingClasses().string, nullptr);
+    EXPECT_EQ(g_TableCleanups, 0); // the generated tables were not torn down under the first
+    EXPECT_EQ(GetStackTraceProvider(), &GetLogMessageStackTrace);
     DestroyManager();
+    EXPECT_EQ(g_TableCleanups, 1);
+    EXPECT_EQ(GetStackTraceProvider(), nullptr);
     EXPECT_EQ(GetScriptingManagerPtr(), nullptr);
     EXPECT_EQ(GetObjectScriptingHooks(), nullptr);
     EXPECT_EQ(GetCommonScriptingClasses().string, nullptr);
