@@ -22,6 +22,7 @@ namespace ScriptingManagerCpp
 bool s_ObjectHooksHeld = false;
 
 // Namespaces in which a native type's script class is looked for, in this order.
+// clang-format off
 constexpr const char* kScriptClassNamespaces[] = {
     "QuarnEngine",
     "QuarnEngine.Audio",
@@ -38,6 +39,7 @@ constexpr const char* kScriptClassNamespaces[] = {
     "QuarnEngine.Video",
     "QuarnEngine.Experimental.VFX",
 };
+// clang-format on
 
 // "Folder/QuarnEngine.CoreModule.dll" -> "QuarnEngine.CoreModule".
 std::string_view PlainAssemblyName(std::string_view name)
@@ -69,9 +71,8 @@ bool ClassPointerLess(const void* a, const void* b)
 } // namespace ScriptingManagerCpp
 
 ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_ClassIDToScriptingClass(kMemScriptManager),
-      m_ClassTypePairs(kMemScriptManager), m_AssemblyNames(kMemScriptManager), m_AssemblyTypes(kMemScriptManager),
-      m_AssemblyImages(kMemScriptManager)
+    : GlobalGameManager(label, mode), m_ClassIDToScriptingClass(kMemScriptManager), m_ClassTypePairs(kMemScriptManager),
+      m_AssemblyNames(kMemScriptManager), m_AssemblyTypes(kMemScriptManager), m_AssemblyImages(kMemScriptManager)
 {
     if (!ScriptingManagerCpp::s_ObjectHooksHeld)
     {
@@ -151,8 +152,8 @@ void ScriptingManager::InitializeCommonClasses()
         core::string folder = GetFileSystem().GetCurrentDirectory();
         if (!folder.empty())
             folder += "/";
-        ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "StackTraceUtility",
-                                                 "SetProjectFolder", folder.c_str());
+        ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "StackTraceUtility", "SetProjectFolder",
+                                                 folder.c_str());
     }
 }
 
@@ -188,7 +189,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
             }
         }
         ScriptingClassPtr mapped = own;
-        if (mapped == nullptr && type->baseType != nullptr && type->baseType->typeIndex < m_ClassIDToScriptingClass.size())
+        if (mapped == nullptr && type->baseType != nullptr &&
+            type->baseType->typeIndex < m_ClassIDToScriptingClass.size())
             mapped = m_ClassIDToScriptingClass[type->baseType->typeIndex];
         if (type->typeIndex < m_ClassIDToScriptingClass.size())
             m_ClassIDToScriptingClass[type->typeIndex] = mapped;
@@ -230,11 +232,10 @@ ScriptingClassPtr ScriptingManager::GetScriptingClassForType(const TypeRecord* t
 
 const TypeRecord* ScriptingManager::GetNativeTypeForClass(ScriptingClassPtr klass) const
 {
-    const ClassTypePair* found =
-        std::lower_bound(m_ClassTypePairs.begin(), m_ClassTypePairs.end(), klass,
-                         [](const ClassTypePair& pair, ScriptingClassPtr wanted) {
-                             return ScriptingManagerCpp::ClassPointerLess(pair.klass, wanted);
-                         });
+    const ClassTypePair* found = std::lower_bound(m_ClassTypePairs.begin(), m_ClassTypePairs.end(), klass,
+                                                  [](const ClassTypePair& pair, ScriptingClassPtr wanted) {
+                                                      return ScriptingManagerCpp::ClassPointerLess(pair.klass, wanted);
+                                                  });
     return found != m_ClassTypePairs.end() && found->klass == klass ? found->type : nullptr;
 }
 

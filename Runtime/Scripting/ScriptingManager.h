@@ -90,10 +90,10 @@ private:
     // and hands the assemblies over through SetAssemblies.
     CommonScriptingClasses m_CommonClasses{};
     dynamic_array<ScriptingClassPtr> m_ClassIDToScriptingClass; // by runtime type index
-    dynamic_array<ClassTypePair> m_ClassTypePairs;             // sorted by class pointer, unique
+    dynamic_array<ClassTypePair> m_ClassTypePairs;              // sorted by class pointer, unique
     dynamic_array<core::string> m_AssemblyNames;
-    dynamic_array<int32_t> m_AssemblyTypes;                     // kind bits, parallel to the names
-    dynamic_array<ScriptingImagePtr> m_AssemblyImages;          // parallel to the names; null when not loaded
+    dynamic_array<int32_t> m_AssemblyTypes;            // kind bits, parallel to the names
+    dynamic_array<ScriptingImagePtr> m_AssemblyImages; // parallel to the names; null when not loaded
 
     int32_t FindAssemblyIndex(const char* assemblyFileName) const;
     void AddExtraClassTypePair(ScriptingClassPtr klass, const char* nativeTypeName);

@@ -29,7 +29,8 @@ void Initialize()
     using namespace ScriptingProfilerCpp;
     if (s_State != nullptr)
         return;
-    s_State = static_cast<int32_t*>(AllocateWithLabel(sizeof(int32_t), kMemProfiler, alignof(int32_t), __FILE__, __LINE__));
+    s_State =
+        static_cast<int32_t*>(AllocateWithLabel(sizeof(int32_t), kMemProfiler, alignof(int32_t), __FILE__, __LINE__));
     *s_State = kProfiledEvents;
     // The runtime has no profiler or GC event installation: nothing to hand the callbacks to.
 }
