@@ -16,7 +16,6 @@
 #include "Runtime/PreloadManager/SceneLoading.h"
 #include "Runtime/PreloadManager/Tests/SceneLoadTestScripts.h"
 #include "Runtime/PreloadManager/Tests/SceneLoadTestSupport.h"
-#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/SceneManager/QuarnScene.h"
@@ -166,7 +165,8 @@ TEST_F(SceneIntegrationTest, OnlyThePlayersFirstSceneRunsInitializeOnLoadMethods
         SceneLoadTestScripts::RegisterTestScripts();
     // Methods are found through the scripting manager's loaded assemblies: one that knows the probe's.
     ASSERT_EQ(GetScriptingManagerPtr(), nullptr);
-    ScriptingManager* scripting = QUARN_NEW(ScriptingManager, kMemScriptManager);
+    SceneLoadTestScriptingManager* scripting = Object::Produce<SceneLoadTestScriptingManager>();
+    SetManagerInContext(kMonoManagerSlot, scripting);
     {
         dynamic_array<core::string> names;
         names.push_back(core::string("SceneLoadTests.dll"));
@@ -215,7 +215,8 @@ TEST_F(SceneIntegrationTest, OnlyThePlayersFirstSceneRunsInitializeOnLoadMethods
     SceneLoadTestScripts::LoadMomentProbe::s_OnCall = nullptr;
     SetManagerInContext(kRuntimeInitializeOnLoadManagerSlot, nullptr);
     DestroySingleObject(manager);
-    QUARN_DELETE(scripting, kMemScriptManager);
+    SetManagerInContext(kMonoManagerSlot, nullptr);
+    DestroySingleObject(scripting);
 }
 
 TEST_F(SceneIntegrationTest, ScriptSceneCallbacksHearLoadsActivationsAndUnloadsWithHandles)

@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -21,6 +23,14 @@
 #include <cstring>
 #include <filesystem>
 #include <stdlib.h>
+
+QUARN_IMPLEMENT_OBJECT(SceneLoadTestScriptingManager, 950101, "", TypeFlags::None)
+
+void RegisterSceneLoadTestClasses()
+{
+    if (GetTypeManager().FindTypeByClassID(950101) == nullptr)
+        SceneLoadTestScriptingManager::RegisterClass("Core");
+}
 
 namespace SceneLoadTestSupportCpp
 {

@@ -12,8 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Scripting/ScriptingManager.h"
+
 class GameObject;
 class QuarnScene;
+
+// A scripting manager the scene-loading tests make when a test needs script classes found by name.
+class SceneLoadTestScriptingManager : public ScriptingManager
+{
+    QUARN_DECLARE_OBJECT(SceneLoadTestScriptingManager, ScriptingManager)
+public:
+    SceneLoadTestScriptingManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode) {}
+
+protected:
+    ~SceneLoadTestScriptingManager() override = default;
+};
+// The binary's test class list registers it (MiscTestClasses.h).
+void RegisterSceneLoadTestClasses();
 
 class SceneLoadTest : public testing::Test
 {
