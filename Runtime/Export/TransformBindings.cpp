@@ -123,6 +123,22 @@ int32_t GetSiblingIndex(ScriptingObjectPtr self)
     return Self(self).GetSiblingIndex();
 }
 
+void SetSiblingIndex(ScriptingObjectPtr self, int32_t index)
+{
+    Self(self).SetSiblingIndex(index);
+}
+
+// The script side converts the angle to radians.
+void RotateAroundInternal_Injected(ScriptingObjectPtr self, const Vector3f* worldAxis, float radians)
+{
+    Self(self).RotateAroundInternal(*worldAxis, radians);
+}
+
+void Internal_LookAt_Injected(ScriptingObjectPtr self, const Vector3f* worldPosition, const Vector3f* worldUp)
+{
+    Self(self).LookAt(*worldPosition, *worldUp);
+}
+
 void SetAsFirstSibling(ScriptingObjectPtr self)
 {
     Self(self).SetAsFirstSibling();

@@ -4,11 +4,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/Tests/ExpectedBindingRuns.h"
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
+#include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Object.h"
@@ -335,5 +337,90 @@ TEST_F(TransformBindingTest, RaisesNullReferenceWhenTheWrapperHasNoNativeObject)
             raised = c.isExpected(exception);
         }
         EXPECT_TRUE(raised);
+    }
+}
+
+TEST_F(TransformBindingTest, ScriptCallsReachTheGameObjectWhenItsWrapperIsPassed)
+{
+    ScriptRuntime::Ref<QuarnEngine::Object> wrapper = ScriptRuntime::New<QuarnEngine::Object>();
+    ScriptingObjectWithIntPtrField<GameObject>(wrapper.Get()).SetPtr(m_GameObject);
+    auto* setActive = Resolve<ScriptBindingTypes::QuarnEngine_GameObject__SetActive>("QuarnEngine.GameObject::SetActive");
+    auto* activeSelf =
+        Resolve<ScriptBindingTypes::QuarnEngine_GameObject__get_activeSelf>("QuarnEngine.GameObject::get_activeSelf");
+    auto* setLayer = Resolve<ScriptBindingTypes::QuarnEngine_GameObject__set_layer>("QuarnEngine.GameObject::set_layer");
+    auto* getLayer = Resolve<ScriptBindingTypes::QuarnEngine_GameObject__get_layer>("QuarnEngine.GameObject::get_layer");
+    auto* getName = Resolve<ScriptBindingTypes::QuarnEngine_Object__GetName>("QuarnEngine.Object::GetName(QuarnEngine.Object)");
+    auto* setName = Resolve<ScriptBindingTypes::QuarnEngine_Object__SetName>("QuarnEngine.Object::SetName");
+
+    setActive(wrapper.Get(), false);
+    EXPECT_FALSE(activeSelf(wrapper.Get()));
+    EXPECT_FALSE(m_GameObject->IsSelfActive());
+    setActive(wrapper.Get(), true);
+    EXPECT_TRUE(activeSelf(wrapper.Get()));
+
+    setLayer(wrapper.Get(), 5);
+    EXPECT_EQ(getLayer(wrapper.Get()), 5);
+    for (int32_t refused : {32, -1})
+    {
+        SCOPED_TRACE(refused);
+        LogCapture capture;
+        setLayer(wrapper.Get(), refused);
+        EXPECT_EQ(getLayer(wrapper.Get()), 5);
+        EXPECT_TRUE(capture.HasEntryContaining("The layer needs to be in the range [0...31]"));
+    }
+
+    setName(wrapper.Get(), ScriptingStringNew("Renamed"));
+    EXPECT_STREQ(m_GameObject->GetName(), "Renamed");
+    EXPECT_EQ(ScriptingStringToCoreString(getName(wrapper.Get())), core::string("Renamed"));
+    ScriptingObjectWithIntPtrField<GameObject>(wrapper.Get()).SetPtr(nullptr);
+}
+
+// Key codes and mouse buttons are checked before the input manager is asked: a script's bad code is
+// its own error, and "no key" is simply never held.
+TEST(InputBindings, RefusesCodesOutsideTheirRangeWhenAScriptAsks)
+{
+    using namespace ScriptBindingListTests;
+    struct Case
+    {
+        const char* signature;
+        int32_t argument;
+        const char* message; // null: answers false without raising
+    };
+    const Case cases[] = {
+        {"QuarnEngine.Input::GetKeyInt", 0, nullptr},
+        {"QuarnEngine.Input::GetKeyDownInt", 0, nullptr},
+        {"QuarnEngine.Input::GetKeyUpInt", 0, nullptr},
+        {"QuarnEngine.Input::GetKeyInt", 670, "Invalid KeyCode enum."},
+        {"QuarnEngine.Input::GetKeyDownInt", -1, "Invalid KeyCode enum."},
+        {"QuarnEngine.Input::GetMouseButton", 7, "Invalid mouse button index."},
+        {"QuarnEngine.Input::GetMouseButtonUp", -1, "Invalid mouse button index."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.signature << " " << c.argument);
+        auto* native = reinterpret_cast<ScriptBindingTypes::QuarnEngine_Input__GetKeyInt*>(
+            const_cast<void*>(ScriptRuntime::RuntimeResolveNativeBinding(c.signature)));
+        std::string message;
+        bool raised = false;
+        bool result = true;
+        try
+        {
+            result = native(c.argument);
+        }
+        catch (const ScriptRuntime::ManagedException& exception)
+        {
+            raised = exception.Is<System::ArgumentException>();
+            message = exception.Get()->GetMessage()->ToUtf8();
+        }
+        if (c.message == nullptr)
+        {
+            EXPECT_FALSE(raised);
+            EXPECT_FALSE(result);
+        }
+        else
+        {
+            EXPECT_TRUE(raised);
+            EXPECT_EQ(message, c.message);
+        }
     }
 }
