@@ -201,6 +201,61 @@ void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
 }
 
+void Register_QuarnEngine_RectTransform__get_anchorMax_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_anchorMax_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchorMax_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_anchorMin_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_anchorMin_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchorMin_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_anchoredPosition_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_anchoredPosition_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchoredPosition_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_pivot_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_pivot_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_pivot_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_rect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_rect_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_rect_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_sizeDelta_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_sizeDelta_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_anchorMax_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_anchorMax_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_anchorMax_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_anchorMin_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_anchorMin_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_anchorMin_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_anchoredPosition_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_anchoredPosition_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_pivot_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_pivot_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_pivot_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
+}
+
 void Register_QuarnEngine_Time__get_frameCount()
 {
     ScriptingRegisterBinding("QuarnEngine.Time::get_frameCount", reinterpret_cast<const void*>(&TimeBindings::get_frameCount));
@@ -449,6 +504,17 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__get_hideFlags();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
+    Register_QuarnEngine_RectTransform__get_anchorMax_Injected();
+    Register_QuarnEngine_RectTransform__get_anchorMin_Injected();
+    Register_QuarnEngine_RectTransform__get_anchoredPosition_Injected();
+    Register_QuarnEngine_RectTransform__get_pivot_Injected();
+    Register_QuarnEngine_RectTransform__get_rect_Injected();
+    Register_QuarnEngine_RectTransform__get_sizeDelta_Injected();
+    Register_QuarnEngine_RectTransform__set_anchorMax_Injected();
+    Register_QuarnEngine_RectTransform__set_anchorMin_Injected();
+    Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
+    Register_QuarnEngine_RectTransform__set_pivot_Injected();
+    Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

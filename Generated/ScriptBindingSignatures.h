@@ -9,6 +9,7 @@
 struct Hash128;
 class Matrix4x4f;
 struct Quaternionf;
+struct Rectf;
 struct Vector2f;
 struct Vector3f;
 
@@ -92,6 +93,28 @@ using QuarnEngine_Object__get_hideFlags = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
+// QuarnEngine.RectTransform::get_anchorMax_Injected
+using QuarnEngine_RectTransform__get_anchorMax_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::get_anchorMin_Injected
+using QuarnEngine_RectTransform__get_anchorMin_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::get_anchoredPosition_Injected
+using QuarnEngine_RectTransform__get_anchoredPosition_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::get_pivot_Injected
+using QuarnEngine_RectTransform__get_pivot_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::get_rect_Injected
+using QuarnEngine_RectTransform__get_rect_Injected = void(ScriptingObjectPtr self, Rectf* result);
+// QuarnEngine.RectTransform::get_sizeDelta_Injected
+using QuarnEngine_RectTransform__get_sizeDelta_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::set_anchorMax_Injected
+using QuarnEngine_RectTransform__set_anchorMax_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.RectTransform::set_anchorMin_Injected
+using QuarnEngine_RectTransform__set_anchorMin_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.RectTransform::set_anchoredPosition_Injected
+using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.RectTransform::set_pivot_Injected
+using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.RectTransform::set_sizeDelta_Injected
+using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -258,6 +281,21 @@ namespace PropertyNameUtilsBindings
 {
 ScriptBindingTypes::QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected PropertyNameFromString_Injected;
 } // namespace PropertyNameUtilsBindings
+
+namespace RectTransformBindings
+{
+ScriptBindingTypes::QuarnEngine_RectTransform__get_anchorMax_Injected get_anchorMax_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_anchorMin_Injected get_anchorMin_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_anchoredPosition_Injected get_anchoredPosition_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_pivot_Injected get_pivot_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_rect_Injected get_rect_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_sizeDelta_Injected get_sizeDelta_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_anchorMax_Injected set_anchorMax_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_anchorMin_Injected set_anchorMin_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_anchoredPosition_Injected set_anchoredPosition_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
+} // namespace RectTransformBindings
 
 namespace TimeBindings
 {

@@ -11,6 +11,9 @@
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Object.h"
@@ -423,4 +426,67 @@ TEST(InputBindings, RefusesCodesOutsideTheirRangeWhenAScriptAsks)
             EXPECT_EQ(message, c.message);
         }
     }
+}
+
+namespace ScriptBindingListTests
+{
+int32_t FirstCachedNative()
+{
+    return 1;
+}
+int32_t SecondCachedNative()
+{
+    return 2;
+}
+} // namespace ScriptBindingListTests
+
+// Script-side code resolves a native once: a later registration under the name does not reach a
+// caller that already resolved it, and a name with no native raises until one is registered.
+TEST(InternalCall, ResolvesOnceAndKeepsTheFunctionWhenCalledAgain)
+{
+    using namespace ScriptBindingListTests;
+    static ScriptRuntime::InternalCall<int32_t()> s_Call("QuarnTests.Cached::Call(System.Int32)");
+    std::string message;
+    bool raised = false;
+    try
+    {
+        s_Call.Get();
+    }
+    catch (const ScriptRuntime::ManagedException& exception)
+    {
+        raised = exception.Is<System::MissingMethodException>();
+    }
+    EXPECT_TRUE(raised);
+
+    ScriptingRegisterBinding("QuarnTests.Cached::Call", reinterpret_cast<const void*>(&FirstCachedNative));
+    EXPECT_EQ(s_Call.Get()(), 1);
+    ScriptingRegisterBinding("QuarnTests.Cached::Call", reinterpret_cast<const void*>(&SecondCachedNative));
+    EXPECT_EQ(s_Call.Get()(), 1);
+}
+
+TEST(RectTransformBindings, ScriptCallsReachTheRectTransformWhenItsWrapperIsPassed)
+{
+    const char* const components[] = {"RectTransform", nullptr};
+    GameObject& gameObject = CreateGameObjectWithComponents("Laid out", true, 0, components);
+    RectTransform* rect = static_cast<RectTransform*>(gameObject.QueryTransform());
+    ASSERT_NE(rect, nullptr);
+    ASSERT_TRUE(rect->Is<RectTransform>());
+    ScriptRuntime::Ref<QuarnEngine::Object> wrapper = ScriptRuntime::New<QuarnEngine::Object>();
+    ScriptingObjectWithIntPtrField<RectTransform>(wrapper.Get()).SetPtr(rect);
+
+    auto* setSize = reinterpret_cast<ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected*>(
+        const_cast<void*>(ScriptRuntime::RuntimeResolveNativeBinding(
+            "QuarnEngine.RectTransform::set_sizeDelta_Injected(QuarnEngine.Vector2&)")));
+    auto* getRect = reinterpret_cast<ScriptBindingTypes::QuarnEngine_RectTransform__get_rect_Injected*>(
+        const_cast<void*>(ScriptRuntime::RuntimeResolveNativeBinding("QuarnEngine.RectTransform::get_rect_Injected")));
+    const Vector2f size(40.0f, 20.0f);
+    setSize(wrapper.Get(), &size);
+    EXPECT_EQ(rect->GetSizeDelta(), size);
+    Rectf read;
+    getRect(wrapper.Get(), &read);
+    EXPECT_FLOAT_EQ(read.width, 40.0f);
+    EXPECT_FLOAT_EQ(read.height, 20.0f);
+
+    ScriptingObjectWithIntPtrField<RectTransform>(wrapper.Get()).SetPtr(nullptr);
+    DestroyObjectHighLevel(&gameObject);
 }
