@@ -2,6 +2,10 @@
 
 #include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Export/Tests/ExpectedBindingRuns.h"
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -489,4 +493,103 @@ TEST(RectTransformBindings, ScriptCallsReachTheRectTransformWhenItsWrapperIsPass
 
     ScriptingObjectWithIntPtrField<RectTransform>(wrapper.Get()).SetPtr(nullptr);
     DestroyObjectHighLevel(&gameObject);
+}
+
+namespace ScriptBindingListTests
+{
+// A manager created into its slot of the manager table for one test.
+template <class T> T* MakeManager(int32_t slot)
+{
+    T* manager = Object::Produce<T>(0, kMemBaseObject, ObjectCreationMode::Default);
+    manager->Reset();
+    manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+    SetManagerInContext(slot, manager);
+    return manager;
+}
+
+class ManagerBindingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Time = MakeManager<TimeManager>(kTimeManagerSlot);
+        m_Input = MakeManager<InputManager>(kInputManagerSlot);
+    }
+    void TearDown() override
+    {
+        DestroySingleObject(m_Input);
+        DestroySingleObject(m_Time);
+    }
+    template <class FunctionType> static FunctionType* Resolve(const char* signature)
+    {
+        return reinterpret_cast<FunctionType*>(const_cast<void*>(ScriptRuntime::RuntimeResolveNativeBinding(signature)));
+    }
+
+    TimeManager* m_Time = nullptr;
+    InputManager* m_Input = nullptr;
+};
+} // namespace ScriptBindingListTests
+
+using ScriptBindingListTests::ManagerBindingTest;
+
+TEST_F(ManagerBindingTest, TimeNativesReadAndSetTheTimeManagerWhenCalled)
+{
+    auto* setTimeScale = Resolve<ScriptBindingTypes::QuarnEngine_Time__set_timeScale>("QuarnEngine.Time::set_timeScale");
+    auto* getTimeScale = Resolve<ScriptBindingTypes::QuarnEngine_Time__get_timeScale>("QuarnEngine.Time::get_timeScale");
+    auto* frameCount = Resolve<ScriptBindingTypes::QuarnEngine_Time__get_frameCount>("QuarnEngine.Time::get_frameCount");
+    auto* fixedDeltaTime =
+        Resolve<ScriptBindingTypes::QuarnEngine_Time__get_fixedDeltaTime>("QuarnEngine.Time::get_fixedDeltaTime");
+    setTimeScale(2.5f);
+    EXPECT_FLOAT_EQ(getTimeScale(), 2.5f);
+    {
+        LogCapture capture;
+        setTimeScale(-1.0f); // refused and logged by the time manager; the scale is kept
+        EXPECT_FLOAT_EQ(getTimeScale(), 2.5f);
+        EXPECT_FALSE(capture.GetEntries().empty());
+    }
+    EXPECT_EQ(frameCount(), m_Time->GetFrameCount());
+    EXPECT_FLOAT_EQ(fixedDeltaTime(), m_Time->GetFixedDeltaTime());
+}
+
+TEST_F(ManagerBindingTest, InputNativesReachTheInputManagerWhenCalled)
+{
+    auto* getKey = Resolve<ScriptBindingTypes::QuarnEngine_Input__GetKeyInt>("QuarnEngine.Input::GetKeyInt");
+    auto* getAxis = Resolve<ScriptBindingTypes::QuarnEngine_Input__GetAxis>("QuarnEngine.Input::GetAxis");
+    auto* quit = Resolve<ScriptBindingTypes::QuarnEngine_Application__Quit>("QuarnEngine.Application::Quit");
+    constexpr int32_t kSpace = 32;
+    EXPECT_FALSE(getKey(kSpace));
+    m_Input->SetKeyState(kSpace, true);
+    EXPECT_TRUE(getKey(kSpace));
+
+    struct Case
+    {
+        ScriptingStringPtr axis;
+        bool (*isExpected)(const ScriptRuntime::ManagedException&);
+    };
+    const Case cases[] = {
+        {ScriptingStringNew("No such axis"),
+         [](const ScriptRuntime::ManagedException& e) {
+             return e.Is<System::ArgumentException>() &&
+                    e.Get()->GetMessage()->ToUtf8() == "Input Axis No such axis is not setup.";
+         }},
+        {nullptr, [](const ScriptRuntime::ManagedException& e) { return e.Is<System::ArgumentNullException>(); }},
+    };
+    for (const Case& c : cases)
+    {
+        bool raised = false;
+        try
+        {
+            getAxis(c.axis);
+        }
+        catch (const ScriptRuntime::ManagedException& exception)
+        {
+            raised = c.isExpected(exception);
+        }
+        EXPECT_TRUE(raised);
+    }
+
+    quit(3);
+    EXPECT_TRUE(m_Input->IsQuitRequested());
+    EXPECT_EQ(m_Input->GetExitCode(), 3);
+    m_Input->ClearQuitRequest();
 }
