@@ -219,11 +219,32 @@ TEST(ModuleList, RegistersEveryModuleInOrderWithTLSTwiceWhenTheStartUpRegisters)
 {
     using namespace EngineRegistrationListTests;
     RegisterModulesAsTheStartUpDoes();
-    const char* const expected[] = {"TLS", "Jobs", "Core", "Animation", "AssetBundle", "Audio", "Director",
-                                    "ParticleSystem", "Physics", "Physics2D", "TextRendering", "UI", "QuarnConnect",
-                                    "QuarnAnalytics", "AndroidJNI", "InputLegacy", "IMGUI", "ImageConversion",
-                                    "QuarnWebRequest", "QuarnWebRequestAssetBundle", "GameCenter", "UIElements", "Grid",
-                                    "JSONSerialize", "TLS", "PerformanceReporting"};
+    const char* const expected[] = {"TLS",
+                                    "Jobs",
+                                    "Core",
+                                    "Animation",
+                                    "AssetBundle",
+                                    "Audio",
+                                    "Director",
+                                    "ParticleSystem",
+                                    "Physics",
+                                    "Physics2D",
+                                    "TextRendering",
+                                    "UI",
+                                    "QuarnConnect",
+                                    "QuarnAnalytics",
+                                    "AndroidJNI",
+                                    "InputLegacy",
+                                    "IMGUI",
+                                    "ImageConversion",
+                                    "QuarnWebRequest",
+                                    "QuarnWebRequestAssetBundle",
+                                    "GameCenter",
+                                    "UIElements",
+                                    "Grid",
+                                    "JSONSerialize",
+                                    "TLS",
+                                    "PerformanceReporting"};
     ASSERT_EQ(GetRegisteredModuleCount(), sizeof(expected) / sizeof(expected[0]));
     for (size_t i = 0; i < GetRegisteredModuleCount(); ++i)
     {

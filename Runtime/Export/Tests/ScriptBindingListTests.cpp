@@ -171,10 +171,10 @@ TEST(ScriptBindingList, RaisesMissingMethodExceptionWhenTheBindingIsPendingOrUnk
 
     const char* const cases[] = {
         "QuarnEngine.Transform::GetRoot()",                // a pending row, asked with a signature
-        "QuarnEngine.Nothing::Here",                      // no such binding
-        "QuarnEngine.Transform::get_position",            // a prefix of a registered name is no match
+        "QuarnEngine.Nothing::Here",                       // no such binding
+        "QuarnEngine.Transform::get_position",             // a prefix of a registered name is no match
         "QuarnEngine.Transform::get_position_Injected2()", // nor is a longer name
-        "(QuarnEngine.Vector3&)",                         // nothing before the parameter list
+        "(QuarnEngine.Vector3&)",                          // nothing before the parameter list
         "",
     };
     for (const char* signature : cases)
@@ -281,7 +281,8 @@ protected:
     // What script-side code does: resolve once by signature text, call through the header's type.
     template <class FunctionType> static FunctionType* Resolve(const char* signature)
     {
-        return reinterpret_cast<FunctionType*>(const_cast<void*>(ScriptRuntime::RuntimeResolveNativeBinding(signature)));
+        return reinterpret_cast<FunctionType*>(
+            const_cast<void*>(ScriptRuntime::RuntimeResolveNativeBinding(signature)));
     }
 
     GameObject* m_GameObject = nullptr;
@@ -305,8 +306,8 @@ TEST_F(TransformBindingTest, ScriptCallsReachTheTransformWhenResolvedBySignature
     getPosition(m_Wrapper.Get(), &read);
     EXPECT_EQ(read, position);
 
-    auto* childCount = Resolve<ScriptBindingTypes::QuarnEngine_Transform__get_childCount>(
-        "QuarnEngine.Transform::get_childCount()");
+    auto* childCount =
+        Resolve<ScriptBindingTypes::QuarnEngine_Transform__get_childCount>("QuarnEngine.Transform::get_childCount()");
     EXPECT_EQ(childCount(m_Wrapper.Get()), 0);
 }
 
@@ -351,12 +352,16 @@ TEST_F(TransformBindingTest, ScriptCallsReachTheGameObjectWhenItsWrapperIsPassed
 {
     ScriptRuntime::Ref<QuarnEngine::Object> wrapper = ScriptRuntime::New<QuarnEngine::Object>();
     ScriptingObjectWithIntPtrField<GameObject>(wrapper.Get()).SetPtr(m_GameObject);
-    auto* setActive = Resolve<ScriptBindingTypes::QuarnEngine_GameObject__SetActive>("QuarnEngine.GameObject::SetActive");
+    auto* setActive =
+        Resolve<ScriptBindingTypes::QuarnEngine_GameObject__SetActive>("QuarnEngine.GameObject::SetActive");
     auto* activeSelf =
         Resolve<ScriptBindingTypes::QuarnEngine_GameObject__get_activeSelf>("QuarnEngine.GameObject::get_activeSelf");
-    auto* setLayer = Resolve<ScriptBindingTypes::QuarnEngine_GameObject__set_layer>("QuarnEngine.GameObject::set_layer");
-    auto* getLayer = Resolve<ScriptBindingTypes::QuarnEngine_GameObject__get_layer>("QuarnEngine.GameObject::get_layer");
-    auto* getName = Resolve<ScriptBindingTypes::QuarnEngine_Object__GetName>("QuarnEngine.Object::GetName(QuarnEngine.Object)");
+    auto* setLayer =
+        Resolve<ScriptBindingTypes::QuarnEngine_GameObject__set_layer>("QuarnEngine.GameObject::set_layer");
+    auto* getLayer =
+        Resolve<ScriptBindingTypes::QuarnEngine_GameObject__get_layer>("QuarnEngine.GameObject::get_layer");
+    auto* getName =
+        Resolve<ScriptBindingTypes::QuarnEngine_Object__GetName>("QuarnEngine.Object::GetName(QuarnEngine.Object)");
     auto* setName = Resolve<ScriptBindingTypes::QuarnEngine_Object__SetName>("QuarnEngine.Object::SetName");
 
     setActive(wrapper.Get(), false);
@@ -522,7 +527,8 @@ protected:
     }
     template <class FunctionType> static FunctionType* Resolve(const char* signature)
     {
-        return reinterpret_cast<FunctionType*>(const_cast<void*>(ScriptRuntime::RuntimeResolveNativeBinding(signature)));
+        return reinterpret_cast<FunctionType*>(
+            const_cast<void*>(ScriptRuntime::RuntimeResolveNativeBinding(signature)));
     }
 
     TimeManager* m_Time = nullptr;
@@ -534,9 +540,12 @@ using ScriptBindingListTests::ManagerBindingTest;
 
 TEST_F(ManagerBindingTest, TimeNativesReadAndSetTheTimeManagerWhenCalled)
 {
-    auto* setTimeScale = Resolve<ScriptBindingTypes::QuarnEngine_Time__set_timeScale>("QuarnEngine.Time::set_timeScale");
-    auto* getTimeScale = Resolve<ScriptBindingTypes::QuarnEngine_Time__get_timeScale>("QuarnEngine.Time::get_timeScale");
-    auto* frameCount = Resolve<ScriptBindingTypes::QuarnEngine_Time__get_frameCount>("QuarnEngine.Time::get_frameCount");
+    auto* setTimeScale =
+        Resolve<ScriptBindingTypes::QuarnEngine_Time__set_timeScale>("QuarnEngine.Time::set_timeScale");
+    auto* getTimeScale =
+        Resolve<ScriptBindingTypes::QuarnEngine_Time__get_timeScale>("QuarnEngine.Time::get_timeScale");
+    auto* frameCount =
+        Resolve<ScriptBindingTypes::QuarnEngine_Time__get_frameCount>("QuarnEngine.Time::get_frameCount");
     auto* fixedDeltaTime =
         Resolve<ScriptBindingTypes::QuarnEngine_Time__get_fixedDeltaTime>("QuarnEngine.Time::get_fixedDeltaTime");
     setTimeScale(2.5f);
@@ -568,7 +577,8 @@ TEST_F(ManagerBindingTest, InputNativesReachTheInputManagerWhenCalled)
     };
     const Case cases[] = {
         {ScriptingStringNew("No such axis"),
-         [](const ScriptRuntime::ManagedException& e) {
+         [](const ScriptRuntime::ManagedException& e)
+         {
              return e.Is<System::ArgumentException>() &&
                     e.Get()->GetMessage()->ToUtf8() == "Input Axis No such axis is not setup.";
          }},
