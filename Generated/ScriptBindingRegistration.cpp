@@ -11,6 +11,26 @@ void Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs()
     ScriptingRegisterBinding("Quarn.Jobs.JobHandle::ScheduleBatchedJobs", reinterpret_cast<const void*>(&JobHandleBindings::ScheduleBatchedJobs));
 }
 
+void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
+{
+    ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
+}
+
+void Register_QuarnEngine_Application__get_productName()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_productName", reinterpret_cast<const void*>(&ApplicationBindings::get_productName));
+}
+
+void Register_QuarnEngine_Application__get_quarnVersion()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_quarnVersion", reinterpret_cast<const void*>(&ApplicationBindings::get_quarnVersion));
+}
+
+void Register_QuarnEngine_Application__get_version()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_version", reinterpret_cast<const void*>(&ApplicationBindings::get_version));
+}
+
 void Register_QuarnEngine_Application__Quit()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::Quit", reinterpret_cast<const void*>(&ApplicationBindings::Quit));
@@ -466,6 +486,10 @@ void RegisterAllBindings()
 {
     using namespace ScriptBindingRegistrationCpp;
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
+    Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Application__get_productName();
+    Register_QuarnEngine_Application__get_quarnVersion();
+    Register_QuarnEngine_Application__get_version();
     Register_QuarnEngine_Application__Quit();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__set_enabled();

@@ -7,6 +7,7 @@
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 struct Hash128;
+struct JobReflectionData;
 class Matrix4x4f;
 struct Quaternionf;
 struct Rectf;
@@ -17,6 +18,14 @@ namespace ScriptBindingTypes
 {
 // Quarn.Jobs.JobHandle::ScheduleBatchedJobs
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
+// Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
+using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Application::get_productName
+using QuarnEngine_Application__get_productName = ScriptingStringPtr();
+// QuarnEngine.Application::get_quarnVersion
+using QuarnEngine_Application__get_quarnVersion = ScriptingStringPtr();
+// QuarnEngine.Application::get_version
+using QuarnEngine_Application__get_version = ScriptingStringPtr();
 // QuarnEngine.Application::Quit
 using QuarnEngine_Application__Quit = void(int32_t exitCode);
 // QuarnEngine.Behaviour::get_enabled
@@ -204,8 +213,13 @@ namespace JobHandleBindings
 ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJobs;
 } // namespace JobHandleBindings
 
+ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData JobsBindings_CreateJobReflectionData;
+
 namespace ApplicationBindings
 {
+ScriptBindingTypes::QuarnEngine_Application__get_productName get_productName;
+ScriptBindingTypes::QuarnEngine_Application__get_quarnVersion get_quarnVersion;
+ScriptBindingTypes::QuarnEngine_Application__get_version get_version;
 ScriptBindingTypes::QuarnEngine_Application__Quit Quit;
 } // namespace ApplicationBindings
 
