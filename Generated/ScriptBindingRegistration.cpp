@@ -191,6 +191,26 @@ void Register_QuarnEngine_LayerMask__NameToLayer()
     ScriptingRegisterBinding("QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer));
 }
 
+void Register_QuarnEngine_Matrix4x4__Inverse_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Inverse_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Inverse_Injected));
+}
+
+void Register_QuarnEngine_Matrix4x4__Ortho_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Ortho_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Ortho_Injected));
+}
+
+void Register_QuarnEngine_Matrix4x4__TRS_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Matrix4x4::TRS_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::TRS_Injected));
+}
+
+void Register_QuarnEngine_Matrix4x4__Transpose_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Transpose_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Transpose_Injected));
+}
+
 void Register_QuarnEngine_Object__GetName()
 {
     ScriptingRegisterBinding("QuarnEngine.Object::GetName", reinterpret_cast<const void*>(&ObjectBindings::GetName));
@@ -219,6 +239,26 @@ void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
 void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__FromToRotation_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::FromToRotation_Injected", reinterpret_cast<const void*>(&QuaternionBindings::FromToRotation_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__Inverse_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::Inverse_Injected", reinterpret_cast<const void*>(&QuaternionBindings::Inverse_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__LookRotation_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::LookRotation_Injected", reinterpret_cast<const void*>(&QuaternionBindings::LookRotation_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__Slerp_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::Slerp_Injected", reinterpret_cast<const void*>(&QuaternionBindings::Slerp_Injected));
 }
 
 void Register_QuarnEngine_RectTransform__get_anchorMax_Injected()
@@ -522,12 +562,20 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__set_simulateMouseWithTouches();
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_LayerMask__NameToLayer();
+    Register_QuarnEngine_Matrix4x4__Inverse_Injected();
+    Register_QuarnEngine_Matrix4x4__Ortho_Injected();
+    Register_QuarnEngine_Matrix4x4__TRS_Injected();
+    Register_QuarnEngine_Matrix4x4__Transpose_Injected();
     Register_QuarnEngine_Object__GetName();
     Register_QuarnEngine_Object__SetName();
     Register_QuarnEngine_Object__set_hideFlags();
     Register_QuarnEngine_Object__get_hideFlags();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
+    Register_QuarnEngine_Quaternion__FromToRotation_Injected();
+    Register_QuarnEngine_Quaternion__Inverse_Injected();
+    Register_QuarnEngine_Quaternion__LookRotation_Injected();
+    Register_QuarnEngine_Quaternion__Slerp_Injected();
     Register_QuarnEngine_RectTransform__get_anchorMax_Injected();
     Register_QuarnEngine_RectTransform__get_anchorMin_Injected();
     Register_QuarnEngine_RectTransform__get_anchoredPosition_Injected();

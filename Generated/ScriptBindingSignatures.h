@@ -90,6 +90,14 @@ using QuarnEngine_Input__set_simulateMouseWithTouches = void(bool value);
 using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 // QuarnEngine.LayerMask::NameToLayer
 using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
+// QuarnEngine.Matrix4x4::Inverse_Injected
+using QuarnEngine_Matrix4x4__Inverse_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
+// QuarnEngine.Matrix4x4::Ortho_Injected
+using QuarnEngine_Matrix4x4__Ortho_Injected = void(float left, float right, float bottom, float top, float zNear, float zFar, Matrix4x4f* result);
+// QuarnEngine.Matrix4x4::TRS_Injected
+using QuarnEngine_Matrix4x4__TRS_Injected = void(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, Matrix4x4f* result);
+// QuarnEngine.Matrix4x4::Transpose_Injected
+using QuarnEngine_Matrix4x4__Transpose_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
 // QuarnEngine.Object::GetName
 using QuarnEngine_Object__GetName = ScriptingStringPtr(ScriptingObjectPtr obj);
 // QuarnEngine.Object::SetName
@@ -102,6 +110,14 @@ using QuarnEngine_Object__get_hideFlags = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
+// QuarnEngine.Quaternion::FromToRotation_Injected
+using QuarnEngine_Quaternion__FromToRotation_Injected = void(const Vector3f* fromDirection, const Vector3f* toDirection, Quaternionf* result);
+// QuarnEngine.Quaternion::Inverse_Injected
+using QuarnEngine_Quaternion__Inverse_Injected = void(const Quaternionf* rotation, Quaternionf* result);
+// QuarnEngine.Quaternion::LookRotation_Injected
+using QuarnEngine_Quaternion__LookRotation_Injected = void(const Vector3f* forward, const Vector3f* upwards, Quaternionf* result);
+// QuarnEngine.Quaternion::Slerp_Injected
+using QuarnEngine_Quaternion__Slerp_Injected = void(const Quaternionf* a, const Quaternionf* b, float t, Quaternionf* result);
 // QuarnEngine.RectTransform::get_anchorMax_Injected
 using QuarnEngine_RectTransform__get_anchorMax_Injected = void(ScriptingObjectPtr self, Vector2f* result);
 // QuarnEngine.RectTransform::get_anchorMin_Injected
@@ -278,6 +294,14 @@ namespace LayerMaskBindings
 ScriptBindingTypes::QuarnEngine_LayerMask__NameToLayer NameToLayer;
 } // namespace LayerMaskBindings
 
+namespace Matrix4x4Bindings
+{
+ScriptBindingTypes::QuarnEngine_Matrix4x4__Inverse_Injected Inverse_Injected;
+ScriptBindingTypes::QuarnEngine_Matrix4x4__Ortho_Injected Ortho_Injected;
+ScriptBindingTypes::QuarnEngine_Matrix4x4__TRS_Injected TRS_Injected;
+ScriptBindingTypes::QuarnEngine_Matrix4x4__Transpose_Injected Transpose_Injected;
+} // namespace Matrix4x4Bindings
+
 namespace ObjectBindings
 {
 ScriptBindingTypes::QuarnEngine_Object__GetName GetName;
@@ -295,6 +319,14 @@ namespace PropertyNameUtilsBindings
 {
 ScriptBindingTypes::QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected PropertyNameFromString_Injected;
 } // namespace PropertyNameUtilsBindings
+
+namespace QuaternionBindings
+{
+ScriptBindingTypes::QuarnEngine_Quaternion__FromToRotation_Injected FromToRotation_Injected;
+ScriptBindingTypes::QuarnEngine_Quaternion__Inverse_Injected Inverse_Injected;
+ScriptBindingTypes::QuarnEngine_Quaternion__LookRotation_Injected LookRotation_Injected;
+ScriptBindingTypes::QuarnEngine_Quaternion__Slerp_Injected Slerp_Injected;
+} // namespace QuaternionBindings
 
 namespace RectTransformBindings
 {

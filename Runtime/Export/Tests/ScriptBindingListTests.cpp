@@ -15,6 +15,9 @@
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/MatrixOperations.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -602,4 +606,93 @@ TEST_F(ManagerBindingTest, InputNativesReachTheInputManagerWhenCalled)
     EXPECT_TRUE(m_Input->IsQuitRequested());
     EXPECT_EQ(m_Input->GetExitCode(), 3);
     m_Input->ClearQuitRequest();
+}
+
+namespace ScriptBindingListTests
+{
+template <class FunctionType> FunctionType* ResolveNative(const char* name)
+{
+    return reinterpret_cast<FunctionType*>(const_cast<void*>(ScriptRuntime::RuntimeResolveNativeBinding(name)));
+}
+
+bool Near(const Quaternionf& a, const Quaternionf& b)
+{
+    // q and -q are the same rotation.
+    return std::fabs(std::fabs(Dot(a, b)) - 1.0f) < 1e-5f;
+}
+
+bool Near(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return CompareApproximately(a, b, 1e-5f);
+}
+} // namespace ScriptBindingListTests
+
+TEST(MathBindings, QuaternionNativesGiveRotationsWhenCalledFromScript)
+{
+    using namespace ScriptBindingListTests;
+    using namespace ScriptBindingTypes;
+    auto* inverse = ResolveNative<QuarnEngine_Quaternion__Inverse_Injected>("QuarnEngine.Quaternion::Inverse_Injected");
+    auto* slerp = ResolveNative<QuarnEngine_Quaternion__Slerp_Injected>("QuarnEngine.Quaternion::Slerp_Injected");
+    auto* lookRotation =
+        ResolveNative<QuarnEngine_Quaternion__LookRotation_Injected>("QuarnEngine.Quaternion::LookRotation_Injected");
+    auto* fromTo = ResolveNative<QuarnEngine_Quaternion__FromToRotation_Injected>(
+        "QuarnEngine.Quaternion::FromToRotation_Injected");
+
+    const Vector3f x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f), z(0.0f, 0.0f, 1.0f), zero(0.0f, 0.0f, 0.0f);
+    Quaternionf quarterTurn, inverted, result;
+    fromTo(&x, &y, &quarterTurn);
+    inverse(&quarterTurn, &inverted);
+    EXPECT_TRUE(Near(quarterTurn * inverted, Quaternionf::Identity()));
+
+    const Quaternionf identity = Quaternionf::Identity();
+    struct SlerpCase
+    {
+        float t;
+        const Quaternionf* expected;
+    };
+    const SlerpCase slerps[] = {{-1.0f, &identity}, {0.0f, &identity}, {1.0f, &quarterTurn}, {2.0f, &quarterTurn}};
+    for (const SlerpCase& c : slerps)
+    {
+        SCOPED_TRACE(c.t); // t is clamped to 0..1
+        slerp(&identity, &quarterTurn, c.t, &result);
+        EXPECT_TRUE(Near(result, *c.expected));
+    }
+
+    lookRotation(&z, &y, &result);
+    EXPECT_TRUE(Near(result, identity));
+    result = quarterTurn;
+    lookRotation(&zero, &y, &result); // no direction: identity rather than what was there
+    EXPECT_TRUE(Near(result, identity));
+}
+
+TEST(MathBindings, MatrixNativesInvertAndBuildMatricesWhenCalledFromScript)
+{
+    using namespace ScriptBindingListTests;
+    using namespace ScriptBindingTypes;
+    auto* trs = ResolveNative<QuarnEngine_Matrix4x4__TRS_Injected>("QuarnEngine.Matrix4x4::TRS_Injected");
+    auto* inverse = ResolveNative<QuarnEngine_Matrix4x4__Inverse_Injected>("QuarnEngine.Matrix4x4::Inverse_Injected");
+    auto* transpose =
+        ResolveNative<QuarnEngine_Matrix4x4__Transpose_Injected>("QuarnEngine.Matrix4x4::Transpose_Injected");
+
+    const Vector3f position(1.0f, 2.0f, 3.0f), scale(2.0f, 2.0f, 2.0f);
+    const Quaternionf rotation = Quaternionf::Identity();
+    Matrix4x4f placed, inverted, product, transposed, twice;
+    trs(&position, &rotation, &scale, &placed);
+    EXPECT_FLOAT_EQ(placed.Get(0, 3), 1.0f);
+    EXPECT_FLOAT_EQ(placed.Get(1, 1), 2.0f);
+    inverse(&placed, &inverted);
+    MultiplyMatrices4x4(placed, inverted, &product);
+    EXPECT_TRUE(Near(product, Matrix4x4f::Identity));
+
+    transpose(&placed, &transposed);
+    EXPECT_FLOAT_EQ(transposed.Get(3, 0), 1.0f);
+    transpose(&transposed, &twice);
+    EXPECT_TRUE(Near(twice, placed));
+
+    Matrix4x4f singular;
+    singular.SetZero();
+    inverse(&singular, &inverted);
+    Matrix4x4f zero;
+    zero.SetZero();
+    EXPECT_TRUE(Near(inverted, zero)); // no inverse: the zero matrix
 }
