@@ -216,6 +216,11 @@ void Register_QuarnEngine_Object__GetName()
     ScriptingRegisterBinding("QuarnEngine.Object::GetName", reinterpret_cast<const void*>(&ObjectBindings::GetName));
 }
 
+void Register_QuarnEngine_Object__DontDestroyOnLoad()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::DontDestroyOnLoad", reinterpret_cast<const void*>(&ObjectBindings::DontDestroyOnLoad));
+}
+
 void Register_QuarnEngine_Object__SetName()
 {
     ScriptingRegisterBinding("QuarnEngine.Object::SetName", reinterpret_cast<const void*>(&ObjectBindings::SetName));
@@ -431,6 +436,11 @@ void Register_QuarnEngine_Transform__SetAsFirstSibling()
     ScriptingRegisterBinding("QuarnEngine.Transform::SetAsFirstSibling", reinterpret_cast<const void*>(&TransformBindings::SetAsFirstSibling));
 }
 
+void Register_QuarnEngine_Transform__SetParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::SetParent", reinterpret_cast<const void*>(&TransformBindings::SetParent));
+}
+
 void Register_QuarnEngine_Transform__SetSiblingIndex()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::SetSiblingIndex", reinterpret_cast<const void*>(&TransformBindings::SetSiblingIndex));
@@ -567,6 +577,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Matrix4x4__TRS_Injected();
     Register_QuarnEngine_Matrix4x4__Transpose_Injected();
     Register_QuarnEngine_Object__GetName();
+    Register_QuarnEngine_Object__DontDestroyOnLoad();
     Register_QuarnEngine_Object__SetName();
     Register_QuarnEngine_Object__set_hideFlags();
     Register_QuarnEngine_Object__get_hideFlags();
@@ -610,6 +621,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__InverseTransformVector_Injected();
     Register_QuarnEngine_Transform__RotateAroundInternal_Injected();
     Register_QuarnEngine_Transform__SetAsFirstSibling();
+    Register_QuarnEngine_Transform__SetParent();
     Register_QuarnEngine_Transform__SetSiblingIndex();
     Register_QuarnEngine_Transform__TransformDirection_Injected();
     Register_QuarnEngine_Transform__TransformPoint_Injected();

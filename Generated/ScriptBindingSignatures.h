@@ -100,6 +100,8 @@ using QuarnEngine_Matrix4x4__TRS_Injected = void(const Vector3f* position, const
 using QuarnEngine_Matrix4x4__Transpose_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
 // QuarnEngine.Object::GetName
 using QuarnEngine_Object__GetName = ScriptingStringPtr(ScriptingObjectPtr obj);
+// QuarnEngine.Object::DontDestroyOnLoad
+using QuarnEngine_Object__DontDestroyOnLoad = void(ScriptingObjectPtr target);
 // QuarnEngine.Object::SetName
 using QuarnEngine_Object__SetName = void(ScriptingObjectPtr obj, ScriptingStringPtr name);
 // QuarnEngine.Object::set_hideFlags
@@ -186,6 +188,8 @@ using QuarnEngine_Transform__InverseTransformVector_Injected = void(ScriptingObj
 using QuarnEngine_Transform__RotateAroundInternal_Injected = void(ScriptingObjectPtr self, const Vector3f* worldAxis, float radians);
 // QuarnEngine.Transform::SetAsFirstSibling
 using QuarnEngine_Transform__SetAsFirstSibling = void(ScriptingObjectPtr self);
+// QuarnEngine.Transform::SetParent
+using QuarnEngine_Transform__SetParent = void(ScriptingObjectPtr self, ScriptingObjectPtr parent, bool worldPositionStays);
 // QuarnEngine.Transform::SetSiblingIndex
 using QuarnEngine_Transform__SetSiblingIndex = void(ScriptingObjectPtr self, int32_t index);
 // QuarnEngine.Transform::TransformDirection_Injected
@@ -305,6 +309,7 @@ ScriptBindingTypes::QuarnEngine_Matrix4x4__Transpose_Injected Transpose_Injected
 namespace ObjectBindings
 {
 ScriptBindingTypes::QuarnEngine_Object__GetName GetName;
+ScriptBindingTypes::QuarnEngine_Object__DontDestroyOnLoad DontDestroyOnLoad;
 ScriptBindingTypes::QuarnEngine_Object__SetName SetName;
 ScriptBindingTypes::QuarnEngine_Object__set_hideFlags set_hideFlags;
 ScriptBindingTypes::QuarnEngine_Object__get_hideFlags get_hideFlags;
@@ -372,6 +377,7 @@ ScriptBindingTypes::QuarnEngine_Transform__InverseTransformPoint_Injected Invers
 ScriptBindingTypes::QuarnEngine_Transform__InverseTransformVector_Injected InverseTransformVector_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__RotateAroundInternal_Injected RotateAroundInternal_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__SetAsFirstSibling SetAsFirstSibling;
+ScriptBindingTypes::QuarnEngine_Transform__SetParent SetParent;
 ScriptBindingTypes::QuarnEngine_Transform__SetSiblingIndex SetSiblingIndex;
 ScriptBindingTypes::QuarnEngine_Transform__TransformDirection_Injected TransformDirection_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__TransformPoint_Injected TransformPoint_Injected;

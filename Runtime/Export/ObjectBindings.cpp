@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Export/ScriptBindingObjects.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 
 namespace ObjectBindings
@@ -19,6 +20,16 @@ void SetName(ScriptingObjectPtr obj, ScriptingStringPtr name)
 {
     Object& object = GetNativeOfScriptObject<Object>(obj);
     object.SetName(ScriptingStringToCoreString(name).c_str());
+}
+
+// Only a root game object, or a component of one, moves to the scene that survives loads.
+void DontDestroyOnLoad(ScriptingObjectPtr target)
+{
+    if (target == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("target"));
+    Object& object = GetNativeOfScriptObject<Object>(target);
+    if (RuntimeSceneManager* scenes = GetSceneManager())
+        scenes->DontDestroyOnLoad(object);
 }
 
 int32_t get_hideFlags(ScriptingObjectPtr self)

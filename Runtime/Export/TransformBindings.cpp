@@ -123,6 +123,16 @@ int32_t GetSiblingIndex(ScriptingObjectPtr self)
     return Self(self).GetSiblingIndex();
 }
 
+// A null parent makes the transform a root. A refused move (into its own subtree, or while its
+// hierarchy is being changed) is logged by the transform and changes nothing.
+void SetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, bool worldPositionStays)
+{
+    Transform& transform = Self(self);
+    Transform* father = parent != nullptr ? &GetNativeOfScriptObject<Transform>(parent) : nullptr;
+    transform.SetParent(father, worldPositionStays ? Transform::SetParentMode::WorldPositionStays
+                                                   : Transform::SetParentMode::LocalValuesStay);
+}
+
 void SetSiblingIndex(ScriptingObjectPtr self, int32_t index)
 {
     Self(self).SetSiblingIndex(index);

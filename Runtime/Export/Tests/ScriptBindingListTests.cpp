@@ -315,6 +315,28 @@ TEST_F(TransformBindingTest, ScriptCallsReachTheTransformWhenResolvedBySignature
     EXPECT_EQ(childCount(m_Wrapper.Get()), 0);
 }
 
+TEST_F(TransformBindingTest, ScriptCallsMoveTheTransformUnderAParentWhenSetParentIsCalled)
+{
+    using namespace ScriptBindingTypes;
+    const char* const components[] = {"Transform", nullptr};
+    GameObject& childObject = CreateGameObjectWithComponents("Child", true, 0, components);
+    ScriptRuntime::Ref<QuarnEngine::Object> child = ScriptRuntime::New<QuarnEngine::Object>();
+    ScriptingObjectWithIntPtrField<Transform>(child.Get()).SetPtr(childObject.QueryTransform());
+    auto* setParent = Resolve<QuarnEngine_Transform__SetParent>("QuarnEngine.Transform::SetParent");
+    auto* childCount = Resolve<QuarnEngine_Transform__get_childCount>("QuarnEngine.Transform::get_childCount");
+    auto* isChildOf = Resolve<QuarnEngine_Transform__IsChildOf>("QuarnEngine.Transform::IsChildOf");
+
+    setParent(child.Get(), m_Wrapper.Get(), true);
+    EXPECT_EQ(childCount(m_Wrapper.Get()), 1);
+    EXPECT_TRUE(isChildOf(child.Get(), m_Wrapper.Get()));
+    setParent(child.Get(), nullptr, false); // back to a root
+    EXPECT_EQ(childCount(m_Wrapper.Get()), 0);
+    EXPECT_FALSE(isChildOf(child.Get(), m_Wrapper.Get()));
+
+    ScriptingObjectWithIntPtrField<Transform>(child.Get()).SetPtr(nullptr);
+    DestroyObjectHighLevel(&childObject);
+}
+
 TEST_F(TransformBindingTest, RaisesNullReferenceWhenTheWrapperHasNoNativeObject)
 {
     auto* getPosition = Resolve<ScriptBindingTypes::QuarnEngine_Transform__get_position_Injected>(
