@@ -18,6 +18,7 @@
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ManagedProxyRegistry.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -68,6 +69,7 @@ void RegisterRuntimeStatics()
     RegisterInputStatics();
     RegisterScriptJobStatics();
     RegisterManagedTempMemStatics();
+    RegisterManagedProxyRegistryStatics();
     RegisterTransformDispatchStatics(registry);
     RegisterSceneManagerStatics(registry);
 }

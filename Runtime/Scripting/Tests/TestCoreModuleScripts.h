@@ -18,6 +18,18 @@ public:
     virtual void Update() {}
 };
 
+// The script class of the native test class ScriptedTestComponent (module "Core").
+class ScriptedTestComponent : public Object
+{
+    SCRIPT_CLASS(ScriptedTestComponent, Object)
+};
+
+// Named like a native class but not an engine object: never a native type's script class.
+class UnexposedTestComponent : public System::Object
+{
+    SCRIPT_CLASS(UnexposedTestComponent, System::Object)
+};
+
 class QuarnException : public System::Exception
 {
     SCRIPT_CLASS(QuarnException, System::Exception)

@@ -17,6 +17,10 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestCoreModuleRegi
         DefineClass<::QuarnEngine::Behaviour>(image, "QuarnEngine", "Behaviour")
             .Constructor()
             .Method<&::QuarnEngine::Behaviour::Update>("Update", kMethodPublic | kMethodVirtual);
+        DefineClass<::QuarnEngine::ScriptedTestComponent>(image, "QuarnEngine", "ScriptedTestComponent")
+            .Constructor();
+        DefineClass<::QuarnEngine::UnexposedTestComponent>(image, "QuarnEngine", "UnexposedTestComponent")
+            .Constructor();
         DefineClass<::QuarnEngine::QuarnException>(image, "QuarnEngine", "QuarnException")
             .Constructor();
         DefineClass<::QuarnEngine::StackTraceUtility>(image, "QuarnEngine", "StackTraceUtility")
