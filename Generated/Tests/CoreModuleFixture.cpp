@@ -62,8 +62,15 @@ System::Object* Boxed(bool value)
     return ScriptRuntime::Box(value).Get(); // the deferred list keeps it until the engine's safe point
 }
 
+// Every other method of the fixture: does nothing (the engine's own calls, such as the exception
+// text extraction of the log, reach these).
+System::Object* PlainMethod(const Method&, void*, void* const*)
+{
+    return nullptr;
+}
+
 // Static methods unless noted; args hold one pointer per parameter (values: their slot; objects: the object).
-System::Object* PlainMethod(const Method& method, void* self, void* const*)
+System::Object* Scripted(const Method& method, void* self, void* const*)
 {
     Record(method, self);
     RaiseIfAsked();
@@ -174,6 +181,9 @@ struct ScriptedMethod
 
 const ScriptedMethod kScriptedMethods[] = {
     {"Application", "Internal_ApplicationWantsToQuit", &WantsToQuit, false},
+    {"Application", "Internal_ApplicationQuit", &Scripted, false},
+    {"QuarnSynchronizationContext", "ExecuteTasks", &Scripted, false},
+    {"QuarnSynchronizationContext", "InitializeSynchronizationContext", &Scripted, false},
     {"Application", "InvokeDeepLinkActivated", &TakesString, false},
     {"Application", "InvokeFocusChanged", &TakesBool, false},
     {"Debug", "CallOverridenDebugHandler", &DebugHandler, false},
