@@ -275,7 +275,7 @@ private:
 };
 
 // Kept for the process, as the runtime keeps its images.
-std::optional<FixtureBuilder> g_Fixtures[4];
+std::optional<FixtureBuilder> g_Fixtures[5];
 
 const char* FixtureFileName(Assembly assembly)
 {
@@ -287,6 +287,8 @@ const char* FixtureFileName(Assembly assembly)
         return "CoreModuleFixtures/WithoutWaitForSeconds.dll";
     case Assembly::WithoutExcludeFromCoverage:
         return "CoreModuleFixtures/WithoutExcludeFromCoverage.dll";
+    case Assembly::WithoutObject:
+        return "CoreModuleFixtures/WithoutObject.dll";
     case Assembly::None:
         break;
     }
@@ -326,6 +328,7 @@ public:
         BuildFixture(Assembly::Complete, nullptr, nullptr);
         BuildFixture(Assembly::WithoutWaitForSeconds, "QuarnEngine", "WaitForSeconds");
         BuildFixture(Assembly::WithoutExcludeFromCoverage, "QuarnEngine.TestTools", "ExcludeFromCoverageAttribute");
+        BuildFixture(Assembly::WithoutObject, "QuarnEngine", "Object");
     }
 };
 

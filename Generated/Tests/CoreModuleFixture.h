@@ -21,6 +21,7 @@ enum class Assembly
     Complete,              // every class and method of the table and the proxies
     WithoutWaitForSeconds, // the same without QuarnEngine.WaitForSeconds (a required row)
     WithoutExcludeFromCoverage, // the same without QuarnEngine.TestTools.ExcludeFromCoverageAttribute (optional)
+    WithoutObject,              // the same without QuarnEngine.Object (a required row)
 };
 
 // What the fixture's script methods do and what they saw, reset before every test.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -130,17 +131,36 @@ TEST_F(CoreModuleTest, LogsNothingWhenAnOptionalClassIsMissing)
 
 TEST_F(CoreModuleTest, LogsOneErrorNamingTheClassWhenARequiredClassIsMissing)
 {
-    const CoreScriptingClassRow& row = FindRow("waitForSeconds");
-    ASSERT_FALSE(row.optional);
-    if (row.pending)
-        GTEST_SKIP() << "QuarnEngine.WaitForSeconds is pending (no script module defines it yet): looked up silently";
-    LogCapture capture;
-    StartScripting(Assembly::WithoutWaitForSeconds);
-    EXPECT_EQ(GetCoreScriptingClasses()->waitForSeconds, nullptr);
-    const dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].type, LogType::Error);
-    EXPECT_STREQ(entries[0].message.c_str(), "Unable to find type [QuarnEngine.CoreModule.dll]QuarnEngine.WaitForSeconds");
+    struct Case
+    {
+        Assembly assembly;
+        const char* slot;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Assembly::WithoutWaitForSeconds, "waitForSeconds",
+         "Unable to find type [QuarnEngine.CoreModule.dll]QuarnEngine.WaitForSeconds"},
+        {Assembly::WithoutObject, "object", "Unable to find type [QuarnEngine.CoreModule.dll]QuarnEngine.Object"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.slot);
+        const CoreScriptingClassRow& row = FindRow(c.slot);
+        ASSERT_FALSE(row.optional);
+        if (row.pending)
+        {
+            // Looked up silently until a script module the player links defines it.
+            std::printf("note: %s is pending, so its miss is not logged yet\n", c.slot);
+            continue;
+        }
+        LogCapture capture;
+        StartScripting(c.assembly);
+        EXPECT_EQ(SlotOf(GetCoreScriptingClasses(), row), nullptr);
+        const dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].type, LogType::Error);
+        EXPECT_STREQ(entries[0].message.c_str(), c.message);
+    }
 }
 
 // Pending rows stay silent; every other required row logs once, optional ones never.
