@@ -11,7 +11,8 @@ void ResolveScriptingTypeProxy(ScriptingTypeProxy& proxy)
     proxy.klass = GetOptionalScriptingClass(proxy.assembly, proxy.nameSpace, proxy.className);
     if (proxy.klass == nullptr)
         return;
-    proxy.array.AcquireStrong(ScriptingArrayNew(proxy.klass, proxy.elementSize, 0));
+    // An array is a script object; its type is only declared here.
+    proxy.array.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(ScriptingArrayNew(proxy.klass, proxy.elementSize, 0)));
     for (int32_t i = 0; i < proxy.fieldCount; ++i)
     {
         ScriptingProxyField& field = proxy.fields[i];
