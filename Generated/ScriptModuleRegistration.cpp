@@ -8,9 +8,7 @@
 namespace ScriptModuleRegistrationCpp
 {
 // The native binding list (RegisterAllBindings) is called here once it is generated.
-void RegisterBindings()
-{
-}
+void RegisterBindings() {}
 } // namespace ScriptModuleRegistrationCpp
 
 void RegisterScriptModules()
@@ -24,5 +22,6 @@ void RegisterScriptModules()
 
 void InstallScriptingRuntimeLists()
 {
-    SetScriptingRuntimeLists(ScriptingRuntimeLists{&ScriptModuleRegistrationCpp::RegisterBindings, &RegisterScriptModules});
+    SetScriptingRuntimeLists(
+        ScriptingRuntimeLists{&ScriptModuleRegistrationCpp::RegisterBindings, &RegisterScriptModules});
 }

@@ -4,11 +4,13 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingObjectHooks.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +22,7 @@ namespace ScriptingManagerCpp
 bool s_ObjectHooksHeld = false;
 
 // Namespaces in which a native type's script class is looked for, in this order.
+// clang-format off
 constexpr const char* kScriptClassNamespaces[] = {
     "QuarnEngine",
     "QuarnEngine.Audio",
@@ -36,6 +39,7 @@ constexpr const char* kScriptClassNamespaces[] = {
     "QuarnEngine.Video",
     "QuarnEngine.Experimental.VFX",
 };
+// clang-format on
 
 // "Folder/QuarnEngine.CoreModule.dll" -> "QuarnEngine.CoreModule".
 std::string_view PlainAssemblyName(std::string_view name)
@@ -49,6 +53,17 @@ std::string_view PlainAssemblyName(std::string_view name)
     return name;
 }
 
+// The script API of this build may not define a start-up method yet: a missing one is skipped silently.
+void InvokeStartupMethod(const char* assembly, const char* className, const char* methodName, const char* argument)
+{
+    ScriptingInvocation invocation(assembly, "QuarnEngine", className, methodName);
+    if (invocation.GetMethod() == nullptr)
+        return;
+    if (argument != nullptr)
+        invocation.AddString(argument);
+    invocation.InvokeIfValid();
+}
+
 bool ClassPointerLess(const void* a, const void* b)
 {
     return std::less<const void*>()(a, b);
@@ -56,9 +71,8 @@ bool ClassPointerLess(const void* a, const void* b)
 } // namespace ScriptingManagerCpp
 
 ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_Scripts(kMemScriptManager), m_ClassIDToScriptingClass(kMemScriptManager),
-      m_ClassTypePairs(kMemScriptManager), m_AssemblyNames(kMemScriptManager), m_AssemblyTypes(kMemScriptManager),
-      m_AssemblyImages(kMemScriptManager)
+    : GlobalGameManager(label, mode), m_ClassIDToScriptingClass(kMemScriptManager), m_ClassTypePairs(kMemScriptManager),
+      m_AssemblyNames(kMemScriptManager), m_AssemblyTypes(kMemScriptManager), m_AssemblyImages(kMemScriptManager)
 {
     if (!ScriptingManagerCpp::s_ObjectHooksHeld)
     {
@@ -71,9 +85,14 @@ ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
 ScriptingManager::~ScriptingManager()
 {
     m_IsBeingDestroyed = true;
-    CleanupCommonScriptingClasses(m_CommonClasses);
-    if (GetStackTraceProvider() == &GetLogMessageStackTrace)
-        SetStackTraceProvider(nullptr);
+    // The generated tables, the proxies and the log's provider are process-wide: only the manager
+    // that built them tears them down, not a second one that never started.
+    if (m_HasBuiltClassTables)
+    {
+        CleanupCommonScriptingClasses(m_CommonClasses);
+        if (GetStackTraceProvider() == &GetLogMessageStackTrace)
+            SetStackTraceProvider(nullptr);
+    }
     if (m_OwnsObjectHooks)
     {
         UninstallScriptingObjectHooks();
@@ -113,12 +132,29 @@ void ScriptingManager::LoadAssemblies()
             ScriptingDomainOpenAssembly(ScriptingGetRootDomain(), m_AssemblyNames[i].c_str());
         m_AssemblyImages[i] = assembly != nullptr ? ScriptingAssemblyGetImage(assembly) : nullptr;
     }
+    // Script-side services that must exist before any script runs; an exception is logged and the
+    // start-up goes on.
+    ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "QuarnSynchronizationContext",
+                                             "InitializeSynchronizationContext", nullptr);
+    ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.dll", "UnhandledExceptionHandler", "RegisterUECatcher",
+                                             nullptr);
 }
 
 void ScriptingManager::InitializeCommonClasses()
 {
+    m_HasBuiltClassTables = true;
     CleanupCommonScriptingClasses(m_CommonClasses);
     InitializeCommonScriptingClasses(m_CommonClasses);
+    // Script stack traces show paths relative to the current directory.
+    if (GetOptionalScriptingMethod("QuarnEngine.CoreModule.dll", "QuarnEngine", "StackTraceUtility",
+                                   "SetProjectFolder") != nullptr)
+    {
+        core::string folder = GetFileSystem().GetCurrentDirectory();
+        if (!folder.empty())
+            folder += "/";
+        ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "StackTraceUtility", "SetProjectFolder",
+                                                 folder.c_str());
+    }
 }
 
 void ScriptingManager::RebuildClassIDToScriptingClass()
@@ -153,7 +189,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
             }
         }
         ScriptingClassPtr mapped = own;
-        if (mapped == nullptr && type->baseType != nullptr && type->baseType->typeIndex < m_ClassIDToScriptingClass.size())
+        if (mapped == nullptr && type->baseType != nullptr &&
+            type->baseType->typeIndex < m_ClassIDToScriptingClass.size())
             mapped = m_ClassIDToScriptingClass[type->baseType->typeIndex];
         if (type->typeIndex < m_ClassIDToScriptingClass.size())
             m_ClassIDToScriptingClass[type->typeIndex] = mapped;
@@ -195,11 +232,10 @@ ScriptingClassPtr ScriptingManager::GetScriptingClassForType(const TypeRecord* t
 
 const TypeRecord* ScriptingManager::GetNativeTypeForClass(ScriptingClassPtr klass) const
 {
-    const ClassTypePair* found =
-        std::lower_bound(m_ClassTypePairs.begin(), m_ClassTypePairs.end(), klass,
-                         [](const ClassTypePair& pair, ScriptingClassPtr wanted) {
-                             return ScriptingManagerCpp::ClassPointerLess(pair.klass, wanted);
-                         });
+    const ClassTypePair* found = std::lower_bound(m_ClassTypePairs.begin(), m_ClassTypePairs.end(), klass,
+                                                  [](const ClassTypePair& pair, ScriptingClassPtr wanted) {
+                                                      return ScriptingManagerCpp::ClassPointerLess(pair.klass, wanted);
+                                                  });
     return found != m_ClassTypePairs.end() && found->klass == klass ? found->type : nullptr;
 }
 

@@ -7,11 +7,10 @@
 // hooks). It is not a registered class: its subclass (the script manager object) registers and is
 // created by the type registry; GetScriptingManagerPtr reads slot 5.
 //
-// Not made here: the script-side start-up calls (synchronisation context, unhandled-exception catcher,
-// project folder) run only when the core module defines them; the script caches live with the
-// script manager object. Main thread.
+// The script-side start-up calls (synchronisation context, unhandled-exception catcher, project
+// folder) are made when the script API defines those methods, and skipped silently while it does not.
+// The script caches live with the script manager object. Main thread.
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
@@ -19,7 +18,6 @@
 
 #include <cstdint>
 
-class MonoScript;
 struct TypeRecord;
 
 // Kind bits of an assembly: modules split out of the engine's main assembly carry one of them, and
@@ -39,9 +37,11 @@ public:
     // The start-up sequence: LoadAssemblies, InitializeCommonClasses, RebuildClassIDToScriptingClass,
     // then the log's stack-trace provider.
     void RunStartup();
-    // Opens every named assembly in the root domain; a missing one leaves a null image slot.
+    // Opens every named assembly in the root domain (a missing one leaves a null image slot), then
+    // starts the script-side synchronisation context and unhandled-exception catcher.
     void LoadAssemblies();
-    // Tears the common and generated class tables and the proxies down and builds them again.
+    // Tears the common and generated class tables and the proxies down and builds them again, then
+    // tells script code the project folder (the current directory).
     void InitializeCommonClasses();
     // Maps every native engine type to the script class of its own name in its module's assembly,
     // else to its nearest base's; records (class, type) for the types with a class of their own.
@@ -74,32 +74,33 @@ public:
 protected:
     // Installs the object base's scripting hooks unless another scripting manager holds them.
     ScriptingManager(MemLabelId label, ObjectCreationMode mode);
-    // Sets the being-destroyed flag first, then tears the class tables and proxies down and unhooks
-    // the log's stack-trace provider and (when it installed them) the object base's hooks.
+    // Sets the being-destroyed flag first; then, when this manager built the class tables, tears them
+    // and the proxies down and unhooks the log's stack-trace provider; when it installed the object
+    // base's hooks, removes them.
     ~ScriptingManager() override;
 
+private:
     struct ClassTypePair
     {
         ScriptingClassPtr klass;
         const TypeRecord* type;
     };
 
-    // Field order as the script manager object's data expects; its transfer serializes m_Scripts,
-    // m_AssemblyNames and m_AssemblyTypes.
-    dynamic_array<PPtr<MonoScript>> m_Scripts;
+    // The script manager object keeps the serialized lists (its scripts, the assembly names and kinds)
+    // and hands the assemblies over through SetAssemblies.
     CommonScriptingClasses m_CommonClasses{};
     dynamic_array<ScriptingClassPtr> m_ClassIDToScriptingClass; // by runtime type index
-    dynamic_array<ClassTypePair> m_ClassTypePairs;             // sorted by class pointer, unique
+    dynamic_array<ClassTypePair> m_ClassTypePairs;              // sorted by class pointer, unique
     dynamic_array<core::string> m_AssemblyNames;
-    dynamic_array<int32_t> m_AssemblyTypes;                     // kind bits, parallel to the names
-    dynamic_array<ScriptingImagePtr> m_AssemblyImages;          // parallel to the names; null when not loaded
+    dynamic_array<int32_t> m_AssemblyTypes;            // kind bits, parallel to the names
+    dynamic_array<ScriptingImagePtr> m_AssemblyImages; // parallel to the names; null when not loaded
 
-private:
     int32_t FindAssemblyIndex(const char* assemblyFileName) const;
     void AddExtraClassTypePair(ScriptingClassPtr klass, const char* nativeTypeName);
 
     bool m_IsBeingDestroyed = false;
     bool m_OwnsObjectHooks = false;
+    bool m_HasBuiltClassTables = false; // InitializeCommonClasses ran: the tear-down is this manager's
 };
 
 // The scripting manager in global game manager slot 5; null while there is none.

@@ -59,8 +59,8 @@ TEST(ManagedProxyRegistry, WalksRunInRegistrationOrderSkippingNullFunctions)
     registry.ResolveAll();
     registry.ReleaseAll(); // not reversed
     registry.ResolveAll(); // a second load resolves everything again, in the same order
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"resolve A", "resolve C", "release A", "release B", "resolve A",
-                                                 "resolve C"}));
+    EXPECT_EQ(g_Calls,
+              (std::vector<std::string>{"resolve A", "resolve C", "release A", "release B", "resolve A", "resolve C"}));
 }
 
 TEST(ManagedProxyRegistry, ProxyAddedDuringAWalkIsVisitedInThatWalk)
@@ -87,11 +87,13 @@ TEST(ManagedProxyRegistry, RegistryExistsAfterStartupAndRegisteringWithoutOneDoe
 std::vector<std::string> g_Events;
 void ProxyResolveFirst()
 {
-    g_Events.push_back(GetCommonScriptingClasses().string != nullptr ? "resolve first (table filled)" : "resolve first");
+    g_Events.push_back(GetCommonScriptingClasses().string != nullptr ? "resolve first (table filled)"
+                                                                     : "resolve first");
 }
 void ProxyReleaseFirst()
 {
-    g_Events.push_back(GetCommonScriptingClasses().string != nullptr ? "release first (table filled)" : "release first");
+    g_Events.push_back(GetCommonScriptingClasses().string != nullptr ? "release first (table filled)"
+                                                                     : "release first");
 }
 void ProxyReleaseSecond()
 {

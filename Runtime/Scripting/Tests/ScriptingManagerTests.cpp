@@ -3,15 +3,19 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace ScriptingManagerTests
@@ -77,8 +81,16 @@ TEST_F(ScriptingManagerFixture, SlotIsEmptyWhenAnAssemblyCannotBeOpened)
     EXPECT_EQ(FindScriptingClassInAssembly("Game.dll", "Game", "Mover"), Game::Mover::StaticClass());
 }
 
+int g_TableCleanups = 0;
+void CountTableCleanup()
+{
+    ++g_TableCleanups;
+}
+
 TEST_F(ScriptingManagerFixture, SlotManagerStaysInChargeWhenASecondIsMadeAndDestroyed)
 {
+    RegisterScriptingClassesCallbacks(nullptr, &CountTableCleanup);
+    g_TableCleanups = 0;
     EXPECT_EQ(GetScriptingManagerPtr(), m_Manager);
     EXPECT_FALSE(m_Manager->IsBeingDestroyed());
     const ObjectScriptingHooks* hooks = GetObjectScriptingHooks();
@@ -92,7 +104,11 @@ TEST_F(ScriptingManagerFixture, SlotManagerStaysInChargeWhenASecondIsMadeAndDest
     EXPECT_EQ(GetScriptingManagerPtr(), m_Manager);
     EXPECT_EQ(GetObjectScriptingHooks(), hooks);
     EXPECT_NE(GetCommonScriptingClasses().string, nullptr);
+    EXPECT_EQ(g_TableCleanups, 0); // the generated tables were not torn down under the first
+    EXPECT_EQ(GetStackTraceProvider(), &GetLogMessageStackTrace);
     DestroyManager();
+    EXPECT_EQ(g_TableCleanups, 1);
+    EXPECT_EQ(GetStackTraceProvider(), nullptr);
     EXPECT_EQ(GetScriptingManagerPtr(), nullptr);
     EXPECT_EQ(GetObjectScriptingHooks(), nullptr);
     EXPECT_EQ(GetCommonScriptingClasses().string, nullptr);
@@ -283,5 +299,32 @@ TEST_F(ScriptingManagerFixture, InstanceIsCreatedWithoutItsScriptConstructor)
     ScriptingObjectPtr counter = m_Manager->CreateInstance(Game::Counter::StaticClass());
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(ScriptingObjectGetClass(counter), Game::Counter::StaticClass());
+}
+
+std::vector<std::string> g_StartupCalls;
+void RecordStartupCall(const char* name, const char* argument)
+{
+    g_StartupCalls.push_back(std::string(name) + "(" + argument + ")");
+}
+
+TEST_F(ScriptingManagerFixture, StartupCallsReachScriptCodeInOrderAndAnExceptionIsOnlyLogged)
+{
+    const core::string directory = GetFileSystem().GetCurrentDirectory();
+    const std::string folder = directory.empty() ? std::string() : std::string(directory.c_str()) + "/";
+    QuarnEngine::g_OnStartupCall = &RecordStartupCall;
+    QuarnEngine::UnhandledExceptionHandler::s_Fail = true;
+    g_StartupCalls.clear();
+    {
+        LogCapture capture;
+        m_Manager->RunStartup();
+        dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
+        ASSERT_EQ(entries.size(), 1u); // the catcher's exception; the sequence went on
+        EXPECT_NE(std::string(entries[0].message.c_str()).find("no catcher today"), std::string::npos);
+    }
+    QuarnEngine::g_OnStartupCall = nullptr;
+    QuarnEngine::UnhandledExceptionHandler::s_Fail = false;
+    EXPECT_EQ(g_StartupCalls, (std::vector<std::string>{"InitializeSynchronizationContext()", "RegisterUECatcher()",
+                                                        "SetProjectFolder(" + folder + ")"}));
+    EXPECT_NE(GetCommonScriptingClasses().string, nullptr);
 }
 } // namespace ScriptingManagerTests

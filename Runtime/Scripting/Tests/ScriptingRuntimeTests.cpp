@@ -1,6 +1,8 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Profiler/ProfilerCategory.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/ScriptingProfiler.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
@@ -55,5 +57,14 @@ TEST(ScriptingRuntime, ListsRunAroundTheRuntimeStartOnceAndCleanupUnhooksStackTr
     EXPECT_TRUE(g_Steps.empty());
     EXPECT_TRUE(ScriptRuntime::IsInitialized());
     SetScriptingRuntimeLists(ScriptingRuntimeLists{});
+}
+
+TEST(ScriptingRuntime, CollectionMarkerIsRegisteredWithTheProfilerAtStartup)
+{
+    const ProfilerMarker& marker = ScriptingProfiler::GetGCCollectMarker();
+    EXPECT_STREQ(marker.m_Name, "GC.Collect");
+    EXPECT_EQ(marker.m_Category, kProfilerCategoryGC);
+    EXPECT_EQ(marker.m_Flags, 8);
+    EXPECT_GE(marker.m_ID, 0); // the profiler manager took it when it started
 }
 } // namespace ScriptingRuntimeTests

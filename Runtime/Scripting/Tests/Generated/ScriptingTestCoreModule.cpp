@@ -26,7 +26,14 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestCoreModuleRegi
         DefineClass<::QuarnEngine::StackTraceUtility>(image, "QuarnEngine", "StackTraceUtility")
             .Constructor()
             .Method<&::QuarnEngine::StackTraceUtility::ExtractStackTrace>("ExtractStackTrace")
-            .Method<&::QuarnEngine::StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal");
+            .Method<&::QuarnEngine::StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal")
+            .Method<&::QuarnEngine::StackTraceUtility::SetProjectFolder>("SetProjectFolder");
+        DefineClass<::QuarnEngine::QuarnSynchronizationContext>(image, "QuarnEngine", "QuarnSynchronizationContext")
+            .Constructor()
+            .Method<&::QuarnEngine::QuarnSynchronizationContext::InitializeSynchronizationContext>("InitializeSynchronizationContext");
+        DefineClass<::QuarnEngine::UnhandledExceptionHandler>(image, "QuarnEngine", "UnhandledExceptionHandler")
+            .Constructor()
+            .Method<&::QuarnEngine::UnhandledExceptionHandler::RegisterUECatcher>("RegisterUECatcher");
     }
 };
 
