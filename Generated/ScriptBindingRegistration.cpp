@@ -11,14 +11,314 @@ void Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs()
     ScriptingRegisterBinding("Quarn.Jobs.JobHandle::ScheduleBatchedJobs", reinterpret_cast<const void*>(&JobHandleBindings::ScheduleBatchedJobs));
 }
 
+void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
+{
+    ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
+}
+
+void Register_QuarnEngine_Application__get_productName()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_productName", reinterpret_cast<const void*>(&ApplicationBindings::get_productName));
+}
+
+void Register_QuarnEngine_Application__get_quarnVersion()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_quarnVersion", reinterpret_cast<const void*>(&ApplicationBindings::get_quarnVersion));
+}
+
+void Register_QuarnEngine_Application__get_version()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_version", reinterpret_cast<const void*>(&ApplicationBindings::get_version));
+}
+
+void Register_QuarnEngine_Application__Quit()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::Quit", reinterpret_cast<const void*>(&ApplicationBindings::Quit));
+}
+
+void Register_QuarnEngine_Behaviour__get_enabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&BehaviourBindings::get_enabled));
+}
+
+void Register_QuarnEngine_Behaviour__set_enabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&BehaviourBindings::set_enabled));
+}
+
+void Register_QuarnEngine_GameObject__get_activeInHierarchy()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::get_activeInHierarchy", reinterpret_cast<const void*>(&GameObjectBindings::get_activeInHierarchy));
+}
+
+void Register_QuarnEngine_GameObject__get_activeSelf()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::get_activeSelf", reinterpret_cast<const void*>(&GameObjectBindings::get_activeSelf));
+}
+
+void Register_QuarnEngine_GameObject__get_layer()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::get_layer", reinterpret_cast<const void*>(&GameObjectBindings::get_layer));
+}
+
+void Register_QuarnEngine_GameObject__SetActive()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::SetActive", reinterpret_cast<const void*>(&GameObjectBindings::SetActive));
+}
+
+void Register_QuarnEngine_GameObject__set_layer()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::set_layer", reinterpret_cast<const void*>(&GameObjectBindings::set_layer));
+}
+
+void Register_QuarnEngine_GUIUtility__set_textFieldInput()
+{
+    ScriptingRegisterBinding("QuarnEngine.GUIUtility::set_textFieldInput", reinterpret_cast<const void*>(&GUIUtilityBindings::set_textFieldInput));
+}
+
 void Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Hash128::Internal_Hash128ToString_Injected", reinterpret_cast<const void*>(&Hash128Bindings::Internal_Hash128ToString_Injected));
 }
 
+void Register_QuarnEngine_Input__GetButton()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetButton", reinterpret_cast<const void*>(&InputBindings::GetButton));
+}
+
+void Register_QuarnEngine_Input__GetButtonDown()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetButtonDown", reinterpret_cast<const void*>(&InputBindings::GetButtonDown));
+}
+
+void Register_QuarnEngine_Input__GetButtonUp()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetButtonUp", reinterpret_cast<const void*>(&InputBindings::GetButtonUp));
+}
+
+void Register_QuarnEngine_Input__GetKeyDownInt()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetKeyDownInt", reinterpret_cast<const void*>(&InputBindings::GetKeyDownInt));
+}
+
+void Register_QuarnEngine_Input__GetKeyInt()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetKeyInt", reinterpret_cast<const void*>(&InputBindings::GetKeyInt));
+}
+
+void Register_QuarnEngine_Input__GetKeyUpInt()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetKeyUpInt", reinterpret_cast<const void*>(&InputBindings::GetKeyUpInt));
+}
+
+void Register_QuarnEngine_Input__GetMouseButton()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetMouseButton", reinterpret_cast<const void*>(&InputBindings::GetMouseButton));
+}
+
+void Register_QuarnEngine_Input__GetMouseButtonDown()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetMouseButtonDown", reinterpret_cast<const void*>(&InputBindings::GetMouseButtonDown));
+}
+
+void Register_QuarnEngine_Input__GetMouseButtonUp()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetMouseButtonUp", reinterpret_cast<const void*>(&InputBindings::GetMouseButtonUp));
+}
+
+void Register_QuarnEngine_Input__get_anyKey()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_anyKey", reinterpret_cast<const void*>(&InputBindings::get_anyKey));
+}
+
+void Register_QuarnEngine_Input__get_touchSupported()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_touchSupported", reinterpret_cast<const void*>(&InputBindings::get_touchSupported));
+}
+
+void Register_QuarnEngine_Input__GetAxis()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetAxis", reinterpret_cast<const void*>(&InputBindings::GetAxis));
+}
+
+void Register_QuarnEngine_Input__GetAxisRaw()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetAxisRaw", reinterpret_cast<const void*>(&InputBindings::GetAxisRaw));
+}
+
+void Register_QuarnEngine_Input__get_compositionString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_compositionString", reinterpret_cast<const void*>(&InputBindings::get_compositionString));
+}
+
+void Register_QuarnEngine_Input__get_compositionCursorPos_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_compositionCursorPos_Injected", reinterpret_cast<const void*>(&InputBindings::get_compositionCursorPos_Injected));
+}
+
+void Register_QuarnEngine_Input__get_mousePosition_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_mousePosition_Injected", reinterpret_cast<const void*>(&InputBindings::get_mousePosition_Injected));
+}
+
+void Register_QuarnEngine_Input__get_mouseScrollDelta_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_mouseScrollDelta_Injected", reinterpret_cast<const void*>(&InputBindings::get_mouseScrollDelta_Injected));
+}
+
+void Register_QuarnEngine_Input__set_compositionCursorPos_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::set_compositionCursorPos_Injected", reinterpret_cast<const void*>(&InputBindings::set_compositionCursorPos_Injected));
+}
+
+void Register_QuarnEngine_Input__set_imeCompositionMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::set_imeCompositionMode", reinterpret_cast<const void*>(&InputBindings::set_imeCompositionMode));
+}
+
+void Register_QuarnEngine_Input__set_simulateMouseWithTouches()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::set_simulateMouseWithTouches", reinterpret_cast<const void*>(&InputBindings::set_simulateMouseWithTouches));
+}
+
+void Register_QuarnEngine_Input__get_imeCompositionMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_imeCompositionMode", reinterpret_cast<const void*>(&InputBindings::get_imeCompositionMode));
+}
+
+void Register_QuarnEngine_LayerMask__NameToLayer()
+{
+    ScriptingRegisterBinding("QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer));
+}
+
+void Register_QuarnEngine_Matrix4x4__Inverse_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Inverse_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Inverse_Injected));
+}
+
+void Register_QuarnEngine_Matrix4x4__Ortho_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Ortho_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Ortho_Injected));
+}
+
+void Register_QuarnEngine_Matrix4x4__TRS_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Matrix4x4::TRS_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::TRS_Injected));
+}
+
+void Register_QuarnEngine_Matrix4x4__Transpose_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Transpose_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Transpose_Injected));
+}
+
+void Register_QuarnEngine_Object__GetName()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::GetName", reinterpret_cast<const void*>(&ObjectBindings::GetName));
+}
+
+void Register_QuarnEngine_Object__DontDestroyOnLoad()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::DontDestroyOnLoad", reinterpret_cast<const void*>(&ObjectBindings::DontDestroyOnLoad));
+}
+
+void Register_QuarnEngine_Object__SetName()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::SetName", reinterpret_cast<const void*>(&ObjectBindings::SetName));
+}
+
+void Register_QuarnEngine_Object__set_hideFlags()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&ObjectBindings::set_hideFlags));
+}
+
+void Register_QuarnEngine_Object__get_hideFlags()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&ObjectBindings::get_hideFlags));
+}
+
+void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
+}
+
 void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__FromToRotation_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::FromToRotation_Injected", reinterpret_cast<const void*>(&QuaternionBindings::FromToRotation_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__Inverse_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::Inverse_Injected", reinterpret_cast<const void*>(&QuaternionBindings::Inverse_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__LookRotation_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::LookRotation_Injected", reinterpret_cast<const void*>(&QuaternionBindings::LookRotation_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__Slerp_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::Slerp_Injected", reinterpret_cast<const void*>(&QuaternionBindings::Slerp_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_anchorMax_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_anchorMax_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchorMax_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_anchorMin_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_anchorMin_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchorMin_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_anchoredPosition_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_anchoredPosition_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchoredPosition_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_pivot_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_pivot_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_pivot_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_rect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_rect_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_rect_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__get_sizeDelta_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::get_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_sizeDelta_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_anchorMax_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_anchorMax_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_anchorMax_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_anchorMin_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_anchorMin_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_anchorMin_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_anchoredPosition_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_anchoredPosition_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_pivot_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_pivot_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_pivot_Injected));
+}
+
+void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
 }
 
 void Register_QuarnEngine_Time__get_frameCount()
@@ -106,6 +406,11 @@ void Register_QuarnEngine_Transform__get_childCount()
     ScriptingRegisterBinding("QuarnEngine.Transform::get_childCount", reinterpret_cast<const void*>(&TransformBindings::get_childCount));
 }
 
+void Register_QuarnEngine_Transform__Internal_LookAt_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::Internal_LookAt_Injected", reinterpret_cast<const void*>(&TransformBindings::Internal_LookAt_Injected));
+}
+
 void Register_QuarnEngine_Transform__InverseTransformDirection_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::InverseTransformDirection_Injected", reinterpret_cast<const void*>(&TransformBindings::InverseTransformDirection_Injected));
@@ -121,9 +426,24 @@ void Register_QuarnEngine_Transform__InverseTransformVector_Injected()
     ScriptingRegisterBinding("QuarnEngine.Transform::InverseTransformVector_Injected", reinterpret_cast<const void*>(&TransformBindings::InverseTransformVector_Injected));
 }
 
+void Register_QuarnEngine_Transform__RotateAroundInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::RotateAroundInternal_Injected", reinterpret_cast<const void*>(&TransformBindings::RotateAroundInternal_Injected));
+}
+
 void Register_QuarnEngine_Transform__SetAsFirstSibling()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::SetAsFirstSibling", reinterpret_cast<const void*>(&TransformBindings::SetAsFirstSibling));
+}
+
+void Register_QuarnEngine_Transform__SetParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::SetParent", reinterpret_cast<const void*>(&TransformBindings::SetParent));
+}
+
+void Register_QuarnEngine_Transform__SetSiblingIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::SetSiblingIndex", reinterpret_cast<const void*>(&TransformBindings::SetSiblingIndex));
 }
 
 void Register_QuarnEngine_Transform__TransformDirection_Injected()
@@ -216,8 +536,68 @@ void RegisterAllBindings()
 {
     using namespace ScriptBindingRegistrationCpp;
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
+    Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Application__get_productName();
+    Register_QuarnEngine_Application__get_quarnVersion();
+    Register_QuarnEngine_Application__get_version();
+    Register_QuarnEngine_Application__Quit();
+    Register_QuarnEngine_Behaviour__get_enabled();
+    Register_QuarnEngine_Behaviour__set_enabled();
+    Register_QuarnEngine_GameObject__get_activeInHierarchy();
+    Register_QuarnEngine_GameObject__get_activeSelf();
+    Register_QuarnEngine_GameObject__get_layer();
+    Register_QuarnEngine_GameObject__SetActive();
+    Register_QuarnEngine_GameObject__set_layer();
+    Register_QuarnEngine_GUIUtility__set_textFieldInput();
     Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected();
+    Register_QuarnEngine_Input__GetButton();
+    Register_QuarnEngine_Input__GetButtonDown();
+    Register_QuarnEngine_Input__GetButtonUp();
+    Register_QuarnEngine_Input__GetKeyDownInt();
+    Register_QuarnEngine_Input__GetKeyInt();
+    Register_QuarnEngine_Input__GetKeyUpInt();
+    Register_QuarnEngine_Input__GetMouseButton();
+    Register_QuarnEngine_Input__GetMouseButtonDown();
+    Register_QuarnEngine_Input__GetMouseButtonUp();
+    Register_QuarnEngine_Input__get_anyKey();
+    Register_QuarnEngine_Input__get_touchSupported();
+    Register_QuarnEngine_Input__GetAxis();
+    Register_QuarnEngine_Input__GetAxisRaw();
+    Register_QuarnEngine_Input__get_compositionString();
+    Register_QuarnEngine_Input__get_compositionCursorPos_Injected();
+    Register_QuarnEngine_Input__get_mousePosition_Injected();
+    Register_QuarnEngine_Input__get_mouseScrollDelta_Injected();
+    Register_QuarnEngine_Input__set_compositionCursorPos_Injected();
+    Register_QuarnEngine_Input__set_imeCompositionMode();
+    Register_QuarnEngine_Input__set_simulateMouseWithTouches();
+    Register_QuarnEngine_Input__get_imeCompositionMode();
+    Register_QuarnEngine_LayerMask__NameToLayer();
+    Register_QuarnEngine_Matrix4x4__Inverse_Injected();
+    Register_QuarnEngine_Matrix4x4__Ortho_Injected();
+    Register_QuarnEngine_Matrix4x4__TRS_Injected();
+    Register_QuarnEngine_Matrix4x4__Transpose_Injected();
+    Register_QuarnEngine_Object__GetName();
+    Register_QuarnEngine_Object__DontDestroyOnLoad();
+    Register_QuarnEngine_Object__SetName();
+    Register_QuarnEngine_Object__set_hideFlags();
+    Register_QuarnEngine_Object__get_hideFlags();
+    Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
+    Register_QuarnEngine_Quaternion__FromToRotation_Injected();
+    Register_QuarnEngine_Quaternion__Inverse_Injected();
+    Register_QuarnEngine_Quaternion__LookRotation_Injected();
+    Register_QuarnEngine_Quaternion__Slerp_Injected();
+    Register_QuarnEngine_RectTransform__get_anchorMax_Injected();
+    Register_QuarnEngine_RectTransform__get_anchorMin_Injected();
+    Register_QuarnEngine_RectTransform__get_anchoredPosition_Injected();
+    Register_QuarnEngine_RectTransform__get_pivot_Injected();
+    Register_QuarnEngine_RectTransform__get_rect_Injected();
+    Register_QuarnEngine_RectTransform__get_sizeDelta_Injected();
+    Register_QuarnEngine_RectTransform__set_anchorMax_Injected();
+    Register_QuarnEngine_RectTransform__set_anchorMin_Injected();
+    Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
+    Register_QuarnEngine_RectTransform__set_pivot_Injected();
+    Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();
@@ -235,10 +615,14 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__get_hasChanged();
     Register_QuarnEngine_Transform__GetSiblingIndex();
     Register_QuarnEngine_Transform__get_childCount();
+    Register_QuarnEngine_Transform__Internal_LookAt_Injected();
     Register_QuarnEngine_Transform__InverseTransformDirection_Injected();
     Register_QuarnEngine_Transform__InverseTransformPoint_Injected();
     Register_QuarnEngine_Transform__InverseTransformVector_Injected();
+    Register_QuarnEngine_Transform__RotateAroundInternal_Injected();
     Register_QuarnEngine_Transform__SetAsFirstSibling();
+    Register_QuarnEngine_Transform__SetParent();
+    Register_QuarnEngine_Transform__SetSiblingIndex();
     Register_QuarnEngine_Transform__TransformDirection_Injected();
     Register_QuarnEngine_Transform__TransformPoint_Injected();
     Register_QuarnEngine_Transform__TransformVector_Injected();

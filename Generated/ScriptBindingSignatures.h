@@ -7,18 +7,141 @@
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 struct Hash128;
+struct JobReflectionData;
 class Matrix4x4f;
 struct Quaternionf;
+struct Rectf;
+struct Vector2f;
 struct Vector3f;
 
 namespace ScriptBindingTypes
 {
 // Quarn.Jobs.JobHandle::ScheduleBatchedJobs
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
+// Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
+using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Application::get_productName
+using QuarnEngine_Application__get_productName = ScriptingStringPtr();
+// QuarnEngine.Application::get_quarnVersion
+using QuarnEngine_Application__get_quarnVersion = ScriptingStringPtr();
+// QuarnEngine.Application::get_version
+using QuarnEngine_Application__get_version = ScriptingStringPtr();
+// QuarnEngine.Application::Quit
+using QuarnEngine_Application__Quit = void(int32_t exitCode);
+// QuarnEngine.Behaviour::get_enabled
+using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
+// QuarnEngine.Behaviour::set_enabled
+using QuarnEngine_Behaviour__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.GameObject::get_activeInHierarchy
+using QuarnEngine_GameObject__get_activeInHierarchy = bool(ScriptingObjectPtr self);
+// QuarnEngine.GameObject::get_activeSelf
+using QuarnEngine_GameObject__get_activeSelf = bool(ScriptingObjectPtr self);
+// QuarnEngine.GameObject::get_layer
+using QuarnEngine_GameObject__get_layer = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.GameObject::SetActive
+using QuarnEngine_GameObject__SetActive = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.GameObject::set_layer
+using QuarnEngine_GameObject__set_layer = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.GUIUtility::set_textFieldInput
+using QuarnEngine_GUIUtility__set_textFieldInput = void(bool value);
 // QuarnEngine.Hash128::Internal_Hash128ToString_Injected
 using QuarnEngine_Hash128__Internal_Hash128ToString_Injected = ScriptingStringPtr(const Hash128* hash);
+// QuarnEngine.Input::GetButton
+using QuarnEngine_Input__GetButton = bool(ScriptingStringPtr buttonName);
+// QuarnEngine.Input::GetButtonDown
+using QuarnEngine_Input__GetButtonDown = bool(ScriptingStringPtr buttonName);
+// QuarnEngine.Input::GetButtonUp
+using QuarnEngine_Input__GetButtonUp = bool(ScriptingStringPtr buttonName);
+// QuarnEngine.Input::GetKeyDownInt
+using QuarnEngine_Input__GetKeyDownInt = bool(int32_t key);
+// QuarnEngine.Input::GetKeyInt
+using QuarnEngine_Input__GetKeyInt = bool(int32_t key);
+// QuarnEngine.Input::GetKeyUpInt
+using QuarnEngine_Input__GetKeyUpInt = bool(int32_t key);
+// QuarnEngine.Input::GetMouseButton
+using QuarnEngine_Input__GetMouseButton = bool(int32_t button);
+// QuarnEngine.Input::GetMouseButtonDown
+using QuarnEngine_Input__GetMouseButtonDown = bool(int32_t button);
+// QuarnEngine.Input::GetMouseButtonUp
+using QuarnEngine_Input__GetMouseButtonUp = bool(int32_t button);
+// QuarnEngine.Input::get_anyKey
+using QuarnEngine_Input__get_anyKey = bool();
+// QuarnEngine.Input::get_touchSupported
+using QuarnEngine_Input__get_touchSupported = bool();
+// QuarnEngine.Input::GetAxis
+using QuarnEngine_Input__GetAxis = float(ScriptingStringPtr axisName);
+// QuarnEngine.Input::GetAxisRaw
+using QuarnEngine_Input__GetAxisRaw = float(ScriptingStringPtr axisName);
+// QuarnEngine.Input::get_compositionString
+using QuarnEngine_Input__get_compositionString = ScriptingStringPtr();
+// QuarnEngine.Input::get_compositionCursorPos_Injected
+using QuarnEngine_Input__get_compositionCursorPos_Injected = void(Vector2f* result);
+// QuarnEngine.Input::get_mousePosition_Injected
+using QuarnEngine_Input__get_mousePosition_Injected = void(Vector3f* result);
+// QuarnEngine.Input::get_mouseScrollDelta_Injected
+using QuarnEngine_Input__get_mouseScrollDelta_Injected = void(Vector2f* result);
+// QuarnEngine.Input::set_compositionCursorPos_Injected
+using QuarnEngine_Input__set_compositionCursorPos_Injected = void(const Vector2f* value);
+// QuarnEngine.Input::set_imeCompositionMode
+using QuarnEngine_Input__set_imeCompositionMode = void(int32_t value);
+// QuarnEngine.Input::set_simulateMouseWithTouches
+using QuarnEngine_Input__set_simulateMouseWithTouches = void(bool value);
+// QuarnEngine.Input::get_imeCompositionMode
+using QuarnEngine_Input__get_imeCompositionMode = int32_t();
+// QuarnEngine.LayerMask::NameToLayer
+using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
+// QuarnEngine.Matrix4x4::Inverse_Injected
+using QuarnEngine_Matrix4x4__Inverse_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
+// QuarnEngine.Matrix4x4::Ortho_Injected
+using QuarnEngine_Matrix4x4__Ortho_Injected = void(float left, float right, float bottom, float top, float zNear, float zFar, Matrix4x4f* result);
+// QuarnEngine.Matrix4x4::TRS_Injected
+using QuarnEngine_Matrix4x4__TRS_Injected = void(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, Matrix4x4f* result);
+// QuarnEngine.Matrix4x4::Transpose_Injected
+using QuarnEngine_Matrix4x4__Transpose_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
+// QuarnEngine.Object::GetName
+using QuarnEngine_Object__GetName = ScriptingStringPtr(ScriptingObjectPtr obj);
+// QuarnEngine.Object::DontDestroyOnLoad
+using QuarnEngine_Object__DontDestroyOnLoad = void(ScriptingObjectPtr target);
+// QuarnEngine.Object::SetName
+using QuarnEngine_Object__SetName = void(ScriptingObjectPtr obj, ScriptingStringPtr name);
+// QuarnEngine.Object::set_hideFlags
+using QuarnEngine_Object__set_hideFlags = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Object::get_hideFlags
+using QuarnEngine_Object__get_hideFlags = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
+using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
+// QuarnEngine.Quaternion::FromToRotation_Injected
+using QuarnEngine_Quaternion__FromToRotation_Injected = void(const Vector3f* fromDirection, const Vector3f* toDirection, Quaternionf* result);
+// QuarnEngine.Quaternion::Inverse_Injected
+using QuarnEngine_Quaternion__Inverse_Injected = void(const Quaternionf* rotation, Quaternionf* result);
+// QuarnEngine.Quaternion::LookRotation_Injected
+using QuarnEngine_Quaternion__LookRotation_Injected = void(const Vector3f* forward, const Vector3f* upwards, Quaternionf* result);
+// QuarnEngine.Quaternion::Slerp_Injected
+using QuarnEngine_Quaternion__Slerp_Injected = void(const Quaternionf* a, const Quaternionf* b, float t, Quaternionf* result);
+// QuarnEngine.RectTransform::get_anchorMax_Injected
+using QuarnEngine_RectTransform__get_anchorMax_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::get_anchorMin_Injected
+using QuarnEngine_RectTransform__get_anchorMin_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::get_anchoredPosition_Injected
+using QuarnEngine_RectTransform__get_anchoredPosition_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::get_pivot_Injected
+using QuarnEngine_RectTransform__get_pivot_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::get_rect_Injected
+using QuarnEngine_RectTransform__get_rect_Injected = void(ScriptingObjectPtr self, Rectf* result);
+// QuarnEngine.RectTransform::get_sizeDelta_Injected
+using QuarnEngine_RectTransform__get_sizeDelta_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.RectTransform::set_anchorMax_Injected
+using QuarnEngine_RectTransform__set_anchorMax_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.RectTransform::set_anchorMin_Injected
+using QuarnEngine_RectTransform__set_anchorMin_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.RectTransform::set_anchoredPosition_Injected
+using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.RectTransform::set_pivot_Injected
+using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.RectTransform::set_sizeDelta_Injected
+using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -53,14 +176,22 @@ using QuarnEngine_Transform__get_hasChanged = bool(ScriptingObjectPtr self);
 using QuarnEngine_Transform__GetSiblingIndex = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Transform::get_childCount
 using QuarnEngine_Transform__get_childCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Transform::Internal_LookAt_Injected
+using QuarnEngine_Transform__Internal_LookAt_Injected = void(ScriptingObjectPtr self, const Vector3f* worldPosition, const Vector3f* worldUp);
 // QuarnEngine.Transform::InverseTransformDirection_Injected
 using QuarnEngine_Transform__InverseTransformDirection_Injected = void(ScriptingObjectPtr self, const Vector3f* direction, Vector3f* result);
 // QuarnEngine.Transform::InverseTransformPoint_Injected
 using QuarnEngine_Transform__InverseTransformPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* point, Vector3f* result);
 // QuarnEngine.Transform::InverseTransformVector_Injected
 using QuarnEngine_Transform__InverseTransformVector_Injected = void(ScriptingObjectPtr self, const Vector3f* vector, Vector3f* result);
+// QuarnEngine.Transform::RotateAroundInternal_Injected
+using QuarnEngine_Transform__RotateAroundInternal_Injected = void(ScriptingObjectPtr self, const Vector3f* worldAxis, float radians);
 // QuarnEngine.Transform::SetAsFirstSibling
 using QuarnEngine_Transform__SetAsFirstSibling = void(ScriptingObjectPtr self);
+// QuarnEngine.Transform::SetParent
+using QuarnEngine_Transform__SetParent = void(ScriptingObjectPtr self, ScriptingObjectPtr parent, bool worldPositionStays);
+// QuarnEngine.Transform::SetSiblingIndex
+using QuarnEngine_Transform__SetSiblingIndex = void(ScriptingObjectPtr self, int32_t index);
 // QuarnEngine.Transform::TransformDirection_Injected
 using QuarnEngine_Transform__TransformDirection_Injected = void(ScriptingObjectPtr self, const Vector3f* direction, Vector3f* result);
 // QuarnEngine.Transform::TransformPoint_Injected
@@ -102,15 +233,120 @@ namespace JobHandleBindings
 ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJobs;
 } // namespace JobHandleBindings
 
+ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData JobsBindings_CreateJobReflectionData;
+
+namespace ApplicationBindings
+{
+ScriptBindingTypes::QuarnEngine_Application__get_productName get_productName;
+ScriptBindingTypes::QuarnEngine_Application__get_quarnVersion get_quarnVersion;
+ScriptBindingTypes::QuarnEngine_Application__get_version get_version;
+ScriptBindingTypes::QuarnEngine_Application__Quit Quit;
+} // namespace ApplicationBindings
+
+namespace BehaviourBindings
+{
+ScriptBindingTypes::QuarnEngine_Behaviour__get_enabled get_enabled;
+ScriptBindingTypes::QuarnEngine_Behaviour__set_enabled set_enabled;
+} // namespace BehaviourBindings
+
+namespace GameObjectBindings
+{
+ScriptBindingTypes::QuarnEngine_GameObject__get_activeInHierarchy get_activeInHierarchy;
+ScriptBindingTypes::QuarnEngine_GameObject__get_activeSelf get_activeSelf;
+ScriptBindingTypes::QuarnEngine_GameObject__get_layer get_layer;
+ScriptBindingTypes::QuarnEngine_GameObject__SetActive SetActive;
+ScriptBindingTypes::QuarnEngine_GameObject__set_layer set_layer;
+} // namespace GameObjectBindings
+
+namespace GUIUtilityBindings
+{
+ScriptBindingTypes::QuarnEngine_GUIUtility__set_textFieldInput set_textFieldInput;
+} // namespace GUIUtilityBindings
+
 namespace Hash128Bindings
 {
 ScriptBindingTypes::QuarnEngine_Hash128__Internal_Hash128ToString_Injected Internal_Hash128ToString_Injected;
 } // namespace Hash128Bindings
 
+namespace InputBindings
+{
+ScriptBindingTypes::QuarnEngine_Input__GetButton GetButton;
+ScriptBindingTypes::QuarnEngine_Input__GetButtonDown GetButtonDown;
+ScriptBindingTypes::QuarnEngine_Input__GetButtonUp GetButtonUp;
+ScriptBindingTypes::QuarnEngine_Input__GetKeyDownInt GetKeyDownInt;
+ScriptBindingTypes::QuarnEngine_Input__GetKeyInt GetKeyInt;
+ScriptBindingTypes::QuarnEngine_Input__GetKeyUpInt GetKeyUpInt;
+ScriptBindingTypes::QuarnEngine_Input__GetMouseButton GetMouseButton;
+ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonDown GetMouseButtonDown;
+ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonUp GetMouseButtonUp;
+ScriptBindingTypes::QuarnEngine_Input__get_anyKey get_anyKey;
+ScriptBindingTypes::QuarnEngine_Input__get_touchSupported get_touchSupported;
+ScriptBindingTypes::QuarnEngine_Input__GetAxis GetAxis;
+ScriptBindingTypes::QuarnEngine_Input__GetAxisRaw GetAxisRaw;
+ScriptBindingTypes::QuarnEngine_Input__get_compositionString get_compositionString;
+ScriptBindingTypes::QuarnEngine_Input__get_compositionCursorPos_Injected get_compositionCursorPos_Injected;
+ScriptBindingTypes::QuarnEngine_Input__get_mousePosition_Injected get_mousePosition_Injected;
+ScriptBindingTypes::QuarnEngine_Input__get_mouseScrollDelta_Injected get_mouseScrollDelta_Injected;
+ScriptBindingTypes::QuarnEngine_Input__set_compositionCursorPos_Injected set_compositionCursorPos_Injected;
+ScriptBindingTypes::QuarnEngine_Input__set_imeCompositionMode set_imeCompositionMode;
+ScriptBindingTypes::QuarnEngine_Input__set_simulateMouseWithTouches set_simulateMouseWithTouches;
+ScriptBindingTypes::QuarnEngine_Input__get_imeCompositionMode get_imeCompositionMode;
+} // namespace InputBindings
+
+namespace LayerMaskBindings
+{
+ScriptBindingTypes::QuarnEngine_LayerMask__NameToLayer NameToLayer;
+} // namespace LayerMaskBindings
+
+namespace Matrix4x4Bindings
+{
+ScriptBindingTypes::QuarnEngine_Matrix4x4__Inverse_Injected Inverse_Injected;
+ScriptBindingTypes::QuarnEngine_Matrix4x4__Ortho_Injected Ortho_Injected;
+ScriptBindingTypes::QuarnEngine_Matrix4x4__TRS_Injected TRS_Injected;
+ScriptBindingTypes::QuarnEngine_Matrix4x4__Transpose_Injected Transpose_Injected;
+} // namespace Matrix4x4Bindings
+
+namespace ObjectBindings
+{
+ScriptBindingTypes::QuarnEngine_Object__GetName GetName;
+ScriptBindingTypes::QuarnEngine_Object__DontDestroyOnLoad DontDestroyOnLoad;
+ScriptBindingTypes::QuarnEngine_Object__SetName SetName;
+ScriptBindingTypes::QuarnEngine_Object__set_hideFlags set_hideFlags;
+ScriptBindingTypes::QuarnEngine_Object__get_hideFlags get_hideFlags;
+} // namespace ObjectBindings
+
+namespace ParticleSystemBindings
+{
+ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory ResetPreMappedBufferMemory;
+} // namespace ParticleSystemBindings
+
 namespace PropertyNameUtilsBindings
 {
 ScriptBindingTypes::QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected PropertyNameFromString_Injected;
 } // namespace PropertyNameUtilsBindings
+
+namespace QuaternionBindings
+{
+ScriptBindingTypes::QuarnEngine_Quaternion__FromToRotation_Injected FromToRotation_Injected;
+ScriptBindingTypes::QuarnEngine_Quaternion__Inverse_Injected Inverse_Injected;
+ScriptBindingTypes::QuarnEngine_Quaternion__LookRotation_Injected LookRotation_Injected;
+ScriptBindingTypes::QuarnEngine_Quaternion__Slerp_Injected Slerp_Injected;
+} // namespace QuaternionBindings
+
+namespace RectTransformBindings
+{
+ScriptBindingTypes::QuarnEngine_RectTransform__get_anchorMax_Injected get_anchorMax_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_anchorMin_Injected get_anchorMin_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_anchoredPosition_Injected get_anchoredPosition_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_pivot_Injected get_pivot_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_rect_Injected get_rect_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__get_sizeDelta_Injected get_sizeDelta_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_anchorMax_Injected set_anchorMax_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_anchorMin_Injected set_anchorMin_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_anchoredPosition_Injected set_anchoredPosition_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Injected;
+ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
+} // namespace RectTransformBindings
 
 namespace TimeBindings
 {
@@ -135,10 +371,14 @@ ScriptBindingTypes::QuarnEngine_Transform__IsChildOf IsChildOf;
 ScriptBindingTypes::QuarnEngine_Transform__get_hasChanged get_hasChanged;
 ScriptBindingTypes::QuarnEngine_Transform__GetSiblingIndex GetSiblingIndex;
 ScriptBindingTypes::QuarnEngine_Transform__get_childCount get_childCount;
+ScriptBindingTypes::QuarnEngine_Transform__Internal_LookAt_Injected Internal_LookAt_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__InverseTransformDirection_Injected InverseTransformDirection_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__InverseTransformPoint_Injected InverseTransformPoint_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__InverseTransformVector_Injected InverseTransformVector_Injected;
+ScriptBindingTypes::QuarnEngine_Transform__RotateAroundInternal_Injected RotateAroundInternal_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__SetAsFirstSibling SetAsFirstSibling;
+ScriptBindingTypes::QuarnEngine_Transform__SetParent SetParent;
+ScriptBindingTypes::QuarnEngine_Transform__SetSiblingIndex SetSiblingIndex;
 ScriptBindingTypes::QuarnEngine_Transform__TransformDirection_Injected TransformDirection_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__TransformPoint_Injected TransformPoint_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__TransformVector_Injected TransformVector_Injected;

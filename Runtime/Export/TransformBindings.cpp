@@ -123,6 +123,32 @@ int32_t GetSiblingIndex(ScriptingObjectPtr self)
     return Self(self).GetSiblingIndex();
 }
 
+// A null parent makes the transform a root. A refused move (into its own subtree, or while its
+// hierarchy is being changed) is logged by the transform and changes nothing.
+void SetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, bool worldPositionStays)
+{
+    Transform& transform = Self(self);
+    Transform* father = parent != nullptr ? &GetNativeOfScriptObject<Transform>(parent) : nullptr;
+    transform.SetParent(father, worldPositionStays ? Transform::SetParentMode::WorldPositionStays
+                                                   : Transform::SetParentMode::LocalValuesStay);
+}
+
+void SetSiblingIndex(ScriptingObjectPtr self, int32_t index)
+{
+    Self(self).SetSiblingIndex(index);
+}
+
+// The script side converts the angle to radians.
+void RotateAroundInternal_Injected(ScriptingObjectPtr self, const Vector3f* worldAxis, float radians)
+{
+    Self(self).RotateAroundInternal(*worldAxis, radians);
+}
+
+void Internal_LookAt_Injected(ScriptingObjectPtr self, const Vector3f* worldPosition, const Vector3f* worldUp)
+{
+    Self(self).LookAt(*worldPosition, *worldUp);
+}
+
 void SetAsFirstSibling(ScriptingObjectPtr self)
 {
     Self(self).SetAsFirstSibling();

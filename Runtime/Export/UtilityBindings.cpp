@@ -1,6 +1,7 @@
 // Natives of small script classes with no engine object behind them: job batches, hashes, property
-// names. Any thread unless a native says otherwise.
+// names, the particle buffer pools. Any thread unless a native says otherwise.
 #include "Generated/ScriptBindingSignatures.h"
+#include "Modules/ParticleSystem/PreMappedBufferPools.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/ScriptingBackend/ScriptingStringText.h"
@@ -31,3 +32,12 @@ void PropertyNameFromString_Injected(ScriptingStringPtr name, int32_t* result)
     *result = static_cast<int32_t>(PropertyNameFromString(name));
 }
 } // namespace PropertyNameUtilsBindings
+
+namespace ParticleSystemBindings
+{
+// Main thread: the pools belong to the graphics device's frame.
+void ResetPreMappedBufferMemory()
+{
+    ::ResetPreMappedBufferMemory();
+}
+} // namespace ParticleSystemBindings

@@ -20,8 +20,9 @@ struct Table
 // the runtime starts and script code may call them until the process ends.
 Table& GetTable()
 {
-    static Table* const s_Table = new (AllocateWithLabel(sizeof(Table), ScriptRuntime::kRuntimeLabel, alignof(Table),
-                                                         __FILE__, __LINE__)) Table();
+    static Table* const s_Table =
+        new (AllocateWithLabel(sizeof(Table), ScriptRuntime::kRuntimeLabel, alignof(Table), __FILE__, __LINE__))
+            Table();
     return *s_Table;
 }
 

@@ -3,6 +3,7 @@
 // adds every native binding at start-up (before the root domain exists); script-side code resolves a
 // name once and keeps the function pointer. Nothing is ever removed: entries last for the process.
 // Adding is for the main thread during start-up; lookups may come from any thread.
+#include <atomic>
 #include <cstddef>
 
 namespace ScriptRuntime
@@ -21,4 +22,29 @@ const void* FindInternalCall(const char* signature);
 const void* RuntimeResolveNativeBinding(const char* signature);
 
 size_t GetInternalCallCount();
+
+// What script-side code keeps for one native it calls: the function, resolved by its signature text
+// on the first call and cached from then on. FunctionType is the native's type from the engine's
+// generated signature header, so the caller and the native agree. Keep it in a static; any thread.
+template <class FunctionType> class InternalCall
+{
+public:
+    explicit constexpr InternalCall(const char* signature) : m_Signature(signature) {}
+
+    // Raises System.MissingMethodException (and caches nothing) while no native has the name.
+    FunctionType* Get()
+    {
+        const void* function = m_Function.load(std::memory_order_acquire);
+        if (function == nullptr)
+        {
+            function = RuntimeResolveNativeBinding(m_Signature);
+            m_Function.store(function, std::memory_order_release);
+        }
+        return reinterpret_cast<FunctionType*>(const_cast<void*>(function));
+    }
+
+private:
+    const char* m_Signature;
+    std::atomic<const void*> m_Function{nullptr};
+};
 } // namespace ScriptRuntime

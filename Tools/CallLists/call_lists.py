@@ -8,9 +8,10 @@ A run table is a committed text file of runs, each a named group of rows in a fi
     KEY pending             a row whose target does not exist yet: kept in the table, never called
     KEY TARGET REST...      a row with its target (a C++ name) and the list's own free text
 
-Blank lines are ignored. Every run and every key within it is unique, and the list decides what a
-key, a target and the free text mean (a binding's method and native with its C++ type; a script
-module's class and its registration function). Errors name the table and the line.
+Blank lines are ignored. Every run is unique, and so is every key within a run unless the list
+allows repeats; the list decides what a key, a target and the free text mean (a binding's method
+and its native with its C++ type; a script class table's class or method row, its kind and flags).
+Errors name the table and the line.
 """
 import os
 import re
@@ -52,8 +53,9 @@ class RunTable:
                 yield run, row
 
 
-def read_run_table(root, relative, directives=()):
-    """Reads ROOT/RELATIVE. directives: the keywords the list accepts besides 'run'."""
+def read_run_table(root, relative, directives=(), unique_keys=True):
+    """Reads ROOT/RELATIVE. directives: the keywords the list accepts besides 'run'; unique_keys:
+    whether a key may appear only once per run."""
     table = RunTable(relative)
     seen_runs = set()
     with open(os.path.join(root, relative), encoding="utf-8") as f:
@@ -80,7 +82,7 @@ def read_run_table(root, relative, directives=()):
                 if len(fields) < 2:
                     raise TableError(f"{where}: row '{fields[0]}' names neither a target nor 'pending'")
                 run = table.runs[-1]
-                if any(row.key == fields[0] for row in run.rows):
+                if unique_keys and any(row.key == fields[0] for row in run.rows):
                     raise TableError(f"{where}: '{fields[0]}' appears twice in run '{run.name}'")
                 if fields[1] == "pending":
                     if len(fields) > 2:

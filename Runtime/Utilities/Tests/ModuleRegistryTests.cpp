@@ -51,11 +51,13 @@ TEST(ModuleRegistry, RepeatedEntriesDoNothingWhenTheModuleKeepsItsLoadedFlag)
     EmptyRegistry empty;
     static bool s_Loaded = false;
     const ModuleDescription flagged{"Flagged",
-                                    [] {
+                                    []
+                                    {
                                         s_Calls += s_Loaded ? "+idle" : "+work";
                                         s_Loaded = true;
                                     },
-                                    [] {
+                                    []
+                                    {
                                         s_Calls += s_Loaded ? "-work" : "-idle";
                                         s_Loaded = false;
                                     }};

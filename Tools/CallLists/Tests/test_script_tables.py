@@ -8,8 +8,8 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 import call_lists  # noqa: E402
-import script_class_table  # noqa: E402
-import script_proxies  # noqa: E402
+import class_table_list  # noqa: E402
+import proxy_list  # noqa: E402
 
 CLASS_TABLE = """assembly Core.dll
 invoker bool Ns.Thing Ask bool:flag
@@ -41,7 +41,7 @@ class ScriptTablesTest(unittest.TestCase):
             return module.outputs(root)
 
     def class_outputs(self, text):
-        return self.outputs(script_class_table, script_class_table.TABLE, text)
+        return self.outputs(class_table_list, class_table_list.TABLE, text)
 
     def refused(self, module, table, text):
         with self.assertRaises(call_lists.TableError) as caught:
@@ -64,7 +64,7 @@ class ScriptTablesTest(unittest.TestCase):
 
     def test_refuses_runs_out_of_slot_order(self):
         text = CLASS_TABLE.replace("run Ns.Alpha\nclass alpha required\n", "") + "run Ns.Alpha\nclass alpha required\n"
-        message = self.refused(script_class_table, script_class_table.TABLE, text)
+        message = self.refused(class_table_list, class_table_list.TABLE, text)
         self.assertIn("out of slot order", message)
 
     def test_refuses_bad_rows_naming_the_line(self):
@@ -77,12 +77,12 @@ class ScriptTablesTest(unittest.TestCase):
         ]
         for old, new, expected in cases:
             with self.subTest(new=new):
-                message = self.refused(script_class_table, script_class_table.TABLE, CLASS_TABLE.replace(old, new))
+                message = self.refused(class_table_list, class_table_list.TABLE, CLASS_TABLE.replace(old, new))
                 self.assertIn(expected, message)
-                self.assertIn(script_class_table.TABLE + ":", message)
+                self.assertIn(class_table_list.TABLE + ":", message)
 
     def test_proxies_keep_the_table_order_and_look_nested_types_up_by_bare_name(self):
-        files = self.outputs(script_proxies, script_proxies.TABLE, PROXY_TABLE)
+        files = self.outputs(proxy_list, proxy_list.TABLE, PROXY_TABLE)
         source = files["CoreScriptingProxies.cpp"]
         alpha = source.index('"::Scripting::Ns::AlphaProxy", "Core.dll", "Ns", "Alpha", 8')
         inner = source.index('"::Scripting::Ns::Outer::InnerProxy", "Core.dll", "", "Inner", 1')
@@ -96,7 +96,7 @@ class ScriptTablesTest(unittest.TestCase):
                  ("field:CachedPtr=m_CachedPtr", "field:CachedPtr", "is not field:NAME=FIELD")]
         for old, new, expected in cases:
             with self.subTest(new=new):
-                message = self.refused(script_proxies, script_proxies.TABLE, PROXY_TABLE.replace(old, new))
+                message = self.refused(proxy_list, proxy_list.TABLE, PROXY_TABLE.replace(old, new))
                 self.assertIn(expected, message)
 
 
