@@ -3,7 +3,9 @@
 
 Each list is a module beside this file with outputs(root) -> {path below Generated/: text}; the
 run tables and the C++ helpers they share are in call_lists.py. Lists:
-  binding_list   Tables/Bindings.txt -> the native bindings (RegisterAllBindings and their signatures)
+  binding_list        Tables/Bindings.txt -> the native bindings (RegisterAllBindings and their signatures)
+  class_table_list    Tables/CoreScriptingClasses.txt -> the core module's script class table and invokers
+  proxy_list          Tables/CoreScriptingProxies.txt -> the type proxies and their registration
 A new list adds its module to LISTS.
 
 Usage: generate.py [--root REPO] [--out FOLDER]   (out defaults to REPO/Generated)
@@ -16,8 +18,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import binding_list  # noqa: E402
 import call_lists  # noqa: E402
+import class_table_list  # noqa: E402
+import proxy_list  # noqa: E402
 
-LISTS = [binding_list]
+LISTS = [binding_list, class_table_list, proxy_list]
 
 
 def main(argv):
