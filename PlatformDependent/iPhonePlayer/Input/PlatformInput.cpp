@@ -1,12 +1,93 @@
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 
-#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 
+namespace PlatformInputCpp
+{
+// The old input manager is off: each touch becomes one GUI mouse event for display 0, positioned
+// from the top left.
+void QueueTouchesAsGUIEvents(const PlatformTouch* touches, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const PlatformTouch& touch = touches[i];
+        InputEvent event(0);
+        switch (touch.phase)
+        {
+        case TouchPhase::Began:
+            event.type = InputEventType::MouseDown;
+            event.clickCount = 1;
+            break;
+        case TouchPhase::Moved:
+            event.type = InputEventType::MouseDrag;
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            event.type = InputEventType::MouseUp;
+            event.clickCount = 1;
+            break;
+        default:
+            continue;
+        }
+        float x, y;
+        ConvertViewPointToScreen(touch.locationX, touch.locationY, x, y);
+        event.mousePosition.x = x;
+        event.mousePosition.y = GetTouchScreenHeight() - y;
+        event.button = 0;
+        event.pressure = touch.type == TouchType::Stylus || IsForceTouchAvailable() ? touch.force : 1.0f;
+        GetGUIEventManager().QueueEvent(event);
+    }
+}
+
+void HandleTouches(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount)
+{
+    if (!IsLegacyTouchEnabled())
+        QueueTouchesAsGUIEvents(touches, count);
+    else
+        RecordTouches(touches, count, allTouches, allCount);
+}
+} // namespace PlatformInputCpp
+
+void QuarnTouchesBegan(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount)
+{
+    PlatformInputCpp::HandleTouches(touches, count, allTouches, allCount);
+}
+
+void QuarnTouchesMoved(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount)
+{
+    PlatformInputCpp::HandleTouches(touches, count, allTouches, allCount);
+}
+
+void QuarnTouchesEnded(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount)
+{
+    PlatformInputCpp::HandleTouches(touches, count, allTouches, allCount);
+}
+
+void QuarnTouchesCancelled(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches,
+                           uint32_t allCount)
+{
+    PlatformInputCpp::HandleTouches(touches, count, allTouches, allCount);
+}
+
+void StartInput(bool disableOldInputManagerSupport)
+{
+    SetLegacyTouchEnabled(!disableOldInputManagerSupport);
+    if (!disableOldInputManagerSupport)
+        ResetTouchInput();
+}
+
+void StopInput()
+{
+    if (IsLegacyTouchEnabled())
+        ResetTouchInput();
+}
+
 void ProcessTouchesForFrame()
 {
-    BuildTouchSnapshot();
+    if (!IsLegacyTouchEnabled())
+        return;
+    ProcessTouchTable();
     if (InputManager* input = GetInputManagerPtr())
         input->SimulateMouseWithTouches(0);
 }
@@ -40,4 +121,9 @@ void SetJoystickPosition(int32_t joystickNumber, int32_t axis, float value)
         return;
     if (InputManager* input = GetInputManagerPtr())
         input->SetJoystickPosition(joystickNumber, axis, value);
+}
+
+bool IsMousePresent()
+{
+    return false;
 }
