@@ -1,5 +1,6 @@
 #include "Classes/PlayerShell.h"
 
+#include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/Services/AssetCatalogFileSystemHandler.h"
 #include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 #include <climits>
 #include <csignal>
@@ -73,6 +75,28 @@ void WarnWhenNotOnMainThread()
 void OnQuitSignal(int)
 {
     s_QuitSignalled = 1;
+}
+
+// The headless host's one screen: the device profile's main screen, rendered at its pixel size.
+constexpr PlatformScreen kMainScreen = 1;
+
+void AnswerScreenSize(PlatformScreen, int32_t& width, int32_t& height)
+{
+    const DeviceProfile& device = GetDeviceProfile();
+    width = static_cast<int32_t>(static_cast<float>(device.screenWidthPoints) * device.screenScale);
+    height = static_cast<int32_t>(static_cast<float>(device.screenHeightPoints) * device.screenScale);
+}
+
+// What the shell does once its view exists: the display list, and the geometry touches convert by.
+void PublishHeadlessDisplays()
+{
+    SetDisplaySizeQuery(&AnswerScreenSize);
+    const PlatformScreen screens[] = {kMainScreen};
+    UpdateDisplayList(screens, 1);
+    const DisplayRecord* main = GetDisplayInfo(0);
+    const DeviceProfile& device = GetDeviceProfile();
+    SetTouchScreenGeometry(static_cast<float>(device.screenWidthPoints), static_cast<float>(device.screenHeightPoints),
+                           static_cast<float>(main->m_RenderingWidth), static_cast<float>(main->m_RenderingHeight));
 }
 } // namespace PlayerShellCpp
 
@@ -161,10 +185,12 @@ void InitPlayerGraphics()
         ExitWithStartupFailure("gfx intialization failed");
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     StartInput(settings != nullptr && settings->disableOldInputManagerSupport);
+    PlayerShellCpp::PublishHeadlessDisplays();
 }
 
 void LoadFirstScene()
 {
+    SendDisplayListToScripts();
     PlayerStartFirstScene(false);
     const RuntimeSceneManager* scenes = GetSceneManager();
     const QuarnScene* scene = scenes != nullptr ? scenes->GetActiveScene() : nullptr;
@@ -196,6 +222,11 @@ bool IsInputSamplingStarted()
 void RunDeferredPlatformStep()
 {
     using namespace PlayerShellCpp;
+    if (IsDisplayListChanged())
+    {
+        ClearDisplayListChanged();
+        DeliverDisplayListChange();
+    }
     if (!s_HasPendingPauseMessage)
         return;
     s_HasPendingPauseMessage = false;
@@ -281,7 +312,9 @@ void ShutdownPlayer()
         s_AssetCatalogHandler = nullptr;
     }
     PlayerCleanup(true);
-    // No displays hold rendering objects and no graphics device exists on this host yet.
+    // The displays hold no rendering objects on the null surface; the table is emptied. No
+    // graphics device exists on this host yet.
+    ResetDisplayTable();
     PlayerStaticCleanup();
 }
 

@@ -58,6 +58,10 @@ void InitCoreScriptingClasses()
     table->nativeSetClassTypeToNullOnScheduleAttribute =
         GetOptionalScriptingClass(kModule, kUnsafe, "NativeSetClassTypeToNullOnScheduleAttribute");
     table->nativeSetThreadIndexAttribute = GetOptionalScriptingClass(kModule, kUnsafe, "NativeSetThreadIndexAttribute");
+    table->displayRecreateDisplayList =
+        GetOptionalScriptingMethod(kModule, "QuarnEngine", "Display", "RecreateDisplayList");
+    table->displayFireDisplaysUpdated =
+        GetOptionalScriptingMethod(kModule, "QuarnEngine", "Display", "FireDisplaysUpdated");
 }
 
 void CleanupCoreScriptingClasses()

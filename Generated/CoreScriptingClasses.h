@@ -32,6 +32,12 @@ struct CoreScriptingClasses
     ScriptingClassPtr nativeDisableContainerSafetyRestrictionAttribute;
     ScriptingClassPtr nativeSetClassTypeToNullOnScheduleAttribute;
     ScriptingClassPtr nativeSetThreadIndexAttribute;
+
+    // QuarnEngine.Display.RecreateDisplayList(IntPtr[] screens) and Display.FireDisplaysUpdated():
+    // the display table reaches scripts. Optional: while the script API has no Display class, the
+    // display glue skips both calls.
+    ScriptingMethodPtr displayRecreateDisplayList;
+    ScriptingMethodPtr displayFireDisplaysUpdated;
 };
 
 CoreScriptingClasses* GetCoreScriptingClasses();
