@@ -1,7 +1,9 @@
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 
+#include "PlatformDependent/iPhonePlayer/MotionInput.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
 
 namespace PlatformInputCpp
 {
@@ -74,13 +76,19 @@ void StartInput(bool disableOldInputManagerSupport)
 {
     SetLegacyTouchEnabled(!disableOldInputManagerSupport);
     if (!disableOldInputManagerSupport)
+    {
         ResetTouchInput();
+        ClearAccelerationEvents();
+    }
 }
 
 void StopInput()
 {
     if (IsLegacyTouchEnabled())
+    {
         ResetTouchInput();
+        ClearAccelerationEvents();
+    }
 }
 
 void ProcessTouchesForFrame()
@@ -95,15 +103,24 @@ void ProcessTouchesForFrame()
 void SetKeyState(int32_t keyCode, bool pressed)
 {
     InputManager* input = GetInputManagerPtr();
-    if (input == nullptr || keyCode < 0 || keyCode >= kKeyCodeCount)
+    // With the old input manager switched off, keys reach only the new input system.
+    if (input == nullptr || keyCode < 0 || keyCode >= kKeyCodeCount || !IsLegacyTouchEnabled())
         return;
     input->SetKeyState(keyCode, pressed);
-    // Codes 1 to 127 are the ASCII characters the key types.
+    // Codes 1 to 127 type a character: the key's one-character name where it has one ("a" for the
+    // A key), else the code itself.
     const bool typesCharacter = keyCode >= 1 && keyCode <= 127;
+    uint16_t character = 0;
+    if (typesCharacter)
+    {
+        const core::string name = KeyToString(keyCode);
+        character = name.size() == 1 ? static_cast<uint16_t>(static_cast<unsigned char>(name[0]))
+                                     : static_cast<uint16_t>(keyCode);
+    }
     InputEvent event(0);
     event.type = pressed ? InputEventType::KeyDown : InputEventType::KeyUp;
     event.keyCode = keyCode;
-    event.character = typesCharacter ? static_cast<uint16_t>(keyCode) : 0;
+    event.character = character;
     GetGUIEventManager().QueueEvent(event);
     if (pressed && typesCharacter)
         input->AppendInputCharacter(static_cast<char>(keyCode));
