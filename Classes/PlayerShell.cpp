@@ -299,6 +299,11 @@ void QuarnLowMemory()
     GetGlobalCallbacks().lowMemory.Invoke();
 }
 
+void InstallConsolePrintHook(ConsolePrintHook hook)
+{
+    SetConsolePrintHook(hook);
+}
+
 void ShutdownPlayer()
 {
     using namespace PlayerShellCpp;

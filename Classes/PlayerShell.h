@@ -8,6 +8,7 @@
 //
 // Threads: main thread (the pause functions warn when called elsewhere, then go on).
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Logging/ConsolePrint.h"
 
 #include <cstdint>
 
@@ -58,6 +59,8 @@ void QuarnPause(int32_t value);
 bool QuarnIsPaused();
 // The native low-memory callbacks.
 void QuarnLowMemory();
+// The shell's hook for every console print, installed on the log sink (see SetConsolePrintHook).
+void InstallConsolePrintHook(ConsolePrintHook hook);
 
 // The player's clean-up, then its static clean-up; the asset catalog is unmounted first. Once;
 // later calls do nothing.
