@@ -228,8 +228,11 @@ void CountFrameTouches()
 // wait for the first frame that samples input, whose reset would otherwise drop them.
 void DeliverShellEvents()
 {
+    // A microsecond of slack: the clock's frame times are sums of 1/30 s steps from an arbitrary
+    // start, so an event at 0.1 s must not miss the frame at 0.0999999 s.
+    constexpr double kSlack = 1e-6;
     if (s_TouchScript != nullptr && IsInputSamplingStarted())
-        s_TouchScript->DeliverUntil(GetTimeSinceStartup() - s_FramesStart, &QuarnTouchesBegan);
+        s_TouchScript->DeliverUntil(GetTimeSinceStartup() - s_FramesStart + kSlack, &QuarnTouchesBegan);
 }
 
 // The shell's frame: the deferred platform work, one run of the player loop, then the quit flag.

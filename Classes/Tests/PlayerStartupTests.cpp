@@ -184,10 +184,10 @@ TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
     ASSERT_NE(file, nullptr);
     fputs("# a drag across three frames and a tap within one\n"
           "0.00 1 0 10 10\n"
-          "0.10 1 1 30 10\n"
-          "0.10 2 0 50 50\n"
-          "0.11 2 3 50 50\n"
-          "0.20 1 3 30 10\n",
+          "0.09 1 1 30 10\n"
+          "0.09 2 0 50 50\n"
+          "0.095 2 3 50 50\n"
+          "0.19 1 3 30 10\n",
           file);
     fclose(file);
     // HOME unset, as it may be for root: the preferences go beside the program instead.
@@ -195,6 +195,7 @@ TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
         RunCommand("env -u HOME -u XDG_DATA_HOME '" + program + "' -frames 12 -touchscript '" + script + "'");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("First scene loaded"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Unable to find"), std::string::npos) << "no script lookups without scripts";
     EXPECT_NE(result.output.find("Touch script: " + script + ", 5 events"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Quit flag after frame 12: shutting the player down"), std::string::npos)
         << result.output;

@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
 
 #include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
@@ -21,6 +22,15 @@ bool Contains(const PlatformScreen* screens, uint32_t count, PlatformScreen scre
             return true;
     }
     return false;
+}
+
+// The core script class table is built (with its required lookups, which log their misses) only
+// once the script side has a Display class at all.
+const CoreScriptingClasses* ClassesWithDisplay()
+{
+    if (FindScriptingClassInAssembly("QuarnEngine.CoreModule.dll", "QuarnEngine", "Display") == nullptr)
+        return nullptr;
+    return GetCoreScriptingClasses();
 }
 
 bool HasRecord(PlatformScreen screen)
@@ -118,7 +128,7 @@ int32_t GetRelativeMouseDisplay(float& x, float& y)
 bool SendDisplayListToScripts()
 {
     using namespace DisplayTableCpp;
-    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    const CoreScriptingClasses* classes = ClassesWithDisplay();
     if (classes == nullptr || classes->displayRecreateDisplayList == nullptr)
         return false;
     ScriptingArrayPtr screens = ScriptingArrayNew(ScriptRuntime::GetCorlibClass(ScriptRuntime::CorlibClass::IntPtr),
@@ -139,7 +149,7 @@ bool SendDisplayListToScripts()
 bool DeliverDisplayListChange()
 {
     bool called = SendDisplayListToScripts();
-    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    const CoreScriptingClasses* classes = DisplayTableCpp::ClassesWithDisplay();
     if (classes != nullptr && classes->displayFireDisplaysUpdated != nullptr)
     {
         ScriptingInvocation invocation(classes->displayFireDisplaysUpdated);

@@ -94,12 +94,12 @@ ScriptingMethodPtr SomeMethod()
     return ScriptingClassGetMethodByName(Game::Mover::StaticClass(), "GetSpeed", 0);
 }
 
-using Hooks = ScriptingFixture;
+using BehaviourModuleHooksTest = ScriptingFixture;
 } // namespace BehaviourModuleHooksTests
 
 using namespace BehaviourModuleHooksTests;
 
-TEST_F(Hooks, RegistersAnImageFilterOnlyWithACameraAndPlacesItByItsAttributes)
+TEST_F(BehaviourModuleHooksTest, RegistersAnImageFilterOnlyWithACameraAndPlacesItByItsAttributes)
 {
     FakeBehaviour behaviour;
     behaviour.methods[static_cast<int>(BehaviourModuleCallback::OnRenderImage)] = SomeMethod();
@@ -132,7 +132,7 @@ TEST_F(Hooks, RegistersAnImageFilterOnlyWithACameraAndPlacesItByItsAttributes)
     EXPECT_TRUE(camera.filters.empty()) << "no OnRenderImage, no filter";
 }
 
-TEST_F(Hooks, CallsOnRenderObjectAfterStartOnlyOnAnActiveGameObject)
+TEST_F(BehaviourModuleHooksTest, CallsOnRenderObjectAfterStartOnlyOnAnActiveGameObject)
 {
     Game::Mover* mover = MakeMover();
     FakeBehaviour behaviour;
@@ -150,7 +150,7 @@ TEST_F(Hooks, CallsOnRenderObjectAfterStartOnlyOnAnActiveGameObject)
     EXPECT_EQ(mover->m_UpdateCount, 1);
 }
 
-TEST_F(Hooks, RunsStartBeforeOnGUIAndMakesTheGUIStateOnce)
+TEST_F(BehaviourModuleHooksTest, RunsStartBeforeOnGUIAndMakesTheGUIStateOnce)
 {
     Game::Mover* mover = MakeMover();
     FakeModules modules;
@@ -168,7 +168,7 @@ TEST_F(Hooks, RunsStartBeforeOnGUIAndMakesTheGUIStateOnce)
     EXPECT_EQ(modules.guiStates, 0);
 }
 
-TEST_F(Hooks, MakesNoAudioFilterUntilTheGameObjectIsActive)
+TEST_F(BehaviourModuleHooksTest, MakesNoAudioFilterUntilTheGameObjectIsActive)
 {
     FakeModules modules;
     FakeBehaviour behaviour;
@@ -186,7 +186,7 @@ TEST_F(Hooks, MakesNoAudioFilterUntilTheGameObjectIsActive)
     EXPECT_EQ(modules.filters, 0);
 }
 
-TEST_F(Hooks, DoesNothingWithoutTheModules)
+TEST_F(BehaviourModuleHooksTest, DoesNothingWithoutTheModules)
 {
     FakeBehaviour behaviour;
     BehaviourModuleState state;
