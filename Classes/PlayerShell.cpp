@@ -1,5 +1,6 @@
 #include "Classes/PlayerShell.h"
 
+#include "Generated/ScriptModuleRegistration.h"
 #include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/Services/AssetCatalogFileSystemHandler.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -137,8 +139,13 @@ void InitPlayerNoGraphics(const char* applicationFolder)
     using namespace PlayerShellCpp;
     char dataFolder[PATH_MAX + 8];
     snprintf(dataFolder, sizeof(dataFolder), "%s/Data", applicationFolder);
-    // The script runtime of this host starts with the engine's start-up table (there are no
-    // assemblies to load from "Data/Managed").
+    // Every binding and script class is registered before the engine starts.
+    char managedFolder[PATH_MAX + 16];
+    snprintf(managedFolder, sizeof(managedFolder), "%s/Managed", dataFolder);
+    const char* const scriptArguments[] = {""};
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, scriptArguments))
+        ExitWithStartupFailure("script runtime (ScriptRuntime) initialization failed");
     s_AssetCatalogHandler = QUARN_NEW_ARGS(AssetCatalogFileSystemHandler, kMemFile, "res:");
     GetFileSystem().Mount(s_AssetCatalogHandler);
     if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
@@ -317,6 +324,7 @@ void ShutdownPlayer()
         s_AssetCatalogHandler = nullptr;
     }
     PlayerCleanup(true);
+    CleanupScriptingRuntime(); // after the engine stopped: its tear-down may still release script objects
     // The displays hold no rendering objects on the null surface; the table is emptied. No
     // graphics device exists on this host yet.
     ResetDisplayTable();
