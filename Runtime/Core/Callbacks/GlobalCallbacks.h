@@ -38,6 +38,8 @@ struct GlobalCallbacks
     CallbackArray<> firstSceneLoading;
     CallbackArray<bool> playerPauseChanged;
     CallbackArray<> playerQuitting;
+    // The platform warned that memory is low (QuarnLowMemory): caches let go of what they can.
+    CallbackArray<> lowMemory;
     // The engine's sequences, on the main thread: the graphics start-up has run; the teardown of
     // every object starts, has destroyed the scene objects, and has finished.
     CallbackArray<> engineGraphicsInitialized;
