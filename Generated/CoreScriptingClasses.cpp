@@ -58,6 +58,20 @@ void InitCoreScriptingClasses()
     table->nativeSetClassTypeToNullOnScheduleAttribute =
         GetOptionalScriptingClass(kModule, kUnsafe, "NativeSetClassTypeToNullOnScheduleAttribute");
     table->nativeSetThreadIndexAttribute = GetOptionalScriptingClass(kModule, kUnsafe, "NativeSetThreadIndexAttribute");
+
+    const char* const kEngine = "QuarnEngine";
+    table->asyncOperation = GetRequiredScriptingClass(kModule, kEngine, "AsyncOperation");
+    table->behaviour = GetOptionalScriptingClass(kModule, kEngine, "Behaviour");
+    table->component = GetRequiredScriptingClass(kModule, kEngine, "Component");
+    table->coroutine = GetRequiredScriptingClass(kModule, kEngine, "Coroutine");
+    table->monoBehaviour = GetRequiredScriptingClass(kModule, kEngine, "MonoBehaviour");
+    table->scriptableObject = GetRequiredScriptingClass(kModule, kEngine, "ScriptableObject");
+    table->setupCoroutineInvokeMember = GetRequiredScriptingMethod(kModule, kEngine, "SetupCoroutine", "InvokeMember");
+    table->setupCoroutineInvokeMoveNext = GetRequiredScriptingMethod(kModule, kEngine, "SetupCoroutine", "InvokeMoveNext");
+    table->waitForEndOfFrame = GetRequiredScriptingClass(kModule, kEngine, "WaitForEndOfFrame");
+    table->waitForFixedUpdate = GetRequiredScriptingClass(kModule, kEngine, "WaitForFixedUpdate");
+    table->waitForSeconds = GetRequiredScriptingClass(kModule, kEngine, "WaitForSeconds");
+    table->yieldInstruction = GetOptionalScriptingClass(kModule, kEngine, "YieldInstruction");
 }
 
 void CleanupCoreScriptingClasses()

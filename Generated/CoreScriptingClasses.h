@@ -32,6 +32,21 @@ struct CoreScriptingClasses
     ScriptingClassPtr nativeDisableContainerSafetyRestrictionAttribute;
     ScriptingClassPtr nativeSetClassTypeToNullOnScheduleAttribute;
     ScriptingClassPtr nativeSetThreadIndexAttribute;
+
+    // The script component and coroutine classes the behaviour layer tests against, and the
+    // script-side steps of coroutines and by-name calls ("QuarnEngine", required unless noted).
+    ScriptingClassPtr asyncOperation;
+    ScriptingClassPtr behaviour; // optional
+    ScriptingClassPtr component;
+    ScriptingClassPtr coroutine;
+    ScriptingClassPtr monoBehaviour;
+    ScriptingClassPtr scriptableObject;
+    ScriptingMethodPtr setupCoroutineInvokeMember;
+    ScriptingMethodPtr setupCoroutineInvokeMoveNext;
+    ScriptingClassPtr waitForEndOfFrame;
+    ScriptingClassPtr waitForFixedUpdate;
+    ScriptingClassPtr waitForSeconds;
+    ScriptingClassPtr yieldInstruction; // optional
 };
 
 CoreScriptingClasses* GetCoreScriptingClasses();

@@ -17,6 +17,10 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -46,4 +50,8 @@ void RegisterEngineClasses()
     GraphicsSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     RuntimeInitializeOnLoadManager::RegisterClass("Core");
+    TextAsset::RegisterClass("Core");
+    MonoScript::RegisterClass("Core");
+    MonoBehaviour::RegisterClass("Core");
+    MonoManager::RegisterClass("Core");
 }
