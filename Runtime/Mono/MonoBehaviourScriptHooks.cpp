@@ -52,10 +52,24 @@ bool DerivesOrEquals(ScriptingClassPtr klass, ScriptingClassPtr base)
 bool CanAddScript(GameObject& gameObject, ScriptingClassPtr scriptClass, ComponentAddList& addList,
                   ComponentAddList& pending, core::string* error)
 {
-    MonoScriptCache* cache = GetOrCreateScriptCache(scriptClass, nullptr, 0);
-    cache->Retain(); // held for the checks; a cache nobody else wants leaves the map again
-    const int32_t kind = cache->kind;
-    cache->Release();
+    // The class's script asset keeps its cache, so the table (and its reports) is built once.
+    MonoScript* script = nullptr;
+    if (MonoManager* manager = GetMonoManagerPtr())
+    {
+        script = manager->FindRuntimeScriptByClass(scriptClass);
+        if (script == nullptr && scriptClass != nullptr)
+            script = MonoScript::CreateScriptForClass(scriptClass);
+    }
+    int32_t kind = kScriptKindUninitialized;
+    if (script != nullptr && script->GetScriptCache() != nullptr && script->GetScriptClass() == scriptClass)
+        kind = script->GetCacheKind();
+    else
+    {
+        MonoScriptCache* cache = GetOrCreateScriptCache(scriptClass, nullptr, 0);
+        cache->Retain(); // held for the check only
+        kind = cache->kind;
+        cache->Release();
+    }
     if (kind != kScriptKindMonoBehaviour)
     {
         const char* name = scriptClass != nullptr ? ScriptingClassGetName(scriptClass) : "Unknown";
