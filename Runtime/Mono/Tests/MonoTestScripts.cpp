@@ -168,6 +168,11 @@ void Receiver::OnText(Ref<System::String> text)
 }
 void Receiver::OnTwo(int32_t, int32_t) { Record::Add(this, "OnTwo"); }
 void Receiver::OnNothing() { Record::Add(this, "OnNothing"); }
+void Receiver::OnApplicationPause(bool paused)
+{
+    Record::Add(this, paused ? "OnApplicationPause true" : "OnApplicationPause false");
+}
+void Receiver::OnPreRender() { Record::Add(this, "OnPreRender"); }
 void Receiver::DestroyOnPing(int32_t)
 {
     Record::Add(this, "DestroyOnPing");

@@ -150,6 +150,8 @@ public:
     void OnText(Ref<System::String> text);
     void OnTwo(int32_t a, int32_t b);
     void OnNothing();
+    void OnApplicationPause(bool paused);
+    void OnPreRender();
     void DestroyOnPing(int32_t value);
     Ref<IEnumerator> OnRoutine(int32_t value);
 };

@@ -80,6 +80,8 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::Receiver::OnText>("OnText")
             .Method<&::MonoTests::Receiver::OnTwo>("OnTwo")
             .Method<&::MonoTests::Receiver::OnNothing>("OnNothing")
+            .Method<&::MonoTests::Receiver::OnApplicationPause>("OnApplicationPause")
+            .Method<&::MonoTests::Receiver::OnPreRender>("OnPreRender")
             .Method<&::MonoTests::Receiver::DestroyOnPing>("DestroyOnPing")
             .Method<&::MonoTests::Receiver::OnRoutine>("OnRoutine");
     }
