@@ -20,7 +20,7 @@ namespace ManagedMonoBehaviourRefCpp
 {
 MonoScript* ResolveScript(int32_t instanceID)
 {
-    return instanceID != 0 ? DynamicObjectCast<MonoScript>(GetOrLoadObject(instanceID)) : nullptr;
+    return instanceID != 0 ? DynamicObjectCast<MonoScript>(InstanceIDToObject(instanceID)) : nullptr;
 }
 } // namespace ManagedMonoBehaviourRefCpp
 

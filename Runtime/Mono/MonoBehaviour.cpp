@@ -81,7 +81,7 @@ bool MonoBehaviour::IsInstanceAlive() const
 MonoScript* MonoBehaviour::GetScript() const
 {
     const int32_t id = m_ScriptRef.GetScriptInstanceID();
-    return id != 0 ? DynamicObjectCast<MonoScript>(GetOrLoadObject(id)) : nullptr;
+    return id != 0 ? DynamicObjectCast<MonoScript>(InstanceIDToObject(id)) : nullptr;
 }
 
 void MonoBehaviour::SetScript(MonoScript* script)

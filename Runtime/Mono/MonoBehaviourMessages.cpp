@@ -8,6 +8,7 @@
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoBehaviourMessages.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptingClasses.h"
@@ -277,7 +278,8 @@ bool DeliverScriptMessageToBehaviours(GameObject& gameObject, const char* method
         MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(FindLiveObject(id));
         if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
             continue;
-        ScriptingMethodPtr method = behaviour->GetManagedRef().FindMethod(methodName);
+        ScriptingMethodPtr method =
+            LazyScriptCache::FindMethod(behaviour->GetManagedRef().GetScriptClass(), methodName);
         if (method == nullptr)
             continue;
         behaviour->CallMethodOrCoroutine(method, argument);
