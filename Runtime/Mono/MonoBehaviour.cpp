@@ -16,6 +16,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLogException.h"
+#include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 
@@ -166,9 +168,12 @@ void MonoBehaviour::CallUpdateMethod(int32_t index)
     GameObject* gameObject = GetGameObjectPtr();
     if (method == nullptr || gameObject == nullptr || !gameObject->IsActive())
         return;
-    ScriptingInvocation invocation(GetInstance(), method);
-    invocation.SetContextInstanceID(GetInstanceID());
-    invocation.Invoke(nullptr);
+    // The per-frame call: what a script invocation of a method without arguments does (the exception
+    // caught, handed back and logged with this behaviour as context), without building the record.
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingMethodInvoke(method, GetInstance(), nullptr, nullptr, 0, &exception, false);
+    if (exception != nullptr)
+        ScriptingLogException(exception, GetInstanceID(), nullptr, true);
 }
 
 void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
