@@ -211,6 +211,33 @@ TEST_F(MonoBehaviourLifecycle, DestroyInsideOnDestroyIsRefusedWhenSameObject)
     EXPECT_EQ(std::count(Record::s_Events.begin(), Record::s_Events.end(), "F1 Twice:OnDestroy"), 1);
 }
 
+TEST_F(MonoBehaviourLifecycle, ScriptObjectHostGetsAwakeOnEnableThenOnDisableOnDestroyOnly)
+{
+    ::MonoBehaviour* host = Object::Produce<::MonoBehaviour>();
+    host->Reset();
+    host->SetName("Settings asset");
+    host->GetManagedRef().SetScriptClass(*host, Settings::StaticClass());
+    ASSERT_NE(host->GetInstance(), nullptr);
+    EXPECT_TRUE(host->HostsScriptObject());
+    host->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    RunFrame();
+    DestroyObjectHighLevel(host);
+    EXPECT_THAT(Record::s_Events, ElementsAre("F1 Settings asset:Awake", "F1 Settings asset:OnEnable",
+                                              "F2 Settings asset:OnDisable", "F2 Settings asset:OnDestroy"));
+}
+
+TEST_F(MonoBehaviourLifecycle, BehaviourOnAGameObjectRefusesAScriptableObjectScript)
+{
+    ::MonoBehaviour* behaviour = AddScript<Probe>(*MakeGameObject("Host"));
+    MonoScript* settings = MonoScript::CreateScriptForClass(Settings::StaticClass());
+    behaviour->SetScript(settings);
+    EXPECT_EQ(behaviour->GetManagedRef().GetScriptInstanceID(), 0);
+    core::string error;
+    EXPECT_EQ(AddComponent(*MakeGameObject("Other"), ::MonoBehaviour::GetTypeStatic(), Settings::StaticClass(), &error),
+              nullptr);
+    EXPECT_NE(error.find("ScriptableObject"), core::string::npos);
+}
+
 TEST_F(MonoBehaviourLifecycle, TwoBehavioursOfOneClassShareOneCacheAndFreeIt)
 {
     MonoBehaviour* first = AddScript<Probe>(*MakeGameObject("One"));

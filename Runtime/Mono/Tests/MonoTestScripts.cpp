@@ -184,4 +184,9 @@ Ref<IEnumerator> Receiver::OnRoutine(int32_t value)
     co_yield nullptr;
     Record::Add(this, "OnRoutine resumed");
 }
+void Settings::Awake() { Record::Add(this, "Awake"); }
+void Settings::OnEnable() { Record::Add(this, "OnEnable"); }
+void Settings::Update() { Record::Add(this, "Update"); }
+void Settings::OnDisable() { Record::Add(this, "OnDisable"); }
+void Settings::OnDestroy() { Record::Add(this, "OnDestroy"); }
 } // namespace MonoTests

@@ -5,6 +5,7 @@
 // (Tests/Generated/MonoTestScripts.cpp).
 #include "ScriptAPI/AsyncOperation.h"
 #include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/ScriptableObject.h"
 #include "ScriptAPI/YieldInstruction.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -154,6 +155,19 @@ public:
     void OnPreRender();
     void DestroyOnPing(int32_t value);
     Ref<IEnumerator> OnRoutine(int32_t value);
+};
+
+// A script object hosted without a game object: Awake, OnEnable, OnDisable and OnDestroy only.
+class Settings : public QuarnEngine::ScriptableObject
+{
+    SCRIPT_CLASS(Settings, QuarnEngine::ScriptableObject)
+
+private:
+    void Awake();
+    void OnEnable();
+    void Update();
+    void OnDisable();
+    void OnDestroy();
 };
 
 // Registers the module (after the core module).

@@ -84,6 +84,13 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::Receiver::OnPreRender>("OnPreRender")
             .Method<&::MonoTests::Receiver::DestroyOnPing>("DestroyOnPing")
             .Method<&::MonoTests::Receiver::OnRoutine>("OnRoutine");
+        DefineClass<::MonoTests::Settings>(image, "MonoTests", "Settings")
+            .Constructor()
+            .Method<&::MonoTests::Settings::Awake>("Awake", kMethodPrivate)
+            .Method<&::MonoTests::Settings::OnEnable>("OnEnable", kMethodPrivate)
+            .Method<&::MonoTests::Settings::Update>("Update", kMethodPrivate)
+            .Method<&::MonoTests::Settings::OnDisable>("OnDisable", kMethodPrivate)
+            .Method<&::MonoTests::Settings::OnDestroy>("OnDestroy", kMethodPrivate);
     }
 };
 
