@@ -7,6 +7,9 @@
 // Threads: main thread; no locks.
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace LazyScriptCache
 {
 // The instance method of that name (any parameter count) on the class or its bases; null when none.
