@@ -34,10 +34,10 @@ void SetScriptTransferCacheBuilder(ScriptTransferCacheBuilder builder)
 
 MonoManager* GetMonoManagerPtr()
 {
-    return DynamicObjectCast<MonoManager>(GetManagerFromContext(kMonoManagerSlot));
+    return DynamicObjectCast<MonoManager>(GetManagerPtrFromContext(kMonoManagerSlot));
 }
 
-MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode)
 {
 }
 

@@ -4,7 +4,8 @@
 // tables, hook script stack traces into the log, build the script-field transfer caches, announce that
 // scripts are loaded); it lists the script assets of the loaded classes and finds them by class.
 //
-// The scripting state itself (assemblies, images, the class lookup) is the ScriptingManager part.
+// The scripting state itself (assemblies, images, the class lookup, the native type to script class
+// map) is the ScriptingManager part.
 //
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
@@ -23,9 +24,9 @@ struct MonoScriptSet
     dynamic_array<PPtr<MonoScript>> scripts{kMemScriptManager};
 };
 
-class MonoManager final : public GlobalGameManager, public ScriptingManager
+class MonoManager final : public ScriptingManager
 {
-    QUARN_DECLARE_OBJECT(MonoManager, GlobalGameManager)
+    QUARN_DECLARE_OBJECT(MonoManager, ScriptingManager)
     // Version 3: m_Scripts ("set" of "PPtr<MonoScript>"), m_AssemblyNames ("vector" of "string"),
     // m_AssemblyTypes ("vector" of "int").
     QUARN_DECLARE_TRANSFER_ENTRIES
