@@ -27,6 +27,8 @@
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -297,6 +299,21 @@ bool StartBatchDeletion(const StartupOptions&)
     return true;
 }
 
+// The screen manager exists before graphics: the view reports its size to it from the first
+// layout, and the input code flips simulated mouse positions by its height.
+bool StartScreenManager(const StartupOptions&)
+{
+    CreateScreenManager();
+    SetScreenHeightSource(&GetScreenHeightForInputFromScreenManager);
+    return true;
+}
+
+void StopScreenManager()
+{
+    SetScreenHeightSource(nullptr);
+    DestroyScreenManager();
+}
+
 bool StartEngineGraphics(const StartupOptions&)
 {
     return InitializeEngineGraphics();
@@ -341,6 +358,7 @@ const Step kSteps[] = {
     {"player loop", StartupStage::EngineNoGraphics, &RegisterPlayerLoop, &FreePlayerLoops},
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
     {"batch deletion", StartupStage::EngineNoGraphics, &StartBatchDeletion, &StopBatchDeleteThread},
+    {"screen manager", StartupStage::EngineNoGraphics, &StartScreenManager, &StopScreenManager},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
     {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
