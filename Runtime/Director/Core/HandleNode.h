@@ -40,5 +40,7 @@ template <class Tag> struct DirectorHandle
 
 struct PlayableHandleTag;
 struct PlayableGraphHandleTag;
+struct PlayableOutputHandleTag;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
+using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/ScriptPlayableOutput.h"
 
 namespace PlayableGraphCpp
 {
@@ -26,7 +27,8 @@ void Forget(PlayableGraph* graph)
 } // namespace PlayableGraphCpp
 
 PlayableGraph::PlayableGraph(const char* name)
-    : m_Name(name != nullptr ? name : "", kMemDirector), m_Playables(kMemDirector), m_PendingDestructions(kMemDirector)
+    : m_Name(name != nullptr ? name : "", kMemDirector), m_Playables(kMemDirector), m_PendingDestructions(kMemDirector),
+      m_Outputs(kMemDirector)
 {
 }
 
@@ -85,6 +87,8 @@ void PlayableGraph::DestroySubgraph(PlayableHandle handle)
 
 void PlayableGraph::FlushDestroyedPlayables()
 {
+    for (PlayableOutput* output : m_Outputs)
+        output->ValidateSource();
     dynamic_array<PlayableHandle> pending(kMemDirector);
     pending.swap(m_PendingDestructions);
     for (const PlayableHandle& handle : pending)
@@ -104,6 +108,18 @@ void PlayableGraph::FlushDestroyedPlayables()
         --m_PlayableCount;
         QUARN_DELETE(playable, kMemDirector);
     }
+}
+
+bool PlayableGraph::Connect(Playable* source, int32_t sourcePort, Playable* destination, int32_t destinationPort)
+{
+    return Playable::Connect(source, sourcePort, destination, destinationPort);
+}
+
+ScriptPlayableOutput* PlayableGraph::CreateScriptOutput(const char*)
+{
+    ScriptPlayableOutput* output = QUARN_NEW_ARGS(ScriptPlayableOutput, kMemDirector, *this);
+    m_Outputs.push_back(output);
+    return output;
 }
 
 void PlayableGraph::Play()
@@ -147,6 +163,12 @@ void PlayableGraph::Teardown()
             DestroyPlayable(playable->GetHandle());
     }
     FlushDestroyedPlayables();
+    for (PlayableOutput* output : m_Outputs)
+    {
+        output->Destroy();
+        QUARN_DELETE(output, kMemDirector);
+    }
+    m_Outputs.clear();
     if (m_HandleNode != nullptr)
     {
         ReleaseHandleNode(m_HandleNode);
@@ -179,6 +201,40 @@ Playable* ResolvePlayable(PlayableHandle handle)
 {
     Playable* playable = static_cast<Playable*>(handle.GetTarget());
     return playable != nullptr && !playable->IsDestroyed() ? playable : nullptr;
+}
+
+PlayableOutput* ResolvePlayableOutput(PlayableOutputHandle handle)
+{
+    return static_cast<PlayableOutput*>(handle.GetTarget());
+}
+
+DirectorHandleCheck CheckPlayableGraphHandle(PlayableGraphHandle handle)
+{
+    if (handle.IsValid())
+        return DirectorHandleCheck::kPasses;
+    return handle.IsNull() ? DirectorHandleCheck::kNull : DirectorHandleCheck::kInvalid;
+}
+
+DirectorHandleCheck CheckPlayableOutputHandle(PlayableOutputHandle handle)
+{
+    if (handle.IsValid())
+        return DirectorHandleCheck::kPasses;
+    return handle.IsNull() ? DirectorHandleCheck::kNull : DirectorHandleCheck::kInvalid;
+}
+
+DirectorHandleCheck CheckPlayableHandle(PlayableHandle handle, bool nullAllowed)
+{
+    if (handle.IsValid())
+        return DirectorHandleCheck::kPasses;
+    if (handle.IsNull())
+        return nullAllowed ? DirectorHandleCheck::kPasses : DirectorHandleCheck::kNull;
+    return DirectorHandleCheck::kInvalid;
+}
+
+bool IsPlayableInGraph(const PlayableGraph& graph, PlayableHandle handle)
+{
+    const Playable* playable = static_cast<const Playable*>(handle.GetTarget());
+    return playable != nullptr && &playable->GetGraph() == &graph;
 }
 
 uint32_t GetPlayableGraphCount()

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class Playable;
+class PlayableOutput;
+class ScriptPlayableOutput;
 
 // Clocks a graph may follow.
 constexpr int32_t kDirectorUpdateDSPClock = 0;
@@ -48,7 +50,16 @@ public:
     void DestroyPlayable(PlayableHandle handle);
     // The playable and, depth first, every input feeding it.
     void DestroySubgraph(PlayableHandle handle);
+    // Outputs drop sources that died, then the marked playables are deleted.
     void FlushDestroyedPlayables();
+    // Source (or none) at its output port into the destination's input; false, changing nothing,
+    // when either side refuses.
+    bool Connect(Playable* source, int32_t sourcePort, Playable* destination, int32_t destinationPort);
+
+    // Outputs carry no name; the one given is for the caller's messages only.
+    ScriptPlayableOutput* CreateScriptOutput(const char* name);
+    uint32_t GetOutputCount() const { return static_cast<uint32_t>(m_Outputs.size()); }
+    PlayableOutput* GetOutput(uint32_t index) const { return m_Outputs[index]; }
     uint32_t GetPendingDestructionCount() const { return static_cast<uint32_t>(m_PendingDestructions.size()); }
 
     // Every connection change, creation, destruction and source change.
@@ -81,6 +92,7 @@ private:
     double m_LastDelta = 0.0;
     dynamic_array<Playable*> m_Playables; // creation order
     dynamic_array<PlayableHandle> m_PendingDestructions;
+    dynamic_array<PlayableOutput*> m_Outputs; // creation order
     uint8_t m_Flags = kGraphThreadSafe | kGraphChanged;
 };
 
@@ -92,6 +104,22 @@ void DestroyPlayableGraph(PlayableGraphHandle handle);
 PlayableGraph* ResolvePlayableGraph(PlayableGraphHandle handle);
 // Null for a dead or null handle, and for a playable waiting for destruction.
 Playable* ResolvePlayable(PlayableHandle handle);
+PlayableOutput* ResolvePlayableOutput(PlayableOutputHandle handle);
 uint32_t GetPlayableGraphCount();
+
+// What the script API checks before it touches a node: a live handle passes; the null handle and
+// a dead one fail differently (the script side raises a different exception for each).
+enum class DirectorHandleCheck
+{
+    kPasses,
+    kNull,
+    kInvalid,
+};
+DirectorHandleCheck CheckPlayableGraphHandle(PlayableGraphHandle handle);
+DirectorHandleCheck CheckPlayableOutputHandle(PlayableOutputHandle handle);
+// With nullAllowed the null handle passes (an absent source or input).
+DirectorHandleCheck CheckPlayableHandle(PlayableHandle handle, bool nullAllowed);
+// Whether a live playable handle names a playable of the graph.
+bool IsPlayableInGraph(const PlayableGraph& graph, PlayableHandle handle);
 // Shutdown: every graph still alive, then the pooled handle nodes.
 void DestroyAllPlayableGraphs();
