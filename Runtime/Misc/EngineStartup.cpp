@@ -27,7 +27,9 @@
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
@@ -312,6 +314,14 @@ void StopScreenManager()
 {
     SetScreenHeightSource(nullptr);
     DestroyScreenManager();
+    // A later start-up in the same process begins from the state the view has not reported yet.
+    ResetScreenState();
+}
+
+// Graphs scripts leave behind are torn down at shutdown, and the pooled handle nodes freed.
+bool StartPlayableGraphs(const StartupOptions&)
+{
+    return true;
 }
 
 bool StartEngineGraphics(const StartupOptions&)
@@ -359,6 +369,7 @@ const Step kSteps[] = {
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
     {"batch deletion", StartupStage::EngineNoGraphics, &StartBatchDeletion, &StopBatchDeleteThread},
     {"screen manager", StartupStage::EngineNoGraphics, &StartScreenManager, &StopScreenManager},
+    {"playable graphs", StartupStage::EngineNoGraphics, &StartPlayableGraphs, &DestroyAllPlayableGraphs},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
     {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
