@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -45,6 +46,9 @@ void CameraTest::TearDown()
     for (GameObject* gameObject : m_Made)
         DestroyObjectHighLevel(gameObject);
     m_Made.clear();
+    for (Camera* camera : m_Loose)
+        DestroySingleObject(camera);
+    m_Loose.clear();
     SetCameraScreenSizeSource(m_PreviousSource);
 }
 
@@ -59,4 +63,12 @@ Camera& CameraTest::MakeCamera(const char* name, const Vector3f& position, const
 GameObject& CameraTest::GameObjectOf(Camera& camera)
 {
     return camera.GetGameObject();
+}
+
+Camera& CameraTest::MakeLooseCamera()
+{
+    Camera* camera = Object::Produce<Camera>(0, kMemBaseObject, ObjectCreationMode::Default);
+    camera->Reset();
+    m_Loose.push_back(camera);
+    return *camera;
 }

@@ -22,8 +22,11 @@ protected:
     Camera& MakeCamera(const char* name, const Vector3f& position = Vector3f(0, 0, 0),
                        const Quaternionf& rotation = Quaternionf(0, 0, 0, 1));
     GameObject& GameObjectOf(Camera& camera);
+    // A reset camera on no game object, for reading stored data into (destroyed after the test).
+    Camera& MakeLooseCamera();
 
     std::vector<GameObject*> m_Made;
+    std::vector<Camera*> m_Loose;
     LogCapture m_Log;
     CameraScreenSizeSource m_PreviousSource = nullptr;
 };

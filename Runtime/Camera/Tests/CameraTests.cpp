@@ -127,7 +127,8 @@ TEST_F(CameraTest, CopyFromLogsAndChangesNothingWhenTheSourceIsNull)
 
 TEST_F(CameraTest, StoredFieldsRoundTripWhenWrittenAndRead)
 {
-    Camera& source = MakeCamera("Source");
+    // Cameras on no game object: a read takes the stored game object reference too.
+    Camera& source = MakeLooseCamera();
     source.SetClearFlags(kCameraClearSolidColor);
     source.SetBackgroundColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
     source.SetGateFit(kGateFitFill);
@@ -147,7 +148,7 @@ TEST_F(CameraTest, StoredFieldsRoundTripWhenWrittenAndRead)
     ByteBuffer bytes(kMemTempAlloc);
     WriteObject(source, bytes);
 
-    Camera& target = MakeCamera("Target");
+    Camera& target = MakeLooseCamera();
     EXPECT_EQ(ReadObject(target, bytes), bytes.size());
     EXPECT_EQ(target.GetClearFlags(), static_cast<uint32_t>(kCameraClearSolidColor));
     EXPECT_FLOAT_EQ(target.GetBackgroundColor().b, 0.3f);
@@ -208,7 +209,7 @@ TEST_F(CameraTest, TypeTreeListsTheFieldsInStoredOrderWithTheirMarks)
 
 TEST_F(CameraTest, ConvertingReadTakesTheOldOrthographicNameWhenStoredUnderIt)
 {
-    Camera& source = MakeCamera("Source");
+    Camera& source = MakeLooseCamera();
     source.SetOrthographic(true);
     source.SetOrthographicSize(3.0f);
     TypeTree stored(kMemTempAlloc);
@@ -225,7 +226,7 @@ TEST_F(CameraTest, ConvertingReadTakesTheOldOrthographicNameWhenStoredUnderIt)
             renamed = true;
         }
     ASSERT_TRUE(renamed);
-    Camera& target = MakeCamera("Target");
+    Camera& target = MakeLooseCamera();
     SafeReadObject(target, stored, bytes);
     EXPECT_TRUE(target.GetOrthographic());
     EXPECT_FLOAT_EQ(target.GetOrthographicSize(), 3.0f);
