@@ -69,23 +69,37 @@ template <class TransferFunction> void CameraLayerMask::Transfer(TransferFunctio
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
-    if (CameraCpp::s_AllCameras != nullptr)
-        CameraCpp::s_AllCameras->push_back(this);
+    // A camera built by a loading thread joins the main thread's list when it is awoken.
+    if (mode != ObjectCreationMode::FromNonMainThread)
+        JoinAllCameras();
 }
 
 Camera::~Camera()
 {
     // A camera that skipped its clean-up (never fully made) must not stay listed.
-    if (CameraCpp::s_AllCameras != nullptr)
+    LeaveAllCameras();
+}
+
+void Camera::JoinAllCameras()
+{
+    if (CameraCpp::s_AllCameras == nullptr || m_InAllCameras)
+        return;
+    CameraCpp::s_AllCameras->push_back(this);
+    m_InAllCameras = true;
+}
+
+void Camera::LeaveAllCameras()
+{
+    if (CameraCpp::s_AllCameras == nullptr || !m_InAllCameras)
+        return;
+    dynamic_array<Camera*>& all = *CameraCpp::s_AllCameras;
+    auto at = std::find(all.begin(), all.end(), this);
+    if (at != all.end())
     {
-        dynamic_array<Camera*>& all = *CameraCpp::s_AllCameras;
-        auto at = std::find(all.begin(), all.end(), this);
-        if (at != all.end())
-        {
-            *at = all.back();
-            all.pop_back();
-        }
+        *at = all.back();
+        all.pop_back();
     }
+    m_InAllCameras = false;
 }
 
 void Camera::InitializeClass()
@@ -108,16 +122,7 @@ const dynamic_array<Camera*>* Camera::GetAllCamerasList()
 
 void Camera::PreDestroyCleanup()
 {
-    if (CameraCpp::s_AllCameras != nullptr)
-    {
-        dynamic_array<Camera*>& all = *CameraCpp::s_AllCameras;
-        auto at = std::find(all.begin(), all.end(), this);
-        if (at != all.end())
-        {
-            *at = all.back();
-            all.pop_back();
-        }
-    }
+    LeaveAllCameras();
     Super::PreDestroyCleanup();
 }
 
@@ -181,6 +186,7 @@ void Camera::CheckConsistency()
 
 void Camera::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    JoinAllCameras();
     Super::AwakeFromLoad(mode);
     // A loaded camera already registered is sorted again by its loaded depth.
     if ((static_cast<uint32_t>(mode) & 1u) == 0 && IsAddedToManager())

@@ -269,6 +269,8 @@ private:
     };
 
     void SetDirty();
+    void JoinAllCameras();
+    void LeaveAllCameras();
     void UpdatePhysicalDerivedValues();
     void SetFieldOfViewFromFocalLength();
     void BuildImplicitProjection(Matrix4x4f& out) const;
@@ -284,6 +286,7 @@ private:
     // Position of the last registration (velocity is measured per render, which does not exist yet).
     Vector3f m_LastPosition{0.0f, 0.0f, 0.0f};
     Vector3f m_Velocity{0.0f, 0.0f, 0.0f};
+    bool m_InAllCameras = false;
 };
 
 // Among the game objects tagged "MainCamera" (list order), the first whose first Camera is

@@ -58,6 +58,12 @@ bool HasOffDiagonal3x3(const Matrix4x4f& m)
     return false;
 }
 
+// A coordinate as a fraction of a span; 0 for an empty span, so no infinity reaches game code.
+float Fraction(float offset, float span)
+{
+    return span != 0.0f ? offset / span : 0.0f;
+}
+
 float Length3(float x, float y, float z)
 {
     return std::sqrt(x * x + y * y + z * z);
@@ -364,7 +370,8 @@ Vector3f Camera::ViewportToScreenPoint(const Vector3f& point) const
 Vector3f Camera::ScreenToViewportPoint(const Vector3f& point) const
 {
     const Rectf rect = GetPixelRect();
-    return Vector3f((point.x - rect.x) / rect.width, (point.y - rect.y) / rect.height, point.z);
+    return Vector3f(CameraProjectionCpp::Fraction(point.x - rect.x, rect.width),
+                    CameraProjectionCpp::Fraction(point.y - rect.y, rect.height), point.z);
 }
 
 Vector3f Camera::WorldToScreenPoint(const Vector3f& point, CameraEye) const
@@ -387,7 +394,8 @@ Vector3f Camera::WorldToViewportPoint(const Vector3f& point, CameraEye eye) cons
 {
     const Rectf rect = GetRoundedPixelRect();
     const Vector3f screen = WorldToScreenPoint(point, eye);
-    return Vector3f((screen.x - rect.x) / rect.width, (screen.y - rect.y) / rect.height, screen.z);
+    return Vector3f(CameraProjectionCpp::Fraction(screen.x - rect.x, rect.width),
+                    CameraProjectionCpp::Fraction(screen.y - rect.y, rect.height), screen.z);
 }
 
 CameraRay Camera::ScreenPointToRay(const Vector2f& point, CameraEye) const

@@ -212,6 +212,9 @@ TEST_F(CameraTest, ConversionsFailSafelyWhenThereIsNoScreen)
     ExpectNear(ray.direction, Vector3f(0, 0, 1));
     // An empty rect has no positive component: the ray fails silently.
     EXPECT_FALSE(m_Log.HasEntryContaining("out of view frustum"));
+    // Viewport fractions of an empty rect are 0, not infinities.
+    ExpectNear(camera.ScreenToViewportPoint(Vector3f(10, 10, 5)), Vector3f(0, 0, 5));
+    ExpectNear(camera.WorldToViewportPoint(Vector3f(1, 2, 13)), Vector3f(0, 0, 10));
 }
 
 TEST_F(CameraTest, ConversionsFailWithTheRectWhenTheViewCannotBeInverted)

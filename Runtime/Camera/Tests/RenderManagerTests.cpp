@@ -111,3 +111,15 @@ TEST_F(CameraTest, MainCameraIsTheFirstEnabledCameraTaggedMainCameraWhenLookedUp
     disabled.SetEnabled(true);
     EXPECT_EQ(FindMainCamera(), &disabled);
 }
+
+TEST_F(CameraTest, ACameraBuiltByALoadingThreadJoinsAllCamerasWhenAwoken)
+{
+    const size_t before = Camera::GetAllCamerasList()->size();
+    Camera* camera = Object::Produce<Camera>(0, kMemBaseObject, ObjectCreationMode::FromNonMainThread);
+    m_Loose.push_back(camera);
+    EXPECT_EQ(Camera::GetAllCamerasList()->size(), before);
+    camera->Reset();
+    camera->AwakeFromLoad(AwakeFromLoadMode::Default);
+    camera->AwakeFromLoad(AwakeFromLoadMode::Default); // listed once
+    EXPECT_EQ(Camera::GetAllCamerasList()->size(), before + 1);
+}
