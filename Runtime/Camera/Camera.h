@@ -210,6 +210,27 @@ public:
     CameraRay ScreenPointToRay(const Vector2f& point, CameraEye eye = kCameraEyeMono) const;
     CameraRay ViewportPointToRay(const Vector2f& point, CameraEye eye = kCameraEyeMono) const;
 
+    // Render-loop conversions. A viewport point (x, y in [0, 1], z the distance) to camera space
+    // through the inverse projection ((0, 0) in x and y when it cannot be inverted); z stays.
+    Vector3f ViewportToCameraPoint(const Vector3f& point, CameraEye eye = kCameraEyeMono) const;
+    // The corners of a normalized rect at `distance` in camera space, in the order bottom-left,
+    // top-left, top-right, bottom-right ((0, 0, 0) for a corner that cannot be unprojected).
+    void GetFrustumCorners(const Rectf& viewport, float distance, CameraEye eye, Vector3f (&corners)[4]) const;
+
+    // The matrices and their modes, saved around a render that replaces them.
+    struct MatrixState
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Matrix4x4f skyboxProjection;
+        bool implicitWorldToCamera;
+        int32_t projectionMatrixMode;
+        bool implicitSkyboxProjection;
+    };
+    MatrixState SaveMatrixState() const;
+    // Writes the saved matrices back and marks both projections dirty.
+    void RestoreMatrixState(const MatrixState& state);
+
     // The other camera's transform, layer and whole copiable state; null logs an error.
     void CopyFrom(const Camera* other);
 

@@ -425,3 +425,66 @@ CameraRay Camera::ViewportPointToRay(const Vector2f& point, CameraEye eye) const
     const Vector3f screen = ViewportToScreenPoint(Vector3f(point.x, point.y, 0.0f));
     return ScreenPointToRay(Vector2f(screen.x, screen.y), eye);
 }
+
+Vector3f Camera::ViewportToCameraPoint(const Vector3f& point, CameraEye) const
+{
+    Matrix4x4f inverse;
+    InvertMatrix4x4Full(GetProjectionMatrix(), &inverse);
+    const float x = 2.0f * point.x - 1.0f;
+    const float y = 2.0f * point.y - 1.0f;
+    const float z = 2.0f * (point.z - m_State.nearClip) / m_State.farClip - 1.0f;
+    const Vector4f clip(x, y, z, 1.0f);
+    const float w = inverse.Get(3, 0) * clip.x + inverse.Get(3, 1) * clip.y + inverse.Get(3, 2) * clip.z + inverse.Get(3, 3);
+    if (std::fabs(w) <= CameraProjectionCpp::kSingularW)
+        return Vector3f(0.0f, 0.0f, point.z);
+    const float cx = inverse.Get(0, 0) * clip.x + inverse.Get(0, 1) * clip.y + inverse.Get(0, 2) * clip.z + inverse.Get(0, 3);
+    const float cy = inverse.Get(1, 0) * clip.x + inverse.Get(1, 1) * clip.y + inverse.Get(1, 2) * clip.z + inverse.Get(1, 3);
+    return Vector3f(cx / w, cy / w, point.z);
+}
+
+void Camera::GetFrustumCorners(const Rectf& viewport, float distance, CameraEye, Vector3f (&corners)[4]) const
+{
+    Matrix4x4f inverse;
+    InvertMatrix4x4Full(GetProjectionMatrix(), &inverse);
+    const Vector2f at[4] = {Vector2f(viewport.x, viewport.y), Vector2f(viewport.x, viewport.y + viewport.height),
+                            Vector2f(viewport.x + viewport.width, viewport.y + viewport.height),
+                            Vector2f(viewport.x + viewport.width, viewport.y)};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector4f clip(2.0f * at[i].x - 1.0f, 2.0f * at[i].y - 1.0f, CameraProjectionCpp::kUnprojectDepth, 1.0f);
+        const float w = inverse.Get(3, 0) * clip.x + inverse.Get(3, 1) * clip.y + inverse.Get(3, 2) * clip.z + inverse.Get(3, 3);
+        if (std::fabs(w) <= CameraProjectionCpp::kSingularW)
+        {
+            corners[i] = Vector3f(0.0f, 0.0f, 0.0f);
+            continue;
+        }
+        Vector3f corner((inverse.Get(0, 0) * clip.x + inverse.Get(0, 1) * clip.y + inverse.Get(0, 2) * clip.z + inverse.Get(0, 3)) / w,
+                        (inverse.Get(1, 0) * clip.x + inverse.Get(1, 1) * clip.y + inverse.Get(1, 2) * clip.z + inverse.Get(1, 3)) / w,
+                        -(inverse.Get(2, 0) * clip.x + inverse.Get(2, 1) * clip.y + inverse.Get(2, 2) * clip.z + inverse.Get(2, 3)) / w);
+        // Scaled along its own direction so that it lies at the distance.
+        corners[i] = corner.z != 0.0f ? corner * (distance / corner.z) : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+}
+
+Camera::MatrixState Camera::SaveMatrixState() const
+{
+    MatrixState state;
+    state.worldToCamera = GetWorldToCameraMatrix();
+    state.projection = GetProjectionMatrix();
+    state.skyboxProjection = m_State.skyboxProjection;
+    state.implicitWorldToCamera = m_State.implicitWorldToCamera;
+    state.projectionMatrixMode = m_State.projectionMatrixMode;
+    state.implicitSkyboxProjection = m_State.implicitSkyboxProjection;
+    return state;
+}
+
+void Camera::RestoreMatrixState(const MatrixState& state)
+{
+    m_State.worldToCamera = state.worldToCamera;
+    m_State.projection = state.projection;
+    m_State.skyboxProjection = state.skyboxProjection;
+    m_State.implicitWorldToCamera = state.implicitWorldToCamera;
+    m_State.projectionMatrixMode = state.projectionMatrixMode;
+    m_State.implicitSkyboxProjection = state.implicitSkyboxProjection;
+    SetDirty();
+}

@@ -291,3 +291,40 @@ TEST_F(CameraTest, FrustumSizeFollowsTheProjectionWhenMeasuredAtADistance)
     EXPECT_NEAR(size.y, 10.0f, 1e-5f);
     EXPECT_NEAR(size.x, 10.0f * 4.0f / 3.0f, 1e-4f);
 }
+
+TEST_F(CameraTest, RenderLoopConversionsGiveCameraSpacePointsWhenAsked)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetFieldOfView(90.0f);
+    camera.SetAspect(2.0f);
+    Vector3f corners[4];
+    camera.GetFrustumCorners(Rectf(0, 0, 1, 1), 10.0f, kCameraEyeMono, corners);
+    // At distance 10 with 90 degrees and 2:1, the view is 40 wide and 20 high.
+    ExpectNear(corners[0], Vector3f(-20, -10, 10));
+    ExpectNear(corners[1], Vector3f(-20, 10, 10));
+    ExpectNear(corners[2], Vector3f(20, 10, 10));
+    ExpectNear(corners[3], Vector3f(20, -10, 10));
+    camera.GetFrustumCorners(Rectf(0.5f, 0.5f, 0.5f, 0.5f), 2.0f, kCameraEyeMono, corners);
+    ExpectNear(corners[0], Vector3f(0, 0, 2));
+    ExpectNear(corners[2], Vector3f(4, 2, 2));
+
+    const Vector3f centre = camera.ViewportToCameraPoint(Vector3f(0.5f, 0.5f, 7.0f));
+    EXPECT_NEAR(centre.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
+    EXPECT_EQ(centre.z, 7.0f);
+}
+
+TEST_F(CameraTest, RestoredMatrixStateUndoesAReplacementWhenRestored)
+{
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, 4));
+    const Camera::MatrixState saved = camera.SaveMatrixState();
+    Matrix4x4f other;
+    other.SetOrtho(-1, 1, -1, 1, 0, 10);
+    camera.SetProjectionMatrix(other);
+    camera.SetWorldToCameraMatrix(Matrix4x4f::Identity);
+    camera.RestoreMatrixState(saved);
+    EXPECT_EQ(camera.GetProjectionMatrixMode(), kCameraProjectionImplicit);
+    EXPECT_TRUE(camera.IsWorldToCameraImplicit());
+    EXPECT_TRUE(camera.GetProjectionMatrix().IsPerspective());
+    ExpectNear(camera.GetCameraToWorldMatrix().GetPosition(), Vector3f(0, 0, 4));
+}
