@@ -159,10 +159,41 @@ void Camera::Reset()
     SetDirty();
 }
 
+namespace CameraCpp
+{
+// Stored data may carry NaN or infinities, which would poison every matrix and pixel rect: such a
+// value goes back to its default.
+void RepairNonFinite(float& value, float fallback)
+{
+    if (!std::isfinite(value))
+        value = fallback;
+}
+} // namespace CameraCpp
+
 void Camera::CheckConsistency()
 {
     Super::CheckConsistency();
     CopiableState& s = m_State;
+    {
+        using CameraCpp::RepairNonFinite;
+        const CopiableState d;
+        RepairNonFinite(s.nearClip, d.nearClip);
+        RepairNonFinite(s.farClip, d.farClip);
+        RepairNonFinite(s.fieldOfView, d.fieldOfView);
+        RepairNonFinite(s.orthographicSize, d.orthographicSize);
+        RepairNonFinite(s.depth, d.depth);
+        RepairNonFinite(s.focalLength, d.focalLength);
+        RepairNonFinite(s.sensorSize.x, d.sensorSize.x);
+        RepairNonFinite(s.sensorSize.y, d.sensorSize.y);
+        RepairNonFinite(s.lensShift.x, d.lensShift.x);
+        RepairNonFinite(s.lensShift.y, d.lensShift.y);
+        RepairNonFinite(s.normalizedViewPortRect.x, d.normalizedViewPortRect.x);
+        RepairNonFinite(s.normalizedViewPortRect.y, d.normalizedViewPortRect.y);
+        RepairNonFinite(s.normalizedViewPortRect.width, d.normalizedViewPortRect.width);
+        RepairNonFinite(s.normalizedViewPortRect.height, d.normalizedViewPortRect.height);
+        RepairNonFinite(s.stereoConvergence, d.stereoConvergence);
+        RepairNonFinite(s.stereoSeparation, d.stereoSeparation);
+    }
     s.renderingPath = std::clamp(s.renderingPath, -1, 3);
     if (!s.orthographic && s.nearClip < 0.01f)
         s.nearClip = 0.01f;

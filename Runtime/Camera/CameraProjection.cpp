@@ -64,6 +64,18 @@ float Fraction(float offset, float span)
     return span != 0.0f ? offset / span : 0.0f;
 }
 
+// A pixel coordinate as a whole number for messages; 0 when it has none.
+int PixelInt(float value)
+{
+    return std::isfinite(value) && std::fabs(value) < 2e9f ? static_cast<int>(value) : 0;
+}
+
+// Non-finite values give an empty rect rather than NaN pixels.
+float Finite(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+
 float Length3(float x, float y, float z)
 {
     return std::sqrt(x * x + y * y + z * z);
@@ -288,15 +300,19 @@ bool Camera::IsValidToRender() const
 
 Rectf Camera::GetPixelRect() const
 {
-    const Vector2f screen = GetCameraScreenSize();
-    const Rectf& n = m_State.normalizedViewPortRect;
+    using CameraProjectionCpp::Finite;
+    const Vector2f screenSize = GetCameraScreenSize();
+    const Vector2f screen(std::max(Finite(screenSize.x), 0.0f), std::max(Finite(screenSize.y), 0.0f));
+    const Rectf n(Finite(m_State.normalizedViewPortRect.x), Finite(m_State.normalizedViewPortRect.y),
+                  Finite(m_State.normalizedViewPortRect.width), Finite(m_State.normalizedViewPortRect.height));
     // The normalized rect scaled to the target, intersected with the target.
     float x0 = n.x * screen.x, y0 = n.y * screen.y;
     float x1 = x0 + n.width * screen.x, y1 = y0 + n.height * screen.y;
-    x0 = std::clamp(x0, 0.0f, screen.x);
-    y0 = std::clamp(y0, 0.0f, screen.y);
-    x1 = std::clamp(x1, 0.0f, screen.x);
-    y1 = std::clamp(y1, 0.0f, screen.y);
+    // Huge fractions overflow to infinities, whose sum may be NaN.
+    x0 = std::clamp(Finite(x0), 0.0f, screen.x);
+    y0 = std::clamp(Finite(y0), 0.0f, screen.y);
+    x1 = std::clamp(Finite(x1), 0.0f, screen.x);
+    y1 = std::clamp(Finite(y1), 0.0f, screen.y);
     return Rectf(x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f));
 }
 
@@ -349,8 +365,8 @@ Vector3f Camera::ScreenToWorldPoint(const Vector3f& point, CameraEye) const
     if (UnprojectScreenPoint(point, rect, world))
         return world;
     ErrorStringObject(Format("Screen position out of view frustum (screen pos %f, %f, %f) (Camera rect %d %d %d %d)",
-                             point.x, point.y, point.z, static_cast<int>(rect.x), static_cast<int>(rect.y),
-                             static_cast<int>(rect.width), static_cast<int>(rect.height))
+                             point.x, point.y, point.z, CameraProjectionCpp::PixelInt(rect.x), CameraProjectionCpp::PixelInt(rect.y),
+                             CameraProjectionCpp::PixelInt(rect.width), CameraProjectionCpp::PixelInt(rect.height))
                           .c_str(),
                       GetInstanceID());
     return Vector3f(0.0f, 0.0f, 0.0f);
@@ -413,8 +429,8 @@ CameraRay Camera::ScreenPointToRay(const Vector2f& point, CameraEye) const
     }
     if (rect.x > 0.0f || rect.y > 0.0f || rect.width > 0.0f || rect.height > 0.0f)
         ErrorStringObject(Format("Screen position out of view frustum (screen pos %f, %f) (Camera rect %d %d %d %d)",
-                                 point.x, point.y, static_cast<int>(rect.x), static_cast<int>(rect.y),
-                                 static_cast<int>(rect.width), static_cast<int>(rect.height))
+                                 point.x, point.y, CameraProjectionCpp::PixelInt(rect.x), CameraProjectionCpp::PixelInt(rect.y),
+                                 CameraProjectionCpp::PixelInt(rect.width), CameraProjectionCpp::PixelInt(rect.height))
                               .c_str(),
                           GetInstanceID());
     return CameraRay{GetPosition(), Vector3f(0.0f, 0.0f, 1.0f)};

@@ -5,7 +5,9 @@
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,28 @@ TEST_F(CameraTest, CheckConsistencyRepairsPlanesPathAndModeWhenOutOfRange)
     EXPECT_EQ(camera.GetRenderingPath(), -1);
     EXPECT_EQ(camera.GetProjectionMatrixMode(), kCameraProjectionImplicit);
     EXPECT_FLOAT_EQ(camera.GetNear(), 0.001f);
+}
+
+TEST_F(CameraTest, NonFiniteValuesGiveEmptyRectsAndAreRepairedWhenChecked)
+{
+    Camera& camera = MakeCamera("Main");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    camera.SetNormalizedViewportRect(Rectf(nan, 0, inf, 1));
+    const Rectf pixels = camera.GetPixelRect();
+    EXPECT_TRUE(std::isfinite(pixels.x) && std::isfinite(pixels.width)) << pixels.x << " " << pixels.width;
+    camera.SetNormalizedViewportRect(Rectf(-1e38f, 0, 1e38f, 1)); // overflows to -inf + inf
+    EXPECT_TRUE(std::isfinite(camera.GetPixelRect().width));
+    camera.ScreenToWorldPoint(Vector3f(nan, inf, 1)); // logs, never converts NaN to an integer
+    camera.SetNear(nan);
+    camera.SetFar(inf);
+    camera.SetFieldOfView(nan);
+    camera.SetNormalizedViewportRect(Rectf(nan, nan, nan, nan));
+    camera.CheckConsistency();
+    EXPECT_FLOAT_EQ(camera.GetNear(), 0.3f);
+    EXPECT_FLOAT_EQ(camera.GetFar(), 1000.0f);
+    EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 60.0f);
+    EXPECT_EQ(camera.GetNormalizedViewportRect(), Rectf(0, 0, 1, 1));
 }
 
 TEST_F(CameraTest, CopyFromTakesTransformLayerAndStateWhenGivenACamera)
