@@ -40,7 +40,7 @@ Vector2f NoScreen()
 }
 CameraScreenSizeSource s_ScreenSizeSource = &NoScreen;
 
-// Type-tree marks of the lens fields and of the fields the animation system leaves alone.
+// Meta flags the stored form gives the lens vectors and five of the scalar fields.
 constexpr FieldMetaFlags kLensFieldFlags = 0x200000;
 constexpr FieldMetaFlags kDetailFieldFlags = 0x800000;
 } // namespace CameraCpp
