@@ -58,6 +58,42 @@ void InitCoreScriptingClasses()
     table->nativeSetClassTypeToNullOnScheduleAttribute =
         GetOptionalScriptingClass(kModule, kUnsafe, "NativeSetClassTypeToNullOnScheduleAttribute");
     table->nativeSetThreadIndexAttribute = GetOptionalScriptingClass(kModule, kUnsafe, "NativeSetThreadIndexAttribute");
+
+    const char* const kEngine = "QuarnEngine";
+    table->object = GetOptionalScriptingClass(kModule, kEngine, "Object");
+    table->monoBehaviour = GetOptionalScriptingClass(kModule, kEngine, "MonoBehaviour");
+    table->scriptableObject = GetOptionalScriptingClass(kModule, kEngine, "ScriptableObject");
+    table->serializeField = GetOptionalScriptingClass(kModule, kEngine, "SerializeField");
+    table->serializePrivateVariables = GetOptionalScriptingClass(kModule, kEngine, "SerializePrivateVariables");
+    table->serializeReference = GetOptionalScriptingClass(kModule, kEngine, "SerializeReference");
+    table->iSerializationCallbackReceiver = GetOptionalScriptingClass(kModule, kEngine, "ISerializationCallbackReceiver");
+    if (table->iSerializationCallbackReceiver != nullptr)
+    {
+        table->iSerializationCallbackReceiverOnBeforeSerialize =
+            GetOptionalScriptingMethod(kModule, kEngine, "ISerializationCallbackReceiver", "OnBeforeSerialize");
+        table->iSerializationCallbackReceiverOnAfterDeserialize =
+            GetOptionalScriptingMethod(kModule, kEngine, "ISerializationCallbackReceiver", "OnAfterDeserialize");
+    }
+    table->vector2 = GetOptionalScriptingClass(kModule, kEngine, "Vector2");
+    table->vector2Int = GetOptionalScriptingClass(kModule, kEngine, "Vector2Int");
+    table->vector3 = GetOptionalScriptingClass(kModule, kEngine, "Vector3");
+    table->vector3Int = GetOptionalScriptingClass(kModule, kEngine, "Vector3Int");
+    table->vector4 = GetOptionalScriptingClass(kModule, kEngine, "Vector4");
+    table->quaternion = GetOptionalScriptingClass(kModule, kEngine, "Quaternion");
+    table->color = GetOptionalScriptingClass(kModule, kEngine, "Color");
+    table->color32 = GetOptionalScriptingClass(kModule, kEngine, "Color32");
+    table->rect = GetOptionalScriptingClass(kModule, kEngine, "Rect");
+    table->rectInt = GetOptionalScriptingClass(kModule, kEngine, "RectInt");
+    table->bounds = GetOptionalScriptingClass(kModule, kEngine, "Bounds");
+    table->boundsInt = GetOptionalScriptingClass(kModule, kEngine, "BoundsInt");
+    table->matrix4x4 = GetOptionalScriptingClass(kModule, kEngine, "Matrix4x4");
+    table->layerMask = GetOptionalScriptingClass(kModule, kEngine, "LayerMask");
+    table->propertyName = GetOptionalScriptingClass(kModule, kEngine, "PropertyName");
+    table->sphericalHarmonicsL2 = GetOptionalScriptingClass(kModule, "QuarnEngine.Rendering", "SphericalHarmonicsL2");
+    table->animationCurve = GetOptionalScriptingClass(kModule, kEngine, "AnimationCurve");
+    table->gradient = GetOptionalScriptingClass(kModule, kEngine, "Gradient");
+    table->rectOffset = GetOptionalScriptingClass(kModule, kEngine, "RectOffset");
+    table->exposedReference = GetOptionalScriptingClass(kModule, kEngine, "ExposedReference`1");
 }
 
 void CleanupCoreScriptingClasses()

@@ -32,6 +32,41 @@ struct CoreScriptingClasses
     ScriptingClassPtr nativeDisableContainerSafetyRestrictionAttribute;
     ScriptingClassPtr nativeSetClassTypeToNullOnScheduleAttribute;
     ScriptingClassPtr nativeSetThreadIndexAttribute;
+
+    // Serialization of script objects (namespace "QuarnEngine" unless noted): the engine-object root
+    // and the component and asset bases at which the walk of a class's fields stops, the markers that
+    // decide which fields are stored, the callback interface with its two methods, the value classes
+    // of the transfer traits rows and the exposed-reference generic. Optional: a missing class is
+    // null and matches no field.
+    ScriptingClassPtr object;
+    ScriptingClassPtr monoBehaviour;
+    ScriptingClassPtr scriptableObject;
+    ScriptingClassPtr serializeField;
+    ScriptingClassPtr serializePrivateVariables;
+    ScriptingClassPtr serializeReference;
+    ScriptingClassPtr iSerializationCallbackReceiver;
+    ScriptingMethodPtr iSerializationCallbackReceiverOnBeforeSerialize;
+    ScriptingMethodPtr iSerializationCallbackReceiverOnAfterDeserialize;
+    ScriptingClassPtr vector2;
+    ScriptingClassPtr vector2Int;
+    ScriptingClassPtr vector3;
+    ScriptingClassPtr vector3Int;
+    ScriptingClassPtr vector4;
+    ScriptingClassPtr quaternion;
+    ScriptingClassPtr color;
+    ScriptingClassPtr color32;
+    ScriptingClassPtr rect;
+    ScriptingClassPtr rectInt;
+    ScriptingClassPtr bounds;
+    ScriptingClassPtr boundsInt;
+    ScriptingClassPtr matrix4x4;
+    ScriptingClassPtr layerMask;
+    ScriptingClassPtr propertyName;
+    ScriptingClassPtr sphericalHarmonicsL2; // "QuarnEngine.Rendering"
+    ScriptingClassPtr animationCurve;
+    ScriptingClassPtr gradient;
+    ScriptingClassPtr rectOffset;
+    ScriptingClassPtr exposedReference; // "ExposedReference`1"
 };
 
 CoreScriptingClasses* GetCoreScriptingClasses();

@@ -16,6 +16,7 @@
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingTraits.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
@@ -65,6 +66,7 @@ void RegisterRuntimeStatics()
     RegisterEndOfFrameCallbackQueue();
     RegisterAssetReferenceStorage();
     RegisterSerializeStatics();
+    RegisterDirectMemoryTransferStatics();
     RegisterInputStatics();
     RegisterScriptJobStatics();
     RegisterManagedTempMemStatics();

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/StackTraceProvider.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
@@ -13,6 +14,15 @@
 namespace ScriptingManagerCpp
 {
 ScriptingManager* s_Manager = nullptr;
+ScriptingAssembliesLoadedHook s_AssembliesLoadedHook = nullptr;
+
+// The layers above build what depends on the loaded classes, then hear that scripting is up.
+void AnnounceAssembliesLoaded()
+{
+    if (s_AssembliesLoadedHook != nullptr)
+        s_AssembliesLoadedHook();
+    GetGlobalCallbacks().didInitializeScripting.Invoke();
+}
 
 // "Folder/QuarnEngine.CoreModule.dll" -> "QuarnEngine.CoreModule".
 std::string_view PlainAssemblyName(std::string_view name)
@@ -64,7 +74,13 @@ void ScriptingManager::RunStartup()
 {
     LoadAssemblies();
     InitializeCommonClasses();
+    ScriptingManagerCpp::AnnounceAssembliesLoaded();
     SetStackTraceProvider(&GetLogMessageStackTrace);
+}
+
+void SetScriptingAssembliesLoadedHook(ScriptingAssembliesLoadedHook hook)
+{
+    ScriptingManagerCpp::s_AssembliesLoadedHook = hook;
 }
 
 void ScriptingManager::LoadAssemblies()

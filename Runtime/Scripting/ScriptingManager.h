@@ -64,5 +64,11 @@ private:
     bool m_IsBeingDestroyed = false;
 };
 
+// Runs in the start-up right after the assemblies are loaded and the class tables rebuilt, before the
+// scripting-initialised callbacks fire: the serialization of script objects builds its transfer traits
+// tables there (it installs the hook at engine start; null removes it). Main thread.
+using ScriptingAssembliesLoadedHook = void (*)();
+void SetScriptingAssembliesLoadedHook(ScriptingAssembliesLoadedHook hook);
+
 // The process's scripting manager; null while there is none.
 ScriptingManager* GetScriptingManagerPtr();

@@ -75,9 +75,22 @@ void RegisterCorlib(Image* corlib)
 
     DefineClass<System::Type>(corlib, "System", "Type");
     DefineClass<System::Attribute>(corlib, "System", "Attribute").Constructor();
+    DefineClass<System::SerializableAttribute>(corlib, "System", "SerializableAttribute").Constructor();
     DefineClass<System::Reflection::MethodInfo>(corlib, "System.Reflection", "MethodInfo");
     System::Delegate::DescribeClass(DefineClass<System::Delegate>(corlib, "System", "Delegate")
                                         .Method<&System::Delegate::GetMethodInfo>("get_Method"));
+    // Delegate classes derive from it; C++ delegates keep System::Delegate's layout, which it adds nothing to.
+    Class* multicast = Detail::CreateRuntimeClass(corlib, "System", "MulticastDelegate", ClassKind::Reference,
+                                          System::Delegate::StaticClass());
+    multicast->SetInstanceSize(System::Delegate::StaticClass()->GetInstanceSize());
+    multicast->SetAttributeFlags(kTypePublic | kTypeAbstract);
+    g_Corlib[static_cast<int32_t>(C::MulticastDelegate)] = multicast;
+    {
+        using System::Runtime::CompilerServices::FixedBufferAttribute;
+        DefineClass<FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices", "FixedBufferAttribute")
+            .Field("m_ElementType", &FixedBufferAttribute::m_ElementType, kFieldPrivate)
+            .Field("m_Length", &FixedBufferAttribute::m_Length, kFieldPrivate);
+    }
 
     DefineClass<System::Exception>(corlib, "System", "Exception")
         .Constructor()

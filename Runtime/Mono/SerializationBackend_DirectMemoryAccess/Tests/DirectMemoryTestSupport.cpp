@@ -1,0 +1,108 @@
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"
+
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+
+namespace DirectMemoryTests
+{
+namespace
+{
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel));
+        ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll");
+        QuarnEngine::RegisterCoreModuleScripts();
+        RegisterTestScripts();
+        InitializeSafeBinaryReadConversions();
+    }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+
+Ref<List<System::Object>> g_Kept;
+} // namespace
+
+void DirectMemoryFixture::SetUp()
+{
+    ScriptingReachSafePoint();
+    m_Manager = QUARN_NEW(ScriptingManager, kMemScriptManager);
+    dynamic_array<core::string> names;
+    names.push_back(core::string("QuarnEngine.dll"));
+    names.push_back(core::string("QuarnEngine.CoreModule.dll"));
+    names.push_back(core::string("Game.dll"));
+    dynamic_array<int32_t> kinds;
+    kinds.push_back(0);
+    kinds.push_back(kScriptingAssemblyEngineModule);
+    kinds.push_back(kScriptingAssemblyUserModule);
+    m_Manager->SetAssemblies(names, kinds);
+    m_Manager->RunStartup();
+    g_Kept = ScriptRuntime::New<List<System::Object>>();
+}
+
+void DirectMemoryFixture::TearDown()
+{
+    QUARN_DELETE(m_Manager, kMemScriptManager);
+    m_Manager = nullptr;
+    g_Kept = nullptr;
+    ScriptingReachSafePoint();
+    ScriptingGCCollect();
+}
+
+void DirectMemoryFixture::Keep(System::Object* object)
+{
+    g_Kept->Add(Ref<System::Object>(object));
+}
+
+void WriteScriptObject(System::Object* object, ByteBuffer& bytes, InstructionFlags flags)
+{
+    StreamedBinaryWrite write(flags);
+    MemoryCacheWriter sink(bytes);
+    write.GetCachedWriter().InitWrite(sink);
+    TransferScriptingObject(write, object, ScriptingObjectGetClass(object));
+    write.GetCachedWriter().CompleteWriting();
+}
+
+size_t ReadScriptObject(System::Object* object, const ByteBuffer& bytes, InstructionFlags flags)
+{
+    StreamedBinaryRead read(flags, kMemTest);
+    MemoryCacheReader source(bytes);
+    read.GetCachedReader().InitRead(source, 0, bytes.size());
+    TransferScriptingObject(read, object, ScriptingObjectGetClass(object));
+    return read.GetCachedReader().End();
+}
+
+void DescribeScriptObject(System::Object* object, ScriptingClassPtr klass, TypeTree& tree, InstructionFlags flags)
+{
+    GenerateTypeTree generate(tree, flags);
+    generate.BeginTransfer("Base", ScriptingClassGetName(klass), nullptr, 0);
+    TransferScriptingObject(generate, object, klass);
+    generate.EndTransfer();
+}
+
+void SafeReadScriptObject(System::Object* object, const TypeTree& stored, const ByteBuffer& bytes, InstructionFlags flags)
+{
+    SafeBinaryRead read;
+    CachedReader& reader = read.InitSafeRead(stored.Root(), 0, bytes.size(), flags, kMemTest);
+    MemoryCacheReader source(bytes);
+    reader.InitRead(source, 0, bytes.size());
+    ScriptingClassPtr klass = ScriptingObjectGetClass(object);
+    if (read.BeginTransfer("Base", ScriptingClassGetName(klass), nullptr, true) > 0)
+    {
+        TransferScriptingObject(read, object, klass);
+        read.EndTransfer();
+    }
+    reader.End();
+}
+} // namespace DirectMemoryTests
