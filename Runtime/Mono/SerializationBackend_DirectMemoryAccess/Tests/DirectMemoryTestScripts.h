@@ -176,6 +176,83 @@ public:
     Ref<Chain> m_Next; // a field of its own class: refused
 };
 
+// An object held by reference that itself references an engine object.
+class SCRIPT_ATTR(Serializable) Linked : public System::Object
+{
+    SCRIPT_CLASS(Linked, System::Object)
+
+public:
+    Ref<QuarnEngine::Object> m_Target;
+};
+
+class Referrer : public QuarnEngine::Object
+{
+    SCRIPT_CLASS(Referrer, QuarnEngine::Object)
+
+public:
+    SCRIPT_ATTR(SerializeReference) Ref<Linked> m_Link;
+};
+
+// A fixed-size buffer of four ints, as the compiler lays one out: the first element is the registered
+// field, the struct is sized for all of them. The field holding it carries FixedBufferAttribute
+// (added by the test set-up: markers cannot pass typeof of a primitive).
+struct Int4Buffer
+{
+    SCRIPT_STRUCT(Int4Buffer)
+    int32_t FixedElementField;
+    SCRIPT_HIDDEN int32_t m_More[3];
+};
+
+struct SCRIPT_ATTR(Serializable) WithBuffer
+{
+    SCRIPT_STRUCT(WithBuffer)
+    Int4Buffer m_Values;
+    int32_t m_After;
+};
+
+class Buffered : public QuarnEngine::Object
+{
+    SCRIPT_CLASS(Buffered, QuarnEngine::Object)
+
+public:
+    WithBuffer m_Buffered;
+};
+
+// Nine nested serializable classes: the walk stops at the depth limit.
+#define QUARN_DEPTH_LEVEL(Name, Next)                                                                                 \
+    class SCRIPT_ATTR(Serializable) Name : public System::Object                                                      \
+    {                                                                                                                  \
+        SCRIPT_CLASS(Name, System::Object)                                                                            \
+                                                                                                                       \
+    public:                                                                                                            \
+        int32_t m_Value = 0;                                                                                           \
+        Ref<Next> m_Next;                                                                                              \
+    };
+class SCRIPT_ATTR(Serializable) Depth9 : public System::Object
+{
+    SCRIPT_CLASS(Depth9, System::Object)
+
+public:
+    int32_t m_Value = 0;
+};
+QUARN_DEPTH_LEVEL(Depth8, Depth9)
+QUARN_DEPTH_LEVEL(Depth7, Depth8)
+QUARN_DEPTH_LEVEL(Depth6, Depth7)
+QUARN_DEPTH_LEVEL(Depth5, Depth6)
+QUARN_DEPTH_LEVEL(Depth4, Depth5)
+QUARN_DEPTH_LEVEL(Depth3, Depth4)
+QUARN_DEPTH_LEVEL(Depth2, Depth3)
+QUARN_DEPTH_LEVEL(Depth1, Depth2)
+#undef QUARN_DEPTH_LEVEL
+
+class Deep : public QuarnEngine::Object
+{
+    SCRIPT_CLASS(Deep, QuarnEngine::Object)
+
+public:
+    Ref<Depth1> m_Root;
+};
+
 void RegisterTestScripts();
 } // namespace DirectMemoryTests
 

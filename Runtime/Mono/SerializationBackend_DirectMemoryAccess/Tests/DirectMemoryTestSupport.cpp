@@ -1,5 +1,6 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"
 
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
@@ -12,6 +13,8 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 
+QUARN_IMPLEMENT_OBJECT(DirectMemoryTestObject, 930260, "", TypeFlags::None)
+
 namespace DirectMemoryTests
 {
 namespace
@@ -21,12 +24,20 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel));
+        StartupOptions options;
+        options.registerExtraClasses = [] { DirectMemoryTestObject::RegisterClass("Test"); };
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
         RegisterTestScripts();
         InitializeSafeBinaryReadConversions();
+        // [FixedBuffer(typeof(int), 4)] on WithBuffer.m_Values.
+        using System::Runtime::CompilerServices::FixedBufferAttribute;
+        static ScriptRuntime::AttributeFactoryOf<FixedBufferAttribute, ScriptRuntime::TypeOfArgument<int32_t>, int32_t>
+            s_FixedBuffer(ScriptRuntime::TypeOfArgument<int32_t>{}, 4);
+        ScriptRuntime::Field* values = WithBuffer::StaticClass()->FindField("m_Values");
+        values->SetAttributeInfo(ScriptRuntime::AddAttribute(values->GetAttributeInfo(), &s_FixedBuffer));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
@@ -53,11 +64,26 @@ void DirectMemoryFixture::SetUp()
 
 void DirectMemoryFixture::TearDown()
 {
+    for (DirectMemoryTestObject* native : m_Natives)
+        DestroySingleObject(native);
+    m_Natives.clear();
     QUARN_DELETE(m_Manager, kMemScriptManager);
     m_Manager = nullptr;
     g_Kept = nullptr;
     ScriptingReachSafePoint();
     ScriptingGCCollect();
+}
+
+DirectMemoryTestObject* DirectMemoryFixture::MakeNative()
+{
+    DirectMemoryTestObject* native = Object::Produce<DirectMemoryTestObject>();
+    m_Natives.push_back(native);
+    return native;
+}
+
+QuarnEngine::Object* DirectMemoryFixture::WrapperOf(DirectMemoryTestObject* native)
+{
+    return static_cast<QuarnEngine::Object*>(ScriptingObjectNewWithNativeObject(QuarnEngine::Object::StaticClass(), native));
 }
 
 void DirectMemoryFixture::Keep(System::Object* object)

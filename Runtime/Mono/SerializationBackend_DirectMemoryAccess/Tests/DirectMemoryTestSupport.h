@@ -2,6 +2,7 @@
 // The test environment of the direct-memory transfer: the object model, the script runtime with the
 // core module and the test scripts, and per test a script manager whose start-up builds the traits
 // tables. Helpers run one script object through one backend over a byte array (root field "Base").
+#include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestScripts.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -9,6 +10,14 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>
+
+// A native engine object that script fields reference.
+class DirectMemoryTestObject : public EditorExtension
+{
+    QUARN_DECLARE_OBJECT(DirectMemoryTestObject, EditorExtension)
+public:
+    DirectMemoryTestObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+};
 
 namespace DirectMemoryTests
 {
@@ -27,6 +36,11 @@ protected:
         return object.Get();
     }
     void Keep(System::Object* object);
+    // A native object destroyed at the end of the test, and its script wrapper.
+    DirectMemoryTestObject* MakeNative();
+    QuarnEngine::Object* WrapperOf(DirectMemoryTestObject* native);
+
+    dynamic_array<DirectMemoryTestObject*> m_Natives{kMemTest};
 
     ScriptingManager* m_Manager = nullptr;
 };

@@ -130,6 +130,70 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Field("m_Value", &::DirectMemoryTests::Chain::m_Value)
             .Field("m_Next", &::DirectMemoryTests::Chain::m_Next)
             .Constructor();
+        DefineClass<::DirectMemoryTests::Linked>(image, "DirectMemoryTests", "Linked")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Target", &::DirectMemoryTests::Linked::m_Target)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Referrer>(image, "DirectMemoryTests", "Referrer")
+            .Field("m_Link", &::DirectMemoryTests::Referrer::m_Link)
+            .WithAttribute<::QuarnEngine::SerializeReference>()
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Int4Buffer>(image, "DirectMemoryTests", "Int4Buffer")
+            .Field("FixedElementField", &::DirectMemoryTests::Int4Buffer::FixedElementField);
+        DefineClass<::DirectMemoryTests::WithBuffer>(image, "DirectMemoryTests", "WithBuffer")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Values", &::DirectMemoryTests::WithBuffer::m_Values)
+            .Field("m_After", &::DirectMemoryTests::WithBuffer::m_After);
+        DefineClass<::DirectMemoryTests::Buffered>(image, "DirectMemoryTests", "Buffered")
+            .Field("m_Buffered", &::DirectMemoryTests::Buffered::m_Buffered)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Depth9>(image, "DirectMemoryTests", "Depth9")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::Depth9::m_Value)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Depth8>(image, "DirectMemoryTests", "Depth8")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::Depth8::m_Value)
+            .Field("m_Next", &::DirectMemoryTests::Depth8::m_Next)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Depth7>(image, "DirectMemoryTests", "Depth7")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::Depth7::m_Value)
+            .Field("m_Next", &::DirectMemoryTests::Depth7::m_Next)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Depth6>(image, "DirectMemoryTests", "Depth6")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::Depth6::m_Value)
+            .Field("m_Next", &::DirectMemoryTests::Depth6::m_Next)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Depth5>(image, "DirectMemoryTests", "Depth5")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::Depth5::m_Value)
+            .Field("m_Next", &::DirectMemoryTests::Depth5::m_Next)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Depth4>(image, "DirectMemoryTests", "Depth4")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::Depth4::m_Value)
+            .Field("m_Next", &::DirectMemoryTests::Depth4::m_Next)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Depth3>(image, "DirectMemoryTests", "Depth3")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::Depth3::m_Value)
+            .Field("m_Next", &::DirectMemoryTests::Depth3::m_Next)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Depth2>(image, "DirectMemoryTests", "Depth2")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::Depth2::m_Value)
+            .Field("m_Next", &::DirectMemoryTests::Depth2::m_Next)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Depth1>(image, "DirectMemoryTests", "Depth1")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::Depth1::m_Value)
+            .Field("m_Next", &::DirectMemoryTests::Depth1::m_Next)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::Deep>(image, "DirectMemoryTests", "Deep")
+            .Field("m_Root", &::DirectMemoryTests::Deep::m_Root)
+            .Constructor();
     }
 };
 
