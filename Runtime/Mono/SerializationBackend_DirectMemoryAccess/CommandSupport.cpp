@@ -2,6 +2,8 @@
 
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingMethod.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 
 namespace CommandSupport
@@ -31,6 +33,19 @@ ScriptingObjectPtr StringObject(const core::string& text)
 {
     // Strings are objects; the access layer keeps their type apart.
     return reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNewUTF16(text.c_str(), text.size()));
+}
+
+void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingMethodPtr method =
+        ScriptingClassGetMethodByName(ScriptingObjectGetClass(style), "InternalOnAfterDeserialize", 0);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(style, method);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 int32_t ElementSize(ScriptingClassPtr elementClass)

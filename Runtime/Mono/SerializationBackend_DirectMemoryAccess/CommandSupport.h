@@ -4,6 +4,7 @@
 // names. Include only from the command files.
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/GUIStyleLayout.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/RectOffset.h"
@@ -92,6 +93,10 @@ int32_t ElementSize(ScriptingClassPtr elementClass);
 
 // A new managed string from UTF-8 text (owned by the deferred-release list until stored).
 ScriptingObjectPtr StringObject(const core::string& text);
+
+// The GUI style's after-deserialize hook: its script method "InternalOnAfterDeserialize" (searched
+// along the base classes); nothing for null or when the class has none.
+void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style);
 
 // The registry a backend carries.
 template <class Transfer> ManagedReferenceRegistry* RegistryOf(Transfer& transfer)

@@ -173,7 +173,8 @@ void FillGenerateTypeTreeTraits(TransferFunctionScriptingTraits& table)
     QUARN_NATIVE_TRAITS_ROWS(QUARN_ROW)
 #undef QUARN_ROW
     rows[static_cast<size_t>(TraitsRow::String)] = {&StringField, &Vector<core::string>, nullptr};
-    FillTraitsRows(table, rows, nullptr);
+    const RowFunctions guiStyle{&NativeField<GUIStyleData>, &Vector<GUIStyleData>, nullptr};
+    FillTraitsRows(table, rows, &guiStyle);
     table.invokeCallbackCommand = &InvokeCallbackCommand;
     table.arrayFieldCommand = &ArrayFieldCommand;
     table.nestedClassCommands.fieldCommand = &NestedField;

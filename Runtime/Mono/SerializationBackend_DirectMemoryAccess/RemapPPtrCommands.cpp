@@ -56,6 +56,41 @@ template <class N> void NativeArray(const SerializationCommand& command, Seriali
         ArrayElementContext(context, info, command.elementClass, i, true);
 }
 
+// A style's references go through the functor with the command's flags pushed; the value is copied
+// out of the managed style and back (a null field or element ends holding a new style).
+void VisitStyle(Remapper& transfer, GUIStyleData& style)
+{
+    style.ForEachReference([&transfer](int32_t& instanceID) { instanceID = Visit(transfer, instanceID); });
+}
+
+void GUIStyleField(const SerializationCommand& command, SerializationCommandContext& context)
+{
+    Remapper& transfer = context.GetTransfer<Remapper>();
+    ScriptingObjectPtr style = NestedClassObject(context, command, true);
+    GUIStyleData* native = NativeOf<GUIStyleData>(style);
+    if (native == nullptr)
+        return;
+    GUIStyleData copy = *native;
+    {
+        MetaFlagScope scope(transfer, command.metaFlags);
+        VisitStyle(transfer, copy);
+    }
+    *native = copy;
+}
+
+void GUIStyleArray(const SerializationCommand& command, SerializationCommandContext& context)
+{
+    Remapper& transfer = context.GetTransfer<Remapper>();
+    ArrayInfo& info = *context.arrayInfo;
+    MetaFlagScope scope(transfer, command.metaFlags);
+    for (int32_t i = 0; info.array != nullptr && i < info.length; ++i)
+    {
+        SerializationCommandContext element = ArrayElementContext(context, info, command.elementClass, i, true);
+        if (GUIStyleData* native = NativeOf<GUIStyleData>(static_cast<ScriptingObjectPtr>(element.target)))
+            VisitStyle(transfer, *native);
+    }
+}
+
 void ObjectReferenceField(const SerializationCommand& command, SerializationCommandContext& context)
 {
     if (context.target == nullptr)
@@ -177,7 +212,8 @@ void FillRemapPPtrTraits(TransferFunctionScriptingTraits& table)
 #define QUARN_ROW(Row, N) rows[static_cast<size_t>(TraitsRow::Row)] = {&NativeField<N>, &NativeArray<N>, nullptr};
     QUARN_NATIVE_TRAITS_ROWS(QUARN_ROW)
 #undef QUARN_ROW
-    FillTraitsRows(table, rows, nullptr);
+    const RowFunctions guiStyle{&GUIStyleField, &GUIStyleArray, nullptr};
+    FillTraitsRows(table, rows, &guiStyle);
     table.invokeCallbackCommand = &InvokeCallbackCommand;
     table.arrayFieldCommand = &ArrayFieldCommand;
     table.nestedClassCommands.fieldCommand = &NestedField;

@@ -238,6 +238,23 @@ void ManagedReferenceArray(const SerializationCommand& command, SerializationCom
     transfer.EndTransfer();
 }
 
+void GUIStyleField(const SerializationCommand& command, SerializationCommandContext& context)
+{
+    NativeField<GUIStyleData>(command, context);
+    if (context.GetTransfer<Reader>().DidReadLastField() && context.target != nullptr)
+        CallGUIStyleAfterDeserialize(ScriptingObjectLoadField(context.FieldAddress(command)));
+}
+
+void GUIStyleArray(const SerializationCommand& command, SerializationCommandContext& context)
+{
+    NativeArray<GUIStyleData>(command, context);
+    const ArrayInfo& info = *context.arrayInfo;
+    if (!context.GetTransfer<Reader>().DidReadLastField())
+        return;
+    for (int32_t i = 0; info.array != nullptr && i < info.length; ++i)
+        CallGUIStyleAfterDeserialize(*ScriptingArrayGetObjectElementAddress(info.array, i));
+}
+
 void InvokeCallbackCommand(const SerializationCommand& command, SerializationCommandContext& context)
 {
     if (command.isBeforeSerializeCallback || context.GetTransfer<Reader>().HasFlag(kTransferNoScriptCallbacks))
@@ -269,7 +286,8 @@ void FillSafeBinaryReadTraits(TransferFunctionScriptingTraits& table)
     QUARN_NATIVE_TRAITS_ROWS(QUARN_ROW)
 #undef QUARN_ROW
     rows[static_cast<size_t>(TraitsRow::String)] = {&StringField, &StringArray, nullptr};
-    FillTraitsRows(table, rows, nullptr);
+    const RowFunctions guiStyle{&GUIStyleField, &GUIStyleArray, nullptr};
+    FillTraitsRows(table, rows, &guiStyle);
     table.invokeCallbackCommand = &InvokeCallbackCommand;
     table.arrayFieldCommand = &ArrayFieldCommand;
     table.nestedClassCommands.fieldCommand = &NestedField;

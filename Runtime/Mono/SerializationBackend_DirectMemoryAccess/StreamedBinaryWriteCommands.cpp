@@ -215,7 +215,8 @@ void FillStreamedBinaryWriteTraits(TransferFunctionScriptingTraits& table)
     QUARN_NATIVE_TRAITS_ROWS(QUARN_ROW)
 #undef QUARN_ROW
     rows[static_cast<size_t>(TraitsRow::String)] = {&StringField, &StringArray, nullptr};
-    FillTraitsRows(table, rows, nullptr);
+    const RowFunctions guiStyle{&NativeField<GUIStyleData>, &NativeArray<GUIStyleData>, nullptr};
+    FillTraitsRows(table, rows, &guiStyle);
     table.invokeCallbackCommand = &InvokeCallbackCommand;
     table.arrayFieldCommand = &ArrayFieldCommand;
     table.nestedClassCommands.fieldCommand = &NestedField;

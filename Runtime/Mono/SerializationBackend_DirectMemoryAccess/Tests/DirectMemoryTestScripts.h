@@ -3,6 +3,7 @@
 // every serializable kind, the classes it nests, an older layout of it, a callback receiver and the
 // cases the field rules refuse. Holders derive from the engine's Object, where the field walk stops,
 // as script components and assets do.
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/GUIStyleLayout.h"
 #include "ScriptAPI/MathValueTypes.h"
 #include "ScriptAPI/NativeValueClasses.h"
 #include "ScriptAPI/Object.h"
@@ -191,6 +192,35 @@ class Referrer : public QuarnEngine::Object
 
 public:
     SCRIPT_ATTR(SerializeReference) Ref<Linked> m_Link;
+};
+
+// Stands for the GUI module's style class: a style value behind the native pointer, and the hook the
+// readers call after reading one.
+class GUIStyle final : public System::Object
+{
+    SCRIPT_CLASS(GUIStyle, System::Object)
+
+public:
+    void Ctor();
+    ~GUIStyle() override;
+    void InternalOnAfterDeserialize() { ++m_AfterDeserializeCount; }
+    SCRIPT_HIDDEN GUIStyleData* GetNative() const { return static_cast<GUIStyleData*>(m_Ptr); }
+
+private:
+    void* m_Ptr = nullptr;
+
+public:
+    int32_t m_AfterDeserializeCount = 0;
+};
+
+class Styled : public QuarnEngine::Object
+{
+    SCRIPT_CLASS(Styled, QuarnEngine::Object)
+
+public:
+    Ref<GUIStyle> m_Style;
+    Ref<Array<GUIStyle>> m_Styles;
+    int32_t m_After = 0;
 };
 
 // A fixed-size buffer of four ints, as the compiler lays one out: the first element is the registered

@@ -138,6 +138,16 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Field("m_Link", &::DirectMemoryTests::Referrer::m_Link)
             .WithAttribute<::QuarnEngine::SerializeReference>()
             .Constructor();
+        DefineClass<::DirectMemoryTests::GUIStyle>(image, "DirectMemoryTests", "GUIStyle")
+            .Field("m_Ptr", &::DirectMemoryTests::GUIStyle::m_Ptr, kFieldPrivate)
+            .Field("m_AfterDeserializeCount", &::DirectMemoryTests::GUIStyle::m_AfterDeserializeCount)
+            .Constructor()
+            .Method<&::DirectMemoryTests::GUIStyle::InternalOnAfterDeserialize>("InternalOnAfterDeserialize");
+        DefineClass<::DirectMemoryTests::Styled>(image, "DirectMemoryTests", "Styled")
+            .Field("m_Style", &::DirectMemoryTests::Styled::m_Style)
+            .Field("m_Styles", &::DirectMemoryTests::Styled::m_Styles)
+            .Field("m_After", &::DirectMemoryTests::Styled::m_After)
+            .Constructor();
         DefineClass<::DirectMemoryTests::Int4Buffer>(image, "DirectMemoryTests", "Int4Buffer")
             .Field("FixedElementField", &::DirectMemoryTests::Int4Buffer::FixedElementField);
         DefineClass<::DirectMemoryTests::WithBuffer>(image, "DirectMemoryTests", "WithBuffer")
