@@ -7,8 +7,6 @@
 
 namespace DirectMemoryTests
 {
-namespace
-{
 struct TestIMGUI : IIMGUIStyleProvider
 {
     ScriptingClassPtr GetGUIStyleClass() override { return GUIStyle::StaticClass(); }
@@ -33,6 +31,8 @@ protected:
     TestIMGUI m_GUI;
 };
 
+namespace
+{
 class StyleReferenceFunctor : public GenerateIDFunctor
 {
 public:

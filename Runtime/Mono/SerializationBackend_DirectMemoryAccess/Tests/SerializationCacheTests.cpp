@@ -2,6 +2,8 @@
 // threads that build and read at once (attached workers drain their own deferred releases, retired
 // tables go at the end of the next frame); the generated type tree matches a hand-written one.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingTraits.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
@@ -109,6 +111,39 @@ TEST_F(SerializationCacheTests, FreesRetiredTablesWhenTheEndOfFrameQueueRuns)
         retired.first(retired.second);
     g_Retired.clear();
     SetEndOfFrameRetirementHook(previous);
+}
+
+namespace
+{
+constexpr uint8_t kTestKind = 9;
+
+void BuildTestKind(ScriptingClassPtr klass, SerializationCache::CacheEntry& entry, bool* depthErrorReported)
+{
+    BuildCommandsForKey({kTestKind, 0}, klass, entry, depthErrorReported);
+}
+
+void BuildNothing(ScriptingClassPtr, SerializationCache::CacheEntry&, bool*)
+{
+}
+} // namespace
+
+TEST_F(SerializationCacheTests, AddsRegisteredBuildersListsAndRefusesBuildersBeyondTheTenSlots)
+{
+    TransferFunctionScriptingTraits* table = QUARN_NEW(TransferFunctionScriptingTraits, kMemSerialization);
+    FillStreamedBinaryReadTraits(*table);
+    RegisterTransferScriptingTraits(kTestKind, table);
+    ASSERT_TRUE(SerializationCache::RegisterCommandListBuilder(&BuildTestKind, 1));
+    EXPECT_FALSE(SerializationCache::RegisterCommandListBuilder(&BuildNothing, 4)) << "6 + 1 + 4 lists > 10 slots";
+    SerializationCache::Clear();
+    SerializationCache::CacheEntry* entry = SerializationCache::GetOrCreateEntry(Wide::StaticClass());
+    EXPECT_EQ(entry->usedSlots, 7);
+    ASSERT_NE(entry->FindCommands({kTestKind, 0}), nullptr);
+    EXPECT_EQ(entry->FindCommands({kTestKind, 0})->commands.size(), 20u);
+
+    SerializationCache::UnregisterCommandListBuilder(&BuildTestKind);
+    SerializationCache::Clear(); // lists built from a table go before it
+    RegisterTransferScriptingTraits(kTestKind, nullptr); // the cache owns the table and frees it
+    EXPECT_EQ(SerializationCache::GetOrCreateEntry(Wide::StaticClass())->usedSlots, 6);
 }
 
 namespace
