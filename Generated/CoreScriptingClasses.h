@@ -11,6 +11,9 @@
 
 struct CoreScriptingClasses
 {
+    // QuarnEngine.Object: the script base of every engine object; its image is the engine core image.
+    ScriptingClassPtr object;
+
     // QuarnEngine.StackTraceUtility.ExtractStringFromExceptionInternal(exception, out message, out
     // stack trace), of "QuarnEngine.CoreModule.dll": the text of a script exception for the log.
     ScriptingMethodPtr stackTraceUtilityExtractStringFromExceptionInternal;
@@ -33,12 +36,11 @@ struct CoreScriptingClasses
     ScriptingClassPtr nativeSetClassTypeToNullOnScheduleAttribute;
     ScriptingClassPtr nativeSetThreadIndexAttribute;
 
-    // Serialization of script objects (namespace "QuarnEngine" unless noted): the engine-object root
-    // and the component and asset bases at which the walk of a class's fields stops, the markers that
-    // decide which fields are stored, the callback interface with its two methods, the value classes
-    // of the transfer traits rows and the exposed-reference generic. Optional: a missing class is
-    // null and matches no field.
-    ScriptingClassPtr object;
+    // Serialization of script objects (namespace "QuarnEngine" unless noted; "object" above is the
+    // engine-object root): the component and asset bases at which the walk of a class's fields stops,
+    // the markers that decide which fields are stored, the callback interface with its two methods,
+    // the value classes of the transfer traits rows and the exposed-reference generic. Optional: a
+    // missing class is null and matches no field.
     ScriptingClassPtr monoBehaviour;
     ScriptingClassPtr scriptableObject;
     ScriptingClassPtr serializeField;

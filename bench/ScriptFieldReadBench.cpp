@@ -2,6 +2,7 @@
 // direct-memory command lists (StreamedBinaryRead commands straight into managed memory), against a
 // hand-written reader of the same bytes that knows the layout at compile time. The ratio of the two
 // is what the command lists cost over code written for one class.
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -17,6 +18,18 @@
 
 #include <vector>
 
+// The scripting manager (the script manager object that registers the real one is not part of this build).
+class BenchScriptingManager : public ScriptingManager
+{
+    QUARN_DECLARE_OBJECT(BenchScriptingManager, ScriptingManager)
+public:
+    BenchScriptingManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode) {}
+
+protected:
+    ~BenchScriptingManager() override = default;
+};
+QUARN_IMPLEMENT_OBJECT(BenchScriptingManager, 930263, "", TypeFlags::None)
+
 namespace ScriptFieldReadBench
 {
 constexpr size_t kObjectCount = 10000;
@@ -29,12 +42,15 @@ struct Population
 
     void Create()
     {
-        RunStartup(StartupStage::ObjectModel);
+        StartupOptions options;
+        options.registerExtraClasses = [] { BenchScriptingManager::RegisterClass("Core"); };
+        RunStartup(StartupStage::ObjectModel, options);
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
         RegisterBenchFieldScripts();
-        manager = QUARN_NEW(ScriptingManager, kMemScriptManager);
+        manager = Object::Produce<BenchScriptingManager>();
+        SetManagerInContext(kMonoManagerSlot, manager);
         dynamic_array<core::string> names;
         names.push_back(core::string("QuarnEngine.dll"));
         names.push_back(core::string("QuarnEngine.CoreModule.dll"));

@@ -25,27 +25,6 @@ class SerializableAttribute final : public Attribute
 };
 } // namespace System
 
-namespace System::Runtime::CompilerServices
-{
-// Marks the field of a fixed-size buffer (a struct holding the element in its field
-// "FixedElementField", sized for the whole buffer): the element type and the element count.
-class FixedBufferAttribute final : public Attribute
-{
-    SCRIPT_CLASS(FixedBufferAttribute, Attribute)
-
-public:
-    void Ctor(ScriptRuntime::Ref<Type> elementType, int32_t length)
-    {
-        m_ElementType = elementType;
-        m_Length = length;
-    }
-    Type* GetElementType() const { return m_ElementType.Get(); }
-    int32_t GetLength() const { return m_Length; }
-
-    ScriptRuntime::Ref<Type> m_ElementType;
-    int32_t m_Length = 0;
-};
-} // namespace System::Runtime::CompilerServices
 
 namespace ScriptRuntime
 {

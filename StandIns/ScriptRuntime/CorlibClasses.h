@@ -27,7 +27,6 @@ enum class CorlibClass : int32_t
     IntPtr,
     String,
     Array,
-    MulticastDelegate, // the base of every delegate class (Action, Func)
     Count
 };
 

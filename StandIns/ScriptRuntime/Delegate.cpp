@@ -149,8 +149,9 @@ Class* GetDelegateClass(bool returnsVoid, std::initializer_list<Class*> argument
     std::string name = returnsVoid ? "Action" : "Func";
     if (arity > 0)
         name += "`" + std::to_string(arity);
-    Class* cls = CreateRuntimeClass(GetCorlib(), "System", name.c_str(), ClassKind::Reference,
-                                    GetCorlibClass(CorlibClass::MulticastDelegate));
+    Class* cls =
+        CreateRuntimeClass(GetCorlib(), "System", name.c_str(), ClassKind::Reference,
+                           System::MulticastDelegate::StaticClass());
     for (Class* argument : arguments)
         if (argument != nullptr)
             cls->AddGenericArgument(argument);

@@ -1,5 +1,6 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 
 namespace ScriptRuntime
@@ -79,18 +80,6 @@ void RegisterCorlib(Image* corlib)
     DefineClass<System::Reflection::MethodInfo>(corlib, "System.Reflection", "MethodInfo");
     System::Delegate::DescribeClass(DefineClass<System::Delegate>(corlib, "System", "Delegate")
                                         .Method<&System::Delegate::GetMethodInfo>("get_Method"));
-    // Delegate classes derive from it; C++ delegates keep System::Delegate's layout, which it adds nothing to.
-    Class* multicast = Detail::CreateRuntimeClass(corlib, "System", "MulticastDelegate", ClassKind::Reference,
-                                          System::Delegate::StaticClass());
-    multicast->SetInstanceSize(System::Delegate::StaticClass()->GetInstanceSize());
-    multicast->SetAttributeFlags(kTypePublic | kTypeAbstract);
-    g_Corlib[static_cast<int32_t>(C::MulticastDelegate)] = multicast;
-    {
-        using System::Runtime::CompilerServices::FixedBufferAttribute;
-        DefineClass<FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices", "FixedBufferAttribute")
-            .Field("m_ElementType", &FixedBufferAttribute::m_ElementType, kFieldPrivate)
-            .Field("m_Length", &FixedBufferAttribute::m_Length, kFieldPrivate);
-    }
 
     DefineClass<System::Exception>(corlib, "System", "Exception")
         .Constructor()
@@ -128,6 +117,7 @@ void RegisterCorlib(Image* corlib)
             .Method<&CoroutineEnumerator::MoveNext>("MoveNext", kOverride)
             .Method<&CoroutineEnumerator::GetCurrent>("get_Current", kOverride)
             .Method<&CoroutineEnumerator::Reset>("Reset", kOverride));
+    Detail::RegisterCorlibLibraryClasses(corlib);
 }
 } // namespace ScriptRuntimeCpp
 

@@ -7,6 +7,7 @@
 // holds has exactly the counts of the fields that hold it.
 //
 // Input: an options byte (bit 0: also read a second time into the same object), then the object data.
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestScripts.h"
@@ -22,6 +23,18 @@
 
 #include <cstdint>
 
+// The scripting manager (the script manager object that registers the real one is not part of this build).
+class FuzzScriptingManager : public ScriptingManager
+{
+    QUARN_DECLARE_OBJECT(FuzzScriptingManager, ScriptingManager)
+public:
+    FuzzScriptingManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode) {}
+
+protected:
+    ~FuzzScriptingManager() override = default;
+};
+QUARN_IMPLEMENT_OBJECT(FuzzScriptingManager, 930262, "", TypeFlags::None)
+
 namespace ScriptFieldReadFuzz
 {
 using namespace DirectMemoryTests;
@@ -33,13 +46,16 @@ void StartOnce()
 {
     if (g_Manager != nullptr)
         return;
-    RunStartup(StartupStage::ObjectModel);
+    StartupOptions options;
+    options.registerExtraClasses = [] { FuzzScriptingManager::RegisterClass("Core"); };
+    RunStartup(StartupStage::ObjectModel, options);
     ScriptRuntime::Initialize();
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
     RegisterTestScripts();
     InitializeSafeBinaryReadConversions();
-    g_Manager = QUARN_NEW(ScriptingManager, kMemScriptManager);
+    g_Manager = Object::Produce<FuzzScriptingManager>();
+    SetManagerInContext(kMonoManagerSlot, g_Manager);
     dynamic_array<core::string> names;
     names.push_back(core::string("QuarnEngine.dll"));
     names.push_back(core::string("QuarnEngine.CoreModule.dll"));

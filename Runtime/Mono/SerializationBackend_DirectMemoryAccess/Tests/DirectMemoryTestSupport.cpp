@@ -1,5 +1,6 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
@@ -14,6 +15,7 @@
 #include "ScriptAPI/CoreModuleScripts.h"
 
 QUARN_IMPLEMENT_OBJECT(DirectMemoryTestObject, 930260, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(DirectMemoryTestScriptingManager, 930261, "", TypeFlags::None)
 
 namespace DirectMemoryTests
 {
@@ -25,7 +27,10 @@ public:
     void SetUp() override
     {
         StartupOptions options;
-        options.registerExtraClasses = [] { DirectMemoryTestObject::RegisterClass("Test"); };
+        options.registerExtraClasses = [] {
+            DirectMemoryTestObject::RegisterClass("Test");
+            DirectMemoryTestScriptingManager::RegisterClass("Core");
+        };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
@@ -48,7 +53,8 @@ Ref<List<System::Object>> g_Kept;
 void DirectMemoryFixture::SetUp()
 {
     ScriptingReachSafePoint();
-    m_Manager = QUARN_NEW(ScriptingManager, kMemScriptManager);
+    m_Manager = Object::Produce<DirectMemoryTestScriptingManager>();
+    SetManagerInContext(kMonoManagerSlot, m_Manager);
     dynamic_array<core::string> names;
     names.push_back(core::string("QuarnEngine.dll"));
     names.push_back(core::string("QuarnEngine.CoreModule.dll"));
@@ -67,7 +73,7 @@ void DirectMemoryFixture::TearDown()
     for (DirectMemoryTestObject* native : m_Natives)
         DestroySingleObject(native);
     m_Natives.clear();
-    QUARN_DELETE(m_Manager, kMemScriptManager);
+    DestroySingleObject(m_Manager); // leaves the manager slot empty
     m_Manager = nullptr;
     g_Kept = nullptr;
     ScriptingReachSafePoint();

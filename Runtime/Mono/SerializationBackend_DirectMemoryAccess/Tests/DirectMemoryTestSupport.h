@@ -19,6 +19,18 @@ public:
     DirectMemoryTestObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 
+// The scripting manager of the tests (the script manager object that registers the real one is not
+// part of this build).
+class DirectMemoryTestScriptingManager : public ScriptingManager
+{
+    QUARN_DECLARE_OBJECT(DirectMemoryTestScriptingManager, ScriptingManager)
+public:
+    DirectMemoryTestScriptingManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode) {}
+
+protected:
+    ~DirectMemoryTestScriptingManager() override = default;
+};
+
 namespace DirectMemoryTests
 {
 using ByteBuffer = dynamic_array<uint8_t>;
