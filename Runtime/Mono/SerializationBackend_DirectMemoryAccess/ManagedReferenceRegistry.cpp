@@ -12,8 +12,11 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 
 #include <cstring>
+#include <xxhash.h>
 
 int32_t ManagedReferenceRegistry::GetOrAssignId(ScriptingObjectPtr object)
 {
@@ -126,6 +129,24 @@ void RunObjectCommands(CommandListKey key, ScriptingObjectPtr object, void* tran
     const SerializationCommand* begin = list->commands.data();
     RunSerializationCommands(CommandSpan{begin, begin + list->commands.size(), static_cast<int32_t>(list->commands.size())},
                              context);
+}
+
+// A script class's hash for the type-tree cache: XXH64 of its assembly, namespace and name, kept in
+// the script-class hash cache under the class's identity.
+uint64_t ScriptClassHash(ScriptingClassPtr klass)
+{
+    const uint64_t identity = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(klass));
+    if (const uint64_t known = TypeTreeCache::FindScriptClassHash(identity))
+        return known;
+    const ReferencedManagedType type = ReferencedManagedType::Of(klass);
+    core::string text(type.assemblyName, kMemTempAlloc);
+    text += ":";
+    text += type.nameSpace;
+    text += ".";
+    text += type.className;
+    const uint64_t hash = XXH64(text.c_str(), text.size(), 0);
+    TypeTreeCache::InsertScriptClassHash(identity, hash);
+    return hash;
 }
 
 template <class Transfer> void TransferTriple(ReferencedManagedType& type, Transfer& transfer)
@@ -243,8 +264,23 @@ void DescribeManagedReferences(GenerateTypeTree& transfer, ManagedReferenceRegis
     transfer.EndTransfer();
     transfer.EndTransfer();
     transfer.GetActiveNode().m_TypeFlags |= 4;
-    // The referenced classes' own trees go to the type-tree cache with the script type trees; this
-    // build keeps them out (no cache key for script classes yet), so only the template is described.
+
+    // Each referenced object's class gets a tree of its own in the type-tree cache (no byte offsets);
+    // objects its fields register extend the table and are reached by the loop.
+    for (int32_t id = 0; id < registry.GetObjectCount(); ++id)
+    {
+        ScriptingObjectPtr object = registry.GetObject(id);
+        if (object == nullptr)
+            continue;
+        ScriptingClassPtr klass = ScriptingObjectGetClass(object);
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree describe(tree, transfer.GetFlags());
+        describe.SetManagedReferenceRegistry(&registry);
+        describe.BeginTransfer("Base", ScriptingClassGetName(klass), nullptr, 0);
+        RunObjectCommands({kTransferKindGenerateTypeTree, 0}, object, &describe);
+        describe.EndTransfer();
+        TypeTreeCache::AddScriptTypeTree(ScriptClassHash(klass), transfer.GetFlags(), tree);
+    }
 }
 
 void RemapManagedReferences(RemapPPtrTransfer& transfer, ManagedReferenceRegistry& registry)

@@ -10,6 +10,7 @@
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 
 #include <cstring>
 
@@ -320,5 +321,27 @@ TEST_F(DirectMemoryTransfer, FillsNullValueObjectsAndListsWhenTheFullListStoresA
     TransferScriptingObject(store, holder, Holder::StaticClass());
     ASSERT_FALSE(holder->m_Path.IsNull()) << "with stored answers a null list ends empty";
     EXPECT_EQ(holder->m_Path->Count(), 0);
+}
+TEST_F(DirectMemoryTransfer, DescribesTheRegistryAndCachesReferencedClassTreesWhenAnInstanceHasReferences)
+{
+    Holder* holder = Make<Holder>();
+    holder->m_SharedA = ScriptRuntime::New<Inner>();
+    TypeTree tree;
+    {
+        LogCapture capture;
+        DescribeScriptObject(holder, Holder::StaticClass(), tree);
+    }
+    const TypeTreeData& data = tree.GetData();
+    const TypeTreeNode* references = nullptr;
+    for (const TypeTreeNode& node : data.m_Nodes)
+    {
+        if (node.m_Level == 1 && std::strcmp(TypeTree_GetString(data, node.m_NameStrOffset), "references") == 0)
+            references = &node;
+    }
+    ASSERT_NE(references, nullptr);
+    EXPECT_STREQ(TypeTree_GetString(data, references->m_TypeStrOffset), "ManagedReferencesRegistry");
+    EXPECT_EQ(references->m_TypeFlags & 4, 4);
+    const uint64_t identity = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Inner::StaticClass()));
+    EXPECT_NE(TypeTreeCache::FindScriptClassHash(identity), 0u) << "the referenced class's tree is cached";
 }
 } // namespace DirectMemoryTests
