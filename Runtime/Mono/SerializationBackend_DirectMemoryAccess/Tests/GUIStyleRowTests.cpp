@@ -1,6 +1,7 @@
 // The GUI style row: absent without a GUI interface (32 rows, style fields are not stored); with one,
 // every backend serves styles in their fixed layout, the readers call the style's after-deserialize
 // hook, and the remapping visits the eight backgrounds and then the font.
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingTraits.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
@@ -46,6 +47,29 @@ public:
 } // namespace
 
 using TraitsTables = DirectMemoryFixture;
+
+namespace
+{
+bool g_TablesBuiltWhenAnnounced = false;
+void RecordTablesAtAnnouncement()
+{
+    g_TablesBuiltWhenAnnounced = GetTransferScriptingTraits(kTransferKindStreamedBinaryRead) != nullptr &&
+                                 GetTransferScriptingTraits(kTransferKindSafeBinaryRead) != nullptr;
+}
+} // namespace
+
+TEST_F(TraitsTables, AreBuiltByTheScriptingStartUpBeforeScriptingIsAnnounced)
+{
+    // A second start-up of the fixture's manager rebuilds them; modules registering their own tables
+    // on the announcement find the built-in ones in place.
+    DestroyTransferScriptingTraits();
+    ASSERT_EQ(GetTransferScriptingTraits(kTransferKindStreamedBinaryRead), nullptr);
+    g_TablesBuiltWhenAnnounced = false;
+    GetGlobalCallbacks().didInitializeScripting.Register(&RecordTablesAtAnnouncement);
+    m_Manager->RunStartup();
+    GetGlobalCallbacks().didInitializeScripting.Unregister(&RecordTablesAtAnnouncement);
+    EXPECT_TRUE(g_TablesBuiltWhenAnnounced);
+}
 
 TEST_F(TraitsTables, HoldThirtyTwoRowsAndSkipStyleFieldsWhenNoGUIIsPresent)
 {
