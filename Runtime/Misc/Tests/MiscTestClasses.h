@@ -3,9 +3,11 @@
 // only the first start registers classes, and the order in which environments run is not fixed.
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
+#include "Runtime/PreloadManager/Tests/SceneLoadTestSupport.h"
 
 inline void RegisterMiscTestClasses()
 {
     RegisterComponentTestClasses();
     RegisterPlayerLoopTestClasses();
+    RegisterSceneLoadTestClasses();
 }

@@ -334,8 +334,8 @@ void EmitSerializationCommandsForField(const CommandBuildContext& context, const
         return;
     }
     bool goesOn = info.typeKind == kFieldTypeValueType || info.typeKind == kFieldTypeClass;
-    if (info.typeKind == kFieldTypeGenericInstance && core != nullptr && core->exposedReference != nullptr)
-        goesOn = std::strcmp(ScriptingClassGetName(info.fieldClass), ScriptingClassGetName(core->exposedReference)) == 0;
+    if (info.typeKind == kFieldTypeGenericInstance && core != nullptr && core->exposedReference_1 != nullptr)
+        goesOn = std::strcmp(ScriptingClassGetName(info.fieldClass), ScriptingClassGetName(core->exposedReference_1)) == 0;
     if (!goesOn)
         return;
     SerializationCommand command = MakeFieldCommand(info);
