@@ -17,6 +17,7 @@
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingTraits.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"
@@ -69,6 +70,7 @@ void RegisterRuntimeStatics()
     RegisterEndOfFrameCallbackQueue();
     RegisterAssetReferenceStorage();
     RegisterSerializeStatics();
+    RegisterDirectMemoryTransferStatics();
     RegisterInputStatics();
     RegisterScriptJobStatics();
     RegisterManagedTempMemStatics();

@@ -1,7 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 
@@ -24,13 +23,7 @@ template <> struct TransferValueTraits<MonoScriptSet> : DefaultTransferTraits<Mo
 namespace MonoManagerCpp
 {
 constexpr int16_t kMonoManagerVersion = 3;
-ScriptTransferCacheBuilder s_TransferCacheBuilder = nullptr;
 } // namespace MonoManagerCpp
-
-void SetScriptTransferCacheBuilder(ScriptTransferCacheBuilder builder)
-{
-    MonoManagerCpp::s_TransferCacheBuilder = builder;
-}
 
 MonoManager* GetMonoManagerPtr()
 {
@@ -71,11 +64,9 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     while (kinds.size() < m_AssemblyNameList.size())
         kinds.push_back(0);
     SetAssemblies(m_AssemblyNameList, kinds);
-    // Loads the assemblies, builds the class tables and hooks the log's stack traces.
+    // Loads the assemblies, builds the class tables and the script-field transfer tables, hooks the
+    // log's stack traces and announces that scripting is up (didInitializeScripting).
     RunStartup();
-    if (MonoManagerCpp::s_TransferCacheBuilder != nullptr)
-        MonoManagerCpp::s_TransferCacheBuilder();
-    GetGlobalCallbacks().didLoadScripts.Invoke();
 }
 
 MonoScript* MonoManager::FindRuntimeScriptByClassName(const char* name) const

@@ -56,8 +56,3 @@ private:
 
 // The manager in slot 5, or null.
 MonoManager* GetMonoManagerPtr();
-
-// The step of the wake-up that builds the serialization backends' script-field transfer caches; the
-// script-object transfer installs it. Null: the step does nothing.
-using ScriptTransferCacheBuilder = void (*)();
-void SetScriptTransferCacheBuilder(ScriptTransferCacheBuilder builder);

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/StackTraceProvider.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -40,6 +41,16 @@ constexpr const char* kScriptClassNamespaces[] = {
     "QuarnEngine.Experimental.VFX",
 };
 // clang-format on
+
+ScriptingAssembliesLoadedHook s_AssembliesLoadedHook = nullptr;
+
+// The layers above build what depends on the loaded classes, then hear that scripting is up.
+void AnnounceAssembliesLoaded()
+{
+    if (s_AssembliesLoadedHook != nullptr)
+        s_AssembliesLoadedHook();
+    GetGlobalCallbacks().didInitializeScripting.Invoke();
+}
 
 // "Folder/QuarnEngine.CoreModule.dll" -> "QuarnEngine.CoreModule".
 std::string_view PlainAssemblyName(std::string_view name)
@@ -117,7 +128,13 @@ void ScriptingManager::RunStartup()
     LoadAssemblies();
     InitializeCommonClasses();
     RebuildClassIDToScriptingClass();
+    ScriptingManagerCpp::AnnounceAssembliesLoaded();
     SetStackTraceProvider(&GetLogMessageStackTrace);
+}
+
+void SetScriptingAssembliesLoadedHook(ScriptingAssembliesLoadedHook hook)
+{
+    ScriptingManagerCpp::s_AssembliesLoadedHook = hook;
 }
 
 void ScriptingManager::LoadAssemblies()

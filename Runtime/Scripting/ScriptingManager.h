@@ -103,6 +103,12 @@ private:
     bool m_HasBuiltClassTables = false; // InitializeCommonClasses ran: the tear-down is this manager's
 };
 
+// Runs in the start-up right after the assemblies are loaded and the class tables rebuilt, before the
+// scripting-initialised callbacks fire: the serialization of script objects builds its transfer traits
+// tables there (it installs the hook at engine start; null removes it). Main thread.
+using ScriptingAssembliesLoadedHook = void (*)();
+void SetScriptingAssembliesLoadedHook(ScriptingAssembliesLoadedHook hook);
+
 // The scripting manager in global game manager slot 5; null while there is none.
 ScriptingManager* GetScriptingManagerPtr();
 ScriptingManager& GetScriptingManager();

@@ -7,6 +7,20 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Invoke.h"
 
+#include <cstring>
+
+void ScriptingObjectStoreField(void* slot, ScriptingObjectPtr object)
+{
+    ScriptingObjectPtr old = ScriptingObjectLoadField(slot);
+    if (old == object)
+        return;
+    if (object != nullptr)
+        ScriptRuntime::AddReference(object);
+    std::memcpy(slot, &object, sizeof(object));
+    if (old != nullptr)
+        ScriptRuntime::ReleaseReference(old); // never destroys here: the last count goes to the deferred list
+}
+
 ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass)
 {
     try

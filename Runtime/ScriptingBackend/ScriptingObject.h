@@ -29,6 +29,19 @@ ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
 // Address of a boxed value's data (right after the object header); no type check.
 void* ScriptingObjectUnbox(ScriptingObjectPtr boxed);
 
+// Reference slots inside managed memory (a field of a script object, a reference field of a value
+// stored inline in one, a list's items field) own a count on the runtime in use: every store into one
+// goes through here, which counts the new object and releases the old one. (ScriptingStoreReference
+// is the plain store for engine memory and would lose or leak counts here; array slots go through
+// ScriptingArraySetObject.) slot may be unaligned.
+void ScriptingObjectStoreField(void* slot, ScriptingObjectPtr object);
+inline ScriptingObjectPtr ScriptingObjectLoadField(const void* slot)
+{
+    ScriptingObjectPtr object;
+    std::memcpy(&object, slot, sizeof(object));
+    return object;
+}
+
 // Throws the exception into script code; never returns. Only native code called from script code
 // may raise (see Runtime/Scripting/ScriptingExceptions.h).
 [[noreturn]] void ScriptingRaiseException(ScriptingExceptionPtr exception);

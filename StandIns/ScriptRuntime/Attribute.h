@@ -16,7 +16,15 @@ class Attribute : public Object
 {
     SCRIPT_CLASS(Attribute, Object)
 };
+
+// [Serializable] on a class or struct: registration turns it into the type attribute flag
+// kTypeSerializable, which is what the engine tests.
+class SerializableAttribute final : public Attribute
+{
+    SCRIPT_CLASS(SerializableAttribute, Attribute)
+};
 } // namespace System
+
 
 namespace ScriptRuntime
 {

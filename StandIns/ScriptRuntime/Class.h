@@ -28,6 +28,7 @@ enum TypeAttributes : uint32_t
     kTypeInterface = 0x20,
     kTypeAbstract = 0x80,
     kTypeSealed = 0x100,
+    kTypeSerializable = 0x2000,
 };
 
 enum class ClassKind : uint8_t

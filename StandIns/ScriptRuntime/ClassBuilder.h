@@ -255,6 +255,8 @@ public:
     // An attribute of the class.
     template <class A, class... Args> ClassBuilder& Attribute(Args... args)
     {
+        if constexpr (std::is_same_v<A, System::SerializableAttribute>)
+            m_Class->SetAttributeFlags(m_Class->GetAttributeFlags() | kTypeSerializable);
         m_Class->SetAttributeInfo(AddAttribute(m_Class->GetAttributeInfo(), MakeFactory<A>(args...)));
         return *this;
     }

@@ -6,6 +6,8 @@
 // original class library.
 #include "StandIns/ScriptRuntime/Attribute.h"
 #include "StandIns/ScriptRuntime/Object.h"
+#include "StandIns/ScriptRuntime/Ref.h"
+#include "StandIns/ScriptRuntime/SystemType.h"
 #include "StandIns/ScriptRuntime/ScriptClassMacros.h"
 
 #include <cstdint>
@@ -36,9 +38,24 @@ struct DateTime
 
 namespace System::Runtime::CompilerServices
 {
+// Marks the field of a fixed-size buffer (a struct holding the element in its field
+// "FixedElementField", sized for the whole buffer): the element type and the element count.
 class FixedBufferAttribute : public Attribute
 {
     SCRIPT_CLASS(FixedBufferAttribute, Attribute)
+
+public:
+    void Ctor() { Attribute::Ctor(); }
+    void Ctor(ScriptRuntime::Ref<Type> elementType, int32_t length)
+    {
+        m_ElementType = elementType;
+        m_Length = length;
+    }
+    Type* GetElementType() const { return m_ElementType.Get(); }
+    int32_t GetLength() const { return m_Length; }
+
+    ScriptRuntime::Ref<Type> m_ElementType;
+    int32_t m_Length = 0;
 };
 } // namespace System::Runtime::CompilerServices
 

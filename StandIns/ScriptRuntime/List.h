@@ -4,6 +4,7 @@
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/Field.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
@@ -16,7 +17,14 @@ namespace ScriptRuntime
 {
 namespace Detail
 {
-Class* GetListClass(Class* elementClass, ObjectFactory factory);
+// The list class of an element class; its fields "_items" (the items array, 16), "_size" (24) and
+// "_version" (28) are registered so that the engine finds them by name and offset.
+Class* GetListClass(Class* elementClass, ObjectFactory factory, TypeResolver itemsType);
+template <class T> Type* ListItemsType()
+{
+    Class* items = ClassOf<System::Array<T>>();
+    return items != nullptr ? items->GetType() : nullptr;
+}
 [[noreturn]] void ThrowCollectionModified();
 
 template <class E> bool ElementsEqual(const E& a, const E& b)
@@ -49,7 +57,8 @@ public:
     {
         static_assert(!ScriptRuntime::IsRef<T>::value, "use List<Foo>, not List<Ref<Foo>>: references are implied");
         static ScriptRuntime::Class* const s_Class =
-            ScriptRuntime::Detail::GetListClass(ScriptRuntime::ClassOf<T>(), &ScriptRuntime::Detail::ConstructAt<List>);
+            ScriptRuntime::Detail::GetListClass(ScriptRuntime::ClassOf<T>(), &ScriptRuntime::Detail::ConstructAt<List>,
+                                                &ScriptRuntime::Detail::ListItemsType<T>);
         return s_Class;
     }
 

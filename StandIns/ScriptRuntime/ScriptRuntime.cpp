@@ -76,6 +76,7 @@ void RegisterCorlib(Image* corlib)
 
     DefineClass<System::Type>(corlib, "System", "Type");
     DefineClass<System::Attribute>(corlib, "System", "Attribute").Constructor();
+    DefineClass<System::SerializableAttribute>(corlib, "System", "SerializableAttribute").Constructor();
     DefineClass<System::Reflection::MethodInfo>(corlib, "System.Reflection", "MethodInfo");
     System::Delegate::DescribeClass(DefineClass<System::Delegate>(corlib, "System", "Delegate")
                                         .Method<&System::Delegate::GetMethodInfo>("get_Method"));

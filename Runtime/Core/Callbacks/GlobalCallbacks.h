@@ -20,9 +20,9 @@ struct GlobalCallbacks
 {
     // Runs on the main thread just before the script domain unloads.
     CallbackArray<> beforeDomainUnload;
-    // The script manager loaded the script assemblies and built the class tables (main thread):
-    // modules set up what depends on the loaded script classes here.
-    CallbackArray<> didLoadScripts;
+    // Fired on the main thread by the script manager's start-up once the script assemblies are loaded
+    // and the transfer traits tables built: modules register their own traits tables here.
+    CallbackArray<> didInitializeScripting;
     // Drops the layouts the serialization caches hold (generated type trees, per-class transfer
     // data). Fired on the main thread before script classes can go away and while no transfer runs.
     CallbackArray<> clearSerializationCaches;

@@ -1,0 +1,45 @@
+#include "ScriptAPI/NativeValueClasses.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/RectOffset.h"
+
+namespace QuarnEngine
+{
+void AnimationCurve::Ctor()
+{
+    System::Object::Ctor();
+    if (m_Ptr == nullptr)
+        m_Ptr = QUARN_NEW(::AnimationCurve, kMemScriptingNativeRuntime);
+}
+
+AnimationCurve::~AnimationCurve()
+{
+    QUARN_DELETE(GetNative(), kMemScriptingNativeRuntime);
+}
+
+void Gradient::Ctor()
+{
+    System::Object::Ctor();
+    if (m_Ptr == nullptr)
+        m_Ptr = QUARN_NEW(::Gradient, kMemScriptingNativeRuntime);
+}
+
+Gradient::~Gradient()
+{
+    QUARN_DELETE(GetNative(), kMemScriptingNativeRuntime);
+}
+
+void RectOffset::Ctor()
+{
+    System::Object::Ctor();
+    if (m_Ptr == nullptr)
+        m_Ptr = QUARN_NEW(::RectOffset, kMemScriptingNativeRuntime);
+}
+
+RectOffset::~RectOffset()
+{
+    QUARN_DELETE(GetNative(), kMemScriptingNativeRuntime);
+}
+} // namespace QuarnEngine
