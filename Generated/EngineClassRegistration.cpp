@@ -16,6 +16,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -46,4 +47,5 @@ void RegisterEngineClasses()
     GraphicsSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     RuntimeInitializeOnLoadManager::RegisterClass("Core");
+    ResourceManager::RegisterClass("Core");
 }
