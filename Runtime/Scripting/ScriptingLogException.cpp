@@ -1,7 +1,10 @@
 #include "Runtime/Scripting/ScriptingLogException.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/EngineObjectScriptClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionInfo.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "StandIns/ScriptRuntime/Exception.h"
@@ -10,11 +13,29 @@ namespace ScriptingLogExceptionCpp
 {
 // An exception entry that brings its own stack trace.
 constexpr int32_t kExceptionEntryMode = kLogStackTraceGiven | kLogScriptingException | kLogScriptingError;
+// Set while the script log handler runs on this thread.
+thread_local bool t_InHandler = false;
 } // namespace ScriptingLogExceptionCpp
 
 void ScriptingLogException(ScriptingExceptionPtr exception, int32_t contextInstanceID, const char* prefix,
                            bool sendToListeners)
 {
+    using ScriptingLogExceptionCpp::t_InHandler;
+    if (exception == nullptr)
+        return;
+    ScriptingMethodPtr handler = GetEngineObjectScriptClasses().debugCallOverridenDebugHandler;
+    // A handler that throws would be handed its own exception again and again.
+    if (handler != nullptr && !t_InHandler)
+    {
+        t_InHandler = true;
+        ScriptingInvocation invocation(handler);
+        invocation.AddObject(exception);
+        invocation.AddObject(GetScriptingWrapperForInstanceID(contextInstanceID));
+        const bool taken = invocation.InvokeBoolean(nullptr);
+        t_InHandler = false;
+        if (taken)
+            return;
+    }
     LogScriptExceptionNatively(exception, contextInstanceID, prefix, sendToListeners);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Tests/WrapperTestClasses.h"
+#include "Runtime/Scripting/Tests/WrapperTestGameScripts.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 
 QUARN_IMPLEMENT_OBJECT(ScriptedTestObject, 930100, "", TypeFlags::None)
@@ -16,13 +18,19 @@ public:
     void SetUp() override
     {
         StartupOptions options;
-        options.registerExtraClasses = [] { ScriptedTestObject::RegisterClass("Test"); };
+        options.registerExtraClasses = []
+        {
+            ScriptedTestObject::RegisterClass("Test");
+            WrapperTests::RegisterWrapperTestClasses();
+        };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll"); // the main engine assembly, empty here
         QuarnEngine::RegisterCoreModuleScripts();
         ScriptingTests::RegisterTestCoreModuleScripts();
         Game::RegisterTestScripts();
+        WrapperTests::RegisterWrapperTestEngineScripts();
+        WrapperTests::RegisterWrapperTestGameScripts();
     }
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+// Native classes of the wrapper tests: a stand-in for the engine's script behaviour type (named
+// "MonoBehaviour", as the native type lookups ask for it; its script object is its own, so it never
+// gets a generic wrapper), a plain behaviour to switch off, and a class without a script class of
+// its own below ScriptedTestObject.
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
+
+namespace WrapperTests
+{
+class MonoBehaviour : public Behaviour
+{
+    QUARN_DECLARE_OBJECT(MonoBehaviour, Behaviour)
+public:
+    MonoBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    bool CreatesOwnScriptObject() const override { return true; }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+protected:
+    ~MonoBehaviour() override = default;
+};
+
+class PlainBehaviour : public Behaviour
+{
+    QUARN_DECLARE_OBJECT(PlainBehaviour, Behaviour)
+public:
+    PlainBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+protected:
+    ~PlainBehaviour() override = default;
+};
+
+class UnexposedTestObject : public ScriptedTestObject
+{
+    QUARN_DECLARE_OBJECT(UnexposedTestObject, ScriptedTestObject)
+public:
+    UnexposedTestObject(MemLabelId label, ObjectCreationMode mode) : ScriptedTestObject(label, mode) {}
+};
+
+// The classes above (the test environment, before the numbering).
+void RegisterWrapperTestClasses();
+} // namespace WrapperTests

@@ -1,0 +1,53 @@
+#pragma once
+// Test copies of the engine script classes the wrapper tests need beside TestCoreModuleScripts.h's:
+// the script bases of components, game objects, script behaviours and script-defined assets, and
+// the script side's log handler. Registered into "QuarnEngine.CoreModule.dll" from this header
+// (Tests/Generated/WrapperTestEngineScripts.cpp).
+#include "Runtime/Scripting/Tests/TestCoreModuleScripts.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace QuarnEngine
+{
+class Component : public Object
+{
+    SCRIPT_CLASS(Component, Object)
+};
+
+class GameObject : public Object
+{
+    SCRIPT_CLASS(GameObject, Object)
+};
+
+class MonoBehaviour : public Behaviour
+{
+    SCRIPT_CLASS(MonoBehaviour, Behaviour)
+};
+
+class ScriptableObject : public Object
+{
+    SCRIPT_CLASS(ScriptableObject, Object)
+};
+
+// The script class of the native ScriptedTestObject.
+class ScriptedTestObject : public Object
+{
+    SCRIPT_CLASS(ScriptedTestObject, Object)
+};
+
+class Debug : public System::Object
+{
+    SCRIPT_CLASS(Debug, System::Object)
+
+public:
+    // Hands the exception to the test's handler; false without one.
+    static bool CallOverridenDebugHandler(ScriptRuntime::Ref<System::Exception> exception,
+                                          ScriptRuntime::Ref<Object> context);
+    // Tests: the script-side handler; null answers false.
+    SCRIPT_HIDDEN static inline bool (*s_Handler)(System::Exception* exception, Object* context) = nullptr;
+};
+} // namespace QuarnEngine
+
+namespace WrapperTests
+{
+void RegisterWrapperTestEngineScripts();
+} // namespace WrapperTests
