@@ -17,7 +17,7 @@ void RegisterWrapperTestClasses()
 } // namespace WrapperTests
 
 bool QuarnEngine::Debug::CallOverridenDebugHandler(ScriptRuntime::Ref<System::Exception> exception,
-                                                   ScriptRuntime::Ref<Object> context)
+                                                   ScriptRuntime::Ref<QuarnEngine::Object> context)
 {
     return s_Handler != nullptr && s_Handler(exception.Get(), context.Get());
 }

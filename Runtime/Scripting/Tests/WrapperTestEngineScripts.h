@@ -41,9 +41,9 @@ class Debug : public System::Object
 public:
     // Hands the exception to the test's handler; false without one.
     static bool CallOverridenDebugHandler(ScriptRuntime::Ref<System::Exception> exception,
-                                          ScriptRuntime::Ref<Object> context);
+                                          ScriptRuntime::Ref<QuarnEngine::Object> context);
     // Tests: the script-side handler; null answers false.
-    SCRIPT_HIDDEN static inline bool (*s_Handler)(System::Exception* exception, Object* context) = nullptr;
+    SCRIPT_HIDDEN static inline bool (*s_Handler)(System::Exception* exception, QuarnEngine::Object* context) = nullptr;
 };
 } // namespace QuarnEngine
 
