@@ -5,6 +5,10 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -202,4 +206,21 @@ Object* GetBuiltinResource(const TypeRecord* type, const core::string& name)
         return object;
     ErrorString(Format("The resource %s could not be loaded from the resource file!", name.c_str()).c_str());
     return nullptr;
+}
+
+ScriptingObjectPtr GetBuiltinResourceForScript(ScriptingClassPtr klass, const core::string& path,
+                                               ScriptingExceptionPtr* exception)
+{
+    *exception = nullptr;
+    if (path.empty())
+    {
+        *exception = ScriptingCreateArgumentException("Invalid path");
+        return nullptr;
+    }
+    const TypeRecord* type = FindNativeTypeForScriptClass(klass);
+    Object* object = GetBuiltinResource(type, path);
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(object);
+    if (wrapper == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
+        return nullptr;
+    return wrapper;
 }

@@ -5,6 +5,7 @@
 //
 // Threads: main thread.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,12 @@ Object* GetBuiltinResource(const TypeRecord* type, const core::string& name);
 // When the entry's object is loaded, destroys it but keeps its file identity, so that the next
 // lookup loads it again; otherwise nothing.
 void UnloadBuiltinResource(const TypeRecord* type, const char* name);
+// The script API's built-in resource lookup: the resource of the native type the script class
+// stands for (FindNativeTypeForScriptClass), as its script wrapper when that is of the class, else
+// null (a failed lookup is logged as above). An empty path gives null with an ArgumentException
+// "Invalid path" in *exception, which is cleared otherwise. Main thread.
+ScriptingObjectPtr GetBuiltinResourceForScript(ScriptingClassPtr klass, const core::string& path,
+                                               ScriptingExceptionPtr* exception);
 // The entry's instance ID without loading; 0 when there is no entry.
 int32_t GetBuiltinResourceInstanceID(const TypeRecord* type, const char* name);
 // The number of entries (0 until filled and after clearing).

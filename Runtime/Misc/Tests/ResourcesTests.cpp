@@ -1,11 +1,18 @@
 // Built-in resources found by name and class, unloaded and found again (and the refusal when the
-// default resource file is absent), and counted asset references keeping assets through an unload.
+// default resource file is absent), the script API's lookup, and counted asset references keeping assets through an unload.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/AssetReference.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
+#include "Runtime/Misc/Tests/ResourceTestScripts.h"
+#include "Runtime/Scripting/ScriptingClassIDTable.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "ScriptAPI/CoreModuleScripts.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
@@ -186,5 +193,87 @@ TEST_F(BuiltinResourceFileTest, UnloadedResourceLoadsAgainUnderItsIDWhenNextLook
     UnloadBuiltinResource(TestAsset::GetTypeStatic(), "Missing.png");
     EXPECT_EQ(FindLiveObject(userID), nullptr);
     EXPECT_EQ(FindLiveObject(id), again);
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+}
+
+namespace ResourcesTestsLocal
+{
+// The built-in resource file with the script runtime and a scripting manager over the engine's
+// script modules: QuarnEngine.TestAsset wraps the native TestAsset; the native TestAssetUser is
+// wrapped by plain QuarnEngine.Object.
+class BuiltinResourceForScriptTest : public BuiltinResourceFileTest
+{
+protected:
+    void SetUp() override
+    {
+        BuiltinResourceFileTest::SetUp();
+        if (!ScriptRuntime::IsInitialized())
+            ASSERT_TRUE(ScriptRuntime::Initialize());
+        static bool s_Registered = false;
+        if (!s_Registered)
+        {
+            s_Registered = true;
+            ScriptRuntime::RegisterImage("QuarnEngine.dll");
+            QuarnEngine::RegisterCoreModuleScripts();
+            ResourceTests::RegisterResourceTestScripts();
+        }
+        m_Manager = QUARN_NEW(ScriptingManager, kMemScriptManager);
+        dynamic_array<core::string> names(kMemTempAlloc);
+        names.push_back(core::string("QuarnEngine.dll"));
+        names.push_back(core::string("QuarnEngine.CoreModule.dll"));
+        dynamic_array<int32_t> kinds(kMemTempAlloc);
+        kinds.push_back(0);
+        kinds.push_back(kScriptingAssemblyEngineModule);
+        m_Manager->SetAssemblies(names, kinds);
+        m_Manager->RunStartup();
+        SetScriptClassOfNativeType(Object::GetTypeStatic(), QuarnEngine::Object::StaticClass());
+        SetScriptClassOfNativeType(TestAsset::GetTypeStatic(), QuarnEngine::TestAsset::StaticClass());
+    }
+    void TearDown() override
+    {
+        BuiltinResourceFileTest::TearDown(); // the loaded resources go first, their wrappers die
+        QUARN_DELETE(m_Manager, kMemScriptManager);
+        ScriptingReachSafePoint();
+    }
+
+    ScriptingManager* m_Manager = nullptr;
+};
+} // namespace ResourcesTestsLocal
+
+using ResourcesTestsLocal::BuiltinResourceForScriptTest;
+
+TEST_F(BuiltinResourceForScriptTest, ScriptLookupGivesTheWrapperOnlyWhenItIsOfTheAskedClass)
+{
+    ScriptingExceptionPtr exception = reinterpret_cast<ScriptingExceptionPtr>(1);
+    ScriptingObjectPtr soft =
+        GetBuiltinResourceForScript(QuarnEngine::TestAsset::StaticClass(), core::string("Soft.psd"), &exception);
+    EXPECT_EQ(exception, nullptr);
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(soft), QuarnEngine::TestAsset::StaticClass());
+    EXPECT_EQ(GetInstanceIDFromScriptingWrapper(soft),
+              GetBuiltinResourceInstanceID(TestAsset::GetTypeStatic(), "Soft.psd"));
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+
+    // The native type stands for the class: a lookup by the engine root class finds no entry.
+    EXPECT_EQ(GetBuiltinResourceForScript(QuarnEngine::Object::StaticClass(), core::string("Soft.psd"), &exception),
+              nullptr);
+    EXPECT_TRUE(m_Log.HasEntryContaining("The resource Soft.psd could not be loaded from the resource file!"));
+
+    // Found and loaded, but its wrapper is of a class that does not derive from the asked one.
+    m_Log.Clear();
+    EXPECT_EQ(
+        GetBuiltinResourceForScript(QuarnEngine::TestAssetUser::StaticClass(), core::string("Arial.ttf"), &exception),
+        nullptr);
+    EXPECT_NE(FindLiveObject(GetBuiltinResourceInstanceID(TestAssetUser::GetTypeStatic(), "Arial.ttf")), nullptr);
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+}
+
+TEST_F(BuiltinResourceForScriptTest, EmptyPathGivesAnArgumentExceptionAndNoLookup)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    EXPECT_EQ(GetBuiltinResourceForScript(QuarnEngine::TestAsset::StaticClass(), core::string(), &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->GetClass()->GetFullName(), "System.ArgumentException");
+    EXPECT_EQ(exception->GetMessage()->ToUtf8(), "Invalid path");
     EXPECT_TRUE(m_Log.GetEntries().empty());
 }
