@@ -416,7 +416,7 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         int64_t pathID;
         const char* className;
     } managers[] = {{2, "InputManager"},  {7, "GraphicsSettings"}, {8, "TimeManager"},
-                    {12, "QualitySettings"}, {17, "RuntimeInitializeOnLoadManager"}};
+                    {12, "QualitySettings"}, {13, "ResourceManager"}, {17, "RuntimeInitializeOnLoadManager"}};
     for (const auto& m : managers)
     {
         const Object* object = load(m.pathID);
