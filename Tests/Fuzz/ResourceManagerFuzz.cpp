@@ -53,7 +53,8 @@ void RunQueries(ResourceManager& manager, FuzzInput& script)
     {
         if (script.Below(2) == 0)
         {
-            const std::string path = script.String(48);
+            // The lookup takes a C string: the path ends at its first zero byte.
+            const std::string path = script.String(48).c_str();
             const std::string key = Lowered(path);
             size_t found = 0;
             const ResourceManager::Range range = manager.FindContainerEntries(path.c_str());
