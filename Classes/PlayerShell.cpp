@@ -1,5 +1,6 @@
 #include "Classes/PlayerShell.h"
 
+#include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerCleanup.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/BuildVersion.h"
 
@@ -53,6 +55,13 @@ void InitPlayerNoGraphics(const char* applicationFolder)
 {
     char dataFolder[PATH_MAX + 8];
     snprintf(dataFolder, sizeof(dataFolder), "%s/Data", applicationFolder);
+    // Every binding and script class is registered before the engine starts.
+    char managedFolder[PATH_MAX + 16];
+    snprintf(managedFolder, sizeof(managedFolder), "%s/Managed", dataFolder);
+    const char* const scriptArguments[] = {""};
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, scriptArguments))
+        ExitWithStartupFailure("script runtime (ScriptRuntime) initialization failed");
     if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
         ExitWithStartupFailure("engine initialization failed");
     // The screen orientation from the player settings would be applied here; there is no screen.
@@ -84,6 +93,7 @@ void ShutdownPlayer()
         return;
     s_ShutDown = true;
     PlayerCleanup(true);
+    CleanupScriptingRuntime(); // after the engine stopped: its tear-down may still release script objects
     PlayerStaticCleanup();
 }
 

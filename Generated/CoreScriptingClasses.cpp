@@ -28,6 +28,7 @@ void InitCoreScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(CoreScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     CoreScriptingClassesCpp::s_Table = table;
+    table->object = GetRequiredScriptingClass("QuarnEngine.CoreModule.dll", "QuarnEngine", "Object");
     table->stackTraceUtilityExtractStringFromExceptionInternal = GetRequiredScriptingMethod(
         "QuarnEngine.CoreModule.dll", "QuarnEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal");
 

@@ -11,6 +11,9 @@
 
 struct CoreScriptingClasses
 {
+    // QuarnEngine.Object: the script base of every engine object; its image is the engine core image.
+    ScriptingClassPtr object;
+
     // QuarnEngine.StackTraceUtility.ExtractStringFromExceptionInternal(exception, out message, out
     // stack trace), of "QuarnEngine.CoreModule.dll": the text of a script exception for the log.
     ScriptingMethodPtr stackTraceUtilityExtractStringFromExceptionInternal;

@@ -141,12 +141,12 @@ void FromToRotationMatrix(const Vector3f& from, const Vector3f& to, Matrix3x3f* 
 
     if (c < -QuaternionRotation::kParallelCosine)
     {
-        // Opposite directions: any axis perpendicular to from gives a half turn. Take X with its
-        // component along from removed; when from lies (almost) on X, take Y instead.
+        // Opposite directions: any axis perpendicular to from gives a half turn. Scripts see which
+        // one, so it is fixed: from x X, or from x Y when from lies (almost) on X.
         Vector3f reference = Vector3f::AxisX;
         if (from.y * from.y + from.z * from.z < 0.000001f)
             reference = Vector3f::AxisY;
-        const Vector3f axis = Normalize(reference - from * Dot(reference, from));
+        const Vector3f axis = Normalize(Cross(from, reference));
         // Half turn about unit u: 2 u u^T - I.
         for (int column = 0; column < 3; ++column)
             for (int row = 0; row < 3; ++row)

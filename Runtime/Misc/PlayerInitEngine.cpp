@@ -18,7 +18,9 @@
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ManagedProxyRegistry.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/Scripting/ScriptingProfiler.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
@@ -53,6 +55,7 @@ void RegisterRuntimeStatics()
         registry.AddNode(s_TLSSlotCleanupNode, nullptr, &ResetTLSSlots, kTLSSlotCleanupOrder, nullptr);
     // The player's markers exist before the manager (order -200) registers every marker so far.
     RegisterPlayerProfilerMarkers();
+    ScriptingProfiler::RegisterMarkers();
     RegisterProfilerManagerStatics();
     RegisterCRC32Table();
     RegisterReportedOnceEntries();
@@ -68,6 +71,7 @@ void RegisterRuntimeStatics()
     RegisterInputStatics();
     RegisterScriptJobStatics();
     RegisterManagedTempMemStatics();
+    RegisterManagedProxyRegistryStatics();
     RegisterTransformDispatchStatics(registry);
     RegisterSceneManagerStatics(registry);
 }

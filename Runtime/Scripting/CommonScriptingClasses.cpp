@@ -1,9 +1,13 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
+#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ManagedProxyRegistry.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>
@@ -11,19 +15,14 @@
 namespace CommonScriptingClassesCpp
 {
 // Filled by the generated tables on their first use, never emptied.
-dynamic_array<ScriptingClassesCallback> s_SetupCallbacks(kMemScriptManager);
-dynamic_array<ScriptingClassesCallback> s_CleanupCallbacks(kMemScriptManager);
+CallbackArray<> s_SetupCallbacks;
+CallbackArray<> s_CleanupCallbacks;
+const CommonScriptingClasses s_EmptyTable{};
 
-void AddUnique(dynamic_array<ScriptingClassesCallback>& list, ScriptingClassesCallback callback)
+void AddUnique(CallbackArray<>& list, ScriptingClassesCallback callback)
 {
-    if (callback == nullptr)
-        return;
-    for (ScriptingClassesCallback existing : list)
-    {
-        if (existing == callback)
-            return;
-    }
-    list.push_back(callback);
+    if (callback != nullptr && !list.IsRegistered(callback))
+        list.Register(callback);
 }
 
 void ReportRequiredMiss(const core::string& message)
@@ -101,21 +100,87 @@ ScriptingMethodPtr GetRequiredScriptingMethod(const char* assemblyFileName, cons
     return method;
 }
 
+ScriptingClassPtr GetCorlibScriptingClass(const char* nameSpace, const char* className)
+{
+    ScriptingClassPtr klass = ScriptingClassFromName(ScriptingGetCorlib(), nameSpace, className);
+    if (klass == nullptr)
+        CommonScriptingClassesCpp::ReportRequiredMiss(Format("Unable to find corlib type %s.%s", nameSpace, className));
+    return klass;
+}
+
+ScriptingMethodPtr GetCorlibScriptingMethod(const char* nameSpace, const char* className, const char* methodName)
+{
+    ScriptingClassPtr klass = ScriptingClassFromName(ScriptingGetCorlib(), nameSpace, className);
+    ScriptingMethodPtr method = klass != nullptr ? ScriptingClassGetMethodByName(klass, methodName, -1) : nullptr;
+    if (method == nullptr)
+        CommonScriptingClassesCpp::ReportRequiredMiss(
+            Format("Unable to find method %s in corlib %s.%s", methodName, nameSpace, className));
+    return method;
+}
+
+const CommonScriptingClasses& GetCommonScriptingClasses()
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->GetCommonClasses() : CommonScriptingClassesCpp::s_EmptyTable;
+}
+
 void RegisterScriptingClassesCallbacks(ScriptingClassesCallback setup, ScriptingClassesCallback cleanup)
 {
     CommonScriptingClassesCpp::AddUnique(CommonScriptingClassesCpp::s_SetupCallbacks, setup);
     CommonScriptingClassesCpp::AddUnique(CommonScriptingClassesCpp::s_CleanupCallbacks, cleanup);
 }
 
-void InitializeCommonScriptingClasses()
+void InitializeCommonScriptingClasses(CommonScriptingClasses& table)
 {
-    // By index: a set-up callback may register further tables while the list runs.
-    for (size_t i = 0; i < CommonScriptingClassesCpp::s_SetupCallbacks.size(); ++i)
-        CommonScriptingClassesCpp::s_SetupCallbacks[i]();
+    // The array re-reads its count at each step: a set-up callback may register further tables.
+    CommonScriptingClassesCpp::s_SetupCallbacks.Invoke();
+
+    ScriptingClassPtr engineObject = GetCoreScriptingClasses()->object;
+    table.engineCoreImage = engineObject != nullptr ? ScriptingClassGetImage(engineObject) : nullptr;
+
+    // This order fixes the order of the log entries when core-library classes are missing.
+    table.iEnumerator = GetCorlibScriptingClass("System.Collections", "IEnumerator");
+    table.systemObject = GetCorlibScriptingClass("System", "Object");
+    table.systemType = GetCorlibScriptingClass("System", "Type");
+    table.valueType = GetCorlibScriptingClass("System", "ValueType");
+    table.attribute = GetCorlibScriptingClass("System", "Attribute");
+    table.string = GetCorlibScriptingClass("System", "String");
+    table.int32 = GetCorlibScriptingClass("System", "Int32");
+    table.single = GetCorlibScriptingClass("System", "Single");
+    table.doubleType = GetCorlibScriptingClass("System", "Double");
+    table.sByte = GetCorlibScriptingClass("System", "SByte");
+    table.byte = GetCorlibScriptingClass("System", "Byte");
+    table.charType = GetCorlibScriptingClass("System", "Char");
+    table.intPtr = GetCorlibScriptingClass("System", "IntPtr");
+    table.uInt16 = GetCorlibScriptingClass("System", "UInt16");
+    table.uInt32 = GetCorlibScriptingClass("System", "UInt32");
+    table.uInt64 = GetCorlibScriptingClass("System", "UInt64");
+    table.int16 = GetCorlibScriptingClass("System", "Int16");
+    table.int64 = GetCorlibScriptingClass("System", "Int64");
+    table.boolean = GetCorlibScriptingClass("System", "Boolean");
+    table.multicastDelegate = GetCorlibScriptingClass("System", "MulticastDelegate");
+    table.attributeUsageAttribute = GetCorlibScriptingClass("System", "AttributeUsageAttribute");
+    table.hashtable = GetCorlibScriptingClass("System.Collections", "Hashtable");
+    table.arrayList = GetCorlibScriptingClass("System.Collections", "ArrayList");
+    table.iList = GetCorlibScriptingClass("System.Collections", "IList");
+    table.iDictionary = GetCorlibScriptingClass("System.Collections", "IDictionary");
+    table.dateTime = GetCorlibScriptingClass("System", "DateTime");
+    table.fixedBufferAttribute = GetCorlibScriptingClass("System.Runtime.CompilerServices", "FixedBufferAttribute");
+    table.iEnumeratorMoveNext = GetCorlibScriptingMethod("System.Collections", "IEnumerator", "MoveNext");
+    table.iEnumeratorGetCurrent = GetCorlibScriptingMethod("System.Collections", "IEnumerator", "get_Current");
+    table.iDisposableDispose = GetCorlibScriptingMethod("System", "IDisposable", "Dispose");
+    table.systemEnum = GetCorlibScriptingClass("System", "Enum");
+    table.singleArray = table.single != nullptr ? ScriptingClassGetArrayClass(table.single, 1) : nullptr;
+
+    // Last: a proxy's resolve function may read the table and the core module's classes.
+    if (ManagedProxyRegistry* proxies = GetManagedProxyRegistry())
+        proxies->ResolveAll();
 }
 
-void CleanupCommonScriptingClasses()
+void CleanupCommonScriptingClasses(CommonScriptingClasses& table)
 {
-    for (size_t i = 0; i < CommonScriptingClassesCpp::s_CleanupCallbacks.size(); ++i)
-        CommonScriptingClassesCpp::s_CleanupCallbacks[i]();
+    if (ManagedProxyRegistry* proxies = GetManagedProxyRegistry())
+        proxies->ReleaseAll();
+    CommonScriptingClassesCpp::s_CleanupCallbacks.Invoke();
+    table = CommonScriptingClasses{};
 }

@@ -1,17 +1,24 @@
 #pragma once
-// The scripting manager: the list of script assemblies with their loaded images, the class lookup by
-// assembly name, and the scripting start-up that loads the assemblies, rebuilds the generated class
-// tables and hooks script stack traces into the log. One per process; while it exists, native
-// engine objects can be linked to script wrappers (it installs the object base's scripting hooks).
+// The scripting manager: the global game manager (slot 5) that holds the script assemblies with their
+// loaded images, the common script classes, and the map between native engine types and their script
+// classes; it runs the scripting start-up that loads the assemblies, rebuilds the class tables, maps
+// every native type to its script class and hooks script stack traces into the log. While one exists,
+// native engine objects can be linked to script wrappers (it installs the object base's scripting
+// hooks). It is not a registered class: its subclass (the script manager object) registers and is
+// created by the type registry; GetScriptingManagerPtr reads slot 5.
 //
-// A plain object that its owner creates, destroys and gives its assemblies (SetAssemblies). It holds
-// no class-ID table of native types and no script caches, and makes none of the script-side
-// start-up calls (synchronisation context, exception catcher, project folder). Main thread.
+// The script-side start-up calls (synchronisation context, unhandled-exception catcher, project
+// folder) are made when the script API defines those methods, and skipped silently while it does not.
+// The script caches live with the script manager object. Main thread.
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+
+struct TypeRecord;
 
 // Kind bits of an assembly: modules split out of the engine's main assembly carry one of them, and
 // classes asked under the main assembly's name are also looked for in those.
@@ -21,25 +28,34 @@ enum ScriptingAssemblyKindBits : int32_t
     kScriptingAssemblyUserModule = 4,
 };
 
-class ScriptingManager
+class ScriptingManager : public GlobalGameManager
 {
 public:
-    // Becomes the process's scripting manager unless one exists already.
-    ScriptingManager();
-    // Sets the being-destroyed flag first, then tears the class tables down and unhooks the log's
-    // stack-trace provider and the object base's hooks.
-    ~ScriptingManager();
-    ScriptingManager(const ScriptingManager&) = delete;
-    ScriptingManager& operator=(const ScriptingManager&) = delete;
-
-    // The assembly file names in load order (the first is the engine's main assembly) with a kind per name.
+    // The assembly file names in load order (the first is the engine's main assembly) with a kind per
+    // name; the script manager object fills the same lists from its serialized data.
     void SetAssemblies(const dynamic_array<core::string>& names, const dynamic_array<int32_t>& kinds);
-    // The start-up sequence: LoadAssemblies, InitializeCommonClasses, then the log's stack-trace provider.
+    // The start-up sequence: LoadAssemblies, InitializeCommonClasses, RebuildClassIDToScriptingClass,
+    // then the log's stack-trace provider.
     void RunStartup();
-    // Opens every named assembly in the root domain; a missing one leaves a null image slot.
+    // Opens every named assembly in the root domain (a missing one leaves a null image slot), then
+    // starts the script-side synchronisation context and unhandled-exception catcher.
     void LoadAssemblies();
-    // Tears the generated class tables down and builds them again from the loaded assemblies.
+    // Tears the common and generated class tables and the proxies down and builds them again, then
+    // tells script code the project folder (the current directory).
     void InitializeCommonClasses();
+    // Maps every native engine type to the script class of its own name in its module's assembly,
+    // else to its nearest base's; records (class, type) for the types with a class of their own.
+    void RebuildClassIDToScriptingClass();
+
+    const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
+    // The script class of a native type (its own or its nearest exposed base's); null when none or
+    // before the first rebuild.
+    ScriptingClassPtr GetScriptingClassForType(const TypeRecord* type) const;
+    // The native type whose own script class this is, or that the common table pairs with it
+    // (System.Int32 -> "int"); null for other classes.
+    const TypeRecord* GetNativeTypeForClass(ScriptingClassPtr klass) const;
+    // A new object of the class without its script constructor; null for a null class.
+    ScriptingObjectPtr CreateInstance(ScriptingClassPtr klass) const;
 
     int32_t GetAssemblyCount() const { return static_cast<int32_t>(m_AssemblyNames.size()); }
     // The name when that assembly is loaded, else the empty string.
@@ -55,14 +71,38 @@ public:
     // Readers that may run while the manager is destroyed (exception text extraction) skip script calls.
     bool IsBeingDestroyed() const { return m_IsBeingDestroyed; }
 
-private:
-    int32_t FindAssemblyIndex(const char* assemblyFileName) const;
+protected:
+    // Installs the object base's scripting hooks unless another scripting manager holds them.
+    ScriptingManager(MemLabelId label, ObjectCreationMode mode);
+    // Sets the being-destroyed flag first; then, when this manager built the class tables, tears them
+    // and the proxies down and unhooks the log's stack-trace provider; when it installed the object
+    // base's hooks, removes them.
+    ~ScriptingManager() override;
 
-    dynamic_array<core::string> m_AssemblyNames{kMemScriptManager};
-    dynamic_array<int32_t> m_AssemblyKinds{kMemScriptManager};
-    dynamic_array<ScriptingImagePtr> m_AssemblyImages{kMemScriptManager}; // parallel to the names; null when not loaded
+private:
+    struct ClassTypePair
+    {
+        ScriptingClassPtr klass;
+        const TypeRecord* type;
+    };
+
+    // The script manager object keeps the serialized lists (its scripts, the assembly names and kinds)
+    // and hands the assemblies over through SetAssemblies.
+    CommonScriptingClasses m_CommonClasses{};
+    dynamic_array<ScriptingClassPtr> m_ClassIDToScriptingClass; // by runtime type index
+    dynamic_array<ClassTypePair> m_ClassTypePairs;              // sorted by class pointer, unique
+    dynamic_array<core::string> m_AssemblyNames;
+    dynamic_array<int32_t> m_AssemblyTypes;            // kind bits, parallel to the names
+    dynamic_array<ScriptingImagePtr> m_AssemblyImages; // parallel to the names; null when not loaded
+
+    int32_t FindAssemblyIndex(const char* assemblyFileName) const;
+    void AddExtraClassTypePair(ScriptingClassPtr klass, const char* nativeTypeName);
+
     bool m_IsBeingDestroyed = false;
+    bool m_OwnsObjectHooks = false;
+    bool m_HasBuiltClassTables = false; // InitializeCommonClasses ran: the tear-down is this manager's
 };
 
-// The process's scripting manager; null while there is none.
+// The scripting manager in global game manager slot 5; null while there is none.
 ScriptingManager* GetScriptingManagerPtr();
+ScriptingManager& GetScriptingManager();

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Scripting/EngineObjectScriptClasses.h"
-#include "Runtime/Scripting/ScriptingClassIDTable.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
@@ -71,6 +71,12 @@ ScriptingObjectPtr GetScriptingWrapperForInstanceID(int32_t instanceID)
     if (instanceID == 0)
         return nullptr;
     return GetOrCreateScriptingWrapper(InstanceIDToObject(instanceID));
+}
+
+ScriptingClassPtr GetScriptClassOfNativeType(const TypeRecord* type)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr && type != nullptr ? manager->GetScriptingClassForType(type) : nullptr;
 }
 
 ScriptingClassPtr FindScriptClassForNativeType(const TypeRecord* type)

@@ -4,9 +4,9 @@
 // first field. A link is never moved to another wrapper while the native object lives; it dies when
 // the object registry unregisters the object (the wrapper's native pointer is then null).
 //
-// Wrappers are made lazily, once per native object, of the script class the class-ID table gives
-// its native type (or its nearest base type with a class); the reverse maps a script class to the
-// native type its instances stand for.
+// Wrappers are made lazily, once per native object, of the script class the scripting manager's
+// class-ID table gives its native type (or its nearest base type with a class); the reverse maps a
+// script class to the native type its instances stand for.
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 #include <cstdint>
@@ -36,6 +36,8 @@ ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* object);
 // 0 gives null; otherwise the object the ID names (loaded when needed) through GetOrCreateScriptingWrapper.
 ScriptingObjectPtr GetScriptingWrapperForInstanceID(int32_t instanceID);
 
+// The class-ID table's entry of exactly this type (the scripting manager's; null without one).
+ScriptingClassPtr GetScriptClassOfNativeType(const TypeRecord* type);
 // The class-ID table's class of the type, else of its nearest base type that has one; null when
 // only the engine object type itself is left (its entry is never taken for a derived type).
 ScriptingClassPtr FindScriptClassForNativeType(const TypeRecord* type);

@@ -150,7 +150,8 @@ Class* GetDelegateClass(bool returnsVoid, std::initializer_list<Class*> argument
     if (arity > 0)
         name += "`" + std::to_string(arity);
     Class* cls =
-        CreateRuntimeClass(GetCorlib(), "System", name.c_str(), ClassKind::Reference, System::Delegate::StaticClass());
+        CreateRuntimeClass(GetCorlib(), "System", name.c_str(), ClassKind::Reference,
+                           System::MulticastDelegate::StaticClass());
     for (Class* argument : arguments)
         if (argument != nullptr)
             cls->AddGenericArgument(argument);

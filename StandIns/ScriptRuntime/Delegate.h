@@ -88,13 +88,19 @@ protected:
     const ScriptRuntime::Method* m_Method = nullptr;
 };
 
+// The base of every delegate type (Action and Func); it adds nothing to Delegate.
+class MulticastDelegate : public Delegate
+{
+    SCRIPT_CLASS(MulticastDelegate, Delegate)
+};
+
 template <class Sig> class Func;
 
-template <class R, class... A> class Func<R(A...)> : public Delegate
+template <class R, class... A> class Func<R(A...)> : public MulticastDelegate
 {
 public:
     using ScriptSelf = Func;
-    using ScriptBase = Delegate;
+    using ScriptBase = MulticastDelegate;
     static ScriptRuntime::Class* StaticClass()
     {
         static ScriptRuntime::Class* const s_Class = DefineDelegateClass();

@@ -1,5 +1,6 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 
 namespace ScriptRuntime
@@ -115,6 +116,7 @@ void RegisterCorlib(Image* corlib)
             .Method<&CoroutineEnumerator::MoveNext>("MoveNext", kOverride)
             .Method<&CoroutineEnumerator::GetCurrent>("get_Current", kOverride)
             .Method<&CoroutineEnumerator::Reset>("Reset", kOverride));
+    Detail::RegisterCorlibLibraryClasses(corlib);
 }
 } // namespace ScriptRuntimeCpp
 

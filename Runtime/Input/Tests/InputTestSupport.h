@@ -1,17 +1,14 @@
 #pragma once
 // Fixtures of the time and input tests: an engine clock that moves only when a test says so,
-// managers created into their table slots, and object transfers over a byte array.
+// managers created into their table slots; object transfers over a byte array come with it.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-
-using ByteBuffer = dynamic_array<uint8_t>;
 
 // While it lives, the engine clock reads what the test set; it starts at 1000 s so that a reset
 // at a non-zero clock is exercised.
@@ -62,8 +59,3 @@ public:
 private:
     T* m_Manager = nullptr;
 };
-
-void WriteObject(Object& object, ByteBuffer& bytes);
-size_t ReadObject(Object& object, const ByteBuffer& bytes);
-void GenerateObjectTree(Object& object, TypeTree& tree);
-size_t SafeReadObject(Object& object, const TypeTree& stored, const ByteBuffer& bytes);

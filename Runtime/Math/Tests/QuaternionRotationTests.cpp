@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace QuaternionRotationTests
 {
 Quaternionf AxisAngle(const Vector3f& axis, float angle)
@@ -155,13 +157,17 @@ TEST(QuaternionRotation, FromToRotationMapsFromOntoTo)
 
 TEST(QuaternionRotation, FromToRotationIsHalfTurnWhenVectorsAreOpposite)
 {
-    EXPECT_TRUE(SameRotation(FromToRotation(Vector3f(1, 0, 0), Vector3f(-1, 0, 0)), Quaternionf(0, 1, 0, 0), 1e-7f));
-    EXPECT_TRUE(SameRotation(FromToRotation(Vector3f(0, 1, 0), Vector3f(0, -1, 0)), Quaternionf(1, 0, 0, 0), 1e-7f));
-    // A general opposite pair: some half turn that maps from onto to.
+    // The axis is from x X (from x Y when from lies on X): scripts rely on which half turn it is.
+    EXPECT_TRUE(SameRotation(FromToRotation(Vector3f(1, 0, 0), Vector3f(-1, 0, 0)), Quaternionf(0, 0, 1, 0), 1e-7f));
+    EXPECT_TRUE(SameRotation(FromToRotation(Vector3f(0, 1, 0), Vector3f(0, -1, 0)), Quaternionf(0, 0, 1, 0), 1e-7f));
+    EXPECT_TRUE(SameRotation(FromToRotation(Vector3f(0, 0, 1), Vector3f(0, 0, -1)), Quaternionf(0, 1, 0, 0), 1e-7f));
+    // A general opposite pair: the half turn about from x X, which maps from onto to.
     const Vector3f from = Normalize(Vector3f(1, 2, -1));
     const Quaternionf q = FromToRotation(from, -from);
     EXPECT_NEAR(q.w, 0.0f, 1e-6f);
     EXPECT_TRUE(VectorNear(RotateVectorByQuaternion(q, from), -from, 1e-6f));
+    const Vector3f axis = Normalize(Cross(from, Vector3f::AxisX));
+    EXPECT_NEAR(std::fabs(Dot(Vector3f(q.x, q.y, q.z), axis)), 1.0f, 1e-6f);
 }
 
 TEST(QuaternionRotation, FromToRotationIsIdentityWhenAVectorIsZero)

@@ -117,11 +117,11 @@ TEST(BuildSettings, ReadsBackEveryFieldAndSortsTheHashTablesWhenWrittenUnsorted)
     written->m_ScriptHashes.push_back(BuildSettings::ScriptHash{lowKey, MakeHash(60)});
     written->m_GraphicsAPIs.push_back(11);
     written->m_GraphicsAPIs.push_back(8);
-    SettingsBytes bytes(kMemTempAlloc);
-    WriteSettings(*written, bytes);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(*written, bytes);
 
     ScopedSettings<BuildSettings> read;
-    EXPECT_EQ(ReadSettings(*read, bytes), bytes.size());
+    EXPECT_EQ(ReadObject(*read, bytes), bytes.size());
     read->AwakeFromLoad(AwakeFromLoadMode::Default);
 
     EXPECT_EQ(read->GetSceneCount(), 2);
@@ -156,11 +156,11 @@ TEST(BuildSettings, ResolvesAClassIDNoClassHasToAPlaceholderWhenRead)
     ScopedSettings<BuildSettings> written;
     written->m_Version = "5.0.0a1";
     written->m_RuntimeClassHashes.push_back(BuildSettings::RuntimeClassHash{placeholder, MakeHash(7)});
-    SettingsBytes bytes(kMemTempAlloc);
-    WriteSettings(*written, bytes);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(*written, bytes);
 
     ScopedSettings<BuildSettings> read;
-    ReadSettings(*read, bytes);
+    ReadObject(*read, bytes);
     ASSERT_EQ(read->m_RuntimeClassHashes.size(), 1u);
     EXPECT_EQ(read->m_RuntimeClassHashes[0].type, placeholder);
     EXPECT_TRUE(read->GetRuntimeClassHash(placeholder).hash == MakeHash(7));
@@ -170,7 +170,7 @@ TEST(BuildSettings, DescribesItsStoredLayoutAsVersionTwo)
 {
     ScopedSettings<BuildSettings> settings;
     TypeTree tree;
-    GenerateSettingsTree(*settings, tree);
+    GenerateObjectTree(*settings, tree);
     const TypeTreeIterator root = tree.Root();
     EXPECT_EQ(root.GetNode().m_Version, 2);
     EXPECT_STREQ(FindChildNamed(root, "m_Version").Type(), "string");
@@ -184,10 +184,10 @@ TEST(BuildSettings, AcceptsDataOfTheOldestCompatibleVersion)
     ScopedSettings<BuildSettings> written;
     written->m_Version = "5.0.0a1";
     written->m_GraphicsAPIs.push_back(16);
-    SettingsBytes bytes(kMemTempAlloc);
-    WriteSettings(*written, bytes);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(*written, bytes);
     ScopedSettings<BuildSettings> read;
-    EXPECT_EQ(ReadSettings(*read, bytes), bytes.size());
+    EXPECT_EQ(ReadObject(*read, bytes), bytes.size());
     EXPECT_STREQ(read->GetVersion().c_str(), "5.0.0a1");
     ASSERT_EQ(read->GetGraphicsAPIs().size(), 1u);
 }
@@ -196,13 +196,13 @@ TEST(BuildSettingsDeathTest, StopsTheProcessWithStatusOneWhenTheDataIsOlderThanT
 {
     ScopedSettings<BuildSettings> written;
     written->m_Version = "4.7.2f1";
-    SettingsBytes bytes(kMemTempAlloc);
-    WriteSettings(*written, bytes);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(*written, bytes);
     EXPECT_EXIT(
         {
             dup2(2, 1); // the log prints to standard output; the death test reads the errors
             ScopedSettings<BuildSettings> read;
-            ReadSettings(*read, bytes);
+            ReadObject(*read, bytes);
         },
         testing::ExitedWithCode(1), "Incompatible build settings.");
 }

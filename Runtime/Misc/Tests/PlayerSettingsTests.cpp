@@ -20,7 +20,7 @@ namespace PlayerSettingsTestsLocal
 {
 // Writes a stand-in record (older or partial layouts) and describes its layout, as another
 // engine version would have stored it.
-template <class T> void StoreValue(T& value, TypeTree& tree, SettingsBytes& bytes)
+template <class T> void StoreValue(T& value, TypeTree& tree, ByteBuffer& bytes)
 {
     GenerateTypeTree generate(tree, 0, &value, sizeof(T));
     generate.Transfer(value, "Base");
@@ -70,7 +70,7 @@ TEST(PlayerSettings, DescribesItsFieldsInStoredOrderWithoutTheReadOnlyFlag)
 {
     ScopedSettings<PlayerSettings> settings;
     TypeTree tree;
-    GenerateSettingsTree(*settings, tree);
+    GenerateObjectTree(*settings, tree);
     const TypeTreeIterator root = tree.Root();
     EXPECT_STREQ(root.Type(), "PlayerSettings");
     EXPECT_EQ(root.GetNode().m_Version, 18);
@@ -110,12 +110,12 @@ TEST(PlayerSettings, ReadsBackAResetRecordWithTheReadOnlyFlagFalse)
         logo.duration = duration;
         written->m_SplashScreen.m_SplashScreenLogos.push_back(logo);
     }
-    SettingsBytes bytes(kMemTempAlloc);
-    WriteSettings(*written, bytes);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(*written, bytes);
 
     ScopedSettings<PlayerSettings> read;
     read->mobileMTRenderingBaked = true;
-    EXPECT_EQ(ReadSettings(*read, bytes), bytes.size());
+    EXPECT_EQ(ReadObject(*read, bytes), bytes.size());
     EXPECT_FALSE(read->mobileMTRenderingBaked) << "the padding byte after m_MTRendering";
     EXPECT_TRUE(read->m_MTRendering);
     EXPECT_STREQ(read->productName.c_str(), written->productName.c_str());
@@ -136,9 +136,9 @@ TEST(PlayerSettings, ReadsBackAResetRecordWithTheReadOnlyFlagFalse)
 
     // The converting reader of the same bytes under the generated layout gives the same record.
     TypeTree tree;
-    GenerateSettingsTree(*written, tree);
+    GenerateObjectTree(*written, tree);
     ScopedSettings<PlayerSettings> safe;
-    EXPECT_EQ(SafeReadSettings(*safe, tree, bytes), bytes.size());
+    EXPECT_EQ(SafeReadObject(*safe, tree, bytes), bytes.size());
     EXPECT_STREQ(safe->productName.c_str(), written->productName.c_str());
     EXPECT_EQ(safe->vrSettings.lumin.frameTiming, 7);
     EXPECT_EQ(safe->GetSplashScreenSettings().m_SplashScreenLogos.size(), 3u);
@@ -217,11 +217,11 @@ TEST(PlayerSettings, FillsRenamedFieldsAndDefaultsWhenReadingAnOlderLayout)
     older.m_ActiveColorSpace = 1;
     older.m_StackTraceTypes.assign({0, 0});
     TypeTree stored;
-    SettingsBytes bytes(kMemTempAlloc);
+    ByteBuffer bytes(kMemTempAlloc);
     StoreValue(older, stored, bytes);
 
     ScopedSettings<PlayerSettings> settings;
-    SafeReadSettings(*settings, stored, bytes);
+    SafeReadObject(*settings, stored, bytes);
     EXPECT_STREQ(settings->bundleVersion.c_str(), "3.1");
     EXPECT_EQ(settings->GetColorSpace(), 1);
     EXPECT_TRUE(settings->legacyClampBlendShapeWeights) << "data from before the field existed";
@@ -234,10 +234,10 @@ TEST(PlayerSettings, FillsRenamedFieldsAndDefaultsWhenReadingAnOlderLayout)
     older.storeClampFlag = true;
     older.legacyClampBlendShapeWeights = false;
     TypeTree withFlag;
-    SettingsBytes flagBytes(kMemTempAlloc);
+    ByteBuffer flagBytes(kMemTempAlloc);
     StoreValue(older, withFlag, flagBytes);
     ScopedSettings<PlayerSettings> flagged;
-    SafeReadSettings(*flagged, withFlag, flagBytes);
+    SafeReadObject(*flagged, withFlag, flagBytes);
     EXPECT_FALSE(flagged->legacyClampBlendShapeWeights);
 }
 
@@ -263,10 +263,10 @@ TEST(PlayerSettings, ReplacesTheFormerSplashColourOnlyInDataOfVersionTwelveOrOld
         older.version = c.version;
         older.background = c.stored;
         TypeTree stored;
-        SettingsBytes bytes(kMemTempAlloc);
+        ByteBuffer bytes(kMemTempAlloc);
         StoreValue(older, stored, bytes);
         ScopedSettings<PlayerSettings> settings;
-        SafeReadSettings(*settings, stored, bytes);
+        SafeReadObject(*settings, stored, bytes);
         EXPECT_TRUE(settings->GetSplashScreenSettings().m_SplashScreenBackgroundColor == c.expected);
     }
 }

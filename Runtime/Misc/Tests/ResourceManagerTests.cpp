@@ -48,12 +48,12 @@ TEST(ResourceManager, ReadsBackContainerInStoredOrderAndSortsDependencyRecordsWh
     written->AddContainerEntry(core::string("prefabs/bridgeend"), PPtr<Object>(13));
     written->AddDependentAsset(Record(30, {31, 32}));
     written->AddDependentAsset(Record(10, {}));
-    SettingsBytes bytes;
-    WriteSettings(*written, bytes);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(*written, bytes);
 
     ScopedSettings<ResourceManager> read;
     read->AddContainerEntry(core::string("stale"), PPtr<Object>(99)); // a read replaces what was there
-    EXPECT_EQ(ReadSettings(*read, bytes), bytes.size());
+    EXPECT_EQ(ReadObject(*read, bytes), bytes.size());
     std::vector<std::pair<std::string, int32_t>> all;
     for (const auto& entry : read->GetContainer())
         all.emplace_back(entry.first.c_str(), entry.second.GetInstanceID());
@@ -68,9 +68,9 @@ TEST(ResourceManager, ReadsBackContainerInStoredOrderAndSortsDependencyRecordsWh
 
     // The converting reader takes the same data through the declared type tree.
     TypeTree tree;
-    GenerateSettingsTree(*written, tree);
+    GenerateObjectTree(*written, tree);
     ScopedSettings<ResourceManager> safe;
-    EXPECT_EQ(SafeReadSettings(*safe, tree, bytes), bytes.size());
+    EXPECT_EQ(SafeReadObject(*safe, tree, bytes), bytes.size());
     EXPECT_EQ(Entries(safe->FindContainerEntries("prefabs/bridge")), (std::vector<std::pair<std::string, int32_t>>{
                                                                           {"prefabs/bridge", 12}, {"prefabs/bridge", 11}}));
     EXPECT_EQ(safe->GetDependentAssets().size(), 2u);
@@ -80,7 +80,7 @@ TEST(ResourceManager, DeclaresContainerAndDependencyFieldsInItsTypeTree)
 {
     ScopedSettings<ResourceManager> manager;
     TypeTree tree;
-    GenerateSettingsTree(*manager, tree);
+    GenerateObjectTree(*manager, tree);
     const TypeTreeIterator root = tree.Root();
     EXPECT_STREQ(root.Name(), "Base");
     EXPECT_STREQ(root.Type(), "ResourceManager");

@@ -1,7 +1,7 @@
 #pragma once
-// Script classes of the built-in resource tests, standing for the script side of the native test
-// assets (ComponentTestClasses.h): registered into "QuarnEngine.CoreModule.dll" from this header
-// (Tests/Generated/ResourceTestScripts.cpp), beside the script API's QuarnEngine.Object.
+// Script classes of the built-in resource tests, the script side of the native test assets of module
+// "Test" (ComponentTestClasses.h): registered into "QuarnEngine.TestModule.dll", where the scripting
+// manager looks for that module's classes, from this header (Tests/Generated/ResourceTestScripts.cpp).
 #include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

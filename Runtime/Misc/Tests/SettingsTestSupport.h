@@ -1,13 +1,11 @@
 #pragma once
 // Fixtures of the settings-record tests: the object model once per process, settings objects
-// created fresh, and object transfers over a byte array.
+// created fresh; object transfers over a byte array come with it.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Utilities/dynamic_array.h"
-
-using SettingsBytes = dynamic_array<uint8_t>;
 
 // SetManagerInContext, kept out of the template so this header needs no manager-table include.
 void SetSettingsInSlot(int32_t slot, Object* object);
@@ -27,10 +25,6 @@ private:
     T* m_Object;
 };
 
-void WriteSettings(Object& object, SettingsBytes& bytes);
-size_t ReadSettings(Object& object, const SettingsBytes& bytes);
-void GenerateSettingsTree(Object& object, TypeTree& tree);
-size_t SafeReadSettings(Object& object, const TypeTree& stored, const SettingsBytes& bytes);
 // The direct child of that name; a null iterator when there is none.
 TypeTreeIterator FindChildNamed(const TypeTreeIterator& parent, const char* name);
 

@@ -1,13 +1,21 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ObjectScriptHandle.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/ScriptingBackend/ScriptingMethod.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace ScriptingManagerTests
@@ -73,17 +81,37 @@ TEST_F(ScriptingManagerFixture, SlotIsEmptyWhenAnAssemblyCannotBeOpened)
     EXPECT_EQ(FindScriptingClassInAssembly("Game.dll", "Game", "Mover"), Game::Mover::StaticClass());
 }
 
-TEST_F(ScriptingManagerFixture, FirstManagerStaysTheProcessManagerWhenASecondIsMade)
+int g_TableCleanups = 0;
+void CountTableCleanup()
 {
+    ++g_TableCleanups;
+}
+
+TEST_F(ScriptingManagerFixture, SlotManagerStaysInChargeWhenASecondIsMadeAndDestroyed)
+{
+    RegisterScriptingClassesCallbacks(nullptr, &CountTableCleanup);
+    g_TableCleanups = 0;
     EXPECT_EQ(GetScriptingManagerPtr(), m_Manager);
     EXPECT_FALSE(m_Manager->IsBeingDestroyed());
+    const ObjectScriptingHooks* hooks = GetObjectScriptingHooks();
+    ASSERT_NE(hooks, nullptr);
     {
-        ScriptingManager second;
+        TestScriptingManager* second = Object::Produce<TestScriptingManager>();
         EXPECT_EQ(GetScriptingManagerPtr(), m_Manager);
+        DestroySingleObject(second);
     }
-    EXPECT_EQ(GetScriptingManagerPtr(), m_Manager); // the second one's end changed nothing
+    // The second one's end changed nothing: same manager, hooks still installed, tables still filled.
+    EXPECT_EQ(GetScriptingManagerPtr(), m_Manager);
+    EXPECT_EQ(GetObjectScriptingHooks(), hooks);
+    EXPECT_NE(GetCommonScriptingClasses().string, nullptr);
+    EXPECT_EQ(g_TableCleanups, 0); // the generated tables were not torn down under the first
+    EXPECT_EQ(GetStackTraceProvider(), &GetLogMessageStackTrace);
     DestroyManager();
+    EXPECT_EQ(g_TableCleanups, 1);
+    EXPECT_EQ(GetStackTraceProvider(), nullptr);
     EXPECT_EQ(GetScriptingManagerPtr(), nullptr);
+    EXPECT_EQ(GetObjectScriptingHooks(), nullptr);
+    EXPECT_EQ(GetCommonScriptingClasses().string, nullptr);
     EXPECT_EQ(FindScriptingClassInAssembly("Game.dll", "Game", "Mover"), nullptr);
 }
 
@@ -134,5 +162,169 @@ TEST_F(CommonScriptingClassesFixture, CallbacksRunOnceInOrderWhenRegisteredTwice
     g_Calls.clear();
     m_Manager->InitializeCommonClasses();
     EXPECT_EQ(g_Calls, (std::vector<int>{-1, 2, 1}));
+}
+
+TEST_F(CommonScriptingClassesFixture, AllSlotsFillWithoutALogEntryWhenTheCoreLibraryIsComplete)
+{
+    LogCapture capture;
+    m_Manager->InitializeCommonClasses();
+    EXPECT_TRUE(capture.GetEntries().empty());
+
+    const CommonScriptingClasses& table = GetCommonScriptingClasses();
+    EXPECT_EQ(&table, &m_Manager->GetCommonClasses());
+    const void* const* slots = reinterpret_cast<const void* const*>(&table);
+    for (int i = 0; i < kCommonScriptingClassSlotCount; ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "slot " << i + 1);
+        EXPECT_NE(slots[i], nullptr);
+    }
+
+    ScriptingImagePtr corlib = ScriptingGetCorlib();
+    struct Case
+    {
+        ScriptingClassPtr slot;
+        const char* nameSpace;
+        const char* name;
+    };
+    const Case cases[] = {
+        {table.systemEnum, "System", "Enum"},
+        {table.iEnumerator, "System.Collections", "IEnumerator"},
+        {table.multicastDelegate, "System", "MulticastDelegate"},
+        {table.hashtable, "System.Collections", "Hashtable"},
+        {table.iDictionary, "System.Collections", "IDictionary"},
+        {table.dateTime, "System", "DateTime"},
+        {table.fixedBufferAttribute, "System.Runtime.CompilerServices", "FixedBufferAttribute"},
+        {table.int32, "System", "Int32"},
+        {table.doubleType, "System", "Double"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.slot, ScriptingClassFromName(corlib, c.nameSpace, c.name));
+    }
+    EXPECT_EQ(table.engineCoreImage, ScriptingClassGetImage(QuarnEngine::Object::StaticClass()));
+    EXPECT_EQ(table.singleArray, ScriptingClassGetArrayClass(table.single, 1));
+    EXPECT_STREQ(ScriptingMethodGetName(table.iEnumeratorGetCurrent), "get_Current");
+    EXPECT_STREQ(ScriptingMethodGetName(table.iDisposableDispose), "Dispose");
+    // Every delegate type derives from the multicast delegate class, as script code expects.
+    EXPECT_TRUE(ScriptingClassIsSubclassOf(ScriptRuntime::ClassOf<System::Action<int32_t>>(), table.multicastDelegate));
+    EXPECT_TRUE(ScriptingClassIsSubclassOf(table.arrayList, table.iList));
+}
+
+TEST_F(CommonScriptingClassesFixture, CleanupEmptiesEverySlot)
+{
+    CommonScriptingClasses table{};
+    InitializeCommonScriptingClasses(table);
+    EXPECT_NE(table.iDisposableDispose, nullptr);
+    CleanupCommonScriptingClasses(table);
+    const void* const* slots = reinterpret_cast<const void* const*>(&table);
+    for (int i = 0; i < kCommonScriptingClassSlotCount; ++i)
+        EXPECT_EQ(slots[i], nullptr) << "slot " << i + 1;
+}
+
+TEST_F(CommonScriptingClassesFixture, MissingCoreLibraryNamesLogAndGiveNull)
+{
+    LogCapture capture;
+    EXPECT_EQ(GetCorlibScriptingClass("System", "Missing"), nullptr);
+    EXPECT_EQ(GetCorlibScriptingMethod("System", "IDisposable", "Close"), nullptr);
+    EXPECT_EQ(GetCorlibScriptingMethod("System", "Missing", "Dispose"), nullptr); // no class: no runtime call
+    EXPECT_NE(GetCorlibScriptingClass("System.Collections", "ArrayList"), nullptr);
+    dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].message, "Unable to find corlib type System.Missing");
+    EXPECT_EQ(entries[0].type, LogType::Error);
+    EXPECT_EQ(entries[1].message, "Unable to find method Close in corlib System.IDisposable");
+    EXPECT_EQ(entries[2].message, "Unable to find method Dispose in corlib System.Missing");
+}
+
+TEST(CommonScriptingClasses, TableIsEmptyWhenThereIsNoScriptingManager)
+{
+    ASSERT_EQ(GetScriptingManagerPtr(), nullptr);
+    EXPECT_EQ(GetCommonScriptingClasses().systemObject, nullptr);
+}
+
+TEST_F(ScriptingManagerFixture, TypeWithoutAScriptClassMapsToItsNearestExposedBase)
+{
+    ScriptingClassPtr component = QuarnEngine::ScriptedTestComponent::StaticClass();
+    ScriptingClassPtr engineObject = QuarnEngine::Object::StaticClass();
+    struct Case
+    {
+        const TypeRecord* type;
+        ScriptingClassPtr expected;
+    };
+    const Case cases[] = {
+        {ScriptedTestComponent::GetTypeStatic(), component},
+        // Its script namesake does not derive from the engine object class: the base's class counts.
+        {UnexposedTestComponent::GetTypeStatic(), component},
+        // Module "Test" has no assembly: every base up to the engine object is tried.
+        {ScriptedTestObject::GetTypeStatic(), engineObject},
+        {Object::GetTypeStatic(), engineObject},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type->name);
+        EXPECT_EQ(m_Manager->GetScriptingClassForType(c.type), c.expected);
+    }
+    // Only types with a class of their own are paired, and their class's user data is the type.
+    EXPECT_EQ(m_Manager->GetNativeTypeForClass(component), ScriptedTestComponent::GetTypeStatic());
+    EXPECT_EQ(ScriptingClassGetUserData(component), ScriptedTestComponent::GetTypeStatic());
+    EXPECT_EQ(m_Manager->GetNativeTypeForClass(engineObject), Object::GetTypeStatic());
+    EXPECT_EQ(m_Manager->GetNativeTypeForClass(QuarnEngine::UnexposedTestComponent::StaticClass()), nullptr);
+    EXPECT_EQ(m_Manager->GetNativeTypeForClass(Game::Mover::StaticClass()), nullptr);
+    EXPECT_EQ(m_Manager->GetNativeTypeForClass(nullptr), nullptr);
+}
+
+TEST_F(ScriptingManagerFixture, CoreLibraryValueClassesMapToTheirNativeTypes)
+{
+    const CommonScriptingClasses& table = m_Manager->GetCommonClasses();
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        const char* nativeName;
+    };
+    const Case cases[] = {{table.int32, "int"}, {table.boolean, "bool"}, {table.single, "float"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nativeName);
+        const TypeRecord* type = m_Manager->GetNativeTypeForClass(c.klass);
+        ASSERT_NE(type, nullptr);
+        EXPECT_STREQ(type->name, c.nativeName);
+    }
+    EXPECT_EQ(m_Manager->GetNativeTypeForClass(table.doubleType), nullptr);
+}
+
+TEST_F(ScriptingManagerFixture, InstanceIsCreatedWithoutItsScriptConstructor)
+{
+    EXPECT_EQ(m_Manager->CreateInstance(nullptr), nullptr);
+    ScriptingObjectPtr counter = m_Manager->CreateInstance(Game::Counter::StaticClass());
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(counter), Game::Counter::StaticClass());
+}
+
+std::vector<std::string> g_StartupCalls;
+void RecordStartupCall(const char* name, const char* argument)
+{
+    g_StartupCalls.push_back(std::string(name) + "(" + argument + ")");
+}
+
+TEST_F(ScriptingManagerFixture, StartupCallsReachScriptCodeInOrderAndAnExceptionIsOnlyLogged)
+{
+    const core::string directory = GetFileSystem().GetCurrentDirectory();
+    const std::string folder = directory.empty() ? std::string() : std::string(directory.c_str()) + "/";
+    QuarnEngine::g_OnStartupCall = &RecordStartupCall;
+    QuarnEngine::UnhandledExceptionHandler::s_Fail = true;
+    g_StartupCalls.clear();
+    {
+        LogCapture capture;
+        m_Manager->RunStartup();
+        dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
+        ASSERT_EQ(entries.size(), 1u); // the catcher's exception; the sequence went on
+        EXPECT_NE(std::string(entries[0].message.c_str()).find("no catcher today"), std::string::npos);
+    }
+    QuarnEngine::g_OnStartupCall = nullptr;
+    QuarnEngine::UnhandledExceptionHandler::s_Fail = false;
+    EXPECT_EQ(g_StartupCalls, (std::vector<std::string>{"InitializeSynchronizationContext()", "RegisterUECatcher()",
+                                                        "SetProjectFolder(" + folder + ")"}));
+    EXPECT_NE(GetCommonScriptingClasses().string, nullptr);
 }
 } // namespace ScriptingManagerTests

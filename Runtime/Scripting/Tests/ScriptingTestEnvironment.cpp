@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/Scripting/Tests/WrapperTestClasses.h"
@@ -7,6 +9,9 @@
 #include "ScriptAPI/CoreModuleScripts.h"
 
 QUARN_IMPLEMENT_OBJECT(ScriptedTestObject, 930100, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(TestScriptingManager, 930101, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(ScriptedTestComponent, 930102, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(UnexposedTestComponent, 930103, "", TypeFlags::None)
 
 namespace ScriptingTests
 {
@@ -18,9 +23,11 @@ public:
     void SetUp() override
     {
         StartupOptions options;
-        options.registerExtraClasses = []
-        {
+        options.registerExtraClasses = [] {
             ScriptedTestObject::RegisterClass("Test");
+            TestScriptingManager::RegisterClass("Core");
+            ScriptedTestComponent::RegisterClass("Core");
+            UnexposedTestComponent::RegisterClass("Core");
             WrapperTests::RegisterWrapperTestClasses();
         };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
@@ -41,10 +48,10 @@ const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironm
 ScriptRuntime::Ref<System::Collections::Generic::List<Game::Mover>> g_Movers;
 } // namespace
 
-void ScriptingFixture::SetUp()
+TestScriptingManager* MakeScriptingManager()
 {
-    ScriptingReachSafePoint();
-    m_Manager = QUARN_NEW(ScriptingManager, kMemScriptManager);
+    TestScriptingManager* manager = Object::Produce<TestScriptingManager>();
+    SetManagerInContext(kMonoManagerSlot, manager);
     dynamic_array<core::string> names;
     names.push_back(core::string("QuarnEngine.dll"));
     names.push_back(core::string("QuarnEngine.CoreModule.dll"));
@@ -53,8 +60,15 @@ void ScriptingFixture::SetUp()
     kinds.push_back(0);
     kinds.push_back(kScriptingAssemblyEngineModule);
     kinds.push_back(kScriptingAssemblyUserModule);
-    m_Manager->SetAssemblies(names, kinds);
-    m_Manager->RunStartup();
+    manager->SetAssemblies(names, kinds);
+    manager->RunStartup();
+    return manager;
+}
+
+void ScriptingFixture::SetUp()
+{
+    ScriptingReachSafePoint();
+    m_Manager = MakeScriptingManager();
     g_Movers = ScriptRuntime::New<System::Collections::Generic::List<Game::Mover>>();
 }
 
@@ -78,7 +92,8 @@ Game::Mover* ScriptingFixture::MakeMover()
 
 void ScriptingFixture::DestroyManager()
 {
-    QUARN_DELETE(m_Manager, kMemScriptManager);
+    if (m_Manager != nullptr)
+        DestroySingleObject(m_Manager); // leaves slot 5 empty
     m_Manager = nullptr;
 }
 } // namespace ScriptingTests

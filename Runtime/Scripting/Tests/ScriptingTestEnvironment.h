@@ -16,8 +16,38 @@ public:
     ScriptedTestObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 
+// The scripting manager of the tests (the script manager object's place): slot 5 holds one per test.
+class TestScriptingManager : public ScriptingManager
+{
+    QUARN_DECLARE_OBJECT(TestScriptingManager, ScriptingManager)
+public:
+    TestScriptingManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode) {}
+
+protected:
+    ~TestScriptingManager() override = default;
+};
+
+// A native engine class of the core module with a script class of its own (QuarnEngine.ScriptedTestComponent),
+// and one derived from it without one.
+class ScriptedTestComponent : public EditorExtension
+{
+    QUARN_DECLARE_OBJECT(ScriptedTestComponent, EditorExtension)
+public:
+    ScriptedTestComponent(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+};
+
+class UnexposedTestComponent : public ScriptedTestComponent
+{
+    QUARN_DECLARE_OBJECT(UnexposedTestComponent, ScriptedTestComponent)
+public:
+    UnexposedTestComponent(MemLabelId label, ObjectCreationMode mode) : ScriptedTestComponent(label, mode) {}
+};
+
 namespace ScriptingTests
 {
+// Starts a scripting manager over the test assemblies in slot 5.
+TestScriptingManager* MakeScriptingManager();
+
 class ScriptingFixture : public testing::Test
 {
 protected:
@@ -29,6 +59,6 @@ protected:
     // Destroys the manager now (tests of behaviour without one); TearDown then does nothing more.
     void DestroyManager();
 
-    ScriptingManager* m_Manager = nullptr;
+    TestScriptingManager* m_Manager = nullptr;
 };
 } // namespace ScriptingTests

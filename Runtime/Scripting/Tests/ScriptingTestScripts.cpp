@@ -12,6 +12,26 @@ Ref<System::String> StackTraceUtility::ExtractStackTrace()
     return ScriptRuntime::CaptureStackTrace(1);
 }
 
+void StackTraceUtility::SetProjectFolder(Ref<System::String> folder)
+{
+    if (g_OnStartupCall != nullptr)
+        g_OnStartupCall("SetProjectFolder", folder ? folder->ToUtf8().c_str() : "(null)");
+}
+
+void QuarnSynchronizationContext::InitializeSynchronizationContext()
+{
+    if (g_OnStartupCall != nullptr)
+        g_OnStartupCall("InitializeSynchronizationContext", "");
+}
+
+void UnhandledExceptionHandler::RegisterUECatcher()
+{
+    if (g_OnStartupCall != nullptr)
+        g_OnStartupCall("RegisterUECatcher", "");
+    if (s_Fail)
+        ScriptRuntime::ThrowInvalidOperation("no catcher today");
+}
+
 void StackTraceUtility::ExtractStringFromExceptionInternal(Ref<System::Object> exception, Out<Ref<System::String>> message,
                                                            Out<Ref<System::String>> stackTrace)
 {

@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Scripting/ScriptingClassIDTable.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Tests/WrapperTestClasses.h"
 #include "Runtime/Scripting/Tests/WrapperTestFixture.h"
@@ -24,12 +23,12 @@ using WrapperTests::WrapperFixture;
 
 TEST_F(WrapperFixture, WrapperIsMadeOnceFromTheNearestBaseClassWhenFirstAskedFor)
 {
-    // UnexposedTestObject has no class of its own: its base ScriptedTestObject's class wraps it.
-    WrapperTests::UnexposedTestObject* native = Keep(Object::Produce<WrapperTests::UnexposedTestObject>());
+    // UnexposedTestComponent has no class of its own: its base ScriptedTestComponent's class wraps it.
+    UnexposedTestComponent* native = Keep(Object::Produce<UnexposedTestComponent>());
     EXPECT_FALSE(native->GetScriptHandle().HasTarget()) << "nothing is made before it is asked for";
     ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(native);
     ASSERT_NE(wrapper, nullptr);
-    EXPECT_EQ(ScriptingObjectGetClass(wrapper), QuarnEngine::ScriptedTestObject::StaticClass());
+    EXPECT_EQ(ScriptingObjectGetClass(wrapper), QuarnEngine::ScriptedTestComponent::StaticClass());
     EXPECT_EQ(GetOrCreateScriptingWrapper(native), wrapper);
     EXPECT_EQ(GetScriptingWrapperForInstanceID(native->GetInstanceID()), wrapper);
     EXPECT_EQ(GetInstanceIDFromScriptingWrapper(wrapper), native->GetInstanceID());
@@ -50,11 +49,14 @@ TEST_F(WrapperFixture, ScriptClassOfANativeTypeComesFromItsNearestBaseWithAClass
         ScriptingClassPtr klass;
     } cases[] = {
         {Object::GetTypeStatic(), QuarnEngine::Object::StaticClass()},
-        {EditorExtension::GetTypeStatic(), nullptr}, // only Object's entry is left, never taken for it
-        {ScriptedTestObject::GetTypeStatic(), QuarnEngine::ScriptedTestObject::StaticClass()},
-        {WrapperTests::UnexposedTestObject::GetTypeStatic(), QuarnEngine::ScriptedTestObject::StaticClass()},
+        {EditorExtension::GetTypeStatic(), QuarnEngine::Object::StaticClass()},
+        {ScriptedTestObject::GetTypeStatic(), QuarnEngine::Object::StaticClass()}, // its module has no assembly
+        {ScriptedTestComponent::GetTypeStatic(), QuarnEngine::ScriptedTestComponent::StaticClass()},
+        {UnexposedTestComponent::GetTypeStatic(), QuarnEngine::ScriptedTestComponent::StaticClass()},
         {WrapperTests::PlainBehaviour::GetTypeStatic(), QuarnEngine::Behaviour::StaticClass()},
+        {WrapperTests::MonoBehaviour::GetTypeStatic(), QuarnEngine::MonoBehaviour::StaticClass()},
         {Transform::GetTypeStatic(), QuarnEngine::Component::StaticClass()},
+        {GameObject::GetTypeStatic(), QuarnEngine::GameObject::StaticClass()},
         {nullptr, nullptr},
     };
     for (const auto& c : cases)
@@ -62,10 +64,11 @@ TEST_F(WrapperFixture, ScriptClassOfANativeTypeComesFromItsNearestBaseWithAClass
         SCOPED_TRACE(c.type != nullptr ? c.type->name : "null");
         EXPECT_EQ(FindScriptClassForNativeType(c.type), c.klass);
     }
-    EXPECT_EQ(GetScriptClassOfNativeType(WrapperTests::PlainBehaviour::GetTypeStatic()), nullptr);
 
-    // An object of a type that no class wraps gets no wrapper.
-    EditorExtension* bare = Keep(Object::Produce<EditorExtension>());
+    // Without a scripting manager there is no class-ID table: no class, no wrapper.
+    ScriptedTestComponent* bare = Keep(Object::Produce<ScriptedTestComponent>());
+    DestroyManager();
+    EXPECT_EQ(FindScriptClassForNativeType(ScriptedTestComponent::GetTypeStatic()), nullptr);
     EXPECT_EQ(GetOrCreateScriptingWrapper(bare), nullptr);
 }
 
@@ -96,7 +99,8 @@ TEST_F(WrapperFixture, ScriptClassMapsToTheNativeTypeOfItsOwnKind)
         {"script component named like an engine class", Game::Transform::StaticClass(), nativeBehaviour},
         {"engine class", QuarnEngine::GameObject::StaticClass(), GameObject::GetTypeStatic()},
         {"engine object root", QuarnEngine::Object::StaticClass(), Object::GetTypeStatic()},
-        {"class of a test type", QuarnEngine::ScriptedTestObject::StaticClass(), ScriptedTestObject::GetTypeStatic()},
+        {"class of a test type", QuarnEngine::ScriptedTestComponent::StaticClass(), ScriptedTestComponent::GetTypeStatic()},
+        {"named like a native type, not an engine object", QuarnEngine::UnexposedTestComponent::StaticClass(), nullptr},
         {"user class under a non-script engine base", Game::Mover::StaticClass(), Behaviour::GetTypeStatic()},
         {"System.Object", ScriptRuntime::GetCorlibClass(ScriptRuntime::CorlibClass::Object), nullptr},
         {"an exception", QuarnEngine::QuarnException::StaticClass(), nullptr},

@@ -18,6 +18,18 @@ public:
     virtual void Update() {}
 };
 
+// The script class of the native test class ScriptedTestComponent (module "Core").
+class ScriptedTestComponent : public Object
+{
+    SCRIPT_CLASS(ScriptedTestComponent, Object)
+};
+
+// Named like a native class but not an engine object: never a native type's script class.
+class UnexposedTestComponent : public System::Object
+{
+    SCRIPT_CLASS(UnexposedTestComponent, System::Object)
+};
+
 class QuarnException : public System::Exception
 {
     SCRIPT_CLASS(QuarnException, System::Exception)
@@ -33,8 +45,32 @@ public:
     static void ExtractStringFromExceptionInternal(ScriptRuntime::Ref<System::Object> exception,
                                                    ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> message,
                                                    ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> stackTrace);
+    // The folder that script stack traces show paths relative to.
+    static void SetProjectFolder(ScriptRuntime::Ref<System::String> folder);
     SCRIPT_HIDDEN static inline bool s_FailExtraction = false; // tests: the extractor throws
 };
+
+// The script-side start-up methods the scripting manager calls after loading the assemblies; each
+// reports its call (with its argument) to the test's hook.
+class QuarnSynchronizationContext : public System::Object
+{
+    SCRIPT_CLASS(QuarnSynchronizationContext, System::Object)
+
+public:
+    static void InitializeSynchronizationContext();
+};
+
+class UnhandledExceptionHandler : public System::Object
+{
+    SCRIPT_CLASS(UnhandledExceptionHandler, System::Object)
+
+public:
+    static void RegisterUECatcher();
+    SCRIPT_HIDDEN static inline bool s_Fail = false; // tests: the registration throws
+};
+
+// Where the start-up methods report: name and argument (empty for none). Null: nobody listens.
+SCRIPT_HIDDEN inline void (*g_OnStartupCall)(const char* name, const char* argument) = nullptr;
 } // namespace QuarnEngine
 
 namespace ScriptingTests

@@ -6,13 +6,11 @@ namespace WrapperTests
 {
 QUARN_IMPLEMENT_OBJECT(MonoBehaviour, 930110, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(PlainBehaviour, 930111, "", TypeFlags::None)
-QUARN_IMPLEMENT_OBJECT(UnexposedTestObject, 930112, "", TypeFlags::None)
 
 void RegisterWrapperTestClasses()
 {
-    MonoBehaviour::RegisterClass("Test");
-    PlainBehaviour::RegisterClass("Test");
-    UnexposedTestObject::RegisterClass("Test");
+    MonoBehaviour::RegisterClass("Core");
+    PlainBehaviour::RegisterClass("Core");
 }
 } // namespace WrapperTests
 

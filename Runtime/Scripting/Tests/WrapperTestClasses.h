@@ -1,8 +1,8 @@
 #pragma once
 // Native classes of the wrapper tests: a stand-in for the engine's script behaviour type (named
 // "MonoBehaviour", as the native type lookups ask for it; its script object is its own, so it never
-// gets a generic wrapper), a plain behaviour to switch off, and a class without a script class of
-// its own below ScriptedTestObject.
+// gets a generic wrapper) and a plain behaviour without a script class of its own. Both belong to
+// module "Core", so the scripting manager looks their classes up in "QuarnEngine.CoreModule.dll".
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
@@ -31,13 +31,6 @@ public:
 
 protected:
     ~PlainBehaviour() override = default;
-};
-
-class UnexposedTestObject : public ScriptedTestObject
-{
-    QUARN_DECLARE_OBJECT(UnexposedTestObject, ScriptedTestObject)
-public:
-    UnexposedTestObject(MemLabelId label, ObjectCreationMode mode) : ScriptedTestObject(label, mode) {}
 };
 
 // The classes above (the test environment, before the numbering).

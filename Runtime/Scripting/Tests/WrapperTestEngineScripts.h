@@ -28,12 +28,6 @@ class ScriptableObject : public Object
     SCRIPT_CLASS(ScriptableObject, Object)
 };
 
-// The script class of the native ScriptedTestObject.
-class ScriptedTestObject : public Object
-{
-    SCRIPT_CLASS(ScriptedTestObject, Object)
-};
-
 class Debug : public System::Object
 {
     SCRIPT_CLASS(Debug, System::Object)

@@ -1,7 +1,8 @@
 #pragma once
-// Fixture of the wrapper tests: the scripting fixture with a class-ID table over the test classes
-// (Object, GameObject, Component, Behaviour, the script behaviour stand-in and ScriptedTestObject
-// have classes; their other subtypes take their nearest base's), and objects destroyed at its end.
+// Fixture of the wrapper tests: the scripting fixture, whose manager maps the native types of module
+// "Core" to the test script classes of their names (Object, GameObject, Component, Behaviour, the
+// script behaviour stand-in, ScriptedTestComponent; their other subtypes take their nearest base's),
+// and objects destroyed at its end.
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <vector>

@@ -133,40 +133,6 @@ void SwapStreamToBigEndian(const TypeTree& tree, ByteBuffer& bytes)
     SerializeTestSupportLocal::SwapField(tree.Root(), bytes, 0);
 }
 
-void WriteObject(Object& object, ByteBuffer& bytes, InstructionFlags flags)
-{
-    StreamedBinaryWrite write(flags);
-    MemoryCacheWriter sink(bytes);
-    write.GetCachedWriter().InitWrite(sink);
-    object.TransferWrite(write);
-    write.GetCachedWriter().CompleteWriting();
-}
-
-size_t ReadObject(Object& object, const ByteBuffer& bytes, InstructionFlags flags)
-{
-    StreamedBinaryRead read(flags, object.GetMemoryLabel());
-    MemoryCacheReader source(bytes);
-    read.GetCachedReader().InitRead(source, 0, bytes.size());
-    object.TransferRead(read);
-    return read.GetCachedReader().End();
-}
-
-void GenerateObjectTree(Object& object, TypeTree& tree, InstructionFlags flags)
-{
-    GenerateTypeTree generate(tree, flags, &object, static_cast<uint32_t>(object.GetTypeRecord()->instanceSize));
-    object.TransferTypeTree(generate);
-}
-
-size_t SafeReadObject(Object& object, const TypeTree& stored, const ByteBuffer& bytes, InstructionFlags flags)
-{
-    SafeBinaryRead read;
-    CachedReader& reader = read.InitSafeRead(stored.Root(), 0, bytes.size(), flags, object.GetMemoryLabel());
-    MemoryCacheReader source(bytes);
-    reader.InitRead(source, 0, bytes.size());
-    object.TransferSafeRead(read);
-    return reader.End();
-}
-
 void DestroyGameObjectAndComponents(GameObject* gameObject)
 {
     if (gameObject == nullptr)

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/Transfer/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/Transfer/GradientTransfer.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/StreamedResourceTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/ReferenceTransfer.h"
@@ -25,7 +26,6 @@
 #include <cstdint>
 #include <map>
 
-using ByteBuffer = dynamic_array<uint8_t>;
 
 struct InnerRecord
 {
@@ -178,12 +178,6 @@ template <class T> T* CreateTestObject()
 {
     return Object::Produce<T>(0, kMemBaseObject, ObjectCreationMode::Default);
 }
-
-// Object entries over a byte array.
-void WriteObject(Object& object, ByteBuffer& bytes, InstructionFlags flags = 0);
-size_t ReadObject(Object& object, const ByteBuffer& bytes, InstructionFlags flags = 0);
-void GenerateObjectTree(Object& object, TypeTree& tree, InstructionFlags flags = 0);
-size_t SafeReadObject(Object& object, const TypeTree& stored, const ByteBuffer& bytes, InstructionFlags flags = 0);
 
 // Destroys a game object and the components it lists.
 void DestroyGameObjectAndComponents(GameObject* gameObject);

@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
@@ -11,18 +12,33 @@ namespace ScriptJobTests
 {
 namespace
 {
+// The scripting manager of these tests (the script manager object's place in slot 5).
+class JobTestScriptingManager : public ScriptingManager
+{
+    QUARN_DECLARE_OBJECT(JobTestScriptingManager, ScriptingManager)
+public:
+    JobTestScriptingManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode) {}
+
+protected:
+    ~JobTestScriptingManager() override = default;
+};
+QUARN_IMPLEMENT_OBJECT(JobTestScriptingManager, 930201, "", TypeFlags::None)
+
 class Environment : public testing::Environment
 {
 public:
     void SetUp() override
     {
         NotifyScriptingBindingObservers(kAddBindingName, reinterpret_cast<const void*>(&NativeAdd));
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel));
+        StartupOptions options;
+        options.registerExtraClasses = [] { JobTestScriptingManager::RegisterClass("Core"); };
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll"); // the main engine assembly, empty here
         QuarnEngine::RegisterCoreModuleScripts();
         RegisterScriptJobTestScripts();
-        ScriptingManager* manager = QUARN_NEW(ScriptingManager, kMemScriptManager); // lives for the process
+        ScriptingManager* manager = Object::Produce<JobTestScriptingManager>(); // lives for the process
+        SetManagerInContext(kMonoManagerSlot, manager);
         dynamic_array<core::string> names;
         names.push_back(core::string("QuarnEngine.dll"));
         names.push_back(core::string("QuarnEngine.CoreModule.dll"));

@@ -17,12 +17,23 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestCoreModuleRegi
         DefineClass<::QuarnEngine::Behaviour>(image, "QuarnEngine", "Behaviour")
             .Constructor()
             .Method<&::QuarnEngine::Behaviour::Update>("Update", kMethodPublic | kMethodVirtual);
+        DefineClass<::QuarnEngine::ScriptedTestComponent>(image, "QuarnEngine", "ScriptedTestComponent")
+            .Constructor();
+        DefineClass<::QuarnEngine::UnexposedTestComponent>(image, "QuarnEngine", "UnexposedTestComponent")
+            .Constructor();
         DefineClass<::QuarnEngine::QuarnException>(image, "QuarnEngine", "QuarnException")
             .Constructor();
         DefineClass<::QuarnEngine::StackTraceUtility>(image, "QuarnEngine", "StackTraceUtility")
             .Constructor()
             .Method<&::QuarnEngine::StackTraceUtility::ExtractStackTrace>("ExtractStackTrace")
-            .Method<&::QuarnEngine::StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal");
+            .Method<&::QuarnEngine::StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal")
+            .Method<&::QuarnEngine::StackTraceUtility::SetProjectFolder>("SetProjectFolder");
+        DefineClass<::QuarnEngine::QuarnSynchronizationContext>(image, "QuarnEngine", "QuarnSynchronizationContext")
+            .Constructor()
+            .Method<&::QuarnEngine::QuarnSynchronizationContext::InitializeSynchronizationContext>("InitializeSynchronizationContext");
+        DefineClass<::QuarnEngine::UnhandledExceptionHandler>(image, "QuarnEngine", "UnhandledExceptionHandler")
+            .Constructor()
+            .Method<&::QuarnEngine::UnhandledExceptionHandler::RegisterUECatcher>("RegisterUECatcher");
     }
 };
 

@@ -22,8 +22,6 @@ template <> struct ScriptRuntime::ScriptRegistration<WrapperTestEngineScriptsReg
             .Constructor();
         DefineClass<::QuarnEngine::ScriptableObject>(image, "QuarnEngine", "ScriptableObject")
             .Constructor();
-        DefineClass<::QuarnEngine::ScriptedTestObject>(image, "QuarnEngine", "ScriptedTestObject")
-            .Constructor();
         DefineClass<::QuarnEngine::Debug>(image, "QuarnEngine", "Debug")
             .Constructor()
             .Method<&::QuarnEngine::Debug::CallOverridenDebugHandler>("CallOverridenDebugHandler");

@@ -1,0 +1,27 @@
+// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/).
+#include "Generated/ScriptModuleRegistration.h"
+
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace ScriptModuleRegistrationCpp
+{
+// The native binding list (RegisterAllBindings) is called here once it is generated.
+void RegisterBindings() {}
+} // namespace ScriptModuleRegistrationCpp
+
+void RegisterScriptModules()
+{
+    // The engine's main assembly: its classes moved into the module assemblies, which lookups under
+    // its name still reach. The feature modules ("QuarnEngine.<Module>Module.dll") follow the core
+    // module as their script APIs are written.
+    ScriptRuntime::RegisterImage("QuarnEngine.dll");
+    QuarnEngine::RegisterCoreModuleScripts(); // "QuarnEngine.CoreModule.dll"
+}
+
+void InstallScriptingRuntimeLists()
+{
+    SetScriptingRuntimeLists(
+        ScriptingRuntimeLists{&ScriptModuleRegistrationCpp::RegisterBindings, &RegisterScriptModules});
+}
