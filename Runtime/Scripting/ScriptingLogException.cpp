@@ -1,12 +1,16 @@
 #include "Runtime/Scripting/ScriptingLogException.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/EngineObjectScriptClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionInfo.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 
 namespace ScriptingLogExceptionCpp
@@ -15,6 +19,19 @@ namespace ScriptingLogExceptionCpp
 constexpr int32_t kExceptionEntryMode = kLogStackTraceGiven | kLogScriptingException | kLogScriptingError;
 // Set while the script log handler runs on this thread.
 thread_local bool t_InHandler = false;
+
+// The context object's wrapper, made when needed. Off the main thread objects are neither loaded
+// nor wrapped: only a live object's existing wrapper is passed.
+ScriptingObjectPtr ContextWrapper(int32_t instanceID)
+{
+    if (CurrentThread::IsMainThread())
+        return GetScriptingWrapperForInstanceID(instanceID);
+    LockObjectRegistry();
+    Object* object = instanceID != 0 ? FindLiveObject(instanceID) : nullptr;
+    ScriptingObjectPtr wrapper = object != nullptr ? GetLiveScriptingWrapper(object->GetScriptHandle()) : nullptr;
+    UnlockObjectRegistry();
+    return wrapper;
+}
 } // namespace ScriptingLogExceptionCpp
 
 void ScriptingLogException(ScriptingExceptionPtr exception, int32_t contextInstanceID, const char* prefix,
@@ -30,7 +47,7 @@ void ScriptingLogException(ScriptingExceptionPtr exception, int32_t contextInsta
         t_InHandler = true;
         ScriptingInvocation invocation(handler);
         invocation.AddObject(exception);
-        invocation.AddObject(GetScriptingWrapperForInstanceID(contextInstanceID));
+        invocation.AddObject(ScriptingLogExceptionCpp::ContextWrapper(contextInstanceID));
         const bool taken = invocation.InvokeBoolean(nullptr);
         t_InHandler = false;
         if (taken)

@@ -1,6 +1,7 @@
 // The script side's log handler sees a script exception first: it gets the exception and the
 // context object's wrapper, and when it takes the exception the engine logs nothing; a handler
-// that throws is logged by the engine without being asked again.
+// that throws is logged by the engine without being asked again; off the main thread no context
+// object is loaded or wrapped for it.
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
@@ -9,7 +10,12 @@
 #include "Runtime/Scripting/Tests/WrapperTestEngineScripts.h"
 #include "Runtime/Scripting/Tests/WrapperTestFixture.h"
 
+#include "Runtime/ScriptingBackend/ScriptingDomain.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace ScriptingLogHandlerTests
 {
@@ -89,5 +95,28 @@ TEST_F(LogHandlerTest, HandlerThatThrowsIsLoggedOnceAndTheExceptionStillReported
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_NE(std::string(entries[0].message.c_str()).find("System.InvalidOperationException: handler failed"), std::string::npos);
     EXPECT_NE(std::string(entries[1].message.c_str()).find("Prefix: System.ArgumentException: bad bridge"), std::string::npos);
+}
+TEST_F(LogHandlerTest, HandlerOnAnotherThreadGetsOnlyAWrapperThatAlreadyExists)
+{
+    QuarnEngine::Debug::s_Handler = &RecordingHandler;
+    g_Take = true;
+    ScriptedTestComponent* unwrapped = Keep(Object::Produce<ScriptedTestComponent>());
+    ScriptedTestComponent* wrapped = Keep(Object::Produce<ScriptedTestComponent>());
+    ScriptingObjectPtr existing = GetOrCreateScriptingWrapper(wrapped);
+    ScriptingExceptionPtr exception = ScriptingCreateArgumentException("bad bridge");
+    HandlerCall seen[2];
+    std::thread worker([&] {
+        ScriptingThreadAttachScope attach(ScriptingGetRootDomain());
+        ScriptingLogException(exception, unwrapped->GetInstanceID(), nullptr, true);
+        seen[0] = g_Seen;
+        ScriptingLogException(exception, wrapped->GetInstanceID(), nullptr, true);
+        seen[1] = g_Seen;
+    });
+    worker.join();
+    EXPECT_EQ(seen[0].calls, 1);
+    EXPECT_EQ(seen[0].context, nullptr);
+    EXPECT_FALSE(unwrapped->GetScriptHandle().HasTarget()) << "no wrapper is made off the main thread";
+    EXPECT_EQ(seen[1].calls, 2);
+    EXPECT_EQ(static_cast<ScriptingObjectPtr>(seen[1].context), existing);
 }
 } // namespace ScriptingLogHandlerTests
