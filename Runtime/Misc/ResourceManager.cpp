@@ -1,5 +1,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -84,6 +86,34 @@ void ResourceManager::SortDependentAssets()
 ResourceManager::Range ResourceManager::FindContainerEntries(const char* path) const
 {
     return m_Container.equal_range(ResourceManagerCpp::LowerCaseASCII(path));
+}
+
+Object* ResourceManager::FindResourceOfType(const char* path, const TypeRecord* type)
+{
+    if (path == nullptr || type == nullptr)
+        return nullptr;
+    core::string slashed(path, kMemTempAlloc);
+    for (char& c : slashed)
+        if (c == '\\')
+            c = '/';
+    const bool componentType = type->IsDerivedFrom(Component::GetTypeStatic());
+    const Range range = FindContainerEntries(slashed.c_str());
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        const int32_t id = it->second.GetInstanceID();
+        if (id == 0)
+            continue;
+        PreloadDependencies(id);
+        Object* object = InstanceIDToObject(id);
+        if (object == nullptr)
+            continue;
+        if (object->IsDerivedFrom(type))
+            return object;
+        if (GameObject* gameObject = DynamicObjectCast<GameObject>(object); gameObject != nullptr && componentType)
+            if (Component* component = gameObject->QueryComponentByType(type))
+                return component;
+    }
+    return nullptr;
 }
 
 void ResourceManager::AddContainerEntry(const core::string& path, PPtr<Object> asset)

@@ -47,6 +47,11 @@ public:
 
     // The entries stored under the path with its ASCII letters lower-cased, in stored order.
     Range FindContainerEntries(const char* path) const;
+    // What loading by path gives: the first entry of the path (backslashes read as slashes) whose
+    // object derives from `type`, or for a game object and a component type, the game object's first
+    // component of that type; null when none. Each entry's dependencies load before its object is
+    // looked at.
+    Object* FindResourceOfType(const char* path, const TypeRecord* type);
     // Loads the dependency closure of the asset: first every script (MonoScript) in it, then the
     // rest, each in record order. An ID without a record of its own ends its branch; cycles end.
     void PreloadDependencies(int32_t instanceID);

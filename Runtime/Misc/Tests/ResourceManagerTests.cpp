@@ -1,8 +1,10 @@
 // The resource manager: its stored form (container by path, dependency records sorted on reading),
-// the case-insensitive path lookup keeping stored order, and the loading of an asset's
-// dependencies (scripts first, cycles ended) from a data file.
+// the case-insensitive path lookup keeping stored order, finding by path and type, and the loading
+// of an asset's dependencies (scripts first, cycles ended) from a data file.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
@@ -130,6 +132,40 @@ TEST(ResourceManager, FindsContainerEntriesIgnoringTheCaseOfASCIILettersOnly)
     SetSettingsInSlot(kResourceManagerSlot, nullptr);
 }
 
+TEST(ResourceManager, FindsTheFirstEntryOfThePathWhoseObjectIsOfTheAskedType)
+{
+    EnsureComponentTestModule();
+    const char* const kComponents[] = {"Transform", "TestMulti", nullptr};
+    GameObject& prefab = CreateGameObjectWithComponents("Deck", false, 0, kComponents);
+    TestAsset* asset = Object::Produce<TestAsset>();
+    ScopedSettings<ResourceManager> manager;
+    manager->AddContainerEntry(core::string("props/deck"), PPtr<Object>(0)); // names nothing: skipped
+    manager->AddContainerEntry(core::string("props/deck"), PPtr<Object>(asset));
+    manager->AddContainerEntry(core::string("props/deck"), PPtr<Object>(&prefab));
+    const struct
+    {
+        const char* path;
+        const TypeRecord* type;
+        Object* expected;
+    } cases[] = {
+        {"props/deck", TestAsset::GetTypeStatic(), asset},
+        {"Props\\Deck", Object::GetTypeStatic(), asset}, // the first entry of any class
+        {"props/deck", GameObject::GetTypeStatic(), &prefab},
+        {"props/deck", TestMulti::GetTypeStatic(), prefab.QueryComponentByType(TestMulti::GetTypeStatic())},
+        {"props/deck", Component::GetTypeStatic(), prefab.QueryComponentByType(Component::GetTypeStatic())},
+        {"props/deck", TestSphere::GetTypeStatic(), nullptr},
+        {"props/rail", TestAsset::GetTypeStatic(), nullptr},
+        {"props/deck", nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(manager->FindResourceOfType(c.path, c.type), c.expected);
+    }
+    DestroySingleObject(asset);
+    DestroyObjectHighLevel(&prefab);
+}
+
 // A data file of assets and a resource manager whose records name them. Assets of class TestAsset
 // stand for scripts; TestAssetUser components (classes unrelated to it) for the other assets.
 class ResourceDependencyTest : public testing::Test
@@ -201,6 +237,19 @@ TEST_F(ResourceDependencyTest, LoadsOnlyScriptsOfTheWholeClosureInTheScriptWalkA
     // The full walk: every dependency, the asset itself among them through the cycle.
     manager->WalkDependencies(id[2], nullptr);
     EXPECT_EQ(Loaded(), (std::vector<bool>{true, true, true, true, true}));
+}
+
+TEST_F(ResourceDependencyTest, PathLookupLoadsTheEntrysDependenciesWithItsObject)
+{
+    WriteAssets(1, 2);
+    ScopedSettings<ResourceManager> manager;
+    const std::vector<int32_t>& id = m_IDs;
+    manager->AddContainerEntry(core::string("bridges/long"), PPtr<Object>(id[1]));
+    manager->AddDependentAsset(Record(id[1], {id[0], id[2]}));
+    Object* found = manager->FindResourceOfType("Bridges/Long", TestAssetUser::GetTypeStatic());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetInstanceID(), id[1]);
+    EXPECT_EQ(Loaded(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(ResourceDependencyTest, EndsTheWalkAtAnAssetWithoutARecordOfItsOwn)
