@@ -1,6 +1,6 @@
 // The resource manager as stored data: read from outside data either as a plain stream or through
-// the converting reader with a stored type tree, then asked for paths and dependency walks taken
-// from the input. Checks that nothing crashes, hangs or reads outside the data; that the dependency
+// the converting reader with a stored type tree, then asked for paths, typed path lookups and
+// dependency walks taken from the input. Checks that nothing crashes, hangs or reads outside the data; that the dependency
 // records come out sorted by their object's ID; and that a path lookup returns exactly the stored
 // entries whose key is the path with its ASCII capitals lowered.
 //
@@ -51,7 +51,21 @@ void RunQueries(ResourceManager& manager, FuzzInput& script)
 {
     for (int step = 0; step < 32 && !script.IsEmpty(); ++step)
     {
-        if (script.Below(2) == 0)
+        const uint32_t kind = script.Below(3);
+        if (kind == 2)
+        {
+            // Whatever is found by path is an object stored under that path.
+            const std::string path = script.String(48).c_str();
+            if (Object* found = manager.FindResourceOfType(path.c_str(), Object::GetTypeStatic()))
+            {
+                bool stored = false;
+                const ResourceManager::Range range = manager.FindContainerEntries(path.c_str());
+                for (auto it = range.first; it != range.second; ++it)
+                    stored = stored || it->second.GetInstanceID() == found->GetInstanceID();
+                FUZZ_CHECK(stored);
+            }
+        }
+        else if (kind == 0)
         {
             // The lookup takes a C string: the path ends at its first zero byte.
             const std::string path = script.String(48).c_str();
