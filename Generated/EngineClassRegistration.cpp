@@ -23,29 +23,222 @@
 #include "Runtime/Transform/Transform.h"
 
 // Object itself is registered by the object registry's start-up step. Numbering happens later,
-// in TypeManager::InitializeTypes, so the order here is only for reading.
+// in TypeManager::InitializeTypes, so a class may come before its base here.
 void RegisterEngineClasses()
 {
-    RegisterMessageParameterTypes();
-    EditorExtension::RegisterClass("Core");
-    NamedObject::RegisterClass("Core");
-    GameObject::RegisterClass("Core");
-    Component::RegisterClass("Core");
+    RegisterBuiltinTypes();
+    // Camera (Core): not in this build yet
     Behaviour::RegisterClass("Core");
-    Transform::RegisterClass("Core");
-    RectTransform::RegisterClass("Core");
-    GameManager::RegisterClass("Core");
-    GlobalGameManager::RegisterClass("Core");
-    LevelGameManager::RegisterClass("Core");
-    TimeManager::RegisterClass("Core");
-    TagManager::RegisterClass("Core");
-    PreloadData::RegisterClass("Core");
-    DelayedCallManager::RegisterClass("Core");
-    InputManager::RegisterClass("Core");
-    PlayerSettings::RegisterClass("Core");
-    BuildSettings::RegisterClass("Core");
-    GraphicsSettings::RegisterClass("Core");
+    Component::RegisterClass("Core");
+    EditorExtension::RegisterClass("Core");
+    // ReflectionProbe (Core): not in this build yet
     QualitySettings::RegisterClass("Core");
+    GlobalGameManager::RegisterClass("Core");
+    GameManager::RegisterClass("Core");
+    // TrailRenderer (Core): not in this build yet
+    // Renderer (Core): not in this build yet
+    // LineRenderer (Core): not in this build yet
+    // RenderSettings (Core): not in this build yet
+    LevelGameManager::RegisterClass("Core");
+    // Shader (Core): not in this build yet
+    NamedObject::RegisterClass("Core");
+    // Material (Core): not in this build yet
+    // Projector (Core): not in this build yet
+    // Light (Core): not in this build yet
+    // MeshFilter (Core): not in this build yet
+    // MeshRenderer (Core): not in this build yet
+    GraphicsSettings::RegisterClass("Core");
+    // Mesh (Core): not in this build yet
+    // Texture (Core): not in this build yet
+    // Texture2D (Core): not in this build yet
+    // Cubemap (Core): not in this build yet
+    // Texture3D (Core): not in this build yet
+    // Texture2DArray (Core): not in this build yet
+    // CubemapArray (Core): not in this build yet
+    // RenderTexture (Core): not in this build yet
+    // GUIElement (Core): not in this build yet
+    // GUILayer (Core): not in this build yet
+    GameObject::RegisterClass("Core");
+    // MonoBehaviour (Core): not in this build yet
+    // TextAsset (Core): not in this build yet
+    // ComputeShader (Core): not in this build yet
+    // LowerResBlitTexture (Core): not in this build yet
+    PreloadData::RegisterClass("Core");
+    RectTransform::RegisterClass("Core");
+    Transform::RegisterClass("Core");
+    // SpriteRenderer (Core): not in this build yet
+    // Sprite (Core): not in this build yet
+    // SpriteAtlas (Core): not in this build yet
+    // Rigidbody (Physics): not in this build yet
+    // Collider (Physics): not in this build yet
+    // MeshCollider (Physics): not in this build yet
+    // CapsuleCollider (Physics): not in this build yet
+    // BoxCollider (Physics): not in this build yet
+    // SphereCollider (Physics): not in this build yet
+    // CanvasGroup (UI): not in this build yet
+    // CanvasRenderer (UI): not in this build yet
+    // Canvas (UI): not in this build yet
+    // Font (TextRendering): not in this build yet
+    // Rigidbody2D (Physics2D): not in this build yet
+    // Collider2D (Physics2D): not in this build yet
+    // EdgeCollider2D (Physics2D): not in this build yet
+    // PolygonCollider2D (Physics2D): not in this build yet
+    // PhysicsMaterial2D (Physics2D): not in this build yet
+    // AnimationClip (Animation): not in this build yet
+    // Motion (Animation): not in this build yet
+    // Animator (Animation): not in this build yet
+    // AnimatorOverrideController (Animation): not in this build yet
+    // RuntimeAnimatorController (Animation): not in this build yet
+    // Animation (Animation): not in this build yet
+    // AssetBundle (AssetBundle): not in this build yet
+    // AudioClip (Audio): not in this build yet
+    // SampleClip (Audio): not in this build yet
+    // AudioListener (Audio): not in this build yet
+    // AudioBehaviour (Audio): not in this build yet
+    // AudioSource (Audio): not in this build yet
+    // AudioMixerGroup (Audio): not in this build yet
+    // PlayableDirector (Director): not in this build yet
+    // ParticleSystem (ParticleSystem): not in this build yet
+    // ParticleSystemRenderer (ParticleSystem): not in this build yet
+    // SkinnedMeshRenderer (Core): not in this build yet
+    // Joint (Physics): not in this build yet
+    // AvatarMask (Animation): not in this build yet
+    // MonoScript (Core): not in this build yet
+    // QuarnConnectSettings (QuarnConnect): not in this build yet
+    // AudioManager (Audio): not in this build yet
+    PlayerSettings::RegisterClass("Core");
+    // PhysicsManager (Physics): not in this build yet
+    // PhysicMaterial (Physics): not in this build yet
+    TimeManager::RegisterClass("Core");
+    InputManager::RegisterClass("Core");
+    TagManager::RegisterClass("Core");
+    DelayedCallManager::RegisterClass("Core");
+    BuildSettings::RegisterClass("Core");
     RuntimeInitializeOnLoadManager::RegisterClass("Core");
     ResourceManager::RegisterClass("Core");
+    // ScriptMapper (Core): not in this build yet
+    // MonoManager (Core): not in this build yet
+    // Physics2DSettings (Physics2D): not in this build yet
+    // LightProbes (Core): not in this build yet
+    // AnimatorController (Animation): not in this build yet
+    // CGProgram (Core): not in this build yet
+    // LightmapSettings (Core): not in this build yet
+    // Avatar (Animation): not in this build yet
+    // LODGroup (Core): not in this build yet
+    // FlareLayer (Core): not in this build yet
+}
+
+namespace EngineClassRegistrationCpp
+{
+const EngineClassListEntry kEntries[] = {
+    {"Camera", 20, "", "Behaviour", false, "Core", false},
+    {"Behaviour", 8, "", "Component", true, "Core", true},
+    {"Component", 2, "Quarn", "EditorExtension", false, "Core", true},
+    {"EditorExtension", 18, "", "Object", true, "Core", true},
+    {"ReflectionProbe", 215, "", "Behaviour", false, "Core", false},
+    {"QualitySettings", 47, "", "GlobalGameManager", false, "Core", true},
+    {"GlobalGameManager", 6, "", "GameManager", true, "Core", true},
+    {"GameManager", 9, "", "Object", true, "Core", true},
+    {"TrailRenderer", 96, "", "Renderer", false, "Core", false},
+    {"Renderer", 25, "", "Component", true, "Core", false},
+    {"LineRenderer", 120, "", "Renderer", false, "Core", false},
+    {"RenderSettings", 104, "", "LevelGameManager", false, "Core", false},
+    {"LevelGameManager", 3, "", "GameManager", true, "Core", true},
+    {"Shader", 48, "", "NamedObject", false, "Core", false},
+    {"NamedObject", 130, "", "EditorExtension", true, "Core", true},
+    {"Material", 21, "", "NamedObject", false, "Core", false},
+    {"Projector", 119, "", "Behaviour", false, "Core", false},
+    {"Light", 108, "", "Behaviour", false, "Core", false},
+    {"MeshFilter", 33, "", "Component", false, "Core", false},
+    {"MeshRenderer", 23, "", "Renderer", false, "Core", false},
+    {"GraphicsSettings", 30, "", "GlobalGameManager", false, "Core", true},
+    {"Mesh", 43, "", "NamedObject", false, "Core", false},
+    {"Texture", 27, "", "NamedObject", true, "Core", false},
+    {"Texture2D", 28, "", "Texture", false, "Core", false},
+    {"Cubemap", 89, "", "Texture2D", false, "Core", false},
+    {"Texture3D", 117, "", "Texture", false, "Core", false},
+    {"Texture2DArray", 187, "", "Texture", false, "Core", false},
+    {"CubemapArray", 188, "", "Texture", false, "Core", false},
+    {"RenderTexture", 84, "", "Texture", false, "Core", false},
+    {"GUIElement", 133, "", "Behaviour", true, "Core", false},
+    {"GUILayer", 92, "", "Behaviour", false, "Core", false},
+    {"GameObject", 1, "", "EditorExtension", false, "Core", true},
+    {"MonoBehaviour", 114, "", "Behaviour", false, "Core", false},
+    {"TextAsset", 49, "", "NamedObject", false, "Core", false},
+    {"ComputeShader", 72, "", "NamedObject", false, "Core", false},
+    {"LowerResBlitTexture", 1480428607, "", "Texture", false, "Core", false},
+    {"PreloadData", 150, "", "NamedObject", false, "Core", true},
+    {"RectTransform", 224, "UI", "Transform", false, "Core", true},
+    {"Transform", 4, "", "Component", false, "Core", true},
+    {"SpriteRenderer", 212, "", "Renderer", false, "Core", false},
+    {"Sprite", 213, "", "NamedObject", false, "Core", false},
+    {"SpriteAtlas", 687078895, "", "NamedObject", false, "Core", false},
+    {"Rigidbody", 54, "", "Component", false, "Physics", false},
+    {"Collider", 56, "", "Component", true, "Physics", false},
+    {"MeshCollider", 64, "", "Collider", false, "Physics", false},
+    {"CapsuleCollider", 136, "", "Collider", false, "Physics", false},
+    {"BoxCollider", 65, "", "Collider", false, "Physics", false},
+    {"SphereCollider", 135, "", "Collider", false, "Physics", false},
+    {"CanvasGroup", 225, "UI", "Behaviour", false, "UI", false},
+    {"CanvasRenderer", 222, "UI", "Component", false, "UI", false},
+    {"Canvas", 223, "UI", "Behaviour", false, "UI", false},
+    {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", false},
+    {"Rigidbody2D", 50, "", "Component", false, "Physics2D", false},
+    {"Collider2D", 53, "", "Behaviour", true, "Physics2D", false},
+    {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D", false},
+    {"PolygonCollider2D", 60, "", "Collider2D", false, "Physics2D", false},
+    {"PhysicsMaterial2D", 62, "", "NamedObject", false, "Physics2D", false},
+    {"AnimationClip", 74, "", "Motion", false, "Animation", false},
+    {"Motion", 207, "", "NamedObject", true, "Animation", false},
+    {"Animator", 95, "", "Behaviour", false, "Animation", false},
+    {"AnimatorOverrideController", 221, "", "RuntimeAnimatorController", false, "Animation", false},
+    {"RuntimeAnimatorController", 93, "", "NamedObject", true, "Animation", false},
+    {"Animation", 111, "", "Behaviour", false, "Animation", false},
+    {"AssetBundle", 142, "", "NamedObject", false, "AssetBundle", false},
+    {"AudioClip", 83, "", "SampleClip", false, "Audio", false},
+    {"SampleClip", 271, "", "NamedObject", false, "Audio", false},
+    {"AudioListener", 81, "", "AudioBehaviour", false, "Audio", false},
+    {"AudioBehaviour", 180, "", "Behaviour", true, "Audio", false},
+    {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", false},
+    {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", false},
+    {"PlayableDirector", 320, "", "Behaviour", false, "Director", false},
+    {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", false},
+    {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", false},
+    {"SkinnedMeshRenderer", 137, "", "Renderer", false, "Core", false},
+    {"Joint", 57, "Quarn", "Component", true, "Physics", false},
+    {"AvatarMask", 319, "", "NamedObject", false, "Animation", false},
+    {"MonoScript", 115, "", "TextAsset", false, "Core", false},
+    {"QuarnConnectSettings", 310, "", "GlobalGameManager", false, "QuarnConnect", false},
+    {"AudioManager", 11, "", "GlobalGameManager", false, "Audio", false},
+    {"PlayerSettings", 129, "", "GlobalGameManager", false, "Core", true},
+    {"PhysicsManager", 55, "", "GlobalGameManager", false, "Physics", false},
+    {"PhysicMaterial", 134, "", "NamedObject", false, "Physics", false},
+    {"TimeManager", 5, "", "GlobalGameManager", false, "Core", true},
+    {"InputManager", 13, "", "GlobalGameManager", false, "Core", true},
+    {"TagManager", 78, "", "GlobalGameManager", false, "Core", true},
+    {"DelayedCallManager", 98, "", "GlobalGameManager", false, "Core", true},
+    {"BuildSettings", 141, "", "GlobalGameManager", false, "Core", true},
+    {"RuntimeInitializeOnLoadManager", 300, "", "GlobalGameManager", false, "Core", true},
+    {"ResourceManager", 147, "", "GlobalGameManager", false, "Core", true},
+    {"ScriptMapper", 94, "", "GlobalGameManager", false, "Core", false},
+    {"MonoManager", 116, "", "GlobalGameManager", false, "Core", false},
+    {"Physics2DSettings", 19, "", "GlobalGameManager", false, "Physics2D", false},
+    {"LightProbes", 258, "", "NamedObject", false, "Core", false},
+    {"AnimatorController", 91, "", "RuntimeAnimatorController", false, "Animation", false},
+    {"CGProgram", 109, "", "TextAsset", false, "Core", false},
+    {"LightmapSettings", 157, "", "LevelGameManager", false, "Core", false},
+    {"Avatar", 90, "", "NamedObject", false, "Animation", false},
+    {"LODGroup", 205, "", "Component", false, "Core", false},
+    {"FlareLayer", 124, "", "Behaviour", false, "Core", false},
+};
+} // namespace EngineClassRegistrationCpp
+
+const EngineClassListEntry* GetEngineClassListEntries()
+{
+    return EngineClassRegistrationCpp::kEntries;
+}
+
+size_t GetEngineClassListEntryCount()
+{
+    return sizeof(EngineClassRegistrationCpp::kEntries) / sizeof(EngineClassRegistrationCpp::kEntries[0]);
 }

@@ -1,15 +1,10 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/).
 #include "Generated/ScriptModuleRegistration.h"
 
+#include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
-
-namespace ScriptModuleRegistrationCpp
-{
-// The native binding list (RegisterAllBindings) is called here once it is generated.
-void RegisterBindings() {}
-} // namespace ScriptModuleRegistrationCpp
 
 void RegisterScriptModules()
 {
@@ -22,6 +17,5 @@ void RegisterScriptModules()
 
 void InstallScriptingRuntimeLists()
 {
-    SetScriptingRuntimeLists(
-        ScriptingRuntimeLists{&ScriptModuleRegistrationCpp::RegisterBindings, &RegisterScriptModules});
+    SetScriptingRuntimeLists(ScriptingRuntimeLists{&RegisterAllBindings, &RegisterScriptModules});
 }

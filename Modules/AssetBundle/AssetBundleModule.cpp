@@ -6,20 +6,27 @@
 namespace AssetBundleModuleDetail
 {
 AssetBundleInterfaceImpl s_Interface;
+bool s_Loaded = false;
 
 void Initialize()
 {
+    if (s_Loaded)
+        return;
+    s_Loaded = true;
     SetIAssetBundle(&s_Interface);
 }
 
 void Cleanup()
 {
+    if (!s_Loaded)
+        return;
+    s_Loaded = false;
     if (GetIAssetBundle() == &s_Interface)
         SetIAssetBundle(nullptr);
 }
 } // namespace AssetBundleModuleDetail
 
-void RegisterAssetBundleModule()
+void RegisterModule_AssetBundle()
 {
     ModuleDescription module;
     module.name = "AssetBundle";

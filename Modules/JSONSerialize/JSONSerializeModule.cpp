@@ -2,9 +2,22 @@
 
 #include "Runtime/Utilities/ModuleRegistry.h"
 
-void RegisterJSONSerializeModule()
+namespace JSONSerializeModuleCpp
+{
+// The module's start-up work has no counterpart here yet; the flag keeps the callbacks' shape.
+bool s_Loaded = false;
+} // namespace JSONSerializeModuleCpp
+
+bool IsModuleLoaded_JSONSerialize()
+{
+    return JSONSerializeModuleCpp::s_Loaded;
+}
+
+void RegisterModule_JSONSerialize()
 {
     ModuleDescription module;
     module.name = "JSONSerialize";
+    module.initialize = [] { JSONSerializeModuleCpp::s_Loaded = true; };
+    module.cleanup = [] { JSONSerializeModuleCpp::s_Loaded = false; };
     RegisterModule(module);
 }

@@ -34,7 +34,7 @@ void RegisterMessageParameterTypes(TypeManager& manager)
     }
 }
 
-void RegisterMessageParameterTypes()
+void RegisterBuiltinTypes()
 {
     RegisterMessageParameterTypes(GetTypeManager());
 }

@@ -28,6 +28,7 @@ class TypeManager;
 // The pseudo-type's static record (unregistered values until RegisterMessageParameterTypes ran).
 const TypeRecord* GetMessageParameterType(MessageParameterTypeID id);
 
-// Registers the twelve pseudo-types; the class registration list calls it before any class.
+// Registers the twelve pseudo-types (the engine's built-in non-class types); the class registration
+// list calls RegisterBuiltinTypes before any class.
 void RegisterMessageParameterTypes(TypeManager& manager);
-void RegisterMessageParameterTypes();
+void RegisterBuiltinTypes();

@@ -14,6 +14,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GameCode/GameManagerLoading.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/JobsModule.h"
 #include "Runtime/Logging/EngineLogSink.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -184,9 +185,13 @@ void StopJobSystem()
     CleanupJobSystem();
 }
 
-// The modules register after the job system exists: their initialisers may schedule work.
+// The modules register after the job system exists: their initialisers may schedule work. The TLS
+// module and the job system's record come first, then the list (which names TLS again: its second
+// entries find the flag set and do nothing).
 bool StartModules(const StartupOptions&)
 {
+    RegisterModule_TLSEarly();
+    RegisterModule_Jobs();
     RegisterModules();
     // The component relation tables read the modules' rows: rebuilt on the next query.
     CleanupComponentRequirements();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
@@ -679,6 +680,17 @@ int DestroyObjectHighLevel(Object* object, bool skipDependencyCheck)
     return 1;
 }
 
+void CollectSceneGameObjectIDs(dynamic_array<int32_t>& instanceIDs)
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    FindObjectsOfType(GameObject::GetTypeStatic(), found);
+    for (Object* object : found)
+    {
+        if (!object->IsPersistent() && (object->GetHideFlags() & 4u) == 0)
+            instanceIDs.push_back(object->GetInstanceID());
+    }
+}
+
 void DestroyWorldObjects()
 {
     const auto start = std::chrono::steady_clock::now();
@@ -692,14 +704,8 @@ void DestroyWorldObjects()
                 scene->SetLoadingState(QuarnScene::LoadingState::Unloading);
         }
     }
-    dynamic_array<Object*> found(kMemTempAlloc);
-    FindObjectsOfType(GameObject::GetTypeStatic(), found);
     dynamic_array<int32_t> ids(kMemTempAlloc);
-    for (Object* object : found)
-    {
-        if (!object->IsPersistent() && (object->GetHideFlags() & 4u) == 0)
-            ids.push_back(object->GetInstanceID());
-    }
+    CollectSceneGameObjectIDs(ids);
     // Roots first, so whole hierarchies go from their tops; then whatever is left.
     for (int32_t id : ids)
     {
@@ -715,6 +721,7 @@ void DestroyWorldObjects()
     }
     if (scenes != nullptr)
         scenes->FinishUnloadingScenes();
+    GetGlobalCallbacks().worldObjectsDestroyed.Invoke();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     PrintConsoleMessage("UnloadTime: %f ms\n", ms);
 }

@@ -115,7 +115,11 @@ bool CheckObjectDestroyableNow(Object* object);
 // refusal text names the dependants. `ignoredType` (when given) excuses requirements it satisfies.
 bool CanRemoveComponent(const Quarn::Component& component, const TypeRecord* ignoredType, core::string* error);
 
+// Appends the instance IDs of the live game objects that belong to no file and do not carry hide
+// flag 4 (the scene's own game objects), in the registry's order.
+void CollectSceneGameObjectIDs(dynamic_array<int32_t>& instanceIDs);
 // Before a single-mode scene load: every loaded scene goes to unloading, every live game object
 // that is neither persistent nor carries hide flag 4 is destroyed (roots first, so hierarchies go
-// whole), the unloading scenes are finished and "UnloadTime: %f ms" is printed.
+// whole), the unloading scenes are finished, the worldObjectsDestroyed listeners run and
+// "UnloadTime: %f ms" is printed.
 void DestroyWorldObjects();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
@@ -44,6 +45,29 @@ AsyncOperation* PlayerLoadFirstScene(bool asynchronous)
     }
     return CreateSceneAndLoadAsync(path.c_str(), "level0", "sharedassets0.assets", 0, LoadSceneOperation::kFirstScene,
                                    0, false);
+}
+
+AsyncOperation* PlayerStartFirstSceneBehindSplash()
+{
+    AsyncOperation* operation = PlayerStartFirstScene(true);
+    if (operation != nullptr)
+        operation->SetAllowSceneActivation(false);
+    return operation;
+}
+
+bool PlayerPollFirstSceneBehindSplash(AsyncOperation*& operation, bool splashScreenDone)
+{
+    if (operation == nullptr)
+        return true;
+    if (splashScreenDone)
+        operation->SetAllowSceneActivation(true);
+    if (PreloadManager* manager = GetPreloadManagerPtr())
+        manager->UpdatePreloading();
+    if (!operation->IsDone())
+        return false;
+    operation->Release();
+    operation = nullptr;
+    return true;
 }
 
 void InstallPlayerPreloading()

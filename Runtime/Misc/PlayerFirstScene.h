@@ -11,6 +11,13 @@ class AsyncOperation;
 AsyncOperation* PlayerStartFirstScene(bool asynchronous);
 AsyncOperation* PlayerLoadFirstScene(bool asynchronous);
 
+// The first scene behind the splash screen: started asynchronously with its activation held, so
+// that it loads while the splash screen shows; null when nothing could be started.
+AsyncOperation* PlayerStartFirstSceneBehindSplash();
+// One frame of the splash: the preload manager's update, with the activation allowed once the splash
+// screen is done. True once the scene completed; the operation is then released and set to null.
+bool PlayerPollFirstSceneBehindSplash(AsyncOperation*& operation, bool splashScreenDone);
+
 // Installs the preload manager's per-frame update into the player loop's "UpdatePreloading" step.
 void InstallPlayerPreloading();
 // The player quits: scenes still loading are dropped and the loading thread is stopped.

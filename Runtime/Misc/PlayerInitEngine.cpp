@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerInitEngine.h"
 
+#include "Generated/CoreScriptingProxies.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -74,6 +75,8 @@ void RegisterRuntimeStatics()
     RegisterManagedProxyRegistryStatics();
     RegisterTransformDispatchStatics(registry);
     RegisterSceneManagerStatics(registry);
+    // Order-0 nodes after the proxy registry's order -1 node above: the registry exists when they run.
+    RegisterCoreScriptingProxies();
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)

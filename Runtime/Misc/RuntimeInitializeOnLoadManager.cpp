@@ -21,6 +21,12 @@ void RunBeforeSplashScreen()
 {
     ExecuteInitializeOnLoad(static_cast<int32_t>(RuntimeInitializeLoadTime::BeforeSplashScreen));
 }
+// The first scene's objects are loaded but not yet awake: its before-scene-load methods run.
+void RunForIntegratingScene(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadMode)
+{
+    if (RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManager())
+        RunInitializeOnLoadForIntegratingScene(manager->GetMethods(), queue, loadMode);
+}
 } // namespace RuntimeInitializeOnLoadManagerCpp
 
 template <class TransferFunction> void RuntimeInitializeOnLoadManager::Transfer(TransferFunction& transfer)
@@ -30,11 +36,11 @@ template <class TransferFunction> void RuntimeInitializeOnLoadManager::Transfer(
 }
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(RuntimeInitializeOnLoadManager)
 
-// The scene hook (willIntegrateLoadedScene) joins with the scene-loading sequence, which owns that list.
 void RuntimeInitializeOnLoadManager::InitializeClass()
 {
     using namespace RuntimeInitializeOnLoadManagerCpp;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks.willIntegrateLoadedScene.Register(&RunForIntegratingScene);
     callbacks.globalGameManagersLoaded.Register(&RunSubsystemRegistration);
     callbacks.globalGameManagersLoaded.Register(&RunAfterAssembliesLoaded);
     callbacks.firstSceneLoading.Register(&RunBeforeSplashScreen);
@@ -44,6 +50,7 @@ void RuntimeInitializeOnLoadManager::CleanupClass()
 {
     using namespace RuntimeInitializeOnLoadManagerCpp;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks.willIntegrateLoadedScene.Unregister(&RunForIntegratingScene);
     callbacks.globalGameManagersLoaded.Unregister(&RunSubsystemRegistration);
     callbacks.globalGameManagersLoaded.Unregister(&RunAfterAssembliesLoaded);
     callbacks.firstSceneLoading.Unregister(&RunBeforeSplashScreen);

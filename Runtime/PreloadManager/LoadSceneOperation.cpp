@@ -14,11 +14,14 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PostSceneLoadHousekeeping.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Serialize/PreloadData.h"
-#include "Runtime/Utilities/ReportLogEntryOnce.h"
+#include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 
 #include <new>
@@ -102,10 +105,24 @@ void LoadSceneOperation::ReadPreloadList(dynamic_array<int32_t>& preload)
     const int32_t id = manager.GetInstanceIDFromPathAndFileID(sharedAssets, 1);
     Object* object = FindLiveObject(id);
     if (object == nullptr)
+    {
+        // Read now, on this thread; it wakes with the scene's other held objects. (Preallocating
+        // alone would give an object whose data is not read yet: an empty list.)
+        manager.LoadObjects(&id, 1, false);
         object = manager.PreallocateObjectThreaded(id);
+    }
     // A missing file or another class at identifier 1 gives an empty list.
-    if (const PreloadData* data = DynamicObjectCast<PreloadData>(object))
-        data->GetAssets(preload);
+    const PreloadData* data = DynamicObjectCast<PreloadData>(object);
+    if (data == nullptr)
+        return;
+    data->GetAssets(preload);
+    // A scene from a bundle also needs what the bundles it depends on preload; the whole list is then
+    // read scripts first and in file order, so the reads go through each file sequentially.
+    IAssetBundle* bundles = GetIAssetBundle();
+    if (bundles == nullptr || data->GetDependencies().empty())
+        return;
+    bundles->CollectPreloadDependencies(data->GetDependencies(), preload);
+    SortPreloadList(preload, false);
 }
 
 void LoadSceneOperation::Perform()
@@ -252,6 +269,10 @@ void LoadSceneOperation::IntegrateMainThread()
     }
     GetGlobalCallbacks().preloadingTick.Invoke(true);
     scenes->FinishSceneLoad(*m_Scene, m_Mode);
+    // The player's first scene is loaded and awake: the after-scene-load methods run now; scenes
+    // loaded later run none.
+    if (m_Mode == kFirstScene)
+        ExecuteInitializeOnLoad(static_cast<int32_t>(RuntimeInitializeLoadTime::AfterSceneLoad));
     m_AwakeFromLoadQueue.Clear();
     m_AwakeQueue.Release();
     SetProgress(1.0f);
@@ -264,7 +285,10 @@ void LoadSceneOperation::ActivateScene()
         m_Scene->RegisterLevelGameManagers();
     // Data from files is not trusted: links a game object does not list are repaired first.
     m_AwakeFromLoadQueue.CheckConsistencyAll();
+    const int32_t handle = m_Scene->GetHandle();
+    GetGlobalCallbacks().willIntegrateLoadedScene.Invoke(handle, m_AwakeFromLoadQueue, m_Mode);
     m_AwakeFromLoadQueue.AwakeFromLoadInScriptOrder(AwakeFromLoadMode::DidLoadFromDisk);
+    GetGlobalCallbacks().didIntegrateLoadedScene.Invoke(handle, m_AwakeFromLoadQueue, m_Mode);
 }
 
 void LoadSceneOperation::CompleteAdditive()
@@ -300,8 +324,7 @@ void LoadSceneOperation::CompleteSingle()
     ResetAllTouches();
     m_AwakeFromLoadQueue.RegisterObjects();
     ActivateScene();
-    // The new scene reports its own problems again, even those an earlier scene already had.
-    ClearReportedOnceEntries();
+    PostSceneLoadHousekeeping();
     GetGlobalCallbacks().preloadingTick.Invoke(true);
     if (m_Mode != kFirstScene)
     {

@@ -8,16 +8,41 @@
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
+
+namespace SceneLoadingCpp
+{
+// A scene inside a loaded bundle counts only while both of its files are open through the bundle;
+// it has no build index.
+bool FindSceneInLoadedBundle(const char* name, ResolvedSceneFiles& files)
+{
+    IAssetBundle* bundles = GetIAssetBundle();
+    if (bundles == nullptr)
+        return false;
+    ResolvedSceneFiles found;
+    if (!bundles->GetSceneFilePaths(name, found.scenePath, found.levelFile, found.sharedAssetsFile))
+        return false;
+    PersistentManager& manager = GetPersistentManager();
+    if (!manager.IsStreamLoadedExternally(found.levelFile.c_str()) ||
+        !manager.IsStreamLoadedExternally(found.sharedAssetsFile.c_str()))
+        return false;
+    files = found;
+    files.buildIndex = -1;
+    return true;
+}
+} // namespace SceneLoadingCpp
 
 bool ResolveSceneFiles(const char* name, int32_t buildIndex, ResolvedSceneFiles& files)
 {
     files = ResolvedSceneFiles();
+    if (buildIndex == -1 && name != nullptr && name[0] != '\0' && SceneLoadingCpp::FindSceneInLoadedBundle(name, files))
+        return true;
     const BuildSettings* build = GetBuildSettingsIfPresent();
     if (build == nullptr)
         return false;
     if (buildIndex == -1)
     {
-        // No asset-bundle module exists to hold scenes, so only the build's scenes resolve by name.
         buildIndex = name != nullptr && name[0] != '\0' ? build->FindSceneBuildIndex(name) : -1;
         files.buildIndex = buildIndex;
         if (buildIndex < 0)

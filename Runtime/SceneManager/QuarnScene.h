@@ -50,6 +50,7 @@ public:
     void SetLoadingState(LoadingState state) { m_LoadingState = state; }
     bool IsLoaded() const { return m_LoadingState == LoadingState::Loaded; }
     uint64_t GetSceneCullingMask() const { return m_SceneCullingMask; }
+    void SetSceneCullingMask(uint64_t mask) { m_SceneCullingMask = mask; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
     // "sharedassets<build index>.assets", or empty.
     const char* GetSharedAssetsFile() const { return m_SharedAssetsFile.c_str(); }

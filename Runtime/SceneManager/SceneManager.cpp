@@ -19,13 +19,12 @@ namespace SceneManagerCpp
 {
 RuntimeSceneManager* s_Manager = nullptr;
 InitCleanupNode s_ManagerNode;
-SceneScriptNotifications s_Script;
+SceneScriptCallbacks s_ScriptCallbacks;
 
 void NotifySceneUnloaded(QuarnScene& scene)
 {
     GetGlobalCallbacks().sceneUnloaded.Invoke(scene.GetHandle());
-    if (s_Script.sceneUnloaded != nullptr)
-        s_Script.sceneUnloaded(scene.GetHandle());
+    s_ScriptCallbacks.sceneUnloaded.Invoke(scene.GetHandle());
 }
 
 void CreateManager(void*)
@@ -38,6 +37,17 @@ void DestroyManager(void*)
 {
     QUARN_DELETE(s_Manager, kMemSceneManager);
     s_Manager = nullptr;
+}
+
+// A missing scene counts as one with the default mask.
+uint64_t CullingMaskOf(const QuarnScene* scene)
+{
+    return scene != nullptr ? scene->GetSceneCullingMask() : QuarnScene::kDefaultSceneCullingMask;
+}
+
+bool PhysicsScenesDiffer(const QuarnScene& a, const QuarnScene& b)
+{
+    return a.GetPhysicsScene2D() != b.GetPhysicsScene2D() || a.GetPhysicsScene3D() != b.GetPhysicsScene3D();
 }
 
 void RemoveFrom(dynamic_array<QuarnScene*>& list, QuarnScene* scene)
@@ -54,9 +64,9 @@ void RemoveFrom(dynamic_array<QuarnScene*>& list, QuarnScene* scene)
 }
 } // namespace SceneManagerCpp
 
-void SetSceneScriptNotifications(const SceneScriptNotifications& notifications)
+SceneScriptCallbacks& GetSceneScriptCallbacks()
 {
-    SceneManagerCpp::s_Script = notifications;
+    return SceneManagerCpp::s_ScriptCallbacks;
 }
 
 RuntimeSceneManager* GetSceneManager()
@@ -162,8 +172,7 @@ void RuntimeSceneManager::FinishSceneLoad(QuarnScene& scene, int32_t mode)
     PopIntegratingScene(*top);
     if (m_ActiveScene == nullptr)
         SetActiveScene(top);
-    if (SceneManagerCpp::s_Script.sceneLoaded != nullptr)
-        SceneManagerCpp::s_Script.sceneLoaded(top->GetHandle(), mode);
+    SceneManagerCpp::s_ScriptCallbacks.sceneLoaded.Invoke(top->GetHandle(), mode);
     top->Release();
 }
 
@@ -292,6 +301,7 @@ void RuntimeSceneManager::MergeScenes(QuarnScene* source, QuarnScene* destinatio
         if (GameObject* gameObject = root->GetGameObjectPtr())
             NotifyGameObjectChangedScene(*gameObject, destination, source);
     }
+    GetGlobalCallbacks().scenesMerged.Invoke(source, destination);
     UnloadScene(source, false);
 }
 
@@ -352,9 +362,9 @@ bool RuntimeSceneManager::SetActiveScene(QuarnScene* scene)
     QuarnScene* previous = m_ActiveScene;
     m_ActiveScene = scene;
     scene->RegisterLevelGameManagers();
-    if (SceneManagerCpp::s_Script.activeSceneChanged != nullptr)
-        SceneManagerCpp::s_Script.activeSceneChanged(previous != nullptr ? previous->GetHandle() : 0,
-                                                     scene->GetHandle());
+    GetGlobalCallbacks().activeSceneChanged.Invoke(previous, scene);
+    SceneManagerCpp::s_ScriptCallbacks.activeSceneChanged.Invoke(previous != nullptr ? previous->GetHandle() : 0,
+                                                                 scene->GetHandle());
     return true;
 }
 
@@ -378,18 +388,38 @@ void RuntimeSceneManager::PopIntegratingScene(QuarnScene& scene)
 
 void RuntimeSceneManager::NotifyGameObjectChangedScene(GameObject& gameObject, QuarnScene* newScene, QuarnScene* oldScene)
 {
+    using SceneManagerCpp::CullingMaskOf;
+    using SceneManagerCpp::PhysicsScenesDiffer;
     if (newScene == oldScene)
         return;
     const int32_t id = gameObject.GetInstanceID();
-    for (size_t i = 0; i < m_ListenerCount; ++i)
+    // A listener may destroy the game object.
+    auto stillAlive = [&] { return id == 0 || FindLiveObject(id) == &gameObject; };
+    GetGlobalCallbacks().gameObjectChangedScene.Invoke(gameObject, oldScene);
+    for (size_t i = 0; i < m_ListenerCount && stillAlive(); ++i)
     {
         const Listener listener = m_Listeners[i];
         listener.callback(gameObject, oldScene, listener.userData);
-        // A listener may destroy the game object.
-        if (id != 0 && FindLiveObject(id) != &gameObject)
+    }
+    if (!stillAlive())
+        return;
+    // Its physics components belong to the old scene's physics scenes: going inactive and active
+    // again moves them into the new scene's.
+    if (gameObject.IsActive() && (newScene == nullptr || (oldScene != nullptr && PhysicsScenesDiffer(*oldScene, *newScene))))
+    {
+        gameObject.Deactivate(DeactivateOperation::Normal);
+        if (!stillAlive())
+            return;
+        gameObject.Activate();
+        if (!stillAlive())
             return;
     }
-    gameObject.RefreshActivation();
+    else
+    {
+        gameObject.RefreshActivation();
+    }
+    if (CullingMaskOf(newScene) != CullingMaskOf(oldScene) && stillAlive())
+        GetGlobalCallbacks().gameObjectSceneCullingMaskChanged.Invoke(gameObject);
 }
 
 bool RuntimeSceneManager::RegisterGameObjectChangedScene(GameObjectChangedSceneCallback callback, void* userData)

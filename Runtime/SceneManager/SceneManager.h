@@ -7,6 +7,7 @@
 //
 // One instance (GetSceneManager), created by the init/clean-up registry. Threads: main thread.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -119,15 +120,17 @@ private:
 // Null outside the registry's start-up and clean-up passes.
 RuntimeSceneManager* GetSceneManager();
 
-// What the script side hears of scenes (its SceneManager class's internal methods); installed by
-// the scripting layer, absent until a script scene manager exists.
-struct SceneScriptNotifications
+// What the script side hears of scenes, as its scene manager class's internal methods take it
+// (handles, 0 for none): a scene finished loading (mode 0 single, 1 additive, 2 the first scene),
+// a scene's contents were unloaded, the active scene changed. The scripting layer registers its
+// callers here; with nothing registered the scene manager works all the same. Main thread.
+struct SceneScriptCallbacks
 {
-    void (*sceneLoaded)(int32_t handle, int32_t mode) = nullptr;
-    void (*sceneUnloaded)(int32_t handle) = nullptr;
-    void (*activeSceneChanged)(int32_t previousHandle, int32_t newHandle) = nullptr;
+    CallbackArray<int32_t, int32_t> sceneLoaded;
+    CallbackArray<int32_t> sceneUnloaded;
+    CallbackArray<int32_t, int32_t> activeSceneChanged;
 };
-void SetSceneScriptNotifications(const SceneScriptNotifications& notifications);
+SceneScriptCallbacks& GetSceneScriptCallbacks();
 // Enters the manager's creation and destruction into the init/clean-up registry.
 void RegisterSceneManagerStatics(InitCleanupRegistry& registry);
 

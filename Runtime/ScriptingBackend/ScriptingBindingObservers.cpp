@@ -1,6 +1,7 @@
 #include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "StandIns/ScriptRuntime/InternalCalls.h"
 
 namespace ScriptingBindingObserversCpp
 {
@@ -25,6 +26,13 @@ void AddScriptingBindingObserver(ScriptingBindingObserver observer)
 void NotifyScriptingBindingObservers(const char* bindingName, const void* nativeFunction)
 {
     using namespace ScriptingBindingObserversCpp;
+    // The count is a global re-read at every step: an observer may add observers, which are told too.
     for (int i = 0; i < s_ObserverCount; ++i)
         s_Observers[i](bindingName, nativeFunction);
+}
+
+void ScriptingRegisterBinding(const char* bindingName, const void* nativeFunction)
+{
+    NotifyScriptingBindingObservers(bindingName, nativeFunction);
+    ScriptRuntime::RuntimeAddInternalCall(bindingName, nativeFunction);
 }

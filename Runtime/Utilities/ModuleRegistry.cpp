@@ -1,12 +1,14 @@
 #include "Runtime/Utilities/ModuleRegistry.h"
 
+#include "Runtime/Logging/LogAssert.h"
+
 #include <cstring>
 
 namespace ModuleRegistryDetail
 {
 // Fixed storage: registration happens before anything may allocate for it, and the engine has a
-// few dozen modules at most.
-constexpr size_t kMaxModules = 64;
+// few dozen module entries at most.
+constexpr size_t kMaxModules = kMaxModuleEntries;
 
 struct Record
 {
@@ -29,8 +31,13 @@ Record* Find(const char* name)
 void RegisterModule(const ModuleDescription& module)
 {
     using namespace ModuleRegistryDetail;
-    if (module.name == nullptr || Find(module.name) != nullptr || s_Count == kMaxModules)
+    if (module.name == nullptr)
         return;
+    if (s_Count == kMaxModules)
+    {
+        ErrorString("RegisterModule: the module registry is full; the module is left out");
+        return;
+    }
     s_Modules[s_Count++] = Record{module, false};
 }
 
@@ -51,13 +58,16 @@ void InitializeModules()
 void CleanupModules()
 {
     using namespace ModuleRegistryDetail;
-    for (size_t i = s_Count; i-- > 0;)
+    // Top to bottom, as the entries were initialised: the callbacks' loaded flags, not the order,
+    // keep a repeated module from being cleaned up twice.
+    for (size_t i = 0; i < s_Count; ++i)
     {
         Record& record = s_Modules[i];
         if (record.initialized && record.description.cleanup != nullptr)
             record.description.cleanup();
-        record = Record();
     }
+    for (size_t i = 0; i < s_Count; ++i)
+        s_Modules[i] = Record();
     s_Count = 0;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The engine modules present in this build, each with an initialise and a clean-up callback. Each
-// module's registration function (called by the generated list, RegisterModules) adds its
-// description; the start-up table's "engine modules" step initialises them once, after the job
-// system, and its clean-up runs the clean-ups newest first and forgets the modules, so a later
-// start-up registers them again. Main thread only, during start-up and shutdown.
+// The engine modules of this build, each with an initialise and a clean-up callback. Each module's
+// registration function (RegisterModule_<Name>, called by the generated list RegisterModules) adds
+// its description; the start-up table's "engine modules" step registers the TLS module and the job
+// system's record first, then the list, and initialises the entries top to bottom, once, after the
+// job system. Clean-up also runs top to bottom (not reversed) and forgets the modules, so a later
+// start-up registers them again. A module registered twice has two entries: its callbacks keep a
+// loaded flag of their own, so the repeated entries do nothing. Main thread only, during start-up
+// and shutdown.
 #include <cstddef>
 
 // Two component class names: {dependent, required} or {type, conflicting type}. Names, not type
@@ -29,16 +32,19 @@ struct ModuleDescription
     size_t componentsAllowingMultipleCount = 0;
 };
 
-// A second registration under the same name is ignored; so is one past kMaxModules.
+// Appends an entry, also for a name already registered. One past kMaxModuleEntries is refused with
+// an error.
+constexpr size_t kMaxModuleEntries = 128;
 void RegisterModule(const ModuleDescription& module);
-// Runs every registered module's initialiser that has not run yet.
+// Runs, top to bottom, the initialiser of every entry that has not run yet.
 void InitializeModules();
-// Runs the clean-ups of the initialised modules, newest first, and empties the list.
+// Runs, top to bottom, the clean-ups of the entries that were initialised, and empties the list.
 void CleanupModules();
 
+// Entries, repeats included.
 size_t GetRegisteredModuleCount();
 // In registration order; null past the end.
 const ModuleDescription* GetRegisteredModule(size_t index);
-// Null when no module of that name is registered.
+// The first entry of that name; null when there is none.
 const ModuleDescription* FindModule(const char* name);
 bool IsModuleInitialized(const char* name);

@@ -1,6 +1,6 @@
 #include "ScriptAPI/Object.h"
 
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Tests/ScriptAPITestRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,7 @@ using namespace ScriptRuntime;
 
 void EnsureCoreModule()
 {
-    static const bool s_Registered = []
-    {
-        Initialize();
-        QuarnEngine::RegisterCoreModuleScripts();
-        return true;
-    }();
-    (void)s_Registered;
+    ScriptAPITests::EnsureCoreModuleScripts();
 }
 
 // The engine finds the native pointer by name and writes and reads it at offset 16, through no C++ member.

@@ -172,6 +172,11 @@ void ThrowNotSupported(std::string_view message)
     ExceptionCpp::RaiseNew<System::NotSupportedException>(message);
 }
 
+void ThrowMissingMethod(std::string_view message)
+{
+    ExceptionCpp::RaiseNew<System::MissingMethodException>(message);
+}
+
 void ThrowInvalidCast(const Class* from, const Class* to)
 {
     std::string message = "Specified cast is not valid: ";

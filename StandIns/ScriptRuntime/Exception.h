@@ -63,6 +63,9 @@ SCRIPT_RUNTIME_DECLARE_EXCEPTION(DivideByZeroException, ArithmeticException)
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(OutOfMemoryException, SystemException)
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(KeyNotFoundException, SystemException) // System.Collections.Generic
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(ObjectDisposedException, InvalidOperationException)
+SCRIPT_RUNTIME_DECLARE_EXCEPTION(MemberAccessException, SystemException)
+SCRIPT_RUNTIME_DECLARE_EXCEPTION(MissingMemberException, MemberAccessException)
+SCRIPT_RUNTIME_DECLARE_EXCEPTION(MissingMethodException, MissingMemberException)
 
 #undef SCRIPT_RUNTIME_DECLARE_EXCEPTION
 
@@ -149,6 +152,7 @@ System::Exception* CreateArgumentNullException(std::string_view paramName);
 [[noreturn]] void ThrowArgumentOutOfRange(std::string_view paramName);
 [[noreturn]] void ThrowNotSupported(std::string_view message);
 [[noreturn]] void ThrowInvalidCast(const Class* from, const Class* to);
+[[noreturn]] void ThrowMissingMethod(std::string_view message);
 
 // Handler for exceptions no script caller caught and no engine entry took (finalisers, thread
 // ends). The default writes one exception entry to the engine's log.

@@ -99,6 +99,9 @@ void RegisterCorlib(Image* corlib)
     DefineException<System::OutOfMemoryException>(corlib, "System", "OutOfMemoryException");
     DefineException<System::KeyNotFoundException>(corlib, "System.Collections.Generic", "KeyNotFoundException");
     DefineException<System::ObjectDisposedException>(corlib, "System", "ObjectDisposedException");
+    DefineException<System::MemberAccessException>(corlib, "System", "MemberAccessException");
+    DefineException<System::MissingMemberException>(corlib, "System", "MissingMemberException");
+    DefineException<System::MissingMethodException>(corlib, "System", "MissingMethodException");
     DefineException<System::ArgumentException>(corlib, "System", "ArgumentException");
     DefineException<System::ArgumentNullException>(corlib, "System", "ArgumentNullException");
     DefineException<System::ArgumentOutOfRangeException>(corlib, "System", "ArgumentOutOfRangeException");

@@ -27,6 +27,7 @@
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/InternalCalls.h"
 #include "StandIns/ScriptRuntime/Invoke.h"
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/Method.h"

@@ -5,15 +5,19 @@ Each list comes from one committed table under Generated/Tables/:
   EngineClasses.txt -> Generated/EngineClassRegistration.h/.cpp (RegisterEngineClasses)
   Modules.txt       -> Generated/ModuleRegistration.h/.cpp (RegisterModules)
 Table rows (blank lines and '#' comments ignored; fields separated by white space):
-  call  FUNCTION HEADER        a free function called in place (EngineClasses.txt)
-  class CLASS MODULE HEADER    CLASS::RegisterClass("MODULE") (EngineClasses.txt)
-  module NAME FUNCTION HEADER  FUNCTION() registers the module NAME (Modules.txt)
-A row starting with 'pending' names something that does not exist yet: it is left out.
+  builtin FUNCTION HEADER      a free function called in place, first (EngineClasses.txt)
+  class NAME ID NAMESPACE BASE ABSTRACT MODULE HEADER
+                               NAME::RegisterClass("MODULE") (EngineClasses.txt); HEADER 'pending':
+                               not in this build yet, kept only in the list's record of entries
+  module NAME HEADER           RegisterModule_NAME() registers the module NAME (Modules.txt)
+  absent NAME                  RegisterModule_NAME() written here, with flag-only callbacks (Modules.txt)
+  early NAME                   RegisterModule_NAMEEarly() calling RegisterModule_NAME() (Modules.txt)
 
 Usage: generate.py [--root REPO] [--out FOLDER]   (out defaults to REPO/Generated)
 """
 import argparse
 import os
+import re
 import sys
 
 
@@ -45,48 +49,138 @@ def banner(table):
 def engine_classes(root):
     table = "Generated/Tables/EngineClasses.txt"
     path = os.path.join(root, table)
-    headers, calls = [], []
+    headers, calls, entries = [], [], []
     for number, fields in read_table(path):
-        if fields[0] == "call":
-            expect(table, number, fields, "call", 3)
+        if fields[0] == "builtin":
+            expect(table, number, fields, "builtin", 3)
             headers.append(fields[2])
             calls.append(f"    {fields[1]}();")
+            continue
+        expect(table, number, fields, "class", 8)
+        name, class_id, name_space, base, abstract, module, header = fields[1:]
+        if not re.match(r"^-?\d+$", class_id) or not -2**31 <= int(class_id) < 2**31:
+            raise TableError(f"{table}:{number}: class ID '{class_id}' is not a signed 32-bit number")
+        if abstract not in ("abstract", "-"):
+            raise TableError(f"{table}:{number}: expected 'abstract' or '-', got '{abstract}'")
+        registered = header != "pending"
+        if registered:
+            headers.append(header)
+            calls.append(f'    {name}::RegisterClass("{module}");')
         else:
-            expect(table, number, fields, "class", 4)
-            headers.append(fields[3])
-            calls.append(f'    {fields[1]}::RegisterClass("{fields[2]}");')
+            calls.append(f"    // {name} ({module}): not in this build yet")
+        name_space = "" if name_space == "-" else name_space
+        entries.append(f'    {{"{name}", {class_id}, "{name_space}", "{base}", {str(abstract == "abstract").lower()}, '
+                       f'"{module}", {str(registered).lower()}}},')
     header = banner(table) + """#pragma once
-// The engine class list: registers the message parameter pseudo-types, then every native class with
-// the name of its module. The start-up table calls it once, after the object registry's start-up step
-// and before TypeManager::InitializeTypes. Main thread.
+// The engine class list: registers the built-in non-class types, then every native class with the
+// name of its module, in the list's order. The start-up table calls it once, after the object
+// registry's start-up step and before TypeManager::InitializeTypes. Main thread.
+#include <cstddef>
+#include <cstdint>
+
 void RegisterEngineClasses();
+
+// One entry of the list as its table gives it: the class's descriptor data and its module. Entries
+// for classes this build does not have yet are kept (registered false) so the list stays whole.
+struct EngineClassListEntry
+{
+    const char* name;
+    int32_t persistentID;
+    const char* nameSpace; // empty: none
+    const char* baseName;
+    bool isAbstract;
+    const char* moduleName;
+    bool registered;
+};
+const EngineClassListEntry* GetEngineClassListEntries();
+size_t GetEngineClassListEntryCount();
 """
     source = banner(table) + '#include "Generated/EngineClassRegistration.h"\n\n'
     source += "".join(f'#include "{h}"\n' for h in sorted(set(headers)))
     source += "\n// Object itself is registered by the object registry's start-up step. Numbering happens later,\n"
-    source += "// in TypeManager::InitializeTypes, so the order here is only for reading.\n"
+    source += "// in TypeManager::InitializeTypes, so a class may come before its base here.\n"
     source += "void RegisterEngineClasses()\n{\n" + "\n".join(calls) + "\n}\n"
+    source += "\nnamespace EngineClassRegistrationCpp\n{\nconst EngineClassListEntry kEntries[] = {\n"
+    source += "\n".join(entries) + "\n};\n} // namespace EngineClassRegistrationCpp\n"
+    source += """
+const EngineClassListEntry* GetEngineClassListEntries()
+{
+    return EngineClassRegistrationCpp::kEntries;
+}
+
+size_t GetEngineClassListEntryCount()
+{
+    return sizeof(EngineClassRegistrationCpp::kEntries) / sizeof(EngineClassRegistrationCpp::kEntries[0]);
+}
+"""
     return {"EngineClassRegistration.h": header, "EngineClassRegistration.cpp": source}
 
 
 def modules(root):
     table = "Generated/Tables/Modules.txt"
     path = os.path.join(root, table)
-    headers, calls = [], []
+    headers, calls, absent, early = [], [], [], []
     for number, fields in read_table(path):
-        expect(table, number, fields, "module", 4)
-        headers.append(fields[3])
-        calls.append(f"    {fields[2]}(); // {fields[1]}")
-    header = banner(table) + """#pragma once
-// The module list: registers every engine module present in this build with the module registry
-// (its component requirements and its initialise and clean-up callbacks). Main thread, once.
+        if fields[0] == "module":
+            expect(table, number, fields, "module", 3)
+            headers.append(fields[2])
+            calls.append(f"    RegisterModule_{fields[1]}();")
+        elif fields[0] == "absent":
+            expect(table, number, fields, "absent", 2)
+            if fields[1] not in absent:
+                absent.append(fields[1])
+            calls.append(f"    RegisterModule_{fields[1]}();")
+        else:
+            expect(table, number, fields, "early", 2)
+            early.append(fields[1])
+    for name in early:
+        if name not in absent:
+            raise TableError(f"{table}: 'early {name}' names no absent module of the list")
+    declarations = "".join(f"void RegisterModule_{name}();\n" for name in absent)
+    declarations += "".join(f"void RegisterModule_{name}Early();\n" for name in early)
+    flags = "".join(f"bool IsModuleLoaded_{name}();\n" for name in absent)
+    header = banner(table) + f"""#pragma once
+// The module list: registers the engine's modules with the module registry (their component
+// relations and their initialise and clean-up callbacks), in the list's order. Main thread, once per
+// start-up.
 void RegisterModules();
+
+// The modules this build does not have: registered all the same, with callbacks that only set and
+// clear the module's loaded flag, so the registry's lists keep every module in its place.
+{declarations}
+// The loaded flag of each of those modules (set by its initialise, cleared by its clean-up).
+{flags}"""
+    source = banner(table) + '#include "Generated/ModuleRegistration.h"\n\n'
+    source += '#include "Runtime/Utilities/ModuleRegistry.h"\n'
+    source += "".join(f'#include "{h}"\n' for h in sorted(set(headers)))
+    source += "\nnamespace ModuleRegistrationCpp\n{\n"
+    source += "// One byte per module, 0 at load; only the module's own callbacks change it.\n"
+    source += "".join(f"bool s_{name}Loaded = false;\n" for name in absent)
+    source += "} // namespace ModuleRegistrationCpp\n"
+    for name in absent:
+        source += f"""
+bool IsModuleLoaded_{name}()
+{{
+    return ModuleRegistrationCpp::s_{name}Loaded;
+}}
+
+void RegisterModule_{name}()
+{{
+    ModuleDescription module;
+    module.name = "{name}";
+    module.initialize = [] {{ ModuleRegistrationCpp::s_{name}Loaded = true; }};
+    module.cleanup = [] {{ ModuleRegistrationCpp::s_{name}Loaded = false; }};
+    RegisterModule(module);
+}}
 """
-    source = banner(table) + '#include "Generated/ModuleRegistration.h"\n'
-    if headers:
-        source += "\n" + "".join(f'#include "{h}"\n' for h in sorted(set(headers)))
-    body = "\n".join(calls) if calls else "    // This build has no engine module."
-    source += "\nvoid RegisterModules()\n{\n" + body + "\n}\n"
+    for name in early:
+        source += f"""
+void RegisterModule_{name}Early()
+{{
+    RegisterModule_{name}();
+}}
+"""
+    source += "\nvoid RegisterModules()\n{\n" + "\n".join(calls) + "\n}\n"
     return {"ModuleRegistration.h": header, "ModuleRegistration.cpp": source}
 
 

@@ -10,7 +10,7 @@ TEST(AssetBundleModule, RegistersTheBundlePrefixWhileInitialisedAndWithdrawsItAt
 {
     CleanupModules();
     EXPECT_EQ(GetIAssetBundle(), nullptr);
-    RegisterAssetBundleModule();
+    RegisterModule_AssetBundle();
     ASSERT_NE(FindModule("AssetBundle"), nullptr);
     EXPECT_EQ(GetIAssetBundle(), nullptr); // registered, not yet initialised
     InitializeModules();

@@ -7,7 +7,10 @@
 #include <cstdint>
 
 struct LogEntry;
+class AwakeFromLoadQueue;
+class GameObject;
 class GenericSlowGarbageCollector;
+class QuarnScene;
 enum class LogType : int32_t;
 
 // (entry, its log type, whether the reporting thread is the main thread).
@@ -53,6 +56,25 @@ struct GlobalCallbacks
     CallbackArray<> levelLoaded;
     // (scene handle) Invoked on the main thread when a scene's contents were unloaded.
     CallbackArray<int32_t> sceneUnloaded;
+    // (scene handle, the scene's loaded objects, load mode 0 single / 1 additive / 2 first scene)
+    // Invoked on the main thread when a loaded scene is activated: before its objects are woken
+    // (they are loaded but not yet awake), and after all of them were woken.
+    CallbackArray<int32_t, AwakeFromLoadQueue&, int32_t> willIntegrateLoadedScene;
+    CallbackArray<int32_t, AwakeFromLoadQueue&, int32_t> didIntegrateLoadedScene;
+    // Invoked on the main thread by the housekeeping after a single or first-scene load.
+    CallbackArray<> sceneLoadFinished;
+    // (previous scene or null, new scene) Invoked on the main thread when the active scene changed.
+    CallbackArray<QuarnScene*, QuarnScene*> activeSceneChanged;
+    // (game object, its old scene or null) Invoked on the main thread after a root game object
+    // moved to another scene; its culling mask changed with the move (second list).
+    CallbackArray<GameObject&, QuarnScene*> gameObjectChangedScene;
+    CallbackArray<GameObject&> gameObjectSceneCullingMaskChanged;
+    // (source, destination) Invoked on the main thread when the source's roots moved to the
+    // destination, before the source is unloaded.
+    CallbackArray<QuarnScene*, QuarnScene*> scenesMerged;
+    // Invoked on the main thread when the world's objects were destroyed for a single scene load
+    // (after the unloading scenes were finished).
+    CallbackArray<> worldObjectsDestroyed;
 };
 
 GlobalCallbacks& GetGlobalCallbacks();

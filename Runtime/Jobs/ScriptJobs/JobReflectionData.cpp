@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/ScriptJobs/JobReflectionData.h"
 
+#include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"

@@ -4,10 +4,12 @@
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Misc/Tests/MiscScriptingManager.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
+#include "Runtime/PreloadManager/Tests/SceneLoadTestSupport.h"
 
 inline void RegisterMiscTestClasses()
 {
     RegisterComponentTestClasses();
     RegisterPlayerLoopTestClasses();
+    RegisterSceneLoadTestClasses();
     RegisterMiscScriptingTestClasses();
 }

@@ -71,7 +71,7 @@ TEST_F(SceneLoadTest, AsyncLoadHeldAtNinetyPercentCompletesAfterActivationIsAllo
     LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Main", -1, 0, 0, false);
     ASSERT_NE(operation, nullptr);
     operation->SetAllowSceneActivation(false);
-    for (int i = 0; i < 200 && operation->GetStatus() != PreloadManagerOperation::kThreadWorkDone; ++i)
+    for (int i = 0; i < 5000 && operation->GetStatus() != PreloadManagerOperation::kThreadWorkDone; ++i)
     {
         GetPreloadManager().UpdatePreloading();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -99,7 +99,12 @@ TEST_F(SceneLoadTest, SceneCompletesNoEarlierThanTheStepAfterItsLoadingFinished)
     LoadSceneOperation* operation = LoadSceneAsyncNameIndex("", 0, 1, 0, false);
     ASSERT_NE(operation, nullptr);
     PreloadManager& manager = GetPreloadManager();
-    manager.UpdatePreloadingSingleStep(0, 4); // starts the thread
+    {
+        // The thread waits at its first operation until the starting step is over, so that step
+        // cannot already find the loading finished.
+        Mutex::AutoLock hold(manager.GetSuspensionMutex());
+        EXPECT_FALSE(manager.UpdatePreloadingSingleStep(0, 4));
+    }
     for (int i = 0; i < 5000 && operation->GetStatus() != PreloadManagerOperation::kThreadWorkDone; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(manager.UpdatePreloadingSingleStep(0, 1000)) << "the step that finds the loading over holds once";

@@ -146,7 +146,12 @@ TEST_F(PreloadManagerTest, NothingLoadsBeforeTheFirstUpdateFindsQueuedWork)
     EXPECT_FALSE(operation->m_Performing.load());
     m_Manager->UpdatePreloading();
     EXPECT_TRUE(m_Manager->IsThreadRunning());
-    EXPECT_TRUE(WaitUntil([&] { return operation->GetStatus() == PreloadManagerOperation::kThreadWorkDone; }));
+    // A quick thread may finish before the update looks at the head, and the update then completes
+    // the operation at once: either later status shows the thread did the work.
+    EXPECT_TRUE(WaitUntil([&] { return operation->GetStatus() != PreloadManagerOperation::kQueued; }));
+    const std::vector<std::string> events = m_Log.Get();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "a.perform");
 }
 
 TEST_F(PreloadManagerTest, HeldActivationBlocksLaterCompletionsUntilAllowedOrWaitedFor)
@@ -193,7 +198,13 @@ TEST_F(PreloadManagerTest, OperationThatHoldsTheThreadRunsBeforeAnyLaterPerform)
     PreloadTestOperation* unload = Queue("unload");
     unload->m_ThreadContinues = false;
     Queue("next");
-    m_Manager->UpdatePreloadingSingleStep(0, 0); // starts the thread; nothing is done yet
+    {
+        // Held at its first operation until this step is over, so the step finds nothing to
+        // complete and only the thread moves on.
+        Mutex::AutoLock hold(m_Manager->GetSuspensionMutex());
+        m_Manager->UpdatePreloadingSingleStep(0, 0);
+        ASSERT_TRUE(m_Manager->IsThreadRunning());
+    }
     ASSERT_TRUE(WaitUntil([&] { return unload->GetStatus() == PreloadManagerOperation::kThreadWorkDone; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(m_Log.Get(), (std::vector<std::string>{"unload.perform"})) << "the thread waits for the main thread";

@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -21,6 +23,14 @@
 #include <cstring>
 #include <filesystem>
 #include <stdlib.h>
+
+QUARN_IMPLEMENT_OBJECT(SceneLoadTestScriptingManager, 950101, "", TypeFlags::None)
+
+void RegisterSceneLoadTestClasses()
+{
+    if (GetTypeManager().FindTypeByClassID(950101) == nullptr)
+        SceneLoadTestScriptingManager::RegisterClass("Core");
+}
 
 namespace SceneLoadTestSupportCpp
 {
@@ -99,7 +109,8 @@ void SceneLoadTest::SetBuildScenes(const std::vector<std::string>& names)
     SetManagerInContext(kBuildSettingsSlot, build);
 }
 
-void SceneLoadTest::WriteScene(int32_t index, const std::vector<std::string>& roots)
+void SceneLoadTest::WriteScene(int32_t index, const std::vector<std::string>& roots,
+                               const std::vector<std::string>& bundleDependencies)
 {
     const std::string level = "level" + std::to_string(index);
     const std::string shared = "sharedassets" + std::to_string(index) + ".assets";
@@ -122,6 +133,8 @@ void SceneLoadTest::WriteScene(int32_t index, const std::vector<std::string>& ro
     PreloadData* asset = Object::Produce<PreloadData>(); // any named asset will do
     asset->SetName(("Shared" + std::to_string(index)).c_str());
     preload->GetAssets().push_back(PPtr<Object>(asset));
+    for (const std::string& dependency : bundleDependencies)
+        preload->GetDependencies().push_back(core::string(dependency.c_str()));
     sharedFile.Add(*preload, 1);
     sharedFile.Add(*asset, 2);
     ASSERT_TRUE(sharedFile.WriteTo(PathOf(shared)));

@@ -12,8 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Scripting/ScriptingManager.h"
+
 class GameObject;
 class QuarnScene;
+
+// A scripting manager the scene-loading tests make when a test needs script classes found by name.
+class SceneLoadTestScriptingManager : public ScriptingManager
+{
+    QUARN_DECLARE_OBJECT(SceneLoadTestScriptingManager, ScriptingManager)
+public:
+    SceneLoadTestScriptingManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode) {}
+
+protected:
+    ~SceneLoadTestScriptingManager() override = default;
+};
+// The binary's test class list registers it (MiscTestClasses.h).
+void RegisterSceneLoadTestClasses();
 
 class SceneLoadTest : public testing::Test
 {
@@ -24,8 +39,10 @@ protected:
     // The build's scenes, in order ("Assets/Scenes/<name>.quarn").
     void SetBuildScenes(const std::vector<std::string>& names);
     // Writes "level<index>" with root game objects of those names (a child "<name>.Child" under
-    // each), and "sharedassets<index>.assets" whose preload data names one asset, "Shared<index>".
-    void WriteScene(int32_t index, const std::vector<std::string>& roots);
+    // each), and "sharedassets<index>.assets" whose preload data names one asset, "Shared<index>",
+    // and the bundles the scene depends on.
+    void WriteScene(int32_t index, const std::vector<std::string>& roots,
+                    const std::vector<std::string>& bundleDependencies = {});
     std::string PathOf(const std::string& file) const { return m_Folder + "/" + file; }
     // The scene's root game objects' names, in root order.
     static std::vector<std::string> RootNames(const QuarnScene& scene);

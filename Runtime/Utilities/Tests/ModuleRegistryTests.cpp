@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/ModuleRegistry.h"
 
+#include "Runtime/Logging/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,14 +22,13 @@ struct EmptyRegistry
 };
 } // namespace ModuleRegistryTests
 
-TEST(ModuleRegistry, InitialisesOnceInOrderAndCleansUpNewestFirst)
+TEST(ModuleRegistry, InitialisesOnceAndCleansUpTopToBottomWhenModulesAreListed)
 {
     using namespace ModuleRegistryTests;
     EmptyRegistry empty;
     RegisterModule({"First", [] { s_Calls += "+1"; }, [] { s_Calls += "-1"; }});
     RegisterModule({"Second", [] { s_Calls += "+2"; }, nullptr});
     RegisterModule({"Third", nullptr, [] { s_Calls += "-3"; }});
-    RegisterModule({"First", [] { s_Calls += "+again"; }, nullptr}); // ignored
     EXPECT_EQ(GetRegisteredModuleCount(), 3u);
     EXPECT_FALSE(IsModuleInitialized("First"));
     InitializeModules();
@@ -37,8 +38,51 @@ TEST(ModuleRegistry, InitialisesOnceInOrderAndCleansUpNewestFirst)
     ASSERT_NE(FindModule("Second"), nullptr);
     EXPECT_EQ(FindModule("Fourth"), nullptr);
     CleanupModules();
-    EXPECT_EQ(s_Calls, "+1+2-3-1");
+    // The clean-up list runs in the order of the initialise list, not reversed.
+    EXPECT_EQ(s_Calls, "+1+2-1-3");
     EXPECT_EQ(GetRegisteredModuleCount(), 0u);
+}
+
+// A module registered twice gains a second pair of entries; its own loaded flag keeps the repeat
+// from doing the work again, on initialisation and on clean-up.
+TEST(ModuleRegistry, RepeatedEntriesDoNothingWhenTheModuleKeepsItsLoadedFlag)
+{
+    using namespace ModuleRegistryTests;
+    EmptyRegistry empty;
+    static bool s_Loaded = false;
+    const ModuleDescription flagged{"Flagged",
+                                    []
+                                    {
+                                        s_Calls += s_Loaded ? "+idle" : "+work";
+                                        s_Loaded = true;
+                                    },
+                                    []
+                                    {
+                                        s_Calls += s_Loaded ? "-work" : "-idle";
+                                        s_Loaded = false;
+                                    }};
+    RegisterModule(flagged);
+    RegisterModule({"Other", [] { s_Calls += "+o"; }, [] { s_Calls += "-o"; }});
+    RegisterModule(flagged);
+    ASSERT_EQ(GetRegisteredModuleCount(), 3u);
+    EXPECT_STREQ(GetRegisteredModule(0)->name, "Flagged");
+    EXPECT_STREQ(GetRegisteredModule(2)->name, "Flagged");
+    InitializeModules();
+    CleanupModules();
+    EXPECT_EQ(s_Calls, "+work+o+idle-work-o-idle");
+}
+
+TEST(ModuleRegistry, RefusesAnEntryWithAnErrorWhenTheRegistryIsFull)
+{
+    using namespace ModuleRegistryTests;
+    EmptyRegistry empty;
+    for (size_t i = 0; i < kMaxModuleEntries; ++i)
+        RegisterModule({"Filler", nullptr, nullptr});
+    LogCapture capture;
+    RegisterModule({"OneTooMany", nullptr, nullptr});
+    EXPECT_EQ(GetRegisteredModuleCount(), kMaxModuleEntries);
+    EXPECT_EQ(FindModule("OneTooMany"), nullptr);
+    EXPECT_TRUE(capture.HasEntryContaining("the module registry is full"));
 }
 
 TEST(ModuleRegistry, CleansUpOnlyModulesThatWereInitialised)

@@ -1,0 +1,181 @@
+// The natives of the script classes QuarnEngine.Input, QuarnEngine.Application (quitting) and
+// QuarnEngine.GUIUtility (text-field input): they read and set the input manager. Main thread.
+#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/ScriptingBackend/ScriptingString.h"
+
+namespace InputBindingsCpp
+{
+// The key codes scripts may name; 0 is "no key", which is never held.
+constexpr int32_t kLastKeyCode = 669;
+// Mouse buttons 0..6 map onto the key codes that follow kMouseButtonKeyCode.
+constexpr int32_t kLastMouseButton = 6;
+
+// False for "no key"; a code outside the key codes is the script's error.
+bool IsValidKeyCode(int32_t key)
+{
+    if (key == 0)
+        return false;
+    if (key < 0 || key > kLastKeyCode)
+        ScriptingRaiseArgumentException("Invalid KeyCode enum.");
+    return true;
+}
+
+void CheckMouseButton(int32_t button)
+{
+    if (button < 0 || button > kLastMouseButton)
+        ScriptingRaiseArgumentException("Invalid mouse button index.");
+}
+
+core::string AxisName(ScriptingStringPtr name, const char* parameter)
+{
+    if (name == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException(parameter));
+    return ScriptingStringToCoreString(name);
+}
+
+// An axis or button the input settings do not define is the script's error, not a silent 0.
+core::string DefinedAxis(ScriptingStringPtr name, const char* parameter, const char* kind)
+{
+    core::string text = AxisName(name, parameter);
+    if (!GetInputManager().HasAxisOrButton(text.c_str()))
+        ScriptingRaiseArgumentException("Input %s %s is not setup.", kind, text.c_str());
+    return text;
+}
+} // namespace InputBindingsCpp
+
+namespace InputBindings
+{
+using namespace InputBindingsCpp;
+
+bool GetKeyInt(int32_t key)
+{
+    return IsValidKeyCode(key) && GetInputManager().GetKey(key);
+}
+
+bool GetKeyDownInt(int32_t key)
+{
+    return IsValidKeyCode(key) && GetInputManager().GetKeyDown(key);
+}
+
+bool GetKeyUpInt(int32_t key)
+{
+    return IsValidKeyCode(key) && GetInputManager().GetKeyUp(key);
+}
+
+bool GetMouseButton(int32_t button)
+{
+    CheckMouseButton(button);
+    return GetInputManager().GetMouseButton(button);
+}
+
+bool GetMouseButtonDown(int32_t button)
+{
+    CheckMouseButton(button);
+    return GetInputManager().GetMouseButtonDown(button);
+}
+
+bool GetMouseButtonUp(int32_t button)
+{
+    CheckMouseButton(button);
+    return GetInputManager().GetMouseButtonUp(button);
+}
+
+bool GetButton(ScriptingStringPtr buttonName)
+{
+    return GetInputManager().GetButton(DefinedAxis(buttonName, "buttonName", "Button").c_str());
+}
+
+bool GetButtonDown(ScriptingStringPtr buttonName)
+{
+    return GetInputManager().GetButtonDown(DefinedAxis(buttonName, "buttonName", "Button").c_str());
+}
+
+bool GetButtonUp(ScriptingStringPtr buttonName)
+{
+    return GetInputManager().GetButtonUp(DefinedAxis(buttonName, "buttonName", "Button").c_str());
+}
+
+float GetAxis(ScriptingStringPtr axisName)
+{
+    return GetInputManager().GetAxis(DefinedAxis(axisName, "axisName", "Axis").c_str());
+}
+
+float GetAxisRaw(ScriptingStringPtr axisName)
+{
+    return GetInputManager().GetAxisRaw(DefinedAxis(axisName, "axisName", "Axis").c_str());
+}
+
+bool get_anyKey()
+{
+    return GetInputManager().GetAnyKey();
+}
+
+bool get_touchSupported()
+{
+    return GetInputManager().IsTouchSupported();
+}
+
+ScriptingStringPtr get_compositionString()
+{
+    return ScriptingStringNew(GetInputManager().GetCompositionString().c_str());
+}
+
+void get_compositionCursorPos_Injected(Vector2f* result)
+{
+    *result = GetInputManager().GetCompositionCursorPos();
+}
+
+void set_compositionCursorPos_Injected(const Vector2f* value)
+{
+    GetInputManager().SetCompositionCursorPos(*value);
+}
+
+// Scripts see the mouse position as a point of the screen plane: z is 0.
+void get_mousePosition_Injected(Vector3f* result)
+{
+    const Vector2f& position = GetInputManager().GetMousePosition();
+    *result = Vector3f(position.x, position.y, 0.0f);
+}
+
+void get_mouseScrollDelta_Injected(Vector2f* result)
+{
+    *result = GetInputManager().GetMouseScrollDelta();
+}
+
+int32_t get_imeCompositionMode()
+{
+    return GetInputManager().GetIMECompositionMode();
+}
+
+void set_imeCompositionMode(int32_t value)
+{
+    GetInputManager().SetIMECompositionMode(value);
+}
+
+void set_simulateMouseWithTouches(bool value)
+{
+    GetInputManager().SetSimulateMouseWithTouches(value);
+}
+} // namespace InputBindings
+
+namespace ApplicationBindings
+{
+// Both quit flags and the exit code; the player loop ends the process at the end of the frame.
+void Quit(int32_t exitCode)
+{
+    GetInputManager().RequestQuit(exitCode);
+}
+} // namespace ApplicationBindings
+
+namespace GUIUtilityBindings
+{
+void set_textFieldInput(bool value)
+{
+    GetInputManager().SetTextFieldInput(value);
+}
+} // namespace GUIUtilityBindings

@@ -1,0 +1,174 @@
+// The natives of the script class QuarnEngine.Transform. Main thread (the transform hierarchy is).
+#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Export/ScriptBindingObjects.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace TransformBindingsCpp
+{
+Transform& Self(ScriptingObjectPtr self)
+{
+    return GetNativeOfScriptObject<Transform>(self);
+}
+} // namespace TransformBindingsCpp
+
+namespace TransformBindings
+{
+using TransformBindingsCpp::Self;
+
+void get_position_Injected(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = Self(self).GetPosition();
+}
+
+void set_position_Injected(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Self(self).SetPosition(*value);
+}
+
+void get_localPosition_Injected(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = Self(self).GetLocalPosition();
+}
+
+void set_localPosition_Injected(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Self(self).SetLocalPosition(*value);
+}
+
+void get_rotation_Injected(ScriptingObjectPtr self, Quaternionf* result)
+{
+    *result = Self(self).GetRotation();
+}
+
+void set_rotation_Injected(ScriptingObjectPtr self, const Quaternionf* value)
+{
+    Self(self).SetRotation(*value);
+}
+
+void get_localRotation_Injected(ScriptingObjectPtr self, Quaternionf* result)
+{
+    *result = Self(self).GetLocalRotation();
+}
+
+void set_localRotation_Injected(ScriptingObjectPtr self, const Quaternionf* value)
+{
+    Self(self).SetLocalRotation(*value);
+}
+
+void get_localScale_Injected(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = Self(self).GetLocalScale();
+}
+
+void set_localScale_Injected(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Self(self).SetLocalScale(*value);
+}
+
+void get_lossyScale_Injected(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = Self(self).GetWorldScaleLossy();
+}
+
+void get_localToWorldMatrix_Injected(ScriptingObjectPtr self, Matrix4x4f* result)
+{
+    *result = Self(self).GetLocalToWorldMatrix();
+}
+
+void get_worldToLocalMatrix_Injected(ScriptingObjectPtr self, Matrix4x4f* result)
+{
+    *result = Self(self).GetWorldToLocalMatrix();
+}
+
+void TransformPoint_Injected(ScriptingObjectPtr self, const Vector3f* point, Vector3f* result)
+{
+    *result = Self(self).TransformPoint(*point);
+}
+
+void TransformVector_Injected(ScriptingObjectPtr self, const Vector3f* vector, Vector3f* result)
+{
+    *result = Self(self).TransformVector(*vector);
+}
+
+void TransformDirection_Injected(ScriptingObjectPtr self, const Vector3f* direction, Vector3f* result)
+{
+    *result = Self(self).TransformDirection(*direction);
+}
+
+void InverseTransformPoint_Injected(ScriptingObjectPtr self, const Vector3f* point, Vector3f* result)
+{
+    *result = Self(self).InverseTransformPoint(*point);
+}
+
+void InverseTransformVector_Injected(ScriptingObjectPtr self, const Vector3f* vector, Vector3f* result)
+{
+    *result = Self(self).InverseTransformVector(*vector);
+}
+
+void InverseTransformDirection_Injected(ScriptingObjectPtr self, const Vector3f* direction, Vector3f* result)
+{
+    *result = Self(self).InverseTransformDirection(*direction);
+}
+
+int32_t get_childCount(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(Self(self).GetChildrenCount());
+}
+
+int32_t GetSiblingIndex(ScriptingObjectPtr self)
+{
+    return Self(self).GetSiblingIndex();
+}
+
+// A null parent makes the transform a root. A refused move (into its own subtree, or while its
+// hierarchy is being changed) is logged by the transform and changes nothing.
+void SetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, bool worldPositionStays)
+{
+    Transform& transform = Self(self);
+    Transform* father = parent != nullptr ? &GetNativeOfScriptObject<Transform>(parent) : nullptr;
+    transform.SetParent(father, worldPositionStays ? Transform::SetParentMode::WorldPositionStays
+                                                   : Transform::SetParentMode::LocalValuesStay);
+}
+
+void SetSiblingIndex(ScriptingObjectPtr self, int32_t index)
+{
+    Self(self).SetSiblingIndex(index);
+}
+
+// The script side converts the angle to radians.
+void RotateAroundInternal_Injected(ScriptingObjectPtr self, const Vector3f* worldAxis, float radians)
+{
+    Self(self).RotateAroundInternal(*worldAxis, radians);
+}
+
+void Internal_LookAt_Injected(ScriptingObjectPtr self, const Vector3f* worldPosition, const Vector3f* worldUp)
+{
+    Self(self).LookAt(*worldPosition, *worldUp);
+}
+
+void SetAsFirstSibling(ScriptingObjectPtr self)
+{
+    Self(self).SetAsFirstSibling();
+}
+
+bool IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
+{
+    Transform& transform = Self(self);
+    if (parent == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("parent"));
+    return transform.IsChildOf(GetNativeOfScriptObject<Transform>(parent));
+}
+
+bool get_hasChanged(ScriptingObjectPtr self)
+{
+    return Self(self).GetHasChanged();
+}
+
+void set_hasChanged(ScriptingObjectPtr self, bool value)
+{
+    Self(self).SetHasChanged(value);
+}
+} // namespace TransformBindings

@@ -1,0 +1,43 @@
+// Natives of small script classes with no engine object behind them: job batches, hashes, property
+// names, the particle buffer pools. Any thread unless a native says otherwise.
+#include "Generated/ScriptBindingSignatures.h"
+#include "Modules/ParticleSystem/PreMappedBufferPools.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/ScriptingBackend/ScriptingStringText.h"
+#include "Runtime/Utilities/Hash128.h"
+
+namespace JobHandleBindings
+{
+// Main thread: the global dispatcher is.
+void ScheduleBatchedJobs()
+{
+    ::ScheduleBatchedJobs();
+}
+} // namespace JobHandleBindings
+
+namespace Hash128Bindings
+{
+ScriptingStringPtr Internal_Hash128ToString_Injected(const Hash128* hash)
+{
+    return ScriptingStringNew(Hash128ToString(*hash).c_str());
+}
+} // namespace Hash128Bindings
+
+namespace PropertyNameUtilsBindings
+{
+// A property name is a struct of one int: its id.
+void PropertyNameFromString_Injected(ScriptingStringPtr name, int32_t* result)
+{
+    *result = static_cast<int32_t>(PropertyNameFromString(name));
+}
+} // namespace PropertyNameUtilsBindings
+
+namespace ParticleSystemBindings
+{
+// Main thread: the pools belong to the graphics device's frame.
+void ResetPreMappedBufferMemory()
+{
+    ::ResetPreMappedBufferMemory();
+}
+} // namespace ParticleSystemBindings

@@ -1,0 +1,18 @@
+#include "Runtime/Misc/PostSceneLoadHousekeeping.h"
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Utilities/ReportLogEntryOnce.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+void PostSceneLoadHousekeeping()
+{
+    GetGlobalCallbacks().sceneLoadFinished.Invoke();
+    // The new scene reports its own problems again, even those an earlier scene already had.
+    ClearReportedOnceEntries();
+    if (ScriptRuntime::IsInitialized())
+        ScriptingGCCollect();
+    if (DelayedCallManager* delayed = GetDelayedCallManagerIfExists())
+        delayed->Update(DelayedCallManager::kDelayedAfterSceneLoad);
+}

@@ -1,0 +1,146 @@
+"""The native binding list (Tables/Bindings.txt): every script-callable engine method.
+
+Writes, below Generated/:
+  ScriptBindingSignatures.h      each native's C++ function type (namespace ScriptBindingTypes, named
+                                 after the binding) and the native's declaration made from it
+  ScriptBindingRegistration.h    RegisterAllBindings and the row table
+  ScriptBindingRegistration.cpp  one registration function per row with a native, and RegisterAllBindings
+                                 calling them in table order
+  ScriptBindingTable.cpp         every row (pending ones too) with its native or null, for checks
+"""
+import re
+
+import call_lists
+
+TABLE = "Tools/CallLists/Tables/Bindings.txt"
+_FUNCTION_TYPE = re.compile(r"^[^()]+\(.*\)$")
+
+
+def read(root):
+    table = call_lists.read_run_table(root, TABLE, directives=("include", "declare"))
+    natives = {}
+    for run, row in table.rows():
+        if row.pending:
+            continue
+        call_lists.check_qualified_name(table, row)
+        if not _FUNCTION_TYPE.match(row.rest):
+            raise call_lists.TableError(f"{TABLE}:{row.line}: '{row.rest}' is not a C++ function type "
+                                        "(RESULT(PARAMETERS))")
+        if row.target in natives:
+            # One native per name: a shared stub would hide which bindings really exist.
+            raise call_lists.TableError(f"{TABLE}:{row.line}: native {row.target} already implements "
+                                        f"{natives[row.target]}")
+        natives[row.target] = f"{run.name}::{row.key}"
+    return table
+
+
+def binding_name(run, row):
+    return f"{run.name}::{row.key}"
+
+
+def signatures_header(table, type_names):
+    text = call_lists.banner(TABLE) + """#pragma once
+// Each native binding's C++ type, and the native's declaration made from it. The native's source and
+// the script-side code that calls it through the script runtime both include this header, so a
+// native whose parameters drift from its type no longer builds. Script objects pass as the runtime's
+// handles; value types pass by pointer to their data (only declared here).
+"""
+    includes = [value for _, value in table.directives.get("include", [])]
+    text += "".join(f'#include "{header}"\n' for header in includes)
+    declarations = [value for _, value in table.directives.get("declare", [])]
+    if declarations:
+        text += "\n" + "".join(f"{declaration}\n" for declaration in declarations)
+    types = []
+    natives = []
+    for (run, row), type_name in zip(table.rows(), type_names):
+        if row.pending:
+            continue
+        types.append(f"// {binding_name(run, row)}\nusing {type_name} = {row.rest};\n")
+        scope, name = call_lists.split_qualified(row.target)
+        natives.append((scope, f"ScriptBindingTypes::{type_name} {name};\n"))
+    text += "\nnamespace ScriptBindingTypes\n{\n" + "".join(types) + "} // namespace ScriptBindingTypes\n"
+    text += call_lists.in_namespaces(natives)
+    return text
+
+
+def registration_header():
+    return call_lists.banner(TABLE) + """#pragma once
+// The binding list: tells the scripting layer which native implements each script-callable engine
+// method. RegisterAllBindings registers every binding that has a native, in table order; bindings
+// still pending are left out (a script call to one raises System.MissingMethodException). It runs
+// once, at the script runtime's start-up, before any script code. Main thread.
+#include <cstddef>
+
+void RegisterAllBindings();
+
+// One row of the table: the binding's name and its native, null while the binding is pending.
+struct ScriptBindingRow
+{
+    const char* name;
+    const void* native;
+};
+// Every row of the table in order, pending ones included.
+const ScriptBindingRow* GetScriptBindingRows();
+size_t GetScriptBindingRowCount();
+"""
+
+
+def native_address(row):
+    return f"reinterpret_cast<const void*>(&{row.target})"
+
+
+def registration_source(table, type_names):
+    text = call_lists.banner(TABLE)
+    text += '#include "Generated/ScriptBindingRegistration.h"\n\n'
+    text += '#include "Generated/ScriptBindingSignatures.h"\n'
+    text += '#include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"\n'
+    functions = []
+    calls = []
+    for (run, row), type_name in zip(table.rows(), type_names):
+        if row.pending:
+            continue
+        function = f"Register_{type_name}"
+        functions.append(f"void {function}()\n{{\n    ScriptingRegisterBinding(\"{binding_name(run, row)}\", "
+                         f"{native_address(row)});\n}}\n")
+        calls.append(f"    {function}();\n")
+    text += "\nnamespace ScriptBindingRegistrationCpp\n{\n" + "\n".join(functions)
+    text += "} // namespace ScriptBindingRegistrationCpp\n"
+    text += "\nvoid RegisterAllBindings()\n{\n    using namespace ScriptBindingRegistrationCpp;\n"
+    text += "".join(calls) + "}\n"
+    return text
+
+
+def table_source(table):
+    text = call_lists.banner(TABLE)
+    text += '#include "Generated/ScriptBindingRegistration.h"\n\n'
+    text += '#include "Generated/ScriptBindingSignatures.h"\n'
+    rows = []
+    for run, row in table.rows():
+        native = "nullptr" if row.pending else native_address(row)
+        rows.append(f'    {{"{binding_name(run, row)}", {native}}},\n')
+    text += "\nnamespace ScriptBindingTableCpp\n{\nconst ScriptBindingRow kRows[] = {\n" + "".join(rows)
+    text += "};\n} // namespace ScriptBindingTableCpp\n"
+    text += """
+const ScriptBindingRow* GetScriptBindingRows()
+{
+    return ScriptBindingTableCpp::kRows;
+}
+
+size_t GetScriptBindingRowCount()
+{
+    return sizeof(ScriptBindingTableCpp::kRows) / sizeof(ScriptBindingTableCpp::kRows[0]);
+}
+"""
+    return text
+
+
+def outputs(root):
+    """{path below Generated/: text}"""
+    table = read(root)
+    type_names = call_lists.unique_identifiers(table, [(row, binding_name(run, row)) for run, row in table.rows()])
+    return {
+        "ScriptBindingSignatures.h": signatures_header(table, type_names),
+        "ScriptBindingRegistration.h": registration_header(),
+        "ScriptBindingRegistration.cpp": registration_source(table, type_names),
+        "ScriptBindingTable.cpp": table_source(table),
+    }

@@ -1,0 +1,357 @@
+"""The core module's script class table (Tables/CoreScriptingClasses.txt).
+
+Writes, below Generated/:
+  CoreScriptingClasses.h      the table record (one slot per row, in table order), its accessor, set-up
+                              and clean-up, and the invokers as static members of their types' proxies
+  CoreScriptingClasses.cpp    the set-up: one lookup per row in slot order (a plain call sequence), the
+                              accessor, the clean-up and the invokers
+  CoreScriptingClassRows.h    every row with its slot's offset, for the table's checks (tests include it)
+"""
+import re
+
+import call_lists
+
+TABLE = "Tools/CallLists/Tables/CoreScriptingClasses.txt"
+MODULE = "Core"
+
+_IDENTIFIER = re.compile(r"^[A-Za-z_]\w*$")
+_TYPE = re.compile(r"^[A-Za-z_][\w.]*\.[A-Za-z_][\w`/]*$")
+_RESULTS = ("void", "bool", "int", "object")
+# form -> (C++ parameter type, push statement with {name})
+_FORMS = {
+    "bool": ("bool", "invocation.AddBoolean({name});"),
+    "int": ("int32_t", "invocation.AddInt({name});"),
+    "float": ("float", "invocation.AddFloat({name});"),
+    "enum": ("int32_t", "invocation.AddEnum({name});"),
+    "pointer": ("void*", "invocation.AddIntPtr(reinterpret_cast<intptr_t>({name}));"),
+    "string": ("const char*", "invocation.AddString({name});"),
+    "object": ("ScriptingObjectPtr", "invocation.AddObject({name});"),
+    "array": ("ScriptingArrayPtr", "invocation.AddArray({name});"),
+    "struct": ("void*", "invocation.AddStruct({name});"),
+    "refbool": ("bool&", "invocation.AddBoolean({name});"),
+}
+
+
+class Slot:
+    def __init__(self, run, row, name_space, class_path, method, optional, pending):
+        self.run = run
+        self.row = row
+        self.name = row.target
+        self.name_space = name_space
+        self.class_path = class_path
+        self.method = method  # None for a class row
+        self.optional = optional
+        self.pending = pending
+
+    @property
+    def is_method(self):
+        return self.method is not None
+
+
+class Invoker:
+    def __init__(self, line, result, slot, parameters, instance, exception_slot):
+        self.line = line
+        self.result = result
+        self.slot = slot
+        self.parameters = parameters  # [(form, name)]
+        self.instance = instance
+        self.exception_slot = exception_slot
+
+
+def split_type(table, run):
+    """'QuarnEngine.Experimental.PlayerLoop.EarlyUpdate/XRUpdate' -> ('QuarnEngine.Experimental.PlayerLoop',
+    'EarlyUpdate/XRUpdate'): the namespace ends at the last '.' before the class path."""
+    if not _TYPE.match(run.name):
+        raise call_lists.TableError(f"{table.path}:{run.line}: '{run.name}' is not NAMESPACE.CLASS")
+    head = run.name.split("/", 1)[0]
+    cut = head.rfind(".")
+    return run.name[:cut], run.name[cut + 1:]
+
+
+def sort_key(type_name):
+    return type_name.lower()
+
+
+def read(root):
+    table = call_lists.read_run_table(root, TABLE, directives=("assembly", "invoker"))
+    assemblies = table.directives.get("assembly", [])
+    if len(assemblies) != 1:
+        raise call_lists.TableError(f"{TABLE}: needs exactly one 'assembly' line")
+    slots = []
+    names = {}
+    previous = None
+    for run in table.runs:
+        if previous is not None and sort_key(run.name) <= sort_key(previous.name):
+            raise call_lists.TableError(f"{TABLE}:{run.line}: run '{run.name}' is out of slot order (full type "
+                                        f"names ignoring case): it belongs before '{previous.name}'")
+        previous = run
+        name_space, class_path = split_type(table, run)
+        for index, row in enumerate(run.rows):
+            if row.pending:
+                raise call_lists.TableError(f"{TABLE}:{row.line}: a row names its slot before 'pending'")
+            words = row.rest.split()
+            if not words or words[0] not in ("required", "optional") or words[1:] not in ([], ["pending"]):
+                raise call_lists.TableError(f"{TABLE}:{row.line}: expected 'required' or 'optional', then "
+                                            f"optionally 'pending', got '{row.rest}'")
+            if row.key == "class" and index != 0:
+                raise call_lists.TableError(f"{TABLE}:{row.line}: the class row comes before the method rows")
+            if not _IDENTIFIER.match(row.key) or not _IDENTIFIER.match(row.target):
+                raise call_lists.TableError(f"{TABLE}:{row.line}: '{row.key} {row.target}' is not METHOD SLOT")
+            if row.target in names:
+                raise call_lists.TableError(f"{TABLE}:{row.line}: slot {row.target} is also row {names[row.target]}")
+            names[row.target] = row.line
+            method = None if row.key == "class" else row.key
+            slots.append(Slot(run, row, name_space, class_path, method, words[0] == "optional", len(words) == 2))
+    invokers = [read_invoker(table, line, text, slots) for line, text in table.directives.get("invoker", [])]
+    return assemblies[0][1], slots, invokers
+
+
+def read_invoker(table, line, text, slots):
+    where = f"{table.path}:{line}"
+    words = text.split()
+    if len(words) < 3 or words[0] not in _RESULTS:
+        raise call_lists.TableError(f"{where}: expected 'invoker RESULT TYPE METHOD PARAMETER...', got '{text}'")
+    result, type_name, method = words[0], words[1], words[2]
+    matches = [s for s in slots if s.run.name == type_name and s.method == method]
+    if not matches:
+        raise call_lists.TableError(f"{where}: no method row {method} in run {type_name}")
+    rest = words[3:]
+    instance = bool(rest) and rest[0] == "this"
+    if instance:
+        rest = rest[1:]
+    exception_slot = not (rest and rest[-1] == "noslot")
+    if not exception_slot:
+        rest = rest[:-1]
+    parameters = []
+    for word in rest:
+        form, _, name = word.partition(":")
+        if form not in _FORMS or not _IDENTIFIER.match(name):
+            raise call_lists.TableError(f"{where}: '{word}' is not FORM:NAME (forms: {', '.join(_FORMS)})")
+        parameters.append((form, name))
+    if sum(1 for form, _ in parameters if form == "refbool") > 1:
+        raise call_lists.TableError(f"{where}: at most one refbool parameter")
+    return Invoker(line, result, matches[0], parameters, instance, exception_slot)
+
+
+def proxy_scope(slot):
+    """The C++ namespace and name of a type's proxy: Scripting::QuarnEngine::Rendering and
+    BatchRendererGroupProxy."""
+    outer = slot.class_path.replace("`", "_").split("/")
+    scope = "::".join(["Scripting"] + slot.name_space.split(".") + outer[:-1])
+    return scope, outer[-1] + "Proxy"
+
+
+def cpp_result(result):
+    return {"void": "void", "bool": "bool", "int": "int32_t", "object": "ScriptingObjectPtr"}[result]
+
+
+def invoker_parameters(invoker, with_default):
+    parameters = ["ScriptingObjectPtr target"] if invoker.instance else []
+    parameters += [f"{_FORMS[form][0]} {name}" for form, name in invoker.parameters]
+    if invoker.exception_slot:
+        parameters.append("ScriptingExceptionPtr* exception" + (" = nullptr" if with_default else ""))
+    return ", ".join(parameters)
+
+
+def header(assembly, slots, invokers):
+    text = call_lists.banner(TABLE) + f"""#pragma once
+// The core module's script class table: the handles of the script classes and methods of
+// "{assembly}" that the engine's native code uses, each looked up by name once per load of the
+// script assemblies. GetCoreScriptingClasses builds it on first use and registers its set-up and
+// clean-up with the script class callbacks, so every later set-up rebuilds it with fresh lookups and
+// every tear-down frees it. A slot is null when its lookup found nothing: readers accept null.
+//
+// The invokers call one method slot each through a script invocation. Given an exception slot they
+// leave the exception there without logging it; without one the invocation logs it. When the
+// exception is thrown or the slot is null they give false, 0 or null (a null slot calls nothing).
+//
+// Main thread (the table is also read from threads attached to the script runtime once built).
+#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+
+#include <cstdint>
+
+struct {MODULE}ScriptingClasses
+{{
+"""
+    namespace = None
+    for slot in slots:
+        if slot.name_space != namespace:
+            if namespace is not None:
+                text += "\n"
+            text += f"    // {slot.name_space}\n"
+            namespace = slot.name_space
+        kind = "ScriptingMethodPtr" if slot.is_method else "ScriptingClassPtr"
+        text += f"    {kind} {slot.name};\n"
+    text += f"""}};
+
+{MODULE}ScriptingClasses* Get{MODULE}ScriptingClasses();
+// Allocates and publishes a new table (freeing one left from an earlier set-up), then looks every row up.
+void Init{MODULE}ScriptingClasses();
+void Cleanup{MODULE}ScriptingClasses();
+"""
+    declarations = []
+    by_proxy = {}
+    for invoker in invokers:
+        by_proxy.setdefault(proxy_scope(invoker.slot), []).append(invoker)
+    for (scope, name), members in sorted(by_proxy.items(), key=lambda item: item[0][0]):
+        body = f"struct {name}\n{{\n"
+        for invoker in members:
+            body += (f"    static {cpp_result(invoker.result)} {invoker.slot.method}("
+                     f"{invoker_parameters(invoker, True)});\n")
+        body += "};\n"
+        declarations.append((scope, body))
+    text += call_lists.in_namespaces(declarations)
+    return text
+
+
+def lookup_call(slot):
+    required = not slot.optional and not slot.pending
+    flavour = "Required" if required else "Optional"
+    args = f'kAssembly, "{slot.name_space}", "{slot.class_path}"'
+    if slot.is_method:
+        call = f'Get{flavour}ScriptingMethod({args}, "{slot.method}")'
+    else:
+        call = f"Get{flavour}ScriptingClass({args})"
+    comment = ""
+    if slot.pending:
+        comment = " // pending" + ("" if slot.optional else ": required once it exists")
+    return f"    table->{slot.name} = {call};{comment}\n"
+
+
+def invoker_source(invoker):
+    scope, proxy = proxy_scope(invoker.slot)
+    result = invoker.result
+    refbool = next((i for i, (form, _) in enumerate(invoker.parameters) if form == "refbool"), None)
+    neutral = {"void": "return;", "bool": "return false;", "int": "return 0;", "object": "return nullptr;"}[result]
+    text = (f"{cpp_result(result)} {scope}::{proxy}::{invoker.slot.method}({invoker_parameters(invoker, False)})\n"
+            "{\n"
+            f"    ScriptingMethodPtr method = Get{MODULE}ScriptingClasses()->{invoker.slot.name};\n"
+            "    if (method == nullptr)\n    {\n")
+    if invoker.exception_slot:
+        text += "        if (exception != nullptr)\n            *exception = nullptr;\n"
+    text += f"        {neutral}\n    }}\n"
+    if invoker.instance:
+        text += "    ScriptingInvocation invocation(target, method);\n"
+    else:
+        text += "    ScriptingInvocation invocation(method);\n"
+    for form, name in invoker.parameters:
+        text += "    " + _FORMS[form][1].format(name=name) + "\n"
+    if invoker.exception_slot:
+        text += ("    ScriptingExceptionPtr local = nullptr;\n"
+                 "    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);\n")
+    else:
+        text += "    ScriptingExceptionPtr local = nullptr;\n    ScriptingExceptionPtr* slot = &local;\n"
+    if refbool is not None:
+        text += "    invocation.InvokeObject(slot);\n"
+        name = invoker.parameters[refbool][1]
+        text += (f"    // Read back whether or not the method threw: it may have set the flag first.\n"
+                 f"    {name} = invocation.GetBooleanValue({refbool});\n")
+        text += f"    return {name};\n" if result == "bool" else ""
+    elif result == "void":
+        text += "    invocation.InvokeObject(slot);\n"
+    elif result == "bool":
+        text += "    return invocation.InvokeBoolean(slot);\n"
+    elif result == "int":
+        text += "    return invocation.InvokeInt(slot);\n"
+    else:
+        text += "    return invocation.InvokeObject(slot);\n"
+    return text + "}\n"
+
+
+def source(assembly, slots, invokers):
+    text = call_lists.banner(TABLE) + f'#include "Generated/{MODULE}ScriptingClasses.h"\n\n'
+    text += '#include "Runtime/Allocator/AllocationFunctions.h"\n'
+    text += '#include "Runtime/Scripting/CommonScriptingClasses.h"\n'
+    text += '#include "Runtime/Scripting/ScriptingInvocation.h"\n\n#include <cstring>\n'
+    text += f"""
+namespace {MODULE}ScriptingClassesCpp
+{{
+{MODULE}ScriptingClasses* s_Table = nullptr;
+constexpr const char* kAssembly = "{assembly}";
+
+// With the caller's slot the exception is handed back unlogged; without one the invocation logs it
+// into a local slot that is then dropped.
+ScriptingExceptionPtr* ExceptionSlotFor(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception,
+                                        ScriptingExceptionPtr* local)
+{{
+    if (exception == nullptr)
+        return local;
+    invocation.SetLogException(false);
+    return exception;
+}}
+}} // namespace {MODULE}ScriptingClassesCpp
+
+{MODULE}ScriptingClasses* Get{MODULE}ScriptingClasses()
+{{
+    using namespace {MODULE}ScriptingClassesCpp;
+    if (s_Table != nullptr)
+        return s_Table;
+    Init{MODULE}ScriptingClasses();
+    RegisterScriptingClassesCallbacks(&Init{MODULE}ScriptingClasses, &Cleanup{MODULE}ScriptingClasses);
+    return s_Table;
+}}
+
+void Init{MODULE}ScriptingClasses()
+{{
+    using namespace {MODULE}ScriptingClassesCpp;
+    Cleanup{MODULE}ScriptingClasses(); // a set-up without a tear-down before it must not leak the old table
+    {MODULE}ScriptingClasses* table = static_cast<{MODULE}ScriptingClasses*>(
+        AllocateWithLabel(sizeof({MODULE}ScriptingClasses), kMemScriptManager, 8, __FILE__, __LINE__));
+    std::memset(static_cast<void*>(table), 0, sizeof({MODULE}ScriptingClasses));
+    // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
+    s_Table = table;
+"""
+    text += "".join(lookup_call(slot) for slot in slots)
+    text += f"""}}
+
+void Cleanup{MODULE}ScriptingClasses()
+{{
+    FreeWithLabel({MODULE}ScriptingClassesCpp::s_Table, kMemScriptManager);
+    {MODULE}ScriptingClassesCpp::s_Table = nullptr;
+}}
+
+using {MODULE}ScriptingClassesCpp::ExceptionSlotFor;
+"""
+    text += "".join("\n" + invoker_source(invoker) for invoker in invokers)
+    return text
+
+
+def rows_header(assembly, slots):
+    text = call_lists.banner(TABLE) + f"""#pragma once
+// Every row of the core module's script class table with its slot, for the table's checks: which
+// rows miss with the script modules a build links, which log. Tests include it; the engine reads
+// only the table.
+#include "Generated/{MODULE}ScriptingClasses.h"
+
+#include <cstddef>
+
+struct {MODULE}ScriptingClassRow
+{{
+    size_t offset; // of the slot in {MODULE}ScriptingClasses
+    const char* slotName;
+    const char* nameSpace;
+    const char* classPath; // nested classes as Outer/Inner
+    const char* methodName; // null for a class row
+    bool optional;
+    bool pending;
+}};
+
+inline constexpr const char* k{MODULE}ScriptingClassesAssembly = "{assembly}";
+
+inline constexpr {MODULE}ScriptingClassRow k{MODULE}ScriptingClassRows[] = {{
+"""
+    for slot in slots:
+        method = f'"{slot.method}"' if slot.is_method else "nullptr"
+        text += (f'    {{offsetof({MODULE}ScriptingClasses, {slot.name}), "{slot.name}", "{slot.name_space}", '
+                 f'"{slot.class_path}", {method}, {str(slot.optional).lower()}, {str(slot.pending).lower()}}},\n')
+    return text + "};\n"
+
+
+def outputs(root):
+    """{path below Generated/: text}"""
+    assembly, slots, invokers = read(root)
+    return {
+        f"{MODULE}ScriptingClasses.h": header(assembly, slots, invokers),
+        f"{MODULE}ScriptingClasses.cpp": source(assembly, slots, invokers),
+        f"{MODULE}ScriptingClassRows.h": rows_header(assembly, slots),
+    }
