@@ -1,11 +1,10 @@
 #include "Runtime/Scripting/ScriptingLogException.h"
 
+#include "Generated/CoreScriptingClasses.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Scripting/EngineObjectScriptClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionInfo.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
@@ -40,15 +39,13 @@ void ScriptingLogException(ScriptingExceptionPtr exception, int32_t contextInsta
     using ScriptingLogExceptionCpp::t_InHandler;
     if (exception == nullptr)
         return;
-    ScriptingMethodPtr handler = GetEngineObjectScriptClasses().debugCallOverridenDebugHandler;
-    // A handler that throws would be handed its own exception again and again.
-    if (handler != nullptr && !t_InHandler)
+    // A handler that throws would be handed its own exception again and again: while it runs, its
+    // exceptions are logged natively.
+    if (!t_InHandler && GetCoreScriptingClasses()->debugCallOverridenDebugHandler != nullptr)
     {
         t_InHandler = true;
-        ScriptingInvocation invocation(handler);
-        invocation.AddObject(exception);
-        invocation.AddObject(ScriptingLogExceptionCpp::ContextWrapper(contextInstanceID));
-        const bool taken = invocation.InvokeBoolean(nullptr);
+        const bool taken = Scripting::QuarnEngine::DebugProxy::CallOverridenDebugHandler(
+            exception, ScriptingLogExceptionCpp::ContextWrapper(contextInstanceID));
         t_InHandler = false;
         if (taken)
             return;

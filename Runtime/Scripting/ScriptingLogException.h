@@ -2,10 +2,10 @@
 // Logging of script exceptions with a context object: one exception entry whose stack trace is the
 // script stack trace of the exception. Main thread, or an attached engine thread.
 //
-// The script side's own log handler comes first: QuarnEngine.Debug.CallOverridenDebugHandler gets
-// the exception and the context object's wrapper, and when it answers true the engine logs nothing.
-// Without that method (the script Debug class not loaded) the engine always logs. An exception the
-// handler itself throws is logged by the engine directly, never handed to the handler again.
+// The script side's own log handler comes first (the core class table's Debug.CallOverridenDebugHandler
+// slot): it gets the exception and the context object's wrapper, and when it answers true the engine
+// logs nothing. Without that method (the script Debug class not loaded) the engine always logs. An
+// exception the handler itself throws is logged by the engine directly, never handed to it again.
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
+#include "Generated/CoreScriptingClasses.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Scripting/EngineObjectScriptClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
@@ -98,7 +98,7 @@ ScriptingClassPtr FindScriptClassForNativeType(const TypeRecord* type)
 const TypeRecord* FindNativeTypeForScriptClass(ScriptingClassPtr klass)
 {
     using ScriptingWrappersCpp::DerivesFrom;
-    const EngineObjectScriptClasses& classes = GetEngineObjectScriptClasses();
+    const CoreScriptingClasses& classes = *GetCoreScriptingClasses();
     const TypeManager& types = GetTypeManager();
     const TypeRecord* nativeBehaviour = types.FindTypeByName("MonoBehaviour");
     for (; DerivesFrom(klass, classes.object); klass = ScriptingClassGetParent(klass))
