@@ -1,25 +1,105 @@
 #include "Classes/PlayerShell.h"
 
 #include "Generated/ScriptModuleRegistration.h"
+#include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
+#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/iPhonePlayer/Services/AssetCatalogFileSystemHandler.h"
+#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/Services/SettingsBundleDefaults.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerCleanup.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/BuildVersion.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace PlayerShellCpp
 {
 bool s_ShutDown = false;
+bool s_InputSamplingStarted = false;
+// A pause (true) or resume (false) message marked for the next frame's deferred step.
+bool s_PauseMessageScheduled = false;
+bool s_HasPendingPauseMessage = false;
+bool s_PendingPauseValue = false;
+AssetCatalogFileSystemHandler* s_AssetCatalogHandler = nullptr;
+volatile sig_atomic_t s_QuitSignalled = 0;
+
+void SendToEveryActiveGameObject(const MessageIdentifier& message, bool value)
+{
+    // IDs first: a handler may destroy game objects, its own or others.
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    FindInstanceIDsOfType(GameObject::GetTypeStatic(), ids);
+    for (int32_t id : ids)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(FindLiveObject(id));
+        if (gameObject != nullptr && gameObject->IsActive())
+        {
+            MessageData data;
+            data.SetData(value, message.parameterType);
+            gameObject->SendMessageAny(message, data);
+        }
+    }
+}
+
+MessageToEveryoneSender s_Sender = &SendToEveryActiveGameObject;
+
+void WarnWhenNotOnMainThread()
+{
+    if (!CurrentThread::IsMainThread())
+    {
+        printf("Warning: Calling QuarnPause functions should be done on the main thread!");
+        fflush(stdout);
+    }
+}
+
+void OnQuitSignal(int)
+{
+    s_QuitSignalled = 1;
+}
+
+// The headless host's one screen: the device profile's main screen, rendered at its pixel size.
+constexpr PlatformScreen kMainScreen = 1;
+
+void AnswerScreenSize(PlatformScreen, int32_t& width, int32_t& height)
+{
+    const DeviceProfile& device = GetDeviceProfile();
+    width = static_cast<int32_t>(static_cast<float>(device.screenWidthPoints) * device.screenScale);
+    height = static_cast<int32_t>(static_cast<float>(device.screenHeightPoints) * device.screenScale);
+}
+
+// What the shell does once its view exists: the display list, and the geometry touches convert by.
+void PublishHeadlessDisplays()
+{
+    SetDisplaySizeQuery(&AnswerScreenSize);
+    const PlatformScreen screens[] = {kMainScreen};
+    UpdateDisplayList(screens, 1);
+    const DisplayRecord* main = GetDisplayInfo(0);
+    const DeviceProfile& device = GetDeviceProfile();
+    SetTouchScreenGeometry(static_cast<float>(device.screenWidthPoints), static_cast<float>(device.screenHeightPoints),
+                           static_cast<float>(main->m_RenderingWidth), static_cast<float>(main->m_RenderingHeight));
+}
 } // namespace PlayerShellCpp
 
 void ExitWithStartupFailure(const char* text)
@@ -48,11 +128,15 @@ bool InitPlayerRuntime(int argc, char** argv, const char* applicationFolder)
     options.bootConfigFromFile = &fromFile;
     options.systemLog = true;
     PlayerStaticInit(options);
+    // After the static start-up rather than before it: the preferences store allocates under its
+    // memory label, so the memory manager must exist.
+    RegisterSettingsBundleDefaults();
     return fromFile;
 }
 
 void InitPlayerNoGraphics(const char* applicationFolder)
 {
+    using namespace PlayerShellCpp;
     char dataFolder[PATH_MAX + 8];
     snprintf(dataFolder, sizeof(dataFolder), "%s/Data", applicationFolder);
     // Every binding and script class is registered before the engine starts.
@@ -62,9 +146,42 @@ void InitPlayerNoGraphics(const char* applicationFolder)
     InstallScriptingRuntimeLists();
     if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, scriptArguments))
         ExitWithStartupFailure("script runtime (ScriptRuntime) initialization failed");
+    s_AssetCatalogHandler = QUARN_NEW_ARGS(AssetCatalogFileSystemHandler, kMemFile, "res:");
+    GetFileSystem().Mount(s_AssetCatalogHandler);
     if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
         ExitWithStartupFailure("engine initialization failed");
-    // The screen orientation from the player settings would be applied here; there is no screen.
+    // The autorotation permissions and the start orientation go to the screen manager, which this
+    // host does not have yet.
+}
+
+int GetPreferredRenderingAPIs(int capacity, int32_t* out)
+{
+    if (capacity < 1 || out == nullptr)
+        return 0;
+    const BuildSettings* build = GetBuildSettingsIfPresent();
+    const size_t listed = build != nullptr ? build->GetGraphicsAPIs().size() : 0;
+    const size_t considered = listed < static_cast<size_t>(capacity) ? listed : static_cast<size_t>(capacity);
+    int written = 0;
+    for (size_t i = 0; i < considered; ++i)
+    {
+        switch (build->GetGraphicsAPIs()[i])
+        {
+        case 8:
+            out[written++] = 2;
+            break;
+        case 16:
+            out[written++] = 4;
+            break;
+        case 11:
+            out[written++] = 3;
+            break;
+        default:
+            break; // shortens the list: a later entry does not move up
+        }
+    }
+    if (written == 0)
+        out[written++] = 2;
+    return written;
 }
 
 void InitPlayerGraphics()
@@ -73,10 +190,14 @@ void InitPlayerGraphics()
     // runs on a null device, which always exists.
     if (!PlayerInitEngineGraphics())
         ExitWithStartupFailure("gfx intialization failed");
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    StartInput(settings != nullptr && settings->disableOldInputManagerSupport);
+    PlayerShellCpp::PublishHeadlessDisplays();
 }
 
 void LoadFirstScene()
 {
+    SendDisplayListToScripts();
     PlayerStartFirstScene(false);
     const RuntimeSceneManager* scenes = GetSceneManager();
     const QuarnScene* scene = scenes != nullptr ? scenes->GetActiveScene() : nullptr;
@@ -86,25 +207,158 @@ void LoadFirstScene()
         printf("First scene: level0 did not load\n");
 }
 
+void SampleInputDevices()
+{
+    using namespace PlayerShellCpp;
+    if (GetPlayerPauseState() != 0)
+        return;
+    if (!s_InputSamplingStarted)
+    {
+        ResetTouchInput();
+        s_InputSamplingStarted = true;
+    }
+    // No gyroscope, device motion or accelerometer on this host: nothing to sample before touches.
+    ProcessTouchesForFrame();
+}
+
+bool IsInputSamplingStarted()
+{
+    return PlayerShellCpp::s_InputSamplingStarted;
+}
+
+void RunDeferredPlatformStep()
+{
+    using namespace PlayerShellCpp;
+    if (IsDisplayListChanged())
+    {
+        ClearDisplayListChanged();
+        DeliverDisplayListChange();
+    }
+    if (!s_HasPendingPauseMessage)
+        return;
+    s_HasPendingPauseMessage = false;
+    s_Sender(kOnApplicationPause, s_PendingPauseValue);
+}
+
+void QuarnSetPlayerFocus(bool focus)
+{
+    PlayerShellCpp::s_Sender(kOnApplicationFocus, focus);
+}
+
+void QuarnWillPause()
+{
+    using namespace PlayerShellCpp;
+    WarnWhenNotOnMainThread();
+    if (QuarnIsPaused())
+        return;
+    // A resume still waiting keeps its place; the following QuarnPause then sends directly.
+    if (s_HasPendingPauseMessage && !s_PendingPauseValue)
+    {
+        s_PauseMessageScheduled = false;
+        return;
+    }
+    s_PauseMessageScheduled = true;
+    s_HasPendingPauseMessage = true;
+    s_PendingPauseValue = true;
+}
+
+void QuarnWillResume()
+{
+    using namespace PlayerShellCpp;
+    WarnWhenNotOnMainThread();
+    if (!QuarnIsPaused())
+        return;
+    // A pause still waiting keeps its place; the following QuarnPause then sends directly.
+    if (s_HasPendingPauseMessage && s_PendingPauseValue)
+    {
+        s_PauseMessageScheduled = false;
+        return;
+    }
+    s_PauseMessageScheduled = true;
+    s_HasPendingPauseMessage = true;
+    s_PendingPauseValue = false;
+}
+
+void QuarnPause(int32_t value)
+{
+    using namespace PlayerShellCpp;
+    WarnWhenNotOnMainThread();
+    if (!s_PauseMessageScheduled)
+    {
+        // The opposite message still waiting goes first, so scripts hear the changes in order and
+        // the last one they hear is the state the player is in.
+        if (s_HasPendingPauseMessage && s_PendingPauseValue != (value == 1))
+            RunDeferredPlatformStep();
+        s_Sender(kOnApplicationPause, value == 1);
+    }
+    s_PauseMessageScheduled = false;
+    SetPlayerPause(value != 0 ? 2 : 0, true);
+    PlayerPrefs::Sync();
+}
+
+bool QuarnIsPaused()
+{
+    return GetPlayerPauseState() == 2;
+}
+
+void QuarnLowMemory()
+{
+    GetGlobalCallbacks().lowMemory.Invoke();
+}
+
+void InstallConsolePrintHook(ConsolePrintHook hook)
+{
+    SetConsolePrintHook(hook);
+}
+
 void ShutdownPlayer()
 {
     using namespace PlayerShellCpp;
     if (s_ShutDown)
         return;
     s_ShutDown = true;
+    if (s_AssetCatalogHandler != nullptr)
+    {
+        GetFileSystem().Unmount(s_AssetCatalogHandler);
+        QUARN_DELETE(s_AssetCatalogHandler, kMemFile);
+        s_AssetCatalogHandler = nullptr;
+    }
     PlayerCleanup(true);
     CleanupScriptingRuntime(); // after the engine stopped: its tear-down may still release script objects
+    // The displays hold no rendering objects on the null surface; the table is emptied. No
+    // graphics device exists on this host yet.
+    ResetDisplayTable();
     PlayerStaticCleanup();
 }
 
-bool IsPlayerPaused()
+bool IsPlayerShutDown()
 {
-    return GetPlayerPauseState() == 2;
+    return PlayerShellCpp::s_ShutDown;
 }
 
-void QuarnPause(bool paused)
+void InstallQuitSignalHandlers()
 {
-    if (!CurrentThread::IsMainThread())
-        printf("Warning: Calling QuarnPause functions should be done on the main thread!\n");
-    SetPlayerPause(paused ? 2 : 0, true);
+    struct sigaction action = {};
+    action.sa_handler = &PlayerShellCpp::OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool IsQuitSignalled()
+{
+    return PlayerShellCpp::s_QuitSignalled != 0;
+}
+
+bool ShouldQuit()
+{
+    if (IsQuitSignalled())
+        return true;
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->IsQuitRequested();
+}
+
+void SetMessageToEveryoneSender(MessageToEveryoneSender sender)
+{
+    PlayerShellCpp::s_Sender = sender != nullptr ? sender : &PlayerShellCpp::SendToEveryActiveGameObject;
 }

@@ -4,11 +4,15 @@
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/PlayerShell.h"
+#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+#include "StandIns/UIKit/TouchScript.h"
 
 #include <cassert>
 #include <cstdio>
@@ -31,11 +35,25 @@ void Print(const char* line)
 }
 } // namespace QuarnAppControllerCpp
 
+namespace QuarnAppControllerFrames
+{
+void RepaintOnce();
+} // namespace QuarnAppControllerFrames
+
 PlayerShellCalls PlayerShellCalls::Default()
 {
-    return PlayerShellCalls{&InitPlayerNoGraphics,  &InitPlayerGraphics, &LoadFirstScene,
-                            &ShutdownPlayer,        &IsPlayerPaused,     &QuarnPause,
-                            &QuarnAppControllerCpp::ReadCustomBackgroundBehavior};
+    PlayerShellCalls calls{&InitPlayerNoGraphics,
+                           &InitPlayerGraphics,
+                           &LoadFirstScene,
+                           &ShutdownPlayer,
+                           &QuarnIsPaused,
+                           [](bool paused) { QuarnPause(paused ? 1 : 0); },
+                           &QuarnAppControllerCpp::ReadCustomBackgroundBehavior};
+    calls.willPause = &QuarnWillPause;
+    calls.willResume = &QuarnWillResume;
+    calls.repaint = &QuarnAppControllerFrames::RepaintOnce;
+    calls.setFocus = &QuarnSetPlayerFocus;
+    return calls;
 }
 
 QuarnAppController::QuarnAppController(const char* applicationFolder, const PlayerShellCalls& calls)
@@ -69,11 +87,17 @@ bool QuarnAppController::DidFinishLaunching()
 void QuarnAppController::DidBecomeActive()
 {
     QuarnAppControllerCpp::Print("-> applicationDidBecomeActive()");
-    if (m_AppReady)
+    if (m_AppReady && !m_PlayerQuit)
     {
         // A pause that came from the resign is lifted; one the game made stays.
         if (m_Calls.isPaused() && !m_WasPausedAtResign)
+        {
+            if (m_Calls.willResume != nullptr)
+                m_Calls.willResume();
             m_Calls.pause(false);
+        }
+        if (m_Calls.setFocus != nullptr)
+            m_Calls.setFocus(true);
     }
     else if (!m_StartScheduled)
     {
@@ -86,12 +110,18 @@ void QuarnAppController::DidBecomeActive()
 void QuarnAppController::WillResignActive()
 {
     QuarnAppControllerCpp::Print("-> applicationWillResignActive()");
-    if (m_AppReady)
+    if (m_AppReady && !m_PlayerQuit)
     {
+        if (m_Calls.setFocus != nullptr)
+            m_Calls.setFocus(false);
         m_WasPausedAtResign = m_Calls.isPaused();
         if (!m_WasPausedAtResign && !m_Calls.useCustomBackgroundBehavior())
         {
-            // The pause message would reach scripts in one more frame here; no frame driver exists.
+            // The pause message is delivered inside one more frame, before the pause itself.
+            if (m_Calls.willPause != nullptr)
+                m_Calls.willPause();
+            if (m_Calls.repaint != nullptr)
+                m_Calls.repaint();
             m_Calls.pause(true);
         }
     }
@@ -116,6 +146,15 @@ void QuarnAppController::DidReceiveMemoryWarning()
 void QuarnAppController::WillTerminate()
 {
     QuarnAppControllerCpp::Print("-> applicationWillTerminate()");
+    if (!m_PlayerQuit)
+        m_Calls.shutdown();
+}
+
+void QuarnAppController::QuitFromFrame()
+{
+    if (m_PlayerQuit)
+        return;
+    m_PlayerQuit = true;
     m_Calls.shutdown();
 }
 
@@ -168,13 +207,63 @@ void QuitApplication()
 namespace QuarnAppControllerFrames
 {
 FrameDriver* s_Driver = nullptr;
+int64_t s_FrameLimit = -1; // "-frames N": the quit flag rises after the N-th frame
+int64_t s_FramesRun = 0;
+TouchScriptPlayer* s_TouchScript = nullptr;
+double s_FramesStart = 0.0;
+// Frame touches seen by phase while a touch script plays (reported at the end of the frames).
+int64_t s_TouchPhaseCounts[5] = {};
 
-// The shell's frame: one run of the player loop; a quit request ends the frames after it.
+void CountFrameTouches()
+{
+    for (uint32_t i = 0; i < GetTouchCount(); ++i)
+    {
+        Touch touch;
+        if (GetTouch(i, touch) && static_cast<uint32_t>(touch.phase) < 5)
+            ++s_TouchPhaseCounts[static_cast<uint32_t>(touch.phase)];
+    }
+}
+
+// The shell's events before each frame: the touch script's touches up to the frame's time. They
+// wait for the first frame that samples input, whose reset would otherwise drop them.
+void DeliverShellEvents()
+{
+    // A microsecond of slack: the clock's frame times are sums of 1/30 s steps from an arbitrary
+    // start, so an event at 0.1 s must not miss the frame at 0.0999999 s.
+    constexpr double kSlack = 1e-6;
+    if (s_TouchScript != nullptr && IsInputSamplingStarted())
+        s_TouchScript->DeliverUntil(GetTimeSinceStartup() - s_FramesStart + kSlack, &QuarnTouchesBegan);
+}
+
+// The shell's frame: the deferred platform work, one run of the player loop, then the quit flag.
 void PlayerFrame()
 {
+    RunDeferredPlatformStep();
+    if (s_TouchScript != nullptr)
+        CountFrameTouches();
     PlayerLoop();
-    InputManager* input = GetInputManagerPtr();
-    if (input != nullptr && input->IsQuitRequested() && s_Driver != nullptr)
+    ++s_FramesRun;
+    const bool lastFrame = s_FrameLimit >= 0 && s_FramesRun >= s_FrameLimit;
+    if (ShouldQuit() || lastFrame)
+    {
+        printf("Quit flag after frame %lld: shutting the player down\n", static_cast<long long>(s_FramesRun));
+        QuarnAppController* controller = GetAppController();
+        if (controller != nullptr)
+            controller->QuitFromFrame();
+        QuitApplication();
+    }
+}
+
+// The one more repaint of the resign: a frame of the live display link, if frames run.
+void RepaintOnce()
+{
+    if (s_Driver != nullptr)
+        s_Driver->Repaint();
+}
+
+void StopFrames(void*)
+{
+    if (s_Driver != nullptr)
         s_Driver->RequestStop();
 }
 
@@ -207,6 +296,7 @@ void SelectRenderingAPIFromBuildSettings()
 int RunApplicationMain(QuarnAppController& controller)
 {
     using namespace QuarnAppControllerFrames;
+    InstallQuitSignalHandlers();
     controller.WillFinishLaunching();
     controller.DidFinishLaunching();
     SelectRenderingAPIFromBuildSettings();
@@ -216,22 +306,57 @@ int RunApplicationMain(QuarnAppController& controller)
     }
     int status = 0;
     PlayerFrameOptions options;
-    if (ReadPlayerFrameOptions(options))
+    TouchScriptPlayer touchScript;
+    const bool hasTouchScript = HasARGV("touchscript");
+    bool touchScriptRead = true;
+    if (hasTouchScript)
     {
-        // The display link: frames until the quit request, or exactly "-frames N" stepped frames.
+        const core::string path = GetFirstValueForARGV("touchscript");
+        touchScriptRead = touchScript.LoadFile(path.c_str());
+        if (touchScriptRead)
+            printf("Touch script: %s, %zu events\n", path.c_str(), touchScript.GetEventCount());
+    }
+    if (!touchScriptRead)
+        status = 1;
+    else if (ReadPlayerFrameOptions(options))
+    {
+        // The display link: frames until the quit flag, which the last of "-frames N" raises too.
         FrameDriverHooks hooks;
-        hooks.isPlayerPaused = IsPlayerPaused;
+        hooks.deliverShellEvents = DeliverShellEvents;
+        hooks.isPlayerPaused = QuarnIsPaused;
+        hooks.sampleInputDevices = SampleInputDevices;
         hooks.playerFrame = PlayerFrame;
         FrameDriver driver(options.mode, hooks);
         s_Driver = &driver;
+        s_FrameLimit = options.frameCount;
+        s_FramesRun = 0;
+        s_FramesStart = GetTimeSinceStartup();
+        s_TouchScript = hasTouchScript ? &touchScript : nullptr;
+        const bool ownsQuitHandler = !controller.HasQuitHandler();
+        if (ownsQuitHandler)
+            controller.SetQuitHandler(&StopFrames, nullptr);
         const int64_t frames = driver.Run(options.frameCount);
-        s_Driver = nullptr;
         printf("Frames run: %lld (%s)\n", static_cast<long long>(frames),
                options.mode == FrameDriverMode::Stepped ? "stepped" : "real time");
+        if (hasTouchScript)
+            printf("Frame touches from the touch script: %lld began, %lld moved, %lld stationary, %lld ended, "
+                   "%lld cancelled\n",
+                   static_cast<long long>(s_TouchPhaseCounts[0]), static_cast<long long>(s_TouchPhaseCounts[1]),
+                   static_cast<long long>(s_TouchPhaseCounts[2]), static_cast<long long>(s_TouchPhaseCounts[3]),
+                   static_cast<long long>(s_TouchPhaseCounts[4]));
+        if (ownsQuitHandler)
+            controller.SetQuitHandler(nullptr, nullptr);
+        s_TouchScript = nullptr;
+        s_FrameLimit = -1;
+        s_Driver = nullptr;
     }
     else
         status = 1;
-    controller.WillResignActive();
+    // After a quit the player is gone: the resign reaches no player, it is only reported.
+    if (controller.HasPlayerQuit())
+        QuarnAppControllerCpp::Print("-> applicationWillResignActive()");
+    else
+        controller.WillResignActive();
     controller.DidEnterBackground();
     controller.WillTerminate();
     ResetPlayerRenderingAPI();

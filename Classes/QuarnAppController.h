@@ -21,6 +21,12 @@ struct PlayerShellCalls
     void (*pause)(bool paused);
     // The player setting "iosUseCustomAppBackgroundBehavior" (false before the settings exist).
     bool (*useCustomBackgroundBehavior)();
+    // Each may be null (skipped): the pause and resume announcements, the one more repaint that
+    // delivers a pause message inside a frame, and the focus change.
+    void (*willPause)() = nullptr;
+    void (*willResume)() = nullptr;
+    void (*repaint)() = nullptr;
+    void (*setFocus)(bool focus) = nullptr;
 
     static PlayerShellCalls Default();
 };
@@ -56,6 +62,11 @@ public:
     // The run loop's calls scheduled during the events; true when one ran.
     bool RunScheduledCalls();
 
+    // The frame pump saw the quit flag: the player shuts down now (the termination that follows
+    // does not shut it down again, and no pause or resume reaches it any more).
+    void QuitFromFrame();
+    bool HasPlayerQuit() const { return m_PlayerQuit; }
+
     // Replaces ending the process on a quit request.
     void SetQuitHandler(void (*handler)(void* userData), void* userData);
     bool HasQuitHandler() const { return m_QuitHandler != nullptr; }
@@ -80,6 +91,7 @@ private:
     bool m_WasPausedAtResign = false;
     bool m_DidResignActive = false;
     bool m_StartPending = false; // StartQuarn waits on the run loop
+    bool m_PlayerQuit = false;
 };
 
 // The live controller, or null.
@@ -91,7 +103,9 @@ void QuitApplication();
 
 // Stands in for the platform's application loop on this headless host: launches the application,
 // chooses the rendering API, activates it (which starts the player), runs the scheduled calls, then
-// runs frames through the headless display link (stepped "-frames N", else in real time until a
-// quit request), then resigns and terminates it. Returns the process's exit status (1 for a bad
-// "-frames" value).
+// runs frames through the headless display link until the quit flag is seen after a frame (a quit
+// request, SIGINT or SIGTERM, or the last of "-frames N" stepped frames), which shuts the player
+// down; then resigns and terminates the application. Each tick first replays the touch script
+// named by "-touchscript <file>" up to the frame's time. Returns the process's exit status (1 for
+// a bad "-frames" value or an unreadable touch script).
 int RunApplicationMain(QuarnAppController& controller);

@@ -75,13 +75,13 @@ void InitCoreScriptingClasses()
     table->applicationInvokeFocusChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeFocusChanged"); // pending: required once it exists
     table->applicationInvokeOnBeforeRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeOnBeforeRender"); // pending: required once it exists
     table->assemblyIsEditorAssembly = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "AssemblyIsEditorAssembly"); // pending: required once it exists
-    table->asyncOperation = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "AsyncOperation"); // pending: required once it exists
+    table->asyncOperation = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AsyncOperation");
     table->asyncOperationInvokeCompletionEvent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AsyncOperation", "InvokeCompletionEvent"); // pending: required once it exists
     table->attributeHelperEngineCheckIsEditorScript = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "CheckIsEditorScript"); // pending: required once it exists
     table->attributeHelperEngineGetDefaultExecutionOrderFor = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "GetDefaultExecutionOrderFor"); // pending: required once it exists
     table->attributeHelperEngineGetParentTypeDisallowingMultipleInclusion = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion"); // pending: required once it exists
     table->attributeHelperEngineGetRequiredComponents = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "GetRequiredComponents"); // pending: required once it exists
-    table->behaviour = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Behaviour"); // pending
+    table->behaviour = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Behaviour");
     table->boneWeight = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "BoneWeight"); // pending
     table->boneWeight1 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "BoneWeight1"); // pending
     table->bootConfigDataWrapBootConfigData = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "BootConfigData", "WrapBootConfigData"); // pending: required once it exists
@@ -97,12 +97,12 @@ void InitCoreScriptingClasses()
     table->color = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Color"); // pending
     table->color32 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Color32"); // pending
     table->colorGamut = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ColorGamut"); // pending
-    table->component = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Component"); // pending: required once it exists
+    table->component = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Component");
     table->computeBuffer = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ComputeBuffer"); // pending
     table->computeShader = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ComputeShader"); // pending
     table->computeShaderFindKernel = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ComputeShader", "FindKernel"); // pending: required once it exists
     table->contextMenu = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ContextMenu"); // pending: required once it exists
-    table->coroutine = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Coroutine"); // pending: required once it exists
+    table->coroutine = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Coroutine");
     table->cullingGroupSendEvents = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "CullingGroup", "SendEvents"); // pending: required once it exists
     table->customRenderTexture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CustomRenderTexture"); // pending
     table->customRenderTextureUpdateZone = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CustomRenderTextureUpdateZone"); // pending
@@ -293,7 +293,7 @@ void InitCoreScriptingClasses()
     table->mesh = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Mesh"); // pending: required once it exists
     table->meshFilterDontStripMeshFilter = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "MeshFilter", "DontStripMeshFilter"); // pending: required once it exists
     table->meshRendererDontStripMeshRenderer = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "MeshRenderer", "DontStripMeshRenderer"); // pending: required once it exists
-    table->monoBehaviour = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "MonoBehaviour"); // pending: required once it exists
+    table->monoBehaviour = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "MonoBehaviour");
     table->playerConnectionConnectedCallbackInternal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking.PlayerConnection", "PlayerConnection", "ConnectedCallbackInternal"); // pending: required once it exists
     table->playerConnectionDisconnectedCallback = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking.PlayerConnection", "PlayerConnection", "DisconnectedCallback"); // pending: required once it exists
     table->playerConnectionMessageCallbackInternal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking.PlayerConnection", "PlayerConnection", "MessageCallbackInternal"); // pending: required once it exists
@@ -378,16 +378,16 @@ void InitCoreScriptingClasses()
     table->sceneManagerInternal_ActiveSceneChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged"); // pending: required once it exists
     table->sceneManagerInternal_SceneLoaded = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneLoaded"); // pending: required once it exists
     table->sceneManagerInternal_SceneUnloaded = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneUnloaded"); // pending: required once it exists
-    table->scriptableObject = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ScriptableObject"); // pending: required once it exists
+    table->scriptableObject = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ScriptableObject");
     table->preserveAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Scripting", "PreserveAttribute"); // pending: required once it exists
     table->scriptingUtilityIsManagedCodeWorking = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ScriptingUtility", "IsManagedCodeWorking"); // pending: required once it exists
     table->formerlySerializedAsAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Serialization", "FormerlySerializedAsAttribute"); // pending: required once it exists
     table->serializeField = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "SerializeField"); // pending: required once it exists
     table->serializePrivateVariables = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "SerializePrivateVariables"); // pending: required once it exists
     table->serializeReference = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "SerializeReference"); // pending: required once it exists
-    table->setupCoroutine = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "SetupCoroutine"); // pending: required once it exists
-    table->setupCoroutineInvokeMember = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "SetupCoroutine", "InvokeMember"); // pending: required once it exists
-    table->setupCoroutineInvokeMoveNext = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "SetupCoroutine", "InvokeMoveNext"); // pending: required once it exists
+    table->setupCoroutine = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "SetupCoroutine");
+    table->setupCoroutineInvokeMember = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "SetupCoroutine", "InvokeMember");
+    table->setupCoroutineInvokeMoveNext = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "SetupCoroutine", "InvokeMoveNext");
     table->stackTraceUtilityExtractStackTrace = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "ExtractStackTrace"); // pending: required once it exists
     table->stackTraceUtilityExtractStringFromExceptionInternal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal"); // pending: required once it exists
     table->stackTraceUtilitySetProjectFolder = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "SetProjectFolder"); // pending: required once it exists
@@ -402,10 +402,10 @@ void InitCoreScriptingClasses()
     table->vector3 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Vector3"); // pending
     table->vector3Int = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Vector3Int"); // pending
     table->vector4 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Vector4"); // pending
-    table->waitForEndOfFrame = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "WaitForEndOfFrame"); // pending: required once it exists
-    table->waitForFixedUpdate = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "WaitForFixedUpdate"); // pending: required once it exists
-    table->waitForSeconds = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "WaitForSeconds"); // pending: required once it exists
-    table->yieldInstruction = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "YieldInstruction"); // pending
+    table->waitForEndOfFrame = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "WaitForEndOfFrame");
+    table->waitForFixedUpdate = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "WaitForFixedUpdate");
+    table->waitForSeconds = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "WaitForSeconds");
+    table->yieldInstruction = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "YieldInstruction");
 }
 
 void CleanupCoreScriptingClasses()

@@ -18,6 +18,10 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -59,8 +63,8 @@ void RegisterEngineClasses()
     // GUIElement (Core): not in this build yet
     // GUILayer (Core): not in this build yet
     GameObject::RegisterClass("Core");
-    // MonoBehaviour (Core): not in this build yet
-    // TextAsset (Core): not in this build yet
+    MonoBehaviour::RegisterClass("Core");
+    TextAsset::RegisterClass("Core");
     // ComputeShader (Core): not in this build yet
     // LowerResBlitTexture (Core): not in this build yet
     PreloadData::RegisterClass("Core");
@@ -103,7 +107,7 @@ void RegisterEngineClasses()
     // SkinnedMeshRenderer (Core): not in this build yet
     // Joint (Physics): not in this build yet
     // AvatarMask (Animation): not in this build yet
-    // MonoScript (Core): not in this build yet
+    MonoScript::RegisterClass("Core");
     // QuarnConnectSettings (QuarnConnect): not in this build yet
     // AudioManager (Audio): not in this build yet
     PlayerSettings::RegisterClass("Core");
@@ -117,7 +121,7 @@ void RegisterEngineClasses()
     RuntimeInitializeOnLoadManager::RegisterClass("Core");
     ResourceManager::RegisterClass("Core");
     // ScriptMapper (Core): not in this build yet
-    // MonoManager (Core): not in this build yet
+    MonoManager::RegisterClass("Core");
     // Physics2DSettings (Physics2D): not in this build yet
     // LightProbes (Core): not in this build yet
     // AnimatorController (Animation): not in this build yet
@@ -163,8 +167,8 @@ const EngineClassListEntry kEntries[] = {
     {"GUIElement", 133, "", "Behaviour", true, "Core", false},
     {"GUILayer", 92, "", "Behaviour", false, "Core", false},
     {"GameObject", 1, "", "EditorExtension", false, "Core", true},
-    {"MonoBehaviour", 114, "", "Behaviour", false, "Core", false},
-    {"TextAsset", 49, "", "NamedObject", false, "Core", false},
+    {"MonoBehaviour", 114, "", "Behaviour", false, "Core", true},
+    {"TextAsset", 49, "", "NamedObject", false, "Core", true},
     {"ComputeShader", 72, "", "NamedObject", false, "Core", false},
     {"LowerResBlitTexture", 1480428607, "", "Texture", false, "Core", false},
     {"PreloadData", 150, "", "NamedObject", false, "Core", true},
@@ -207,7 +211,7 @@ const EngineClassListEntry kEntries[] = {
     {"SkinnedMeshRenderer", 137, "", "Renderer", false, "Core", false},
     {"Joint", 57, "Quarn", "Component", true, "Physics", false},
     {"AvatarMask", 319, "", "NamedObject", false, "Animation", false},
-    {"MonoScript", 115, "", "TextAsset", false, "Core", false},
+    {"MonoScript", 115, "", "TextAsset", false, "Core", true},
     {"QuarnConnectSettings", 310, "", "GlobalGameManager", false, "QuarnConnect", false},
     {"AudioManager", 11, "", "GlobalGameManager", false, "Audio", false},
     {"PlayerSettings", 129, "", "GlobalGameManager", false, "Core", true},
@@ -221,7 +225,7 @@ const EngineClassListEntry kEntries[] = {
     {"RuntimeInitializeOnLoadManager", 300, "", "GlobalGameManager", false, "Core", true},
     {"ResourceManager", 147, "", "GlobalGameManager", false, "Core", true},
     {"ScriptMapper", 94, "", "GlobalGameManager", false, "Core", false},
-    {"MonoManager", 116, "", "GlobalGameManager", false, "Core", false},
+    {"MonoManager", 116, "", "GlobalGameManager", false, "Core", true},
     {"Physics2DSettings", 19, "", "GlobalGameManager", false, "Physics2D", false},
     {"LightProbes", 258, "", "NamedObject", false, "Core", false},
     {"AnimatorController", 91, "", "RuntimeAnimatorController", false, "Animation", false},

@@ -169,6 +169,63 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     RunCommand("rm -rf '" + folder + "'");
 }
 
+TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
+    const std::string program = InstallPlayer(folder);
+    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+    // Frames are 1/30 s apart; the script's clock starts at the first frame, and its touches reach
+    // the table from the second (the first sampled frame resets the touch state).
+    const std::string script = folder + "/drag.touches";
+    FILE* file = fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("# a drag across three frames and a tap within one\n"
+          "0.00 1 0 10 10\n"
+          "0.09 1 1 30 10\n"
+          "0.09 2 0 50 50\n"
+          "0.095 2 3 50 50\n"
+          "0.19 1 3 30 10\n",
+          file);
+    fclose(file);
+    // HOME unset, as it may be for root: the preferences go beside the program instead.
+    const ProcessResult result =
+        RunCommand("env -u HOME -u XDG_DATA_HOME '" + program + "' -frames 12 -touchscript '" + script + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("First scene loaded"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Unable to find"), std::string::npos) << "no script lookups without scripts";
+    EXPECT_NE(result.output.find("Touch script: " + script + ", 5 events"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Quit flag after frame 12: shutting the player down"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("Frame touches from the touch script: 2 began, 1 moved, 2 stationary, 2 ended, "
+                                 "0 cancelled"),
+              std::string::npos)
+        << result.output;
+    RunCommand("rm -rf '" + folder + "'");
+}
+
+TEST(PlayerProcess, ExitsWithOneAndNamesTheLineWhenTheTouchScriptIsBad)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
+    const std::string program = InstallPlayer(folder);
+    ASSERT_FALSE(program.empty());
+    const std::string script = folder + "/bad.touches";
+    FILE* file = fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("0.1 1 0 10 10\n0.05 1 3 10 10\n", file);
+    fclose(file);
+    const ProcessResult result = RunCommand("'" + program + "' -frames 3 -touchscript '" + script + "'");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find(script + ":2: the time goes backwards"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Frames run"), std::string::npos) << result.output;
+    RunCommand("rm -rf '" + folder + "'");
+}
+
 TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
 {
     const std::string folder = MakeTemporaryFolder();

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Misc/AsyncOperationCoroutineHooks.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -209,6 +210,8 @@ void StopModules()
 bool RegisterPlayerLoop(const StartupOptions&)
 {
     RegisterPlayerCallbacks();
+    // Coroutines that yield an asynchronous operation resume through its completion.
+    InstallAsyncOperationCoroutineHooks();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/PlayerCleanup.h"
 
+#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -50,6 +52,9 @@ bool PlayerCleanup(bool force)
         return false;
     }
     GetGlobalCallbacks().playerQuitting.Invoke();
+    // What the game saved in its preferences reaches the disk before anything shuts down.
+    PlayerPrefs::Sync();
+    StopInput();
     ReleasePlayerPreloading();
     RunCleanup(StartupStage::ObjectModel);
     return true;

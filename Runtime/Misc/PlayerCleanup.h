@@ -9,6 +9,6 @@
 // this engine). Nothing is sent before the player settings exist.
 bool PlayerSendQuitAndStop(bool force);
 
-// Pauses the player, announces the quit, tells the playerQuitting listeners, then cleans up every
-// stage of the engine's start-up. True: the quit goes ahead.
+// Pauses the player, announces the quit, tells the playerQuitting listeners, writes the preferences
+// to disk, stops input, then cleans up every stage of the engine's start-up. True: the quit goes ahead.
 bool PlayerCleanup(bool force);

@@ -1,6 +1,7 @@
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 
 #include "StandIns/ScriptRuntime/Attribute.h"
+#include "StandIns/ScriptRuntime/FastInvoke.h"
 #include "StandIns/ScriptRuntime/Invoke.h"
 #include "StandIns/ScriptRuntime/Method.h"
 #include "StandIns/ScriptRuntime/MethodInfo.h"
@@ -60,5 +61,7 @@ ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObj
     if (convertArguments)
         return ScriptRuntime::InvokeMethodWithObjects(
             method, target, valueTarget, reinterpret_cast<System::Object* const*>(arguments), argumentCount, exception);
+    if (target != nullptr)
+        return ScriptRuntime::InvokeInstanceMethodFast(method, target, arguments, exception);
     return ScriptRuntime::InvokeMethod(method, target, valueTarget, arguments, exception);
 }

@@ -35,8 +35,11 @@ RenderingAPICreators DefaultRenderingAPICreators()
 
 size_t PreferredRenderingAPIs(const int32_t* engineRenderers, size_t count, RenderingAPI out[3])
 {
+    // Only the first three entries count: an unusable code among them shortens the list rather
+    // than letting a later entry move up.
     size_t written = 0;
-    for (size_t i = 0; i < count && written < 3; ++i)
+    const size_t considered = count < 3 ? count : 3;
+    for (size_t i = 0; i < considered; ++i)
     {
         switch (engineRenderers[i])
         {

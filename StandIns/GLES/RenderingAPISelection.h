@@ -26,8 +26,9 @@ struct RenderingAPICreators
 // Metal: none on this host; OpenGL ES: GLESContext::Create.
 RenderingAPICreators DefaultRenderingAPICreators();
 
-// The build's engine renderer numbers (8 OpenGL ES 2, 11 OpenGL ES 3, 16 Metal) as APIs, at most
-// three, others skipped; an empty result is OpenGL ES 2 alone. Returns the count written.
+// The build's engine renderer numbers (8 OpenGL ES 2, 11 OpenGL ES 3, 16 Metal) as APIs: only the
+// first three entries are considered, other codes among them are skipped; an empty result is OpenGL
+// ES 2 alone. Returns the count written.
 size_t PreferredRenderingAPIs(const int32_t* engineRenderers, size_t count, RenderingAPI out[3]);
 
 // Tries apis in order with creators; the first that works is selected and returned (none: 0).

@@ -6,6 +6,7 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "StandIns/ScriptRuntime/ThreadState.h"
 #include "StandIns/ScriptRuntime/Type.h"
 
 #include <atomic>
@@ -37,6 +38,14 @@ RuntimeVector<System::Object*> FindGarbage(RuntimeVector<System::Object*>& regis
 {
     for (System::Object* object : registry)
         PrefixOf(object)->gcRefs = PrefixOf(object)->refCount.load(std::memory_order_relaxed);
+    // An object whose method runs is held by its frame, not by a count: it counts as held from outside.
+    ForEachFrameTarget(
+        [](System::Object* target, void*)
+        {
+            if (IsTracked(target))
+                ++PrefixOf(target)->gcRefs;
+        },
+        nullptr);
     for (System::Object* object : registry)
         Detail::ForEachReferenceSlot(
             object,

@@ -31,6 +31,37 @@ struct ThreadStateOwner
 };
 
 thread_local ThreadState* t_State = nullptr;
+
+// Every live thread state, for the frame-target roots; the count lets a lone thread skip the lock.
+std::mutex s_StatesMutex;
+RuntimeVector<ThreadState*>* s_States = nullptr; // under s_StatesMutex
+std::atomic<int32_t> s_StateCount{0};
+
+void AddState(ThreadState* state)
+{
+    std::lock_guard<std::mutex> lock(s_StatesMutex);
+    if (s_States == nullptr)
+    {
+        void* memory = AllocateWithLabel(sizeof(RuntimeVector<ThreadState*>), kRuntimeLabel,
+                                         alignof(RuntimeVector<ThreadState*>), __FILE__, __LINE__);
+        s_States = new (memory) RuntimeVector<ThreadState*>();
+    }
+    s_States->push_back(state);
+    s_StateCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RemoveState(ThreadState* state)
+{
+    std::lock_guard<std::mutex> lock(s_StatesMutex);
+    if (s_States == nullptr)
+        return;
+    auto it = std::find(s_States->begin(), s_States->end(), state);
+    if (it != s_States->end())
+    {
+        s_States->erase(it);
+        s_StateCount.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
 thread_local bool t_TornDown = false;
 thread_local void* t_ExpectedConstruction = nullptr;
 thread_local ThreadStateOwner t_Owner;
@@ -57,6 +88,8 @@ ThreadStateOwner::~ThreadStateOwner()
     DrainDeferredReleases();
     t_TornDown = true;
     t_State = nullptr;
+    t_CurrentThreadState = nullptr;
+    RemoveState(state);
     RemoveThreadRecord(state->record);
     state->~ThreadState();
     FreeWithLabel(state, kRuntimeLabel);
@@ -75,7 +108,46 @@ ThreadState* GetThreadState()
     (void)&t_Owner; // makes the owner's destructor run at thread end
     void* memory = AllocateWithLabel(sizeof(ThreadState), kRuntimeLabel, alignof(ThreadState), __FILE__, __LINE__);
     t_State = new (memory) ThreadState();
+    t_CurrentThreadState = t_State;
+    AddState(t_State);
     return t_State;
+}
+
+thread_local constinit ThreadState* t_CurrentThreadState = nullptr;
+
+bool IsFrameTargetOnAnyThread(const System::Object* object)
+{
+    using namespace HeapCpp;
+    ThreadState* own = t_State;
+    // A draining thread runs no frame itself; with no other thread there is nothing to scan.
+    if (s_StateCount.load(std::memory_order_relaxed) <= (own != nullptr ? 1 : 0))
+        return false;
+    std::lock_guard<std::mutex> lock(s_StatesMutex);
+    for (ThreadState* state : *s_States)
+    {
+        const int32_t depth = std::min(state->publishedDepth.load(std::memory_order_acquire),
+                                       ThreadState::kMaxRecordedFrames);
+        for (int32_t i = 0; i < depth; ++i)
+            if (state->frameTargets[i].load(std::memory_order_relaxed) == object)
+                return true;
+    }
+    return false;
+}
+
+void ForEachFrameTarget(void (*fn)(System::Object* target, void* context), void* context)
+{
+    using namespace HeapCpp;
+    std::lock_guard<std::mutex> lock(s_StatesMutex);
+    if (s_States == nullptr)
+        return;
+    for (ThreadState* state : *s_States)
+    {
+        const int32_t depth = std::min(state->publishedDepth.load(std::memory_order_acquire),
+                                       ThreadState::kMaxRecordedFrames);
+        for (int32_t i = 0; i < depth; ++i)
+            if (System::Object* target = state->frameTargets[i].load(std::memory_order_relaxed))
+                fn(target, context);
+    }
 }
 
 namespace Detail
@@ -225,12 +297,18 @@ size_t DrainDeferredReleases()
     state->draining = true;
     size_t destroyed = 0;
     RuntimeVector<System::Object*> batch;
+    RuntimeVector<System::Object*> kept; // running a method on another thread: they wait for a later drain
     while (!state->deferred.empty())
     {
         batch.clear();
         batch.swap(state->deferred);
         for (System::Object* object : batch)
         {
+            if (PrefixOf(object)->refCount.load(std::memory_order_acquire) == 1 && IsFrameTargetOnAnyThread(object))
+            {
+                kept.push_back(object);
+                continue;
+            }
             if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             {
                 Detail::DestroyObject(object);
@@ -238,6 +316,8 @@ size_t DrainDeferredReleases()
             }
         }
     }
+    for (System::Object* object : kept)
+        state->deferred.push_back(object);
     state->draining = false;
     return destroyed;
 }

@@ -1,4 +1,5 @@
 #include "StandIns/ScriptRuntime/Invoke.h"
+#include "StandIns/ScriptRuntime/FastInvoke.h"
 
 #include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/Class.h"
@@ -26,7 +27,7 @@ System::Object* CallRaising(const Method* method, System::Object* target, void* 
         ThrowNullReference("the method to call is null");
     Class* cls = method->GetClass();
     void* self = nullptr;
-    Ref<System::Object> hold; // an object whose method runs lives for the call
+    System::Object* held = nullptr; // the object whose method runs: the frame holds it for the call
     if (method->IsInstance())
     {
         if (cls->IsValueType())
@@ -35,7 +36,7 @@ System::Object* CallRaising(const Method* method, System::Object* target, void* 
             {
                 if (target->GetClass() != cls)
                     ThrowArgument("Object does not match target type.");
-                hold = target;
+                held = target;
                 self = UnboxAddress(target);
             }
             else
@@ -49,12 +50,15 @@ System::Object* CallRaising(const Method* method, System::Object* target, void* 
                 ThrowNullReference();
             if (!IsInstanceOfClass(target, cls))
                 ThrowArgument("Object does not match target type.");
-            hold = target;
+            held = target;
             self = target;
         }
     }
     SafePointScope noSafePoint;
-    ScriptFrame frame(method);
+    ScriptFrame frame(method, held);
+    Ref<System::Object> hold; // only past the recorded frames, where no drain can see the frame's target
+    if (held != nullptr && !frame.RecordsTarget())
+        hold = held;
     return method->GetInvoker()(*method, self, args);
 }
 
@@ -106,6 +110,26 @@ System::Object* Guarded(const Method* method, System::Object* target, void* valu
     return nullptr;
 }
 } // namespace InvokeCpp
+
+void StoreCaughtException(System::Exception** exception) noexcept
+{
+    try
+    {
+        throw;
+    }
+    catch (const ManagedException& thrown)
+    {
+        InvokeCpp::StoreException(exception, thrown.Get());
+    }
+    catch (const std::exception& thrown)
+    {
+        InvokeCpp::StoreException(exception, InvokeCpp::WrapNativeException(thrown.what()));
+    }
+    catch (...)
+    {
+        InvokeCpp::StoreException(exception, InvokeCpp::WrapNativeException("unknown"));
+    }
+}
 
 System::Object* InvokeMethodRaising(const Method* method, System::Object* target, void* const* args)
 {

@@ -6,6 +6,7 @@
 #include "StandIns/ScriptRuntime/ThreadState.h"
 #include "StandIns/ScriptRuntime/Type.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -13,14 +14,18 @@ namespace ScriptRuntime
 {
 namespace ShadowStackCpp
 {
-int32_t Push(FrameRecord::Kind kind, const void* data)
+int32_t Push(FrameRecord::Kind kind, const void* data, System::Object* target = nullptr)
 {
     ThreadState* state = GetThreadState();
     if (state == nullptr)
         return 0;
     int32_t depth = state->frameDepth;
     if (depth < ThreadState::kMaxRecordedFrames)
+    {
         state->frames[depth] = FrameRecord{kind, data};
+        state->frameTargets[depth].store(target, std::memory_order_relaxed);
+        state->publishedDepth.store(depth + 1, std::memory_order_release);
+    }
     state->frameDepth = depth + 1;
     return depth;
 }
@@ -106,6 +111,16 @@ void AppendSignature(std::string& out, std::string_view signature)
 
 ScriptFrame::ScriptFrame(const Method* method) : m_Depth(ShadowStackCpp::Push(FrameRecord::kMethod, method)) {}
 
+ScriptFrame::ScriptFrame(const Method* method, System::Object* target)
+    : m_Depth(ShadowStackCpp::Push(FrameRecord::kMethod, method, target))
+{
+}
+
+bool ScriptFrame::RecordsTarget() const
+{
+    return m_Depth < ThreadState::kMaxRecordedFrames;
+}
+
 ScriptFrame::ScriptFrame(const char* functionSignature)
     : m_Depth(ShadowStackCpp::Push(FrameRecord::kSignature, functionSignature))
 {
@@ -114,8 +129,14 @@ ScriptFrame::ScriptFrame(const char* functionSignature)
 ScriptFrame::~ScriptFrame()
 {
     ThreadState* state = GetThreadState();
-    if (state != nullptr && state->frameDepth > m_Depth)
-        state->frameDepth = m_Depth;
+    if (state == nullptr || state->frameDepth <= m_Depth)
+        return;
+    // Every frame above this one is gone too (a missed pop cannot leave a stale root).
+    const int32_t recorded = std::min(state->frameDepth, ThreadState::kMaxRecordedFrames);
+    for (int32_t i = m_Depth; i < recorded; ++i)
+        state->frameTargets[i].store(nullptr, std::memory_order_relaxed);
+    state->frameDepth = m_Depth;
+    state->publishedDepth.store(std::min(m_Depth, ThreadState::kMaxRecordedFrames), std::memory_order_release);
 }
 
 int32_t GetShadowStackDepth()

@@ -9,6 +9,7 @@
 
 namespace System
 {
+class Object;
 class String;
 }
 
@@ -20,12 +21,18 @@ class ScriptFrame
 {
 public:
     explicit ScriptFrame(const Method* method);
+    // The engine's call of a method on target: the frame holds the target for the call (a root for
+    // other threads' drains and the cycle collector) in place of a counted reference.
+    ScriptFrame(const Method* method, System::Object* target);
     // A C++ function signature as __PRETTY_FUNCTION__ gives it ("void Game::Mover::Update()"); shown
     // as "Game.Mover:Update()". The text must outlive the frame (string literals do).
     explicit ScriptFrame(const char* functionSignature);
     ~ScriptFrame();
     ScriptFrame(const ScriptFrame&) = delete;
     ScriptFrame& operator=(const ScriptFrame&) = delete;
+
+    // False for frames deeper than the recorded ones: their target is not a root, so callers count it.
+    bool RecordsTarget() const;
 
 private:
     int32_t m_Depth; // depth before the push; the pop truncates to it, so a missed pop cannot stack up

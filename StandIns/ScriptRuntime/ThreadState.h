@@ -2,6 +2,8 @@
 // Per-thread runtime state (internal to the runtime): deferred releases, call depth, shadow stack.
 #include "StandIns/ScriptRuntime/LabelAllocator.h"
 
+#include <atomic>
+
 #include <cstdint>
 
 namespace System
@@ -35,8 +37,22 @@ struct ThreadState
     int32_t frameDepth = 0;
     FrameRecord frames[kMaxRecordedFrames];
     Thread* record = nullptr;
+    // The object whose method each recorded frame runs (null for none). Instead of a count, these are
+    // roots: another thread's drain keeps such an object and the cycle collector counts it as held
+    // from outside, so nothing dies in the middle of a call. Written only by the owning thread;
+    // publishedDepth tells readers on other threads how many entries are live.
+    std::atomic<System::Object*> frameTargets[kMaxRecordedFrames] = {};
+    std::atomic<int32_t> publishedDepth{0};
 };
 
 // The calling thread's state, created on first use; null while the thread is being torn down.
 ThreadState* GetThreadState();
+// The same once created (null before the first GetThreadState on this thread), for inline fast paths.
+extern thread_local constinit ThreadState* t_CurrentThreadState;
+
+// Whether the object is the target of a running frame on any thread (main-thread drains skip the
+// scan while no other thread has a state).
+bool IsFrameTargetOnAnyThread(const System::Object* object);
+// Calls fn with every running frame's target on every thread (the cycle collector's roots).
+void ForEachFrameTarget(void (*fn)(System::Object* target, void* context), void* context);
 } // namespace ScriptRuntime

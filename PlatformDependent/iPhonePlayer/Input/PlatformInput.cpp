@@ -1,12 +1,101 @@
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 
-#include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "PlatformDependent/iPhonePlayer/MotionInput.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+
+namespace PlatformInputCpp
+{
+// The old input manager is off: each touch becomes one GUI mouse event for display 0, positioned
+// from the top left.
+void QueueTouchesAsGUIEvents(const PlatformTouch* touches, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const PlatformTouch& touch = touches[i];
+        InputEvent event(0);
+        switch (touch.phase)
+        {
+        case TouchPhase::Began:
+            event.type = InputEventType::MouseDown;
+            event.clickCount = 1;
+            break;
+        case TouchPhase::Moved:
+            event.type = InputEventType::MouseDrag;
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            event.type = InputEventType::MouseUp;
+            event.clickCount = 1;
+            break;
+        default:
+            continue;
+        }
+        float x, y;
+        ConvertViewPointToScreen(touch.locationX, touch.locationY, x, y);
+        event.mousePosition.x = x;
+        event.mousePosition.y = GetTouchScreenHeight() - y;
+        event.button = 0;
+        event.pressure = touch.type == TouchType::Stylus || IsForceTouchAvailable() ? touch.force : 1.0f;
+        GetGUIEventManager().QueueEvent(event);
+    }
+}
+
+void HandleTouches(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount)
+{
+    if (!IsLegacyTouchEnabled())
+        QueueTouchesAsGUIEvents(touches, count);
+    else
+        RecordTouches(touches, count, allTouches, allCount);
+}
+} // namespace PlatformInputCpp
+
+void QuarnTouchesBegan(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount)
+{
+    PlatformInputCpp::HandleTouches(touches, count, allTouches, allCount);
+}
+
+void QuarnTouchesMoved(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount)
+{
+    PlatformInputCpp::HandleTouches(touches, count, allTouches, allCount);
+}
+
+void QuarnTouchesEnded(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount)
+{
+    PlatformInputCpp::HandleTouches(touches, count, allTouches, allCount);
+}
+
+void QuarnTouchesCancelled(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches,
+                           uint32_t allCount)
+{
+    PlatformInputCpp::HandleTouches(touches, count, allTouches, allCount);
+}
+
+void StartInput(bool disableOldInputManagerSupport)
+{
+    SetLegacyTouchEnabled(!disableOldInputManagerSupport);
+    if (!disableOldInputManagerSupport)
+    {
+        ResetTouchInput();
+        ClearAccelerationEvents();
+    }
+}
+
+void StopInput()
+{
+    if (IsLegacyTouchEnabled())
+    {
+        ResetTouchInput();
+        ClearAccelerationEvents();
+    }
+}
 
 void ProcessTouchesForFrame()
 {
-    BuildTouchSnapshot();
+    if (!IsLegacyTouchEnabled())
+        return;
+    ProcessTouchTable();
     if (InputManager* input = GetInputManagerPtr())
         input->SimulateMouseWithTouches(0);
 }
@@ -14,15 +103,24 @@ void ProcessTouchesForFrame()
 void SetKeyState(int32_t keyCode, bool pressed)
 {
     InputManager* input = GetInputManagerPtr();
-    if (input == nullptr || keyCode < 0 || keyCode >= kKeyCodeCount)
+    // With the old input manager switched off, keys reach only the new input system.
+    if (input == nullptr || keyCode < 0 || keyCode >= kKeyCodeCount || !IsLegacyTouchEnabled())
         return;
     input->SetKeyState(keyCode, pressed);
-    // Codes 1 to 127 are the ASCII characters the key types.
+    // Codes 1 to 127 type a character: the key's one-character name where it has one ("a" for the
+    // A key), else the code itself.
     const bool typesCharacter = keyCode >= 1 && keyCode <= 127;
+    uint16_t character = 0;
+    if (typesCharacter)
+    {
+        const core::string name = KeyToString(keyCode);
+        character = name.size() == 1 ? static_cast<uint16_t>(static_cast<unsigned char>(name[0]))
+                                     : static_cast<uint16_t>(keyCode);
+    }
     InputEvent event(0);
     event.type = pressed ? InputEventType::KeyDown : InputEventType::KeyUp;
     event.keyCode = keyCode;
-    event.character = typesCharacter ? static_cast<uint16_t>(keyCode) : 0;
+    event.character = character;
     GetGUIEventManager().QueueEvent(event);
     if (pressed && typesCharacter)
         input->AppendInputCharacter(static_cast<char>(keyCode));
@@ -40,4 +138,9 @@ void SetJoystickPosition(int32_t joystickNumber, int32_t axis, float value)
         return;
     if (InputManager* input = GetInputManagerPtr())
         input->SetJoystickPosition(joystickNumber, axis, value);
+}
+
+bool IsMousePresent()
+{
+    return false;
 }

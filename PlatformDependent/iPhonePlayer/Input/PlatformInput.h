@@ -1,14 +1,32 @@
 #pragma once
 // The platform layer's input entry points: what the host calls when touches, keys and game
-// controllers change, and the per-frame touch processing. They feed the input manager (when one
-// exists; without it input is dropped) and the GUI event queue. On this host the Linux shell calls
-// them; touches themselves are recorded in the touch table (PlatformDependent/iPhonePlayer/TouchInput.h).
+// controllers change, input start and stop, and the per-frame touch processing. They feed the
+// input manager (when one exists; without it input is dropped) and the GUI event queue. On this
+// host the Linux shell calls them (a touch script or the API); touches themselves are recorded in
+// the touch table (PlatformDependent/iPhonePlayer/TouchInput.h).
 //
 // Threads: main thread.
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
+
 #include <cstdint>
 
-// Once per frame before the player loop: builds the frame's touch snapshot, then lets the input
-// manager simulate the mouse from it.
+// The shell view's four touch callbacks; the four are the same: each records the event's touches
+// with the event's full set. With the old input manager off, touches become GUI mouse events
+// instead (began: down, moved: drag, ended or cancelled: up; stationary: nothing).
+void QuarnTouchesBegan(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount);
+void QuarnTouchesMoved(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount);
+void QuarnTouchesEnded(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount);
+void QuarnTouchesCancelled(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches,
+                           uint32_t allCount);
+
+// At graphics start: the touch table is used unless the old input manager is off
+// (disableOldInputManagerSupport); it starts empty, at touch frame 1.
+void StartInput(bool disableOldInputManagerSupport);
+// At the player's clean-up: the table empties.
+void StopInput();
+
+// Once per frame before the player loop: builds the frame's touches, then lets the input manager
+// simulate the mouse from them.
 void ProcessTouchesForFrame();
 // A key went down or up: the input manager's key state, a key-down or key-up GUI event carrying
 // the code (and, for codes 1 to 127, the character), and on a press of such a code the character
@@ -19,3 +37,5 @@ void ReportKey(int32_t keyCode, bool pressed);
 // One axis of game controller `joystickNumber` (counted from 1); numbers beyond the manager's
 // joysticks or axes are ignored.
 void SetJoystickPosition(int32_t joystickNumber, int32_t axis, float value);
+// The mouse exists here only as the simulation from touches.
+bool IsMousePresent();

@@ -20,6 +20,9 @@ struct GlobalCallbacks
 {
     // Runs on the main thread just before the script domain unloads.
     CallbackArray<> beforeDomainUnload;
+    // The script manager loaded the script assemblies and built the class tables (main thread):
+    // modules set up what depends on the loaded script classes here.
+    CallbackArray<> didLoadScripts;
     // Drops the layouts the serialization caches hold (generated type trees, per-class transfer
     // data). Fired on the main thread before script classes can go away and while no transfer runs.
     CallbackArray<> clearSerializationCaches;
@@ -38,6 +41,8 @@ struct GlobalCallbacks
     CallbackArray<> firstSceneLoading;
     CallbackArray<bool> playerPauseChanged;
     CallbackArray<> playerQuitting;
+    // The platform warned that memory is low (QuarnLowMemory): caches let go of what they can.
+    CallbackArray<> lowMemory;
     // The engine's sequences, on the main thread: the graphics start-up has run; the teardown of
     // every object starts, has destroyed the scene objects, and has finished.
     CallbackArray<> engineGraphicsInitialized;

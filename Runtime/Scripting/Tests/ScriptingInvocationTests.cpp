@@ -64,7 +64,7 @@ TEST_F(ScriptingInvocationFixture, OverrideRunsWhenCalledThroughTheBaseMethod)
 {
     ScriptRuntime::Ref<Game::FastMover> fast = ScriptRuntime::New<Game::FastMover>();
     ScriptingMethodPtr baseUpdate =
-        ScriptingClassGetMethodByName(QuarnEngine::Behaviour::StaticClass(), "Update", 0);
+        ScriptingClassGetMethodByName(QuarnEngine::ScriptedBehaviour::StaticClass(), "Update", 0);
     EXPECT_EQ(ScriptingMethodGetClass(ScriptingObjectGetVirtualMethod(fast.GetObject(), baseUpdate)),
               Game::FastMover::StaticClass());
     ScriptingInvocation invocation(fast.GetObject(), baseUpdate);

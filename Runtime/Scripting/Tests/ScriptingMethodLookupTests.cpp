@@ -2,7 +2,6 @@
 // below a stop class (overrides declared under a base).
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
-#include "Runtime/Scripting/Tests/WrapperTestGameScripts.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 
@@ -23,15 +22,14 @@ class MethodLookupTest : public ScriptingFixture
 protected:
     ScriptingClassPtr fast = Game::FastMover::StaticClass();
     ScriptingClassPtr mover = Game::Mover::StaticClass();
-    ScriptingClassPtr behaviour = QuarnEngine::Behaviour::StaticClass();
-    ScriptingClassPtr steering = Game::Steering::StaticClass();
+    ScriptingClassPtr behaviour = QuarnEngine::ScriptedBehaviour::StaticClass();
 };
 
 TEST_F(MethodLookupTest, PlainSearchFindsTheNearestDeclarationUpTheChain)
 {
     EXPECT_EQ(DeclaringClass(FindScriptMethod(fast, "Update")), fast);
     EXPECT_EQ(DeclaringClass(FindScriptMethod(fast, "GetSpeed")), mover);
-    EXPECT_EQ(DeclaringClass(FindScriptMethod(steering, "Update")), behaviour);
+    EXPECT_EQ(DeclaringClass(FindScriptMethod(behaviour, "Update")), behaviour);
     EXPECT_EQ(FindScriptMethod(fast, "NoSuchMethod"), nullptr);
     EXPECT_EQ(FindScriptMethod(nullptr, "Update"), nullptr);
 
@@ -77,8 +75,8 @@ TEST_F(MethodLookupTest, SearchBelowAStopClassNeverLooksAtTheStopClass)
         {"Update", fast, mover, fast},
         {"GetSpeed", fast, mover, nullptr}, // declared on the stop class itself
         {"GetSpeed", fast, behaviour, mover},
-        {"Update", steering, behaviour, nullptr}, // only the base declares it
-        {"Update", steering, nullptr, behaviour}, // no stop class: up to the end of the chain
+        {"GetSpeed", fast, nullptr, mover}, // no stop class: up to the end of the chain
+        {"Update", behaviour, nullptr, behaviour},
         {"Update", mover, mover, nullptr},
     };
     for (const auto& c : cases)

@@ -47,7 +47,7 @@ namespace Game
 {
 void Mover::Ctor()
 {
-    Behaviour::Ctor();
+    ScriptedBehaviour::Ctor();
     m_Speed = 1.0f;
 }
 

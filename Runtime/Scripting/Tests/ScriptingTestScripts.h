@@ -33,9 +33,9 @@ enum class MoverState : int32_t
     Arrived = 2,
 };
 
-class Mover : public QuarnEngine::Behaviour
+class Mover : public QuarnEngine::ScriptedBehaviour
 {
-    SCRIPT_CLASS(Mover, QuarnEngine::Behaviour)
+    SCRIPT_CLASS(Mover, QuarnEngine::ScriptedBehaviour)
 
 public:
     void Ctor();
@@ -77,7 +77,7 @@ private:
     void Explode();
 };
 
-// Overrides Update: the engine's call through Behaviour.Update lands here.
+// Overrides Update: the engine's call through ScriptedBehaviour.Update lands here.
 class FastMover : public Mover
 {
     SCRIPT_CLASS(FastMover, Mover)

@@ -1,18 +1,19 @@
 #pragma once
-// Test copies of the engine script API classes the scripting layer calls (QuarnEngine.Behaviour,
+// Test copies of the engine script API classes the scripting layer calls (a behaviour base with a virtual
+// Update over the script API's QuarnEngine.Behaviour,
 // QuarnEngine.QuarnException, QuarnEngine.StackTraceUtility), written the way the script API writes its
 // classes. Their registration into "QuarnEngine.CoreModule.dll", beside the production QuarnEngine::Object, is
 // generated from this header (Tests/Generated/ScriptingTestCoreModule.cpp). The script API (ScriptAPI/) does
 // not define these classes, so the tests bring their own.
-#include "ScriptAPI/Object.h"
+#include "ScriptAPI/Behaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine
 {
-// The base of script components.
-class Behaviour : public Object
+// A script component base whose Update is virtual, so the engine's call lands in the override.
+class ScriptedBehaviour : public Behaviour
 {
-    SCRIPT_CLASS(Behaviour, Object)
+    SCRIPT_CLASS(ScriptedBehaviour, Behaviour)
 
 public:
     virtual void Update() {}

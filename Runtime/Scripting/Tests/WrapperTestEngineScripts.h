@@ -1,31 +1,18 @@
 #pragma once
-// Test copies of the engine script classes the wrapper tests need beside TestCoreModuleScripts.h's:
-// the script bases of components, game objects, script behaviours and script-defined assets, and
-// the script side's log handler. Registered into "QuarnEngine.CoreModule.dll" from this header
-// (Tests/Generated/WrapperTestEngineScripts.cpp).
+// Test copies of the engine script classes the wrapper tests need beside the script API's
+// (QuarnEngine.Component, Behaviour, MonoBehaviour, ScriptableObject): the script class of game
+// objects and the script side's log handler. Registered into "QuarnEngine.CoreModule.dll" from this
+// header (Tests/Generated/WrapperTestEngineScripts.cpp).
 #include "Runtime/Scripting/Tests/TestCoreModuleScripts.h"
+#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/ScriptableObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine
 {
-class Component : public Object
-{
-    SCRIPT_CLASS(Component, Object)
-};
-
 class GameObject : public Object
 {
     SCRIPT_CLASS(GameObject, Object)
-};
-
-class MonoBehaviour : public Behaviour
-{
-    SCRIPT_CLASS(MonoBehaviour, Behaviour)
-};
-
-class ScriptableObject : public Object
-{
-    SCRIPT_CLASS(ScriptableObject, Object)
 };
 
 class Debug : public System::Object

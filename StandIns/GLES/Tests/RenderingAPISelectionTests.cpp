@@ -104,6 +104,9 @@ TEST(RenderingAPISelection, MapsTheBuildsRenderersAndDefaultsToOpenGLES2WhenNone
         {{8, 8, 8, 11}, {kRenderingAPIOpenGLES2, kRenderingAPIOpenGLES2, kRenderingAPIOpenGLES2}}, // three at most
         {{}, {kRenderingAPIOpenGLES2}},
         {{17, 21}, {kRenderingAPIOpenGLES2}},
+        {{16, 8, 11, 8}, {kRenderingAPIMetal, kRenderingAPIOpenGLES2, kRenderingAPIOpenGLES3}},
+        {{9, 16}, {kRenderingAPIMetal}},
+        {{9, 9, 9, 11}, {kRenderingAPIOpenGLES2}}, // a fourth entry never moves up
     };
     for (const Case& c : cases)
     {

@@ -1,7 +1,9 @@
 #include "StandIns/ScriptRuntime/Tests/SampleBehaviour.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 using namespace ScriptRuntime;
 using Sample::Mover;
@@ -113,4 +115,45 @@ TEST_F(InvokeTest, CreatedExceptionsCarryClassAndMessage)
     {
         EXPECT_EQ(e.Get(), byName);
     }
+}
+
+// The called object is held by its frame, not by a count: another thread that drops the last reference
+// and drains while the method runs must not destroy it, and the cycle collector must not either.
+TEST_F(InvokeTest, ObjectWhoseMethodRunsSurvivesOtherThreadsDrainAndTheCollector)
+{
+    Ref<Mover> mover = New<Mover>();
+    Mover* raw = mover.Get();
+    const Method* update = ClassOf<Mover>()->FindMethod("Update", 0);
+    std::atomic<int> stage{0}; // 1: dropped and drained on the other thread; 2: the call has ended
+    int64_t liveInCall = 0;
+    int64_t liveAfterOtherDrain = 0;
+    std::thread other;
+    raw->m_Moved = System::Action<int32_t>::FromLambda(
+        [&](int32_t)
+        {
+            liveInCall = GetHeapStatistics().liveObjects;
+            other = std::thread(
+                [&]
+                {
+                    AttachCurrentThread();
+                    mover = nullptr; // the last counted reference, released on this thread
+                    DrainDeferredReleases();
+                    stage = 1;
+                    while (stage.load() != 2)
+                        std::this_thread::yield();
+                    DrainDeferredReleases(); // the call is over: now it goes
+                });
+            while (stage.load() != 1)
+                std::this_thread::yield();
+            CollectGarbage();
+            liveAfterOtherDrain = GetHeapStatistics().liveObjects;
+            EXPECT_EQ(raw->GetUpdateCount(), 1); // still readable inside its own call
+        });
+    System::Exception* exception = nullptr;
+    InvokeMethod(update, raw, nullptr, nullptr, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(liveAfterOtherDrain, liveInCall);
+    stage = 2;
+    other.join();
+    EXPECT_LT(GetHeapStatistics().liveObjects, liveInCall);
 }

@@ -123,3 +123,37 @@ TEST_F(PlatformInputTest, DropsInputWhenNoInputManagerExists)
     EXPECT_EQ(m_Input->GetJoystickPosition(1, 0), 0.0f);
     EXPECT_EQ(GetTouchCount(), 1u) << "the touch table itself still runs";
 }
+
+TEST_F(PlatformInputTest, LeavesKeysAndTouchesToTheGUIQueueAloneWhenTheOldInputManagerIsOff)
+{
+    StartInput(true);
+    ReportKey(13, true);
+    EXPECT_FALSE(m_Input->GetKey(13));
+    EXPECT_EQ(GetGUIEventManager().GetEventCount(), 0u) << "no key event with the old input manager off";
+
+    // Touches become GUI mouse events, measured from the top.
+    SetTouchScreenGeometry(100.0f, 100.0f, 200.0f, 400.0f);
+    PlatformTouch touch;
+    touch.identity = 9;
+    touch.locationX = 10.0f;
+    touch.locationY = 25.0f;
+    QuarnTouchesBegan(&touch, 1, &touch, 1);
+    touch.phase = TouchPhase::Stationary;
+    QuarnTouchesMoved(&touch, 1, &touch, 1);
+    ProcessTouchesForFrame();
+    EXPECT_EQ(GetTouchCount(), 0u) << "the table is not used";
+    GUIEventManager& queue = GetGUIEventManager();
+    ASSERT_EQ(queue.GetEventCount(), 1u) << "a stationary touch makes no event";
+    EXPECT_EQ(queue.GetEventAt(0).type, InputEventType::MouseDown);
+    EXPECT_EQ(queue.GetEventAt(0).clickCount, 1);
+    EXPECT_EQ(queue.GetEventAt(0).mousePosition.x, 20.0f);
+    EXPECT_EQ(queue.GetEventAt(0).mousePosition.y, 100.0f) << "25 points from the top of 100, on 400 pixels";
+    StartInput(false);
+    SetTouchScreenGeometry(1.0f, 1.0f, 1.0f, 1.0f);
+
+    ReportKey(13, true);
+    EXPECT_STREQ(m_Input->GetInputString().c_str(), "\r") << "return types one character";
+    ReportKey(300, true);
+    EXPECT_EQ(queue.GetEventAt(queue.GetEventCount() - 1).character, 0) << "code 300 types nothing";
+    EXPECT_FALSE(IsMousePresent());
+}

@@ -14,9 +14,9 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestCoreModuleRegi
     static void Register()
     {
         Image* image = RegisterImage("QuarnEngine.CoreModule.dll");
-        DefineClass<::QuarnEngine::Behaviour>(image, "QuarnEngine", "Behaviour")
+        DefineClass<::QuarnEngine::ScriptedBehaviour>(image, "QuarnEngine", "ScriptedBehaviour")
             .Constructor()
-            .Method<&::QuarnEngine::Behaviour::Update>("Update", kMethodPublic | kMethodVirtual);
+            .Method<&::QuarnEngine::ScriptedBehaviour::Update>("Update", kMethodPublic | kMethodVirtual);
         DefineClass<::QuarnEngine::ScriptedTestComponent>(image, "QuarnEngine", "ScriptedTestComponent")
             .Constructor();
         DefineClass<::QuarnEngine::UnexposedTestComponent>(image, "QuarnEngine", "UnexposedTestComponent")

@@ -14,13 +14,7 @@ template <> struct ScriptRuntime::ScriptRegistration<WrapperTestEngineScriptsReg
     static void Register()
     {
         Image* image = RegisterImage("QuarnEngine.CoreModule.dll");
-        DefineClass<::QuarnEngine::Component>(image, "QuarnEngine", "Component")
-            .Constructor();
         DefineClass<::QuarnEngine::GameObject>(image, "QuarnEngine", "GameObject")
-            .Constructor();
-        DefineClass<::QuarnEngine::MonoBehaviour>(image, "QuarnEngine", "MonoBehaviour")
-            .Constructor();
-        DefineClass<::QuarnEngine::ScriptableObject>(image, "QuarnEngine", "ScriptableObject")
             .Constructor();
         DefineClass<::QuarnEngine::Debug>(image, "QuarnEngine", "Debug")
             .Constructor()

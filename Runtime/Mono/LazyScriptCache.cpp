@@ -1,0 +1,72 @@
+#include "Runtime/Mono/LazyScriptCache.h"
+
+#include "Runtime/Core/Containers/hash_map.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+
+#include <cstring>
+#include <xxhash.h>
+
+namespace LazyScriptCacheCpp
+{
+constexpr uint32_t kSeed = 0x8F37154B;
+
+struct Key
+{
+    ScriptingClassPtr klass;
+    uint64_t nameHash; // the 32-bit hash widened, so the key hashes as 16 bytes
+    bool operator==(const Key& other) const { return klass == other.klass && nameHash == other.nameHash; }
+};
+
+struct KeyHash
+{
+    size_t operator()(const Key& key) const { return XXH32(&key, sizeof(key), kSeed); }
+};
+
+using Map = core::hash_map<Key, ScriptingMethodPtr, KeyHash>;
+Map* s_Map = nullptr;
+
+void ClearCallback()
+{
+    LazyScriptCache::Clear();
+}
+} // namespace LazyScriptCacheCpp
+
+namespace LazyScriptCache
+{
+uint32_t HashMethodName(const char* name)
+{
+    return XXH32(name, std::strlen(name), LazyScriptCacheCpp::kSeed);
+}
+
+ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name)
+{
+    using namespace LazyScriptCacheCpp;
+    if (name == nullptr)
+        return nullptr;
+    if (s_Map == nullptr)
+    {
+        s_Map = QUARN_NEW(Map, kMemLazyScriptCache);
+        // A reload of the script classes invalidates every key.
+        RegisterScriptingClassesCallbacks(&ClearCallback, &ClearCallback);
+    }
+    const Key key{klass, HashMethodName(name)};
+    if (ScriptingMethodPtr* found = s_Map->find_value(key))
+        return *found;
+    ScriptingMethodPtr method =
+        klass != nullptr ? ScriptingClassGetMethodWithFlags(klass, name, -1, kScriptingMethodInstanceOnly) : nullptr;
+    s_Map->insert(key, method);
+    return method;
+}
+
+void Clear()
+{
+    if (LazyScriptCacheCpp::s_Map != nullptr)
+        LazyScriptCacheCpp::s_Map->clear();
+}
+
+size_t GetEntryCount()
+{
+    return LazyScriptCacheCpp::s_Map != nullptr ? LazyScriptCacheCpp::s_Map->size() : 0;
+}
+} // namespace LazyScriptCache

@@ -1,0 +1,66 @@
+#pragma once
+// The link of a script behaviour to the script world: the script asset (m_Script, an instance ID),
+// the shared method cache of its class and a pointer to that cache's method array for the per-frame
+// calls. Setting the script rebuilds the script instance; the texts for a missing or invalid script
+// are reported from here.
+//
+// Threads: main thread.
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+
+#include <cstdint>
+
+class MonoBehaviour;
+class MonoScript;
+struct MonoScriptCache;
+
+class ManagedMonoBehaviourRef
+{
+public:
+    ManagedMonoBehaviourRef() = default;
+    ManagedMonoBehaviourRef(const ManagedMonoBehaviourRef&) = delete;
+    ManagedMonoBehaviourRef& operator=(const ManagedMonoBehaviourRef&) = delete;
+
+    // The same ID again reports a missing script; otherwise the ID is stored when accepted (else 0),
+    // and the instance is rebuilt for the script's class. `transferObject`: a script object already
+    // made for the owner (attached instead of a new one); null makes a new one.
+    void SetScript(MonoBehaviour& owner, int32_t scriptInstanceID, ScriptingObjectPtr transferObject = nullptr);
+    // Binds the owner straight to a class (a script asset found or made for it first when possible).
+    void SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass);
+    // Leaves the managers around the rebuild when the owner is registered, rejoining afterwards.
+    void RebuildInstance(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr transferObject);
+    // Drops the script instance (its native pointer cleared) and releases the cache.
+    void ReleaseInstance(MonoBehaviour& owner);
+    // OnDisable (and its internal twin) of script-object hosts and shared state-machine behaviours
+    // before the instance goes; whether the instance is still alive.
+    bool DisableBeforeRelease(MonoBehaviour& owner);
+    void ReportMissingScript(MonoBehaviour& owner) const;
+    core::string GetScriptErrorText() const;
+    bool AcceptsScript(MonoBehaviour& owner, int32_t newScriptInstanceID) const;
+
+    // The guarded call: argument count adjusted to the method, InvokeIfValid; true when nothing threw.
+    bool InvokeMethod(MonoBehaviour& owner, ScriptingMethodPtr method) const;
+    // The parameterless instance method of that name on the class or its bases, called like InvokeMethod;
+    // false when there is none.
+    bool CallMethodByName(MonoBehaviour& owner, const char* name) const;
+    ScriptingMethodPtr FindMethod(const char* name) const;
+
+    int32_t GetScriptInstanceID() const { return m_ScriptID; }
+    void SetScriptInstanceIDOnly(int32_t id) { m_ScriptID = id; } // reading: bound later on the main thread
+    MonoScriptCache* GetCache() const { return m_Cache; }
+    void SetCache(MonoScriptCache* cache);
+    const ScriptingMethodPtr* GetMethods() const { return m_Methods; }
+    ScriptingMethodPtr GetMethod(int32_t slot) const;
+    int32_t GetExecutionOrder() const;
+    ScriptingClassPtr GetScriptClass() const;
+    int32_t GetScriptKind() const; // -1 without cache
+    core::string GetScriptFullName() const;
+
+private:
+    void EnsureCache(MonoScript* script, ScriptingClassPtr klass);
+
+    int32_t m_ScriptID = 0;
+    MonoScriptCache* m_Cache = nullptr;           // retained
+    const ScriptingMethodPtr* m_Methods = nullptr; // the cache's array; null without a cache
+    size_t m_MethodCount = 0;
+};

@@ -1,0 +1,391 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Runtime/BaseClasses/BehaviourManagers.h"
+#include "Runtime/BaseClasses/FixedBehaviourManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/LateBehaviourManager.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourScriptHooks.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLogException.h"
+#include "Runtime/ScriptingBackend/ScriptingMethod.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+
+#include <cstring>
+
+QUARN_IMPLEMENT_OBJECT(MonoBehaviour, 114, "", TypeFlags::Sealed)
+
+namespace MonoBehaviourCpp
+{
+// The delayed start call that joining the managers registers; the update calls usually win the race.
+int32_t DelayedStart(Object* object, void* userData)
+{
+    if (MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(object))
+        behaviour->CallStartOnce();
+    return 1;
+}
+
+// Fixed, dynamic and start-up passes.
+constexpr int32_t kStartCallModes = DelayedCallManager::kDelayedFixedStep | DelayedCallManager::kDelayedFrame |
+                                    DelayedCallManager::kDelayedStartupStep;
+// The name's meta flags: hidden, and its text not edited as a plain field.
+constexpr FieldMetaFlags kNameMetaFlags = kMetaHidden | kMetaNameNotEditable;
+} // namespace MonoBehaviourCpp
+
+MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
+      m_RenderObjectNode(this)
+{
+}
+
+MonoBehaviour::~MonoBehaviour() = default;
+
+void MonoBehaviour::InitializeClass()
+{
+    InstallMonoBehaviourScriptHooks();
+}
+
+void MonoBehaviour::CleanupClass()
+{
+    UninstallMonoBehaviourScriptHooks();
+}
+
+bool MonoBehaviour::IsObjectMonoBehaviour(const Object* object)
+{
+    return object != nullptr && object->IsDerivedFrom(MonoBehaviour::GetTypeStatic());
+}
+
+ScriptingObjectPtr MonoBehaviour::ResolveInstance() const
+{
+    return GetScriptHandle().Resolve();
+}
+
+bool MonoBehaviour::IsInstanceAlive() const
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return false;
+    void* native = nullptr;
+    std::memcpy(&native, reinterpret_cast<const char*>(instance) + 16, sizeof(native));
+    return native == this;
+}
+
+MonoScript* MonoBehaviour::GetScript() const
+{
+    const int32_t id = m_ScriptRef.GetScriptInstanceID();
+    return id != 0 ? DynamicObjectCast<MonoScript>(InstanceIDToObject(id)) : nullptr;
+}
+
+void MonoBehaviour::SetScript(MonoScript* script)
+{
+    m_ScriptRef.SetScript(*this, script != nullptr ? script->GetInstanceID() : 0);
+}
+
+bool MonoBehaviour::HostsScriptObject() const
+{
+    return IsScriptableObjectKind(m_ScriptRef.GetScriptKind());
+}
+
+bool MonoBehaviour::IsStateMachineBehaviour() const
+{
+    const MonoScriptCache* cache = m_ScriptRef.GetCache();
+    return cache != nullptr && cache->isStateMachineBehaviour;
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    if (GetGameObjectPtr() != nullptr)
+        return Super::GetName();
+    return m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (GetGameObjectPtr() != nullptr)
+        Super::SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+void MonoBehaviour::CallMethodPlain(ScriptingMethodPtr method)
+{
+    ScriptingInvocation invocation(GetInstance(), method);
+    invocation.SetContextInstanceID(GetInstanceID());
+    invocation.Invoke(nullptr);
+}
+
+// --- lifecycle ---
+
+void MonoBehaviour::CallAwake()
+{
+    m_DidAwake = true;
+    if (ScriptingMethodPtr method = GetMethod(kSlotInternalAwake))
+        m_ScriptRef.InvokeMethod(*this, method);
+    if (ScriptingMethodPtr method = GetMethod(kSlotAwake))
+    {
+        if (!m_ScriptRef.InvokeMethod(*this, method) && IsInstanceAlive())
+            SetEnabled(false); // a behaviour whose Awake threw is left disabled
+    }
+}
+
+void MonoBehaviour::CallStartOnce()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = true;
+    if (ScriptingMethodPtr method = GetMethod(kSlotMain))
+        CallMethodOrCoroutine(method, nullptr);
+    if (ScriptingMethodPtr method = GetMethod(kSlotStart))
+        if (IsInstanceAlive())
+            CallMethodOrCoroutine(method, nullptr);
+}
+
+void MonoBehaviour::CallUpdateMethod(int32_t index)
+{
+    const MonoScriptCache* cache = m_ScriptRef.GetCache();
+    if (cache == nullptr || cache->isStateMachineBehaviour)
+        return;
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (!m_DidStart)
+    {
+        CallStartOnce();
+        if (!IsInstanceAlive())
+            return;
+    }
+    ScriptingMethodPtr method = GetMethod(index);
+    GameObject* gameObject = GetGameObjectPtr();
+    if (method == nullptr || gameObject == nullptr || !gameObject->IsActive())
+        return;
+    // The per-frame call: what a script invocation of a method without arguments does (the exception
+    // caught, handed back and logged with this behaviour as context), without building the record.
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingMethodInvoke(method, GetInstance(), nullptr, nullptr, 0, &exception, false);
+    if (exception != nullptr)
+        ScriptingLogException(exception, GetInstanceID(), nullptr, true);
+}
+
+void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    // A script read from data binds here, on the main thread, where its instance may be made.
+    if (m_ScriptRef.GetScriptInstanceID() != 0 && m_ScriptRef.GetCache() == nullptr)
+        m_ScriptRef.SetScript(*this, m_ScriptRef.GetScriptInstanceID());
+
+    if (GetInstance() == nullptr)
+    {
+        Super::AwakeFromLoad(mode);
+        return;
+    }
+    GameObject* gameObject = GetGameObjectPtr();
+    const bool active = gameObject != nullptr && gameObject->IsActive();
+    const bool stateMachine = IsStateMachineBehaviour();
+    if ((static_cast<int32_t>(mode) & 16) != 0 && active && !stateMachine)
+        if (ScriptingMethodPtr method = GetMethod(kSlotOnDidApplyAnimationProperties))
+            CallMethodPlain(method);
+    if (!stateMachine && GetEnabled() && active)
+    {
+        Super::AwakeFromLoad(mode); // joining the managers runs Awake and OnEnable
+        return;
+    }
+    if (!m_DidAwake)
+    {
+        bool awakeNow = false;
+        bool enableNow = false;
+        if (!stateMachine)
+        {
+            awakeNow = active || HostsScriptObject();
+            enableNow = HostsScriptObject();
+        }
+        else
+        {
+            const MonoScriptCache* cache = m_ScriptRef.GetCache();
+            awakeNow = enableNow = (cache->isSharedBetweenAnimators || !IsPersistent()) && GetEnabled();
+        }
+        if (awakeNow)
+        {
+            CallAwake();
+            if (!IsInstanceAlive())
+                return;
+        }
+        if (enableNow)
+        {
+            if (ScriptingMethodPtr method = GetMethod(kSlotOnEnableInternal))
+                if (IsInstanceAlive())
+                    m_ScriptRef.InvokeMethod(*this, method);
+            if (ScriptingMethodPtr method = GetMethod(kSlotOnEnable))
+            {
+                m_ScriptRef.InvokeMethod(*this, method);
+                if (!IsInstanceAlive())
+                    return;
+            }
+        }
+    }
+    Super::AwakeFromLoad(mode);
+}
+
+void MonoBehaviour::JoinLists()
+{
+    const int32_t order = m_ScriptRef.GetExecutionOrder();
+    if (GetMethod(kSlotUpdate) != nullptr)
+        GetBehaviourManager()->LinkNode(m_UpdateNode, order);
+    if (GetMethod(kSlotFixedUpdate) != nullptr)
+        GetFixedBehaviourManager()->LinkNode(m_FixedUpdateNode, order);
+    if (GetMethod(kSlotLateUpdate) != nullptr)
+        GetLateBehaviourManager()->LinkNode(m_LateUpdateNode, order);
+    // No render manager or immediate-mode GUI module exists: OnRenderObject and OnGUI join nothing.
+    if (GetMethod(kSlotOnGUI) != nullptr)
+        PrintConsoleMessage("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+}
+
+void MonoBehaviour::AddToManager()
+{
+    if (GetInstance() == nullptr || IsStateMachineBehaviour())
+        return;
+    if (GetMethod(kSlotStart) != nullptr || GetMethod(kSlotMain) != nullptr)
+        if (DelayedCallManager* manager = GetDelayedCallManagerIfExists())
+            manager->ScheduleCall(&MonoBehaviourCpp::DelayedStart, GetInstanceID(), nullptr, nullptr,
+                                  MonoBehaviourCpp::kStartCallModes, -10.0f, 0.0f);
+    JoinLists();
+    if (!m_DidAwake)
+    {
+        CallAwake();
+        if (!IsInstanceAlive() || !GetEnabled())
+            return;
+    }
+    GameObject* gameObject = GetGameObjectPtr();
+    if (ScriptingMethodPtr method = GetMethod(kSlotOnEnableInternal))
+        if (gameObject != nullptr && gameObject->IsActive())
+            CallMethodPlain(method);
+    if (ScriptingMethodPtr method = GetMethod(kSlotOnEnable))
+    {
+        if (gameObject != nullptr && gameObject->IsActive())
+            CallMethodPlain(method);
+        if (!IsInstanceAlive() || !GetEnabled())
+            return;
+    }
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
+    if (IsStateMachineBehaviour() || GetInstance() == nullptr)
+        return;
+    if (m_DidAwake && IsInstanceAlive())
+        if (ScriptingMethodPtr method = GetMethod(kSlotOnDisable))
+            m_ScriptRef.InvokeMethod(*this, method);
+    if (m_DidAwake && IsInstanceAlive())
+        if (ScriptingMethodPtr method = GetMethod(kSlotOnDisableInternal))
+            m_ScriptRef.InvokeMethod(*this, method);
+    if (IsInstanceAlive() && (GetMethod(kSlotStart) != nullptr || GetMethod(kSlotMain) != nullptr))
+        if (DelayedCallManager* manager = GetDelayedCallManagerIfExists())
+            manager->CancelCalls(GetInstanceID(), &MonoBehaviourCpp::DelayedStart);
+}
+
+void MonoBehaviour::Deactivate(DeactivateOperation operation)
+{
+    Coroutine::StopAllCoroutines(*this);
+    Super::Deactivate(operation);
+}
+
+void MonoBehaviour::WillDestroyComponent()
+{
+    if (m_IsDestroying)
+    {
+        ErrorStringObject("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
+                          GetInstanceID());
+        return;
+    }
+    m_IsDestroying = true;
+    if (GetInstance() == nullptr || !m_DidAwake)
+        return;
+    if (HostsScriptObject())
+    {
+        if (ScriptingMethodPtr method = GetMethod(kSlotOnDisable))
+            m_ScriptRef.InvokeMethod(*this, method);
+        if (IsInstanceAlive())
+            if (ScriptingMethodPtr method = GetMethod(kSlotOnDisableInternal))
+                m_ScriptRef.InvokeMethod(*this, method);
+    }
+    if (IsInstanceAlive())
+        if (ScriptingMethodPtr method = GetMethod(kSlotOnDestroy))
+            m_ScriptRef.InvokeMethod(*this, method);
+}
+
+void MonoBehaviour::PreDestroyCleanup()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
+    // Records must not outlive their behaviour pointer (a behaviour freed while inactive stopped them already).
+    Coroutine::StopAllCoroutines(*this);
+    m_ScriptRef.ReleaseInstance(*this);
+    Super::PreDestroyCleanup();
+}
+
+void MonoBehaviour::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    if (GetInstance() != nullptr && !IsPlaying())
+        m_ScriptRef.CallMethodByName(*this, "Reset");
+}
+
+void MonoBehaviour::ResetAndAwakeCreated(bool awake)
+{
+    Reset();
+    ResetFromSurroundings();
+    if (awake)
+        AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+}
+
+// --- serialized form ---
+
+// The script-field transfer of the script instance's fields is installed by the script-object
+// transfer; until then a behaviour's data holds only the fields below.
+template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsRemapping())
+    {
+        PPtr<MonoScript> script;
+        script.SetInstanceID(m_ScriptRef.GetScriptInstanceID());
+        transfer.Transfer(script, "m_Script");
+        if (script.GetInstanceID() != m_ScriptRef.GetScriptInstanceID())
+            m_ScriptRef.SetScript(*this, script.GetInstanceID());
+    }
+    else if constexpr (TransferFunction::IsReadingAny())
+    {
+        PPtr<MonoScript> script;
+        transfer.Transfer(script, "m_Script");
+        // Bound when the behaviour wakes on the main thread (reading may run on a loading thread).
+        m_ScriptRef.SetScriptInstanceIDOnly(script.GetInstanceID());
+        core::string name(kMemTempAlloc);
+        transfer.Transfer(name, "m_Name", MonoBehaviourCpp::kNameMetaFlags);
+        m_Name = name;
+    }
+    else
+    {
+        PPtr<MonoScript> script;
+        script.SetInstanceID(m_ScriptRef.GetScriptInstanceID());
+        transfer.Transfer(script, "m_Script");
+        transfer.Transfer(m_Name, "m_Name", MonoBehaviourCpp::kNameMetaFlags);
+    }
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(MonoBehaviour)

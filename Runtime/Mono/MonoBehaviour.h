@@ -1,0 +1,119 @@
+#pragma once
+// MonoBehaviour (class ID 114): the engine component that binds one script class to a game object.
+// The engine calls into the script instance at fixed points: Awake and OnEnable when it comes alive,
+// Start once before its first update, Update, LateUpdate and FixedUpdate through the behaviour
+// managers, OnDisable and OnDestroy on the way out, and the engine's named messages. The same class
+// hosts instances of script classes derived from ScriptableObject (no game object; Awake, OnEnable,
+// OnDisable and OnDestroy only). Every call goes through a script invocation that logs an escaping
+// exception with this behaviour's instance ID and lets the frame go on.
+//
+// Threads: main thread.
+#include "Runtime/BaseClasses/BaseBehaviourManager.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+#include <cstdint>
+
+class Coroutine;
+class MonoScript;
+struct MonoScriptCache;
+
+class MonoBehaviour final : public Behaviour
+{
+    QUARN_DECLARE_OBJECT(MonoBehaviour, Behaviour)
+    // Behaviour's fields, m_Script ("PPtr<MonoScript>"), m_Name ("string", meta 0x80001), then the
+    // script instance's serialized fields (through the script-field transfer, when installed).
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
+
+    // Registers the message dispatcher and the script-component hooks of the object layer.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- Object ---
+    void PreDestroyCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void ResetFromSurroundings() override; // the post-reset hook: the script's Reset outside play
+    bool CreatesOwnScriptObject() const override { return true; }
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    // --- Component ---
+    uint32_t GetSupportedMessages() override; // the message mask of the script's methods
+    void WillDestroyComponent() override;     // the destroy hook: OnDestroy
+    void Deactivate(DeactivateOperation operation) override;
+    // --- Behaviour ---
+    void Update() override { CallUpdateMethod(0); }
+    void LateUpdate() override { CallUpdateMethod(1); }
+    void FixedUpdate() override { CallUpdateMethod(2); }
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The per-frame entry: 0 Update, 1 LateUpdate, 2 FixedUpdate.
+    void CallUpdateMethod(int32_t index);
+    void CallAwake();
+    void CallStartOnce();
+    // Reset, the post-reset hook and, when asked, AwakeFromLoad(4): a script object made by script code.
+    void ResetAndAwakeCreated(bool awake);
+
+    // Calls the method with zero or one argument (converted to the parameter when it can be; else
+    // through the script-side by-name call). *exception gets what it threw; nothing is logged for it.
+    ScriptingObjectPtr CallMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+                                              ScriptingExceptionPtr* exception);
+    // The same, logging an exception; a returned enumerator starts as a coroutine (its record, or null).
+    Coroutine* CallMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+
+    // The script instance: the wrapper this object's script handle holds; null when none.
+    ScriptingObjectPtr GetInstance() const
+    {
+        const ScriptingGCHandle& handle = GetScriptHandle();
+        return handle.GetKind() == ScriptingGCHandleKind::Strong ? handle.GetCachedObject() : ResolveInstance();
+    }
+    // The instance exists and still points at this native object.
+    bool IsInstanceAlive() const;
+    ManagedMonoBehaviourRef& GetManagedRef() { return m_ScriptRef; }
+    const ManagedMonoBehaviourRef& GetManagedRef() const { return m_ScriptRef; }
+    void ReleaseScriptInstance() { m_ScriptRef.ReleaseInstance(*this); }
+    MonoScript* GetScript() const;
+    // Sets m_Script (rebuilding the instance).
+    void SetScript(MonoScript* script);
+    // The class's kind is scriptable object (1 or 2).
+    bool HostsScriptObject() const;
+    bool IsStateMachineBehaviour() const;
+    bool IsDestroying() const { return m_IsDestroying; }
+    bool DidAwake() const { return m_DidAwake; }
+    bool DidStart() const { return m_DidStart; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+
+    // The running coroutines, oldest first.
+    List<Coroutine>& GetActiveCoroutines() { return m_ActiveCoroutines; }
+
+    // Whether the object's runtime type is MonoBehaviour (or derived).
+    static bool IsObjectMonoBehaviour(const Object* object);
+
+private:
+    ~MonoBehaviour() override;
+    ScriptingObjectPtr ResolveInstance() const;
+    ScriptingMethodPtr GetMethod(int32_t slot) const { return m_ScriptRef.GetMethod(slot); }
+    // Plain call: Invoke with the behaviour as log context.
+    void CallMethodPlain(ScriptingMethodPtr method);
+    void JoinLists();
+
+    core::string m_Name{kMemString};
+    List<Coroutine> m_ActiveCoroutines;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    ListNode<MonoBehaviour> m_GUINode;
+    ManagedMonoBehaviourRef m_ScriptRef;
+    ListNode<MonoBehaviour> m_RenderObjectNode;
+    uint32_t m_GUIPassMask = 1;
+    bool m_DidAwake = false;
+    bool m_DidStart = false;
+    bool m_UseGUILayout = true;
+    bool m_IsDestroying = false;
+};

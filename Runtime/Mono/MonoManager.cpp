@@ -1,0 +1,119 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+QUARN_IMPLEMENT_OBJECT(MonoManager, 116, "", TypeFlags::Sealed)
+
+template <> struct TransferValueTraits<MonoScriptSet> : DefaultTransferTraits<MonoScriptSet>
+{
+    static constexpr bool kMayHoldReferences = true;
+    static constexpr size_t kMinimumStoredSize = 4;
+    static const char* GetTypeString() { return CommonTypeName("set"); }
+    template <class TransferFunction> static void Transfer(MonoScriptSet& value, TransferFunction& transfer)
+    {
+        transfer.TransferArrayField(value.scripts, kNoMetaFlags);
+    }
+};
+
+namespace MonoManagerCpp
+{
+constexpr int16_t kMonoManagerVersion = 3;
+ScriptTransferCacheBuilder s_TransferCacheBuilder = nullptr;
+} // namespace MonoManagerCpp
+
+void SetScriptTransferCacheBuilder(ScriptTransferCacheBuilder builder)
+{
+    MonoManagerCpp::s_TransferCacheBuilder = builder;
+}
+
+MonoManager* GetMonoManagerPtr()
+{
+    return DynamicObjectCast<MonoManager>(GetManagerPtrFromContext(kMonoManagerSlot));
+}
+
+MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode) : ScriptingManager(label, mode)
+{
+}
+
+template <class TransferFunction> void MonoManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(MonoManagerCpp::kMonoManagerVersion);
+    transfer.Transfer(m_Scripts, "m_Scripts");
+    if constexpr (TransferFunction::IsRemapping())
+        return;
+    else
+    {
+        transfer.Transfer(m_AssemblyNameList, "m_AssemblyNames");
+        transfer.Transfer(m_AssemblyTypeList, "m_AssemblyTypes");
+    }
+}
+
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(MonoManager)
+
+void MonoManager::SetAssemblyList(const dynamic_array<core::string>& names, const dynamic_array<int32_t>& kinds)
+{
+    m_AssemblyNameList = names;
+    m_AssemblyTypeList = kinds;
+}
+
+void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    // A kind list shorter than the names (data without m_AssemblyTypes) counts the rest as 0.
+    dynamic_array<int32_t> kinds(m_AssemblyTypeList);
+    while (kinds.size() < m_AssemblyNameList.size())
+        kinds.push_back(0);
+    SetAssemblies(m_AssemblyNameList, kinds);
+    // Loads the assemblies, builds the class tables and hooks the log's stack traces.
+    RunStartup();
+    if (MonoManagerCpp::s_TransferCacheBuilder != nullptr)
+        MonoManagerCpp::s_TransferCacheBuilder();
+    GetGlobalCallbacks().didLoadScripts.Invoke();
+}
+
+MonoScript* MonoManager::FindRuntimeScriptByClassName(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    const char* dot = std::strrchr(name, '.');
+    const core::string nameSpace = dot != nullptr ? core::string(name, dot - name) : core::string();
+    const char* className = dot != nullptr ? dot + 1 : name;
+    for (const PPtr<MonoScript>& reference : m_Scripts.scripts)
+    {
+        MonoScript* script = reference;
+        if (script == nullptr || script->GetScriptClassName() != className)
+            continue;
+        if (dot == nullptr || script->GetNameSpace() == nameSpace)
+            return script;
+    }
+    return nullptr;
+}
+
+MonoScript* MonoManager::FindRuntimeScriptByClass(ScriptingClassPtr klass) const
+{
+    for (const PPtr<MonoScript>& reference : m_Scripts.scripts)
+    {
+        MonoScript* script = reference;
+        if (script != nullptr && script->GetScriptClass() == klass)
+            return script;
+    }
+    return nullptr;
+}
+
+void MonoManager::RegisterRuntimeScript(MonoScript& script)
+{
+    dynamic_array<PPtr<MonoScript>>& scripts = m_Scripts.scripts;
+    const int32_t id = script.GetInstanceID();
+    auto at = std::lower_bound(scripts.begin(), scripts.end(), id,
+                               [](const PPtr<MonoScript>& entry, int32_t value) { return entry.GetInstanceID() < value; });
+    if (at != scripts.end() && at->GetInstanceID() == id)
+        return;
+    scripts.insert(at, PPtr<MonoScript>(&script));
+}

@@ -1,0 +1,145 @@
+#include "Runtime/Scripting/BehaviourModuleHooks.h"
+
+#include "Runtime/Scripting/ScriptingInvocation.h"
+
+namespace BehaviourModuleHooksCpp
+{
+IGUIModule* s_GUIModule = nullptr;
+IAudioModule* s_AudioModule = nullptr;
+} // namespace BehaviourModuleHooksCpp
+
+void SetGUIModule(IGUIModule* module)
+{
+    BehaviourModuleHooksCpp::s_GUIModule = module;
+}
+
+IGUIModule* GetGUIModule()
+{
+    return BehaviourModuleHooksCpp::s_GUIModule;
+}
+
+void SetAudioModule(IAudioModule* module)
+{
+    BehaviourModuleHooksCpp::s_AudioModule = module;
+}
+
+IAudioModule* GetAudioModule()
+{
+    return BehaviourModuleHooksCpp::s_AudioModule;
+}
+
+void RegisterImageEffect(ScriptBehaviourHooksHost& behaviour)
+{
+    if (behaviour.GetModuleCallback(BehaviourModuleCallback::OnRenderImage) == nullptr)
+        return;
+    IImageFilterList* filters = behaviour.GetCameraImageFilters();
+    if (filters == nullptr)
+        return;
+    ImageFilter filter;
+    filter.behaviour = &behaviour;
+    filter.callback = &RenderImageEffect;
+    filter.transformsToLDR = behaviour.ImageEffectHasAttribute(ImageEffectAttribute::TransformsToLDR);
+    filter.usesCommandBuffer = behaviour.ImageEffectHasAttribute(ImageEffectAttribute::UsesCommandBuffer);
+    // Opaque wins over after-scale when both are carried.
+    if (behaviour.ImageEffectHasAttribute(ImageEffectAttribute::Opaque))
+        filter.stage = 0;
+    else if (behaviour.ImageEffectHasAttribute(ImageEffectAttribute::AfterScale))
+        filter.stage = 2;
+    else
+        filter.stage = 1;
+    filters->AddImageFilter(filter);
+}
+
+void UnregisterImageEffect(ScriptBehaviourHooksHost& behaviour)
+{
+    if (IImageFilterList* filters = behaviour.GetCameraImageFilters())
+        filters->RemoveImageFilter(&behaviour, &RenderImageEffect);
+}
+
+void RenderImageEffect(ScriptBehaviourHooksHost& behaviour, ScriptingObjectPtr source, ScriptingObjectPtr destination)
+{
+    if (behaviour.IsStateMachineBehaviour() || behaviour.GetScriptInstance() == nullptr)
+        return;
+    behaviour.CallStartOnce();
+    const ScriptingMethodPtr method = behaviour.GetModuleCallback(BehaviourModuleCallback::OnRenderImage);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(behaviour.GetScriptInstance(), method);
+    invocation.AddObject(source);
+    invocation.AddObject(destination);
+    invocation.SetContextInstanceID(behaviour.GetInstanceID());
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+void CallOnRenderObject(ScriptBehaviourHooksHost& behaviour)
+{
+    if (behaviour.GetScriptInstance() == nullptr)
+        return;
+    behaviour.CallStartOnce();
+    const ScriptingMethodPtr method = behaviour.GetModuleCallback(BehaviourModuleCallback::OnRenderObject);
+    if (method == nullptr || !behaviour.IsActiveInHierarchy())
+        return;
+    ScriptingInvocation invocation(behaviour.GetScriptInstance(), method);
+    invocation.SetContextInstanceID(behaviour.GetInstanceID());
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+bool DoGUI(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, int32_t layoutMode, int32_t skinMode,
+           int32_t pass)
+{
+    const ScriptingMethodPtr method = behaviour.GetModuleCallback(BehaviourModuleCallback::OnGUI);
+    if (behaviour.GetScriptInstance() == nullptr || method == nullptr)
+        return false;
+    behaviour.CallStartOnce();
+    IGUIModule* gui = GetGUIModule();
+    if (gui == nullptr)
+        return false;
+    if (state.guiState == nullptr)
+        state.guiState = gui->CreateGUIState();
+    return gui->CallGUI(pass, state.guiState, layoutMode, skinMode, method, behaviour.GetInstanceID());
+}
+
+void* GetAudioFilter(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, bool create)
+{
+    IAudioModule* audio = GetAudioModule();
+    if (audio == nullptr)
+        return nullptr;
+    if (state.audioFilter != nullptr || !create)
+        return state.audioFilter;
+    if (behaviour.GetModuleCallback(BehaviourModuleCallback::OnAudioFilterRead) != nullptr &&
+        behaviour.IsActiveInHierarchy())
+        state.audioFilter = audio->CreateScriptFilter(behaviour);
+    return state.audioFilter;
+}
+
+void AddBehaviourToModules(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state)
+{
+    RegisterImageEffect(behaviour);
+    if (void* filter = GetAudioFilter(behaviour, state, true))
+        GetAudioModule()->SetFilterBypass(filter, false);
+}
+
+void RemoveBehaviourFromModules(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state)
+{
+    UnregisterImageEffect(behaviour);
+    if (void* filter = GetAudioFilter(behaviour, state, true))
+        GetAudioModule()->SetFilterBypass(filter, true);
+}
+
+void DestroyBehaviourModuleState(BehaviourModuleState& state)
+{
+    if (state.audioFilter != nullptr)
+    {
+        if (IAudioModule* audio = GetAudioModule())
+            audio->DestroyFilter(state.audioFilter);
+        state.audioFilter = nullptr;
+    }
+    if (state.guiState != nullptr)
+    {
+        if (IGUIModule* gui = GetGUIModule())
+            gui->DestroyGUIState(state.guiState);
+        state.guiState = nullptr;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Stands in for the platform's standard user defaults (Foundation's application domain plus its
+// registration domain) on this host: a typed key-value store kept in one file of the application's
+// Library folder. Left out: other domains, key-value observation, change notifications, and
+// values of kinds other than integers, booleans, floats, doubles and strings in the saved domain.
+//
+// The application domain loads from its file on first use and is written back by Synchronize when
+// it changed (through WriteFileAtomically: a failed or interrupted save leaves the previous file
+// as it was). A file that cannot be read whole is copied aside to "<file>.unreadable" before the
+// first save replaces it, so a damaged store is never silently thrown away. The registration
+// domain lives in memory only.
+//
+// Threads: any thread; one mutex orders every call, as the platform's object does.
+#include "StandIns/Foundation/UserDefaultsValue.h"
+
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class UserDefaults
+{
+public:
+    // The file is read on first use, not here.
+    explicit UserDefaults(const char* filePath);
+
+    void SetInteger(const char* key, int64_t value);
+    void SetBoolean(const char* key, bool value);
+    void SetFloat(const char* key, float value);
+    void SetDouble(const char* key, double value);
+    void SetString(const char* key, const char* text, size_t length);
+    // The application domain's value, else the registration domain's; false when neither has one.
+    bool GetValue(const char* key, DefaultsValue& out);
+    void RemoveValue(const char* key);
+    // Adds to the registration domain (an entry replaces one of the same key).
+    void RegisterDefaults(const dynamic_array<DefaultsEntry>& defaults);
+    // Every key either domain holds, application domain first, each once.
+    void CopyKeys(dynamic_array<core::string>& out);
+    // Writes the application domain when it changed since it was read or last written. False
+    // (logged) when the write failed; the values stay in memory and the next call tries again.
+    bool Synchronize();
+
+    const char* GetFilePath() const { return m_FilePath.c_str(); }
+
+private:
+    void LoadIfNeeded();                         // m_Mutex held
+    void Store(const char* key, DefaultsValue&& value);
+    static DefaultsEntry* Find(dynamic_array<DefaultsEntry>& entries, const char* key);
+
+    core::string m_FilePath{kMemUtility};
+    Mutex m_Mutex;
+    dynamic_array<DefaultsEntry> m_Application{kMemUtility}; // guarded by m_Mutex; sorted by key
+    dynamic_array<DefaultsEntry> m_Registered{kMemUtility};  // guarded by m_Mutex
+    bool m_Loaded = false;                                   // guarded by m_Mutex
+    bool m_Dirty = false;                                    // guarded by m_Mutex
+    bool m_KeepUnreadableCopy = false;                       // guarded by m_Mutex
+};
+
+// The file of the standard user defaults: "Preferences/quarn-player.defaults" in the Library
+// folder (ApplicationFolders).
+core::string StandardUserDefaultsPath();
+// The process's standard user defaults, made on first use over StandardUserDefaultsPath().
+UserDefaults& StandardUserDefaults();
+// Forgets the standard object without saving (tests: a fresh one reads the file as a new process
+// would, after the Library folder changed).
+void ResetStandardUserDefaults();

@@ -1,0 +1,241 @@
+#include "StandIns/UIKit/TouchScript.h"
+
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace TouchScriptCpp
+{
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Splits a line (comment removed) into at most kMaxTokens whitespace-separated tokens.
+constexpr int kMaxTokens = 12;
+int Tokenize(const char* line, size_t length, const char* begins[], size_t lengths[])
+{
+    const char* hash = static_cast<const char*>(memchr(line, '#', length));
+    if (hash != nullptr)
+        length = static_cast<size_t>(hash - line);
+    int count = 0;
+    size_t i = 0;
+    while (i < length)
+    {
+        while (i < length && IsSpace(line[i]))
+            ++i;
+        if (i >= length)
+            break;
+        const size_t start = i;
+        while (i < length && !IsSpace(line[i]))
+            ++i;
+        if (count == kMaxTokens)
+            return kMaxTokens + 1;
+        begins[count] = line + start;
+        lengths[count] = i - start;
+        ++count;
+    }
+    return count;
+}
+
+template <class T> bool Parse(const char* begin, size_t length, T& value)
+{
+    const std::from_chars_result result = std::from_chars(begin, begin + length, value);
+    return result.ec == std::errc() && result.ptr == begin + length;
+}
+
+bool ParseFinite(const char* begin, size_t length, double& value)
+{
+    return Parse(begin, length, value) && std::isfinite(value);
+}
+
+bool Refuse(const char* sourceName, size_t line, const char* problem)
+{
+    ErrorString(Format("%s:%zu: %s; the touch script is not used", sourceName, line, problem).c_str());
+    return false;
+}
+
+bool ParseLine(const char* line, size_t length, const char* sourceName, size_t lineNumber, double previousTime,
+               TouchScriptEvent& event, bool& empty)
+{
+    const char* tokens[kMaxTokens];
+    size_t lengths[kMaxTokens];
+    const int count = Tokenize(line, length, tokens, lengths);
+    empty = count == 0;
+    if (empty)
+        return true;
+    if (count < 5 || count > 11 || (count - 5) % 2 != 0)
+        return Refuse(sourceName, lineNumber, "expected \"<seconds> <touch> <phase> <x> <y>\" and option pairs");
+    double x, y;
+    uint32_t phase;
+    if (!ParseFinite(tokens[0], lengths[0], event.time) || event.time < 0.0)
+        return Refuse(sourceName, lineNumber, "the time is not a number of seconds from 0 on");
+    if (event.time < previousTime)
+        return Refuse(sourceName, lineNumber, "the time goes backwards");
+    if (!Parse(tokens[1], lengths[1], event.touch) || event.touch == 0)
+        return Refuse(sourceName, lineNumber, "the touch is not a number from 1 to 4294967295");
+    if (!Parse(tokens[2], lengths[2], phase) || phase > 4)
+        return Refuse(sourceName, lineNumber, "the phase is not one of 0 to 4");
+    if (!ParseFinite(tokens[3], lengths[3], x) || !ParseFinite(tokens[4], lengths[4], y) || std::fabs(x) > 1e7 ||
+        std::fabs(y) > 1e7)
+        return Refuse(sourceName, lineNumber, "the position is not two numbers within +-10000000");
+    event.phase = static_cast<TouchPhase>(phase);
+    event.x = static_cast<float>(x);
+    event.y = static_cast<float>(y);
+    for (int i = 5; i < count; i += 2)
+    {
+        const char* name = tokens[i];
+        const size_t nameLength = lengths[i];
+        if (nameLength == 3 && memcmp(name, "tap", 3) == 0)
+        {
+            if (!Parse(tokens[i + 1], lengths[i + 1], event.tapCount) || event.tapCount < 0)
+                return Refuse(sourceName, lineNumber, "tap is not a count from 0 on");
+        }
+        else if (nameLength == 4 && memcmp(name, "type", 4) == 0)
+        {
+            uint32_t type;
+            if (!Parse(tokens[i + 1], lengths[i + 1], type) || type > 2)
+                return Refuse(sourceName, lineNumber, "type is not 0, 1 or 2");
+            event.type = static_cast<TouchType>(type);
+        }
+        else if (nameLength == 5 && memcmp(name, "force", 5) == 0)
+        {
+            double force;
+            if (!ParseFinite(tokens[i + 1], lengths[i + 1], force) || force < 0.0 || force > 1e6)
+                return Refuse(sourceName, lineNumber, "force is not a number from 0 on");
+            event.force = static_cast<float>(force);
+        }
+        else
+            return Refuse(sourceName, lineNumber, "unknown option (tap, type and force are known)");
+    }
+    return true;
+}
+} // namespace TouchScriptCpp
+
+bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dynamic_array<TouchScriptEvent>& out)
+{
+    using namespace TouchScriptCpp;
+    out.clear();
+    size_t offset = 0;
+    size_t lineNumber = 0;
+    double previousTime = 0.0;
+    while (offset < size)
+    {
+        const char* line = text + offset;
+        const char* newline = static_cast<const char*>(memchr(line, '\n', size - offset));
+        const size_t length = newline != nullptr ? static_cast<size_t>(newline - line) : size - offset;
+        offset += length + (newline != nullptr ? 1 : 0);
+        ++lineNumber;
+        TouchScriptEvent event;
+        bool empty = false;
+        if (!ParseLine(line, length, sourceName, lineNumber, previousTime, event, empty))
+        {
+            out.clear();
+            return false;
+        }
+        if (!empty)
+        {
+            previousTime = event.time;
+            out.push_back(event);
+        }
+    }
+    return true;
+}
+
+bool TouchScriptPlayer::LoadText(const char* text, size_t size, const char* sourceName)
+{
+    m_Next = 0;
+    m_Live.clear();
+    return ParseTouchScript(text, size, sourceName, m_Events);
+}
+
+bool TouchScriptPlayer::LoadFile(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr)
+    {
+        ErrorString(Format("Could not open the touch script '%s' (%s)", path, strerror(errno)).c_str());
+        return false;
+    }
+    constexpr long kMaxSize = 64 * 1024 * 1024;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxSize)
+    {
+        fclose(file);
+        ErrorString(Format("The touch script '%s' is not a regular file of at most 64 MB", path).c_str());
+        return false;
+    }
+    core::string text(kMemTempAlloc);
+    text.resize(static_cast<size_t>(info.st_size));
+    const size_t read = text.empty() ? 0 : fread(&text[0], 1, text.size(), file);
+    fclose(file);
+    if (read != text.size())
+    {
+        ErrorString(Format("Could not read the touch script '%s'", path).c_str());
+        return false;
+    }
+    return LoadText(text.c_str(), text.size(), path);
+}
+
+size_t TouchScriptPlayer::DeliverUntil(double seconds, TouchScriptDelivery deliver)
+{
+    size_t delivered = 0;
+    while (m_Next < m_Events.size() && m_Events[m_Next].time <= seconds)
+    {
+        const double time = m_Events[m_Next].time;
+        m_Batch.clear();
+        for (; m_Next < m_Events.size() && m_Events[m_Next].time == time; ++m_Next, ++delivered)
+        {
+            const TouchScriptEvent& event = m_Events[m_Next];
+            PlatformTouch touch;
+            touch.identity = event.touch;
+            touch.phase = event.phase;
+            touch.type = event.type;
+            touch.locationX = touch.previousX = event.x;
+            touch.locationY = touch.previousY = event.y;
+            touch.timestamp = event.time;
+            touch.tapCount = event.tapCount;
+            touch.force = event.force;
+            touch.maximumPossibleForce = event.force > 0.0f ? 1.0f : 0.0f;
+            PlatformTouch* live = nullptr;
+            for (PlatformTouch& candidate : m_Live)
+            {
+                if (candidate.identity == event.touch)
+                    live = &candidate;
+            }
+            if (live != nullptr && event.phase != TouchPhase::Began)
+            {
+                touch.previousX = live->locationX;
+                touch.previousY = live->locationY;
+            }
+            const bool done = event.phase == TouchPhase::Ended || event.phase == TouchPhase::Canceled;
+            if (live != nullptr)
+            {
+                if (done)
+                    m_Live.erase(live);
+                else
+                    *live = touch;
+            }
+            else if (!done)
+                m_Live.push_back(touch);
+            m_Batch.push_back(touch);
+        }
+        // The event's full set: every touch still down, and the ones this event ends.
+        m_All = m_Live;
+        for (const PlatformTouch& touch : m_Batch)
+        {
+            if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)
+                m_All.push_back(touch);
+        }
+        if (deliver != nullptr)
+            deliver(m_Batch.data(), static_cast<uint32_t>(m_Batch.size()), m_All.data(),
+                    static_cast<uint32_t>(m_All.size()));
+    }
+    return delivered;
+}

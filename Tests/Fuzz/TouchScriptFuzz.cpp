@@ -1,0 +1,47 @@
+// Touch scripts as the headless shell reads them (the player's -touchscript option). Whatever the
+// text, parsing never reads out of bounds, an accepted script has times that never decrease and
+// fields in their ranges, and replaying it into the touch table keeps the table's limits: at most
+// 128 frame touches, each with a known phase.
+//
+// Input: the script's text.
+#include "Tests/Fuzz/FuzzSupport.h"
+
+#include "StandIns/UIKit/TouchScript.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TouchScriptPlayer player;
+    if (!player.LoadText(reinterpret_cast<const char*>(data), size, "fuzz.touches"))
+        return 0;
+    dynamic_array<TouchScriptEvent> events(kMemTempAlloc);
+    FUZZ_CHECK(ParseTouchScript(reinterpret_cast<const char*>(data), size, "fuzz.touches", events));
+    double previous = 0.0;
+    for (const TouchScriptEvent& event : events)
+    {
+        FUZZ_CHECK(std::isfinite(event.time) && event.time >= previous);
+        FUZZ_CHECK(event.touch != 0);
+        FUZZ_CHECK(static_cast<int32_t>(event.phase) >= 0 && static_cast<int32_t>(event.phase) <= 4);
+        previous = event.time;
+    }
+    ResetTouchInput();
+    // A frame every 1/30 s until the script ends (bounded: the fuzzer's times may be huge).
+    double now = 0.0;
+    for (int frame = 0; frame < 64 && !player.IsFinished(); ++frame)
+    {
+        player.DeliverUntil(frame == 63 ? 1e300 : now, &RecordTouches);
+        ProcessTouchTable();
+        FUZZ_CHECK(GetTouchCount() <= kMaxTouchCount);
+        for (uint32_t i = 0; i < GetTouchCount(); ++i)
+        {
+            Touch touch;
+            FUZZ_CHECK(GetTouch(i, touch));
+            FUZZ_CHECK(static_cast<int32_t>(touch.phase) >= 0 && static_cast<int32_t>(touch.phase) <= 4);
+            FUZZ_CHECK(touch.deltaTime >= 0.0f);
+        }
+        now += 1.0 / 30.0;
+    }
+    FUZZ_CHECK(player.IsFinished());
+    return 0;
+}

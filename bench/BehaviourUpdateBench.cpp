@@ -1,0 +1,116 @@
+// 10,000 script behaviours with an empty Update on 10,000 active game objects: one walk of the frame
+// behaviour manager (the "ScriptRunBehaviourUpdate" step: each behaviour's Update through its method
+// cache and a script invocation), in microseconds per frame, against calling the same C++ virtual
+// Update directly on the same script objects. Goal: the walk within 3x of the direct calls.
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/BehaviourManagers.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "bench/BehaviourUpdateBenchScripts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace BehaviourUpdateBench
+{
+constexpr size_t kBehaviourCount = 10000;
+
+struct Scene
+{
+    std::vector<EmptyUpdater*> scripts;
+
+    void Create()
+    {
+        RunStartup(StartupStage::ObjectModel, StartupOptions{});
+        GetMessageHandler().ResolveCallbacks();
+        ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll");
+        QuarnEngine::RegisterCoreModuleScripts();
+        RegisterBehaviourBenchScripts();
+        MonoManager* manager = Object::Produce<MonoManager>();
+        manager->Reset();
+        SetManagerInContext(kMonoManagerSlot, manager);
+        dynamic_array<core::string> names;
+        names.push_back(core::string("QuarnEngine.dll"));
+        names.push_back(core::string("QuarnEngine.CoreModule.dll"));
+        names.push_back(core::string("BehaviourBench.dll"));
+        dynamic_array<int32_t> kinds;
+        kinds.push_back(0);
+        kinds.push_back(kScriptingAssemblyEngineModule);
+        kinds.push_back(kScriptingAssemblyUserModule);
+        manager->SetAssemblyList(names, kinds);
+        manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+
+        scripts.reserve(kBehaviourCount);
+        for (size_t i = 0; i < kBehaviourCount; ++i)
+        {
+            GameObject* gameObject = Object::Produce<GameObject>();
+            gameObject->Reset();
+            gameObject->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+            AddComponent(*gameObject, Transform::GetTypeStatic());
+            gameObject->Activate();
+            Component* component = AddComponent(*gameObject, ::MonoBehaviour::GetTypeStatic(), EmptyUpdater::StaticClass());
+            auto* behaviour = static_cast<::MonoBehaviour*>(component);
+            scripts.push_back(static_cast<EmptyUpdater*>(behaviour->GetInstance()));
+        }
+        // The first walk merges the pending lists and runs each Start-less behaviour's first update.
+        GetBehaviourManager()->Update();
+        ScriptingReachSafePoint();
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene* const s_Scene = [] {
+        Scene* scene = new Scene();
+        scene->Create();
+        return scene;
+    }();
+    return *s_Scene;
+}
+
+void BM_BehaviourManagerUpdate(benchmark::State& state)
+{
+    GetScene();
+    BehaviourManager* manager = GetBehaviourManager();
+    for (auto _ : state)
+    {
+        manager->Update();
+        ScriptingReachSafePoint(); // the frame's end
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
+}
+BENCHMARK(BM_BehaviourManagerUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectVirtualUpdate(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+    {
+        for (EmptyUpdater* script : scene.scripts)
+        {
+            benchmark::DoNotOptimize(script);
+            script->Update();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
+}
+BENCHMARK(BM_DirectVirtualUpdate)->Unit(benchmark::kMicrosecond);
+} // namespace BehaviourUpdateBench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
