@@ -2,6 +2,9 @@
 // start threads and change the file system's current directory, and a full clean-up destroys the
 // allocators, so none of it may run in the shared test process.
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -107,9 +110,17 @@ TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
             types.clear_dealloc();
             if (folder != GetFileSystem().GetCurrentDirectory().c_str())
                 std::_Exit(4);
+            // The screen manager is up before graphics and gives the input code its height.
+            if (GetScreenManagerPtr() == nullptr)
+                std::_Exit(7);
+            ReportResizeView(1125, 2436, kScreenOrientationPortrait);
+            if (GetScreenHeightForInput() != 2436.0f)
+                std::_Exit(8);
             PlayerCleanupEngineNoGraphics();
             if (GetJobQueue() != nullptr)
                 std::_Exit(5);
+            if (GetScreenManagerPtr() != nullptr || GetScreenHeightForInput() != 0.0f)
+                std::_Exit(9);
             PlayerStaticCleanup();
             rmdir(folder.c_str());
             std::_Exit(0);

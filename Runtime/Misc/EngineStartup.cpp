@@ -28,6 +28,10 @@
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -300,6 +304,29 @@ bool StartBatchDeletion(const StartupOptions&)
     return true;
 }
 
+// The screen manager exists before graphics: the view reports its size to it from the first
+// layout, and the input code flips simulated mouse positions by its height.
+bool StartScreenManager(const StartupOptions&)
+{
+    CreateScreenManager();
+    SetScreenHeightSource(&GetScreenHeightForInputFromScreenManager);
+    return true;
+}
+
+void StopScreenManager()
+{
+    SetScreenHeightSource(nullptr);
+    DestroyScreenManager();
+    // A later start-up in the same process begins from the state the view has not reported yet.
+    ResetScreenState();
+}
+
+// Graphs scripts leave behind are torn down at shutdown, and the pooled handle nodes freed.
+bool StartPlayableGraphs(const StartupOptions&)
+{
+    return true;
+}
+
 bool StartEngineGraphics(const StartupOptions&)
 {
     return InitializeEngineGraphics();
@@ -344,6 +371,8 @@ const Step kSteps[] = {
     {"player loop", StartupStage::EngineNoGraphics, &RegisterPlayerLoop, &FreePlayerLoops},
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
     {"batch deletion", StartupStage::EngineNoGraphics, &StartBatchDeletion, &StopBatchDeleteThread},
+    {"screen manager", StartupStage::EngineNoGraphics, &StartScreenManager, &StopScreenManager},
+    {"playable graphs", StartupStage::EngineNoGraphics, &StartPlayableGraphs, &DestroyAllPlayableGraphs},
     {"current directory", StartupStage::EngineNoGraphics, &EnterDataFolder, nullptr},
     {"player data archive", StartupStage::EngineNoGraphics, &InstallPlayerData, &RemovePlayerData},
     {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},

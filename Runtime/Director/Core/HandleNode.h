@@ -1,0 +1,46 @@
+#pragma once
+// The records that handles of graphs and playables point at. A handle {node, version} stays
+// usable while the node's version equals the handle's version with bit 0 cleared; the owner
+// invalidates every handle issued so far by advancing the version by 2. Nodes are pooled and
+// never freed while the pool lives, so a stale handle always points at readable memory and only
+// its version tells it is dead.
+//
+// Threads: main thread.
+#include <cstdint>
+
+struct HandleNode
+{
+    uint32_t m_Version = 0; // always even
+    void* m_Target = nullptr;
+};
+
+// A node for a new target: a recycled one keeps its advanced version.
+HandleNode* AcquireHandleNode(void* target);
+// Advances the version (issued handles die) and returns the node to the pool.
+void ReleaseHandleNode(HandleNode* node);
+// Frees the pooled nodes; only when no handle can be used any more (shutdown, tests).
+void FreeHandleNodePool();
+uint32_t GetPooledHandleNodeCount();
+
+template <class Tag> struct DirectorHandle
+{
+    HandleNode* m_Node = nullptr;
+    uint32_t m_Version = 0;
+
+    bool IsValid() const { return m_Node != nullptr && m_Node->m_Version == (m_Version & ~1u); }
+    bool IsNull() const { return m_Node == nullptr && m_Version == 0; }
+    // The object named, or null for a dead or null handle.
+    void* GetTarget() const { return IsValid() ? m_Node->m_Target : nullptr; }
+
+    friend bool operator==(const DirectorHandle& a, const DirectorHandle& b)
+    {
+        return a.m_Node == b.m_Node && a.m_Version == b.m_Version;
+    }
+};
+
+struct PlayableHandleTag;
+struct PlayableGraphHandleTag;
+struct PlayableOutputHandleTag;
+using PlayableHandle = DirectorHandle<PlayableHandleTag>;
+using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
+using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;

@@ -1,0 +1,265 @@
+#include "Runtime/Director/Core/Playable.h"
+
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cmath>
+#include <limits>
+
+Playable::Playable(PlayableGraph& graph, int32_t kind)
+    : m_Graph(graph), m_Kind(kind), m_Inputs(kMemDirector), m_Outputs(kMemDirector),
+      m_Duration(std::numeric_limits<double>::max())
+{
+    m_Outputs.push_back(nullptr);
+}
+
+Playable::~Playable()
+{
+    // A playable deleted without its clean-up still must not leave live handles behind.
+    if (m_HandleNode != nullptr)
+        ReleaseHandleNode(m_HandleNode);
+}
+
+PlayableHandle Playable::GetHandle()
+{
+    if (m_HandleNode == nullptr)
+        m_HandleNode = AcquireHandleNode(this);
+    m_HandleNode->m_Target = this;
+    return PlayableHandle{m_HandleNode, m_HandleNode->m_Version};
+}
+
+void Playable::MarkConnectionsChanged()
+{
+    SetFlag(kPlayableConnectionsChanged, true);
+    m_Graph.MarkChanged();
+}
+
+void Playable::SetInputCount(int32_t count)
+{
+    if (count < 0)
+        return;
+    // Dropped inputs are disconnected first, so no source keeps naming this playable as the
+    // destination of its output.
+    for (int32_t i = count; i < GetInputCount(); ++i)
+    {
+        if (m_Inputs[static_cast<size_t>(i)].m_Source != nullptr)
+            DisconnectInput(i);
+    }
+    m_Inputs.resize_initialized(static_cast<size_t>(count), PlayableInput{nullptr, 0.0f, 0});
+}
+
+void Playable::SetInputWeight(int32_t index, float weight)
+{
+    if (weight >= 0.0f && index >= 0 && index < GetInputCount())
+        m_Inputs[static_cast<size_t>(index)].m_Weight = weight;
+}
+
+void Playable::SetTime(double time)
+{
+    if (!HasFlag(kPlayableTimeWasSet))
+        m_PreviousTime = m_Time;
+    m_Time = time;
+    SetFlag(kPlayableTimeWasSet, true);
+    if (!HasFlag(kPlayablePropagateSetTime))
+        return;
+    for (const PlayableInput& input : m_Inputs)
+    {
+        if (input.m_Source != nullptr)
+            input.m_Source->SetTime(time);
+    }
+}
+
+void Playable::DestroyCleanup()
+{
+    if (m_HandleNode != nullptr)
+    {
+        m_HandleNode->m_Version += 2;
+        m_HandleNode->m_Target = nullptr;
+    }
+}
+
+void Playable::AdvanceTime(double deltaTime)
+{
+    SetFlag(kPlayableWrapped | kPlayableHeldAtEnd, false);
+    if (!HasFlag(kPlayableTimeWasSet))
+    {
+        m_PreviousTime = m_Time;
+        const double t = m_Time + deltaTime;
+        switch (m_TimeWrapMode)
+        {
+            case kDirectorWrapNone:
+                m_Time = t < m_Duration ? t : m_Duration;
+                if (std::fabs(m_Time - m_Duration) <= 1e-30)
+                    SetFlag(kPlayableDone, true);
+                break;
+            case kDirectorWrapLoop:
+                if (t < m_Duration)
+                    m_Time = t;
+                else
+                {
+                    SetFlag(kPlayableWrapped, true);
+                    m_Time = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(t, m_Duration);
+                }
+                break;
+            case kDirectorWrapHold:
+                m_Time = t > m_Duration ? m_Duration : t;
+                if (m_Time == m_Duration)
+                    SetFlag(kPlayableHeldAtEnd, true);
+                break;
+            default:
+                m_Time = t;
+                break;
+        }
+    }
+    SetFlag(kPlayableTimeAdvanced, !HasFlag(kPlayableTimeWasSet));
+    SetFlag(kPlayableTimeWasSet, false);
+}
+
+bool Playable::ConnectOutput(Playable* destination, int32_t port)
+{
+    if (port == -1)
+        port = 0;
+    if (port < 0 || port >= GetOutputCount())
+    {
+        ErrorString("attempting to explicitly set an output connection to a non-existing port");
+        return false;
+    }
+    Playable*& slot = m_Outputs[static_cast<size_t>(port)];
+    if (slot != nullptr)
+    {
+        ErrorString(Format("Cannot connect output %d, it is already connected, the tree topology will be invalid. "
+                           "Disconnect it first",
+                           port)
+                        .c_str());
+        return false;
+    }
+    slot = destination;
+    MarkConnectionsChanged();
+    return true;
+}
+
+bool Playable::ConnectInput(Playable* source, int32_t index, int32_t sourcePort)
+{
+    const int32_t port = sourcePort == -1 ? 0 : sourcePort;
+    if (index == -1)
+        m_Inputs.push_back(PlayableInput{source, 1.0f, port});
+    else if (index >= 0 && index < GetInputCount())
+    {
+        PlayableInput& input = m_Inputs[static_cast<size_t>(index)];
+        input.m_Source = source;
+        input.m_SourcePort = port;
+    }
+    else
+        return false;
+    MarkConnectionsChanged();
+    return true;
+}
+
+bool Playable::Connect(Playable* source, int32_t sourcePort, Playable* destination, int32_t destinationPort)
+{
+    if (destination == nullptr)
+        return true;
+    if (source != nullptr)
+    {
+        if (!source->ConnectOutput(destination, sourcePort))
+            return false;
+        if (sourcePort == -1)
+            sourcePort = 0;
+    }
+    if (destination->ConnectInput(source, destinationPort, sourcePort))
+        return true;
+    if (source != nullptr)
+        source->m_Outputs[static_cast<size_t>(sourcePort)] = nullptr;
+    return false;
+}
+
+void Playable::DisconnectInput(int32_t index)
+{
+    if (index < 0 || index >= GetInputCount())
+    {
+        ErrorString(Format("Attempt to disconnect invalid input (%d)", index).c_str());
+        return;
+    }
+    PlayableInput& input = m_Inputs[static_cast<size_t>(index)];
+    Playable* source = input.m_Source;
+    const int32_t port = input.m_SourcePort;
+    input = PlayableInput{nullptr, 1.0f, -1};
+    MarkConnectionsChanged();
+    if (source != nullptr && port != -1)
+        source->DisconnectOutput(port);
+}
+
+void Playable::DisconnectOutput(int32_t port)
+{
+    if (port < 0 || port >= GetOutputCount())
+    {
+        ErrorString(Format("Attempt to disconnect invalid output (%d)", port).c_str());
+        return;
+    }
+    m_Outputs[static_cast<size_t>(port)] = nullptr;
+    MarkConnectionsChanged();
+}
+
+void Playable::DisconnectAllInputs()
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+    {
+        if (m_Inputs[static_cast<size_t>(i)].m_Source != nullptr)
+            DisconnectInput(i);
+    }
+}
+
+void Playable::DisconnectAllOutputs()
+{
+    for (int32_t port = 0; port < GetOutputCount(); ++port)
+    {
+        Playable* destination = m_Outputs[static_cast<size_t>(port)];
+        if (destination == nullptr)
+            continue;
+        const int32_t index = destination->IndexOfInput(this);
+        if (index >= 0)
+            destination->DisconnectInput(index);
+        else
+            m_Outputs[static_cast<size_t>(port)] = nullptr; // one-sided link: forget it all the same
+    }
+}
+
+float Playable::GetInputWeightFromIndex(int32_t index) const
+{
+    if (index < 0 || index >= GetInputCount())
+        return -1.0f;
+    return m_Inputs[static_cast<size_t>(index)].m_Weight;
+}
+
+void Playable::SetInputWeightOfSource(const Playable* source, float weight)
+{
+    const int32_t index = IndexOfInput(source);
+    if (index >= 0)
+        SetInputWeight(index, weight);
+}
+
+PlayableHandle Playable::GetInputHandle(int32_t index) const
+{
+    if (index < 0 || index >= GetInputCount())
+        return PlayableHandle();
+    Playable* source = m_Inputs[static_cast<size_t>(index)].m_Source;
+    return source != nullptr ? source->GetHandle() : PlayableHandle();
+}
+
+int32_t Playable::IndexOfInput(const Playable* source) const
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+    {
+        if (m_Inputs[static_cast<size_t>(i)].m_Source == source)
+            return i;
+    }
+    return -1;
+}
+
+Playable* Playable::GetOutput(int32_t port) const
+{
+    if (port == -1)
+        port = 0;
+    return port >= 0 && port < GetOutputCount() ? m_Outputs[static_cast<size_t>(port)] : nullptr;
+}

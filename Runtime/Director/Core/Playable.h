@@ -1,0 +1,141 @@
+#pragma once
+// One node of a playable graph: a local clock (time, previous time, speed, duration, wrap mode),
+// a play state, weighted input connections and one output port. Created, connected and destroyed
+// only through its PlayableGraph; outside code names it by PlayableHandle. Native subclasses
+// override the virtual operations.
+//
+// Threads: main thread (a thread-safe graph's clocks may advance on one worker at a time).
+#include "Runtime/Director/Core/HandleNode.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Playable;
+class PlayableGraph;
+
+// Output kinds a playable may feed.
+constexpr int32_t kPlayableKindAnimation = 0;
+constexpr int32_t kPlayableKindAudio = 1;
+constexpr int32_t kPlayableKindTexture = 2;
+constexpr int32_t kPlayableKindAny = 3; // script playables
+
+// Time wrap modes.
+constexpr int32_t kDirectorWrapHold = 0;
+constexpr int32_t kDirectorWrapLoop = 1;
+constexpr int32_t kDirectorWrapNone = 2;
+
+// Reported play states.
+constexpr int32_t kPlaybackPaused = 0;
+constexpr int32_t kPlaybackPlaying = 1;
+constexpr int32_t kPlaybackDelayed = 2;
+
+// State bits.
+constexpr uint32_t kPlayableThreadSafe = 0x001;
+constexpr uint32_t kPlayableDestroyed = 0x002;
+constexpr uint32_t kPlayableTimeWasSet = 0x004;
+constexpr uint32_t kPlayablePropagateSetTime = 0x008;
+constexpr uint32_t kPlayableGraphStartDelivered = 0x010;
+constexpr uint32_t kPlayableGraphStopDelivered = 0x020;
+constexpr uint32_t kPlayableDone = 0x040;
+constexpr uint32_t kPlayableTimeAdvanced = 0x080;
+constexpr uint32_t kPlayableConnectionsChanged = 0x100;
+constexpr uint32_t kPlayableWrapped = 0x200;
+constexpr uint32_t kPlayableHeldAtEnd = 0x400;
+constexpr uint32_t kPlayableTraverseMatchingInput = 0x800;
+
+// Restriction bits that native subclasses set.
+constexpr uint32_t kPlayableCannotChangeInputs = 1;
+constexpr uint32_t kPlayableCannotSetWeights = 2;
+
+struct PlayableInput
+{
+    Playable* m_Source = nullptr;
+    float m_Weight = 0.0f;
+    int32_t m_SourcePort = 0;
+};
+
+class Playable
+{
+public:
+    Playable(PlayableGraph& graph, int32_t kind);
+    virtual ~Playable();
+    Playable(const Playable&) = delete;
+    Playable& operator=(const Playable&) = delete;
+
+    virtual void SetInputCount(int32_t count);
+    virtual void SetInputWeight(int32_t index, float weight);
+    virtual void SetTime(double time);
+    // Before destruction: the handle dies, the script side is let go.
+    virtual void DestroyCleanup();
+    virtual void AdvanceTime(double deltaTime);
+    virtual bool ConnectInput(Playable* source, int32_t index, int32_t sourcePort);
+    virtual void DisconnectOutput(int32_t port);
+
+    // Both halves of a connection; a failed input side frees the output side again.
+    static bool Connect(Playable* source, int32_t sourcePort, Playable* destination, int32_t destinationPort);
+    bool ConnectOutput(Playable* destination, int32_t port);
+    void DisconnectInput(int32_t index);
+    void DisconnectAllInputs();
+    void DisconnectAllOutputs();
+
+    PlayableHandle GetHandle();
+    PlayableGraph& GetGraph() const { return m_Graph; }
+    int32_t GetKind() const { return m_Kind; }
+
+    void Play() { m_PlayState = kPlaybackPlaying; m_Delay = 0.0; }
+    void Pause() { m_PlayState = kPlaybackPaused; m_Delay = 0.0; }
+    int32_t GetPlayState() const { return m_Delay > 0.0 ? kPlaybackDelayed : m_PlayState; }
+    void SetSpeed(double speed) { m_Speed = speed; }
+    double GetSpeed() const { return m_Speed; }
+    double GetTime() const { return m_Time; }
+    double GetPreviousTime() const { return m_PreviousTime; }
+    bool IsDone() const { return HasFlag(kPlayableDone); }
+    void SetDuration(double duration) { m_Duration = duration; }
+    double GetDuration() const { return m_Duration; }
+    void SetPropagateSetTime(bool propagate) { SetFlag(kPlayablePropagateSetTime, propagate); }
+    void SetTraversalMode(int32_t mode) { SetFlag(kPlayableTraverseMatchingInput, (mode & 1) != 0); }
+    int32_t GetTimeWrapMode() const { return m_TimeWrapMode; }
+    void SetTimeWrapMode(int32_t mode) { m_TimeWrapMode = mode; }
+
+    int32_t GetInputCount() const { return static_cast<int32_t>(m_Inputs.size()); }
+    // -1 for an index out of range.
+    float GetInputWeightFromIndex(int32_t index) const;
+    float GetInputWeight(int32_t index) const { return GetInputWeightFromIndex(index); }
+    // The first input fed by source; nothing when it feeds none.
+    void SetInputWeightOfSource(const Playable* source, float weight);
+    // The null handle for a bad index or an empty input.
+    PlayableHandle GetInputHandle(int32_t index) const;
+    const PlayableInput& GetInput(int32_t index) const { return m_Inputs[static_cast<size_t>(index)]; }
+    int32_t IndexOfInput(const Playable* source) const;
+    int32_t GetOutputCount() const { return static_cast<int32_t>(m_Outputs.size()); }
+    Playable* GetOutput(int32_t port) const;
+
+    uint32_t GetFlags() const { return m_Flags; }
+    bool HasFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
+    void SetFlag(uint32_t flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }
+    bool IsDestroyed() const { return HasFlag(kPlayableDestroyed); }
+    uint32_t GetRestrictions() const { return m_Restrictions; }
+    bool CanChangeInputs() const { return (m_Restrictions & kPlayableCannotChangeInputs) == 0; }
+    bool CanSetWeights() const { return (m_Restrictions & kPlayableCannotSetWeights) == 0; }
+
+protected:
+    void SetRestrictions(uint32_t restrictions) { m_Restrictions = restrictions; }
+    void MarkConnectionsChanged();
+
+private:
+    PlayableGraph& m_Graph;
+    int32_t m_Kind;
+    HandleNode* m_HandleNode = nullptr;
+    dynamic_array<PlayableInput> m_Inputs;
+    dynamic_array<Playable*> m_Outputs; // one port, never more
+    uint32_t m_Flags = kPlayableThreadSafe | kPlayableConnectionsChanged;
+    uint32_t m_Restrictions = 0;
+    int32_t m_TimeWrapMode = kDirectorWrapNone;
+    uint64_t m_LastFrameIndex = ~0ull;
+    double m_Delay = 0.0;
+    double m_Time = 0.0;
+    double m_PreviousTime = 0.0;
+    double m_Duration;
+    double m_Speed = 1.0;
+    int32_t m_PlayState = kPlaybackPlaying;
+};

@@ -1,0 +1,125 @@
+#pragma once
+// A set of playables that is evaluated together, and the graph handles outside code holds. The
+// graph owns its playables: it creates them, destroys them in two steps (marked and disconnected
+// at once, deleted at the next flush, so a playable being visited is never freed under the
+// visitor) and deletes the rest when it is destroyed itself.
+//
+// Threads: main thread.
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Director/Core/HandleNode.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Playable;
+class PlayableOutput;
+class ScriptPlayableOutput;
+
+// Clocks a graph may follow.
+constexpr int32_t kDirectorUpdateDSPClock = 0;
+constexpr int32_t kDirectorUpdateGameTime = 1;
+constexpr int32_t kDirectorUpdateUnscaledGameTime = 2;
+constexpr int32_t kDirectorUpdateManual = 3;
+
+constexpr int32_t kDirectorPhaseUpdate = 2;
+
+// Graph state bits.
+constexpr uint8_t kGraphPlaying = 0x01;
+constexpr uint8_t kGraphThreadSafe = 0x04;
+constexpr uint8_t kGraphStageCallbacksStale = 0x08;
+constexpr uint8_t kGraphChanged = 0x10;
+constexpr uint8_t kGraphCheckCycles = 0x20;
+constexpr uint8_t kGraphHasCycle = 0x40;
+constexpr uint8_t kGraphNotificationsWaiting = 0x80;
+
+class PlayableGraph
+{
+public:
+    explicit PlayableGraph(const char* name);
+    ~PlayableGraph();
+    PlayableGraph(const PlayableGraph&) = delete;
+    PlayableGraph& operator=(const PlayableGraph&) = delete;
+
+    PlayableGraphHandle GetHandle();
+    const core::string& GetName() const { return m_Name; }
+
+    // A playable of the kind, linked at the end of the graph's playables.
+    Playable* CreatePlayable(int32_t kind);
+    uint32_t GetPlayableCount() const { return m_PlayableCount; }
+    // Disconnects the playable and marks it for the next flush; a dead handle does nothing.
+    void DestroyPlayable(PlayableHandle handle);
+    // The playable and, depth first, every input feeding it.
+    void DestroySubgraph(PlayableHandle handle);
+    // Outputs drop sources that died, then the marked playables are deleted.
+    void FlushDestroyedPlayables();
+    // Source (or none) at its output port into the destination's input; false, changing nothing,
+    // when either side refuses.
+    bool Connect(Playable* source, int32_t sourcePort, Playable* destination, int32_t destinationPort);
+
+    // Outputs carry no name; the one given is for the caller's messages only.
+    ScriptPlayableOutput* CreateScriptOutput(const char* name);
+    uint32_t GetOutputCount() const { return static_cast<uint32_t>(m_Outputs.size()); }
+    PlayableOutput* GetOutput(uint32_t index) const { return m_Outputs[index]; }
+    uint32_t GetPendingDestructionCount() const { return static_cast<uint32_t>(m_PendingDestructions.size()); }
+
+    // Every connection change, creation, destruction and source change.
+    void MarkChanged() { m_Flags |= kGraphStageCallbacksStale | kGraphChanged | kGraphCheckCycles; }
+    uint8_t GetFlags() const { return m_Flags; }
+    void ClearFlags(uint8_t flags) { m_Flags = static_cast<uint8_t>(m_Flags & ~flags); }
+
+    void Play();
+    void Stop();
+    bool IsPlaying() const { return (m_Flags & kGraphPlaying) != 0; }
+    bool IsThreadSafe() const { return (m_Flags & kGraphThreadSafe) != 0; }
+    void ClearThreadSafe() { ClearFlags(kGraphThreadSafe); }
+    // Manual mode stops the graph: nothing but explicit evaluation drives it.
+    void SetTimeUpdateMode(int32_t mode);
+    int32_t GetTimeUpdateMode() const { return m_TimeUpdateMode; }
+    // Only while stopped; a playing graph keeps its player-loop step.
+    void SetUpdatePhase(int32_t phase);
+    int32_t GetUpdatePhase() const { return m_UpdatePhase; }
+
+    // Destroys every playable and deletes them; the graph's handle dies (its node is pooled).
+    void Teardown();
+
+private:
+    core::string m_Name;
+    HandleNode* m_HandleNode = nullptr;
+    int32_t m_TimeUpdateMode = kDirectorUpdateDSPClock;
+    uint64_t m_FrameIndex = 0xdeadbeef;
+    int32_t m_UpdatePhase = kDirectorPhaseUpdate;
+    uint32_t m_PlayableCount = 0;
+    double m_LastDelta = 0.0;
+    dynamic_array<Playable*> m_Playables; // creation order
+    dynamic_array<PlayableHandle> m_PendingDestructions;
+    dynamic_array<PlayableOutput*> m_Outputs; // creation order
+    uint8_t m_Flags = kGraphThreadSafe | kGraphChanged;
+};
+
+// The graphs outside code creates and names by handle.
+PlayableGraphHandle CreatePlayableGraph(const char* name);
+// Kills every handle of the graph and tears it down (a dead handle does nothing).
+void DestroyPlayableGraph(PlayableGraphHandle handle);
+// Null for a dead or null handle.
+PlayableGraph* ResolvePlayableGraph(PlayableGraphHandle handle);
+// Null for a dead or null handle, and for a playable waiting for destruction.
+Playable* ResolvePlayable(PlayableHandle handle);
+PlayableOutput* ResolvePlayableOutput(PlayableOutputHandle handle);
+uint32_t GetPlayableGraphCount();
+
+// What the script API checks before it touches a node: a live handle passes; the null handle and
+// a dead one fail differently (the script side raises a different exception for each).
+enum class DirectorHandleCheck
+{
+    kPasses,
+    kNull,
+    kInvalid,
+};
+DirectorHandleCheck CheckPlayableGraphHandle(PlayableGraphHandle handle);
+DirectorHandleCheck CheckPlayableOutputHandle(PlayableOutputHandle handle);
+// With nullAllowed the null handle passes (an absent source or input).
+DirectorHandleCheck CheckPlayableHandle(PlayableHandle handle, bool nullAllowed);
+// Whether a live playable handle names a playable of the graph.
+bool IsPlayableInGraph(const PlayableGraph& graph, PlayableHandle handle);
+// Shutdown: every graph still alive, then the pooled handle nodes.
+void DestroyAllPlayableGraphs();
