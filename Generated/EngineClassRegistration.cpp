@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -31,7 +32,7 @@
 void RegisterEngineClasses()
 {
     RegisterBuiltinTypes();
-    // Camera (Core): not in this build yet
+    Camera::RegisterClass("Core");
     Behaviour::RegisterClass("Core");
     Component::RegisterClass("Core");
     EditorExtension::RegisterClass("Core");
@@ -135,7 +136,7 @@ void RegisterEngineClasses()
 namespace EngineClassRegistrationCpp
 {
 const EngineClassListEntry kEntries[] = {
-    {"Camera", 20, "", "Behaviour", false, "Core", false},
+    {"Camera", 20, "", "Behaviour", false, "Core", true},
     {"Behaviour", 8, "", "Component", true, "Core", true},
     {"Component", 2, "Quarn", "EditorExtension", false, "Core", true},
     {"EditorExtension", 18, "", "Object", true, "Core", true},

@@ -2,6 +2,7 @@
 // start threads and change the file system's current directory, and a full clean-up destroys the
 // allocators, so none of it may run in the shared test process.
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
@@ -110,17 +111,22 @@ TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
             types.clear_dealloc();
             if (folder != GetFileSystem().GetCurrentDirectory().c_str())
                 std::_Exit(4);
-            // The screen manager is up before graphics and gives the input code its height.
+            // The screen manager is up before graphics and gives the input code its height and
+            // cameras their screen.
             if (GetScreenManagerPtr() == nullptr)
                 std::_Exit(7);
             ReportResizeView(1125, 2436, kScreenOrientationPortrait);
             if (GetScreenHeightForInput() != 2436.0f)
                 std::_Exit(8);
+            if (GetCameraScreenSize().x != 1125.0f || GetCameraScreenSize().y != 2436.0f)
+                std::_Exit(10);
             PlayerCleanupEngineNoGraphics();
             if (GetJobQueue() != nullptr)
                 std::_Exit(5);
             if (GetScreenManagerPtr() != nullptr || GetScreenHeightForInput() != 0.0f)
                 std::_Exit(9);
+            if (GetCameraScreenSize().x != 0.0f)
+                std::_Exit(11);
             PlayerStaticCleanup();
             rmdir(folder.c_str());
             std::_Exit(0);
@@ -168,10 +174,9 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
     // at the first activation, frames run, and the player shuts down at termination.
     size_t position = 0;
     for (const char* line : {"Built from '", "-> registered mono modules ", "-> applicationDidFinishLaunching()\n",
-                             "Engine started without graphics", "Rendering API: ",
-                             "-> applicationDidBecomeActive()\n", "Frames run: 3 (stepped)\n",
-                             "-> applicationWillResignActive()\n", "-> applicationDidEnterBackground()\n",
-                             "-> applicationWillTerminate()\n"})
+                             "Engine started without graphics", "Rendering API: ", "-> applicationDidBecomeActive()\n",
+                             "Frames run: 3 (stepped)\n", "-> applicationWillResignActive()\n",
+                             "-> applicationDidEnterBackground()\n", "-> applicationWillTerminate()\n"})
     {
         SCOPED_TRACE(line);
         position = result.output.find(line, position);
@@ -468,9 +473,8 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         std::_Exit(3);
     PersistentManager& manager = *GetPersistentManagerPtr();
     const std::string path = data + "/globalgamemanagers";
-    const auto load = [&](int64_t pathID) {
-        return InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID(path.c_str(), pathID));
-    };
+    const auto load = [&](int64_t pathID)
+    { return InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID(path.c_str(), pathID)); };
     const PlayerSettings* player = DynamicObjectCast<PlayerSettings>(load(1));
     const BuildSettings* build = DynamicObjectCast<BuildSettings>(load(11));
     if (player == nullptr || build == nullptr)
@@ -483,8 +487,12 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
     {
         int64_t pathID;
         const char* className;
-    } managers[] = {{2, "InputManager"},  {7, "GraphicsSettings"}, {8, "TimeManager"},
-                    {12, "QualitySettings"}, {13, "ResourceManager"}, {17, "RuntimeInitializeOnLoadManager"}};
+    } managers[] = {{2, "InputManager"},
+                    {7, "GraphicsSettings"},
+                    {8, "TimeManager"},
+                    {12, "QualitySettings"},
+                    {13, "ResourceManager"},
+                    {17, "RuntimeInitializeOnLoadManager"}};
     for (const auto& m : managers)
     {
         const Object* object = load(m.pathID);
@@ -514,7 +522,8 @@ bool TruncateFile(const std::string& path, long keep)
             fclose(file);
         if (!read)
             return false;
-        const long metadataSize = (long(header[0]) << 24) | (long(header[1]) << 16) | (long(header[2]) << 8) | header[3];
+        const long metadataSize =
+            (long(header[0]) << 24) | (long(header[1]) << 16) | (long(header[2]) << 8) | header[3];
         keep += 20 + metadataSize; // the header of this format version is 20 bytes
     }
     return truncate(path.c_str(), keep) == 0;
@@ -522,9 +531,11 @@ bool TruncateFile(const std::string& path, long keep)
 
 TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
 {
-    const char* const kFailedToLoad = "Failed to load %s (internal index #%s).\r\nMost likely data file is corrupted, or "
-                                      "built with mismatching\r\neditor and platform support versions.";
-    const auto failedToLoad = [&](const char* className, const char* index) {
+    const char* const kFailedToLoad =
+        "Failed to load %s (internal index #%s).\r\nMost likely data file is corrupted, or "
+        "built with mismatching\r\neditor and platform support versions.";
+    const auto failedToLoad = [&](const char* className, const char* index)
+    {
         std::string text = "PlayerInitEngineNoGraphics settings: " + std::string(kFailedToLoad);
         text.replace(text.find("%s"), 2, className);
         text.replace(text.find("%s"), 2, index);

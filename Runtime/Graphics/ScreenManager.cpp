@@ -126,3 +126,11 @@ float GetScreenHeightForInputFromScreenManager()
     const ScreenManager* manager = ScreenManagerCpp::s_ScreenManager;
     return manager != nullptr ? static_cast<float>(manager->GetHeight()) : 0.0f;
 }
+
+Vector2f GetScreenSizeForCamerasFromScreenManager()
+{
+    const ScreenManager* manager = ScreenManagerCpp::s_ScreenManager;
+    if (manager == nullptr)
+        return Vector2f(0.0f, 0.0f);
+    return Vector2f(static_cast<float>(manager->GetWidth()), static_cast<float>(manager->GetHeight()));
+}

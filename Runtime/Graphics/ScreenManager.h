@@ -8,6 +8,7 @@
 //
 // Threads: main thread.
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -149,3 +150,5 @@ ScreenManager& GetScreenManager();
 ScreenManager* GetScreenManagerPtr();
 // The screen height in pixels as the input code asks for it (0 without a screen manager).
 float GetScreenHeightForInputFromScreenManager();
+// The screen size in pixels a camera without a target fills (0 x 0 without a screen manager).
+Vector2f GetScreenSizeForCamerasFromScreenManager();

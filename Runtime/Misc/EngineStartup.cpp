@@ -11,6 +11,7 @@
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GameCode/GameManagerLoading.h"
@@ -305,16 +306,19 @@ bool StartBatchDeletion(const StartupOptions&)
 }
 
 // The screen manager exists before graphics: the view reports its size to it from the first
-// layout, and the input code flips simulated mouse positions by its height.
+// layout, the input code flips simulated mouse positions by its height, and cameras without a
+// target fill it.
 bool StartScreenManager(const StartupOptions&)
 {
     CreateScreenManager();
     SetScreenHeightSource(&GetScreenHeightForInputFromScreenManager);
+    SetCameraScreenSizeSource(&GetScreenSizeForCamerasFromScreenManager);
     return true;
 }
 
 void StopScreenManager()
 {
+    SetCameraScreenSizeSource(nullptr);
     SetScreenHeightSource(nullptr);
     DestroyScreenManager();
     // A later start-up in the same process begins from the state the view has not reported yet.
@@ -347,8 +351,8 @@ void StopEngineGraphics()
 // sequence also names have no counterpart in this engine yet. Then the player's: the data folder as
 // current directory and its archive, the persistent manager (after the asynchronous reads and the
 // archive it reads through, so it closes its files before either goes), the built-in resource
-// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The graphics stage comes last: the engine's
-// (InitializeEngineGraphics), then the other global managers with the preload data of
+// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The graphics stage comes
+// last: the engine's (InitializeEngineGraphics), then the other global managers with the preload data of
 // "globalgamemanagers.assets". Every object goes first when the engine is cleaned up.
 // Clean-up runs newest first, so the engine's own ends with the class clean-ups, the modules, the
 // asynchronous reads and the job system.

@@ -1,0 +1,315 @@
+#pragma once
+// Camera (class ID 20): the component through which the world is seen. It holds the view (its game
+// object's transform), how it projects (perspective, orthographic, physical sensor and lens, or an
+// explicit matrix), which part of the target it fills and in which order it renders among cameras.
+//
+// There is no rendering yet: the camera computes its matrices, pixel rect and point conversions
+// against the screen size given by SetCameraScreenSizeSource (no render textures, explicit target
+// buffers, XR device or dynamic resolution exist, so those branches are absent and every eye
+// argument uses the one non-stereo view).
+//
+// Threads: main thread.
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+enum CameraClearFlags : uint32_t
+{
+    kCameraClearSkybox = 1,
+    kCameraClearSolidColor = 2,
+    kCameraClearDepthOnly = 3,
+    kCameraClearNothing = 4,
+};
+
+enum CameraProjectionMode : int32_t
+{
+    kCameraProjectionExplicit = 0,
+    kCameraProjectionImplicit = 1,
+    kCameraProjectionPhysical = 2,
+};
+
+enum CameraGateFit : int32_t
+{
+    kGateFitNone = 0,
+    kGateFitVertical = 1,
+    kGateFitHorizontal = 2,
+    kGateFitFill = 3,
+    kGateFitOverscan = 4,
+};
+
+// Depth texture mode bits.
+constexpr uint32_t kCameraDepthTexture = 1;
+constexpr uint32_t kCameraDepthNormalsTexture = 2;
+constexpr uint32_t kCameraMotionVectors = 4;
+
+// Eye arguments of the conversions: the script API passes kCameraEyeMono.
+enum CameraEye : int32_t
+{
+    kCameraEyeLeft = 0,
+    kCameraEyeRight = 1,
+    kCameraEyeMono = 2,
+};
+
+// A layer mask stored as a "BitField" with one "m_Bits".
+struct CameraLayerMask
+{
+    uint32_t m_Bits = 0xFFFFFFFFu;
+    static const char* GetTypeString();
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+// The stored reference to the render texture drawn into instead of the screen. Render textures do
+// not exist yet: the instance ID is kept and written back, and never resolves to a texture.
+struct CameraTargetTextureReference
+{
+    int32_t m_InstanceID = 0;
+};
+
+struct CameraRay
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+
+// The screen size (pixels) a camera without a target fills; 0 x 0 until a screen source is set.
+using CameraScreenSizeSource = Vector2f (*)();
+// Returns the previous source; null restores the 0 x 0 screen.
+CameraScreenSizeSource SetCameraScreenSizeSource(CameraScreenSizeSource source);
+Vector2f GetCameraScreenSize();
+
+class Camera final : public Behaviour
+{
+    QUARN_DECLARE_OBJECT(Camera, Behaviour)
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    Camera(MemLabelId label, ObjectCreationMode mode);
+
+    // Create and delete the list of all cameras and the render manager.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- overrides ---
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // --- properties ---
+    float GetNear() const { return m_State.nearClip; }
+    void SetNear(float value);
+    float GetFar() const { return m_State.farClip; }
+    void SetFar(float value);
+    float GetFieldOfView() const { return m_State.fieldOfView; }
+    // Clamped to [1e-5, 179]; in physical mode the focal length follows.
+    void SetFieldOfView(float degrees);
+    float GetFocalLength() const { return m_State.focalLength; }
+    // In physical mode the field of view follows.
+    void SetFocalLength(float millimetres);
+    Vector2f GetSensorSize() const { return m_State.sensorSize; }
+    void SetSensorSize(const Vector2f& size);
+    Vector2f GetLensShift() const { return m_State.lensShift; }
+    void SetLensShift(const Vector2f& shift);
+    int32_t GetGateFit() const { return m_State.gateFitMode; }
+    void SetGateFit(int32_t mode);
+    bool GetUsePhysicalProperties() const { return m_State.projectionMatrixMode == kCameraProjectionPhysical; }
+    void SetUsePhysicalProperties(bool use);
+    float GetOrthographicSize() const { return m_State.orthographicSize; }
+    void SetOrthographicSize(float size);
+    bool GetOrthographic() const { return m_State.orthographic; }
+    void SetOrthographic(bool orthographic);
+    float GetDepth() const { return m_State.depth; }
+    // Re-sorts the camera among the render manager's cameras when it is registered.
+    void SetDepth(float depth);
+    float GetAspect() const { return m_State.aspect; }
+    void SetAspect(float aspect);
+    // Aspect = pixel width / height of the pixel rect (1 for a zero height); the aspect is implicit again.
+    void ResetAspect();
+    bool IsAspectImplicit() const { return m_State.implicitAspect; }
+    uint32_t GetCullingMask() const { return m_State.cullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_State.cullingMask.m_Bits = mask; }
+    uint32_t GetEventMask() const { return m_State.eventMask; }
+    void SetEventMask(uint32_t mask) { m_State.eventMask = mask; }
+    uint32_t GetClearFlags() const { return m_State.clearFlags; }
+    void SetClearFlags(uint32_t flags) { m_State.clearFlags = flags; }
+    ColorRGBAf GetBackgroundColor() const { return m_State.backgroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_State.backgroundColor = color; }
+    uint32_t GetDepthTextureMode() const { return m_State.depthTextureMode; }
+    // Motion vectors without depth add the depth bit, with a warning.
+    void SetDepthTextureMode(uint32_t mode);
+    bool GetUseOcclusionCulling() const { return m_State.occlusionCulling; }
+    void SetUseOcclusionCulling(bool use) { m_State.occlusionCulling = use; }
+    bool GetAllowHDR() const { return m_State.hdr; }
+    void SetAllowHDR(bool allow) { m_State.hdr = allow; }
+    bool GetAllowMSAA() const { return m_State.allowMSAA; }
+    void SetAllowMSAA(bool allow) { m_State.allowMSAA = allow; }
+    int32_t GetRenderingPath() const { return m_State.renderingPath; }
+    void SetRenderingPath(int32_t path) { m_State.renderingPath = path; }
+    int32_t GetTargetDisplay() const { return 0; } // one display on this platform
+    int32_t GetTargetEye() const { return m_State.targetEye; }
+    int32_t GetCameraType() const { return m_State.cameraType; }
+    void SetCameraType(int32_t type) { m_State.cameraType = type; }
+    int32_t GetTargetTextureInstanceID() const { return m_State.targetTexture.m_InstanceID; }
+    float GetStereoSeparation() const { return m_State.stereoSeparation; }
+    float GetStereoConvergence() const { return m_State.stereoConvergence; }
+
+    // The stored normalized viewport rect (no target texture exists to ask for an XR eye viewport).
+    Rectf GetNormalizedViewportRect() const { return m_State.normalizedViewPortRect; }
+    // Stores a changed rect; then the implicit aspect and, in physical mode, the field of view follow.
+    void SetNormalizedViewportRect(const Rectf& rect);
+    // The viewport in pixels within the screen (there is no dynamic scaling: scaled == unscaled).
+    Rectf GetPixelRect() const;
+    // The pixel rect rounded to whole pixels: x and y half up, width and height from the rounded edges.
+    Rectf GetRoundedPixelRect() const;
+    int32_t GetPixelWidth() const { return static_cast<int32_t>(GetRoundedPixelRect().width); }
+    int32_t GetPixelHeight() const { return static_cast<int32_t>(GetRoundedPixelRect().height); }
+
+    // --- matrices ---
+    // While implicit: recomputed from the transform's world position and rotation (no scale), looking down -Z.
+    Matrix4x4f GetWorldToCameraMatrix() const;
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    bool IsWorldToCameraImplicit() const { return m_State.implicitWorldToCamera; }
+    // Rebuilt from the fields when dirty (implicit and physical modes); the explicit matrix otherwise.
+    const Matrix4x4f& GetProjectionMatrix() const;
+    // Explicit projection; the skybox uses it too unless it has an oblique near plane (m20 or m21).
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    int32_t GetProjectionMatrixMode() const { return m_State.projectionMatrixMode; }
+    Matrix4x4f GetWorldToClipMatrix() const;
+    // The skybox projection with its depth range from `nearDistance` to the camera's far plane.
+    Matrix4x4f GetSkyboxProjectionMatrix(float nearDistance) const;
+    // The near and far planes of the projection in use.
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    // Width and height of the view volume at distance d from the camera.
+    Vector2f GetFrustumSizeAtDistance(float distance) const;
+    // The lens-shift offset in view units at distance 1 ((0, 0) outside physical mode).
+    Vector2f GetLensShiftOffset() const;
+    // Whether the camera can render at all: a non-empty rect overlapping [0, 1], far > near, a
+    // positive orthographic size or field of view and near plane.
+    bool IsValidToRender() const;
+
+    // --- conversions (screen points in pixels of the rounded pixel rect; z is the distance in
+    // front of the camera plane) ---
+    Vector3f WorldToScreenPoint(const Vector3f& point, CameraEye eye = kCameraEyeMono) const;
+    Vector3f WorldToViewportPoint(const Vector3f& point, CameraEye eye = kCameraEyeMono) const;
+    // (0, 0, 0) with a logged error when the point cannot be unprojected.
+    Vector3f ScreenToWorldPoint(const Vector3f& point, CameraEye eye = kCameraEyeMono) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& point, CameraEye eye = kCameraEyeMono) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& point) const;
+    // From the near plane through the screen point; on failure the camera position looking along +Z.
+    CameraRay ScreenPointToRay(const Vector2f& point, CameraEye eye = kCameraEyeMono) const;
+    CameraRay ViewportPointToRay(const Vector2f& point, CameraEye eye = kCameraEyeMono) const;
+
+    // Render-loop conversions. A viewport point (x, y in [0, 1], z the distance) to camera space
+    // through the inverse projection ((0, 0) in x and y when it cannot be inverted); z stays.
+    Vector3f ViewportToCameraPoint(const Vector3f& point, CameraEye eye = kCameraEyeMono) const;
+    // The corners of a normalized rect at `distance` in camera space, in the order bottom-left,
+    // top-left, top-right, bottom-right ((0, 0, 0) for a corner that cannot be unprojected).
+    void GetFrustumCorners(const Rectf& viewport, float distance, CameraEye eye, Vector3f (&corners)[4]) const;
+
+    // The matrices and their modes, saved around a render that replaces them.
+    struct MatrixState
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Matrix4x4f skyboxProjection;
+        bool implicitWorldToCamera;
+        int32_t projectionMatrixMode;
+        bool implicitSkyboxProjection;
+    };
+    MatrixState SaveMatrixState() const;
+    // Writes the saved matrices back and marks both projections dirty.
+    void RestoreMatrixState(const MatrixState& state);
+
+    // The other camera's transform, layer and whole copiable state; null logs an error.
+    void CopyFrom(const Camera* other);
+
+    // Every camera that exists, in creation order until one is destroyed (its slot takes the last).
+    static const dynamic_array<Camera*>* GetAllCamerasList();
+
+protected:
+    ~Camera() override;
+    void PreDestroyCleanup() override;
+
+private:
+    // Everything CopyFrom copies: the serialized fields, the matrices with their flags and the rest.
+    struct CopiableState
+    {
+        uint32_t clearFlags = kCameraClearSkybox;
+        ColorRGBAf backgroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f};
+        int32_t projectionMatrixMode = kCameraProjectionImplicit;
+        int32_t gateFitMode = kGateFitHorizontal;
+        Vector2f sensorSize{36.0f, 24.0f};
+        Vector2f lensShift{0.0f, 0.0f};
+        float focalLength = 50.0f;
+        Rectf normalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
+        float nearClip = 0.3f;
+        float farClip = 1000.0f;
+        float fieldOfView = 60.0f;
+        bool orthographic = false;
+        float orthographicSize = 5.0f;
+        float depth = 0.0f;
+        CameraLayerMask cullingMask;
+        int32_t renderingPath = -1;
+        CameraTargetTextureReference targetTexture;
+        int32_t targetDisplay = 0;
+        int32_t targetEye = 3;
+        bool hdr = true;
+        bool allowMSAA = true;
+        bool allowDynamicResolution = false;
+        bool forceIntoRT = false;
+        bool occlusionCulling = true;
+        float stereoConvergence = 10.0f;
+        float stereoSeparation = 0.022f;
+
+        Matrix4x4f worldToCamera;
+        bool implicitWorldToCamera = true;
+        Matrix4x4f projection;
+        bool projectionDirty = true;
+        Matrix4x4f skyboxProjection;
+        bool implicitSkyboxProjection = true;
+        bool skyboxProjectionDirty = true;
+        uint32_t eventMask = 0xFFFFFFFFu;
+        float layerCullDistances[32] = {};
+        bool layerCullSpherical = false;
+        float aspect = 1.0f;
+        bool implicitAspect = true;
+        uint32_t depthTextureMode = 0;
+        int32_t cameraType = 1;
+        uint64_t sceneCullingMaskOverride = 0;
+    };
+
+    void SetDirty();
+    void JoinAllCameras();
+    void LeaveAllCameras();
+    void UpdatePhysicalDerivedValues();
+    void SetFieldOfViewFromFocalLength();
+    void BuildImplicitProjection(Matrix4x4f& out) const;
+    // Unprojects a screen point to the world point at distance z in front of the camera plane.
+    bool UnprojectScreenPoint(const Vector3f& point, const Rectf& pixelRect, Vector3f& out) const;
+    Vector3f GetForward() const;
+    Vector3f GetPosition() const;
+
+    mutable CopiableState m_State;
+    // Physical-camera values derived from sensor, lens and aspect.
+    float m_PhysicalFieldOfView = 60.0f;
+    Vector2f m_PhysicalLensShift{0.0f, 0.0f};
+    // Position of the last registration (velocity is measured per render, which does not exist yet).
+    Vector3f m_LastPosition{0.0f, 0.0f, 0.0f};
+    Vector3f m_Velocity{0.0f, 0.0f, 0.0f};
+    bool m_InAllCameras = false;
+};
+
+// Among the game objects tagged "MainCamera" (list order), the first whose first Camera is
+// enabled; null when none.
+Camera* FindMainCamera();
