@@ -17,6 +17,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -119,7 +120,7 @@ void RegisterEngineClasses()
     DelayedCallManager::RegisterClass("Core");
     BuildSettings::RegisterClass("Core");
     RuntimeInitializeOnLoadManager::RegisterClass("Core");
-    // ResourceManager (Core): not in this build yet
+    ResourceManager::RegisterClass("Core");
     // ScriptMapper (Core): not in this build yet
     MonoManager::RegisterClass("Core");
     // Physics2DSettings (Physics2D): not in this build yet
@@ -223,7 +224,7 @@ const EngineClassListEntry kEntries[] = {
     {"DelayedCallManager", 98, "", "GlobalGameManager", false, "Core", true},
     {"BuildSettings", 141, "", "GlobalGameManager", false, "Core", true},
     {"RuntimeInitializeOnLoadManager", 300, "", "GlobalGameManager", false, "Core", true},
-    {"ResourceManager", 147, "", "GlobalGameManager", false, "Core", false},
+    {"ResourceManager", 147, "", "GlobalGameManager", false, "Core", true},
     {"ScriptMapper", 94, "", "GlobalGameManager", false, "Core", false},
     {"MonoManager", 116, "", "GlobalGameManager", false, "Core", true},
     {"Physics2DSettings", 19, "", "GlobalGameManager", false, "Physics2D", false},

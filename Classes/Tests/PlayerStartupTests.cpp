@@ -491,6 +491,7 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
                     {7, "GraphicsSettings"},
                     {8, "TimeManager"},
                     {12, "QualitySettings"},
+                    {13, "ResourceManager"},
                     {17, "RuntimeInitializeOnLoadManager"}};
     for (const auto& m : managers)
     {

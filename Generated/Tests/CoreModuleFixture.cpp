@@ -102,6 +102,8 @@ System::Object* TakesString(const Method& method, void* self, void* const* args)
 
 System::Object* DebugHandler(const Method& method, void* self, void* const* args)
 {
+    if (g_ScriptSide.debugHandlerIgnoresLoggedExceptions && args[0] != nullptr)
+        return Boxed(false);
     Record(method, self);
     g_ScriptSide.lastObjects[0] = static_cast<System::Object*>(args[0]);
     g_ScriptSide.lastObjects[1] = static_cast<System::Object*>(args[1]);

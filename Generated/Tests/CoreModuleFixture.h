@@ -30,6 +30,9 @@ struct ScriptSide
     bool throwAfterRunning = false; // every scripted method raises InvalidOperationException after its work
     bool wantsToQuit = true;
     bool debugHandlerTakesIt = true;
+    // The script log handler declines, unrecorded, every exception the engine hands it to log (the
+    // tests of logging by the invokers themselves); called with a null exception it runs as usual.
+    bool debugHandlerIgnoresLoggedExceptions = false;
     int32_t calls = 0; // of scripted methods
     std::string lastMethod;
     bool lastBool = false;

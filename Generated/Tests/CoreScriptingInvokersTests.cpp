@@ -74,6 +74,7 @@ TEST_F(CoreInvokersTest, LogsTheExceptionAndGivesTheNeutralResultWhenCalledWitho
 {
     StartScripting(Assembly::Complete);
     GetScriptSide().throwAfterRunning = true;
+    GetScriptSide().debugHandlerIgnoresLoggedExceptions = true; // the logged exceptions reach the log
     GetScriptSide().reflectionSystem = NewFixtureObject(kRendering, "ScriptableRuntimeReflectionSystemSettings");
     for (const ThrowingCase& c : ThrowingCases())
     {
@@ -95,6 +96,7 @@ TEST_F(CoreInvokersTest, HandsTheExceptionBackUnloggedWhenCalledWithASlot)
 {
     StartScripting(Assembly::Complete);
     GetScriptSide().throwAfterRunning = true;
+    GetScriptSide().debugHandlerIgnoresLoggedExceptions = true; // the logged exceptions reach the log
     GetScriptSide().reflectionSystem = NewFixtureObject(kRendering, "ScriptableRuntimeReflectionSystemSettings");
     for (const ThrowingCase& c : ThrowingCases())
     {
@@ -185,6 +187,7 @@ TEST_F(CoreInvokersTest, PassesEveryArgumentFormWhenCalled)
 TEST_F(CoreInvokersTest, WritesTheByReferenceFlagBackEvenWhenTheMethodThrew)
 {
     StartScripting(Assembly::Complete);
+    GetScriptSide().debugHandlerIgnoresLoggedExceptions = true; // the logged exception reaches the log
     ScriptingObjectPtr wrapper = NewFixtureObject(kRendering, "ScriptableRuntimeReflectionSystemWrapper");
     struct Case
     {

@@ -5,20 +5,20 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace BuiltinResourceManagerLocal
 {
-struct Row
-{
-    int64_t identifier;
-    const char* name;
-    const char* className;
-};
+using Row = BuiltinResourceRow;
 
 const Row kRows[] = {
     {17, "Internal-ErrorShader.shader", "Shader"},
@@ -130,13 +130,19 @@ const Entry* Find(const TypeRecord* type, const char* name)
 void InitializeBuiltinResources()
 {
     using namespace BuiltinResourceManagerLocal;
+    InitializeBuiltinResources(kRows, sizeof(kRows) / sizeof(kRows[0]));
+}
+
+void InitializeBuiltinResources(const BuiltinResourceRow* rows, size_t count)
+{
+    using namespace BuiltinResourceManagerLocal;
     s_Ready = true;
     if (s_Entries == nullptr)
         s_Entries = new (AllocateWithLabel(sizeof(dynamic_array<Entry>), kMemResource, alignof(dynamic_array<Entry>),
                                            __FILE__, __LINE__)) dynamic_array<Entry>(kMemResource);
     s_Entries->clear();
     PersistentManager* persistent = GetPersistentManagerPtr();
-    for (const Row& row : kRows)
+    for (const Row& row : std::span<const Row>(rows, count))
     {
         Entry entry{row.name, GetTypeManager().FindTypeByName(row.className), row.identifier, 0};
         // IDs without loading: the file is opened only when an entry is first resolved.
@@ -173,6 +179,16 @@ size_t GetBuiltinResourceCount()
     return s_Entries != nullptr ? s_Entries->size() : 0;
 }
 
+void UnloadBuiltinResource(const TypeRecord* type, const char* name)
+{
+    const BuiltinResourceManagerLocal::Entry* entry = BuiltinResourceManagerLocal::Find(type, name);
+    if (entry == nullptr)
+        return;
+    // Destroyed without forgetting its file, so its instance ID still names the stored object.
+    if (Object* object = FindLiveObject(entry->instanceID))
+        DestroyObjectLocked(object);
+}
+
 int32_t GetBuiltinResourceInstanceID(const TypeRecord* type, const char* name)
 {
     const BuiltinResourceManagerLocal::Entry* entry = BuiltinResourceManagerLocal::Find(type, name);
@@ -190,4 +206,21 @@ Object* GetBuiltinResource(const TypeRecord* type, const core::string& name)
         return object;
     ErrorString(Format("The resource %s could not be loaded from the resource file!", name.c_str()).c_str());
     return nullptr;
+}
+
+ScriptingObjectPtr GetBuiltinResourceForScript(ScriptingClassPtr klass, const core::string& path,
+                                               ScriptingExceptionPtr* exception)
+{
+    *exception = nullptr;
+    if (path.empty())
+    {
+        *exception = ScriptingCreateArgumentException("Invalid path");
+        return nullptr;
+    }
+    const TypeRecord* type = FindNativeTypeForScriptClass(klass);
+    Object* object = GetBuiltinResource(type, path);
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(object);
+    if (wrapper == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
+        return nullptr;
+    return wrapper;
 }

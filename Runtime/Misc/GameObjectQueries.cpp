@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace GameObjectQueriesLocal
@@ -22,6 +23,19 @@ void CollectInChildren(const GameObject& gameObject, bool includeInactive, const
         for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
             if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
                 CollectInChildren(*child, includeInactive, type, out);
+}
+
+constexpr int32_t kEmptyTagName = -2;
+constexpr int32_t kUndefinedTag = -1;
+
+// The tag number, or which of the two rules refused the name.
+int32_t LookUpTag(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return kEmptyTagName;
+    TagManager* tags = GetTagManagerIfExists();
+    const int32_t tag = tags != nullptr ? tags->StringToTag(core::string(name)) : -1;
+    return tag < 0 ? kUndefinedTag : tag;
 }
 } // namespace GameObjectQueriesLocal
 
@@ -49,19 +63,23 @@ void FindGameObjectsWithTag(uint32_t tag, dynamic_array<GameObject*>& out)
 int32_t TagStringToIDLogged(const char* name, const Object* context)
 {
     const int32_t contextID = context != nullptr ? context->GetInstanceID() : 0;
-    if (name == nullptr || name[0] == '\0')
-    {
+    const int32_t tag = GameObjectQueriesLocal::LookUpTag(name);
+    if (tag == GameObjectQueriesLocal::kEmptyTagName)
         ErrorStringObject("Tag: tag name is null or empty.", contextID);
-        return -1;
-    }
-    TagManager* tags = GetTagManagerIfExists();
-    const int32_t tag = tags != nullptr ? tags->StringToTag(core::string(name)) : -1;
-    if (tag < 0)
-    {
+    else if (tag == GameObjectQueriesLocal::kUndefinedTag)
         ErrorStringObject(Format("Tag: %s is not defined.", name).c_str(), contextID);
-        return -1;
-    }
-    return tag;
+    return tag < 0 ? -1 : tag;
+}
+
+int32_t TagStringToIDWithException(const char* name, ScriptingExceptionPtr* exception)
+{
+    *exception = nullptr;
+    const int32_t tag = GameObjectQueriesLocal::LookUpTag(name);
+    if (tag == GameObjectQueriesLocal::kEmptyTagName)
+        *exception = ScriptingCreateArgumentException("Tag: tag name is null or empty.");
+    else if (tag == GameObjectQueriesLocal::kUndefinedTag)
+        *exception = ScriptingCreateEngineException("Tag: %s is not defined.", name);
+    return tag < 0 ? -1 : tag;
 }
 
 Component* GetComponentInParent(const GameObject& gameObject, const TypeRecord* type)

@@ -4,6 +4,7 @@
 //
 // Threads: main thread.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/ScriptingBackend/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -26,6 +27,10 @@ void FindGameObjectsWithTag(uint32_t tag, dynamic_array<GameObject*>& out);
 // instance ID, 0 without one) for an empty name ("Tag: tag name is null or empty.") or an undefined
 // one ("Tag: <name> is not defined.").
 int32_t TagStringToIDLogged(const char* name, const Object* context);
+// The same rules for script callers: -1 with the refusal in `exception` (an ArgumentException for
+// an empty name, a QuarnException for an undefined one; null when the script classes are not
+// loaded), nothing logged. The exception is cleared on success.
+int32_t TagStringToIDWithException(const char* name, ScriptingExceptionPtr* exception);
 
 // From the game object's transform upwards: the first component deriving from `type` on each level.
 Quarn::Component* GetComponentInParent(const GameObject& gameObject, const TypeRecord* type);

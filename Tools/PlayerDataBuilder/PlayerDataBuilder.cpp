@@ -11,6 +11,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
@@ -136,6 +137,7 @@ bool WriteGlobalGameManagers(const std::string& folder, const PlayerDataOptions&
                                                            : options.buildSettingsVersion.c_str();
     file.Add(build, kBuildSettingsSlot + 1);
     file.Add(objects.Make<QualitySettings>(), kQualitySettingsSlot + 1);
+    file.Add(objects.Make<ResourceManager>(), kResourceManagerSlot + 1); // nothing loadable by path yet
     file.Add(objects.Make<RuntimeInitializeOnLoadManager>(), kRuntimeInitializeOnLoadManagerSlot + 1);
     return file.WriteTo(folder + "/globalgamemanagers", error);
 }

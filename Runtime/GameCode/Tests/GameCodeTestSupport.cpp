@@ -16,6 +16,7 @@
 
 QUARN_IMPLEMENT_OBJECT(ReferrerComponent, 940001, "", TypeFlags::None)
 QUARN_IMPLEMENT_OBJECT(ReferrerAsset, 940002, "", TypeFlags::None)
+QUARN_IMPLEMENT_OBJECT(SwitchableBehaviour, 940003, "", TypeFlags::None)
 
 bool ReferrerComponent::s_DestroyGameObjectOnWake = false;
 
@@ -66,6 +67,7 @@ public:
         options.registerExtraClasses = [] {
             ReferrerComponent::RegisterClass("Test");
             ReferrerAsset::RegisterClass("Test");
+            SwitchableBehaviour::RegisterClass("Test");
         };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         GetMessageHandler().RegisterMessageCallback(ReferrerComponent::GetTypeStatic(), kOnTransformChildrenChanged,

@@ -2,6 +2,7 @@
 // Shared set-up of the game-code tests: the object model and the script runtime start once per
 // test binary (never torn down). The fixture makes game objects with transforms and destroys what
 // is left of them at the end, and captures the log.
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -47,6 +48,19 @@ public:
 
     PPtr<Object> m_Target;
     int32_t m_Value = 0;
+};
+
+// A behaviour that can be switched on and off (registers with no manager).
+class SwitchableBehaviour : public Behaviour
+{
+    QUARN_DECLARE_OBJECT(SwitchableBehaviour, Behaviour)
+public:
+    SwitchableBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+protected:
+    ~SwitchableBehaviour() override = default;
 };
 
 // What the test components logged ("Awake4:<game object name>", "OnTransformChildrenChanged:<name>").

@@ -1,10 +1,14 @@
-// Hierarchy paths, descriptions, components in parents and children, tags.
+// Hierarchy paths, descriptions, components in parents and children, tags (logged and script forms).
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
+#include "Runtime/Misc/Tests/SettingsTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +93,29 @@ TEST_F(GameObjectQueriesTest, TaggedObjectsAreFoundWhenActive)
 
     EXPECT_EQ(TagStringToIDLogged("", m_Car), -1);
     EXPECT_TRUE(m_Log.HasEntryContaining("Tag: tag name is null or empty."));
+}
+
+TEST_F(GameObjectQueriesTest, TagLookupForScriptsHandsBackTheRefusalInsteadOfLoggingIt)
+{
+    if (!ScriptRuntime::IsInitialized())
+        ASSERT_TRUE(ScriptRuntime::Initialize());
+    ScopedSettings<TagManager> tags(kTagManagerSlot);
+    tags->RegisterTag(20000, core::string("Vehicle"));
+    ScriptingExceptionPtr exception = nullptr;
+
+    EXPECT_EQ(TagStringToIDWithException("", &exception), -1);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->GetClass()->GetFullName(), "System.ArgumentException");
+    EXPECT_EQ(exception->GetMessage()->ToUtf8(), "Tag: tag name is null or empty.");
+
+    // The engine's own exception class needs the engine's script module, which this binary does not
+    // load: the refusal is still -1 and no stale exception is left behind.
+    EXPECT_EQ(TagStringToIDWithException("NoSuchTag", &exception), -1);
+    if (exception != nullptr)
+        EXPECT_EQ(exception->GetMessage()->ToUtf8(), "Tag: NoSuchTag is not defined.");
+
+    EXPECT_EQ(TagStringToIDWithException("Vehicle", &exception), 20000);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(TagStringToIDWithException("MainCamera", &exception), 5);
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << "the script form logs nothing";
 }

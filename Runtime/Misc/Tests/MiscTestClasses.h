@@ -2,6 +2,7 @@
 // Every test class of this binary. Each test environment starts the object model with this list:
 // only the first start registers classes, and the order in which environments run is not fixed.
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
+#include "Runtime/Misc/Tests/MiscScriptingManager.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
 #include "Runtime/PreloadManager/Tests/SceneLoadTestSupport.h"
 
@@ -10,4 +11,5 @@ inline void RegisterMiscTestClasses()
     RegisterComponentTestClasses();
     RegisterPlayerLoopTestClasses();
     RegisterSceneLoadTestClasses();
+    RegisterMiscScriptingTestClasses();
 }

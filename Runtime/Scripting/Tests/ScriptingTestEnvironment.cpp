@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Scripting/Tests/WrapperTestClasses.h"
+#include "Runtime/Scripting/Tests/WrapperTestGameScripts.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 
 QUARN_IMPLEMENT_OBJECT(ScriptedTestObject, 930100, "", TypeFlags::None)
@@ -26,6 +28,7 @@ public:
             TestScriptingManager::RegisterClass("Core");
             ScriptedTestComponent::RegisterClass("Core");
             UnexposedTestComponent::RegisterClass("Core");
+            WrapperTests::RegisterWrapperTestClasses();
         };
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, options));
         ScriptRuntime::Initialize();
@@ -33,6 +36,8 @@ public:
         QuarnEngine::RegisterCoreModuleScripts();
         ScriptingTests::RegisterTestCoreModuleScripts();
         Game::RegisterTestScripts();
+        WrapperTests::RegisterWrapperTestEngineScripts();
+        WrapperTests::RegisterWrapperTestGameScripts();
     }
 };
 

@@ -1,0 +1,77 @@
+#include "Runtime/GameCode/ScriptingDestroy.h"
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace ScriptingDestroyCpp
+{
+// The list is re-read at every step: a behaviour's disable callback may add or remove components.
+void DisableBehavioursOfGameObject(GameObject& gameObject)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Behaviour* behaviour = DynamicObjectCast<Behaviour>(gameObject.GetComponentPtrAtIndex(i)))
+            behaviour->SetEnabled(false);
+}
+
+void DisableNow(Object& object)
+{
+    if (Behaviour* behaviour = DynamicObjectCast<Behaviour>(&object))
+    {
+        behaviour->SetEnabled(false);
+        return;
+    }
+    GameObject* gameObject = DynamicObjectCast<GameObject>(&object);
+    if (gameObject == nullptr)
+        return;
+    const int32_t id = gameObject->GetInstanceID();
+    DisableBehavioursOfGameObject(*gameObject);
+    // A disable callback may have destroyed it, or changed its children: read them again.
+    if (FindLiveObject(id) != gameObject)
+        return;
+    Transform* transform = gameObject->QueryTransform();
+    for (size_t i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+            DisableBehavioursOfGameObject(*child);
+}
+} // namespace ScriptingDestroyCpp
+
+bool IsDestroyAllowedNow(Object* object)
+{
+    return CheckObjectDestroyableNow(object);
+}
+
+void Scripting::DestroyObjectFromScripting(int32_t instanceID, float t)
+{
+    if (!IsPlaying())
+    {
+        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\n"
+                    "Destroying an object in edit mode destroys it permanently.");
+        return;
+    }
+    Object* object = InstanceIDToObject(instanceID);
+    if (object == nullptr)
+        return;
+    if (t <= 0.0f)
+        ScriptingDestroyCpp::DisableNow(*object);
+    // A disable callback may have destroyed it already.
+    object = InstanceIDToObject(instanceID);
+    if (object == nullptr || !IsDestroyAllowedNow(object))
+        return;
+    DestroyObjectAfterDelay(object, t);
+}
+
+void Scripting::DestroyObjectFromScriptingImmediate(Object* object, bool allowDestroyingAssets,
+                                                    ScriptingExceptionPtr* exception)
+{
+    (void)allowDestroyingAssets;
+    if (exception != nullptr)
+        *exception = nullptr;
+    if (IsDestroyAllowedNow(object))
+        DestroyObjectHighLevel(object, false);
+}

@@ -1,0 +1,94 @@
+#include "Runtime/Scripting/ScriptingObjectQueries.h"
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+
+namespace ScriptingObjectQueriesCpp
+{
+const ScriptObjectQueryHooks* s_Hooks = nullptr;
+
+// Below this many results the wrappers are gathered on the stack (249 references in under 2000 bytes).
+constexpr size_t kStackResultCount = 249;
+
+bool KeptByMode(Object& object, int32_t mode)
+{
+    if (mode != kFindAssetsAndHiddenObjects && (object.GetHideFlags() & 4u) != 0)
+        return false;
+    if (mode != kFindActiveSceneObjects)
+        return true;
+    if (object.IsPersistent())
+        return false;
+    if (GameObject* gameObject = DynamicObjectCast<GameObject>(&object))
+        return gameObject->IsActive();
+    if (Component* component = DynamicObjectCast<Component>(&object))
+    {
+        if (s_Hooks != nullptr && s_Hooks->isScriptableObjectHost != nullptr &&
+            s_Hooks->isScriptableObjectHost(object))
+            return true;
+        GameObject* owner = component->GetGameObjectPtr();
+        return owner != nullptr && owner->IsActive();
+    }
+    return true;
+}
+} // namespace ScriptingObjectQueriesCpp
+
+void SetScriptObjectQueryHooks(const ScriptObjectQueryHooks* hooks)
+{
+    ScriptingObjectQueriesCpp::s_Hooks = hooks;
+}
+
+ScriptingArrayPtr FindAllObjectsOfType(ScriptingSystemTypePtr type, int32_t mode)
+{
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    if (klass == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    return FindAllObjectsOfClass(klass, mode);
+}
+
+ScriptingArrayPtr FindAllObjectsOfClass(ScriptingClassPtr klass, int32_t mode)
+{
+    using namespace ScriptingObjectQueriesCpp;
+    if (klass == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    const TypeRecord* nativeType = FindNativeTypeForScriptClass(klass);
+    if (nativeType == nullptr)
+    {
+        ErrorString(Format("FindAllObjectsOfType: The type has to be derived from QuarnEngine.Object. Type is %s.",
+                           ScriptingClassGetName(klass))
+                        .c_str());
+        return nullptr;
+    }
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    FindObjectsOfType(nativeType, objects, true);
+    ScriptingObjectPtr onStack[kStackResultCount];
+    dynamic_array<ScriptingObjectPtr> onHeap(kMemTempAlloc);
+    ScriptingObjectPtr* wrappers = onStack;
+    if (objects.size() > kStackResultCount)
+    {
+        onHeap.resize_uninitialized(objects.size());
+        wrappers = onHeap.data();
+    }
+    int32_t count = 0;
+    for (Object* object : objects)
+    {
+        if (!KeptByMode(*object, mode))
+            continue;
+        ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(object);
+        if (wrapper == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
+            continue;
+        wrappers[count++] = wrapper;
+    }
+    return MakeObjectArrayOfClass(wrappers, count, klass);
+}
