@@ -15,8 +15,10 @@
 #include "Runtime/Mono/MonoBehaviourScriptHooks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
@@ -40,7 +42,18 @@ constexpr int32_t kStartCallModes = DelayedCallManager::kDelayedFixedStep | Dela
                                     DelayedCallManager::kDelayedStartupStep;
 // The name's meta flags: hidden, and its text not edited as a plain field.
 constexpr FieldMetaFlags kNameMetaFlags = kMetaHidden | kMetaNameNotEditable;
+
+CameraImageFilterLookup s_CameraImageFilterLookup = nullptr;
+
+// The script attribute classes that place an image filter, by ImageEffectAttribute.
+constexpr const char* kImageEffectAttributeNames[] = {"ImageEffectTransformsToLDR", "ImageEffectUsesCommandBuffer",
+                                                      "ImageEffectOpaque", "ImageEffectAfterScale"};
 } // namespace MonoBehaviourCpp
+
+void SetCameraImageFilterLookup(CameraImageFilterLookup lookup)
+{
+    MonoBehaviourCpp::s_CameraImageFilterLookup = lookup;
+}
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
@@ -243,8 +256,8 @@ void MonoBehaviour::JoinLists()
         GetFixedBehaviourManager()->LinkNode(m_FixedUpdateNode, order);
     if (GetMethod(kSlotLateUpdate) != nullptr)
         GetLateBehaviourManager()->LinkNode(m_LateUpdateNode, order);
-    // No render manager or immediate-mode GUI module exists: OnRenderObject and OnGUI join nothing.
-    if (GetMethod(kSlotOnGUI) != nullptr)
+    // No render manager exists: OnRenderObject and OnGUI join no list; the modules call the hooks.
+    if (GetMethod(kSlotOnGUI) != nullptr && GetGUIModule() == nullptr)
         PrintConsoleMessage("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
 }
 
@@ -274,6 +287,7 @@ void MonoBehaviour::AddToManager()
         if (!IsInstanceAlive() || !GetEnabled())
             return;
     }
+    AddBehaviourToModules(*this, m_ModuleState);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -285,6 +299,7 @@ void MonoBehaviour::RemoveFromManager()
     m_RenderObjectNode.RemoveFromList();
     if (IsStateMachineBehaviour() || GetInstance() == nullptr)
         return;
+    RemoveBehaviourFromModules(*this, m_ModuleState);
     if (m_DidAwake && IsInstanceAlive())
         if (ScriptingMethodPtr method = GetMethod(kSlotOnDisable))
             m_ScriptRef.InvokeMethod(*this, method);
@@ -335,6 +350,9 @@ void MonoBehaviour::PreDestroyCleanup()
     m_RenderObjectNode.RemoveFromList();
     // Records must not outlive their behaviour pointer (a behaviour freed while inactive stopped them already).
     Coroutine::StopAllCoroutines(*this);
+    // No module keeps a filter or state pointing at a freed behaviour.
+    UnregisterImageEffect(*this);
+    DestroyBehaviourModuleState(m_ModuleState);
     m_ScriptRef.ReleaseInstance(*this);
     Super::PreDestroyCleanup();
 }
@@ -389,3 +407,40 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
 }
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(MonoBehaviour)
+
+ScriptingMethodPtr MonoBehaviour::GetModuleCallback(BehaviourModuleCallback which) const
+{
+    switch (which)
+    {
+    case BehaviourModuleCallback::OnRenderImage: return GetMethod(kSlotOnRenderImage);
+    case BehaviourModuleCallback::OnRenderObject: return GetMethod(kSlotOnRenderObject);
+    case BehaviourModuleCallback::OnGUI: return GetMethod(kSlotOnGUI);
+    case BehaviourModuleCallback::OnAudioFilterRead: return GetMethod(kSlotOnAudioFilterRead);
+    }
+    return nullptr;
+}
+
+bool MonoBehaviour::ImageEffectHasAttribute(ImageEffectAttribute attribute) const
+{
+    const ScriptingMethodPtr method = GetMethod(kSlotOnRenderImage);
+    const int32_t index = static_cast<int32_t>(attribute);
+    if (method == nullptr || index < 0 || index >= 4)
+        return false;
+    const ScriptingClassPtr attributeClass = GetOptionalScriptingClass(
+        "QuarnEngine.CoreModule.dll", "QuarnEngine", MonoBehaviourCpp::kImageEffectAttributeNames[index]);
+    return attributeClass != nullptr && ScriptingMethodHasAttribute(method, attributeClass);
+}
+
+bool MonoBehaviour::IsActiveInHierarchy() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+IImageFilterList* MonoBehaviour::GetCameraImageFilters() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || MonoBehaviourCpp::s_CameraImageFilterLookup == nullptr)
+        return nullptr;
+    return MonoBehaviourCpp::s_CameraImageFilterLookup(*gameObject);
+}

@@ -12,16 +12,20 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/Scripting/BehaviourModuleHooks.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
 
 class Coroutine;
+class GameObject;
 class MonoScript;
 struct MonoScriptCache;
 
-class MonoBehaviour final : public Behaviour
+// The hooks of the render, GUI and audio modules reach the behaviour's script methods through its
+// ScriptBehaviourHooksHost side.
+class MonoBehaviour final : public Behaviour, public ScriptBehaviourHooksHost
 {
     QUARN_DECLARE_OBJECT(MonoBehaviour, Behaviour)
     // Behaviour's fields, m_Script ("PPtr<MonoScript>"), m_Name ("string", meta 0x80001), then the
@@ -55,7 +59,7 @@ public:
     // The per-frame entry: 0 Update, 1 LateUpdate, 2 FixedUpdate.
     void CallUpdateMethod(int32_t index);
     void CallAwake();
-    void CallStartOnce();
+    void CallStartOnce() override;
     // Reset, the post-reset hook and, when asked, AwakeFromLoad(4): a script object made by script code.
     void ResetAndAwakeCreated(bool awake);
 
@@ -82,12 +86,29 @@ public:
     void SetScript(MonoScript* script);
     // The class's kind is scriptable object (1 or 2).
     bool HostsScriptObject() const;
-    bool IsStateMachineBehaviour() const;
+    bool IsStateMachineBehaviour() const override;
     bool IsDestroying() const { return m_IsDestroying; }
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
-    bool GetUseGUILayout() const { return m_UseGUILayout; }
-    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    bool GetUseGUILayout() const { return m_ModuleState.useGUILayout; }
+    void SetUseGUILayout(bool use) { m_ModuleState.useGUILayout = use; }
+
+    // --- The module hooks (what the render, GUI and audio modules call) ---
+    // One GUI pass through the GUI module: false without one, without OnGUI or without an instance.
+    bool DoGUI(int32_t layoutMode, int32_t skinMode, int32_t pass)
+    {
+        return ::DoGUI(*this, m_ModuleState, layoutMode, skinMode, pass);
+    }
+    void CallOnRenderObject() { ::CallOnRenderObject(*this); }
+    // The audio module's filter running OnAudioFilterRead (made when asked and possible); null without.
+    void* GetAudioFilter(bool create) { return ::GetAudioFilter(*this, m_ModuleState, create); }
+    // --- ScriptBehaviourHooksHost ---
+    ScriptingObjectPtr GetScriptInstance() const override { return GetInstance(); }
+    ScriptingMethodPtr GetModuleCallback(BehaviourModuleCallback which) const override;
+    bool ImageEffectHasAttribute(ImageEffectAttribute attribute) const override;
+    bool IsActiveInHierarchy() const override;
+    int32_t GetInstanceID() const override { return Object::GetInstanceID(); }
+    IImageFilterList* GetCameraImageFilters() const override;
 
     // The running coroutines, oldest first.
     List<Coroutine>& GetActiveCoroutines() { return m_ActiveCoroutines; }
@@ -114,6 +135,11 @@ private:
     uint32_t m_GUIPassMask = 1;
     bool m_DidAwake = false;
     bool m_DidStart = false;
-    bool m_UseGUILayout = true;
+    BehaviourModuleState m_ModuleState;
     bool m_IsDestroying = false;
 };
+
+// The image filter list of the camera on a game object (null without a camera); the camera module
+// installs it, and until then no behaviour joins a filter chain.
+using CameraImageFilterLookup = IImageFilterList* (*)(GameObject& gameObject);
+void SetCameraImageFilterLookup(CameraImageFilterLookup lookup);

@@ -23,6 +23,14 @@ template <> struct TransferValueTraits<MonoScriptSet> : DefaultTransferTraits<Mo
 namespace MonoManagerCpp
 {
 constexpr int16_t kMonoManagerVersion = 3;
+// Stored data need not keep the set's order (hand-edited or damaged files): the sorted insertion
+// relies on it, so a read list is put in order and stripped of repeated entries.
+void RestoreSetOrder(MonoScriptSet& set)
+{
+    dynamic_array<PPtr<MonoScript>>& scripts = set.scripts;
+    std::sort(scripts.begin(), scripts.end());
+    scripts.erase(std::unique(scripts.begin(), scripts.end()), scripts.end());
+}
 } // namespace MonoManagerCpp
 
 MonoManager* GetMonoManagerPtr()
@@ -39,6 +47,9 @@ template <class TransferFunction> void MonoManager::Transfer(TransferFunction& t
     Super::Transfer(transfer);
     transfer.SetVersion(MonoManagerCpp::kMonoManagerVersion);
     transfer.Transfer(m_Scripts, "m_Scripts");
+    // Remapping rewrites the instance IDs, which can change their order too.
+    if constexpr (TransferFunction::IsReadingAny() || TransferFunction::IsRemapping())
+        MonoManagerCpp::RestoreSetOrder(m_Scripts);
     if constexpr (TransferFunction::IsRemapping())
         return;
     else

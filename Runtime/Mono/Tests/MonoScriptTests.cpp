@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,45 @@ TEST_F(MonoScriptAsset, ScriptManagerListsItsFieldsAndReadsThemBack)
 {
     EXPECT_EQ(FieldNames(*m_ScriptManager),
               (std::vector<std::string>{"m_Scripts", "m_AssemblyNames", "m_AssemblyTypes"}));
+}
+
+TEST_F(MonoScriptAsset, ScriptManagerReadsAnUnorderedStoredSetSortedWithoutRepeats)
+{
+    MonoManager* source = Make<MonoManager>();
+    MonoScript* first = Make<MonoScript>();
+    MonoScript* second = Make<MonoScript>();
+    first->SetNames("First", "", "MonoTests.dll");
+    second->SetNames("Second", "", "MonoTests.dll");
+    source->RegisterRuntimeScript(*first);
+    source->RegisterRuntimeScript(*second);
+    Bytes sorted(kMemTempAlloc);
+    Write(*source, sorted);
+    // The stored set as damaged data may hold it: count 3, then second, first, second (12 bytes each).
+    constexpr size_t kEntry = 12;
+    Bytes stored(kMemTempAlloc);
+    const uint32_t count = 3;
+    stored.resize_uninitialized(4);
+    std::memcpy(stored.data(), &count, 4);
+    for (size_t from : {4 + kEntry, size_t(4), 4 + kEntry})
+        stored.insert(stored.end(), sorted.begin() + from, sorted.begin() + from + kEntry);
+    stored.insert(stored.end(), sorted.begin() + 4 + 2 * kEntry, sorted.end());
+
+    MonoManager* target = Make<MonoManager>();
+    Read(*target, stored);
+    const int32_t low = std::min(first->GetInstanceID(), second->GetInstanceID());
+    const int32_t high = std::max(first->GetInstanceID(), second->GetInstanceID());
+    ASSERT_EQ(target->GetScripts().size(), 2u);
+    EXPECT_EQ(target->GetScripts()[0].GetInstanceID(), low);
+    EXPECT_EQ(target->GetScripts()[1].GetInstanceID(), high);
+    // The sorted insertion then finds a listed script instead of entering it twice.
+    target->RegisterRuntimeScript(*second);
+    target->RegisterRuntimeScript(*first);
+    EXPECT_EQ(target->GetScripts().size(), 2u);
+    EXPECT_EQ(target->FindRuntimeScriptByClassName("Second"), second);
+    DestroySingleObject(source);
+    DestroySingleObject(target);
+    DestroySingleObject(first);
+    DestroySingleObject(second);
 }
 
 TEST_F(MonoScriptAsset, TextAssetKeepsEveryByteValue)

@@ -189,4 +189,9 @@ void Settings::OnEnable() { Record::Add(this, "OnEnable"); }
 void Settings::Update() { Record::Add(this, "Update"); }
 void Settings::OnDisable() { Record::Add(this, "OnDisable"); }
 void Settings::OnDestroy() { Record::Add(this, "OnDestroy"); }
+void ModuleHooked::Start() { Record::Add(this, "Start"); }
+void ModuleHooked::OnRenderObject() { Record::Add(this, "OnRenderObject"); }
+void ModuleHooked::OnGUI() { Record::Add(this, "OnGUI"); }
+void ModuleHooked::OnAudioFilterRead(Ref<System::Object> data, int32_t channels) { Record::Add(this, "OnAudioFilterRead"); }
+
 } // namespace MonoTests

@@ -170,6 +170,20 @@ private:
     void OnDestroy();
 };
 
+// Answers the render, GUI and audio modules' callbacks.
+class ModuleHooked : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(ModuleHooked, QuarnEngine::MonoBehaviour)
+
+private:
+    void Start();
+    void OnRenderObject();
+    void OnGUI();
+    // The samples as an object: a typed-array parameter reaches the method table as its element
+    // class in the stand-in runtime, which the signature check refuses.
+    void OnAudioFilterRead(Ref<System::Object> data, int32_t channels);
+};
+
 // Registers the module (after the core module).
 void RegisterMonoTestScripts();
 } // namespace MonoTests

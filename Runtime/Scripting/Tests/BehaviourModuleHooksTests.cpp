@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 
+#include "Runtime/Scripting/Tests/BehaviourModuleFakes.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
@@ -40,53 +41,8 @@ public:
     int startCalls = 0;
 };
 
-class FakeCamera : public IImageFilterList
-{
-public:
-    void AddImageFilter(const ImageFilter& filter) override { filters.push_back(filter); }
-    void RemoveImageFilter(ScriptBehaviourHooksHost* behaviour, ImageFilterCallback callback) override
-    {
-        std::erase_if(filters, [&](const ImageFilter& f) { return f.behaviour == behaviour && f.callback == callback; });
-    }
-    std::vector<ImageFilter> filters;
-};
-
-class FakeModules : public IGUIModule, public IAudioModule
-{
-public:
-    FakeModules()
-    {
-        SetGUIModule(this);
-        SetAudioModule(this);
-    }
-    ~FakeModules() override
-    {
-        SetGUIModule(nullptr);
-        SetAudioModule(nullptr);
-    }
-    void* CreateGUIState() override
-    {
-        ++guiStates;
-        return &guiStates;
-    }
-    void DestroyGUIState(void*) override { --guiStates; }
-    bool CallGUI(int32_t pass, void* state, int32_t, int32_t, ScriptingMethodPtr, int32_t instanceID) override
-    {
-        calls.push_back("gui pass " + std::to_string(pass) + " of " + std::to_string(instanceID));
-        return state != nullptr;
-    }
-    void* CreateScriptFilter(ScriptBehaviourHooksHost&) override
-    {
-        ++filters;
-        return &filters;
-    }
-    void SetFilterBypass(void*, bool bypass) override { calls.push_back(bypass ? "bypass" : "run"); }
-    void DestroyFilter(void*) override { --filters; }
-
-    int guiStates = 0;
-    int filters = 0;
-    std::vector<std::string> calls;
-};
+using BehaviourModuleFakes::FakeCamera;
+using BehaviourModuleFakes::FakeModules;
 
 // Any method stands for a callback the hooks only look up, never call.
 ScriptingMethodPtr SomeMethod()

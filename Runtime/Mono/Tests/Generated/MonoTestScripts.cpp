@@ -91,6 +91,12 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::Settings::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::Settings::OnDisable>("OnDisable", kMethodPrivate)
             .Method<&::MonoTests::Settings::OnDestroy>("OnDestroy", kMethodPrivate);
+        DefineClass<::MonoTests::ModuleHooked>(image, "MonoTests", "ModuleHooked")
+            .Constructor()
+            .Method<&::MonoTests::ModuleHooked::Start>("Start", kMethodPrivate)
+            .Method<&::MonoTests::ModuleHooked::OnRenderObject>("OnRenderObject", kMethodPrivate)
+            .Method<&::MonoTests::ModuleHooked::OnGUI>("OnGUI", kMethodPrivate)
+            .Method<&::MonoTests::ModuleHooked::OnAudioFilterRead>("OnAudioFilterRead", kMethodPrivate);
     }
 };
 
