@@ -93,6 +93,47 @@ bool WriteDataFolder(const std::string& dataFolder, const std::string& options =
                .exitCode == 0;
 }
 
+// What a test's player folder starts with besides the program.
+enum class PlayerData
+{
+    None,
+    EmptyFolder,
+    Built,
+};
+
+// A temporary folder holding a copy of the player and, as asked, its "Data" folder; removed at scope
+// end, also when an assertion ends the test early.
+class InstalledPlayer
+{
+public:
+    InstalledPlayer() = default;
+    InstalledPlayer(const InstalledPlayer&) = delete;
+    InstalledPlayer& operator=(const InstalledPlayer&) = delete;
+    ~InstalledPlayer()
+    {
+        if (!folder.empty())
+            RunCommand("rm -rf '" + folder + "'");
+    }
+
+    testing::AssertionResult Install(PlayerData data)
+    {
+        folder = MakeTemporaryFolder();
+        if (folder.empty())
+            return testing::AssertionFailure() << "no temporary folder could be made";
+        if (data != PlayerData::None && mkdir((folder + "/Data").c_str(), 0755) != 0)
+            return testing::AssertionFailure() << "cannot make " << folder << "/Data";
+        if (data == PlayerData::Built && !WriteDataFolder(folder + "/Data"))
+            return testing::AssertionFailure() << "the data builder failed (ctest names it in QUARN_DATA_BUILDER)";
+        program = InstallPlayer(folder);
+        if (program.empty())
+            return testing::AssertionFailure() << "QUARN_PLAYER does not name the player program (ctest sets it)";
+        return testing::AssertionSuccess();
+    }
+
+    std::string folder;
+    std::string program;
+};
+
 TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
 {
     EXPECT_EXIT(
@@ -156,12 +197,9 @@ TEST(PlayerStartup, StopsAtAMissingDataFolderAndLeavesNothingStarted)
 
 TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
 {
-    const std::string folder = MakeTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
-    const std::string program = InstallPlayer(folder);
-    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string& program = player.program;
 
     // A fixed number of stepped frames: without it the player runs frames until the game quits.
     const ProcessResult result = RunCommand("'" + program + "' -frames 3");
@@ -182,17 +220,14 @@ TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
         position = result.output.find(line, position);
         ASSERT_NE(position, std::string::npos) << result.output;
     }
-    RunCommand("rm -rf '" + folder + "'");
 }
 
 TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
 {
-    const std::string folder = MakeTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
-    const std::string program = InstallPlayer(folder);
-    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string& folder = player.folder;
+    const std::string& program = player.program;
     // Frames are 1/30 s apart; the script's clock starts at the first frame, and its touches reach
     // the table from the second (the first sampled frame resets the touch state).
     const std::string script = folder + "/drag.touches";
@@ -219,17 +254,14 @@ TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
                                  "0 cancelled"),
               std::string::npos)
         << result.output;
-    RunCommand("rm -rf '" + folder + "'");
 }
 
 TEST(PlayerProcess, ExitsWithOneAndNamesTheLineWhenTheTouchScriptIsBad)
 {
-    const std::string folder = MakeTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
-    const std::string program = InstallPlayer(folder);
-    ASSERT_FALSE(program.empty());
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string& folder = player.folder;
+    const std::string& program = player.program;
     const std::string script = folder + "/bad.touches";
     FILE* file = fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
@@ -239,17 +271,13 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheLineWhenTheTouchScriptIsBad)
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find(script + ":2: the time goes backwards"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Frames run"), std::string::npos) << result.output;
-    RunCommand("rm -rf '" + folder + "'");
 }
 
 TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
 {
-    const std::string folder = MakeTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
-    const std::string program = InstallPlayer(folder);
-    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string& program = player.program;
     struct Case
     {
         const char* arguments;
@@ -269,17 +297,13 @@ TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
         EXPECT_NE(result.output.find(c.allocators), std::string::npos) << result.output;
         EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
     }
-    RunCommand("rm -rf '" + folder + "'");
 }
 
 TEST(PlayerProcess, ExitsWithOneAndNamesTheOptionWhenTheFrameCountIsBad)
 {
-    const std::string folder = MakeTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteDataFolder(folder + "/Data"));
-    const std::string program = InstallPlayer(folder);
-    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string& program = player.program;
 
     const ProcessResult result = RunCommand("'" + program + "' -frames ten");
 
@@ -289,15 +313,14 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheOptionWhenTheFrameCountIsBad)
     EXPECT_EQ(result.output.find("Frames run:"), std::string::npos) << result.output;
     // The player still shuts down in order.
     EXPECT_NE(result.output.find("-> applicationWillTerminate()\n"), std::string::npos) << result.output;
-    RunCommand("rm -rf '" + folder + "'");
 }
 
 TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
 {
-    const std::string folder = MakeTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
-    const std::string program = InstallPlayer(folder);
-    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::None));
+    const std::string& folder = player.folder;
+    const std::string& program = player.program;
 
     const ProcessResult result = RunCommand("'" + program + "' -frames 1");
 
@@ -306,7 +329,6 @@ TEST(PlayerProcess, ExitsWithOneAndSaysWhyWhenTheDataFolderIsMissing)
     EXPECT_NE(result.output.find("\n   engine initialization failed\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("-> applicationDidBecomeActive()"), std::string::npos) << result.output;
-    RunCommand("rm -rf '" + folder + "'");
 }
 // A "data.quarn3d" holding "level0" and "shared.assets", written into the folder.
 bool WriteDataArchive(const std::string& folder)
@@ -396,11 +418,10 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
 
 TEST(PlayerProcess, ExitsWithOneAndNamesTheDataFolderWhenTheFirstDataFileIsMissing)
 {
-    const std::string folder = MakeTemporaryFolder();
-    ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(mkdir((folder + "/Data").c_str(), 0755), 0);
-    const std::string program = InstallPlayer(folder);
-    ASSERT_FALSE(program.empty()) << "QUARN_PLAYER does not name the player program (ctest sets it)";
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::EmptyFolder));
+    const std::string& folder = player.folder;
+    const std::string& program = player.program;
 
     const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + program + "' -frames 1");
 
@@ -410,7 +431,6 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheDataFolderWhenTheFirstDataFileIsMissi
         << result.output;
     EXPECT_EQ(result.output.find("InitializeEngine failed"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("\n   engine initialization failed\n"), std::string::npos) << result.output;
-    RunCommand("rm -rf '" + folder + "'");
 }
 
 TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
@@ -487,12 +507,8 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
     {
         int64_t pathID;
         const char* className;
-    } managers[] = {{2, "InputManager"},
-                    {7, "GraphicsSettings"},
-                    {8, "TimeManager"},
-                    {12, "QualitySettings"},
-                    {13, "ResourceManager"},
-                    {17, "RuntimeInitializeOnLoadManager"}};
+    } managers[] = {{2, "InputManager"},     {7, "GraphicsSettings"}, {8, "TimeManager"},
+                    {12, "QualitySettings"}, {13, "ResourceManager"}, {17, "RuntimeInitializeOnLoadManager"}};
     for (const auto& m : managers)
     {
         const Object* object = load(m.pathID);
