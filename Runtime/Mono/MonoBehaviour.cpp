@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoBehaviourScriptHooks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
@@ -22,8 +23,10 @@
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 #include <cstring>
+#include <type_traits>
 
 QUARN_IMPLEMENT_OBJECT(MonoBehaviour, 114, "", TypeFlags::Sealed)
 
@@ -374,8 +377,36 @@ void MonoBehaviour::ResetAndAwakeCreated(bool awake)
 
 // --- serialized form ---
 
-// The script-field transfer of the script instance's fields is installed by the script-object
-// transfer; until then a behaviour's data holds only the fields below.
+namespace MonoBehaviourCpp
+{
+// The script instance's fields after the behaviour's own, through the installed script-field transfer
+// (nothing without one, or without a script class).
+template <class TransferFunction>
+void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass)
+{
+    const ScriptFieldTransfer* fields = GetScriptFieldTransfer();
+    if (fields == nullptr || klass == nullptr)
+        return;
+    if constexpr (std::is_same_v<TransferFunction, GenerateTypeTree>)
+        fields->typeTree(transfer, instance, klass);
+    else if (instance == nullptr)
+        return;
+    else if constexpr (std::is_same_v<TransferFunction, StreamedBinaryRead>)
+        fields->read(transfer, instance, klass);
+    else if constexpr (std::is_same_v<TransferFunction, StreamedBinaryWrite>)
+        fields->write(transfer, instance, klass);
+    else if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+    {
+        // Renames registered under the script class apply to its fields.
+        transfer.OverrideRootTypeName(ScriptingClassGetName(klass));
+        fields->safeRead(transfer, instance, klass);
+    }
+    else if constexpr (std::is_same_v<TransferFunction, RemapPPtrTransfer>)
+        fields->remap(transfer, instance, klass);
+}
+} // namespace MonoBehaviourCpp
+
+// Behaviour's fields, m_Script, m_Name, then the script instance's fields.
 template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -386,16 +417,26 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
         transfer.Transfer(script, "m_Script");
         if (script.GetInstanceID() != m_ScriptRef.GetScriptInstanceID())
             m_ScriptRef.SetScript(*this, script.GetInstanceID());
+        MonoBehaviourCpp::TransferScriptFields(transfer, GetInstance(), m_ScriptRef.GetScriptClass());
     }
     else if constexpr (TransferFunction::IsReadingAny())
     {
         PPtr<MonoScript> script;
+        script.SetInstanceID(m_ScriptRef.GetScriptInstanceID()); // an absent m_Script keeps the script
         transfer.Transfer(script, "m_Script");
-        // Bound when the behaviour wakes on the main thread (reading may run on a loading thread).
-        m_ScriptRef.SetScriptInstanceIDOnly(script.GetInstanceID());
+        // The instance whose fields are read is made here on the main thread; a loading thread only
+        // keeps the ID, bound when the behaviour wakes (its fields are not read then).
+        const bool changed = script.GetInstanceID() != m_ScriptRef.GetScriptInstanceID() ||
+                             (script.GetInstanceID() != 0 && m_ScriptRef.GetCache() == nullptr);
+        if (changed && CurrentThread::IsMainThread())
+            m_ScriptRef.SetScript(*this, script.GetInstanceID());
+        else if (changed)
+            m_ScriptRef.SetScriptInstanceIDOnly(script.GetInstanceID());
         core::string name(kMemTempAlloc);
+        name = m_Name;
         transfer.Transfer(name, "m_Name", MonoBehaviourCpp::kNameMetaFlags);
         m_Name = name;
+        MonoBehaviourCpp::TransferScriptFields(transfer, GetInstance(), m_ScriptRef.GetScriptClass());
     }
     else
     {
@@ -403,6 +444,7 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
         script.SetInstanceID(m_ScriptRef.GetScriptInstanceID());
         transfer.Transfer(script, "m_Script");
         transfer.Transfer(m_Name, "m_Name", MonoBehaviourCpp::kNameMetaFlags);
+        MonoBehaviourCpp::TransferScriptFields(transfer, GetInstance(), m_ScriptRef.GetScriptClass());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceRegistry.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -99,4 +100,21 @@ void TransferScriptingObject(RemapPPtrTransfer& transfer, ScriptingObjectPtr obj
     if (object == nullptr)
         return;
     Run(transfer, RemapCommandListKey(transfer.GetFlags()), object, klass, cacheRecord, &RemapManagedReferences);
+}
+
+void InstallScriptFieldTransfer()
+{
+    static const ScriptFieldTransfer s_Transfer = {
+        [](StreamedBinaryRead& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass)
+        { TransferScriptingObject(transfer, object, klass); },
+        [](StreamedBinaryWrite& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass)
+        { TransferScriptingObject(transfer, object, klass); },
+        [](SafeBinaryRead& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass)
+        { TransferScriptingObject(transfer, object, klass); },
+        [](GenerateTypeTree& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass)
+        { TransferScriptingObject(transfer, object, klass); },
+        [](RemapPPtrTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass)
+        { TransferScriptingObject(transfer, object, klass); },
+    };
+    SetScriptFieldTransfer(&s_Transfer);
 }

@@ -24,3 +24,7 @@ void TransferScriptingObject(GenerateTypeTree& transfer, ScriptingObjectPtr obje
                              SerializationCache::CacheEntry** cacheRecord = nullptr);
 void TransferScriptingObject(RemapPPtrTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
                              SerializationCache::CacheEntry** cacheRecord = nullptr);
+
+// Installs the entry points above as the script-field transfer of script behaviours. Called with the
+// other start-up statics of the direct-memory transfer.
+void InstallScriptFieldTransfer();

@@ -5,6 +5,7 @@
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
@@ -197,4 +198,5 @@ void RegisterDirectMemoryTransferStatics()
     if (!registry.Contains(s_TraitsNode))
         registry.AddNode(s_TraitsNode, &InitializeTraits, &CleanupTraits, kTraitsOrder, nullptr);
     RegisterSerializationCacheStatics();
+    InstallScriptFieldTransfer();
 }

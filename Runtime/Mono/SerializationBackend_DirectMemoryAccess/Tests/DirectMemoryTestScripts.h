@@ -5,6 +5,7 @@
 // as script components and assets do.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/GUIStyleLayout.h"
 #include "ScriptAPI/MathValueTypes.h"
+#include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/NativeValueClasses.h"
 #include "ScriptAPI/Object.h"
 #include "ScriptAPI/SerializationAttributes.h"
@@ -284,6 +285,18 @@ public:
 };
 
 void RegisterTestScripts();
+// A script component: its fields are stored and restored with the behaviour that hosts it.
+class ScriptComponent : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(ScriptComponent, QuarnEngine::MonoBehaviour)
+
+public:
+    int32_t m_Count = 0;
+    Ref<System::String> m_Title;
+    Ref<Array<int32_t>> m_Scores;
+    Ref<QuarnEngine::Object> m_Target;
+};
+
 } // namespace DirectMemoryTests
 
 SCRIPT_ENUM(DirectMemoryTests::Mood)

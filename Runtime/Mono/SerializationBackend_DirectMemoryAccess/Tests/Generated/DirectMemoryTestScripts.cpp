@@ -204,6 +204,12 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
         DefineClass<::DirectMemoryTests::Deep>(image, "DirectMemoryTests", "Deep")
             .Field("m_Root", &::DirectMemoryTests::Deep::m_Root)
             .Constructor();
+        DefineClass<::DirectMemoryTests::ScriptComponent>(image, "DirectMemoryTests", "ScriptComponent")
+            .Field("m_Count", &::DirectMemoryTests::ScriptComponent::m_Count)
+            .Field("m_Title", &::DirectMemoryTests::ScriptComponent::m_Title)
+            .Field("m_Scores", &::DirectMemoryTests::ScriptComponent::m_Scores)
+            .Field("m_Target", &::DirectMemoryTests::ScriptComponent::m_Target)
+            .Constructor();
     }
 };
 

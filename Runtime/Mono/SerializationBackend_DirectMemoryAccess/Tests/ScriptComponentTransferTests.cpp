@@ -1,0 +1,214 @@
+// A script component's fields travel with the behaviour that hosts it: written after the behaviour's
+// own fields, read back into the instance that reading m_Script makes, described in its type tree,
+// read through a stored layout and remapped.
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/Tests/DirectMemoryTestSupport.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+
+#include <cstring>
+#include <string>
+
+namespace DirectMemoryTests
+{
+namespace
+{
+std::string ComponentText(const Ref<System::String>& text)
+{
+    return text.IsNull() ? std::string("<null>") : std::string(text->ToUtf8().c_str());
+}
+
+class ComponentIDRecorder : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t oldInstanceID, FieldMetaFlags) override
+    {
+        m_Seen.push_back(oldInstanceID);
+        return oldInstanceID == m_From ? m_To : oldInstanceID;
+    }
+    dynamic_array<int32_t> m_Seen{kMemTest};
+    int32_t m_From = 0;
+    int32_t m_To = 0;
+};
+} // namespace
+
+class ScriptComponentTransfer : public DirectMemoryFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (MonoBehaviour* behaviour : m_Behaviours)
+            DestroySingleObject(behaviour);
+        m_Behaviours.clear();
+        if (m_Script != nullptr)
+            DestroySingleObject(m_Script);
+        m_Script = nullptr;
+        DirectMemoryFixture::TearDown();
+    }
+    MonoScript* Script()
+    {
+        if (m_Script == nullptr)
+            m_Script = MonoScript::CreateScriptForClass(ScriptComponent::StaticClass());
+        return m_Script;
+    }
+    // A behaviour without a script, or bound to the component's script.
+    MonoBehaviour* MakeBehaviour(bool withScript)
+    {
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        m_Behaviours.push_back(behaviour);
+        if (withScript)
+            behaviour->SetScript(Script());
+        return behaviour;
+    }
+    static ScriptComponent* InstanceOf(MonoBehaviour* behaviour)
+    {
+        return static_cast<ScriptComponent*>(behaviour->GetInstance());
+    }
+    // A written component: count 42, title "bridge", scores {3, 1, 4}, target: a native object.
+    MonoBehaviour* MakeWrittenComponent()
+    {
+        MonoBehaviour* behaviour = MakeBehaviour(true);
+        ScriptComponent* fields = InstanceOf(behaviour);
+        fields->m_Count = 42;
+        fields->m_Title = System::String::FromUtf8("bridge");
+        fields->m_Scores = Array<int32_t>::New(3);
+        (*fields->m_Scores)[0] = 3;
+        (*fields->m_Scores)[1] = 1;
+        (*fields->m_Scores)[2] = 4;
+        m_Target = MakeNative();
+        fields->m_Target = WrapperOf(m_Target);
+        return behaviour;
+    }
+    static void Write(MonoBehaviour* behaviour, ByteBuffer& bytes)
+    {
+        StreamedBinaryWrite write(0);
+        MemoryCacheWriter sink(bytes);
+        write.GetCachedWriter().InitWrite(sink);
+        behaviour->TransferWrite(write);
+        write.GetCachedWriter().CompleteWriting();
+    }
+    // The bytes read; all of them when the layout matched.
+    static size_t Read(MonoBehaviour* behaviour, const ByteBuffer& bytes)
+    {
+        StreamedBinaryRead read(0, kMemTest);
+        MemoryCacheReader source(bytes);
+        read.GetCachedReader().InitRead(source, 0, bytes.size());
+        behaviour->TransferRead(read);
+        return read.GetCachedReader().End();
+    }
+    static void Describe(MonoBehaviour* behaviour, TypeTree& tree)
+    {
+        GenerateTypeTree generate(tree, 0);
+        behaviour->TransferTypeTree(generate);
+    }
+    static void SafeRead(MonoBehaviour* behaviour, const TypeTree& stored, const ByteBuffer& bytes)
+    {
+        SafeBinaryRead read;
+        CachedReader& reader = read.InitSafeRead(stored.Root(), 0, bytes.size(), 0, kMemTest);
+        MemoryCacheReader source(bytes);
+        reader.InitRead(source, 0, bytes.size());
+        behaviour->TransferSafeRead(read);
+        reader.End();
+    }
+    void ExpectWrittenFields(MonoBehaviour* read)
+    {
+        ScriptComponent* fields = InstanceOf(read);
+        ASSERT_NE(fields, nullptr) << "reading m_Script makes the instance";
+        EXPECT_EQ(ScriptingObjectGetClass(fields), ScriptComponent::StaticClass());
+        EXPECT_EQ(fields->m_Count, 42);
+        EXPECT_EQ(ComponentText(fields->m_Title), "bridge");
+        ASSERT_FALSE(fields->m_Scores.IsNull());
+        ASSERT_EQ(fields->m_Scores->Length(), 3);
+        EXPECT_EQ((*fields->m_Scores)[0], 3);
+        EXPECT_EQ((*fields->m_Scores)[1], 1);
+        EXPECT_EQ((*fields->m_Scores)[2], 4);
+        ASSERT_FALSE(fields->m_Target.IsNull());
+        EXPECT_EQ(fields->m_Target->GetCachedPtr(), static_cast<void*>(static_cast<Object*>(m_Target)));
+    }
+
+    dynamic_array<MonoBehaviour*> m_Behaviours{kMemTest};
+    MonoScript* m_Script = nullptr;
+    DirectMemoryTestObject* m_Target = nullptr;
+};
+
+TEST_F(ScriptComponentTransfer, RestoresTheScriptAndItsFieldsWhenReadIntoABehaviourWithoutScript)
+{
+    MonoBehaviour* written = MakeWrittenComponent();
+    ByteBuffer bytes(kMemTest);
+    Write(written, bytes);
+
+    MonoBehaviour* read = MakeBehaviour(false);
+    EXPECT_EQ(Read(read, bytes), bytes.size()) << "every byte the write produced is read";
+    EXPECT_EQ(read->GetScript(), Script());
+    ExpectWrittenFields(read);
+    EXPECT_NE(read->GetInstance(), written->GetInstance());
+}
+
+TEST_F(ScriptComponentTransfer, KeepsTheInstanceWhenTheSameScriptIsReadAgain)
+{
+    MonoBehaviour* written = MakeWrittenComponent();
+    ByteBuffer bytes(kMemTest);
+    Write(written, bytes);
+
+    MonoBehaviour* read = MakeBehaviour(true);
+    ScriptingObjectPtr before = read->GetInstance();
+    LogCapture capture;
+    EXPECT_EQ(Read(read, bytes), bytes.size());
+    EXPECT_EQ(read->GetInstance(), before) << "the same script ID does not rebuild the instance";
+    EXPECT_EQ(capture.GetEntries().size(), 0u) << "no missing-script report";
+    ExpectWrittenFields(read);
+}
+
+TEST_F(ScriptComponentTransfer, DescribesTheScriptFieldsAfterTheBehavioursOwnAndReadsThroughThatLayout)
+{
+    MonoBehaviour* written = MakeWrittenComponent();
+    TypeTree tree;
+    Describe(written, tree);
+    std::string level1;
+    const TypeTreeData& data = tree.GetData();
+    for (const TypeTreeNode& node : data.m_Nodes)
+        if (node.m_Level == 1)
+            level1 += std::string(TypeTree_GetString(data, node.m_NameStrOffset)) + " ";
+    EXPECT_NE(level1.find("m_Script m_Name m_Count m_Title m_Scores m_Target "), std::string::npos) << level1;
+
+    ByteBuffer bytes(kMemTest);
+    Write(written, bytes);
+    MonoBehaviour* read = MakeBehaviour(false);
+    SafeRead(read, tree, bytes);
+    ExpectWrittenFields(read);
+}
+
+TEST_F(ScriptComponentTransfer, RemapsTheScriptAndTheReferencesInsideItsFields)
+{
+    MonoBehaviour* behaviour = MakeWrittenComponent();
+    DirectMemoryTestObject* other = MakeNative();
+    ComponentIDRecorder functor;
+    functor.m_From = m_Target->GetInstanceID();
+    functor.m_To = other->GetInstanceID();
+    RemapPPtrTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    behaviour->TransferRemapPPtr(remap);
+
+    bool sawScript = false;
+    bool sawTarget = false;
+    for (int32_t id : functor.m_Seen)
+    {
+        sawScript |= id == Script()->GetInstanceID();
+        sawTarget |= id == m_Target->GetInstanceID();
+    }
+    EXPECT_TRUE(sawScript);
+    EXPECT_TRUE(sawTarget);
+    ScriptComponent* fields = InstanceOf(behaviour);
+    ASSERT_FALSE(fields->m_Target.IsNull());
+    EXPECT_EQ(fields->m_Target->GetCachedPtr(), static_cast<void*>(static_cast<Object*>(other)));
+}
+} // namespace DirectMemoryTests
