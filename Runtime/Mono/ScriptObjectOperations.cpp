@@ -1,6 +1,8 @@
 #include "Runtime/Mono/ScriptObjectOperations.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -122,4 +124,32 @@ void AdoptScriptableObjectCreatedWithNew(ScriptingObjectPtr object)
                       .c_str());
     if (MonoBehaviour* host = ScriptObjectOperationsCpp::MakeHost(klass, object))
         host->ResetAndAwakeCreated(true);
+}
+
+void Scripting::UnloadAssetFromScripting(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (!object->IsPersistent())
+    {
+        ErrorStringObject("UnloadAsset can only be used on assets;", object->GetInstanceID());
+        return;
+    }
+    MonoBehaviour* host = DynamicObjectCast<MonoBehaviour>(object);
+    const bool scriptObject = host != nullptr && host->HostsScriptObject();
+    const bool refused = !scriptObject && (DynamicObjectCast<GameObject>(object) != nullptr ||
+                                           DynamicObjectCast<Component>(object) != nullptr ||
+                                           DynamicObjectCast<GlobalGameManager>(object) != nullptr);
+    if (refused)
+    {
+        ErrorStringObject("UnloadAsset may only be used on individual assets and can not be used on GameObject's / "
+                          "Components / AssetBundles or GameManagers",
+                          object->GetInstanceID());
+        return;
+    }
+    // A script object's way out: OnDisable (and its internal twin), then OnDestroy.
+    if (host != nullptr)
+        host->WillDestroyComponent();
+    // Unloading keeps the file association, so the asset loads again on its next access.
+    DestroyObjectLocked(object);
 }

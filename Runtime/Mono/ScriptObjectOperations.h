@@ -7,6 +7,7 @@
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 class GameObject;
+class Object;
 
 // Installs (or, when still installed, removes) the object queries' hooks; done with the script
 // behaviour class's own hooks.
@@ -25,6 +26,11 @@ namespace Scripting
 // the type's class, which makes the script instance; with applyDefaults it is reset and awoken as made
 // from code. The instance, or null for a null type or a class that could not be instantiated.
 ScriptingObjectPtr CreateScriptableObjectWithType(ScriptingSystemTypePtr type, bool applyDefaults);
+// Resources.UnloadAsset(object): frees one loaded asset (it loads again from its file on the next
+// access). Nothing for null. Refused with an error against the object for a non-persistent object and
+// for game objects, components (but a script object's host) and global game managers. A script
+// object gets OnDisable (and its internal twin) and OnDestroy before it goes.
+void UnloadAssetFromScripting(Object* object);
 } // namespace Scripting
 
 // A script object that script code made with its constructor: warns that CreateInstance should be

@@ -142,4 +142,45 @@ TEST_F(ScriptObjectOperations, AdoptingAConstructedScriptObjectWarnsAndGivesItAH
     EXPECT_TRUE(m_Log.GetEntries().empty());
     AdoptScriptableObjectCreatedWithNew(nullptr);
 }
+
+// A persistent script object is unloaded (after its OnDisable and OnDestroy); scene objects, components and
+// non-persistent objects are refused and stay.
+TEST_F(ScriptObjectOperations, UnloadAssetFreesPersistentScriptObjectsAndRefusesEverythingElse)
+{
+    GameObject* gameObject = MakeGameObject("Prefab root");
+    ::MonoBehaviour* behaviour = AddScript<Probe>(*gameObject);
+    ::MonoBehaviour* transient = MakeSettingsHost("Transient");
+    m_Made.push_back(transient->GetInstanceID());
+    ::MonoBehaviour* asset = MakeSettingsHost("Asset");
+    asset->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    const int32_t assetID = asset->GetInstanceID();
+    m_Made.push_back(assetID);
+
+    Scripting::UnloadAssetFromScripting(nullptr);
+    m_Log.Clear();
+    Scripting::UnloadAssetFromScripting(transient);
+    EXPECT_TRUE(m_Log.HasEntryContaining("UnloadAsset can only be used on assets;"));
+    EXPECT_EQ(FindLiveObject(transient->GetInstanceID()), transient);
+
+    gameObject->SetIsPersistent(true);
+    behaviour->SetIsPersistent(true);
+    for (Object* refused : std::initializer_list<Object*>{gameObject, behaviour})
+    {
+        m_Log.Clear();
+        const int32_t id = refused->GetInstanceID();
+        Scripting::UnloadAssetFromScripting(refused);
+        EXPECT_TRUE(m_Log.HasEntryContaining("UnloadAsset may only be used on individual assets")) << id;
+        EXPECT_EQ(FindLiveObject(id), refused);
+    }
+    behaviour->SetIsPersistent(false);
+    gameObject->SetIsPersistent(false);
+
+    asset->SetIsPersistent(true);
+    Record::s_Events.clear();
+    m_Log.Clear();
+    Scripting::UnloadAssetFromScripting(asset);
+    EXPECT_EQ(FindLiveObject(assetID), nullptr);
+    EXPECT_FALSE(m_Log.HasEntryContaining("UnloadAsset"));
+    EXPECT_THAT(Record::s_Events, ElementsAre("F1 Asset:OnDisable", "F1 Asset:OnDestroy"));
+}
 } // namespace MonoTests
