@@ -133,7 +133,7 @@ void ManagedMonoBehaviourRef::SetScript(MonoBehaviour& owner, int32_t scriptInst
     RebuildInstance(owner, script != nullptr ? script->GetScriptClass() : nullptr, transferObject);
 }
 
-void ManagedMonoBehaviourRef::SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass)
+void ManagedMonoBehaviourRef::SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr existing)
 {
     MonoScript* script = nullptr;
     if (MonoManager* manager = GetMonoManagerPtr())
@@ -143,7 +143,7 @@ void ManagedMonoBehaviourRef::SetScriptClass(MonoBehaviour& owner, ScriptingClas
             script = MonoScript::CreateScriptForClass(klass);
     }
     m_ScriptID = script != nullptr ? script->GetInstanceID() : 0;
-    RebuildInstance(owner, klass, nullptr);
+    RebuildInstance(owner, klass, existing);
 }
 
 void ManagedMonoBehaviourRef::EnsureCache(MonoScript* script, ScriptingClassPtr klass)

@@ -25,8 +25,9 @@ public:
     // and the instance is rebuilt for the script's class. `transferObject`: a script object already
     // made for the owner (attached instead of a new one); null makes a new one.
     void SetScript(MonoBehaviour& owner, int32_t scriptInstanceID, ScriptingObjectPtr transferObject = nullptr);
-    // Binds the owner straight to a class (a script asset found or made for it first when possible).
-    void SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass);
+    // Binds the owner straight to a class (a script asset found or made for it first when possible),
+    // with the given managed object as its instance when not null (one script code made itself).
+    void SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr existing = nullptr);
     // Leaves the managers around the rebuild when the owner is registered, rejoining afterwards.
     void RebuildInstance(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr transferObject);
     // Drops the script instance (its native pointer cleared) and releases the cache.

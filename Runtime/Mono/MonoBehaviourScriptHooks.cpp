@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptObjectOperations.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/SendScriptMessage.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
@@ -161,6 +162,7 @@ void InstallMonoBehaviourScriptHooks()
 {
     SetComponentScriptHooks(&MonoBehaviourScriptHooksCpp::s_Hooks);
     SetScriptMessageDelivery(&DeliverScriptMessageToBehaviours);
+    InstallScriptObjectQueryHooks();
     GetMessageHandler().RegisterAllMessagesCallback(MonoBehaviour::GetTypeStatic(), &HandleMonoBehaviourMessage,
                                                     &CanMonoBehaviourHandleMessage);
 }
@@ -171,4 +173,5 @@ void UninstallMonoBehaviourScriptHooks()
         SetComponentScriptHooks(nullptr);
     if (GetScriptMessageDelivery() == &DeliverScriptMessageToBehaviours)
         SetScriptMessageDelivery(nullptr);
+    UninstallScriptObjectQueryHooks();
 }

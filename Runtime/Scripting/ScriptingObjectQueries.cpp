@@ -43,6 +43,11 @@ void SetScriptObjectQueryHooks(const ScriptObjectQueryHooks* hooks)
     ScriptingObjectQueriesCpp::s_Hooks = hooks;
 }
 
+const ScriptObjectQueryHooks* GetScriptObjectQueryHooks()
+{
+    return ScriptingObjectQueriesCpp::s_Hooks;
+}
+
 ScriptingArrayPtr FindAllObjectsOfType(ScriptingSystemTypePtr type, int32_t mode)
 {
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);

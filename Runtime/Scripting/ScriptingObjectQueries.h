@@ -28,6 +28,7 @@ struct ScriptObjectQueryHooks
 };
 // Null uninstalls; the record must outlive its installation.
 void SetScriptObjectQueryHooks(const ScriptObjectQueryHooks* hooks);
+const ScriptObjectQueryHooks* GetScriptObjectQueryHooks();
 
 // The wrappers of every live object of the type's native type (FindNativeTypeForScriptClass) and
 // its descendants that the mode keeps and whose wrapper is of the type, in instance-ID order, as an

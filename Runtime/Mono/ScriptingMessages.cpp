@@ -1,0 +1,58 @@
+#include "Runtime/Mono/ScriptingMessages.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/LazyScriptCache.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Transform/Transform.h"
+
+bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
+                                     int32_t /*options*/)
+{
+    if (!gameObject.IsActive())
+        return false;
+    if ((GetDisallowedCallFlags() & kDisallowSendMessage) != 0)
+        WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    bool called = false;
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr || component->GetTypeRecord() != MonoBehaviour::GetTypeStatic())
+            continue;
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
+        if (behaviour->GetInstance() == nullptr)
+            continue;
+        ScriptingMethodPtr method = LazyScriptCache::FindMethod(behaviour->GetManagedRef().GetScriptClass(), methodName);
+        if (method == nullptr)
+            continue;
+        behaviour->CallMethodOrCoroutine(method, value);
+        called = true;
+        if (FindLiveObject(gameObjectID) != &gameObject)
+            return true;
+    }
+    return called;
+}
+
+bool Scripting::BroadcastScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
+                                          int32_t options)
+{
+    // A receiver may destroy the game object itself: then there is no hierarchy left to walk.
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    bool called = SendScriptingMessage(gameObject, methodName, value, options);
+    if (FindLiveObject(gameObjectID) != &gameObject)
+        return called;
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    if (transform == nullptr)
+        return called;
+    dynamic_array<int32_t> children(kMemTempAlloc);
+    children.reserve(transform->GetChildrenCount());
+    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        children.push_back(transform->GetChild(i).GetGameObject().GetInstanceID());
+    for (int32_t id : children)
+        if (GameObject* child = DynamicObjectCast<GameObject>(FindLiveObject(id)))
+            called = BroadcastScriptingMessage(*child, methodName, value, options) || called;
+    return called;
+}
