@@ -12,6 +12,7 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoBehaviourScriptHooks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -41,8 +42,8 @@ int32_t DelayedStart(Object* object, void* userData)
 }
 
 // Fixed, dynamic and start-up passes.
-constexpr int32_t kStartCallModes = DelayedCallManager::kDelayedFixedStep | DelayedCallManager::kDelayedFrame |
-                                    DelayedCallManager::kDelayedStartupStep;
+constexpr int32_t kStartCallModes =
+    DelayedCallManager::kDelayedFixedStep | DelayedCallManager::kDelayedFrame | DelayedCallManager::kDelayedStartupStep;
 // The name's meta flags: hidden, and its text not edited as a plain field.
 constexpr FieldMetaFlags kNameMetaFlags = kMetaHidden | kMetaNameNotEditable;
 
@@ -69,10 +70,12 @@ MonoBehaviour::~MonoBehaviour() = default;
 void MonoBehaviour::InitializeClass()
 {
     InstallMonoBehaviourScriptHooks();
+    RegisterMonoBehaviourAnimationBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    UnregisterMonoBehaviourAnimationBinding();
     UninstallMonoBehaviourScriptHooks();
 }
 
@@ -261,7 +264,8 @@ void MonoBehaviour::JoinLists()
         GetLateBehaviourManager()->LinkNode(m_LateUpdateNode, order);
     // No render manager exists: OnRenderObject and OnGUI join no list; the modules call the hooks.
     if (GetMethod(kSlotOnGUI) != nullptr && GetGUIModule() == nullptr)
-        PrintConsoleMessage("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+        PrintConsoleMessage(
+            "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
 }
 
 void MonoBehaviour::AddToManager()
@@ -324,8 +328,9 @@ void MonoBehaviour::WillDestroyComponent()
 {
     if (m_IsDestroying)
     {
-        ErrorStringObject("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
-                          GetInstanceID());
+        ErrorStringObject(
+            "DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
+            GetInstanceID());
         return;
     }
     m_IsDestroying = true;
@@ -454,10 +459,14 @@ ScriptingMethodPtr MonoBehaviour::GetModuleCallback(BehaviourModuleCallback whic
 {
     switch (which)
     {
-    case BehaviourModuleCallback::OnRenderImage: return GetMethod(kSlotOnRenderImage);
-    case BehaviourModuleCallback::OnRenderObject: return GetMethod(kSlotOnRenderObject);
-    case BehaviourModuleCallback::OnGUI: return GetMethod(kSlotOnGUI);
-    case BehaviourModuleCallback::OnAudioFilterRead: return GetMethod(kSlotOnAudioFilterRead);
+    case BehaviourModuleCallback::OnRenderImage:
+        return GetMethod(kSlotOnRenderImage);
+    case BehaviourModuleCallback::OnRenderObject:
+        return GetMethod(kSlotOnRenderObject);
+    case BehaviourModuleCallback::OnGUI:
+        return GetMethod(kSlotOnGUI);
+    case BehaviourModuleCallback::OnAudioFilterRead:
+        return GetMethod(kSlotOnAudioFilterRead);
     }
     return nullptr;
 }
