@@ -220,7 +220,7 @@ ScriptingMethodPtr CheckScriptMethodParameters(ScriptingMethodPtr method, Script
     for (int32_t i = 0; i < count; ++i)
     {
         ScriptingTypePtr type = ScriptingMethodGetParamType(method, i);
-        ScriptingClassPtr parameterClass = type != nullptr ? ScriptingTypeGetClass(type) : nullptr;
+        ScriptingClassPtr parameterClass = type != nullptr ? ScriptingTypeGetDeclaredClass(type) : nullptr;
         const bool passes = parameterClass != nullptr &&
                             (parameterClass == systemObject ||
                              (expected[i] != nullptr && ScriptingClassIsSubclassOf(expected[i], parameterClass)));

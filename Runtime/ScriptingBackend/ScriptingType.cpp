@@ -22,6 +22,11 @@ ScriptingClassPtr ScriptingTypeGetClass(ScriptingTypePtr type)
     return type->GetElementClass();
 }
 
+ScriptingClassPtr ScriptingTypeGetDeclaredClass(ScriptingTypePtr type)
+{
+    return type->GetClass();
+}
+
 char* ScriptingTypeGetName(ScriptingTypePtr type)
 {
     return ScriptRuntime::GetTypeName(type);

@@ -14,6 +14,9 @@ bool ScriptingTypeIsByRef(ScriptingTypePtr type);
 bool ScriptingTypeIsOutParameter(ScriptingTypePtr type);
 // The class of the type; for arrays the element class.
 ScriptingClassPtr ScriptingTypeGetClass(ScriptingTypePtr type);
+// The class the type names as declared; for arrays the array class ("System.Single[]"), which is
+// what a parameter check must compare against.
+ScriptingClassPtr ScriptingTypeGetDeclaredClass(ScriptingTypePtr type);
 // The runtime's plain name ("System.Int32", "Game.Foo[]"); free it with ScriptingFree.
 char* ScriptingTypeGetName(ScriptingTypePtr type);
 // The assembly-qualified name ("Game.Foo, Game") as an engine string.

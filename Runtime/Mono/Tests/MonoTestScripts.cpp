@@ -192,6 +192,6 @@ void Settings::OnDestroy() { Record::Add(this, "OnDestroy"); }
 void ModuleHooked::Start() { Record::Add(this, "Start"); }
 void ModuleHooked::OnRenderObject() { Record::Add(this, "OnRenderObject"); }
 void ModuleHooked::OnGUI() { Record::Add(this, "OnGUI"); }
-void ModuleHooked::OnAudioFilterRead(Ref<System::Object> data, int32_t channels) { Record::Add(this, "OnAudioFilterRead"); }
+void ModuleHooked::OnAudioFilterRead(Ref<System::Array<float>> data, int32_t channels) { Record::Add(this, "OnAudioFilterRead"); }
 
 } // namespace MonoTests

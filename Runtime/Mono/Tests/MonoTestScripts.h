@@ -179,9 +179,7 @@ private:
     void Start();
     void OnRenderObject();
     void OnGUI();
-    // The samples as an object: a typed-array parameter reaches the method table as its element
-    // class in the stand-in runtime, which the signature check refuses.
-    void OnAudioFilterRead(Ref<System::Object> data, int32_t channels);
+    void OnAudioFilterRead(Ref<System::Array<float>> data, int32_t channels);
 };
 
 // Registers the module (after the core module).
