@@ -10,10 +10,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/StoredObjectFuzz.h"
 
 #include <cstdint>
 #include <cstring>
@@ -52,17 +51,23 @@ void RunFrames(InputManager& input, FuzzInput& script)
     {
         switch (script.Below(6))
         {
-        case 0: input.SetKeyState(static_cast<int32_t>(script.U16()) - 8, script.Bool()); break;
+        case 0:
+            input.SetKeyState(static_cast<int32_t>(script.U16()) - 8, script.Bool());
+            break;
         case 1:
-            input.SetJoystickPosition(static_cast<int32_t>(script.Below(20)) - 1, static_cast<int32_t>(script.Below(32)) - 1,
-                                      script.Float());
+            input.SetJoystickPosition(static_cast<int32_t>(script.Below(20)) - 1,
+                                      static_cast<int32_t>(script.Below(32)) - 1, script.Float());
             break;
         case 2:
             input.SetMouseDelta(Vector2f(script.Float(), script.Float()));
             input.SetMouseScrollDelta(Vector2f(script.Float(), script.Float()));
             break;
-        case 3: input.UpdateAxes(script.Float()); break;
-        case 4: input.InputEndFrame(); break;
+        case 3:
+            input.UpdateAxes(script.Float());
+            break;
+        case 4:
+            input.InputEndFrame();
+            break;
         default:
         {
             const dynamic_array<InputAxis>& axes = input.GetAxes();
@@ -89,30 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitializeOnce();
     if (size < 1)
         return 0;
-    const InstructionFlags flags = (data[0] & 1) != 0 ? kTransferSwapBytes : 0;
-    ++data;
-    --size;
-    dynamic_array<uint8_t> blob(kMemTest);
-    TakeSizedBlock(data, size, blob);
-    dynamic_array<uint8_t> bytes(kMemTest);
-    TakeSizedBlock(data, size, bytes);
-
-    const uint8_t* cursor = blob.data();
-    TypeTree tree;
-    if (!TypeTree_ReadBlob(tree, cursor, blob.data() + blob.size(), 19, false))
+    StoredObjectFuzz::StoredInput stored;
+    StoredObjectFuzz::TakeStoredInput(data, size, stored);
+    if (!stored.hasTree)
         return 0;
 
     InputManager* input = Object::Produce<InputManager>();
-    {
-        SafeBinaryRead read;
-        CachedReader& reader = read.InitSafeRead(tree.Root(), 0, bytes.size(), flags, kMemTest);
-        MemoryCacheReader source(bytes);
-        reader.InitRead(source, 0, bytes.size());
-        input->TransferSafeRead(read);
-        FUZZ_CHECK(reader.End() <= bytes.size());
-    }
-    CheckAxes(*input, bytes.size());
-    FuzzInput script(data, size);
+    StoredObjectFuzz::SafeReadInto(*input, stored);
+    CheckAxes(*input, stored.bytes.size());
+    FuzzInput script(stored.rest, stored.restSize);
     RunFrames(*input, script);
     DestroySingleObject(input);
     return 0;
@@ -147,9 +137,10 @@ int main(int argc, char** argv)
         write.GetCachedWriter().CompleteWriting();
     }
     // Frames: press "right", update by 0.1 s, query, release, update, end the frame.
-    const Bytes frames = {0, 275 & 0xFF, 275 >> 8, 1, 3, 0xCD, 0xCC, 0xCC, 0x3D, 5, 0, 0, 0, 275 & 0xFF, 275 >> 8, 0,
-                          3, 0xCD, 0xCC, 0xCC, 0x3D, 4};
-    const auto seed = [&](const TypeTree& stored, const Bytes& data) {
+    const Bytes frames = {0, 275 & 0xFF, 275 >> 8,   1,        3, 0xCD, 0xCC, 0xCC, 0x3D, 5,    0,
+                          0, 0,          275 & 0xFF, 275 >> 8, 0, 3,    0xCD, 0xCC, 0xCC, 0x3D, 4};
+    const auto seed = [&](const TypeTree& stored, const Bytes& data)
+    {
         Bytes blob;
         AppendBlob(stored, blob, true, false);
         Bytes out{0};

@@ -1,8 +1,8 @@
 // The resource manager as stored data: read from outside data either as a plain stream or through
 // the converting reader with a stored type tree, then asked for paths, typed path lookups and
-// dependency walks taken from the input. Checks that nothing crashes, hangs or reads outside the data; that the dependency
-// records come out sorted by their object's ID; and that a path lookup returns exactly the stored
-// entries whose key is the path with its ASCII capitals lowered.
+// dependency walks taken from the input. Checks that nothing crashes, hangs or reads outside the data; that the
+// dependency records come out sorted by their object's ID; and that a path lookup returns exactly the stored entries
+// whose key is the path with its ASCII capitals lowered.
 //
 // Input: options byte (bit 0: swap bytes, bit 1: the converting reader), the tree blob's byte count
 // (UInt32, little-endian), the blob, the data's byte count (UInt32), the data, then the query script
@@ -10,11 +10,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/StoredObjectFuzz.h"
 
 #include <cstdint>
 #include <cstring>
@@ -83,9 +81,10 @@ void RunQueries(ResourceManager& manager, FuzzInput& script)
         {
             // IDs of the stored records, or any number: walks end at cycles and at IDs without a record.
             const dynamic_array<ResourceManager_Dependency>& records = manager.GetDependentAssets();
-            const int32_t id = !records.empty() && script.Bool()
-                                   ? records[script.Below(static_cast<uint32_t>(records.size()))].m_Object.GetInstanceID()
-                                   : static_cast<int32_t>(script.U32());
+            const int32_t id =
+                !records.empty() && script.Bool()
+                    ? records[script.Below(static_cast<uint32_t>(records.size()))].m_Object.GetInstanceID()
+                    : static_cast<int32_t>(script.U32());
             manager.PreloadDependencies(id);
         }
     }
@@ -98,42 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitializeOnce();
     if (size < 1)
         return 0;
-    const InstructionFlags flags = (data[0] & 1) != 0 ? kTransferSwapBytes : 0;
     const bool converting = (data[0] & 2) != 0;
-    ++data;
-    --size;
-    dynamic_array<uint8_t> blob(kMemTest);
-    TakeSizedBlock(data, size, blob);
-    dynamic_array<uint8_t> bytes(kMemTest);
-    TakeSizedBlock(data, size, bytes);
+    StoredObjectFuzz::StoredInput stored;
+    StoredObjectFuzz::TakeStoredInput(data, size, stored);
+    if (converting && !stored.hasTree)
+        return 0;
 
     ResourceManager* manager = Object::Produce<ResourceManager>();
     if (converting)
-    {
-        const uint8_t* cursor = blob.data();
-        TypeTree tree;
-        if (!TypeTree_ReadBlob(tree, cursor, blob.data() + blob.size(), 19, false))
-        {
-            DestroySingleObject(manager);
-            return 0;
-        }
-        SafeBinaryRead read;
-        CachedReader& reader = read.InitSafeRead(tree.Root(), 0, bytes.size(), flags, kMemTest);
-        MemoryCacheReader source(bytes);
-        reader.InitRead(source, 0, bytes.size());
-        manager->TransferSafeRead(read);
-        FUZZ_CHECK(reader.End() <= bytes.size());
-    }
+        StoredObjectFuzz::SafeReadInto(*manager, stored);
     else
-    {
-        StreamedBinaryRead read(flags, kMemTest);
-        MemoryCacheReader source(bytes);
-        read.GetCachedReader().InitRead(source, 0, bytes.size());
-        manager->TransferRead(read);
-        FUZZ_CHECK(read.GetCachedReader().End() <= bytes.size());
-    }
+        StoredObjectFuzz::StreamedReadInto(*manager, stored);
     CheckSorted(*manager);
-    FuzzInput script(data, size);
+    FuzzInput script(stored.rest, stored.restSize);
     RunQueries(*manager, script);
     DestroySingleObject(manager);
     return 0;
@@ -179,9 +155,10 @@ int main(int argc, char** argv)
         write.GetCachedWriter().CompleteWriting();
     }
     // Queries: "Levels/Bridge1", a walk from the first record, an unknown path, a walk from ID 99.
-    const Bytes queries = {0, 14, 'L', 'e', 'v', 'e', 'l', 's', '/', 'B', 'r', 'i', 'd', 'g', 'e', '1',
-                           1, 1, 0, 0, 3, 'a', '/', 'b', 1, 0, 99, 0, 0, 0};
-    const auto seed = [&](uint8_t options, const Bytes& data) {
+    const Bytes queries = {0,   14, 'L', 'e', 'v', 'e', 'l', 's', '/', 'B', 'r', 'i', 'd', 'g', 'e',
+                           '1', 1,  1,   0,   0,   3,   'a', '/', 'b', 1,   0,   99,  0,   0,   0};
+    const auto seed = [&](uint8_t options, const Bytes& data)
+    {
         Bytes blob;
         AppendBlob(tree, blob, true, false);
         Bytes out{options};

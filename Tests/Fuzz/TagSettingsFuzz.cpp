@@ -11,10 +11,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/StoredObjectFuzz.h"
 
 #include <cstdint>
 #include <cstring>
@@ -66,14 +65,18 @@ void RunLookups(const TagManager& tags, FuzzInput& script)
             FUZZ_CHECK(number == -1 || tags.TagToString(static_cast<uint32_t>(number)).size() <= 0x7fffffff);
             break;
         }
-        case 1: tags.TagToString(script.U32()); break;
+        case 1:
+            tags.TagToString(script.U32());
+            break;
         case 2:
         {
             const int32_t layer = tags.StringToLayer(core::string(script.String(32).c_str()));
             FUZZ_CHECK(layer >= -1 && layer < TagManager::kLayerCount);
             break;
         }
-        case 3: tags.LayerToString(static_cast<int32_t>(script.U32())); break;
+        case 3:
+            tags.LayerToString(static_cast<int32_t>(script.U32()));
+            break;
         default:
         {
             const int32_t value = static_cast<int32_t>(script.U32());
@@ -94,31 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitializeOnce();
     if (size < 1)
         return 0;
-    const InstructionFlags flags = (data[0] & 1) != 0 ? kTransferSwapBytes : 0;
-    ++data;
-    --size;
-    dynamic_array<uint8_t> blob(kMemTest);
-    TakeSizedBlock(data, size, blob);
-    dynamic_array<uint8_t> bytes(kMemTest);
-    TakeSizedBlock(data, size, bytes);
-
-    const uint8_t* cursor = blob.data();
-    TypeTree tree;
-    if (!TypeTree_ReadBlob(tree, cursor, blob.data() + blob.size(), 19, false))
+    StoredObjectFuzz::StoredInput stored;
+    StoredObjectFuzz::TakeStoredInput(data, size, stored);
+    if (!stored.hasTree)
         return 0;
-    const bool oldLayerLayout = !tree.Root().IsNull() && tree.Root().GetNode().m_Version <= 1;
+    const bool oldLayerLayout = !stored.tree.Root().IsNull() && stored.tree.Root().GetNode().m_Version <= 1;
 
     TagManager* tags = Object::Produce<TagManager>();
-    {
-        SafeBinaryRead read;
-        CachedReader& reader = read.InitSafeRead(tree.Root(), 0, bytes.size(), flags, kMemTest);
-        MemoryCacheReader source(bytes);
-        reader.InitRead(source, 0, bytes.size());
-        tags->TransferSafeRead(read);
-        FUZZ_CHECK(reader.End() <= bytes.size());
-    }
+    StoredObjectFuzz::SafeReadInto(*tags, stored);
     CheckInvariants(*tags, oldLayerLayout);
-    FuzzInput script(data, size);
+    FuzzInput script(stored.rest, stored.restSize);
     RunLookups(*tags, script);
     DestroySingleObject(tags);
     return 0;
@@ -157,7 +145,8 @@ int main(int argc, char** argv)
     }
     // Lookups: "Enemy" as a tag, layer 8's name, sorting value 0 and two unknown names.
     const Bytes lookups = {0, 5, 'E', 'n', 'e', 'm', 'y', 3, 8, 0, 0, 0, 4, 0, 0, 0, 0, 3, 'B', 'a', 'd', 0};
-    const auto seed = [&](const TypeTree& stored, const Bytes& data) {
+    const auto seed = [&](const TypeTree& stored, const Bytes& data)
+    {
         Bytes blob;
         AppendBlob(stored, blob, true, false);
         Bytes out{0};
