@@ -3,6 +3,7 @@
 // layout is the one the engine reads and writes in place (fields in declaration order, 4-byte
 // components). The types with arithmetic have headers of their own, included here.
 #include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Matrix4x4.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
@@ -69,16 +70,6 @@ struct BoundsInt
     SCRIPT_STRUCT(BoundsInt)
     Vector3Int m_Position;
     Vector3Int m_Size;
-};
-
-// Column-major: m_Data[column * 4 + row].
-struct Matrix4x4
-{
-    SCRIPT_STRUCT(Matrix4x4)
-    float m00, m10, m20, m30;
-    float m01, m11, m21, m31;
-    float m02, m12, m22, m32;
-    float m03, m13, m23, m33;
 };
 
 struct LayerMask

@@ -13,26 +13,39 @@ constexpr float kRad2Deg = 57.29578f;
 constexpr float kNegativeFlip = -0.005729578f;
 constexpr float kPositiveFlip = 359.99426f;
 
-using namespace ScriptBindingTypes;
-ScriptRuntime::InternalCall<QuarnEngine_Quaternion__Internal_FromEulerRad_Injected>
-    s_FromEulerRad("QuarnEngine.Quaternion::Internal_FromEulerRad_Injected(QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-ScriptRuntime::InternalCall<QuarnEngine_Quaternion__Internal_ToEulerRad_Injected>
+ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Quaternion__Internal_FromEulerRad_Injected> s_FromEulerRad(
+    "QuarnEngine.Quaternion::Internal_FromEulerRad_Injected(QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
+ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Quaternion__Internal_ToEulerRad_Injected>
     s_ToEulerRad("QuarnEngine.Quaternion::Internal_ToEulerRad_Injected(QuarnEngine.Quaternion&,QuarnEngine.Vector3&)");
-ScriptRuntime::InternalCall<QuarnEngine_Quaternion__AngleAxis_Injected>
-    s_AngleAxis("QuarnEngine.Quaternion::AngleAxis_Injected(System.Single,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-ScriptRuntime::InternalCall<QuarnEngine_Quaternion__FromToRotation_Injected> s_FromToRotation(
-    "QuarnEngine.Quaternion::FromToRotation_Injected(QuarnEngine.Vector3&,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-ScriptRuntime::InternalCall<QuarnEngine_Quaternion__LookRotation_Injected> s_LookRotation(
+ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Quaternion__AngleAxis_Injected> s_AngleAxis(
+    "QuarnEngine.Quaternion::AngleAxis_Injected(System.Single,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
+ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Quaternion__FromToRotation_Injected>
+    s_FromToRotation("QuarnEngine.Quaternion::FromToRotation_Injected(QuarnEngine.Vector3&,QuarnEngine.Vector3&,"
+                     "QuarnEngine.Quaternion&)");
+ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Quaternion__LookRotation_Injected> s_LookRotation(
     "QuarnEngine.Quaternion::LookRotation_Injected(QuarnEngine.Vector3&,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-ScriptRuntime::InternalCall<QuarnEngine_Quaternion__Inverse_Injected>
+ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Quaternion__Inverse_Injected>
     s_Inverse("QuarnEngine.Quaternion::Inverse_Injected(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&)");
-ScriptRuntime::InternalCall<QuarnEngine_Quaternion__Slerp_Injected> s_Slerp(
-    "QuarnEngine.Quaternion::Slerp_Injected(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&,System.Single,QuarnEngine.Quaternion&)");
+ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Quaternion__Slerp_Injected>
+    s_Slerp("QuarnEngine.Quaternion::Slerp_Injected(QuarnEngine.Quaternion&,QuarnEngine.Quaternion&,System.Single,"
+            "QuarnEngine.Quaternion&)");
 
-const Vector3f* In(const Vector3& v) { return reinterpret_cast<const Vector3f*>(&v); }
-const Quaternionf* In(const Quaternion& q) { return reinterpret_cast<const Quaternionf*>(&q); }
-Vector3f* Out(Vector3& v) { return reinterpret_cast<Vector3f*>(&v); }
-Quaternionf* Out(Quaternion& q) { return reinterpret_cast<Quaternionf*>(&q); }
+const Vector3f* In(const Vector3& v)
+{
+    return reinterpret_cast<const Vector3f*>(&v);
+}
+const Quaternionf* In(const Quaternion& q)
+{
+    return reinterpret_cast<const Quaternionf*>(&q);
+}
+Vector3f* Out(Vector3& v)
+{
+    return reinterpret_cast<Vector3f*>(&v);
+}
+Quaternionf* Out(Quaternion& q)
+{
+    return reinterpret_cast<Quaternionf*>(&q);
+}
 
 float MakePositive(float degrees)
 {
@@ -44,8 +57,6 @@ float MakePositive(float degrees)
 }
 } // namespace QuaternionNatives
 
-using namespace QuaternionNatives;
-
 void Quaternion::Ctor(float newX, float newY, float newZ, float newW)
 {
     x = newX;
@@ -56,12 +67,12 @@ void Quaternion::Ctor(float newX, float newY, float newZ, float newW)
 
 Vector3 Quaternion::get_eulerAngles() const
 {
-    return Internal_MakePositive(Internal_ToEulerRad(*this) * kRad2Deg);
+    return Internal_MakePositive(Internal_ToEulerRad(*this) * QuaternionNatives::kRad2Deg);
 }
 
 void Quaternion::set_eulerAngles(Vector3 value)
 {
-    *this = Internal_FromEulerRad(value * kDeg2Rad);
+    *this = Internal_FromEulerRad(value * QuaternionNatives::kDeg2Rad);
 }
 
 void Quaternion::SetLookRotation(Vector3 view, Vector3 up)
@@ -85,64 +96,80 @@ int32_t Quaternion::GetHashCode() const
     return FloatHash(x) ^ ShiftLeft(FloatHash(y), 2) ^ (FloatHash(z) >> 2) ^ (FloatHash(w) >> 1);
 }
 
-float Quaternion::Dot(Quaternion a, Quaternion b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
+float Quaternion::Dot(Quaternion a, Quaternion b)
+{
+    return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w;
+}
 
-Quaternion Quaternion::Euler(float x, float y, float z) { return Internal_FromEulerRad(Vector3{x, y, z} * kDeg2Rad); }
-Quaternion Quaternion::Euler(Vector3 euler) { return Internal_FromEulerRad(euler * kDeg2Rad); }
+Quaternion Quaternion::Euler(float x, float y, float z)
+{
+    return Internal_FromEulerRad(Vector3{x, y, z} * QuaternionNatives::kDeg2Rad);
+}
+Quaternion Quaternion::Euler(Vector3 euler)
+{
+    return Internal_FromEulerRad(euler * QuaternionNatives::kDeg2Rad);
+}
 
 Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
 {
     Quaternion result;
-    s_FromEulerRad.Get()(In(euler), Out(result));
+    QuaternionNatives::s_FromEulerRad.Get()(QuaternionNatives::In(euler), QuaternionNatives::Out(result));
     return result;
 }
 
 Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
 {
     Vector3 result;
-    s_ToEulerRad.Get()(In(rotation), Out(result));
+    QuaternionNatives::s_ToEulerRad.Get()(QuaternionNatives::In(rotation), QuaternionNatives::Out(result));
     return result;
 }
 
 Vector3 Quaternion::Internal_MakePositive(Vector3 euler)
 {
-    return Vector3{MakePositive(euler.x), MakePositive(euler.y), MakePositive(euler.z)};
+    return Vector3{QuaternionNatives::MakePositive(euler.x), QuaternionNatives::MakePositive(euler.y),
+                   QuaternionNatives::MakePositive(euler.z)};
 }
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis)
 {
     Quaternion result;
-    s_AngleAxis.Get()(angle, In(axis), Out(result));
+    QuaternionNatives::s_AngleAxis.Get()(angle, QuaternionNatives::In(axis), QuaternionNatives::Out(result));
     return result;
 }
 
 Quaternion Quaternion::FromToRotation(Vector3 fromDirection, Vector3 toDirection)
 {
     Quaternion result;
-    s_FromToRotation.Get()(In(fromDirection), In(toDirection), Out(result));
+    QuaternionNatives::s_FromToRotation.Get()(QuaternionNatives::In(fromDirection), QuaternionNatives::In(toDirection),
+                                              QuaternionNatives::Out(result));
     return result;
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
 {
     Quaternion result;
-    s_LookRotation.Get()(In(forward), In(upwards), Out(result));
+    QuaternionNatives::s_LookRotation.Get()(QuaternionNatives::In(forward), QuaternionNatives::In(upwards),
+                                            QuaternionNatives::Out(result));
     return result;
 }
 
-Quaternion Quaternion::LookRotation(Vector3 forward) { return LookRotation(forward, Vector3::get_up()); }
+Quaternion Quaternion::LookRotation(Vector3 forward)
+{
+    return LookRotation(forward, Vector3::get_up());
+}
 
 Quaternion Quaternion::Inverse(Quaternion rotation)
 {
     Quaternion result;
-    s_Inverse.Get()(In(rotation), Out(result));
+    QuaternionNatives::s_Inverse.Get()(QuaternionNatives::In(rotation), QuaternionNatives::Out(result));
     return result;
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t)
 {
     Quaternion result;
-    s_Slerp.Get()(In(a), In(b), t, Out(result));
+    QuaternionNatives::s_Slerp.Get()(QuaternionNatives::In(a), QuaternionNatives::In(b), t,
+                                     QuaternionNatives::Out(result));
     return result;
 }
 
@@ -170,7 +197,16 @@ Vector3 Quaternion::op_Multiply(Quaternion rotation, Vector3 point)
 }
 
 // Not |dot|: q and -q are the same rotation but not ==.
-bool Quaternion::IsEqualUsingDot(float dot) { return dot > 0.999999f; }
-bool Quaternion::op_Equality(Quaternion lhs, Quaternion rhs) { return IsEqualUsingDot(Dot(lhs, rhs)); }
-bool Quaternion::op_Inequality(Quaternion lhs, Quaternion rhs) { return !op_Equality(lhs, rhs); }
+bool Quaternion::IsEqualUsingDot(float dot)
+{
+    return dot > 0.999999f;
+}
+bool Quaternion::op_Equality(Quaternion lhs, Quaternion rhs)
+{
+    return IsEqualUsingDot(Dot(lhs, rhs));
+}
+bool Quaternion::op_Inequality(Quaternion lhs, Quaternion rhs)
+{
+    return !op_Equality(lhs, rhs);
+}
 } // namespace QuarnEngine
