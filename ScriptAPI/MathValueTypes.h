@@ -2,6 +2,7 @@
 // The script API's math and colour value types that serialized script fields may hold. Their memory
 // layout is the one the engine reads and writes in place (fields in declaration order, 4-byte
 // components). The types with arithmetic have headers of their own, included here.
+#include "ScriptAPI/Color.h"
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Matrix4x4.h"
 #include "ScriptAPI/Quaternion.h"
@@ -20,24 +21,6 @@ struct Vector3Int
     int32_t m_X;
     int32_t m_Y;
     int32_t m_Z;
-};
-
-struct Color
-{
-    SCRIPT_STRUCT(Color)
-    float r;
-    float g;
-    float b;
-    float a;
-};
-
-struct Color32
-{
-    SCRIPT_STRUCT(Color32)
-    uint8_t r;
-    uint8_t g;
-    uint8_t b;
-    uint8_t a;
 };
 
 struct Rect
