@@ -6,6 +6,8 @@
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Matrix4x4.h"
 #include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Ray.h"
+#include "ScriptAPI/Rect.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
 #include "ScriptAPI/Vector4.h"
@@ -21,24 +23,6 @@ struct Vector3Int
     int32_t m_X;
     int32_t m_Y;
     int32_t m_Z;
-};
-
-struct Rect
-{
-    SCRIPT_STRUCT(Rect)
-    float m_XMin;
-    float m_YMin;
-    float m_Width;
-    float m_Height;
-};
-
-struct RectInt
-{
-    SCRIPT_STRUCT(RectInt)
-    int32_t m_XMin;
-    int32_t m_YMin;
-    int32_t m_Width;
-    int32_t m_Height;
 };
 
 struct Bounds
