@@ -276,7 +276,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, playerConnectionDisconnectedCallback), "playerConnectionDisconnectedCallback", "QuarnEngine.Networking.PlayerConnection", "PlayerConnection", "DisconnectedCallback", false, true},
     {offsetof(CoreScriptingClasses, playerConnectionMessageCallbackInternal), "playerConnectionMessageCallbackInternal", "QuarnEngine.Networking.PlayerConnection", "PlayerConnection", "MessageCallbackInternal", false, true},
     {offsetof(CoreScriptingClasses, object), "object", "QuarnEngine", "Object", nullptr, false, false},
-    {offsetof(CoreScriptingClasses, plane), "plane", "QuarnEngine", "Plane", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, plane), "plane", "QuarnEngine", "Plane", nullptr, true, false},
     {offsetof(CoreScriptingClasses, iNotificationReceiver), "iNotificationReceiver", "QuarnEngine.Playables", "INotificationReceiver", nullptr, false, true},
     {offsetof(CoreScriptingClasses, iNotificationReceiverOnNotify), "iNotificationReceiverOnNotify", "QuarnEngine.Playables", "INotificationReceiver", "OnNotify", false, true},
     {offsetof(CoreScriptingClasses, iPlayableBehaviourOnBehaviourPause), "iPlayableBehaviourOnBehaviourPause", "QuarnEngine.Playables", "IPlayableBehaviour", "OnBehaviourPause", false, true},

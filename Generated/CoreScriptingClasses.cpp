@@ -298,7 +298,7 @@ void InitCoreScriptingClasses()
     table->playerConnectionDisconnectedCallback = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking.PlayerConnection", "PlayerConnection", "DisconnectedCallback"); // pending: required once it exists
     table->playerConnectionMessageCallbackInternal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking.PlayerConnection", "PlayerConnection", "MessageCallbackInternal"); // pending: required once it exists
     table->object = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Object");
-    table->plane = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Plane"); // pending
+    table->plane = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Plane");
     table->iNotificationReceiver = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "INotificationReceiver"); // pending: required once it exists
     table->iNotificationReceiverOnNotify = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "INotificationReceiver", "OnNotify"); // pending: required once it exists
     table->iPlayableBehaviourOnBehaviourPause = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "IPlayableBehaviour", "OnBehaviourPause"); // pending: required once it exists

@@ -2,6 +2,7 @@
 // The script API's math and colour value types that serialized script fields may hold. Their memory
 // layout is the one the engine reads and writes in place (fields in declaration order, 4-byte
 // components). The types with arithmetic have headers of their own, included here.
+#include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Matrix4x4.h"
@@ -23,13 +24,6 @@ struct Vector3Int
     int32_t m_X;
     int32_t m_Y;
     int32_t m_Z;
-};
-
-struct Bounds
-{
-    SCRIPT_STRUCT(Bounds)
-    Vector3 m_Center;
-    Vector3 m_Extents;
 };
 
 struct BoundsInt
