@@ -295,7 +295,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, playableGraph), "playableGraph", "QuarnEngine.Playables", "PlayableGraph", nullptr, true, true},
     {offsetof(CoreScriptingClasses, playableHandle), "playableHandle", "QuarnEngine.Playables", "PlayableHandle", nullptr, true, true},
     {offsetof(CoreScriptingClasses, playableOutput), "playableOutput", "QuarnEngine.Playables", "PlayableOutput", nullptr, false, true},
-    {offsetof(CoreScriptingClasses, playableOutputHandle), "playableOutputHandle", "QuarnEngine.Playables", "PlayableOutputHandle", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, playableOutputHandle), "playableOutputHandle", "QuarnEngine.Playables", "PlayableOutputHandle", nullptr, true, false},
     {offsetof(CoreScriptingClasses, scriptPlayableOutput), "scriptPlayableOutput", "QuarnEngine.Playables", "ScriptPlayableOutput", nullptr, false, true},
     {offsetof(CoreScriptingClasses, preferBinarySerialization), "preferBinarySerialization", "QuarnEngine", "PreferBinarySerialization", nullptr, false, true},
     {offsetof(CoreScriptingClasses, preloadDataPreloadDataDontStripMe), "preloadDataPreloadDataDontStripMe", "QuarnEngine", "PreloadData", "PreloadDataDontStripMe", false, true},

@@ -317,7 +317,7 @@ void InitCoreScriptingClasses()
     table->playableGraph = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableGraph"); // pending
     table->playableHandle = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableHandle"); // pending
     table->playableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableOutput"); // pending: required once it exists
-    table->playableOutputHandle = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableOutputHandle"); // pending
+    table->playableOutputHandle = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableOutputHandle");
     table->scriptPlayableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "ScriptPlayableOutput"); // pending: required once it exists
     table->preferBinarySerialization = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "PreferBinarySerialization"); // pending: required once it exists
     table->preloadDataPreloadDataDontStripMe = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "PreloadData", "PreloadDataDontStripMe"); // pending: required once it exists

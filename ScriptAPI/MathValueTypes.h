@@ -11,6 +11,7 @@
 #include "ScriptAPI/Rect.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Vector3Int.h"
 #include "ScriptAPI/Vector4.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -18,14 +19,6 @@
 
 namespace QuarnEngine
 {
-struct Vector3Int
-{
-    SCRIPT_STRUCT(Vector3Int)
-    int32_t m_X;
-    int32_t m_Y;
-    int32_t m_Z;
-};
-
 struct BoundsInt
 {
     SCRIPT_STRUCT(BoundsInt)

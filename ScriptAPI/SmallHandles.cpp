@@ -1,0 +1,33 @@
+#include "ScriptAPI/SmallHandles.h"
+
+namespace QuarnEngine
+{
+void BootConfigHandle::Ctor(void* nativePointer)
+{
+    System::Object::Ctor();
+    if (nativePointer == nullptr)
+        ScriptRuntime::ThrowArgument("A boot configuration handle needs a native boot configuration, not a zero pointer.",
+                                     "nativePointer");
+    m_Ptr = nativePointer;
+}
+
+ScriptRuntime::Ref<BootConfigHandle> BootConfigHandle::Wrap(void* nativePointer)
+{
+    return ScriptRuntime::New<BootConfigHandle>(nativePointer);
+}
+} // namespace QuarnEngine
+
+namespace QuarnEngine::Playables
+{
+void PlayableHandleRef::Ctor(void* handle, uint32_t version)
+{
+    m_Handle = handle;
+    m_Version = version;
+}
+
+// No native playable, version 0: never issued by a graph, so it names nothing.
+PlayableHandleRef PlayableHandleRef::get_Null()
+{
+    return PlayableHandleRef{nullptr, 0};
+}
+} // namespace QuarnEngine::Playables

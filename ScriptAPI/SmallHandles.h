@@ -1,0 +1,78 @@
+#pragma once
+// Small script-side types that carry native handles or a few values across the binding boundary:
+// QuarnEngine.BootConfigHandle (a native boot configuration's address), and in QuarnEngine.Playables the
+// handle records PlayableOutputHandle and PlayableHandleRef and the per-frame record PlayableFrameData,
+// whose layout native code shares. Any thread.
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QuarnEngine
+{
+// Wraps a native boot configuration; the engine makes them through Wrap.
+class BootConfigHandle final : public System::Object
+{
+    SCRIPT_CLASS(BootConfigHandle, System::Object)
+
+public:
+    // A zero pointer raises ArgumentException: a handle always names a configuration.
+    void Ctor(void* nativePointer);
+    static ScriptRuntime::Ref<BootConfigHandle> Wrap(void* nativePointer);
+    SCRIPT_HIDDEN void* GetNativePointer() const { return m_Ptr; }
+
+private:
+    void* m_Ptr = nullptr;
+};
+} // namespace QuarnEngine
+
+namespace QuarnEngine::Playables
+{
+// The identity of a playable output: the native handle and the version it was issued with. Its
+// operations come with the playable graph's script API.
+struct PlayableOutputHandle
+{
+    SCRIPT_STRUCT(PlayableOutputHandle)
+    void* m_Handle;
+    uint32_t m_Version;
+};
+
+// A native playable handle and its version (kept in a 64-bit slot, as native code lays it out).
+struct PlayableHandleRef
+{
+    SCRIPT_STRUCT(PlayableHandleRef)
+    void* m_Handle;
+    uint64_t m_Version;
+
+    void Ctor(void* handle, uint32_t version);
+    static PlayableHandleRef get_Null();
+};
+
+// What a playable sees of the frame being evaluated. Native code fills it; the bytes no member here
+// reads are kept as opaque words in their places.
+struct PlayableFrameData
+{
+    SCRIPT_STRUCT(PlayableFrameData)
+    uint64_t m_Reserved0;
+    double m_TimeStep;
+    uint64_t m_Reserved16;
+    uint64_t m_Reserved24;
+    uint32_t m_Reserved32;
+    float m_Rate;
+    int32_t m_Flags;
+    uint32_t m_Padding44;
+    PlayableOutputHandle m_Output;
+
+    float get_timeStep() const { return static_cast<float>(m_TimeStep); }
+    float get_rate() const { return m_Rate; }
+    // 1 (evaluating) while flag bit 0 is clear, else 0 (playing).
+    int32_t get_evaluationKind() const { return (m_Flags & 1) == 0 ? 1 : 0; }
+    bool get_flagBit2() const { return (m_Flags & 4) != 0; }
+    PlayableOutputHandle get_output() const { return m_Output; }
+};
+
+static_assert(offsetof(PlayableFrameData, m_TimeStep) == 8 && offsetof(PlayableFrameData, m_Rate) == 36 &&
+                  offsetof(PlayableFrameData, m_Flags) == 40 && offsetof(PlayableFrameData, m_Output) == 48 &&
+                  sizeof(PlayableOutputHandle) == 16,
+              "native code writes the frame record at these offsets");
+} // namespace QuarnEngine::Playables
