@@ -17,7 +17,10 @@ void Bounds::SetMinMax(Vector3 min, Vector3 max)
     m_Center = min + m_Extents;
 }
 
-void Bounds::Encapsulate(Vector3 point) { SetMinMax(Vector3::Min(get_min(), point), Vector3::Max(get_max(), point)); }
+void Bounds::Encapsulate(Vector3 point)
+{
+    SetMinMax(Vector3::Min(get_min(), point), Vector3::Max(get_max(), point));
+}
 
 void Bounds::Encapsulate(Bounds bounds)
 {
@@ -35,7 +38,10 @@ bool Bounds::Intersects(Bounds bounds) const
            min.z <= otherMax.z && max.z >= otherMin.z;
 }
 
-bool Bounds::Equals(Bounds other) const { return m_Center.Equals(other.m_Center) && m_Extents.Equals(other.m_Extents); }
+bool Bounds::Equals(Bounds other) const
+{
+    return m_Center.Equals(other.m_Center) && m_Extents.Equals(other.m_Extents);
+}
 
 bool Bounds::Equals(ScriptRuntime::Ref<System::Object> other) const
 {
@@ -43,9 +49,18 @@ bool Bounds::Equals(ScriptRuntime::Ref<System::Object> other) const
     return value != nullptr && Equals(*value);
 }
 
-int32_t Bounds::GetHashCode() const { return m_Center.GetHashCode() ^ ShiftLeft(m_Extents.GetHashCode(), 2); }
-bool Bounds::op_Equality(Bounds lhs, Bounds rhs) { return lhs.m_Center == rhs.m_Center && lhs.m_Extents == rhs.m_Extents; }
-bool Bounds::op_Inequality(Bounds lhs, Bounds rhs) { return !op_Equality(lhs, rhs); }
+int32_t Bounds::GetHashCode() const
+{
+    return m_Center.GetHashCode() ^ ShiftLeft(m_Extents.GetHashCode(), 2);
+}
+bool Bounds::op_Equality(Bounds lhs, Bounds rhs)
+{
+    return lhs.m_Center == rhs.m_Center && lhs.m_Extents == rhs.m_Extents;
+}
+bool Bounds::op_Inequality(Bounds lhs, Bounds rhs)
+{
+    return !op_Equality(lhs, rhs);
+}
 
 void Plane::Ctor(Vector3 inNormal, Vector3 inPoint)
 {

@@ -22,8 +22,14 @@ void Color::Ctor(float newR, float newG, float newB, float newA)
     a = newA;
 }
 
-void Color::Ctor(float newR, float newG, float newB) { Ctor(newR, newG, newB, 1.0f); }
-Color Color::ScaledRGB(float f) const { return Color{r * f, g * f, b * f, a}; }
+void Color::Ctor(float newR, float newG, float newB)
+{
+    Ctor(newR, newG, newB, 1.0f);
+}
+Color Color::ScaledRGB(float f) const
+{
+    return Color{r * f, g * f, b * f, a};
+}
 
 // Each channel through the native, alpha kept.
 Color Color::get_linear() const
@@ -31,7 +37,10 @@ Color Color::get_linear() const
     return Color{Mathf::GammaToLinearSpace(r), Mathf::GammaToLinearSpace(g), Mathf::GammaToLinearSpace(b), a};
 }
 
-float Color::get_maxColorComponent() const { return Mathf::Max(Mathf::Max(r, g), b); }
+float Color::get_maxColorComponent() const
+{
+    return Mathf::Max(Mathf::Max(r, g), b);
+}
 
 bool Color::Equals(Color other) const
 {
@@ -44,7 +53,10 @@ bool Color::Equals(ScriptRuntime::Ref<System::Object> other) const
     return value != nullptr && Equals(*value);
 }
 
-int32_t Color::GetHashCode() const { return op_Implicit(*this).GetHashCode(); }
+int32_t Color::GetHashCode() const
+{
+    return op_Implicit(*this).GetHashCode();
+}
 
 Color Color::Lerp(Color a, Color b, float t)
 {
@@ -52,15 +64,42 @@ Color Color::Lerp(Color a, Color b, float t)
     return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Color Color::op_Addition(Color a, Color b) { return Color{a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-Color Color::op_Subtraction(Color a, Color b) { return Color{a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
-Color Color::op_Multiply(Color a, Color b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-Color Color::op_Multiply(Color a, float f) { return Color{a.r * f, a.g * f, a.b * f, a.a * f}; }
-Color Color::op_Division(Color a, float f) { return Color{a.r / f, a.g / f, a.b / f, a.a / f}; }
-bool Color::op_Equality(Color lhs, Color rhs) { return Vector4::op_Equality(op_Implicit(lhs), op_Implicit(rhs)); }
-bool Color::op_Inequality(Color lhs, Color rhs) { return !op_Equality(lhs, rhs); }
-Vector4 Color::op_Implicit(Color c) { return Vector4{c.r, c.g, c.b, c.a}; }
-Color Color::op_Implicit(Vector4 v) { return Color{v.x, v.y, v.z, v.w}; }
+Color Color::op_Addition(Color a, Color b)
+{
+    return Color{a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+Color Color::op_Subtraction(Color a, Color b)
+{
+    return Color{a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+Color Color::op_Multiply(Color a, Color b)
+{
+    return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+Color Color::op_Multiply(Color a, float f)
+{
+    return Color{a.r * f, a.g * f, a.b * f, a.a * f};
+}
+Color Color::op_Division(Color a, float f)
+{
+    return Color{a.r / f, a.g / f, a.b / f, a.a / f};
+}
+bool Color::op_Equality(Color lhs, Color rhs)
+{
+    return Vector4::op_Equality(op_Implicit(lhs), op_Implicit(rhs));
+}
+bool Color::op_Inequality(Color lhs, Color rhs)
+{
+    return !op_Equality(lhs, rhs);
+}
+Vector4 Color::op_Implicit(Color c)
+{
+    return Vector4{c.r, c.g, c.b, c.a};
+}
+Color Color::op_Implicit(Vector4 v)
+{
+    return Color{v.x, v.y, v.z, v.w};
+}
 
 void Color32::Ctor(uint8_t newR, uint8_t newG, uint8_t newB, uint8_t newA)
 {
@@ -74,9 +113,8 @@ void Color32::Ctor(uint8_t newR, uint8_t newG, uint8_t newB, uint8_t newA)
 Color32 Color32::Lerp(Color32 a, Color32 b, float t)
 {
     t = Mathf::Clamp01(t);
-    auto channel = [t](uint8_t from, uint8_t to) {
-        return ColorConversion::ToByte(static_cast<float>(from) + static_cast<float>(to - from) * t);
-    };
+    auto channel = [t](uint8_t from, uint8_t to)
+    { return ColorConversion::ToByte(static_cast<float>(from) + static_cast<float>(to - from) * t); };
     return Color32{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
 

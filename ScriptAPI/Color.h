@@ -31,7 +31,7 @@ struct Color
     static Color get_blue() { return Color{0, 0, 1, 1}; }
     static Color get_white() { return Color{1, 1, 1, 1}; }
     static Color get_black() { return Color{0, 0, 0, 1}; }
-    static Color get_yellow() { return Color{1, 0.921568632f, 0.0156862754f, 1}; }  // 235 / 255 and 4 / 255
+    static Color get_yellow() { return Color{1, 0.921568632f, 0.0156862754f, 1}; } // 235 / 255 and 4 / 255
     static Color get_cyan() { return Color{0, 1, 1, 1}; }
     static Color get_grey() { return Color{0.5f, 0.5f, 0.5f, 1}; }
     static Color get_gray() { return Color{0.5f, 0.5f, 0.5f, 1}; }

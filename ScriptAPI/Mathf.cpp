@@ -34,14 +34,38 @@ float Mathf::LinearToGammaSpace(float value)
     return MathfNatives::s_LinearToGammaSpace.Get()(value);
 }
 
-float Mathf::Sin(float f) { return static_cast<float>(std::sin(static_cast<double>(f))); }
-float Mathf::Cos(float f) { return static_cast<float>(std::cos(static_cast<double>(f))); }
-float Mathf::Tan(float f) { return static_cast<float>(std::tan(static_cast<double>(f))); }
-float Mathf::Acos(float f) { return static_cast<float>(std::acos(static_cast<double>(f))); }
-float Mathf::Atan(float f) { return static_cast<float>(std::atan(static_cast<double>(f))); }
-float Mathf::Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
-float Mathf::Sqrt(float f) { return std::sqrt(f); }
-float Mathf::Abs(float f) { return std::fabs(f); }
+float Mathf::Sin(float f)
+{
+    return static_cast<float>(std::sin(static_cast<double>(f)));
+}
+float Mathf::Cos(float f)
+{
+    return static_cast<float>(std::cos(static_cast<double>(f)));
+}
+float Mathf::Tan(float f)
+{
+    return static_cast<float>(std::tan(static_cast<double>(f)));
+}
+float Mathf::Acos(float f)
+{
+    return static_cast<float>(std::acos(static_cast<double>(f)));
+}
+float Mathf::Atan(float f)
+{
+    return static_cast<float>(std::atan(static_cast<double>(f)));
+}
+float Mathf::Atan2(float y, float x)
+{
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+float Mathf::Sqrt(float f)
+{
+    return std::sqrt(f);
+}
+float Mathf::Abs(float f)
+{
+    return std::fabs(f);
+}
 
 // Negation wraps: the most negative int stays itself.
 int32_t Mathf::Abs(int32_t value)
@@ -49,10 +73,22 @@ int32_t Mathf::Abs(int32_t value)
     return value < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(value)) : value;
 }
 
-float Mathf::Min(float a, float b) { return a < b ? a : b; }
-int32_t Mathf::Min(int32_t a, int32_t b) { return a < b ? a : b; }
-float Mathf::Max(float a, float b) { return a > b ? a : b; }
-int32_t Mathf::Max(int32_t a, int32_t b) { return a > b ? a : b; }
+float Mathf::Min(float a, float b)
+{
+    return a < b ? a : b;
+}
+int32_t Mathf::Min(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+float Mathf::Max(float a, float b)
+{
+    return a > b ? a : b;
+}
+int32_t Mathf::Max(int32_t a, int32_t b)
+{
+    return a > b ? a : b;
+}
 
 float Mathf::Max(ScriptRuntime::Ref<System::Array<float>> values)
 {
@@ -66,9 +102,18 @@ float Mathf::Max(ScriptRuntime::Ref<System::Array<float>> values)
     return result;
 }
 
-float Mathf::Pow(float f, float p) { return static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(p))); }
-float Mathf::Exp(float power) { return static_cast<float>(std::exp(static_cast<double>(power))); }
-float Mathf::Log(float f) { return static_cast<float>(std::log(static_cast<double>(f))); }
+float Mathf::Pow(float f, float p)
+{
+    return static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(p)));
+}
+float Mathf::Exp(float power)
+{
+    return static_cast<float>(std::exp(static_cast<double>(power)));
+}
+float Mathf::Log(float f)
+{
+    return static_cast<float>(std::log(static_cast<double>(f)));
+}
 
 // The class library's logarithm to a base, with its special cases in its order.
 float Mathf::Log(float f, float p)
@@ -86,8 +131,14 @@ float Mathf::Log(float f, float p)
     return static_cast<float>(std::log(a) / std::log(newBase));
 }
 
-float Mathf::Ceil(float f) { return std::ceil(f); }
-float Mathf::Floor(float f) { return std::floor(f); }
+float Mathf::Ceil(float f)
+{
+    return std::ceil(f);
+}
+float Mathf::Floor(float f)
+{
+    return std::floor(f);
+}
 
 // Ties to even, decided on the exact fraction of the widened value.
 float Mathf::Round(float f)
@@ -107,9 +158,18 @@ float Mathf::Round(float f)
     return static_cast<float>(integralIsEven ? integral : integral - 1.0);
 }
 
-int32_t Mathf::CeilToInt(float f) { return static_cast<int32_t>(std::ceil(f)); }
-int32_t Mathf::FloorToInt(float f) { return static_cast<int32_t>(std::floor(f)); }
-int32_t Mathf::RoundToInt(float f) { return static_cast<int32_t>(Round(f)); }
+int32_t Mathf::CeilToInt(float f)
+{
+    return static_cast<int32_t>(std::ceil(f));
+}
+int32_t Mathf::FloorToInt(float f)
+{
+    return static_cast<int32_t>(std::floor(f));
+}
+int32_t Mathf::RoundToInt(float f)
+{
+    return static_cast<int32_t>(Round(f));
+}
 
 // Negative zero counts as positive; NaN as negative.
 float Mathf::Sign(float f)
@@ -143,8 +203,14 @@ float Mathf::Clamp01(float value)
     return value > 1.0f ? 1.0f : value;
 }
 
-float Mathf::Lerp(float a, float b, float t) { return (b - a) * Clamp01(t) + a; }
-float Mathf::LerpUnclamped(float a, float b, float t) { return (b - a) * t + a; }
+float Mathf::Lerp(float a, float b, float t)
+{
+    return (b - a) * Clamp01(t) + a;
+}
+float Mathf::LerpUnclamped(float a, float b, float t)
+{
+    return (b - a) * t + a;
+}
 
 float Mathf::SmoothStep(float from, float to, float t)
 {

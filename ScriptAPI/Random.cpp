@@ -16,7 +16,8 @@ ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Random__Range>
     s_Range("QuarnEngine.Random::Range(System.Single,System.Single)");
 ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Random__RandomRangeInt>
     s_RandomRangeInt("QuarnEngine.Random::RandomRangeInt(System.Int32,System.Int32)");
-ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Random__get_value> s_GetValue("QuarnEngine.Random::get_value()");
+ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Random__get_value>
+    s_GetValue("QuarnEngine.Random::get_value()");
 ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Random__get_insideUnitSphere_Injected>
     s_InsideUnitSphere("QuarnEngine.Random::get_insideUnitSphere_Injected(QuarnEngine.Vector3&)");
 ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Random__GetRandomUnitCircle>
@@ -27,7 +28,10 @@ ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Random__get_onUnitSp
 
 static_assert(sizeof(Random::State) == 16, "the generator state crosses as its 16 bytes");
 
-void Random::InitState(int32_t seed) { RandomNatives::s_InitState.Get()(seed); }
+void Random::InitState(int32_t seed)
+{
+    RandomNatives::s_InitState.Get()(seed);
+}
 
 Random::State Random::get_state()
 {
@@ -36,11 +40,26 @@ Random::State Random::get_state()
     return state;
 }
 
-void Random::set_state(State value) { set_state_Injected(value); }
-float Random::Range(float min, float max) { return RandomNatives::s_Range.Get()(min, max); }
-int32_t Random::Range(int32_t min, int32_t max) { return RandomRangeInt(min, max); }
-int32_t Random::RandomRangeInt(int32_t min, int32_t max) { return RandomNatives::s_RandomRangeInt.Get()(min, max); }
-float Random::get_value() { return RandomNatives::s_GetValue.Get()(); }
+void Random::set_state(State value)
+{
+    set_state_Injected(value);
+}
+float Random::Range(float min, float max)
+{
+    return RandomNatives::s_Range.Get()(min, max);
+}
+int32_t Random::Range(int32_t min, int32_t max)
+{
+    return RandomRangeInt(min, max);
+}
+int32_t Random::RandomRangeInt(int32_t min, int32_t max)
+{
+    return RandomNatives::s_RandomRangeInt.Get()(min, max);
+}
+float Random::get_value()
+{
+    return RandomNatives::s_GetValue.Get()();
+}
 
 Vector3 Random::get_insideUnitSphere()
 {
@@ -63,8 +82,14 @@ Vector3 Random::get_onUnitSphere()
     return result;
 }
 
-void Random::get_state_Injected(State& ret) { RandomNatives::s_GetState.Get()(reinterpret_cast<Rand*>(&ret)); }
-void Random::set_state_Injected(State& value) { RandomNatives::s_SetState.Get()(reinterpret_cast<const Rand*>(&value)); }
+void Random::get_state_Injected(State& ret)
+{
+    RandomNatives::s_GetState.Get()(reinterpret_cast<Rand*>(&ret));
+}
+void Random::set_state_Injected(State& value)
+{
+    RandomNatives::s_SetState.Get()(reinterpret_cast<const Rand*>(&value));
+}
 
 void Random::get_insideUnitSphere_Injected(Vector3& ret)
 {

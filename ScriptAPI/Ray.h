@@ -35,6 +35,9 @@ struct RangeInt
         length = newLength;
     }
     // Wraps as 32-bit script ints add.
-    int32_t get_end() const { return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(length)); }
+    int32_t get_end() const
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(length));
+    }
 };
 } // namespace QuarnEngine

@@ -13,8 +13,14 @@ void Rect::Ctor(float x, float y, float width, float height)
     m_Height = height;
 }
 
-void Rect::Ctor(Vector2 position, Vector2 size) { Ctor(position.x, position.y, size.x, size.y); }
-void Rect::Ctor(Rect source) { *this = source; }
+void Rect::Ctor(Vector2 position, Vector2 size)
+{
+    Ctor(position.x, position.y, size.x, size.y);
+}
+void Rect::Ctor(Rect source)
+{
+    *this = source;
+}
 
 // Keeps the right edge where it was.
 void Rect::set_xMin(float value)
@@ -38,7 +44,10 @@ void Rect::set_size(Vector2 value)
     m_Height = value.y;
 }
 
-Vector2 Rect::get_center() const { return Vector2{m_XMin + m_Width * 0.5f, m_YMin + m_Height * 0.5f}; }
+Vector2 Rect::get_center() const
+{
+    return Vector2{m_XMin + m_Width * 0.5f, m_YMin + m_Height * 0.5f};
+}
 
 void Rect::set_center(Vector2 value)
 {
@@ -52,7 +61,10 @@ bool Rect::Contains(Vector2 point) const
     return point.x >= m_XMin && point.x < get_xMax() && point.y >= m_YMin && point.y < get_yMax();
 }
 
-bool Rect::Contains(Vector3 point) const { return Contains(Vector2{point.x, point.y}); }
+bool Rect::Contains(Vector3 point) const
+{
+    return Contains(Vector2{point.x, point.y});
+}
 
 // Strict on every side: rectangles that only touch do not overlap.
 bool Rect::Overlaps(Rect other) const
@@ -102,7 +114,10 @@ int32_t Rect::GetHashCode() const
     return FloatHash(m_XMin) ^ ShiftLeft(FloatHash(m_Width), 2) ^ (FloatHash(m_YMin) >> 2) ^ (FloatHash(m_Height) >> 1);
 }
 
-Rect Rect::MinMaxRect(float xmin, float ymin, float xmax, float ymax) { return Rect{xmin, ymin, xmax - xmin, ymax - ymin}; }
+Rect Rect::MinMaxRect(float xmin, float ymin, float xmax, float ymax)
+{
+    return Rect{xmin, ymin, xmax - xmin, ymax - ymin};
+}
 
 // Plain float comparison: a NaN field is never equal, not even to itself.
 bool Rect::op_Equality(Rect lhs, Rect rhs)
@@ -111,7 +126,10 @@ bool Rect::op_Equality(Rect lhs, Rect rhs)
            lhs.m_Height == rhs.m_Height;
 }
 
-bool Rect::op_Inequality(Rect lhs, Rect rhs) { return !op_Equality(lhs, rhs); }
+bool Rect::op_Inequality(Rect lhs, Rect rhs)
+{
+    return !op_Equality(lhs, rhs);
+}
 
 void RectInt::Ctor(int32_t xMin, int32_t yMin, int32_t width, int32_t height)
 {
@@ -121,7 +139,10 @@ void RectInt::Ctor(int32_t xMin, int32_t yMin, int32_t width, int32_t height)
     m_Height = height;
 }
 
-void RectInt::Ctor(Vector2Int position, Vector2Int size) { Ctor(position.m_X, position.m_Y, size.m_X, size.m_Y); }
+void RectInt::Ctor(Vector2Int position, Vector2Int size)
+{
+    Ctor(position.m_X, position.m_Y, size.m_X, size.m_Y);
+}
 
 namespace RectIntEdges
 {
@@ -132,10 +153,22 @@ int32_t Far(int32_t start, int32_t extent)
 }
 } // namespace RectIntEdges
 
-int32_t RectInt::get_xMin() const { return Mathf::Min(m_XMin, RectIntEdges::Far(m_XMin, m_Width)); }
-int32_t RectInt::get_yMin() const { return Mathf::Min(m_YMin, RectIntEdges::Far(m_YMin, m_Height)); }
-int32_t RectInt::get_xMax() const { return Mathf::Max(m_XMin, RectIntEdges::Far(m_XMin, m_Width)); }
-int32_t RectInt::get_yMax() const { return Mathf::Max(m_YMin, RectIntEdges::Far(m_YMin, m_Height)); }
+int32_t RectInt::get_xMin() const
+{
+    return Mathf::Min(m_XMin, RectIntEdges::Far(m_XMin, m_Width));
+}
+int32_t RectInt::get_yMin() const
+{
+    return Mathf::Min(m_YMin, RectIntEdges::Far(m_YMin, m_Height));
+}
+int32_t RectInt::get_xMax() const
+{
+    return Mathf::Max(m_XMin, RectIntEdges::Far(m_XMin, m_Width));
+}
+int32_t RectInt::get_yMax() const
+{
+    return Mathf::Max(m_YMin, RectIntEdges::Far(m_YMin, m_Height));
+}
 
 bool RectInt::Contains(Vector2Int position) const
 {

@@ -6,8 +6,8 @@ void BootConfigHandle::Ctor(void* nativePointer)
 {
     System::Object::Ctor();
     if (nativePointer == nullptr)
-        ScriptRuntime::ThrowArgument("A boot configuration handle needs a native boot configuration, not a zero pointer.",
-                                     "nativePointer");
+        ScriptRuntime::ThrowArgument(
+            "A boot configuration handle needs a native boot configuration, not a zero pointer.", "nativePointer");
     m_Ptr = nativePointer;
 }
 

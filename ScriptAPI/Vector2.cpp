@@ -30,8 +30,10 @@ float Vector2::get_Item(int32_t index) const
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
+    case 0:
+        return x;
+    case 1:
+        return y;
     }
     ScriptRuntime::ThrowIndexOutOfRange();
 }
@@ -40,15 +42,28 @@ void Vector2::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-    case 0: x = value; return;
-    case 1: y = value; return;
+    case 0:
+        x = value;
+        return;
+    case 1:
+        y = value;
+        return;
     }
     ScriptRuntime::ThrowIndexOutOfRange();
 }
 
-float Vector2::get_magnitude() const { return std::sqrt(x * x + y * y); }
-float Vector2::get_sqrMagnitude() const { return x * x + y * y; }
-float Vector2::SqrMagnitude() const { return x * x + y * y; }
+float Vector2::get_magnitude() const
+{
+    return std::sqrt(x * x + y * y);
+}
+float Vector2::get_sqrMagnitude() const
+{
+    return x * x + y * y;
+}
+float Vector2::SqrMagnitude() const
+{
+    return x * x + y * y;
+}
 
 void Vector2::Normalize()
 {
@@ -66,7 +81,10 @@ Vector2 Vector2::get_normalized() const
     return copy;
 }
 
-bool Vector2::Equals(Vector2 other) const { return x == other.x && y == other.y; }
+bool Vector2::Equals(Vector2 other) const
+{
+    return x == other.x && y == other.y;
+}
 
 bool Vector2::Equals(ScriptRuntime::Ref<System::Object> other) const
 {
@@ -74,13 +92,28 @@ bool Vector2::Equals(ScriptRuntime::Ref<System::Object> other) const
     return value != nullptr && Equals(*value);
 }
 
-int32_t Vector2::GetHashCode() const { return FloatHash(x) ^ ShiftLeft(FloatHash(y), 2); }
+int32_t Vector2::GetHashCode() const
+{
+    return FloatHash(x) ^ ShiftLeft(FloatHash(y), 2);
+}
 
-Vector2 Vector2::get_positiveInfinity() { return Vector2{Vector2Constants::kInfinity, Vector2Constants::kInfinity}; }
-Vector2 Vector2::get_negativeInfinity() { return Vector2{-Vector2Constants::kInfinity, -Vector2Constants::kInfinity}; }
+Vector2 Vector2::get_positiveInfinity()
+{
+    return Vector2{Vector2Constants::kInfinity, Vector2Constants::kInfinity};
+}
+Vector2 Vector2::get_negativeInfinity()
+{
+    return Vector2{-Vector2Constants::kInfinity, -Vector2Constants::kInfinity};
+}
 
-float Vector2::Dot(Vector2 lhs, Vector2 rhs) { return lhs.x * rhs.x + lhs.y * rhs.y; }
-Vector2 Vector2::Scale(Vector2 a, Vector2 b) { return Vector2{a.x * b.x, a.y * b.y}; }
+float Vector2::Dot(Vector2 lhs, Vector2 rhs)
+{
+    return lhs.x * rhs.x + lhs.y * rhs.y;
+}
+Vector2 Vector2::Scale(Vector2 a, Vector2 b)
+{
+    return Vector2{a.x * b.x, a.y * b.y};
+}
 
 Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t)
 {
@@ -121,7 +154,10 @@ Vector2 Vector2::ClampMagnitude(Vector2 vector, float maxLength)
     return vector;
 }
 
-Vector2 Vector2::Max(Vector2 lhs, Vector2 rhs) { return Vector2{Mathf::Max(lhs.x, rhs.x), Mathf::Max(lhs.y, rhs.y)}; }
+Vector2 Vector2::Max(Vector2 lhs, Vector2 rhs)
+{
+    return Vector2{Mathf::Max(lhs.x, rhs.x), Mathf::Max(lhs.y, rhs.y)};
+}
 
 // Mathf.SmoothDamp on the vector as a whole: the speed limit caps the length of the change, and the
 // overshoot test looks along the direction to the target.
@@ -150,14 +186,38 @@ Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVel
     return output;
 }
 
-Vector2 Vector2::op_Addition(Vector2 a, Vector2 b) { return Vector2{a.x + b.x, a.y + b.y}; }
-Vector2 Vector2::op_Subtraction(Vector2 a, Vector2 b) { return Vector2{a.x - b.x, a.y - b.y}; }
-Vector2 Vector2::op_UnaryNegation(Vector2 a) { return Vector2{-a.x, -a.y}; }
-Vector2 Vector2::op_Multiply(Vector2 a, Vector2 b) { return Vector2{a.x * b.x, a.y * b.y}; }
-Vector2 Vector2::op_Division(Vector2 a, Vector2 b) { return Vector2{a.x / b.x, a.y / b.y}; }
-Vector2 Vector2::op_Multiply(Vector2 a, float d) { return Vector2{a.x * d, a.y * d}; }
-Vector2 Vector2::op_Multiply(float d, Vector2 a) { return Vector2{a.x * d, a.y * d}; }
-Vector2 Vector2::op_Division(Vector2 a, float d) { return Vector2{a.x / d, a.y / d}; }
+Vector2 Vector2::op_Addition(Vector2 a, Vector2 b)
+{
+    return Vector2{a.x + b.x, a.y + b.y};
+}
+Vector2 Vector2::op_Subtraction(Vector2 a, Vector2 b)
+{
+    return Vector2{a.x - b.x, a.y - b.y};
+}
+Vector2 Vector2::op_UnaryNegation(Vector2 a)
+{
+    return Vector2{-a.x, -a.y};
+}
+Vector2 Vector2::op_Multiply(Vector2 a, Vector2 b)
+{
+    return Vector2{a.x * b.x, a.y * b.y};
+}
+Vector2 Vector2::op_Division(Vector2 a, Vector2 b)
+{
+    return Vector2{a.x / b.x, a.y / b.y};
+}
+Vector2 Vector2::op_Multiply(Vector2 a, float d)
+{
+    return Vector2{a.x * d, a.y * d};
+}
+Vector2 Vector2::op_Multiply(float d, Vector2 a)
+{
+    return Vector2{a.x * d, a.y * d};
+}
+Vector2 Vector2::op_Division(Vector2 a, float d)
+{
+    return Vector2{a.x / d, a.y / d};
+}
 
 bool Vector2::op_Equality(Vector2 lhs, Vector2 rhs)
 {
@@ -166,10 +226,22 @@ bool Vector2::op_Equality(Vector2 lhs, Vector2 rhs)
     return dx * dx + dy * dy < Vector2Constants::kEqualitySqrEpsilon;
 }
 
-bool Vector2::op_Inequality(Vector2 lhs, Vector2 rhs) { return !op_Equality(lhs, rhs); }
-Vector2 Vector2::op_Implicit(Vector3 v) { return Vector2{v.x, v.y}; }
-Vector3 Vector2::op_Implicit(Vector2 v) { return Vector3{v.x, v.y, 0.0f}; }
-Vector2 Vector2::op_Implicit(Vector4 v) { return Vector2{v.x, v.y}; }
+bool Vector2::op_Inequality(Vector2 lhs, Vector2 rhs)
+{
+    return !op_Equality(lhs, rhs);
+}
+Vector2 Vector2::op_Implicit(Vector3 v)
+{
+    return Vector2{v.x, v.y};
+}
+Vector3 Vector2::op_Implicit(Vector2 v)
+{
+    return Vector3{v.x, v.y, 0.0f};
+}
+Vector2 Vector2::op_Implicit(Vector4 v)
+{
+    return Vector2{v.x, v.y};
+}
 
 void Vector2Int::Ctor(int32_t x, int32_t y)
 {
@@ -177,7 +249,10 @@ void Vector2Int::Ctor(int32_t x, int32_t y)
     m_Y = y;
 }
 
-bool Vector2Int::Equals(Vector2Int other) const { return m_X == other.m_X && m_Y == other.m_Y; }
+bool Vector2Int::Equals(Vector2Int other) const
+{
+    return m_X == other.m_X && m_Y == other.m_Y;
+}
 
 bool Vector2Int::Equals(ScriptRuntime::Ref<System::Object> other) const
 {
@@ -185,7 +260,10 @@ bool Vector2Int::Equals(ScriptRuntime::Ref<System::Object> other) const
     return value != nullptr && Equals(*value);
 }
 
-int32_t Vector2Int::GetHashCode() const { return m_X ^ ShiftLeft(m_Y, 2); }
+int32_t Vector2Int::GetHashCode() const
+{
+    return m_X ^ ShiftLeft(m_Y, 2);
+}
 
 Vector2Int Vector2Int::Min(Vector2Int lhs, Vector2Int rhs)
 {
@@ -215,6 +293,12 @@ Vector2Int Vector2Int::op_Subtraction(Vector2Int a, Vector2Int b)
                       static_cast<int32_t>(static_cast<uint32_t>(a.m_Y) - static_cast<uint32_t>(b.m_Y))};
 }
 
-bool Vector2Int::op_Equality(Vector2Int lhs, Vector2Int rhs) { return lhs.m_X == rhs.m_X && lhs.m_Y == rhs.m_Y; }
-bool Vector2Int::op_Inequality(Vector2Int lhs, Vector2Int rhs) { return !op_Equality(lhs, rhs); }
+bool Vector2Int::op_Equality(Vector2Int lhs, Vector2Int rhs)
+{
+    return lhs.m_X == rhs.m_X && lhs.m_Y == rhs.m_Y;
+}
+bool Vector2Int::op_Inequality(Vector2Int lhs, Vector2Int rhs)
+{
+    return !op_Equality(lhs, rhs);
+}
 } // namespace QuarnEngine

@@ -20,7 +20,8 @@ constexpr float kAngleEpsilon = 1e-15f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Vector3__Slerp_Injected>
-    s_Slerp("QuarnEngine.Vector3::Slerp_Injected(QuarnEngine.Vector3&,QuarnEngine.Vector3&,System.Single,QuarnEngine.Vector3&)");
+    s_Slerp("QuarnEngine.Vector3::Slerp_Injected(QuarnEngine.Vector3&,QuarnEngine.Vector3&,System.Single,QuarnEngine."
+            "Vector3&)");
 ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Vector3__OrthoNormalize2>
     s_OrthoNormalize("QuarnEngine.Vector3::OrthoNormalize2(QuarnEngine.Vector3&,QuarnEngine.Vector3&)");
 } // namespace Vector3Constants
@@ -41,9 +42,12 @@ float Vector3::get_Item(int32_t index) const
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
     }
     ScriptRuntime::ThrowIndexOutOfRange();
 }
@@ -52,17 +56,35 @@ void Vector3::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-    case 0: x = value; return;
-    case 1: y = value; return;
-    case 2: z = value; return;
+    case 0:
+        x = value;
+        return;
+    case 1:
+        y = value;
+        return;
+    case 2:
+        z = value;
+        return;
     }
     ScriptRuntime::ThrowIndexOutOfRange();
 }
 
-float Vector3::get_magnitude() const { return std::sqrt(x * x + y * y + z * z); }
-float Vector3::get_sqrMagnitude() const { return x * x + y * y + z * z; }
-float Vector3::Magnitude(Vector3 vector) { return vector.get_magnitude(); }
-float Vector3::SqrMagnitude(Vector3 vector) { return vector.get_sqrMagnitude(); }
+float Vector3::get_magnitude() const
+{
+    return std::sqrt(x * x + y * y + z * z);
+}
+float Vector3::get_sqrMagnitude() const
+{
+    return x * x + y * y + z * z;
+}
+float Vector3::Magnitude(Vector3 vector)
+{
+    return vector.get_magnitude();
+}
+float Vector3::SqrMagnitude(Vector3 vector)
+{
+    return vector.get_sqrMagnitude();
+}
 
 // Each component divided by the length (not multiplied by its reciprocal).
 Vector3 Vector3::Normalize(Vector3 value)
@@ -73,10 +95,19 @@ Vector3 Vector3::Normalize(Vector3 value)
     return get_zero();
 }
 
-void Vector3::Normalize() { *this = Normalize(*this); }
-Vector3 Vector3::get_normalized() const { return Normalize(*this); }
+void Vector3::Normalize()
+{
+    *this = Normalize(*this);
+}
+Vector3 Vector3::get_normalized() const
+{
+    return Normalize(*this);
+}
 
-bool Vector3::Equals(Vector3 other) const { return x == other.x && y == other.y && z == other.z; }
+bool Vector3::Equals(Vector3 other) const
+{
+    return x == other.x && y == other.y && z == other.z;
+}
 
 bool Vector3::Equals(ScriptRuntime::Ref<System::Object> other) const
 {
@@ -101,14 +132,20 @@ Vector3 Vector3::get_negativeInfinity()
     return Vector3{-inf, -inf, -inf};
 }
 
-float Vector3::Dot(Vector3 lhs, Vector3 rhs) { return lhs.x * rhs.x + lhs.y * rhs.y + lhs.z * rhs.z; }
+float Vector3::Dot(Vector3 lhs, Vector3 rhs)
+{
+    return lhs.x * rhs.x + lhs.y * rhs.y + lhs.z * rhs.z;
+}
 
 Vector3 Vector3::Cross(Vector3 lhs, Vector3 rhs)
 {
     return Vector3{lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z, lhs.x * rhs.y - lhs.y * rhs.x};
 }
 
-Vector3 Vector3::Scale(Vector3 a, Vector3 b) { return Vector3{a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vector3 Vector3::Scale(Vector3 a, Vector3 b)
+{
+    return Vector3{a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t)
 {
@@ -120,13 +157,14 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t)
 {
     Vector3 result;
     Vector3Constants::s_Slerp.Get()(reinterpret_cast<const Vector3f*>(&a), reinterpret_cast<const Vector3f*>(&b), t,
-                                     reinterpret_cast<Vector3f*>(&result));
+                                    reinterpret_cast<Vector3f*>(&result));
     return result;
 }
 
 void Vector3::OrthoNormalize(Vector3& normal, Vector3& tangent)
 {
-    Vector3Constants::s_OrthoNormalize.Get()(reinterpret_cast<Vector3f*>(&normal), reinterpret_cast<Vector3f*>(&tangent));
+    Vector3Constants::s_OrthoNormalize.Get()(reinterpret_cast<Vector3f*>(&normal),
+                                             reinterpret_cast<Vector3f*>(&tangent));
 }
 
 float Vector3::Distance(Vector3 a, Vector3 b)
@@ -170,12 +208,30 @@ Vector3 Vector3::Max(Vector3 lhs, Vector3 rhs)
     return Vector3{Mathf::Max(lhs.x, rhs.x), Mathf::Max(lhs.y, rhs.y), Mathf::Max(lhs.z, rhs.z)};
 }
 
-Vector3 Vector3::op_Addition(Vector3 a, Vector3 b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3 Vector3::op_Subtraction(Vector3 a, Vector3 b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3 Vector3::op_UnaryNegation(Vector3 a) { return Vector3{-a.x, -a.y, -a.z}; }
-Vector3 Vector3::op_Multiply(Vector3 a, float d) { return Vector3{a.x * d, a.y * d, a.z * d}; }
-Vector3 Vector3::op_Multiply(float d, Vector3 a) { return Vector3{a.x * d, a.y * d, a.z * d}; }
-Vector3 Vector3::op_Division(Vector3 a, float d) { return Vector3{a.x / d, a.y / d, a.z / d}; }
+Vector3 Vector3::op_Addition(Vector3 a, Vector3 b)
+{
+    return Vector3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vector3 Vector3::op_Subtraction(Vector3 a, Vector3 b)
+{
+    return Vector3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vector3 Vector3::op_UnaryNegation(Vector3 a)
+{
+    return Vector3{-a.x, -a.y, -a.z};
+}
+Vector3 Vector3::op_Multiply(Vector3 a, float d)
+{
+    return Vector3{a.x * d, a.y * d, a.z * d};
+}
+Vector3 Vector3::op_Multiply(float d, Vector3 a)
+{
+    return Vector3{a.x * d, a.y * d, a.z * d};
+}
+Vector3 Vector3::op_Division(Vector3 a, float d)
+{
+    return Vector3{a.x / d, a.y / d, a.z / d};
+}
 
 bool Vector3::op_Equality(Vector3 lhs, Vector3 rhs)
 {
@@ -185,6 +241,12 @@ bool Vector3::op_Equality(Vector3 lhs, Vector3 rhs)
     return dx * dx + dy * dy + dz * dz < Vector3Constants::kEqualitySqrEpsilon;
 }
 
-bool Vector3::op_Inequality(Vector3 lhs, Vector3 rhs) { return !op_Equality(lhs, rhs); }
-Vector3 Vector3::op_Implicit(Vector4 v) { return Vector3{v.x, v.y, v.z}; }
+bool Vector3::op_Inequality(Vector3 lhs, Vector3 rhs)
+{
+    return !op_Equality(lhs, rhs);
+}
+Vector3 Vector3::op_Implicit(Vector4 v)
+{
+    return Vector3{v.x, v.y, v.z};
+}
 } // namespace QuarnEngine

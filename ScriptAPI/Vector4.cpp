@@ -33,10 +33,14 @@ float Vector4::get_Item(int32_t index) const
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    case 3: return w;
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    case 3:
+        return w;
     }
     ScriptRuntime::ThrowIndexOutOfRange();
 }
@@ -45,16 +49,30 @@ void Vector4::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-    case 0: x = value; return;
-    case 1: y = value; return;
-    case 2: z = value; return;
-    case 3: w = value; return;
+    case 0:
+        x = value;
+        return;
+    case 1:
+        y = value;
+        return;
+    case 2:
+        z = value;
+        return;
+    case 3:
+        w = value;
+        return;
     }
     ScriptRuntime::ThrowIndexOutOfRange();
 }
 
-float Vector4::get_sqrMagnitude() const { return Dot(*this, *this); }
-float Vector4::Magnitude(Vector4 a) { return std::sqrt(Dot(a, a)); }
+float Vector4::get_sqrMagnitude() const
+{
+    return Dot(*this, *this);
+}
+float Vector4::Magnitude(Vector4 a)
+{
+    return std::sqrt(Dot(a, a));
+}
 
 Vector4 Vector4::Normalize(Vector4 a)
 {
@@ -64,9 +82,15 @@ Vector4 Vector4::Normalize(Vector4 a)
     return get_zero();
 }
 
-Vector4 Vector4::get_normalized() const { return Normalize(*this); }
+Vector4 Vector4::get_normalized() const
+{
+    return Normalize(*this);
+}
 
-bool Vector4::Equals(Vector4 other) const { return x == other.x && y == other.y && z == other.z && w == other.w; }
+bool Vector4::Equals(Vector4 other) const
+{
+    return x == other.x && y == other.y && z == other.z && w == other.w;
+}
 
 bool Vector4::Equals(ScriptRuntime::Ref<System::Object> other) const
 {
@@ -91,9 +115,18 @@ Vector4 Vector4::get_negativeInfinity()
     return Vector4{-inf, -inf, -inf, -inf};
 }
 
-float Vector4::Dot(Vector4 a, Vector4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
-Vector4 Vector4::op_Multiply(Vector4 a, float d) { return Vector4{a.x * d, a.y * d, a.z * d, a.w * d}; }
-Vector4 Vector4::op_Division(Vector4 a, float d) { return Vector4{a.x / d, a.y / d, a.z / d, a.w / d}; }
+float Vector4::Dot(Vector4 a, Vector4 b)
+{
+    return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w;
+}
+Vector4 Vector4::op_Multiply(Vector4 a, float d)
+{
+    return Vector4{a.x * d, a.y * d, a.z * d, a.w * d};
+}
+Vector4 Vector4::op_Division(Vector4 a, float d)
+{
+    return Vector4{a.x / d, a.y / d, a.z / d, a.w / d};
+}
 
 bool Vector4::op_Equality(Vector4 lhs, Vector4 rhs)
 {
@@ -104,7 +137,16 @@ bool Vector4::op_Equality(Vector4 lhs, Vector4 rhs)
     return ((dx * dx + dy * dy) + dz * dz) + dw * dw < Vector4Constants::kEqualitySqrEpsilon;
 }
 
-bool Vector4::op_Inequality(Vector4 lhs, Vector4 rhs) { return !op_Equality(lhs, rhs); }
-Vector4 Vector4::op_Implicit(Vector3 v) { return Vector4{v.x, v.y, v.z, 0.0f}; }
-Vector4 Vector4::op_Implicit(Vector2 v) { return Vector4{v.x, v.y, 0.0f, 0.0f}; }
+bool Vector4::op_Inequality(Vector4 lhs, Vector4 rhs)
+{
+    return !op_Equality(lhs, rhs);
+}
+Vector4 Vector4::op_Implicit(Vector3 v)
+{
+    return Vector4{v.x, v.y, v.z, 0.0f};
+}
+Vector4 Vector4::op_Implicit(Vector2 v)
+{
+    return Vector4{v.x, v.y, 0.0f, 0.0f};
+}
 } // namespace QuarnEngine

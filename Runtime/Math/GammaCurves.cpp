@@ -14,12 +14,12 @@ const float kInverseHdrExponent = std::bit_cast<float>(0x3EE8BA2Fu);
 float GammaToLinearSpace(float value)
 {
     if (value <= 0.04045f)
-        return value / 12.92f;  // the linear toe; negative values take it too
+        return value / 12.92f; // the linear toe; negative values take it too
     if (value < 1.0f)
         return std::pow((value + 0.055f) / 1.055f, 2.4f);
     if (value == 1.0f)
         return 1.0f;
-    return std::pow(value, 2.2f);  // above 1, or NaN
+    return std::pow(value, 2.2f); // above 1, or NaN
 }
 
 float LinearToGammaSpace(float value)
@@ -32,5 +32,5 @@ float LinearToGammaSpace(float value)
         return std::pow(value, GammaCurves::kInverseSrgbExponent) * 1.055f + -0.055f;
     if (value == 1.0f)
         return 1.0f;
-    return std::pow(value, GammaCurves::kInverseHdrExponent);  // above 1, or NaN
+    return std::pow(value, GammaCurves::kInverseHdrExponent); // above 1, or NaN
 }

@@ -27,7 +27,7 @@ TEST(Bounds, CornersFollowFromCentreAndExtentsWhenBuilt)
     EXPECT_TRUE(box.get_size().Equals(Vector3{2, 4, 6}));
 
     Bounds grown = box;
-    grown.Encapsulate(Vector3{0.5f, 0.5f, 0.5f});  // inside: unchanged
+    grown.Encapsulate(Vector3{0.5f, 0.5f, 0.5f}); // inside: unchanged
     EXPECT_TRUE(grown == box);
     grown.Encapsulate(Vector3{3, -4, 0});
     EXPECT_TRUE(grown.get_min() == (Vector3{-1, -4, -3}));
@@ -53,9 +53,8 @@ TEST(Bounds, IntersectsWhenTouchingButNotWhenAGapSeparatesThem)
         bool intersects;
     };
     const Case cases[] = {
-        {{2, 0, 0}, true},        {{0, -2, 0}, true},  {{0, 0, 2}, true},  // faces touch
-        {{2.001f, 0, 0}, false},  {{0, 2.001f, 0}, false}, {{0, 0, -2.001f}, false},
-        {{0.5f, 0.5f, 0.5f}, true},
+        {{2, 0, 0}, true},       {{0, -2, 0}, true},      {{0, 0, 2}, true}, // faces touch
+        {{2.001f, 0, 0}, false}, {{0, 2.001f, 0}, false}, {{0, 0, -2.001f}, false}, {{0.5f, 0.5f, 0.5f}, true},
     };
     for (const Case& c : cases)
     {
@@ -76,14 +75,15 @@ TEST(Bounds, EqualityIsTolerantWhileEqualsIsExactWhenCentresDifferSlightly)
     EXPECT_TRUE(a.Equals(ScriptRuntime::Box(a)));
     EXPECT_FALSE(a.Equals(ScriptRuntime::Box(Vector3{0, 0, 0})));
     EXPECT_EQ(a.GetHashCode(),
-              (Vector3{0, 0, 0}).GetHashCode() ^ static_cast<int32_t>(static_cast<uint32_t>((Vector3{0.5f, 0.5f, 0.5f}).GetHashCode()) << 2));
+              (Vector3{0, 0, 0}).GetHashCode() ^
+                  static_cast<int32_t>(static_cast<uint32_t>((Vector3{0.5f, 0.5f, 0.5f}).GetHashCode()) << 2));
     ScriptRuntime::DrainDeferredReleases();
 }
 
 TEST(Plane, RaycastGivesTheDistanceAlongTheRayAndRefusesParallelOrBackwardRays)
 {
     Plane floor;
-    floor.Ctor(Vector3{0, 5, 0}, Vector3{0, 2, 0});  // y = 2, normal normalised
+    floor.Ctor(Vector3{0, 5, 0}, Vector3{0, 2, 0}); // y = 2, normal normalised
     EXPECT_TRUE(floor.get_normal().Equals(Vector3{0, 1, 0}));
     EXPECT_EQ(floor.get_distance(), -2.0f);
 

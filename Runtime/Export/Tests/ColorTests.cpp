@@ -33,7 +33,7 @@ TEST(Color, Color32ConversionClampsAndTruncatesWhenNarrowing)
     const Case cases[] = {
         {{1.5f, -0.2f, 0.5f, 1}, {255, 0, 127, 255}},
         {{0.999f, 1, 0, 0.004f}, {254, 255, 0, 1}},
-        {{kNaN, 0.2f, 0.4f, 0.6f}, {0, 51, 102, 153}},  // NaN has no integer value: 0
+        {{kNaN, 0.2f, 0.4f, 0.6f}, {0, 51, 102, 153}}, // NaN has no integer value: 0
     };
     for (const Case& c : cases)
     {
@@ -70,8 +70,8 @@ TEST(Color, EqualityIsTolerantWhileEqualsIsExactWhenComponentsDiffer)
     };
     const Case cases[] = {
         {{0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.500001f, 0.5f, 1}, true, false},
-        {{0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.99f}, false, false},  // alpha counts
-        {{kNaN, 0, 0, 1}, {kNaN, 0, 0, 1}, false, true},                   // NaN Equals itself, never ==
+        {{0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.99f}, false, false}, // alpha counts
+        {{kNaN, 0, 0, 1}, {kNaN, 0, 0, 1}, false, true},                  // NaN Equals itself, never ==
         {{0, 0, 0, 1}, {-0.0f, 0, 0, 1}, true, true},
     };
     for (const Case& c : cases)

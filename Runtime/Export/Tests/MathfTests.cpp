@@ -31,10 +31,18 @@ TEST(Mathf, NextPowerOfTwoGivesTheSmallestPowerNotBelowWhenCalledFromScript)
         int32_t n;
         int32_t expected;
     };
-    const Case cases[] = {{0, 0},       {1, 1},       {2, 2},          {5, 8},
-                          {1024, 1024}, {1025, 2048}, {-3, 0},         {INT32_MIN + 1, 0},
-                          {1 << 30, 1 << 30}, {(1 << 30) + 1, INT32_MIN}, {INT32_MAX, INT32_MIN},
-                          {INT32_MIN, INT32_MIN}};  // n - 1 wraps to INT32_MAX, whose next power is the sign bit
+    const Case cases[] = {{0, 0},
+                          {1, 1},
+                          {2, 2},
+                          {5, 8},
+                          {1024, 1024},
+                          {1025, 2048},
+                          {-3, 0},
+                          {INT32_MIN + 1, 0},
+                          {1 << 30, 1 << 30},
+                          {(1 << 30) + 1, INT32_MIN},
+                          {INT32_MAX, INT32_MIN},
+                          {INT32_MIN, INT32_MIN}}; // n - 1 wraps to INT32_MAX, whose next power is the sign bit
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.n);
@@ -51,12 +59,12 @@ TEST(Mathf, GammaCurvesFollowTheSrgbPiecesWhenCalledFromScript)
         float toGamma;
     };
     const Case cases[] = {
-        {-0.5f, -0.5f / 12.92f, 0.0f},                // below zero: the toe, and 0 when encoding
+        {-0.5f, -0.5f / 12.92f, 0.0f}, // below zero: the toe, and 0 when encoding
         {0.0f, 0.0f, 0.0f},
-        {0.002f, 0.002f / 12.92f, 0.002f * 12.92f},   // both toes
+        {0.002f, 0.002f / 12.92f, 0.002f * 12.92f}, // both toes
         {0.04045f, 0.04045f / 12.92f, std::pow(0.04045f, 1.0f / 2.4f) * 1.055f - 0.055f},
         {0.5f, std::pow((0.5f + 0.055f) / 1.055f, 2.4f), std::pow(0.5f, 1.0f / 2.4f) * 1.055f - 0.055f},
-        {1.0f, 1.0f, 1.0f},                            // exactly, without a power call
+        {1.0f, 1.0f, 1.0f}, // exactly, without a power call
         {2.0f, std::pow(2.0f, 2.2f), std::pow(2.0f, 1.0f / 2.2f)},
         {kNaN, kNaN, kNaN},
     };
@@ -92,7 +100,7 @@ TEST(Mathf, ScalarMembersGiveKnownValuesWhenGivenTheEdgeCases)
         {"InverseLerp(10, 0, 2.5)", Mathf::InverseLerp(10, 0, 2.5f), 0.75f},
         {"Repeat(-0.5, 2)", Mathf::Repeat(-0.5f, 2), 1.5f},
         {"Repeat(4, 2)", Mathf::Repeat(4, 2), 0},
-        {"Repeat(-1e-10, 1)", Mathf::Repeat(-1e-10f, 1), 1},  // the result can be length itself
+        {"Repeat(-1e-10, 1)", Mathf::Repeat(-1e-10f, 1), 1}, // the result can be length itself
         {"Round(0.5)", Mathf::Round(0.5f), 0},
         {"Round(1.5)", Mathf::Round(1.5f), 2},
         {"Round(2.5)", Mathf::Round(2.5f), 2},
@@ -104,10 +112,10 @@ TEST(Mathf, ScalarMembersGiveKnownValuesWhenGivenTheEdgeCases)
         {"Sign(-0)", Mathf::Sign(-0.0f), 1},
         {"Sign(NaN)", Mathf::Sign(kNaN), -1},
         {"Sign(-3)", Mathf::Sign(-3.0f), -1},
-        {"Clamp(5, 10, 0)", Mathf::Clamp(5.0f, 10.0f, 0.0f), 10},  // below min wins
+        {"Clamp(5, 10, 0)", Mathf::Clamp(5.0f, 10.0f, 0.0f), 10}, // below min wins
         {"Clamp(20, 10, 0)", Mathf::Clamp(20.0f, 10.0f, 0.0f), 0},
         {"Clamp(0.5, 0, 1)", Mathf::Clamp(0.5f, 0.0f, 1.0f), 0.5f},
-        {"Clamp01(NaN)", Mathf::Clamp01(kNaN), kNaN},  // NaN flows through
+        {"Clamp01(NaN)", Mathf::Clamp01(kNaN), kNaN}, // NaN flows through
         {"Min(NaN, 1)", Mathf::Min(kNaN, 1.0f), 1},
         {"Min(1, NaN)", Mathf::Min(1.0f, kNaN), kNaN},
         {"Max(NaN, 1)", Mathf::Max(kNaN, 1.0f), 1},
@@ -144,7 +152,7 @@ TEST(Mathf, ScalarMembersGiveKnownValuesWhenGivenTheEdgeCases)
         {"RoundToInt(2.5)", Mathf::RoundToInt(2.5f), 2},
         {"CeilToInt(-0.5)", Mathf::CeilToInt(-0.5f), 0},
         {"FloorToInt(-0.5)", Mathf::FloorToInt(-0.5f), -1},
-        {"Abs(INT32_MIN)", Mathf::Abs(INT32_MIN), INT32_MIN},  // wraps, as the script language negates
+        {"Abs(INT32_MIN)", Mathf::Abs(INT32_MIN), INT32_MIN}, // wraps, as the script language negates
         {"Abs(-7)", Mathf::Abs(-7), 7},
         {"Clamp(5, 10, 0)", Mathf::Clamp(5, 10, 0), 10},
         {"Clamp(20, 10, 0)", Mathf::Clamp(20, 10, 0), 0},
@@ -167,9 +175,14 @@ TEST(Mathf, ApproximatelyComparesWithinRelativeToleranceAndFloorWhenValuesAreClo
         bool expected;
     };
     const Case cases[] = {
-        {1.0f, 1.0000001f, true},  {0.0f, 0.0f, true},        {1.0f, 1.00001f, false},
-        {1e6f, 1e6f + 0.5f, true}, {1e6f, 1e6f + 2.0f, false}, {0.0f, Mathf::Epsilon * 8.0f, false},  // strict
-        {0.0f, Mathf::Epsilon * 7.0f, true}, {kNaN, kNaN, false},
+        {1.0f, 1.0000001f, true},
+        {0.0f, 0.0f, true},
+        {1.0f, 1.00001f, false},
+        {1e6f, 1e6f + 0.5f, true},
+        {1e6f, 1e6f + 2.0f, false},
+        {0.0f, Mathf::Epsilon * 8.0f, false}, // strict
+        {0.0f, Mathf::Epsilon * 7.0f, true},
+        {kNaN, kNaN, false},
     };
     for (const Case& c : cases)
     {
@@ -184,7 +197,7 @@ TEST(Mathf, MaxOfArrayStartsFromTheFirstElementWhenGivenValues)
     using System::Array;
     auto values = Array<float>::New(4);
     (*values)[0] = -5.0f;
-    (*values)[1] = kNaN;  // never strictly greater: skipped
+    (*values)[1] = kNaN; // never strictly greater: skipped
     (*values)[2] = -1.0f;
     (*values)[3] = -3.0f;
     EXPECT_EQ(Mathf::Max(values), -1.0f);

@@ -59,7 +59,7 @@ TEST(Matrix4x4, ElementsAreStoredColumnByColumnWhenIndexed)
         int32_t column;
         float expected;
     };
-    const Case cases[] = {{0, 0, 1}, {0, 3, 13}, {3, 0, 4}, {2, 1, 7}, {4, 0, 5}};  // (4, 0) reaches (0, 1)
+    const Case cases[] = {{0, 0, 1}, {0, 3, 13}, {3, 0, 4}, {2, 1, 7}, {4, 0, 5}}; // (4, 0) reaches (0, 1)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
@@ -83,7 +83,7 @@ TEST(Matrix4x4, ElementsAreStoredColumnByColumnWhenIndexed)
     EXPECT_TRUE(RaisesIndexOutOfRange([&] { target.get_Item(-1); }));
     EXPECT_TRUE(RaisesIndexOutOfRange([&] { target.GetColumn(4); }));
     EXPECT_TRUE(RaisesIndexOutOfRange([&] { target.SetColumn(4, Vector4{1, 1, 1, 1}); }));
-    EXPECT_TRUE(target.Equals(Matrix4x4::get_zero()));  // the first write raised: nothing written
+    EXPECT_TRUE(target.Equals(Matrix4x4::get_zero())); // the first write raised: nothing written
     // A row index of 5 writes 5, 9 and 13 before 17 raises.
     EXPECT_TRUE(RaisesIndexOutOfRange([&] { target.SetRow(5, Vector4{1, 2, 3, 4}); }));
     EXPECT_EQ(target.get_Item(5), 1.0f);
@@ -97,7 +97,8 @@ TEST(Matrix4x4, ProductsAndTransformsApplyTheRightOperandFirstWhenCombined)
     ExpectNear(move.MultiplyVector(Vector3{1, 0, 0}), Vector3{1, 0, 0});
     ExpectNear(move.MultiplyPoint(Vector3{1, 1, 1}), Vector3{2, 3, 4});
 
-    const Matrix4x4 turn = Matrix4x4::TRS(Vector3{0, 0, 0}, Quaternion::AngleAxis(90, Vector3{0, 0, 1}), Vector3{1, 1, 1});
+    const Matrix4x4 turn =
+        Matrix4x4::TRS(Vector3{0, 0, 0}, Quaternion::AngleAxis(90, Vector3{0, 0, 1}), Vector3{1, 1, 1});
     const Vector3 p{1, 0, 0};
     ExpectNear((move * turn).MultiplyPoint3x4(p), move.MultiplyPoint3x4(turn.MultiplyPoint3x4(p)));
     ExpectNear((turn * move).MultiplyPoint3x4(p), turn.MultiplyPoint3x4(move.MultiplyPoint3x4(p)));
@@ -131,7 +132,7 @@ TEST(Matrix4x4, InverseIsZeroWhenTheMatrixIsSingular)
     zeroRow.SetRow(2, Vector4{0, 0, 0, 0});
     EXPECT_TRUE(Matrix4x4::Inverse(zeroRow).Equals(Matrix4x4::get_zero()));
     Matrix4x4 repeatedRow = Matrix4x4::get_identity();
-    repeatedRow.SetRow(3, Vector4{1, 0, 0, 0});  // equal to row 0
+    repeatedRow.SetRow(3, Vector4{1, 0, 0, 0}); // equal to row 0
     EXPECT_TRUE(repeatedRow.get_inverse().Equals(Matrix4x4::get_zero()));
 
     const Matrix4x4 transposed = Counting().get_transpose();
@@ -142,7 +143,7 @@ TEST(Matrix4x4, InverseIsZeroWhenTheMatrixIsSingular)
 TEST(Matrix4x4, OrthoMapsTheBoxOntoTheUnitCubeWhenBuilt)
 {
     const Matrix4x4 ortho = Matrix4x4::Ortho(-2, 6, -1, 3, 1, 11);
-    ExpectNear(ortho.MultiplyPoint(Vector3{-2, -1, -1}), Vector3{-1, -1, -1});  // near plane at z = -near
+    ExpectNear(ortho.MultiplyPoint(Vector3{-2, -1, -1}), Vector3{-1, -1, -1}); // near plane at z = -near
     ExpectNear(ortho.MultiplyPoint(Vector3{6, 3, -11}), Vector3{1, 1, 1});
     EXPECT_FLOAT_EQ(ortho.m00, 0.25f);
     EXPECT_FLOAT_EQ(ortho.m03, -0.5f);

@@ -40,12 +40,13 @@ void ExpectSameRotation(Quaternion a, Quaternion b)
 TEST(Quaternion, EulerBuildsZThenXThenYWhenGivenDegrees)
 {
     ExpectNear(Quaternion::Euler(0, 90, 0), Quaternion{0, kHalfSqrt2, 0, kHalfSqrt2});
-    ExpectNear(Quaternion::Euler(90, 0, 90), Quaternion{0.5f, -0.5f, 0.5f, 0.5f});  // qY qX qZ
+    ExpectNear(Quaternion::Euler(90, 0, 90), Quaternion{0.5f, -0.5f, 0.5f, 0.5f}); // qY qX qZ
     ExpectNear(Quaternion::Euler(Vector3{0, 0, 0}), Quaternion::get_identity());
     // Applied to a point: z first, then x, then y, about the world axes.
     const Vector3 p{1, 0, 0};
     const Quaternion combined = Quaternion::Euler(30, 40, 50);
-    const Vector3 stepwise = Quaternion::Euler(0, 40, 0) * (Quaternion::Euler(30, 0, 0) * (Quaternion::Euler(0, 0, 50) * p));
+    const Vector3 stepwise =
+        Quaternion::Euler(0, 40, 0) * (Quaternion::Euler(30, 0, 0) * (Quaternion::Euler(0, 0, 50) * p));
     ExpectNear(combined * p, stepwise, 1e-5f);
 }
 
@@ -57,13 +58,10 @@ TEST(Quaternion, EulerAnglesWrapIntoTheirRangeWhenReadBack)
         Vector3 out;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {0, 90, 0}},
-        {{0, -90, 0}, {0, 270, 0}},
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, 0, 0}, {350, 0, 0}},
-        {{0, 0, 359.999f}, {0, 0, -0.001f}},   // just below a full turn reads as a tiny negative angle
-        {{0, 380, 0}, {0, 20, 0}},
-        {{180, 0, 0}, {0, 180, 180}},          // the same rotation, x kept within [-90, 90]
+        {{0, 90, 0}, {0, 90, 0}},   {{0, -90, 0}, {0, 270, 0}},          {{10, 20, 30}, {10, 20, 30}},
+        {{-10, 0, 0}, {350, 0, 0}}, {{0, 0, 359.999f}, {0, 0, -0.001f}}, // just below a full turn reads as a tiny
+                                                                         // negative angle
+        {{0, 380, 0}, {0, 20, 0}},  {{180, 0, 0}, {0, 180, 180}},        // the same rotation, x kept within [-90, 90]
     };
     for (const Case& c : cases)
     {
@@ -73,8 +71,8 @@ TEST(Quaternion, EulerAnglesWrapIntoTheirRangeWhenReadBack)
         ExpectNear(angles, c.out, 2e-3f);
         ExpectSameRotation(Quaternion::Euler(angles), q);
     }
-    ExpectNear(Quaternion::Internal_MakePositive(Vector3{-0.001f, -0.01f, 359.999f}), Vector3{-0.001f, 359.99f, -0.001f},
-               1e-4f);
+    ExpectNear(Quaternion::Internal_MakePositive(Vector3{-0.001f, -0.01f, 359.999f}),
+               Vector3{-0.001f, 359.99f, -0.001f}, 1e-4f);
 }
 
 TEST(Quaternion, EulerAnglesPutTheTurnIntoYWhenXIsAtGimbalLock)
@@ -118,7 +116,7 @@ TEST(Quaternion, LookRotationLogsAndGivesTheIdentityWhenTheViewIsZero)
         EXPECT_EQ(capture.GetEntries()[0].type, LogType::Log);
     }
     {
-        LogCapture capture;  // along the up vector: the shortest arc from +z, without a message
+        LogCapture capture; // along the up vector: the shortest arc from +z, without a message
         const Quaternion up = Quaternion::LookRotation(Vector3{0, 5, 0});
         ExpectNear(up * Vector3{0, 0, 1}, Vector3{0, 1, 0}, 1e-5f);
         ExpectSameRotation(up, Quaternion::FromToRotation(Vector3{0, 0, 1}, Vector3{0, 1, 0}));
@@ -145,7 +143,8 @@ TEST(Quaternion, SlerpTakesTheShorterArcAndClampsWhenInterpolating)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.t);
-        ExpectSameRotation(Quaternion::Slerp(identity, quarter, c.t), Quaternion::AngleAxis(c.degrees, Vector3{0, 1, 0}));
+        ExpectSameRotation(Quaternion::Slerp(identity, quarter, c.t),
+                           Quaternion::AngleAxis(c.degrees, Vector3{0, 1, 0}));
     }
     // Opposite quaternions are one rotation: the blend stays there instead of passing through zero.
     const Quaternion negated{-quarter.x, -quarter.y, -quarter.z, -quarter.w};
@@ -167,7 +166,7 @@ TEST(Quaternion, ProductsApplyTheRightOperandFirstWhenCombined)
     ExpectNear((roll * yaw) * p, roll * (yaw * p), 1e-6f);
     EXPECT_FALSE(Quaternion::op_Equality(yaw * roll, roll * yaw));
     ExpectNear(Quaternion::Inverse(Quaternion{1, 2, 3, 4}), Quaternion{-1, -2, -3, 4});
-    ExpectNear(Quaternion::Inverse(Quaternion{0, 0, 0, 2}), Quaternion{0, 0, 0, 2});  // not divided by the length
+    ExpectNear(Quaternion::Inverse(Quaternion{0, 0, 0, 2}), Quaternion{0, 0, 0, 2}); // not divided by the length
     ExpectSameRotation(yaw * Quaternion::Inverse(yaw), Quaternion::get_identity());
 }
 
@@ -181,11 +180,10 @@ TEST(Quaternion, EqualityUsesTheDotProductWhileEqualsIsExactWhenCompared)
         bool exact;
     };
     const Case cases[] = {
-        {{0, 0, 0, 1}, {0, 0, 0, -1}, false, false},  // the same rotation, dot -1
-        {{0, 0, 0, 1}, {0, 0, 0, 1}, true, true},
-        {{0, 0, 0.0001f, 1}, {0, 0, 0, 1}, true, false},
-        {{kNaN, 0, 0, 1}, {kNaN, 0, 0, 1}, false, true},  // Equals treats NaN as equal to NaN
-        {{0, 0, 0, 2}, {0, 0, 0, 3}, true, false},         // non-unit quaternions with a large dot
+        {{0, 0, 0, 1}, {0, 0, 0, -1}, false, false}, // the same rotation, dot -1
+        {{0, 0, 0, 1}, {0, 0, 0, 1}, true, true},        {{0, 0, 0.0001f, 1}, {0, 0, 0, 1}, true, false},
+        {{kNaN, 0, 0, 1}, {kNaN, 0, 0, 1}, false, true}, // Equals treats NaN as equal to NaN
+        {{0, 0, 0, 2}, {0, 0, 0, 3}, true, false},       // non-unit quaternions with a large dot
     };
     for (const Case& c : cases)
     {

@@ -37,7 +37,7 @@ TEST(Random, SeedingGivesKnownStatesAndSequencesWhenInitialised)
         EXPECT_EQ(Random::get_value(), value);
 
     Random::InitState(42);
-    const int32_t expectedInts[] = {3, 2, 5};  // 4076870683, 2922739962, 1700172395 mod 10
+    const int32_t expectedInts[] = {3, 2, 5}; // 4076870683, 2922739962, 1700172395 mod 10
     for (int32_t value : expectedInts)
         EXPECT_EQ(Random::Range(0, 10), value);
 }
@@ -65,10 +65,10 @@ TEST(Random, RangesDrawOnceAndKeepTheirEndsWhenBoundsAreEqualOrReversed)
 {
     Random::InitState(123);
     Random::State before = Random::get_state();
-    EXPECT_EQ(Random::Range(5, 5), 5);  // no draw
+    EXPECT_EQ(Random::Range(5, 5), 5); // no draw
     Random::State after = Random::get_state();
     EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0);
-    EXPECT_NEAR(Random::Range(2.0f, 2.0f), 2.0f, 1e-6f);  // the float form always draws
+    EXPECT_NEAR(Random::Range(2.0f, 2.0f), 2.0f, 1e-6f); // the float form always draws
     after = Random::get_state();
     EXPECT_NE(std::memcmp(&before, &after, sizeof(before)), 0);
 
@@ -76,10 +76,10 @@ TEST(Random, RangesDrawOnceAndKeepTheirEndsWhenBoundsAreEqualOrReversed)
     {
         EXPECT_EQ(Random::Range(0, 1), 0);
         EXPECT_EQ(Random::RandomRangeInt(1, 0), 1);
-        const int32_t reversed = Random::Range(10, 5);  // (5, 10]
+        const int32_t reversed = Random::Range(10, 5); // (5, 10]
         EXPECT_GT(reversed, 5);
         EXPECT_LE(reversed, 10);
-        const int32_t wide = Random::Range(INT32_MIN, INT32_MAX);  // no overflow; max excluded
+        const int32_t wide = Random::Range(INT32_MIN, INT32_MAX); // no overflow; max excluded
         EXPECT_NE(wide, INT32_MAX);
         const float f = Random::Range(3.0f, -1.0f);
         EXPECT_GE(f, -1.0f);

@@ -10,8 +10,8 @@
 
 namespace RectTests
 {
-using QuarnEngine::Ray;
 using QuarnEngine::RangeInt;
+using QuarnEngine::Ray;
 using QuarnEngine::Rect;
 using QuarnEngine::RectInt;
 using QuarnEngine::Vector2;
@@ -28,17 +28,16 @@ TEST(Rect, ContainsIsHalfOpenWhenPointsLieOnTheEdges)
         bool inside;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {0, 0}, true},          {{0, 0, 10, 10}, {9.999f, 5}, true},
-        {{0, 0, 10, 10}, {10, 5}, false},        {{0, 0, 10, 10}, {5, 10}, false},
-        {{0, 0, 10, 10}, {-0.001f, 5}, false},   {{0, 0, 10, 10}, {kNaN, 5}, false},
-        {{10, 0, -10, 10}, {5, 5}, false},       {{10, 0, -10, 10}, {10, 5}, false},  // a negative width holds nothing
+        {{0, 0, 10, 10}, {0, 0}, true},    {{0, 0, 10, 10}, {9.999f, 5}, true},   {{0, 0, 10, 10}, {10, 5}, false},
+        {{0, 0, 10, 10}, {5, 10}, false},  {{0, 0, 10, 10}, {-0.001f, 5}, false}, {{0, 0, 10, 10}, {kNaN, 5}, false},
+        {{10, 0, -10, 10}, {5, 5}, false}, {{10, 0, -10, 10}, {10, 5}, false}, // a negative width holds nothing
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << " in " << c.rect.m_XMin << ","
                                         << c.rect.m_Width);
         EXPECT_EQ(c.rect.Contains(c.point), c.inside);
-        EXPECT_EQ(c.rect.Contains(Vector3{c.point.x, c.point.y, 99}), c.inside);  // z ignored
+        EXPECT_EQ(c.rect.Contains(Vector3{c.point.x, c.point.y, 99}), c.inside); // z ignored
     }
 }
 
@@ -52,14 +51,15 @@ TEST(Rect, OverlapsIsStrictAndOrdersInvertedRectsOnlyWhenAllowed)
         bool overlapsAllowingInverse;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {10, 0, 5, 5}, false, false},  // a shared edge only
+        {{0, 0, 10, 10}, {10, 0, 5, 5}, false, false}, // a shared edge only
         {{0, 0, 10, 10}, {9.5f, 9.5f, 1, 1}, true, true},
-        {{0, 0, 10, 10}, {20, 0, -15, 5}, false, true},  // becomes (5, 0, 15, 5)
+        {{0, 0, 10, 10}, {20, 0, -15, 5}, false, true}, // becomes (5, 0, 15, 5)
         {{0, 0, 10, 10}, {kNaN, 0, 1, 1}, false, false},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.b.m_XMin << "," << c.b.m_YMin << "," << c.b.m_Width << "," << c.b.m_Height);
+        SCOPED_TRACE(testing::Message() << c.b.m_XMin << "," << c.b.m_YMin << "," << c.b.m_Width << ","
+                                        << c.b.m_Height);
         EXPECT_EQ(c.a.Overlaps(c.b), c.overlaps);
         EXPECT_EQ(c.a.Overlaps(c.b, false), c.overlaps);
         EXPECT_EQ(c.a.Overlaps(c.b, true), c.overlapsAllowingInverse);
@@ -84,7 +84,7 @@ TEST(Rect, EdgeSettersKeepTheOppositeEdgeWhenMoved)
     EXPECT_TRUE(r.get_center().Equals(Vector2{0, 0}));
     r.set_size(Vector2{2, 3});
     EXPECT_TRUE(r.get_max().Equals(Vector2{-3, -0.5f}));
-    EXPECT_TRUE(Rect::MinMaxRect(5, 5, 1, 2).Equals(Rect{5, 5, -4, -3}));  // no reordering
+    EXPECT_TRUE(Rect::MinMaxRect(5, 5, 1, 2).Equals(Rect{5, 5, -4, -3})); // no reordering
     Rect fromParts;
     fromParts.Ctor(Vector2{1, 2}, Vector2{3, 4});
     EXPECT_TRUE(fromParts.Equals(Rect{1, 2, 3, 4}));
@@ -143,14 +143,14 @@ TEST(Ray, DirectionIsStoredNormalisedWhenSet)
     EXPECT_TRUE(ray.get_direction() == (Vector3{0.6f, 0.8f, 0}));
 
     Ray degenerate;
-    degenerate.Ctor(Vector3{1, 2, 3}, Vector3{0, 0, 0});  // too short to normalise: zero, so every point is the origin
+    degenerate.Ctor(Vector3{1, 2, 3}, Vector3{0, 0, 0}); // too short to normalise: zero, so every point is the origin
     EXPECT_TRUE(degenerate.get_direction().Equals(Vector3{0, 0, 0}));
     for (float distance : {0.0f, 10.0f, -3.0f})
         EXPECT_TRUE(degenerate.GetPoint(distance).Equals(Vector3{1, 2, 3}));
 
     RangeInt range;
     range.Ctor(INT32_MAX, 1);
-    EXPECT_EQ(range.get_end(), INT32_MIN);  // wraps
+    EXPECT_EQ(range.get_end(), INT32_MIN); // wraps
     EXPECT_EQ((RangeInt{3, 4}).get_end(), 7);
 }
 } // namespace RectTests

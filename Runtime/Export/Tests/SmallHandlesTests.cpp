@@ -56,7 +56,7 @@ TEST(PlayableFrameData, AccessorsReadTheirBytesWhenNativeCodeFilledThem)
         EXPECT_EQ(data.get_rate(), 2.0f);
     }
     auto* frameClass = ScriptRuntime::ClassOf<PlayableFrameData>();
-    EXPECT_EQ(frameClass->FindField("m_Rate")->GetOffset(), 16 + 36);  // boxed offsets
+    EXPECT_EQ(frameClass->FindField("m_Rate")->GetOffset(), 16 + 36); // boxed offsets
     EXPECT_EQ(frameClass->FindField("m_Output")->GetOffset(), 16 + 48);
 
     PlayableHandleRef handle;

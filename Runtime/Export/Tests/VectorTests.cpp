@@ -55,12 +55,9 @@ TEST(Vector3, NormalizingGivesZeroWhenTheLengthIsNotAboveTheThreshold)
         Vector3 expected;
     };
     const Case cases[] = {
-        {{3, 4, 0}, {0.6f, 0.8f, 0}},
-        {{0, 0, -2}, {0, 0, -1}},
-        {{0.000001f, 0, 0}, {0, 0, 0}},
-        {{0.00001f, 0, 0}, {0, 0, 0}},  // exactly the threshold: not above it
-        {{0.00002f, 0, 0}, {1, 0, 0}},
-        {{0, 0, 0}, {0, 0, 0}},
+        {{3, 4, 0}, {0.6f, 0.8f, 0}},   {{0, 0, -2}, {0, 0, -1}},
+        {{0.000001f, 0, 0}, {0, 0, 0}}, {{0.00001f, 0, 0}, {0, 0, 0}}, // exactly the threshold: not above it
+        {{0.00002f, 0, 0}, {1, 0, 0}},  {{0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -91,9 +88,9 @@ TEST(Vector3, EqualityIsTolerantWhileEqualsIsExactWhenComponentsDifferSlightly)
     };
     const Case cases[] = {
         {{0, 0, 0}, {0.000001f, 0, 0}, true, false},
-        {{0, 0, 0}, {0, 0, 0.00001f}, false, false},  // squared distance 1e-10: not below the threshold
+        {{0, 0, 0}, {0, 0, 0.00001f}, false, false}, // squared distance 1e-10: not below the threshold
         {{1, 2, 3}, {1, 2, 3}, true, true},
-        {{kNaN, 0, 0}, {kNaN, 0, 0}, false, false},  // NaN is never equal here
+        {{kNaN, 0, 0}, {kNaN, 0, 0}, false, false}, // NaN is never equal here
         {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, true, true},
     };
     for (const Case& c : cases)
@@ -139,11 +136,8 @@ TEST(Vector3, AnglesAreInDegreesAndZeroWhenAVectorIsDegenerate)
         float angle;
     };
     const Case cases[] = {
-        {{1, 0, 0}, {0, 1, 0}, 90},
-        {{1, 0, 0}, {0, 0, 0}, 0},
-        {{1, 0, 0}, {-1, 0, 0}, 180},
-        {{1, 0, 0}, {1, 1, 0}, 45},
-        {{2, 0, 0}, {5, 0, 0}, 0},
+        {{1, 0, 0}, {0, 1, 0}, 90}, {{1, 0, 0}, {0, 0, 0}, 0}, {{1, 0, 0}, {-1, 0, 0}, 180},
+        {{1, 0, 0}, {1, 1, 0}, 45}, {{2, 0, 0}, {5, 0, 0}, 0},
     };
     for (const Case& c : cases)
     {
@@ -201,10 +195,11 @@ TEST(Vector3, SlerpAndOrthoNormalizeCallTheirNativesWhenCalledFromScript)
         Vector3 expected;
     };
     const float h = std::sqrt(0.5f);
-    const Case cases[] = {{-1, {1, 0, 0}}, {0, {1, 0, 0}}, {0.5f, {h * 1.5f, h * 1.5f, 0}}, {1, {0, 2, 0}}, {1.5f, {0, 2, 0}}};
+    const Case cases[] = {
+        {-1, {1, 0, 0}}, {0, {1, 0, 0}}, {0.5f, {h * 1.5f, h * 1.5f, 0}}, {1, {0, 2, 0}}, {1.5f, {0, 2, 0}}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.t);  // clamped; the length blends linearly from 1 to 2
+        SCOPED_TRACE(c.t); // clamped; the length blends linearly from 1 to 2
         ExpectNear(Vector3::Slerp(Vector3{1, 0, 0}, Vector3{0, 2, 0}, c.t), c.expected, 1e-5f);
     }
     // Opposite vectors turn about a defined perpendicular axis instead of collapsing through zero.
@@ -219,7 +214,7 @@ TEST(Vector3, SlerpAndOrthoNormalizeCallTheirNativesWhenCalledFromScript)
     ExpectNear(tangent, Vector3{1, 0, 0});
     Vector3 zeroNormal{0, 0, 0};
     Vector3 parallel{3, 0, 0};
-    Vector3::OrthoNormalize(zeroNormal, parallel);  // a zero normal becomes +x; the tangent a perpendicular
+    Vector3::OrthoNormalize(zeroNormal, parallel); // a zero normal becomes +x; the tangent a perpendicular
     ExpectNear(zeroNormal, Vector3{1, 0, 0});
     EXPECT_NEAR(parallel.get_magnitude(), 1.0f, 1e-5f);
     EXPECT_NEAR(Vector3::Dot(zeroNormal, parallel), 0.0f, 1e-5f);
@@ -250,7 +245,7 @@ TEST(Vector3, OperatorsAndConversionsWorkComponentwiseWhenApplied)
     ExpectNear(Vector3{1, 2, 3} / 2.0f, Vector3{0.5f, 1, 1.5f});
     ExpectNear(Vector2{1, 2} * Vector2{3, 4}, Vector2{3, 8});
     ExpectNear(Vector2{1, 2} / Vector2{4, 8}, Vector2{0.25f, 0.25f});
-    EXPECT_TRUE(std::isinf((Vector3{1, 0, 0} / 0.0f).x));  // division by zero follows the float rules
+    EXPECT_TRUE(std::isinf((Vector3{1, 0, 0} / 0.0f).x)); // division by zero follows the float rules
 
     EXPECT_TRUE(Vector2::op_Implicit(Vector3{1, 2, 3}).Equals(Vector2{1, 2}));
     EXPECT_TRUE(Vector2::op_Implicit(Vector2{1, 2}).Equals(Vector3{1, 2, 0}));
