@@ -163,6 +163,11 @@ bool ManagedMonoBehaviourRef::SetScriptWhileLoading(MonoBehaviour& owner, int32_
 
 void ManagedMonoBehaviourRef::SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr existing)
 {
+    if (klass == nullptr)
+    {
+        ReportMissingScript(owner);
+        return;
+    }
     MonoScript* script = nullptr;
     if (MonoManager* manager = GetMonoManagerPtr())
     {
@@ -170,8 +175,34 @@ void ManagedMonoBehaviourRef::SetScriptClass(MonoBehaviour& owner, ScriptingClas
         if (script == nullptr)
             script = MonoScript::CreateScriptForClass(klass);
     }
-    m_ScriptID = script != nullptr ? script->GetInstanceID() : 0;
+    // The class's script asset is taken only for a class that can have an instance here; without it
+    // the instance is rebuilt for the class alone, which reports the class's kind while playing.
+    if (script != nullptr && CanCreateInstance(script->GetCacheKind(), klass))
+    {
+        if (script->GetScriptClass() != nullptr)
+            m_ScriptID = script->GetInstanceID();
+        else
+            ErrorString(Format("Instance of %s couldn't be created. All script needs to successfully compile first!",
+                               ScriptingClassGetName(klass))
+                            .c_str());
+    }
     RebuildInstance(owner, klass, existing);
+}
+
+bool ManagedMonoBehaviourRef::CanCreateInstance(int32_t kind, ScriptingClassPtr klass)
+{
+    const char* name = klass != nullptr ? ScriptingClassGetName(klass) : "Unknown";
+    if (kind == kScriptKindAbstract)
+    {
+        ErrorString(Format("Can not create instance of abstract class '%s'.", name).c_str());
+        return false;
+    }
+    if (kind == kScriptKindMonoBehaviour || IsScriptableObjectKind(kind))
+        return true;
+    ErrorString(
+        Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", name)
+            .c_str());
+    return false;
 }
 
 void ManagedMonoBehaviourRef::EnsureCache(MonoScript* script, ScriptingClassPtr klass)

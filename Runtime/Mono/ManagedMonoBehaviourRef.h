@@ -26,8 +26,9 @@ public:
     // and the instance is rebuilt for the script's class. `transferObject`: a script object already
     // made for the owner (attached instead of a new one); null makes a new one.
     void SetScript(MonoBehaviour& owner, int32_t scriptInstanceID, ScriptingObjectPtr transferObject = nullptr);
-    // Binds the owner straight to a class (a script asset found or made for it first when possible),
-    // with the given managed object as its instance when not null (one script code made itself).
+    // Binds the owner straight to a class (a script asset found or made for it first when possible,
+    // and used when CanCreateInstance agrees), with the given managed object as its instance when
+    // not null (one script code made itself). A null class only reports a missing script.
     void SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr existing = nullptr);
     // Leaves the managers around the rebuild when the owner is registered, rejoining afterwards.
     void RebuildInstance(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr transferObject);
@@ -37,6 +38,9 @@ public:
     // before the instance goes; whether the instance is still alive.
     bool DisableBeforeRelease(MonoBehaviour& owner);
     void ReportMissingScript(MonoBehaviour& owner) const;
+    // Whether a script of that cache kind may give the class an instance here; the abstract and other
+    // refused kinds are logged as errors.
+    static bool CanCreateInstance(int32_t kind, ScriptingClassPtr klass);
     core::string GetScriptErrorText() const;
     bool AcceptsScript(MonoBehaviour& owner, int32_t newScriptInstanceID) const;
 
