@@ -133,8 +133,41 @@ void ManagedMonoBehaviourRef::SetScript(MonoBehaviour& owner, int32_t scriptInst
     RebuildInstance(owner, script != nullptr ? script->GetScriptClass() : nullptr, transferObject);
 }
 
+bool ManagedMonoBehaviourRef::SetScriptWhileLoading(MonoBehaviour& owner, int32_t scriptInstanceID)
+{
+    // Only an owner nobody has bound yet: undoing a binding leaves managers and calls OnDisable,
+    // which belongs on the main thread.
+    if (scriptInstanceID == 0 || m_Cache != nullptr || owner.GetInstance() != nullptr)
+        return false;
+    MonoScript* script = DynamicObjectCast<MonoScript>(InstanceIDToObjectThreadSafe(scriptInstanceID, true));
+    MonoScriptCache* cache = script != nullptr ? script->GetScriptCache() : nullptr;
+    if (cache == nullptr || cache->klass == nullptr)
+        return false;
+    // What AcceptsScript answers for an owner without a script, and the kinds that get an instance.
+    const bool accepted = owner.GetGameObjectPtr() == nullptr || !IsScriptableObjectKind(cache->kind);
+    if (!accepted || (cache->kind != kScriptKindMonoBehaviour && !IsScriptableObjectKind(cache->kind)))
+        return false;
+
+    m_ScriptID = scriptInstanceID;
+    SetCache(cache);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr instance = ScriptingObjectNewWithNativeObjectAndConstructor(cache->klass, &owner, &exception);
+    if (exception != nullptr)
+        ScriptingLogException(exception, owner.GetInstanceID(), nullptr, true);
+    if (instance == nullptr && IsPlaying())
+        WarningStringObject(
+            Format("The script '%s' could not be instantiated!", script->GetScriptFullName().c_str()).c_str(),
+            owner.GetInstanceID());
+    return true;
+}
+
 void ManagedMonoBehaviourRef::SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr existing)
 {
+    if (klass == nullptr)
+    {
+        ReportMissingScript(owner);
+        return;
+    }
     MonoScript* script = nullptr;
     if (MonoManager* manager = GetMonoManagerPtr())
     {
@@ -142,8 +175,34 @@ void ManagedMonoBehaviourRef::SetScriptClass(MonoBehaviour& owner, ScriptingClas
         if (script == nullptr)
             script = MonoScript::CreateScriptForClass(klass);
     }
-    m_ScriptID = script != nullptr ? script->GetInstanceID() : 0;
+    // The class's script asset is taken only for a class that can have an instance here; without it
+    // the instance is rebuilt for the class alone, which reports the class's kind while playing.
+    if (script != nullptr && CanCreateInstance(script->GetCacheKind(), klass))
+    {
+        if (script->GetScriptClass() != nullptr)
+            m_ScriptID = script->GetInstanceID();
+        else
+            ErrorString(Format("Instance of %s couldn't be created. All script needs to successfully compile first!",
+                               ScriptingClassGetName(klass))
+                            .c_str());
+    }
     RebuildInstance(owner, klass, existing);
+}
+
+bool ManagedMonoBehaviourRef::CanCreateInstance(int32_t kind, ScriptingClassPtr klass)
+{
+    const char* name = klass != nullptr ? ScriptingClassGetName(klass) : "Unknown";
+    if (kind == kScriptKindAbstract)
+    {
+        ErrorString(Format("Can not create instance of abstract class '%s'.", name).c_str());
+        return false;
+    }
+    if (kind == kScriptKindMonoBehaviour || IsScriptableObjectKind(kind))
+        return true;
+    ErrorString(
+        Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", name)
+            .c_str());
+    return false;
 }
 
 void ManagedMonoBehaviourRef::EnsureCache(MonoScript* script, ScriptingClassPtr klass)
@@ -153,7 +212,11 @@ void ManagedMonoBehaviourRef::EnsureCache(MonoScript* script, ScriptingClassPtr 
     if (script != nullptr && script->GetScriptCache() != nullptr && script->GetScriptClass() == klass)
         SetCache(script->GetScriptCache());
     else
-        SetCache(GetOrCreateScriptCache(klass, nullptr, script != nullptr ? script->GetExecutionOrder() : 0));
+    {
+        MonoScriptCache* cache = AcquireScriptCache(klass, nullptr, script != nullptr ? script->GetExecutionOrder() : 0);
+        SetCache(cache);
+        cache->Release();
+    }
 }
 
 void ManagedMonoBehaviourRef::RebuildInstance(MonoBehaviour& owner, ScriptingClassPtr klass,

@@ -4,7 +4,8 @@
 // calls. Setting the script rebuilds the script instance; the texts for a missing or invalid script
 // are reported from here.
 //
-// Threads: main thread.
+// Threads: main thread, but for SetScriptWhileLoading and DeferScript, which the read of an object
+// that no other thread sees yet calls on a loading thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
@@ -25,8 +26,9 @@ public:
     // and the instance is rebuilt for the script's class. `transferObject`: a script object already
     // made for the owner (attached instead of a new one); null makes a new one.
     void SetScript(MonoBehaviour& owner, int32_t scriptInstanceID, ScriptingObjectPtr transferObject = nullptr);
-    // Binds the owner straight to a class (a script asset found or made for it first when possible),
-    // with the given managed object as its instance when not null (one script code made itself).
+    // Binds the owner straight to a class (a script asset found or made for it first when possible,
+    // and used when CanCreateInstance agrees), with the given managed object as its instance when
+    // not null (one script code made itself). A null class only reports a missing script.
     void SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr existing = nullptr);
     // Leaves the managers around the rebuild when the owner is registered, rejoining afterwards.
     void RebuildInstance(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr transferObject);
@@ -36,6 +38,9 @@ public:
     // before the instance goes; whether the instance is still alive.
     bool DisableBeforeRelease(MonoBehaviour& owner);
     void ReportMissingScript(MonoBehaviour& owner) const;
+    // Whether a script of that cache kind may give the class an instance here; the abstract and other
+    // refused kinds are logged as errors.
+    static bool CanCreateInstance(int32_t kind, ScriptingClassPtr klass);
     core::string GetScriptErrorText() const;
     bool AcceptsScript(MonoBehaviour& owner, int32_t newScriptInstanceID) const;
 
@@ -46,8 +51,30 @@ public:
     bool CallMethodByName(MonoBehaviour& owner, const char* name) const;
     ScriptingMethodPtr FindMethod(const char* name) const;
 
-    int32_t GetScriptInstanceID() const { return m_ScriptID; }
-    void SetScriptInstanceIDOnly(int32_t id) { m_ScriptID = id; } // reading: bound later on the main thread
+    // Reading through the persistent manager (a loading thread, or the main thread inside a file read,
+    // where dereferencing the script asset the main-thread way is refused): for an owner without a
+    // script yet, the script asset is found through the thread-safe look-up (read on the spot when
+    // it is not yet), and when its class can be instantiated the cache is taken and the instance
+    // made and attached, so the script fields that follow are read into it. True when so bound;
+    // otherwise nothing changed and the caller defers the ID.
+    bool SetScriptWhileLoading(MonoBehaviour& owner, int32_t scriptInstanceID);
+    // Keeps the ID for TakeDeferredScript: the owner binds it when it wakes, on the main thread,
+    // where a missing or refused script is reported.
+    void DeferScript(int32_t scriptInstanceID)
+    {
+        m_DeferredScriptID = scriptInstanceID;
+        m_HasDeferredScript = true;
+    }
+    bool TakeDeferredScript(int32_t& scriptInstanceID)
+    {
+        if (!m_HasDeferredScript)
+            return false;
+        m_HasDeferredScript = false;
+        scriptInstanceID = m_DeferredScriptID;
+        return true;
+    }
+    // The ID a transfer writes: a deferred one not bound yet counts as the object's script.
+    int32_t GetScriptInstanceID() const { return m_HasDeferredScript ? m_DeferredScriptID : m_ScriptID; }
     MonoScriptCache* GetCache() const { return m_Cache; }
     void SetCache(MonoScriptCache* cache);
     const ScriptingMethodPtr* GetMethods() const { return m_Methods; }
@@ -64,4 +91,6 @@ private:
     MonoScriptCache* m_Cache = nullptr;           // retained
     const ScriptingMethodPtr* m_Methods = nullptr; // the cache's array; null without a cache
     size_t m_MethodCount = 0;
+    int32_t m_DeferredScriptID = 0;
+    bool m_HasDeferredScript = false;
 };

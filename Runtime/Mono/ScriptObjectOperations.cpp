@@ -106,6 +106,12 @@ ScriptingObjectPtr Scripting::CreateScriptableObjectWithType(ScriptingSystemType
     MonoBehaviour* host = ScriptObjectOperationsCpp::MakeHost(klass, nullptr);
     if (host == nullptr)
         return nullptr;
+    if (host->GetInstance() == nullptr)
+    {
+        // Nothing could be made of the class (the binding said why): no empty host stays behind.
+        DestroySingleObject(host);
+        return nullptr;
+    }
     if (applyDefaults)
         host->ResetAndAwakeCreated(true);
     return host->GetInstance();

@@ -170,6 +170,24 @@ private:
     void OnDestroy();
 };
 
+// A script object class no host can instantiate.
+class AbstractSettings : public QuarnEngine::ScriptableObject
+{
+    SCRIPT_CLASS(AbstractSettings, QuarnEngine::ScriptableObject)
+
+public:
+    virtual void Apply() = 0;
+};
+
+// Derives from neither MonoBehaviour nor ScriptableObject.
+class PlainData : public System::Object
+{
+    SCRIPT_CLASS(PlainData, System::Object)
+
+public:
+    int32_t m_Value = 0;
+};
+
 // Answers the render, GUI and audio modules' callbacks.
 class ModuleHooked : public QuarnEngine::MonoBehaviour
 {

@@ -184,3 +184,43 @@ TEST_F(ScriptObjectOperations, UnloadAssetFreesPersistentScriptObjectsAndRefuses
     EXPECT_THAT(Record::s_Events, ElementsAre("F1 Asset:OnDisable", "F1 Asset:OnDestroy"));
 }
 } // namespace MonoTests
+
+namespace MonoTests
+{
+// A class that no host can instantiate: CreateInstance answers null and leaves no host behind; the
+// class's script asset is refused with an error naming the class, and the rebuild for the class alone
+// warns (the game world always plays here) why it has no instance.
+TEST_F(ScriptObjectOperations, CreateInstanceOfAClassThatCannotBeInstantiatedLogsWhyAndLeavesNoHost)
+{
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        const char* error;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {AbstractSettings::StaticClass(), "Can not create instance of abstract class 'AbstractSettings'.",
+         "The class named 'MonoTests.AbstractSettings' is abstract. The script class can't be abstract!"},
+        {PlainData::StaticClass(),
+         "Instance of PlainData couldn't be created. The the script class needs to derive from ScriptableObject.",
+         "The class named 'MonoTests.PlainData' is not derived from MonoBehaviour or ScriptableObject!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        dynamic_array<Object*> before(kMemTempAlloc);
+        FindObjectsOfType(::MonoBehaviour::GetTypeStatic(), before);
+        LogCapture capture;
+        EXPECT_EQ(Scripting::CreateScriptableObjectWithType(ScriptingClassGetSystemType(c.klass), true), nullptr);
+        dynamic_array<Object*> after(kMemTempAlloc);
+        FindObjectsOfType(::MonoBehaviour::GetTypeStatic(), after);
+        EXPECT_EQ(after.size(), before.size()) << "no host without an instance stays";
+        const dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_STREQ(entries[0].message.c_str(), c.error);
+        EXPECT_EQ(entries[0].type, LogType::Error);
+        EXPECT_STREQ(entries[1].message.c_str(), c.warning);
+        EXPECT_EQ(entries[1].type, LogType::Warning);
+    }
+}
+} // namespace MonoTests

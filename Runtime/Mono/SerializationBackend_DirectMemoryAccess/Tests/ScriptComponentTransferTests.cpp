@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
 
 #include <cstring>
 #include <string>
@@ -25,6 +26,44 @@ namespace
 std::string ComponentText(const Ref<System::String>& text)
 {
     return text.IsNull() ? std::string("<null>") : std::string(text->ToUtf8().c_str());
+}
+
+// The level-1 node of that name in a described component, or -1.
+int FieldNodeIndex(const TypeTree& tree, const char* name)
+{
+    const TypeTreeData& data = tree.GetData();
+    for (size_t i = 0; i < data.m_Nodes.size(); ++i)
+        if (data.m_Nodes[i].m_Level == 1 && std::strcmp(TypeTree_GetString(data, data.m_Nodes[i].m_NameStrOffset), name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Drops m_Script from a described component and its written bytes: the layout of data stored
+// before the component had a script reference. The fields before it have fixed sizes.
+void DropScriptReference(TypeTree& tree, dynamic_array<uint8_t>& bytes)
+{
+    TypeTreeData& data = tree.GetData();
+    const int index = FieldNodeIndex(tree, "m_Script");
+    ASSERT_GE(index, 0);
+    size_t offset = 0;
+    for (int i = 1; i < index; ++i)
+    {
+        const TypeTreeNode& node = data.m_Nodes[static_cast<size_t>(i)];
+        if (node.m_Level != 1)
+            continue;
+        ASSERT_GE(node.m_ByteSize, 0);
+        offset += static_cast<size_t>(node.m_ByteSize);
+        if ((node.m_MetaFlag & kMetaAlignAfter) != 0)
+            offset = (offset + 3) & ~size_t(3);
+    }
+    const size_t size = static_cast<size_t>(data.m_Nodes[static_cast<size_t>(index)].m_ByteSize);
+    size_t end = static_cast<size_t>(index) + 1;
+    while (end < data.m_Nodes.size() && data.m_Nodes[end].m_Level > 1)
+        ++end;
+    data.m_Nodes.erase(data.m_Nodes.begin() + index, data.m_Nodes.begin() + end);
+    if (data.m_ByteOffsets.size() >= end)
+        data.m_ByteOffsets.erase(data.m_ByteOffsets.begin() + index, data.m_ByteOffsets.begin() + end);
+    bytes.erase(bytes.begin() + offset, bytes.begin() + offset + size);
 }
 
 class ComponentIDRecorder : public GenerateIDFunctor
@@ -210,5 +249,62 @@ TEST_F(ScriptComponentTransfer, RemapsTheScriptAndTheReferencesInsideItsFields)
     ScriptComponent* fields = InstanceOf(behaviour);
     ASSERT_FALSE(fields->m_Target.IsNull());
     EXPECT_EQ(fields->m_Target->GetCachedPtr(), static_cast<void*>(static_cast<Object*>(other)));
+}
+// Data stored before components had a script reference: the converting read finds no m_Script and
+// leaves the component's script as it is: a bound one keeps its instance and takes the fields; an
+// unbound one stays without script and reads no fields.
+TEST_F(ScriptComponentTransfer, KeepsTheCurrentScriptWhenTheStoredLayoutHasNoScriptReference)
+{
+    MonoBehaviour* written = MakeWrittenComponent();
+    TypeTree tree;
+    Describe(written, tree);
+    ByteBuffer bytes(kMemTest);
+    Write(written, bytes);
+    DropScriptReference(tree, bytes);
+    ASSERT_EQ(FieldNodeIndex(tree, "m_Script"), -1);
+
+    MonoBehaviour* bound = MakeBehaviour(true);
+    ScriptingObjectPtr before = bound->GetInstance();
+    LogCapture capture;
+    SafeRead(bound, tree, bytes);
+    EXPECT_EQ(bound->GetScript(), Script());
+    EXPECT_EQ(bound->GetInstance(), before);
+    ExpectWrittenFields(bound);
+
+    MonoBehaviour* unbound = MakeBehaviour(false);
+    SafeRead(unbound, tree, bytes);
+    EXPECT_EQ(unbound->GetScript(), nullptr);
+    EXPECT_EQ(unbound->GetInstance(), nullptr);
+    EXPECT_EQ(capture.GetEntries().size(), 0u);
+}
+
+// A field stored under an old name reads into its renamed field when the rename is registered under
+// the script class's name (the converting read names its fields after the script class); a rename
+// registered under the behaviour's own type name does not reach script fields.
+TEST_F(ScriptComponentTransfer, ReadsAFieldStoredUnderAnOldNameThroughTheScriptClassRenames)
+{
+    TransferNameConversions::Register("ScriptComponent", "m_Tally", "m_Count");
+    TransferNameConversions::Register("MonoBehaviour", "m_Heading", "m_Title");
+    MonoBehaviour* written = MakeWrittenComponent();
+    TypeTree tree;
+    Describe(written, tree);
+    ByteBuffer bytes(kMemTest);
+    Write(written, bytes);
+    TypeTreeData& data = tree.GetData();
+    const int count = FieldNodeIndex(tree, "m_Count");
+    const int title = FieldNodeIndex(tree, "m_Title");
+    ASSERT_GE(count, 0);
+    ASSERT_GE(title, 0);
+    data.m_Nodes[static_cast<size_t>(count)].m_NameStrOffset = TypeTree_InternString(data, "m_Tally");
+    data.m_Nodes[static_cast<size_t>(title)].m_NameStrOffset = TypeTree_InternString(data, "m_Heading");
+
+    MonoBehaviour* read = MakeBehaviour(false);
+    SafeRead(read, tree, bytes);
+    ScriptComponent* fields = InstanceOf(read);
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(fields->m_Count, 42) << "renamed under the script class";
+    EXPECT_TRUE(fields->m_Title.IsNull()) << "a rename of the behaviour's type does not reach script fields";
+    ASSERT_FALSE(fields->m_Scores.IsNull());
+    EXPECT_EQ(fields->m_Scores->Length(), 3);
 }
 } // namespace DirectMemoryTests

@@ -91,6 +91,11 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::Settings::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::Settings::OnDisable>("OnDisable", kMethodPrivate)
             .Method<&::MonoTests::Settings::OnDestroy>("OnDestroy", kMethodPrivate);
+        DefineClass<::MonoTests::AbstractSettings>(image, "MonoTests", "AbstractSettings")
+            .Method<&::MonoTests::AbstractSettings::Apply>("Apply", kMethodPublic | kMethodVirtual | kMethodAbstract);
+        DefineClass<::MonoTests::PlainData>(image, "MonoTests", "PlainData")
+            .Field("m_Value", &::MonoTests::PlainData::m_Value)
+            .Constructor();
         DefineClass<::MonoTests::ModuleHooked>(image, "MonoTests", "ModuleHooked")
             .Constructor()
             .Method<&::MonoTests::ModuleHooked::Start>("Start", kMethodPrivate)
