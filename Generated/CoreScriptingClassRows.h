@@ -93,7 +93,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, displayFireDisplaysUpdated), "displayFireDisplaysUpdated", "QuarnEngine", "Display", "FireDisplaysUpdated", false, true},
     {offsetof(CoreScriptingClasses, displayRecreateDisplayList), "displayRecreateDisplayList", "QuarnEngine", "Display", "RecreateDisplayList", false, true},
     {offsetof(CoreScriptingClasses, enumInfoCreateEnumInfoFromNativeEnum), "enumInfoCreateEnumInfoFromNativeEnum", "QuarnEngine", "EnumInfo", "CreateEnumInfoFromNativeEnum", true, true},
-    {offsetof(CoreScriptingClasses, quarnEventBase), "quarnEventBase", "QuarnEngine.Events", "QuarnEventBase", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, quarnEventBase), "quarnEventBase", "QuarnEngine.Events", "QuarnEventBase", nullptr, true, false},
     {offsetof(CoreScriptingClasses, excludeFromObjectFactoryAttribute), "excludeFromObjectFactoryAttribute", "QuarnEngine", "ExcludeFromObjectFactoryAttribute", nullptr, true, true},
     {offsetof(CoreScriptingClasses, excludeFromPresetAttribute), "excludeFromPresetAttribute", "QuarnEngine", "ExcludeFromPresetAttribute", nullptr, true, true},
     {offsetof(CoreScriptingClasses, executeAlways), "executeAlways", "QuarnEngine", "ExecuteAlways", nullptr, true, true},

@@ -115,7 +115,7 @@ void InitCoreScriptingClasses()
     table->displayFireDisplaysUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Display", "FireDisplaysUpdated"); // pending: required once it exists
     table->displayRecreateDisplayList = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Display", "RecreateDisplayList"); // pending: required once it exists
     table->enumInfoCreateEnumInfoFromNativeEnum = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "EnumInfo", "CreateEnumInfoFromNativeEnum"); // pending
-    table->quarnEventBase = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Events", "QuarnEventBase"); // pending
+    table->quarnEventBase = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Events", "QuarnEventBase");
     table->excludeFromObjectFactoryAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExcludeFromObjectFactoryAttribute"); // pending
     table->excludeFromPresetAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExcludeFromPresetAttribute"); // pending
     table->executeAlways = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExecuteAlways"); // pending

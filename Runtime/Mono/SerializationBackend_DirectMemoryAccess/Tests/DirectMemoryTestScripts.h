@@ -4,6 +4,7 @@
 // cases the field rules refuse. Holders derive from the engine's Object, where the field walk stops,
 // as script components and assets do.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/GUIStyleLayout.h"
+#include "ScriptAPI/Events/GenericEvents.h"
 #include "ScriptAPI/MathValueTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/NativeValueClasses.h"
@@ -12,6 +13,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
+#include <string>
 
 namespace DirectMemoryTests
 {
@@ -297,6 +299,28 @@ public:
     Ref<QuarnEngine::Object> m_Target;
 };
 
+// The target of stored event listeners: each call appends to one log shared by the tests.
+class EventListenerComponent : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(EventListenerComponent, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnFired() { s_Log += "fired;"; }
+    void OnNumber(int32_t value) { s_Log += "number " + std::to_string(value) + ";"; }
+    void OnScale(float value) { s_Log += "scale " + std::to_string(static_cast<int>(value * 10)) + ";"; }
+    void OnToggle(bool value) { s_Log += value ? "on;" : "off;"; }
+
+    SCRIPT_HIDDEN static inline std::string s_Log;
+};
+
+// A component with an event field whose stored listeners travel with its other fields.
+class EventHolderComponent : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(EventHolderComponent, QuarnEngine::MonoBehaviour)
+
+public:
+    Ref<QuarnEngine::Events::QuarnEvent> m_Clicked;
+};
 } // namespace DirectMemoryTests
 
 SCRIPT_ENUM(DirectMemoryTests::Mood)

@@ -210,6 +210,15 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Field("m_Scores", &::DirectMemoryTests::ScriptComponent::m_Scores)
             .Field("m_Target", &::DirectMemoryTests::ScriptComponent::m_Target)
             .Constructor();
+        DefineClass<::DirectMemoryTests::EventListenerComponent>(image, "DirectMemoryTests", "EventListenerComponent")
+            .Constructor()
+            .Method<&::DirectMemoryTests::EventListenerComponent::OnFired>("OnFired")
+            .Method<&::DirectMemoryTests::EventListenerComponent::OnNumber>("OnNumber")
+            .Method<&::DirectMemoryTests::EventListenerComponent::OnScale>("OnScale")
+            .Method<&::DirectMemoryTests::EventListenerComponent::OnToggle>("OnToggle");
+        DefineClass<::DirectMemoryTests::EventHolderComponent>(image, "DirectMemoryTests", "EventHolderComponent")
+            .Field("m_Clicked", &::DirectMemoryTests::EventHolderComponent::m_Clicked)
+            .Constructor();
     }
 };
 
