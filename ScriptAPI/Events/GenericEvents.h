@@ -2,7 +2,7 @@
 // The generic forms of the event records and events, with one to four type arguments
 // (EventCallOf<A...>, FixedArgumentCall<T>, QuarnEventOf<A...>). Their class records are made on
 // first use, one per instance ("QuarnEvent`2" with its arguments), as the runtime makes list and
-// delegate classes. Arguments are value types: the runtime's delegates take no object arguments yet.
+// delegate classes. Script object arguments are X* (as delegates take them), kept as Ref<X>.
 #include "ScriptAPI/Events/QuarnEvent.h"
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 

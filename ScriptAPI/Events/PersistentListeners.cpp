@@ -73,8 +73,9 @@ Ref<EventCallBase> PersistentListener::CreateRuntimeCall(Ref<QuarnEventBase> eve
         return record(ScriptRuntime::New<FixedArgumentCall<int32_t>>(targetObject, method, arguments->intArgument));
     case ListenerArgumentMode::Float:
         return record(ScriptRuntime::New<FixedArgumentCall<float>>(targetObject, method, arguments->floatArgument));
-    case ListenerArgumentMode::String: // the runtime's delegates take no object arguments yet
-        return nullptr;
+    case ListenerArgumentMode::String:
+        return record(ScriptRuntime::New<FixedArgumentCall<System::String*>>(targetObject, method,
+                                                                               arguments->stringArgument.Get()));
     case ListenerArgumentMode::Bool:
         return record(ScriptRuntime::New<FixedArgumentCall<bool>>(targetObject, method, arguments->boolArgument));
     }

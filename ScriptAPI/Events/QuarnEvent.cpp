@@ -1,5 +1,6 @@
 #include "ScriptAPI/Events/QuarnEvent.h"
 
+#include "ScriptAPI/Events/FixedArgumentCalls.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/Type.h"
 
@@ -172,12 +173,11 @@ Ref<MethodInfo> QuarnEventBase::ResolveMethod(Ref<PersistentListener> listener)
 Ref<EventCallBase> QuarnEventBase::CreateObjectCall(Ref<QuarnEngine::Object> target, Ref<MethodInfo> method,
                                                     Ref<ListenerArguments> arguments)
 {
-    // The runtime's delegates take value arguments only so far: a listener with an object argument
-    // makes no record and is skipped, as one whose method is missing.
-    (void)target;
-    (void)method;
-    (void)arguments;
-    return nullptr;
+    ScriptRuntime::Class* type = ResolveObjectArgumentType(arguments);
+    Ref<QuarnEngine::Object> value = arguments.IsNull() ? Ref<QuarnEngine::Object>() : arguments->objectArgument;
+    if (!value.IsNull() && !value->GetClass()->IsSubclassOf(type))
+        value = nullptr; // an argument of another type than the stored type name passes null
+    return CreateFixedObjectCall(type, target, method, value);
 }
 
 void QuarnEvent::AddListener(Ref<System::Action<>> call)

@@ -155,7 +155,7 @@ private:
     static ScriptRuntime::Class* DefineDelegateClass()
     {
         ScriptRuntime::Class* cls = ScriptRuntime::Detail::GetDelegateClass(
-            std::is_void_v<R>, {ScriptRuntime::ClassOf<std::remove_cvref_t<A>>()...},
+            std::is_void_v<R>, {ScriptRuntime::Detail::TypeMapping<A>::GetClass()...},
             &ScriptRuntime::Detail::ConstructAt<Func>);
         using Traits = ScriptRuntime::Detail::FunctionTraits<R (Func::*)(A...) const>;
         ScriptRuntime::Detail::AddDelegateInvokeMethod(cls, &Traits::template Thunk<&Func::Invoke>,

@@ -309,6 +309,8 @@ public:
     void OnNumber(int32_t value) { s_Log += "number " + std::to_string(value) + ";"; }
     void OnScale(float value) { s_Log += "scale " + std::to_string(static_cast<int>(value * 10)) + ";"; }
     void OnToggle(bool value) { s_Log += value ? "on;" : "off;"; }
+    void OnText(System::String* text) { s_Log += text == nullptr ? "text null;" : "text " + text->ToUtf8() + ";"; }
+    void OnObject(QuarnEngine::Object* value) { s_Log += value == nullptr ? "object null;" : "object set;"; }
 
     SCRIPT_HIDDEN static inline std::string s_Log;
 };

@@ -87,7 +87,7 @@ protected:
     {
         return static_cast<T*>(behaviour->GetInstance());
     }
-    static Ref<PersistentListener> AddStored(QuarnEvent* event, QuarnEngine::Object* target, const char* method,
+    static Ref<PersistentListener> AddStored(QuarnEngine::Events::QuarnEventBase* event, QuarnEngine::Object* target, const char* method,
                                             ListenerArgumentMode mode)
     {
         Ref<PersistentListener> listener = ScriptRuntime::New<PersistentListener>();
@@ -245,5 +245,73 @@ TEST_F(EventFieldTransfer, PassesTypedArgumentsAndChecksArgumentArraysWhenTheEve
     (*right)[0] = ScriptRuntime::Box(int32_t{9});
     call->Invoke(right);
     EXPECT_EQ(Log(), "n5;n9;");
+}
+TEST_F(EventFieldTransfer, CallsStoredListenersWithTheirStoredArgumentsWhenModesCarryOne)
+{
+    MonoBehaviour* target = MakeComponent(EventListenerComponent::StaticClass());
+    QuarnEngine::Object* listener = InstanceOf<QuarnEngine::Object>(target);
+    QuarnEngine::Object* stored = WrapperOf(MakeNative());
+    Ref<QuarnEventOf<int32_t>> event = ScriptRuntime::New<QuarnEventOf<int32_t>>();
+    // {mode, method, what it sets}: each stored listener in turn.
+    AddStored(event.Get(), listener, "OnNumber", ListenerArgumentMode::EventDefined);
+    AddStored(event.Get(), listener, "OnNumber", ListenerArgumentMode::Int)->arguments->intArgument = 3;
+    AddStored(event.Get(), listener, "OnScale", ListenerArgumentMode::Float)->arguments->floatArgument = 0.5f;
+    AddStored(event.Get(), listener, "OnText", ListenerArgumentMode::String)->arguments->stringArgument =
+        System::String::FromUtf8("deck");
+    AddStored(event.Get(), listener, "OnToggle", ListenerArgumentMode::Bool)->arguments->boolArgument = true;
+    AddStored(event.Get(), listener, "OnObject", ListenerArgumentMode::Object)->arguments->objectArgument = stored;
+    Ref<PersistentListener> mistyped = AddStored(event.Get(), listener, "OnObject", ListenerArgumentMode::Object);
+    mistyped->arguments->objectArgument = stored;
+    mistyped->arguments->objectArgumentTypeName = System::String::FromUtf8("QuarnEngine.MonoBehaviour");
+    Ref<PersistentListener> unknownType = AddStored(event.Get(), listener, "OnObject", ListenerArgumentMode::Object);
+    unknownType->arguments->objectArgument = stored;
+    unknownType->arguments->objectArgumentTypeName = System::String::FromUtf8("Nowhere.Nothing, Nowhere");
+    AddStored(event.Get(), listener, "OnNumber", ListenerArgumentMode::Void); // no OnNumber() without arguments
+    AddStored(event.Get(), listener, "OnFired", static_cast<ListenerArgumentMode>(9));
+
+    event->Invoke(11);
+    EXPECT_EQ(Log(), "number 11;number 3;scale 5;text deck;on;object set;object null;object set;")
+        << "event-defined takes the event's argument, the fixed modes their stored one; an object of another type "
+           "than the type name passes null; an unknown type name means the engine object type";
+}
+
+TEST_F(EventFieldTransfer, RereadsStoredListenersOnlyAfterADeserialisation)
+{
+    MonoBehaviour* target = MakeComponent(EventListenerComponent::StaticClass());
+    Ref<QuarnEvent> event = ScriptRuntime::New<QuarnEvent>();
+    AddStored(event.Get(), InstanceOf<QuarnEngine::Object>(target), "OnFired", ListenerArgumentMode::Void);
+    event->Invoke();
+    AddStored(event.Get(), InstanceOf<QuarnEngine::Object>(target), "OnToggle", ListenerArgumentMode::Bool);
+    event->Invoke();
+    EXPECT_EQ(Log(), "fired;fired;") << "the records were built at the first run";
+    Log().clear();
+    event->OnAfterDeserialize();
+    event->Invoke();
+    EXPECT_EQ(Log(), "fired;off;");
+}
+
+TEST(ListenerArguments, NormalisesAssemblyQualifiedTypeNamesWhenSerialised)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Game.Mover, Game, Version=1.2.0.0, Culture=neutral, PublicKeyToken=null", "Game.Mover, Game"},
+        {"Game.Mover, Game, PublicKeyToken=abc", "Game.Mover, Game"},
+        {"QuarnEngine.Camera, QuarnEngine", "QuarnEngine.Camera, QuarnEngine.CoreModule"},
+        {"QuarnEngine.Camera, QuarnEngine, Version=0.0.0.0", "QuarnEngine.Camera, QuarnEngine.CoreModule"},
+        {"Game.Mover", "Game.Mover"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<QuarnEngine::Events::ListenerArguments> arguments =
+            ScriptRuntime::New<QuarnEngine::Events::ListenerArguments>();
+        arguments->objectArgumentTypeName = System::String::FromUtf8(c.stored);
+        arguments->OnAfterDeserialize();
+        EXPECT_EQ(arguments->objectArgumentTypeName->ToUtf8(), c.expected) << c.stored;
+    }
 }
 } // namespace DirectMemoryTests

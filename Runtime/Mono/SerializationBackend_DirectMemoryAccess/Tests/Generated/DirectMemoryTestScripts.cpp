@@ -215,7 +215,9 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Method<&::DirectMemoryTests::EventListenerComponent::OnFired>("OnFired")
             .Method<&::DirectMemoryTests::EventListenerComponent::OnNumber>("OnNumber")
             .Method<&::DirectMemoryTests::EventListenerComponent::OnScale>("OnScale")
-            .Method<&::DirectMemoryTests::EventListenerComponent::OnToggle>("OnToggle");
+            .Method<&::DirectMemoryTests::EventListenerComponent::OnToggle>("OnToggle")
+            .Method<&::DirectMemoryTests::EventListenerComponent::OnText>("OnText")
+            .Method<&::DirectMemoryTests::EventListenerComponent::OnObject>("OnObject");
         DefineClass<::DirectMemoryTests::EventHolderComponent>(image, "DirectMemoryTests", "EventHolderComponent")
             .Field("m_Clicked", &::DirectMemoryTests::EventHolderComponent::m_Clicked)
             .Constructor();
