@@ -322,6 +322,7 @@ class EventHolderComponent : public QuarnEngine::MonoBehaviour
 
 public:
     Ref<QuarnEngine::Events::QuarnEvent> m_Clicked;
+    Ref<QuarnEngine::Events::QuarnEventOf<int32_t>> m_Scored;
 };
 } // namespace DirectMemoryTests
 

@@ -52,6 +52,10 @@ void LogNumber(int32_t value)
 {
     Log() += "n" + std::to_string(value) + ";";
 }
+void LogPair(int32_t value, bool flag)
+{
+    Log() += "pair " + std::to_string(value) + (flag ? " yes;" : " no;");
+}
 } // namespace
 
 class EventFieldTransfer : public DirectMemoryFixture
@@ -110,6 +114,9 @@ protected:
         AddStored(event.Get(), listener, "NoSuchMethod", ListenerArgumentMode::Void);
         AddStored(event.Get(), nullptr, "OnFired", ListenerArgumentMode::Void);
         InstanceOf<EventHolderComponent>(written)->m_Clicked = event;
+        Ref<QuarnEventOf<int32_t>> scored = ScriptRuntime::New<QuarnEventOf<int32_t>>();
+        AddStored(scored.Get(), listener, "OnNumber", ListenerArgumentMode::EventDefined);
+        InstanceOf<EventHolderComponent>(written)->m_Scored = scored;
 
         ByteBuffer bytes(kMemTest);
         {
@@ -144,6 +151,16 @@ TEST_F(EventFieldTransfer, RunsStoredListenersThenRuntimeListenersWhenReadFromAC
     holder->m_Clicked->Invoke();
     EXPECT_EQ(Log(), "fired;number 7;first;second;")
         << "usable stored listeners in stored order (off, missing method and no target skipped), then runtime ones";
+}
+
+TEST_F(EventFieldTransfer, PassesTheEventArgumentToStoredListenersWhenAGenericEventIsReadFromAComponent)
+{
+    MonoBehaviour* target = MakeComponent(EventListenerComponent::StaticClass());
+    EventHolderComponent* holder = ReadBackHolder(target);
+    ASSERT_FALSE(holder->m_Scored.IsNull());
+    holder->m_Scored->AddListener(System::Action<int32_t>::Static<&LogNumber>());
+    holder->m_Scored->Invoke(4);
+    EXPECT_EQ(Log(), "number 4;n4;");
 }
 
 TEST_F(EventFieldTransfer, SkipsStoredListenersWhenTheirTargetIsDestroyedAfterTheFirstRun)
@@ -288,6 +305,20 @@ TEST_F(EventFieldTransfer, RereadsStoredListenersOnlyAfterADeserialisation)
     event->OnAfterDeserialize();
     event->Invoke();
     EXPECT_EQ(Log(), "fired;off;");
+}
+
+TEST_F(EventFieldTransfer, CallsRecordsWithoutArgumentsAndTypedRecordsWhenTheEventTakesTwo)
+{
+    MonoBehaviour* target = MakeComponent(EventListenerComponent::StaticClass());
+    QuarnEngine::Object* listener = InstanceOf<QuarnEngine::Object>(target);
+    Ref<QuarnEventOf<int32_t, bool>> event = ScriptRuntime::New<QuarnEventOf<int32_t, bool>>();
+    AddStored(event.Get(), listener, "OnFired", ListenerArgumentMode::Void);
+    AddStored(event.Get(), listener, "OnToggle", ListenerArgumentMode::Bool)->arguments->boolArgument = false;
+    AddStored(event.Get(), listener, "OnNumber", ListenerArgumentMode::EventDefined); // takes (int), not (int, bool)
+    event->AddListener(System::Action<int32_t, bool>::Static<&LogPair>());
+    event->Invoke(2, true);
+    EXPECT_EQ(Log(), "fired;off;pair 2 yes;");
+    EXPECT_NE(event->ToString()->ToUtf8().find("QuarnEngine.Events.QuarnEvent`2"), std::string::npos);
 }
 
 TEST(ListenerArguments, NormalisesAssemblyQualifiedTypeNamesWhenSerialised)

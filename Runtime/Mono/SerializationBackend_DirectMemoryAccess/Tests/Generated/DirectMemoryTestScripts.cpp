@@ -220,6 +220,7 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Method<&::DirectMemoryTests::EventListenerComponent::OnObject>("OnObject");
         DefineClass<::DirectMemoryTests::EventHolderComponent>(image, "DirectMemoryTests", "EventHolderComponent")
             .Field("m_Clicked", &::DirectMemoryTests::EventHolderComponent::m_Clicked)
+            .Field("m_Scored", &::DirectMemoryTests::EventHolderComponent::m_Scored)
             .Constructor();
     }
 };
