@@ -99,7 +99,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         DefineClass<::QuarnEngine::Component>(image, "QuarnEngine", "Component")
             .Constructor();
         DefineClass<::QuarnEngine::Behaviour>(image, "QuarnEngine", "Behaviour")
-            .Constructor();
+            .Constructor()
+            .Method<&::QuarnEngine::Behaviour::get_enabled>("get_enabled")
+            .Method<&::QuarnEngine::Behaviour::set_enabled>("set_enabled")
+            .Method<&::QuarnEngine::Behaviour::get_isActiveAndEnabled>("get_isActiveAndEnabled");
         DefineClass<::Quarn::Collections::DeallocateOnJobCompletionAttribute>(image, "Quarn.Collections", "DeallocateOnJobCompletionAttribute")
             .Constructor();
         DefineClass<::Quarn::Collections::NativeDisableParallelForRestrictionAttribute>(image, "Quarn.Collections", "NativeDisableParallelForRestrictionAttribute")
@@ -237,12 +240,24 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Constructor();
         DefineClass<::QuarnEngine::MonoBehaviour>(image, "QuarnEngine", "MonoBehaviour")
             .Constructor()
-            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Coroutine> (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::System::Collections::IEnumerator>)>(&::QuarnEngine::MonoBehaviour::StartCoroutine)>("StartCoroutine")
+            .Method<&::QuarnEngine::MonoBehaviour::Invoke>("Invoke")
+            .Method<&::QuarnEngine::MonoBehaviour::InvokeRepeating>("InvokeRepeating")
+            .Method<static_cast<void (::QuarnEngine::MonoBehaviour::*)()>(&::QuarnEngine::MonoBehaviour::CancelInvoke)>("CancelInvoke")
+            .Method<static_cast<void (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::MonoBehaviour::CancelInvoke)>("CancelInvoke")
+            .Method<static_cast<bool (::QuarnEngine::MonoBehaviour::*)()>(&::QuarnEngine::MonoBehaviour::IsInvoking)>("IsInvoking")
+            .Method<static_cast<bool (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::MonoBehaviour::IsInvoking)>("IsInvoking")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Coroutine> (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::MonoBehaviour::StartCoroutine)>("StartCoroutine")
             .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Coroutine> (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::Object>)>(&::QuarnEngine::MonoBehaviour::StartCoroutine)>("StartCoroutine")
-            .Method<static_cast<void (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::QuarnEngine::Coroutine>)>(&::QuarnEngine::MonoBehaviour::StopCoroutine)>("StopCoroutine")
+            .Method<static_cast<::ScriptRuntime::Ref<::QuarnEngine::Coroutine> (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::System::Collections::IEnumerator>)>(&::QuarnEngine::MonoBehaviour::StartCoroutine)>("StartCoroutine")
+            .Method<&::QuarnEngine::MonoBehaviour::StartCoroutine_Auto>("StartCoroutine_Auto")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("StartCoroutine_Auto has been deprecated. Use StartCoroutine instead (QuarnUpgradable) -> StartCoroutine([mscorlib] System.Collections.IEnumerator)"), false)
             .Method<static_cast<void (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::System::Collections::IEnumerator>)>(&::QuarnEngine::MonoBehaviour::StopCoroutine)>("StopCoroutine")
+            .Method<static_cast<void (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::QuarnEngine::Coroutine>)>(&::QuarnEngine::MonoBehaviour::StopCoroutine)>("StopCoroutine")
             .Method<static_cast<void (::QuarnEngine::MonoBehaviour::*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::MonoBehaviour::StopCoroutine)>("StopCoroutine")
-            .Method<&::QuarnEngine::MonoBehaviour::StopAllCoroutines>("StopAllCoroutines");
+            .Method<&::QuarnEngine::MonoBehaviour::StopAllCoroutines>("StopAllCoroutines")
+            .Method<&::QuarnEngine::MonoBehaviour::get_useGUILayout>("get_useGUILayout")
+            .Method<&::QuarnEngine::MonoBehaviour::set_useGUILayout>("set_useGUILayout")
+            .Method<&::QuarnEngine::MonoBehaviour::GetScriptClassName>("GetScriptClassName");
         DefineClass<::QuarnEngine::AnimationCurve>(image, "QuarnEngine", "AnimationCurve")
             .Field("m_Ptr", &::QuarnEngine::AnimationCurve::m_Ptr, kFieldPrivate)
             .Constructor();

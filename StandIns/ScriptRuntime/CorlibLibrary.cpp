@@ -15,6 +15,9 @@ void RegisterCorlibLibraryClasses(Image* corlib)
         .Field("m_attributeTarget", &System::AttributeUsageAttribute::m_attributeTarget, kFieldPrivate)
         .Field("m_allowMultiple", &System::AttributeUsageAttribute::m_allowMultiple, kFieldPrivate)
         .Field("m_inherited", &System::AttributeUsageAttribute::m_inherited, kFieldPrivate);
+    DefineClass<System::ObsoleteAttribute>(corlib, "System", "ObsoleteAttribute")
+        .Field("m_Message", &System::ObsoleteAttribute::m_Message, kFieldPrivate)
+        .Field("m_Error", &System::ObsoleteAttribute::m_Error, kFieldPrivate);
     DefineClass<System::DateTime>(corlib, "System", "DateTime").Field("m_Ticks", &System::DateTime::m_Ticks);
     DefineClass<System::Runtime::CompilerServices::FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices",
                                                                          "FixedBufferAttribute")

@@ -9,6 +9,7 @@
 #include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
 #include "StandIns/ScriptRuntime/ScriptClassMacros.h"
+#include "StandIns/ScriptRuntime/String.h"
 
 #include <cstdint>
 
@@ -48,6 +49,24 @@ public:
     int32_t m_attributeTarget = -1;
     bool m_allowMultiple = false;
     bool m_inherited = true;
+};
+
+// Marks a member that should no longer be used: the message names its replacement; error makes a use
+// an error rather than a warning for tools that check.
+class ObsoleteAttribute final : public Attribute
+{
+    SCRIPT_CLASS(ObsoleteAttribute, Attribute)
+
+public:
+    void Ctor(ScriptRuntime::Ref<String> message, bool error)
+    {
+        Attribute::Ctor();
+        m_Message = static_cast<ScriptRuntime::Ref<String>&&>(message);
+        m_Error = error;
+    }
+
+    ScriptRuntime::Ref<String> m_Message;
+    bool m_Error = false;
 };
 
 // A point in time as 100-nanosecond ticks since 0001-01-01.

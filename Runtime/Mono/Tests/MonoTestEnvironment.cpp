@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 
+#include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -38,6 +39,7 @@ public:
         ScriptRuntime::RegisterImage("QuarnEngine.dll"); // the main engine assembly, empty here
         QuarnEngine::RegisterCoreModuleScripts();
         RegisterMonoTestScripts();
+        RegisterAllBindings(); // the natives the script API calls, as the runtime's start-up registers them
         RegisterPlayerCallbacks();
         InstallAsyncOperationCoroutineHooks();
         SetEngineClockSource(&ReadClock);
