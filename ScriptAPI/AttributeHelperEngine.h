@@ -15,7 +15,8 @@ class AttributeHelperEngine final : public System::Object
 public:
     // The class nearest to MonoBehaviour, from `type` up to (not including) MonoBehaviour, that carries
     // DisallowMultipleComponent itself; null when none does.
-    static ScriptRuntime::Ref<System::Type> GetParentTypeDisallowingMultipleInclusion(ScriptRuntime::Ref<System::Type> type);
+    static ScriptRuntime::Ref<System::Type>
+    GetParentTypeDisallowingMultipleInclusion(ScriptRuntime::Ref<System::Type> type);
     // The component types RequireComponent names on `type` and its bases (most derived first); null when
     // none. A class directly below MonoBehaviour with exactly one attribute gets its three slots as they
     // are, nulls included.

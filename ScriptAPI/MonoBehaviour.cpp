@@ -23,7 +23,8 @@ void InvokeDelayed(MonoBehaviour* self, const ScriptRuntime::Ref<System::String>
                    float repeatRate)
 {
     static InternalCall<Types::QuarnEngine_MonoBehaviour__InvokeDelayed> s_Call(
-        "QuarnEngine.MonoBehaviour::InvokeDelayed(QuarnEngine.MonoBehaviour,System.String,System.Single,System.Single)");
+        "QuarnEngine.MonoBehaviour::InvokeDelayed(QuarnEngine.MonoBehaviour,System.String,System.Single,System."
+        "Single)");
     s_Call.Get()(self, methodName.Get(), time, repeatRate);
 }
 
@@ -45,8 +46,8 @@ void MonoBehaviour::InvokeRepeating(ScriptRuntime::Ref<System::String> methodNam
 {
     // A tiny rate would call the method thousands of times a frame; 0 means once.
     if (repeatRate <= 1.0e-5f && repeatRate != 0.0f)
-        ScriptRuntime::Raise(ScriptRuntime::New<QuarnException>(
-            SCRIPT_STR("Invoke repeat rate has to be larger than 0.00001F")));
+        ScriptRuntime::Raise(
+            ScriptRuntime::New<QuarnException>(SCRIPT_STR("Invoke repeat rate has to be larger than 0.00001F")));
     MonoBehaviourCpp::InvokeDelayed(this, methodName, time, repeatRate);
 }
 
@@ -95,7 +96,8 @@ ScriptRuntime::Ref<Coroutine> MonoBehaviour::StartCoroutine(ScriptRuntime::Ref<S
     return MonoBehaviourCpp::FromNative(s_Call.Get()(this, methodName.Get(), value.Get()));
 }
 
-ScriptRuntime::Ref<Coroutine> MonoBehaviour::StartCoroutine(ScriptRuntime::Ref<System::Collections::IEnumerator> routine)
+ScriptRuntime::Ref<Coroutine>
+MonoBehaviour::StartCoroutine(ScriptRuntime::Ref<System::Collections::IEnumerator> routine)
 {
     SCRIPT_FRAME();
     if (routine.IsNull())
@@ -106,7 +108,8 @@ ScriptRuntime::Ref<Coroutine> MonoBehaviour::StartCoroutine(ScriptRuntime::Ref<S
     return MonoBehaviourCpp::FromNative(s_Call.Get()(this, routine.GetObject()));
 }
 
-ScriptRuntime::Ref<Coroutine> MonoBehaviour::StartCoroutine_Auto(ScriptRuntime::Ref<System::Collections::IEnumerator> routine)
+ScriptRuntime::Ref<Coroutine>
+MonoBehaviour::StartCoroutine_Auto(ScriptRuntime::Ref<System::Collections::IEnumerator> routine)
 {
     return StartCoroutine(routine);
 }

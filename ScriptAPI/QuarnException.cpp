@@ -16,7 +16,8 @@ void QuarnException::Ctor(ScriptRuntime::Ref<System::String> message)
     set_HResult(kResult);
 }
 
-void QuarnException::Ctor(ScriptRuntime::Ref<System::String> message, ScriptRuntime::Ref<System::Exception> innerException)
+void QuarnException::Ctor(ScriptRuntime::Ref<System::String> message,
+                          ScriptRuntime::Ref<System::Exception> innerException)
 {
     System::SystemException::Ctor(std::move(message), std::move(innerException));
 }

@@ -76,7 +76,8 @@ bool IsObjectMonoBehaviour(ScriptingObjectPtr obj)
     return native->GetInstanceID() != 0 && MonoBehaviour::IsObjectMonoBehaviour(native);
 }
 
-ScriptingObjectPtr StartCoroutineManaged(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value)
+ScriptingObjectPtr StartCoroutineManaged(ScriptingObjectPtr self, ScriptingStringPtr methodName,
+                                         ScriptingObjectPtr value)
 {
     MonoBehaviour& behaviour = GetNativeOfScriptObject<MonoBehaviour>(self);
     core::string name;
@@ -129,7 +130,8 @@ ScriptingStringPtr GetScriptClassName(ScriptingObjectPtr self)
 {
     MonoBehaviour& behaviour = GetNativeOfScriptObject<MonoBehaviour>(self);
     ScriptingObjectPtr instance = behaviour.GetInstance();
-    ScriptingClassPtr klass = instance != nullptr ? ScriptingObjectGetClass(instance) : behaviour.GetManagedRef().GetScriptClass();
+    ScriptingClassPtr klass =
+        instance != nullptr ? ScriptingObjectGetClass(instance) : behaviour.GetManagedRef().GetScriptClass();
     return ScriptingStringNew(klass != nullptr ? ScriptingClassGetName(klass) : "");
 }
 } // namespace MonoBehaviourBindings

@@ -104,7 +104,8 @@ TEST_F(ComponentAttributes, AttributeUsageDecidesWhereAnAttributeIsFound)
     EXPECT_FALSE(ScanClassAttribute(MisplacedMethodAttribute::StaticClass(),
                                     QuarnEngine::RuntimeInitializeOnLoadMethodAttribute::StaticClass(), hit));
     // An inherited attribute is found at the nearest class that carries it.
-    ASSERT_TRUE(ScanClassAttribute(SingleChild::StaticClass(), QuarnEngine::DisallowMultipleComponent::StaticClass(), hit));
+    ASSERT_TRUE(
+        ScanClassAttribute(SingleChild::StaticClass(), QuarnEngine::DisallowMultipleComponent::StaticClass(), hit));
     EXPECT_EQ(hit.foundOn, SingleChild::StaticClass());
     EXPECT_FALSE(ScanClassAttribute(OrderedFirst::StaticClass(), QuarnEngine::RequireComponent::StaticClass(), hit));
     EXPECT_EQ(hit.foundOn, nullptr);

@@ -103,8 +103,7 @@ TEST_F(MonoBehaviourScriptAPI, CoroutinesStartedFromScriptCodeStopEachWay)
 
 TEST_F(MonoBehaviourScriptAPI, StartCoroutineByNamePassesItsValueAndEndsInItsFirstStepWithoutHandle)
 {
-    Ref<QuarnEngine::Coroutine> handle =
-        m_Receiver->StartCoroutine(Text("OnRoutine"), ScriptRuntime::Box<int32_t>(7));
+    Ref<QuarnEngine::Coroutine> handle = m_Receiver->StartCoroutine(Text("OnRoutine"), ScriptRuntime::Box<int32_t>(7));
     EXPECT_FALSE(handle.IsNull());
     EXPECT_TRUE(m_Routines->StartCoroutine(Text("Immediate")).IsNull());
     EXPECT_THAT(Events(Record::s_Frame), ElementsAre("R:OnRoutine 7", "R:immediate"));

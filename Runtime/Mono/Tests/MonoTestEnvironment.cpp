@@ -22,8 +22,10 @@ namespace MonoTests
 namespace
 {
 double s_Now = 1000.0;
+double s_AdvancePerRead = 0.0; // real time passing between reads within a frame, when a test asks
 double ReadClock()
 {
+    s_Now += s_AdvancePerRead;
     return s_Now;
 }
 constexpr double kFramePeriod = 1.0 / 30.0;
@@ -83,8 +85,14 @@ void MonoFixture::SetUp()
     m_Log.Clear();
 }
 
+void MonoFixture::SetClockAdvancePerRead(double seconds)
+{
+    s_AdvancePerRead = seconds;
+}
+
 void MonoFixture::TearDown()
 {
+    s_AdvancePerRead = 0.0;
     for (int32_t id : m_Made)
         if (Object* object = FindLiveObject(id))
             DestroyObjectHighLevel(object);
