@@ -406,6 +406,16 @@ void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
 }
 
+void Register_QuarnEngine_ScriptableObject__CreateScriptableObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObject));
+}
+
+void Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType()
+{
+    ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObjectInstanceFromType));
+}
+
 void Register_QuarnEngine_Time__get_frameCount()
 {
     ScriptingRegisterBinding("QuarnEngine.Time::get_frameCount", reinterpret_cast<const void*>(&TimeBindings::get_frameCount));
@@ -700,6 +710,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_ScriptableObject__CreateScriptableObject();
+    Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

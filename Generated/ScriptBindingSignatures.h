@@ -176,6 +176,10 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.ScriptableObject::CreateScriptableObject
+using QuarnEngine_ScriptableObject__CreateScriptableObject = void(ScriptingObjectPtr self);
+// QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType
+using QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType = ScriptingObjectPtr(ScriptingSystemTypePtr type, bool applyDefaultsAndReset);
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -406,6 +410,12 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_anchoredPosition_Injected set
 ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
+
+namespace ScriptableObjectBindings
+{
+ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObject CreateScriptableObject;
+ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType CreateScriptableObjectInstanceFromType;
+} // namespace ScriptableObjectBindings
 
 namespace TimeBindings
 {

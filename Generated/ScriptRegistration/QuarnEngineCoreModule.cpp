@@ -273,7 +273,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Constructor<static_cast<void (::QuarnEngine::QuarnException::*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::QuarnException::Ctor)>()
             .Constructor<static_cast<void (::QuarnEngine::QuarnException::*)(::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::Exception>)>(&::QuarnEngine::QuarnException::Ctor)>();
         DefineClass<::QuarnEngine::ScriptableObject>(image, "QuarnEngine", "ScriptableObject")
-            .Constructor();
+            .Constructor()
+            .Method<&::QuarnEngine::ScriptableObject::CreateInstance>("CreateInstance");
         DefineClass<::QuarnEngine::SerializeField>(image, "QuarnEngine", "SerializeField")
             .Constructor();
         DefineClass<::QuarnEngine::SerializePrivateVariables>(image, "QuarnEngine", "SerializePrivateVariables")

@@ -1,14 +1,16 @@
 // The natives of the script classes QuarnEngine.Behaviour (its registration state), QuarnEngine.MonoBehaviour
 // (delayed calls of its own methods, coroutines started and stopped by script code, its GUI-layout flag
-// and script class name) and QuarnEngine.Coroutine (the release of the native record by the script
-// object's finaliser). The engine's behaviour, coroutine scheduler and delayed-call manager do the work;
-// these check the receiver and convert. Main thread.
+// and script class name), QuarnEngine.Coroutine (the release of the native record by the script
+// object's finaliser) and QuarnEngine.ScriptableObject (native hosts for new script objects). The
+// engine's behaviour, coroutine scheduler and delayed-call manager do the work; these check the receiver
+// and convert. Main thread.
 #include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Export/ScriptBindingObjects.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/DelayedInvoke.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptObjectOperations.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 
@@ -145,3 +147,18 @@ void ReleaseCoroutine(void* ptr)
     Coroutine::ReleaseScriptCoroutine(static_cast<Coroutine*>(ptr));
 }
 } // namespace CoroutineBindings
+
+namespace ScriptableObjectBindings
+{
+// The script constructor's call: an object made with `new` (no native object yet) is warned about and
+// still given a native host; one CreateInstance made already has its host.
+void CreateScriptableObject(ScriptingObjectPtr self)
+{
+    AdoptScriptableObjectCreatedWithNew(self);
+}
+
+ScriptingObjectPtr CreateScriptableObjectInstanceFromType(ScriptingSystemTypePtr type, bool applyDefaultsAndReset)
+{
+    return Scripting::CreateScriptableObjectWithType(type, applyDefaultsAndReset);
+}
+} // namespace ScriptableObjectBindings

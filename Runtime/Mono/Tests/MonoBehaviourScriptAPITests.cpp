@@ -3,7 +3,9 @@
 // small state, and the script-side refusals that never reach the engine.
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
+#include "Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/QuarnException.h"
+#include "ScriptAPI/ScriptableObject.h"
 
 #include <gmock/gmock.h>
 
@@ -215,5 +217,33 @@ TEST_F(MonoBehaviourScriptAPI, DroppedCoroutineHandleReleasesTheRecordOnceTheCor
     EXPECT_THAT(EventsWithout(Record::s_Events, "Update"), testing::Contains(testing::HasSubstr("R:null:2")));
     ScriptRuntime::DrainDeferredReleases();
     EXPECT_EQ(Coroutine::GetLiveRecordCount(), 0);
+}
+TEST_F(MonoBehaviourScriptAPI, ScriptableObjectsMadeByCreateInstanceOrByNewGetANativeHost)
+{
+    Ref<QuarnEngine::ScriptableObject> made =
+        QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<Settings>());
+    ASSERT_FALSE(made.IsNull());
+    ASSERT_NE(made->GetCachedPtr(), nullptr);
+    m_Made.push_back(static_cast<Object*>(made->GetCachedPtr())->GetInstanceID());
+    EXPECT_TRUE(QuarnEngine::ScriptableObject::CreateInstance(Ref<System::Type>()).IsNull());
+
+    // What the script constructor calls: an object made with new is warned about once and still hosted.
+    auto* create =
+        reinterpret_cast<ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObject*>(const_cast<void*>(
+            ScriptRuntime::RuntimeResolveNativeBinding("QuarnEngine.ScriptableObject::CreateScriptableObject")));
+    Ref<Settings> byNew = ScriptRuntime::New<Settings>();
+    create(byNew.Get());
+    ASSERT_NE(byNew->GetCachedPtr(), nullptr);
+    m_Made.push_back(static_cast<Object*>(byNew->GetCachedPtr())->GetInstanceID());
+    void* host = made->GetCachedPtr();
+    create(made.Get()); // hosted already: nothing
+    EXPECT_EQ(made->GetCachedPtr(), host);
+    int warnings = 0;
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        warnings +=
+            entry.message.find("MonoTests.Settings must be instantiated using the ScriptableObject.CreateInstance "
+                               "method instead of new Settings.") != core::string::npos;
+    EXPECT_EQ(warnings, 1);
+    m_Log.Clear();
 }
 } // namespace MonoTests
