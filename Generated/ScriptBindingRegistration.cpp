@@ -41,9 +41,19 @@ void Register_QuarnEngine_Behaviour__get_enabled()
     ScriptingRegisterBinding("QuarnEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&BehaviourBindings::get_enabled));
 }
 
+void Register_QuarnEngine_Behaviour__get_isActiveAndEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Behaviour::get_isActiveAndEnabled", reinterpret_cast<const void*>(&BehaviourBindings::get_isActiveAndEnabled));
+}
+
 void Register_QuarnEngine_Behaviour__set_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&BehaviourBindings::set_enabled));
+}
+
+void Register_QuarnEngine_Coroutine__ReleaseCoroutine()
+{
+    ScriptingRegisterBinding("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&CoroutineBindings::ReleaseCoroutine));
 }
 
 void Register_QuarnEngine_GameObject__get_activeInHierarchy()
@@ -226,6 +236,81 @@ void Register_QuarnEngine_Matrix4x4__Transpose_Injected()
     ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Transpose_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Transpose_Injected));
 }
 
+void Register_QuarnEngine_MonoBehaviour__Internal_IsInvokingAll()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::Internal_IsInvokingAll", reinterpret_cast<const void*>(&MonoBehaviourBindings::Internal_IsInvokingAll));
+}
+
+void Register_QuarnEngine_MonoBehaviour__IsInvoking()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::IsInvoking", reinterpret_cast<const void*>(&MonoBehaviourBindings::IsInvoking));
+}
+
+void Register_QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::IsObjectMonoBehaviour", reinterpret_cast<const void*>(&MonoBehaviourBindings::IsObjectMonoBehaviour));
+}
+
+void Register_QuarnEngine_MonoBehaviour__get_useGUILayout()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::get_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviourBindings::get_useGUILayout));
+}
+
+void Register_QuarnEngine_MonoBehaviour__GetScriptClassName()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::GetScriptClassName", reinterpret_cast<const void*>(&MonoBehaviourBindings::GetScriptClassName));
+}
+
+void Register_QuarnEngine_MonoBehaviour__CancelInvoke()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::CancelInvoke", reinterpret_cast<const void*>(&MonoBehaviourBindings::CancelInvoke));
+}
+
+void Register_QuarnEngine_MonoBehaviour__Internal_CancelInvokeAll()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::Internal_CancelInvokeAll", reinterpret_cast<const void*>(&MonoBehaviourBindings::Internal_CancelInvokeAll));
+}
+
+void Register_QuarnEngine_MonoBehaviour__InvokeDelayed()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::InvokeDelayed", reinterpret_cast<const void*>(&MonoBehaviourBindings::InvokeDelayed));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StopAllCoroutines()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StopAllCoroutines", reinterpret_cast<const void*>(&MonoBehaviourBindings::StopAllCoroutines));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StopCoroutine()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StopCoroutine", reinterpret_cast<const void*>(&MonoBehaviourBindings::StopCoroutine));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StopCoroutineFromEnumeratorManaged()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StopCoroutineFromEnumeratorManaged", reinterpret_cast<const void*>(&MonoBehaviourBindings::StopCoroutineFromEnumeratorManaged));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StopCoroutineManaged()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StopCoroutineManaged", reinterpret_cast<const void*>(&MonoBehaviourBindings::StopCoroutineManaged));
+}
+
+void Register_QuarnEngine_MonoBehaviour__set_useGUILayout()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::set_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviourBindings::set_useGUILayout));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StartCoroutineManaged", reinterpret_cast<const void*>(&MonoBehaviourBindings::StartCoroutineManaged));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StartCoroutineManaged2", reinterpret_cast<const void*>(&MonoBehaviourBindings::StartCoroutineManaged2));
+}
+
 void Register_QuarnEngine_Object__GetName()
 {
     ScriptingRegisterBinding("QuarnEngine.Object::GetName", reinterpret_cast<const void*>(&ObjectBindings::GetName));
@@ -394,6 +479,16 @@ void Register_QuarnEngine_RectTransform__set_pivot_Injected()
 void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
+}
+
+void Register_QuarnEngine_ScriptableObject__CreateScriptableObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObject));
+}
+
+void Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType()
+{
+    ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObjectInstanceFromType));
 }
 
 void Register_QuarnEngine_Time__get_frameCount()
@@ -627,7 +722,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_Application__get_version();
     Register_QuarnEngine_Application__Quit();
     Register_QuarnEngine_Behaviour__get_enabled();
+    Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();
+    Register_QuarnEngine_Coroutine__ReleaseCoroutine();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
     Register_QuarnEngine_GameObject__get_activeSelf();
     Register_QuarnEngine_GameObject__get_layer();
@@ -664,6 +761,21 @@ void RegisterAllBindings()
     Register_QuarnEngine_Matrix4x4__Ortho_Injected();
     Register_QuarnEngine_Matrix4x4__TRS_Injected();
     Register_QuarnEngine_Matrix4x4__Transpose_Injected();
+    Register_QuarnEngine_MonoBehaviour__Internal_IsInvokingAll();
+    Register_QuarnEngine_MonoBehaviour__IsInvoking();
+    Register_QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour();
+    Register_QuarnEngine_MonoBehaviour__get_useGUILayout();
+    Register_QuarnEngine_MonoBehaviour__GetScriptClassName();
+    Register_QuarnEngine_MonoBehaviour__CancelInvoke();
+    Register_QuarnEngine_MonoBehaviour__Internal_CancelInvokeAll();
+    Register_QuarnEngine_MonoBehaviour__InvokeDelayed();
+    Register_QuarnEngine_MonoBehaviour__StopAllCoroutines();
+    Register_QuarnEngine_MonoBehaviour__StopCoroutine();
+    Register_QuarnEngine_MonoBehaviour__StopCoroutineFromEnumeratorManaged();
+    Register_QuarnEngine_MonoBehaviour__StopCoroutineManaged();
+    Register_QuarnEngine_MonoBehaviour__set_useGUILayout();
+    Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged();
+    Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2();
     Register_QuarnEngine_Object__GetName();
     Register_QuarnEngine_Object__DontDestroyOnLoad();
     Register_QuarnEngine_Object__SetName();
@@ -698,6 +810,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_ScriptableObject__CreateScriptableObject();
+    Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

@@ -31,8 +31,12 @@ using QuarnEngine_Application__get_version = ScriptingStringPtr();
 using QuarnEngine_Application__Quit = void(int32_t exitCode);
 // QuarnEngine.Behaviour::get_enabled
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
+// QuarnEngine.Behaviour::get_isActiveAndEnabled
+using QuarnEngine_Behaviour__get_isActiveAndEnabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::set_enabled
 using QuarnEngine_Behaviour__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Coroutine::ReleaseCoroutine
+using QuarnEngine_Coroutine__ReleaseCoroutine = void(void* ptr);
 // QuarnEngine.GameObject::get_activeInHierarchy
 using QuarnEngine_GameObject__get_activeInHierarchy = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_activeSelf
@@ -105,6 +109,36 @@ using QuarnEngine_Matrix4x4__Ortho_Injected = void(float left, float right, floa
 using QuarnEngine_Matrix4x4__TRS_Injected = void(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, Matrix4x4f* result);
 // QuarnEngine.Matrix4x4::Transpose_Injected
 using QuarnEngine_Matrix4x4__Transpose_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
+// QuarnEngine.MonoBehaviour::Internal_IsInvokingAll
+using QuarnEngine_MonoBehaviour__Internal_IsInvokingAll = bool(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::IsInvoking
+using QuarnEngine_MonoBehaviour__IsInvoking = bool(ScriptingObjectPtr self, ScriptingStringPtr methodName);
+// QuarnEngine.MonoBehaviour::IsObjectMonoBehaviour
+using QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour = bool(ScriptingObjectPtr obj);
+// QuarnEngine.MonoBehaviour::get_useGUILayout
+using QuarnEngine_MonoBehaviour__get_useGUILayout = bool(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::GetScriptClassName
+using QuarnEngine_MonoBehaviour__GetScriptClassName = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::CancelInvoke
+using QuarnEngine_MonoBehaviour__CancelInvoke = void(ScriptingObjectPtr self, ScriptingStringPtr methodName);
+// QuarnEngine.MonoBehaviour::Internal_CancelInvokeAll
+using QuarnEngine_MonoBehaviour__Internal_CancelInvokeAll = void(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::InvokeDelayed
+using QuarnEngine_MonoBehaviour__InvokeDelayed = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time, float repeatRate);
+// QuarnEngine.MonoBehaviour::StopAllCoroutines
+using QuarnEngine_MonoBehaviour__StopAllCoroutines = void(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::StopCoroutine
+using QuarnEngine_MonoBehaviour__StopCoroutine = void(ScriptingObjectPtr self, ScriptingStringPtr methodName);
+// QuarnEngine.MonoBehaviour::StopCoroutineFromEnumeratorManaged
+using QuarnEngine_MonoBehaviour__StopCoroutineFromEnumeratorManaged = void(ScriptingObjectPtr self, ScriptingObjectPtr enumerator);
+// QuarnEngine.MonoBehaviour::StopCoroutineManaged
+using QuarnEngine_MonoBehaviour__StopCoroutineManaged = void(ScriptingObjectPtr self, ScriptingObjectPtr routine);
+// QuarnEngine.MonoBehaviour::set_useGUILayout
+using QuarnEngine_MonoBehaviour__set_useGUILayout = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.MonoBehaviour::StartCoroutineManaged
+using QuarnEngine_MonoBehaviour__StartCoroutineManaged = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value);
+// QuarnEngine.MonoBehaviour::StartCoroutineManaged2
+using QuarnEngine_MonoBehaviour__StartCoroutineManaged2 = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingObjectPtr enumerator);
 // QuarnEngine.Object::GetName
 using QuarnEngine_Object__GetName = ScriptingStringPtr(ScriptingObjectPtr obj);
 // QuarnEngine.Object::DontDestroyOnLoad
@@ -173,6 +207,10 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.ScriptableObject::CreateScriptableObject
+using QuarnEngine_ScriptableObject__CreateScriptableObject = void(ScriptingObjectPtr self);
+// QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType
+using QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType = ScriptingObjectPtr(ScriptingSystemTypePtr type, bool applyDefaultsAndReset);
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -281,8 +319,14 @@ ScriptBindingTypes::QuarnEngine_Application__Quit Quit;
 namespace BehaviourBindings
 {
 ScriptBindingTypes::QuarnEngine_Behaviour__get_enabled get_enabled;
+ScriptBindingTypes::QuarnEngine_Behaviour__get_isActiveAndEnabled get_isActiveAndEnabled;
 ScriptBindingTypes::QuarnEngine_Behaviour__set_enabled set_enabled;
 } // namespace BehaviourBindings
+
+namespace CoroutineBindings
+{
+ScriptBindingTypes::QuarnEngine_Coroutine__ReleaseCoroutine ReleaseCoroutine;
+} // namespace CoroutineBindings
 
 namespace GameObjectBindings
 {
@@ -348,6 +392,25 @@ ScriptBindingTypes::QuarnEngine_Matrix4x4__TRS_Injected TRS_Injected;
 ScriptBindingTypes::QuarnEngine_Matrix4x4__Transpose_Injected Transpose_Injected;
 } // namespace Matrix4x4Bindings
 
+namespace MonoBehaviourBindings
+{
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__Internal_IsInvokingAll Internal_IsInvokingAll;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__IsInvoking IsInvoking;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour IsObjectMonoBehaviour;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__get_useGUILayout get_useGUILayout;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__GetScriptClassName GetScriptClassName;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__CancelInvoke CancelInvoke;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__Internal_CancelInvokeAll Internal_CancelInvokeAll;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__InvokeDelayed InvokeDelayed;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StopAllCoroutines StopAllCoroutines;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StopCoroutine StopCoroutine;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StopCoroutineFromEnumeratorManaged StopCoroutineFromEnumeratorManaged;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StopCoroutineManaged StopCoroutineManaged;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__set_useGUILayout set_useGUILayout;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged StartCoroutineManaged;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged2 StartCoroutineManaged2;
+} // namespace MonoBehaviourBindings
+
 namespace ObjectBindings
 {
 ScriptBindingTypes::QuarnEngine_Object__GetName GetName;
@@ -405,6 +468,12 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_anchoredPosition_Injected set
 ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
+
+namespace ScriptableObjectBindings
+{
+ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObject CreateScriptableObject;
+ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType CreateScriptableObjectInstanceFromType;
+} // namespace ScriptableObjectBindings
 
 namespace TimeBindings
 {
