@@ -241,7 +241,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, exposedReference_1), "exposedReference_1", "QuarnEngine", "ExposedReference`1", nullptr, true, true},
     {offsetof(CoreScriptingClasses, extensionOfNativeClassAttribute), "extensionOfNativeClassAttribute", "QuarnEngine", "ExtensionOfNativeClassAttribute", nullptr, false, true},
     {offsetof(CoreScriptingClasses, failedToLoadScriptObject), "failedToLoadScriptObject", "QuarnEngine", "FailedToLoadScriptObject", nullptr, false, true},
-    {offsetof(CoreScriptingClasses, gameObject), "gameObject", "QuarnEngine", "GameObject", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, gameObject), "gameObject", "QuarnEngine", "GameObject", nullptr, true, false},
     {offsetof(CoreScriptingClasses, gradient), "gradient", "QuarnEngine", "Gradient", nullptr, false, false},
     {offsetof(CoreScriptingClasses, gradientAlphaKey), "gradientAlphaKey", "QuarnEngine", "GradientAlphaKey", nullptr, true, true},
     {offsetof(CoreScriptingClasses, gradientColorKey), "gradientColorKey", "QuarnEngine", "GradientColorKey", nullptr, true, true},

@@ -263,7 +263,7 @@ void InitCoreScriptingClasses()
     table->exposedReference_1 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExposedReference`1"); // pending
     table->extensionOfNativeClassAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExtensionOfNativeClassAttribute"); // pending: required once it exists
     table->failedToLoadScriptObject = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "FailedToLoadScriptObject"); // pending: required once it exists
-    table->gameObject = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GameObject"); // pending
+    table->gameObject = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GameObject");
     table->gradient = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Gradient");
     table->gradientAlphaKey = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GradientAlphaKey"); // pending
     table->gradientColorKey = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GradientColorKey"); // pending
