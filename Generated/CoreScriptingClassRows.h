@@ -373,7 +373,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, texture), "texture", "QuarnEngine", "Texture", nullptr, true, true},
     {offsetof(CoreScriptingClasses, texture2D), "texture2D", "QuarnEngine", "Texture2D", nullptr, true, true},
     {offsetof(CoreScriptingClasses, trackedReference), "trackedReference", "QuarnEngine", "TrackedReference", nullptr, true, true},
-    {offsetof(CoreScriptingClasses, transform), "transform", "QuarnEngine", "Transform", nullptr, false, true},
+    {offsetof(CoreScriptingClasses, transform), "transform", "QuarnEngine", "Transform", nullptr, false, false},
     {offsetof(CoreScriptingClasses, unhandledExceptionHandlerRegisterUECatcher), "unhandledExceptionHandlerRegisterUECatcher", "QuarnEngine", "UnhandledExceptionHandler", "RegisterUECatcher", false, true},
     {offsetof(CoreScriptingClasses, vector2), "vector2", "QuarnEngine", "Vector2", nullptr, true, false},
     {offsetof(CoreScriptingClasses, vector2Int), "vector2Int", "QuarnEngine", "Vector2Int", nullptr, true, false},

@@ -395,7 +395,7 @@ void InitCoreScriptingClasses()
     table->texture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture"); // pending
     table->texture2D = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture2D"); // pending
     table->trackedReference = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "TrackedReference"); // pending
-    table->transform = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Transform"); // pending: required once it exists
+    table->transform = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Transform");
     table->unhandledExceptionHandlerRegisterUECatcher = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "UnhandledExceptionHandler", "RegisterUECatcher"); // pending: required once it exists
     table->vector2 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Vector2");
     table->vector2Int = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Vector2Int");
