@@ -85,6 +85,8 @@ void RegisterCorlib(Image* corlib)
         .Constructor()
         .Method<&System::Exception::GetMessage>("get_Message", kMethodPublic | kMethodVirtual)
         .Method<&System::Exception::GetStackTrace>("get_StackTrace")
+        .Method<&System::Exception::get_HResult>("get_HResult")
+        .Method<&System::Exception::set_HResult>("set_HResult")
         .Method<&System::Exception::ToString>("ToString", kMethodPublic | kMethodVirtual);
     DefineException<System::SystemException>(corlib, "System", "SystemException");
     DefineException<System::NullReferenceException>(corlib, "System", "NullReferenceException");
