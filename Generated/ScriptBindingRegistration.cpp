@@ -680,6 +680,26 @@ void Register_QuarnEngine_Transform__set_rotation_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::set_rotation_Injected", reinterpret_cast<const void*>(&TransformBindings::set_rotation_Injected));
 }
+
+void Register_QuarnEngine_Transform__FindRelativeTransformWithPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::FindRelativeTransformWithPath", reinterpret_cast<const void*>(&TransformBindings::FindRelativeTransformWithPath));
+}
+
+void Register_QuarnEngine_Transform__GetChild()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetChild", reinterpret_cast<const void*>(&TransformBindings::GetChild));
+}
+
+void Register_QuarnEngine_Transform__GetParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetParent", reinterpret_cast<const void*>(&TransformBindings::GetParent));
+}
+
+void Register_QuarnEngine_Transform__GetRoot()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetRoot", reinterpret_cast<const void*>(&TransformBindings::GetRoot));
+}
 } // namespace ScriptBindingRegistrationCpp
 
 void RegisterAllBindings()
@@ -820,4 +840,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__set_localScale_Injected();
     Register_QuarnEngine_Transform__set_position_Injected();
     Register_QuarnEngine_Transform__set_rotation_Injected();
+    Register_QuarnEngine_Transform__FindRelativeTransformWithPath();
+    Register_QuarnEngine_Transform__GetChild();
+    Register_QuarnEngine_Transform__GetParent();
+    Register_QuarnEngine_Transform__GetRoot();
 }

@@ -286,6 +286,14 @@ using QuarnEngine_Transform__set_localScale_Injected = void(ScriptingObjectPtr s
 using QuarnEngine_Transform__set_position_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
 // QuarnEngine.Transform::set_rotation_Injected
 using QuarnEngine_Transform__set_rotation_Injected = void(ScriptingObjectPtr self, const Quaternionf* value);
+// QuarnEngine.Transform::FindRelativeTransformWithPath
+using QuarnEngine_Transform__FindRelativeTransformWithPath = ScriptingObjectPtr(ScriptingObjectPtr transform, ScriptingStringPtr path, bool isActiveOnly);
+// QuarnEngine.Transform::GetChild
+using QuarnEngine_Transform__GetChild = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t index);
+// QuarnEngine.Transform::GetParent
+using QuarnEngine_Transform__GetParent = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Transform::GetRoot
+using QuarnEngine_Transform__GetRoot = ScriptingObjectPtr(ScriptingObjectPtr self);
 } // namespace ScriptBindingTypes
 
 namespace JobHandleBindings
@@ -490,4 +498,8 @@ ScriptBindingTypes::QuarnEngine_Transform__set_localRotation_Injected set_localR
 ScriptBindingTypes::QuarnEngine_Transform__set_localScale_Injected set_localScale_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_position_Injected set_position_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_rotation_Injected set_rotation_Injected;
+ScriptBindingTypes::QuarnEngine_Transform__FindRelativeTransformWithPath FindRelativeTransformWithPath;
+ScriptBindingTypes::QuarnEngine_Transform__GetChild GetChild;
+ScriptBindingTypes::QuarnEngine_Transform__GetParent GetParent;
+ScriptBindingTypes::QuarnEngine_Transform__GetRoot GetRoot;
 } // namespace TransformBindings
