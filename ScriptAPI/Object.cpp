@@ -3,8 +3,7 @@
 #include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "ScriptAPI/QuarnException.h"
 
 #include <cstring>
 
@@ -56,9 +55,7 @@ Ref<Object> ObjectResult(System::Object* object)
 
 void Object::RaiseEngineException(const char* message)
 {
-    if (ScriptingExceptionPtr exception = ScriptingCreateEngineException("%s", message))
-        ScriptingRaiseException(exception);
-    ScriptRuntime::ThrowInvalidOperation(message);
+    ScriptRuntime::Raise(ScriptRuntime::New<QuarnException>(System::String::FromUtf8(message)));
 }
 
 int32_t Object::GetInstanceID()

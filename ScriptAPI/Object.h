@@ -101,8 +101,7 @@ public:
     static inline int32_t OffsetOfInstanceIDInCPlusPlusObject = -1;
 
 protected:
-    // Raises QuarnEngine.QuarnException with the message (InvalidOperationException while the core
-    // module has no such class).
+    // Raises QuarnEngine.QuarnException with the message.
     SCRIPT_HIDDEN [[noreturn]] static void RaiseEngineException(const char* message);
 
 private:

@@ -178,7 +178,7 @@ bool FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found, S
     if (ScriptingArrayLength(items) < count)
     {
         // The list's own element class, so the items stay what the list's code expects.
-        ScriptingClassPtr element = ScriptingClassGetArrayElementClass(ScriptingTypeGetClass(ScriptingFieldGetType(itemsField)));
+        ScriptingClassPtr element = ScriptingClassGetArrayElementClass(ScriptingTypeGetDeclaredClass(ScriptingFieldGetType(itemsField)));
         if (element == nullptr)
             element = GetCoreScriptingClasses()->component;
         items = ScriptingArrayNew(element, sizeof(ScriptingObjectPtr), count);

@@ -7,6 +7,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Export/Tests/ExpectedBindingRuns.h"
+#include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Vector3f.h"
@@ -48,6 +49,7 @@ public:
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
+        GameObjectTestScripts::RegisterGameObjectTestScripts();
         RegisterAllBindings();
     }
 };
