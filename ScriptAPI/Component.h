@@ -54,7 +54,8 @@ public:
     void SendMessage(ScriptRuntime::Ref<System::String> methodName);
     void SendMessage(ScriptRuntime::Ref<System::String> methodName, SendMessageOptions options);
 
-    // The generic forms (typed copies of the members above).
+    // The generic forms (typed copies of the members above); defined in ScriptAPI/GameObject.h, which
+    // their callers include.
     template <class T> ScriptRuntime::Ref<T> GetComponent();
     template <class T> ScriptRuntime::Ref<T> GetComponentInChildren(bool includeInactive = false);
     template <class T> ScriptRuntime::Ref<T> GetComponentInParent();

@@ -9,6 +9,7 @@
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingField.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingType.h"
 #include "Runtime/Transform/Transform.h"
@@ -255,7 +256,13 @@ ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingSystemT
         if (const TypeRecord* native = static_cast<const TypeRecord*>(ScriptingClassGetUserData(klass)))
         {
             Component* component = gameObject.QueryComponentByType(native);
-            return component != nullptr ? GetOrCreateScriptingWrapper(component) : nullptr;
+            if (component == nullptr)
+                return nullptr;
+            // Most components already hold their wrapper strongly: read it without the general lookup.
+            const ScriptingGCHandle& handle = component->GetScriptHandle();
+            if (handle.GetKind() == ScriptingGCHandleKind::Strong && handle.GetCachedObject() != nullptr)
+                return handle.GetCachedObject();
+            return GetOrCreateScriptingWrapper(component);
         }
     }
     GetComponentsRequest request;

@@ -161,6 +161,11 @@ TEST_F(GameObjectScriptTest, AddComponentAndGetComponentReachTheSameComponentWhe
     EXPECT_EQ(boss->GetComponent<Health>().GetObject(), bossHealth.GetObject());
     EXPECT_EQ(boss->GetComponent<IHealth>()->GetHealth(), 10);
 
+    // An interface matches engine components through their script class too (Transform is enumerable).
+    Ref<System::Array<Component>> enumerable = hero->GetComponents(TypeOf<System::Collections::IEnumerable>());
+    ASSERT_EQ(enumerable->Length(), 1);
+    EXPECT_EQ((*enumerable)[0].GetObject(), transform.GetObject());
+
     // Component search on an inactive object still finds the object's own components.
     hero->SetActive(false);
     EXPECT_EQ(hero->GetComponent<Health>().GetObject(), health.GetObject());
