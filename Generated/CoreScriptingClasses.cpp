@@ -263,7 +263,7 @@ void InitCoreScriptingClasses()
     table->exposedReference_1 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExposedReference`1"); // pending
     table->extensionOfNativeClassAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExtensionOfNativeClassAttribute"); // pending: required once it exists
     table->failedToLoadScriptObject = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "FailedToLoadScriptObject"); // pending: required once it exists
-    table->gameObject = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GameObject"); // pending
+    table->gameObject = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GameObject");
     table->gradient = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Gradient");
     table->gradientAlphaKey = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GradientAlphaKey"); // pending
     table->gradientColorKey = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GradientColorKey"); // pending
@@ -395,7 +395,7 @@ void InitCoreScriptingClasses()
     table->texture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture"); // pending
     table->texture2D = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture2D"); // pending
     table->trackedReference = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "TrackedReference");
-    table->transform = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Transform"); // pending: required once it exists
+    table->transform = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Transform");
     table->unhandledExceptionHandlerRegisterUECatcher = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "UnhandledExceptionHandler", "RegisterUECatcher"); // pending: required once it exists
     table->vector2 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Vector2");
     table->vector2Int = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Vector2Int");

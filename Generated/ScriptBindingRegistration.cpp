@@ -51,9 +51,49 @@ void Register_QuarnEngine_Behaviour__set_enabled()
     ScriptingRegisterBinding("QuarnEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&BehaviourBindings::set_enabled));
 }
 
+void Register_QuarnEngine_Component__GetComponentFastPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::GetComponentFastPath", reinterpret_cast<const void*>(&ComponentBindings::GetComponentFastPath));
+}
+
+void Register_QuarnEngine_Component__GetComponentsForListInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::GetComponentsForListInternal", reinterpret_cast<const void*>(&ComponentBindings::GetComponentsForListInternal));
+}
+
+void Register_QuarnEngine_Component__SendMessage()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::SendMessage", reinterpret_cast<const void*>(&ComponentBindings::SendMessage));
+}
+
+void Register_QuarnEngine_Component__GetComponent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::GetComponent", reinterpret_cast<const void*>(&ComponentBindings::GetComponent));
+}
+
+void Register_QuarnEngine_Component__get_gameObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::get_gameObject", reinterpret_cast<const void*>(&ComponentBindings::get_gameObject));
+}
+
+void Register_QuarnEngine_Component__get_transform()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::get_transform", reinterpret_cast<const void*>(&ComponentBindings::get_transform));
+}
+
 void Register_QuarnEngine_Coroutine__ReleaseCoroutine()
 {
     ScriptingRegisterBinding("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&CoroutineBindings::ReleaseCoroutine));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentsInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentsInternal));
+}
+
+void Register_QuarnEngine_GameObject__CompareTag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::CompareTag", reinterpret_cast<const void*>(&GameObjectBindings::CompareTag));
 }
 
 void Register_QuarnEngine_GameObject__get_activeInHierarchy()
@@ -71,6 +111,31 @@ void Register_QuarnEngine_GameObject__get_layer()
     ScriptingRegisterBinding("QuarnEngine.GameObject::get_layer", reinterpret_cast<const void*>(&GameObjectBindings::get_layer));
 }
 
+void Register_QuarnEngine_GameObject__get_tag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::get_tag", reinterpret_cast<const void*>(&GameObjectBindings::get_tag));
+}
+
+void Register_QuarnEngine_GameObject__BroadcastMessage()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&GameObjectBindings::BroadcastMessage));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentFastPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentFastPath", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentFastPath));
+}
+
+void Register_QuarnEngine_GameObject__Internal_CreateGameObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::Internal_CreateGameObject", reinterpret_cast<const void*>(&GameObjectBindings::Internal_CreateGameObject));
+}
+
+void Register_QuarnEngine_GameObject__SendMessage()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&GameObjectBindings::SendMessage));
+}
+
 void Register_QuarnEngine_GameObject__SetActive()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::SetActive", reinterpret_cast<const void*>(&GameObjectBindings::SetActive));
@@ -79,6 +144,46 @@ void Register_QuarnEngine_GameObject__SetActive()
 void Register_QuarnEngine_GameObject__set_layer()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::set_layer", reinterpret_cast<const void*>(&GameObjectBindings::set_layer));
+}
+
+void Register_QuarnEngine_GameObject__GetComponent()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponent", reinterpret_cast<const void*>(&GameObjectBindings::GetComponent));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentInChildren()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentInChildren", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentInChildren));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentInParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentInParent", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentInParent));
+}
+
+void Register_QuarnEngine_GameObject__Internal_AddComponentWithType()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::Internal_AddComponentWithType", reinterpret_cast<const void*>(&GameObjectBindings::Internal_AddComponentWithType));
+}
+
+void Register_QuarnEngine_GameObject__Find()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::Find", reinterpret_cast<const void*>(&GameObjectBindings::Find));
+}
+
+void Register_QuarnEngine_GameObject__FindGameObjectWithTag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObjectBindings::FindGameObjectWithTag));
+}
+
+void Register_QuarnEngine_GameObject__FindGameObjectsWithTag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObjectBindings::FindGameObjectsWithTag));
+}
+
+void Register_QuarnEngine_GameObject__get_transform()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::get_transform", reinterpret_cast<const void*>(&GameObjectBindings::get_transform));
 }
 
 void Register_QuarnEngine_GUIUtility__set_textFieldInput()
@@ -311,9 +416,29 @@ void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2()
     ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StartCoroutineManaged2", reinterpret_cast<const void*>(&MonoBehaviourBindings::StartCoroutineManaged2));
 }
 
+void Register_QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", reinterpret_cast<const void*>(&ObjectBindings::GetOffsetOfInstanceIDInCPlusPlusObject));
+}
+
 void Register_QuarnEngine_Object__GetName()
 {
     ScriptingRegisterBinding("QuarnEngine.Object::GetName", reinterpret_cast<const void*>(&ObjectBindings::GetName));
+}
+
+void Register_QuarnEngine_Object__ToString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::ToString", reinterpret_cast<const void*>(&ObjectBindings::ToString));
+}
+
+void Register_QuarnEngine_Object__Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Destroy", reinterpret_cast<const void*>(&ObjectBindings::Destroy));
+}
+
+void Register_QuarnEngine_Object__DestroyImmediate()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&ObjectBindings::DestroyImmediate));
 }
 
 void Register_QuarnEngine_Object__DontDestroyOnLoad()
@@ -334,6 +459,31 @@ void Register_QuarnEngine_Object__set_hideFlags()
 void Register_QuarnEngine_Object__get_hideFlags()
 {
     ScriptingRegisterBinding("QuarnEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&ObjectBindings::get_hideFlags));
+}
+
+void Register_QuarnEngine_Object__FindObjectFromInstanceID()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::FindObjectFromInstanceID", reinterpret_cast<const void*>(&ObjectBindings::FindObjectFromInstanceID));
+}
+
+void Register_QuarnEngine_Object__Internal_CloneSingle()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&ObjectBindings::Internal_CloneSingle));
+}
+
+void Register_QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Internal_InstantiateSingleWithParent_Injected", reinterpret_cast<const void*>(&ObjectBindings::Internal_InstantiateSingleWithParent_Injected));
+}
+
+void Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Internal_InstantiateSingle_Injected", reinterpret_cast<const void*>(&ObjectBindings::Internal_InstantiateSingle_Injected));
+}
+
+void Register_QuarnEngine_Object__FindObjectsOfType()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&ObjectBindings::FindObjectsOfType));
 }
 
 void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
@@ -701,6 +851,26 @@ void Register_QuarnEngine_Transform__set_rotation_Injected()
     ScriptingRegisterBinding("QuarnEngine.Transform::set_rotation_Injected", reinterpret_cast<const void*>(&TransformBindings::set_rotation_Injected));
 }
 
+void Register_QuarnEngine_Transform__FindRelativeTransformWithPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::FindRelativeTransformWithPath", reinterpret_cast<const void*>(&TransformBindings::FindRelativeTransformWithPath));
+}
+
+void Register_QuarnEngine_Transform__GetChild()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetChild", reinterpret_cast<const void*>(&TransformBindings::GetChild));
+}
+
+void Register_QuarnEngine_Transform__GetParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetParent", reinterpret_cast<const void*>(&TransformBindings::GetParent));
+}
+
+void Register_QuarnEngine_Transform__GetRoot()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetRoot", reinterpret_cast<const void*>(&TransformBindings::GetRoot));
+}
+
 void Register_QuarnEngine_Vector3__OrthoNormalize2()
 {
     ScriptingRegisterBinding("QuarnEngine.Vector3::OrthoNormalize2", reinterpret_cast<const void*>(&Vector3Bindings::OrthoNormalize2));
@@ -724,12 +894,33 @@ void RegisterAllBindings()
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();
+    Register_QuarnEngine_Component__GetComponentFastPath();
+    Register_QuarnEngine_Component__GetComponentsForListInternal();
+    Register_QuarnEngine_Component__SendMessage();
+    Register_QuarnEngine_Component__GetComponent();
+    Register_QuarnEngine_Component__get_gameObject();
+    Register_QuarnEngine_Component__get_transform();
     Register_QuarnEngine_Coroutine__ReleaseCoroutine();
+    Register_QuarnEngine_GameObject__GetComponentsInternal();
+    Register_QuarnEngine_GameObject__CompareTag();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
     Register_QuarnEngine_GameObject__get_activeSelf();
     Register_QuarnEngine_GameObject__get_layer();
+    Register_QuarnEngine_GameObject__get_tag();
+    Register_QuarnEngine_GameObject__BroadcastMessage();
+    Register_QuarnEngine_GameObject__GetComponentFastPath();
+    Register_QuarnEngine_GameObject__Internal_CreateGameObject();
+    Register_QuarnEngine_GameObject__SendMessage();
     Register_QuarnEngine_GameObject__SetActive();
     Register_QuarnEngine_GameObject__set_layer();
+    Register_QuarnEngine_GameObject__GetComponent();
+    Register_QuarnEngine_GameObject__GetComponentInChildren();
+    Register_QuarnEngine_GameObject__GetComponentInParent();
+    Register_QuarnEngine_GameObject__Internal_AddComponentWithType();
+    Register_QuarnEngine_GameObject__Find();
+    Register_QuarnEngine_GameObject__FindGameObjectWithTag();
+    Register_QuarnEngine_GameObject__FindGameObjectsWithTag();
+    Register_QuarnEngine_GameObject__get_transform();
     Register_QuarnEngine_GUIUtility__set_textFieldInput();
     Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected();
     Register_QuarnEngine_Input__GetButton();
@@ -776,11 +967,20 @@ void RegisterAllBindings()
     Register_QuarnEngine_MonoBehaviour__set_useGUILayout();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2();
+    Register_QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject();
     Register_QuarnEngine_Object__GetName();
+    Register_QuarnEngine_Object__ToString();
+    Register_QuarnEngine_Object__Destroy();
+    Register_QuarnEngine_Object__DestroyImmediate();
     Register_QuarnEngine_Object__DontDestroyOnLoad();
     Register_QuarnEngine_Object__SetName();
     Register_QuarnEngine_Object__set_hideFlags();
     Register_QuarnEngine_Object__get_hideFlags();
+    Register_QuarnEngine_Object__FindObjectFromInstanceID();
+    Register_QuarnEngine_Object__Internal_CloneSingle();
+    Register_QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected();
+    Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected();
+    Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
     Register_QuarnEngine_Quaternion__AngleAxis_Injected();
@@ -854,6 +1054,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__set_localScale_Injected();
     Register_QuarnEngine_Transform__set_position_Injected();
     Register_QuarnEngine_Transform__set_rotation_Injected();
+    Register_QuarnEngine_Transform__FindRelativeTransformWithPath();
+    Register_QuarnEngine_Transform__GetChild();
+    Register_QuarnEngine_Transform__GetParent();
+    Register_QuarnEngine_Transform__GetRoot();
     Register_QuarnEngine_Vector3__OrthoNormalize2();
     Register_QuarnEngine_Vector3__Slerp_Injected();
 }

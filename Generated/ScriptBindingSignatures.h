@@ -35,18 +35,60 @@ using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 using QuarnEngine_Behaviour__get_isActiveAndEnabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::set_enabled
 using QuarnEngine_Behaviour__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Component::GetComponentFastPath
+using QuarnEngine_Component__GetComponentFastPath = void(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue);
+// QuarnEngine.Component::GetComponentsForListInternal
+using QuarnEngine_Component__GetComponentsForListInternal = void(ScriptingObjectPtr self, ScriptingSystemTypePtr searchType, ScriptingObjectPtr resultList);
+// QuarnEngine.Component::SendMessage
+using QuarnEngine_Component__SendMessage = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options);
+// QuarnEngine.Component::GetComponent
+using QuarnEngine_Component__GetComponent = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr type);
+// QuarnEngine.Component::get_gameObject
+using QuarnEngine_Component__get_gameObject = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Component::get_transform
+using QuarnEngine_Component__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Coroutine::ReleaseCoroutine
 using QuarnEngine_Coroutine__ReleaseCoroutine = void(void* ptr);
+// QuarnEngine.GameObject::GetComponentsInternal
+using QuarnEngine_GameObject__GetComponentsInternal = ScriptingArrayPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, ScriptingObjectPtr resultList);
+// QuarnEngine.GameObject::CompareTag
+using QuarnEngine_GameObject__CompareTag = bool(ScriptingObjectPtr self, ScriptingStringPtr tag);
 // QuarnEngine.GameObject::get_activeInHierarchy
 using QuarnEngine_GameObject__get_activeInHierarchy = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_activeSelf
 using QuarnEngine_GameObject__get_activeSelf = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_layer
 using QuarnEngine_GameObject__get_layer = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.GameObject::get_tag
+using QuarnEngine_GameObject__get_tag = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.GameObject::BroadcastMessage
+using QuarnEngine_GameObject__BroadcastMessage = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr parameter, int32_t options);
+// QuarnEngine.GameObject::GetComponentFastPath
+using QuarnEngine_GameObject__GetComponentFastPath = void(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue);
+// QuarnEngine.GameObject::Internal_CreateGameObject
+using QuarnEngine_GameObject__Internal_CreateGameObject = void(ScriptingObjectPtr self, ScriptingStringPtr name);
+// QuarnEngine.GameObject::SendMessage
+using QuarnEngine_GameObject__SendMessage = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options);
 // QuarnEngine.GameObject::SetActive
 using QuarnEngine_GameObject__SetActive = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.GameObject::set_layer
 using QuarnEngine_GameObject__set_layer = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.GameObject::GetComponent
+using QuarnEngine_GameObject__GetComponent = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type);
+// QuarnEngine.GameObject::GetComponentInChildren
+using QuarnEngine_GameObject__GetComponentInChildren = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool includeInactive);
+// QuarnEngine.GameObject::GetComponentInParent
+using QuarnEngine_GameObject__GetComponentInParent = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type);
+// QuarnEngine.GameObject::Internal_AddComponentWithType
+using QuarnEngine_GameObject__Internal_AddComponentWithType = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr componentType);
+// QuarnEngine.GameObject::Find
+using QuarnEngine_GameObject__Find = ScriptingObjectPtr(ScriptingStringPtr name);
+// QuarnEngine.GameObject::FindGameObjectWithTag
+using QuarnEngine_GameObject__FindGameObjectWithTag = ScriptingObjectPtr(ScriptingStringPtr tag);
+// QuarnEngine.GameObject::FindGameObjectsWithTag
+using QuarnEngine_GameObject__FindGameObjectsWithTag = ScriptingArrayPtr(ScriptingStringPtr tag);
+// QuarnEngine.GameObject::get_transform
+using QuarnEngine_GameObject__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.GUIUtility::set_textFieldInput
 using QuarnEngine_GUIUtility__set_textFieldInput = void(bool value);
 // QuarnEngine.Hash128::Internal_Hash128ToString_Injected
@@ -139,8 +181,16 @@ using QuarnEngine_MonoBehaviour__set_useGUILayout = void(ScriptingObjectPtr self
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value);
 // QuarnEngine.MonoBehaviour::StartCoroutineManaged2
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged2 = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingObjectPtr enumerator);
+// QuarnEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject
+using QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject = int32_t();
 // QuarnEngine.Object::GetName
 using QuarnEngine_Object__GetName = ScriptingStringPtr(ScriptingObjectPtr obj);
+// QuarnEngine.Object::ToString
+using QuarnEngine_Object__ToString = ScriptingStringPtr(ScriptingObjectPtr obj);
+// QuarnEngine.Object::Destroy
+using QuarnEngine_Object__Destroy = void(ScriptingObjectPtr obj, float t);
+// QuarnEngine.Object::DestroyImmediate
+using QuarnEngine_Object__DestroyImmediate = void(ScriptingObjectPtr obj, bool allowDestroyingAssets);
 // QuarnEngine.Object::DontDestroyOnLoad
 using QuarnEngine_Object__DontDestroyOnLoad = void(ScriptingObjectPtr target);
 // QuarnEngine.Object::SetName
@@ -149,6 +199,16 @@ using QuarnEngine_Object__SetName = void(ScriptingObjectPtr obj, ScriptingString
 using QuarnEngine_Object__set_hideFlags = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.Object::get_hideFlags
 using QuarnEngine_Object__get_hideFlags = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Object::FindObjectFromInstanceID
+using QuarnEngine_Object__FindObjectFromInstanceID = ScriptingObjectPtr(int32_t instanceID);
+// QuarnEngine.Object::Internal_CloneSingle
+using QuarnEngine_Object__Internal_CloneSingle = ScriptingObjectPtr(ScriptingObjectPtr data);
+// QuarnEngine.Object::Internal_InstantiateSingleWithParent_Injected
+using QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected = ScriptingObjectPtr(ScriptingObjectPtr data, ScriptingObjectPtr parent, const Vector3f* pos, const Quaternionf* rot);
+// QuarnEngine.Object::Internal_InstantiateSingle_Injected
+using QuarnEngine_Object__Internal_InstantiateSingle_Injected = ScriptingObjectPtr(ScriptingObjectPtr data, const Vector3f* pos, const Quaternionf* rot);
+// QuarnEngine.Object::FindObjectsOfType
+using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
@@ -295,6 +355,14 @@ using QuarnEngine_Transform__set_localScale_Injected = void(ScriptingObjectPtr s
 using QuarnEngine_Transform__set_position_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
 // QuarnEngine.Transform::set_rotation_Injected
 using QuarnEngine_Transform__set_rotation_Injected = void(ScriptingObjectPtr self, const Quaternionf* value);
+// QuarnEngine.Transform::FindRelativeTransformWithPath
+using QuarnEngine_Transform__FindRelativeTransformWithPath = ScriptingObjectPtr(ScriptingObjectPtr transform, ScriptingStringPtr path, bool isActiveOnly);
+// QuarnEngine.Transform::GetChild
+using QuarnEngine_Transform__GetChild = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t index);
+// QuarnEngine.Transform::GetParent
+using QuarnEngine_Transform__GetParent = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Transform::GetRoot
+using QuarnEngine_Transform__GetRoot = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Vector3::OrthoNormalize2
 using QuarnEngine_Vector3__OrthoNormalize2 = void(Vector3f* normal, Vector3f* tangent);
 // QuarnEngine.Vector3::Slerp_Injected
@@ -323,6 +391,16 @@ ScriptBindingTypes::QuarnEngine_Behaviour__get_isActiveAndEnabled get_isActiveAn
 ScriptBindingTypes::QuarnEngine_Behaviour__set_enabled set_enabled;
 } // namespace BehaviourBindings
 
+namespace ComponentBindings
+{
+ScriptBindingTypes::QuarnEngine_Component__GetComponentFastPath GetComponentFastPath;
+ScriptBindingTypes::QuarnEngine_Component__GetComponentsForListInternal GetComponentsForListInternal;
+ScriptBindingTypes::QuarnEngine_Component__SendMessage SendMessage;
+ScriptBindingTypes::QuarnEngine_Component__GetComponent GetComponent;
+ScriptBindingTypes::QuarnEngine_Component__get_gameObject get_gameObject;
+ScriptBindingTypes::QuarnEngine_Component__get_transform get_transform;
+} // namespace ComponentBindings
+
 namespace CoroutineBindings
 {
 ScriptBindingTypes::QuarnEngine_Coroutine__ReleaseCoroutine ReleaseCoroutine;
@@ -330,11 +408,26 @@ ScriptBindingTypes::QuarnEngine_Coroutine__ReleaseCoroutine ReleaseCoroutine;
 
 namespace GameObjectBindings
 {
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentsInternal GetComponentsInternal;
+ScriptBindingTypes::QuarnEngine_GameObject__CompareTag CompareTag;
 ScriptBindingTypes::QuarnEngine_GameObject__get_activeInHierarchy get_activeInHierarchy;
 ScriptBindingTypes::QuarnEngine_GameObject__get_activeSelf get_activeSelf;
 ScriptBindingTypes::QuarnEngine_GameObject__get_layer get_layer;
+ScriptBindingTypes::QuarnEngine_GameObject__get_tag get_tag;
+ScriptBindingTypes::QuarnEngine_GameObject__BroadcastMessage BroadcastMessage;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentFastPath GetComponentFastPath;
+ScriptBindingTypes::QuarnEngine_GameObject__Internal_CreateGameObject Internal_CreateGameObject;
+ScriptBindingTypes::QuarnEngine_GameObject__SendMessage SendMessage;
 ScriptBindingTypes::QuarnEngine_GameObject__SetActive SetActive;
 ScriptBindingTypes::QuarnEngine_GameObject__set_layer set_layer;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponent GetComponent;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentInChildren GetComponentInChildren;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentInParent GetComponentInParent;
+ScriptBindingTypes::QuarnEngine_GameObject__Internal_AddComponentWithType Internal_AddComponentWithType;
+ScriptBindingTypes::QuarnEngine_GameObject__Find Find;
+ScriptBindingTypes::QuarnEngine_GameObject__FindGameObjectWithTag FindGameObjectWithTag;
+ScriptBindingTypes::QuarnEngine_GameObject__FindGameObjectsWithTag FindGameObjectsWithTag;
+ScriptBindingTypes::QuarnEngine_GameObject__get_transform get_transform;
 } // namespace GameObjectBindings
 
 namespace GUIUtilityBindings
@@ -413,11 +506,20 @@ ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged2 StartCorou
 
 namespace ObjectBindings
 {
+ScriptBindingTypes::QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject GetOffsetOfInstanceIDInCPlusPlusObject;
 ScriptBindingTypes::QuarnEngine_Object__GetName GetName;
+ScriptBindingTypes::QuarnEngine_Object__ToString ToString;
+ScriptBindingTypes::QuarnEngine_Object__Destroy Destroy;
+ScriptBindingTypes::QuarnEngine_Object__DestroyImmediate DestroyImmediate;
 ScriptBindingTypes::QuarnEngine_Object__DontDestroyOnLoad DontDestroyOnLoad;
 ScriptBindingTypes::QuarnEngine_Object__SetName SetName;
 ScriptBindingTypes::QuarnEngine_Object__set_hideFlags set_hideFlags;
 ScriptBindingTypes::QuarnEngine_Object__get_hideFlags get_hideFlags;
+ScriptBindingTypes::QuarnEngine_Object__FindObjectFromInstanceID FindObjectFromInstanceID;
+ScriptBindingTypes::QuarnEngine_Object__Internal_CloneSingle Internal_CloneSingle;
+ScriptBindingTypes::QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected Internal_InstantiateSingleWithParent_Injected;
+ScriptBindingTypes::QuarnEngine_Object__Internal_InstantiateSingle_Injected Internal_InstantiateSingle_Injected;
+ScriptBindingTypes::QuarnEngine_Object__FindObjectsOfType FindObjectsOfType;
 } // namespace ObjectBindings
 
 namespace ParticleSystemBindings
@@ -523,6 +625,10 @@ ScriptBindingTypes::QuarnEngine_Transform__set_localRotation_Injected set_localR
 ScriptBindingTypes::QuarnEngine_Transform__set_localScale_Injected set_localScale_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_position_Injected set_position_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_rotation_Injected set_rotation_Injected;
+ScriptBindingTypes::QuarnEngine_Transform__FindRelativeTransformWithPath FindRelativeTransformWithPath;
+ScriptBindingTypes::QuarnEngine_Transform__GetChild GetChild;
+ScriptBindingTypes::QuarnEngine_Transform__GetParent GetParent;
+ScriptBindingTypes::QuarnEngine_Transform__GetRoot GetRoot;
 } // namespace TransformBindings
 
 namespace Vector3Bindings

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TypeAttributeKind.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -23,13 +24,26 @@
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <cstring>
 #include <type_traits>
 
-QUARN_IMPLEMENT_OBJECT(MonoBehaviour, 114, "", TypeFlags::Sealed)
+namespace MonoBehaviourCpp
+{
+IManagedObjectHost* GetHost(Object* object)
+{
+    MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(object);
+    return behaviour != nullptr ? static_cast<IManagedObjectHost*>(behaviour) : nullptr;
+}
+const ManagedObjectHostAttribute kManagedObjectHost{&GetHost};
+const TypeAttributeEntry kMonoBehaviourAttributes[] = {MakeTypeAttribute(kManagedObjectHost)};
+} // namespace MonoBehaviourCpp
+
+QUARN_IMPLEMENT_OBJECT_WITH_ATTRIBUTES(MonoBehaviour, 114, "", TypeFlags::Sealed,
+                                       MonoBehaviourCpp::kMonoBehaviourAttributes)
 
 namespace MonoBehaviourCpp
 {
@@ -77,6 +91,13 @@ void MonoBehaviour::CleanupClass()
 {
     UnregisterMonoBehaviourAnimationBinding();
     UninstallMonoBehaviourScriptHooks();
+}
+
+ScriptingClassPtr MonoBehaviour::GetManagedObjectClass() const
+{
+    if (ScriptingObjectPtr instance = GetInstance())
+        return ScriptingObjectGetClass(instance);
+    return m_ScriptRef.GetScriptClass();
 }
 
 bool MonoBehaviour::IsObjectMonoBehaviour(const Object* object)

@@ -10,6 +10,7 @@
 // Threads: main thread.
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/ManagedObjectHost.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
@@ -25,8 +26,9 @@ class MonoScript;
 struct MonoScriptCache;
 
 // The hooks of the render, GUI and audio modules reach the behaviour's script methods through its
-// ScriptBehaviourHooksHost side.
-class MonoBehaviour final : public Behaviour, public ScriptBehaviourHooksHost
+// ScriptBehaviourHooksHost side; the component searches reach its script object through its
+// IManagedObjectHost side (the class carries the managed-object-host attribute).
+class MonoBehaviour final : public Behaviour, public ScriptBehaviourHooksHost, public IManagedObjectHost
 {
     QUARN_DECLARE_OBJECT(MonoBehaviour, Behaviour)
     // Behaviour's fields, m_Script ("PPtr<MonoScript>"), m_Name ("string", meta 0x80001), then the
@@ -110,6 +112,9 @@ public:
     bool IsActiveInHierarchy() const override;
     int32_t GetInstanceID() const override { return Object::GetInstanceID(); }
     IImageFilterList* GetCameraImageFilters() const override;
+    // --- IManagedObjectHost ---
+    ScriptingObjectPtr GetManagedObject() const override { return GetInstance(); }
+    ScriptingClassPtr GetManagedObjectClass() const override;
 
     // The running coroutines, oldest first.
     List<Coroutine>& GetActiveCoroutines() { return m_ActiveCoroutines; }

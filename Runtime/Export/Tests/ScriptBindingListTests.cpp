@@ -7,6 +7,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Export/Tests/ExpectedBindingRuns.h"
+#include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Vector3f.h"
@@ -48,6 +49,7 @@ public:
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
+        GameObjectTestScripts::RegisterGameObjectTestScripts();
         RegisterAllBindings();
     }
 };
@@ -174,7 +176,7 @@ TEST(ScriptBindingList, RaisesMissingMethodExceptionWhenTheBindingIsPendingOrUnk
     EXPECT_GT(pending, 0u);
 
     const char* const cases[] = {
-        "QuarnEngine.Transform::GetRoot()",                // a pending row, asked with a signature
+        "QuarnEngine.TrailRenderer::Clear()",              // a pending row, asked with a signature
         "QuarnEngine.Nothing::Here",                       // no such binding
         "QuarnEngine.Transform::get_position",             // a prefix of a registered name is no match
         "QuarnEngine.Transform::get_position_Injected2()", // nor is a longer name

@@ -1,20 +1,16 @@
 #pragma once
 // Test copies of the engine script classes the wrapper tests need beside the script API's
-// (QuarnEngine.Component, Behaviour, MonoBehaviour, ScriptableObject): the script class of game
-// objects and the script side's log handler. Registered into "QuarnEngine.CoreModule.dll" from this
+// (QuarnEngine.Object, GameObject, Component, Behaviour, MonoBehaviour, ScriptableObject): the script
+// side's log handler. Registered into "QuarnEngine.CoreModule.dll" from this
 // header (Tests/Generated/WrapperTestEngineScripts.cpp).
 #include "Runtime/Scripting/Tests/TestCoreModuleScripts.h"
+#include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/ScriptableObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine
 {
-class GameObject : public Object
-{
-    SCRIPT_CLASS(GameObject, Object)
-};
-
 class Debug : public System::Object
 {
     SCRIPT_CLASS(Debug, System::Object)

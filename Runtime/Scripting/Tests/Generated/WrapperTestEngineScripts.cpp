@@ -14,8 +14,6 @@ template <> struct ScriptRuntime::ScriptRegistration<WrapperTestEngineScriptsReg
     static void Register()
     {
         Image* image = RegisterImage("QuarnEngine.CoreModule.dll");
-        DefineClass<::QuarnEngine::GameObject>(image, "QuarnEngine", "GameObject")
-            .Constructor();
         DefineClass<::QuarnEngine::Debug>(image, "QuarnEngine", "Debug")
             .Constructor()
             .Method<&::QuarnEngine::Debug::CallOverridenDebugHandler>("CallOverridenDebugHandler");
