@@ -7,11 +7,11 @@
 #include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/String.h"
 
 namespace InputBindingsCpp
@@ -180,8 +180,9 @@ ScriptingArrayPtr GetJoystickNames()
     dynamic_array<core::string> names(kMemTempAlloc);
     GetJoystickNameRegistry().GetNames(names);
     const int32_t count = static_cast<int32_t>(names.size());
-    ScriptingArrayPtr array =
-        ScriptingArrayNew(GetCommonScriptingClasses().string, sizeof(ScriptingObjectPtr), count);
+    // The core library's string class exists from the runtime's start, with or without a scripting manager.
+    ScriptingClassPtr stringClass = ScriptRuntime::GetCorlibClass(ScriptRuntime::CorlibClass::String);
+    ScriptingArrayPtr array = ScriptingArrayNew(stringClass, sizeof(ScriptingObjectPtr), count);
     for (int32_t i = 0; i < count; ++i)
         ScriptingArraySetObject(array, i, static_cast<ScriptingObjectPtr>(ScriptingStringNew(names[i].c_str())));
     return array;
