@@ -246,9 +246,24 @@ void Register_QuarnEngine_Input__get_anyKey()
     ScriptingRegisterBinding("QuarnEngine.Input::get_anyKey", reinterpret_cast<const void*>(&InputBindings::get_anyKey));
 }
 
+void Register_QuarnEngine_Input__get_mousePresent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_mousePresent", reinterpret_cast<const void*>(&InputBindings::get_mousePresent));
+}
+
+void Register_QuarnEngine_Input__get_multiTouchEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_multiTouchEnabled", reinterpret_cast<const void*>(&InputBindings::get_multiTouchEnabled));
+}
+
 void Register_QuarnEngine_Input__get_touchSupported()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::get_touchSupported", reinterpret_cast<const void*>(&InputBindings::get_touchSupported));
+}
+
+void Register_QuarnEngine_Input__get_touchCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_touchCount", reinterpret_cast<const void*>(&InputBindings::get_touchCount));
 }
 
 void Register_QuarnEngine_Input__GetAxis()
@@ -264,6 +279,16 @@ void Register_QuarnEngine_Input__GetAxisRaw()
 void Register_QuarnEngine_Input__get_compositionString()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::get_compositionString", reinterpret_cast<const void*>(&InputBindings::get_compositionString));
+}
+
+void Register_QuarnEngine_Input__GetJoystickNames()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetJoystickNames", reinterpret_cast<const void*>(&InputBindings::GetJoystickNames));
+}
+
+void Register_QuarnEngine_Input__GetTouch_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetTouch_Injected", reinterpret_cast<const void*>(&InputBindings::GetTouch_Injected));
 }
 
 void Register_QuarnEngine_Input__get_compositionCursorPos_Injected()
@@ -294,6 +319,11 @@ void Register_QuarnEngine_Input__set_imeCompositionMode()
 void Register_QuarnEngine_Input__set_simulateMouseWithTouches()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::set_simulateMouseWithTouches", reinterpret_cast<const void*>(&InputBindings::set_simulateMouseWithTouches));
+}
+
+void Register_QuarnEngine_Input__get_deviceOrientation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_deviceOrientation", reinterpret_cast<const void*>(&InputBindings::get_deviceOrientation));
 }
 
 void Register_QuarnEngine_Input__get_imeCompositionMode()
@@ -933,16 +963,22 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__GetMouseButtonDown();
     Register_QuarnEngine_Input__GetMouseButtonUp();
     Register_QuarnEngine_Input__get_anyKey();
+    Register_QuarnEngine_Input__get_mousePresent();
+    Register_QuarnEngine_Input__get_multiTouchEnabled();
     Register_QuarnEngine_Input__get_touchSupported();
+    Register_QuarnEngine_Input__get_touchCount();
     Register_QuarnEngine_Input__GetAxis();
     Register_QuarnEngine_Input__GetAxisRaw();
     Register_QuarnEngine_Input__get_compositionString();
+    Register_QuarnEngine_Input__GetJoystickNames();
+    Register_QuarnEngine_Input__GetTouch_Injected();
     Register_QuarnEngine_Input__get_compositionCursorPos_Injected();
     Register_QuarnEngine_Input__get_mousePosition_Injected();
     Register_QuarnEngine_Input__get_mouseScrollDelta_Injected();
     Register_QuarnEngine_Input__set_compositionCursorPos_Injected();
     Register_QuarnEngine_Input__set_imeCompositionMode();
     Register_QuarnEngine_Input__set_simulateMouseWithTouches();
+    Register_QuarnEngine_Input__get_deviceOrientation();
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_LayerMask__NameToLayer();
     Register_QuarnEngine_Mathf__NextPowerOfTwo();

@@ -12,6 +12,7 @@ class Matrix4x4f;
 struct Quaternionf;
 class Rand;
 struct Rectf;
+struct Touch;
 struct Vector2f;
 struct Vector3f;
 
@@ -113,14 +114,24 @@ using QuarnEngine_Input__GetMouseButtonDown = bool(int32_t button);
 using QuarnEngine_Input__GetMouseButtonUp = bool(int32_t button);
 // QuarnEngine.Input::get_anyKey
 using QuarnEngine_Input__get_anyKey = bool();
+// QuarnEngine.Input::get_mousePresent
+using QuarnEngine_Input__get_mousePresent = bool();
+// QuarnEngine.Input::get_multiTouchEnabled
+using QuarnEngine_Input__get_multiTouchEnabled = bool();
 // QuarnEngine.Input::get_touchSupported
 using QuarnEngine_Input__get_touchSupported = bool();
+// QuarnEngine.Input::get_touchCount
+using QuarnEngine_Input__get_touchCount = int32_t();
 // QuarnEngine.Input::GetAxis
 using QuarnEngine_Input__GetAxis = float(ScriptingStringPtr axisName);
 // QuarnEngine.Input::GetAxisRaw
 using QuarnEngine_Input__GetAxisRaw = float(ScriptingStringPtr axisName);
 // QuarnEngine.Input::get_compositionString
 using QuarnEngine_Input__get_compositionString = ScriptingStringPtr();
+// QuarnEngine.Input::GetJoystickNames
+using QuarnEngine_Input__GetJoystickNames = ScriptingArrayPtr();
+// QuarnEngine.Input::GetTouch_Injected
+using QuarnEngine_Input__GetTouch_Injected = void(int32_t index, Touch* result);
 // QuarnEngine.Input::get_compositionCursorPos_Injected
 using QuarnEngine_Input__get_compositionCursorPos_Injected = void(Vector2f* result);
 // QuarnEngine.Input::get_mousePosition_Injected
@@ -133,6 +144,8 @@ using QuarnEngine_Input__set_compositionCursorPos_Injected = void(const Vector2f
 using QuarnEngine_Input__set_imeCompositionMode = void(int32_t value);
 // QuarnEngine.Input::set_simulateMouseWithTouches
 using QuarnEngine_Input__set_simulateMouseWithTouches = void(bool value);
+// QuarnEngine.Input::get_deviceOrientation
+using QuarnEngine_Input__get_deviceOrientation = int32_t();
 // QuarnEngine.Input::get_imeCompositionMode
 using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 // QuarnEngine.LayerMask::NameToLayer
@@ -452,16 +465,22 @@ ScriptBindingTypes::QuarnEngine_Input__GetMouseButton GetMouseButton;
 ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonDown GetMouseButtonDown;
 ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonUp GetMouseButtonUp;
 ScriptBindingTypes::QuarnEngine_Input__get_anyKey get_anyKey;
+ScriptBindingTypes::QuarnEngine_Input__get_mousePresent get_mousePresent;
+ScriptBindingTypes::QuarnEngine_Input__get_multiTouchEnabled get_multiTouchEnabled;
 ScriptBindingTypes::QuarnEngine_Input__get_touchSupported get_touchSupported;
+ScriptBindingTypes::QuarnEngine_Input__get_touchCount get_touchCount;
 ScriptBindingTypes::QuarnEngine_Input__GetAxis GetAxis;
 ScriptBindingTypes::QuarnEngine_Input__GetAxisRaw GetAxisRaw;
 ScriptBindingTypes::QuarnEngine_Input__get_compositionString get_compositionString;
+ScriptBindingTypes::QuarnEngine_Input__GetJoystickNames GetJoystickNames;
+ScriptBindingTypes::QuarnEngine_Input__GetTouch_Injected GetTouch_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_compositionCursorPos_Injected get_compositionCursorPos_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_mousePosition_Injected get_mousePosition_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_mouseScrollDelta_Injected get_mouseScrollDelta_Injected;
 ScriptBindingTypes::QuarnEngine_Input__set_compositionCursorPos_Injected set_compositionCursorPos_Injected;
 ScriptBindingTypes::QuarnEngine_Input__set_imeCompositionMode set_imeCompositionMode;
 ScriptBindingTypes::QuarnEngine_Input__set_simulateMouseWithTouches set_simulateMouseWithTouches;
+ScriptBindingTypes::QuarnEngine_Input__get_deviceOrientation get_deviceOrientation;
 ScriptBindingTypes::QuarnEngine_Input__get_imeCompositionMode get_imeCompositionMode;
 } // namespace InputBindings
 

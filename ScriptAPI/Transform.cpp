@@ -52,6 +52,8 @@ QUARN_TRANSFORM_NATIVE(FindRelativeTransformWithPath);
 
 #undef QUARN_TRANSFORM_NATIVE
 
+constexpr float kDegreesToRadians = 0.017453292f;
+
 // Value types cross to "_Injected" natives as pointers to their data, which has the engine type's layout.
 Vector3f* Native(Vector3& value)
 {
@@ -163,6 +165,51 @@ Matrix4x4 Transform::get_localToWorldMatrix()
     return Read<Matrix4x4>(s_get_localToWorldMatrix_Injected, this);
 }
 
+Vector3 Transform::get_eulerAngles()
+{
+    return get_rotation().get_eulerAngles();
+}
+
+void Transform::set_eulerAngles(Vector3 value)
+{
+    set_rotation(Quaternion::Euler(value));
+}
+
+Vector3 Transform::get_localEulerAngles()
+{
+    return get_localRotation().get_eulerAngles();
+}
+
+void Transform::set_localEulerAngles(Vector3 value)
+{
+    set_localRotation(Quaternion::Euler(value));
+}
+
+Vector3 Transform::get_right()
+{
+    return get_rotation() * Vector3::get_right();
+}
+
+void Transform::set_right(Vector3 value)
+{
+    set_rotation(Quaternion::FromToRotation(Vector3::get_right(), value));
+}
+
+Vector3 Transform::get_up()
+{
+    return get_rotation() * Vector3::get_up();
+}
+
+Vector3 Transform::get_forward()
+{
+    return get_rotation() * Vector3::get_forward();
+}
+
+void Transform::set_forward(Vector3 value)
+{
+    set_rotation(Quaternion::LookRotation(value, Vector3::get_up()));
+}
+
 bool Transform::get_hasChanged()
 {
     return s_get_hasChanged.Get()(this);
@@ -171,6 +218,57 @@ bool Transform::get_hasChanged()
 void Transform::set_hasChanged(bool value)
 {
     s_set_hasChanged.Get()(this, value);
+}
+
+// Any frame but the world's counts as the transform's own: the direction turns with it, unscaled.
+void Transform::Translate(Vector3 translation, Space relativeTo)
+{
+    const Vector3 position = get_position();
+    if (relativeTo == Space::World)
+        set_position(position + translation);
+    else
+        set_position(position + TransformDirection(translation));
+}
+
+void Transform::Translate(Vector3 translation)
+{
+    Translate(translation, Space::Self);
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo)
+{
+    const Quaternion turn = Quaternion::Euler(eulers.x, eulers.y, eulers.z);
+    if (relativeTo == Space::Self)
+        set_localRotation(get_localRotation() * turn);
+    else
+        set_rotation(get_rotation() * (Quaternion::Inverse(get_rotation()) * turn * get_rotation()));
+}
+
+void Transform::Rotate(Vector3 eulers)
+{
+    Rotate(eulers, Space::Self);
+}
+
+void Transform::Rotate(float xAngle, float yAngle, float zAngle)
+{
+    Rotate(Vector3{xAngle, yAngle, zAngle}, Space::Self);
+}
+
+// The axis is in the transform's own frame unless the world's is asked for.
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
+{
+    if (relativeTo == Space::Self)
+        axis = TransformDirection(axis);
+    RotateAroundInternal(axis, angle * kDegreesToRadians);
+}
+
+// Orbits the world point: the position turns about it, and the orientation turns by the same angle.
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle)
+{
+    const Vector3 position = get_position();
+    const Quaternion turn = Quaternion::AngleAxis(angle, axis);
+    set_position(point + turn * (position - point));
+    RotateAroundInternal(axis, angle * kDegreesToRadians);
 }
 
 void Transform::RotateAroundInternal(Vector3 axis, float angle)

@@ -49,15 +49,31 @@ public:
     void set_rotation(Quaternion value);
     Quaternion get_localRotation();
     void set_localRotation(Quaternion value);
+    Vector3 get_eulerAngles();
+    void set_eulerAngles(Vector3 value);
+    Vector3 get_localEulerAngles();
+    void set_localEulerAngles(Vector3 value);
     Vector3 get_localScale();
     void set_localScale(Vector3 value);
     Vector3 get_lossyScale();
     Matrix4x4 get_worldToLocalMatrix();
     Matrix4x4 get_localToWorldMatrix();
+    Vector3 get_right();
+    void set_right(Vector3 value);
+    Vector3 get_up();
+    Vector3 get_forward();
+    void set_forward(Vector3 value);
     bool get_hasChanged();
     void set_hasChanged(bool value);
 
-    // Moving and turning. Angles are in degrees.
+    // Moving and turning. Angles are in degrees; each step reads the placement the previous one left.
+    void Translate(Vector3 translation, Space relativeTo);
+    void Translate(Vector3 translation);
+    void Rotate(Vector3 eulers, Space relativeTo);
+    void Rotate(Vector3 eulers);
+    void Rotate(float xAngle, float yAngle, float zAngle);
+    void Rotate(Vector3 axis, float angle, Space relativeTo);
+    void RotateAround(Vector3 point, Vector3 axis, float angle);
     void LookAt(Vector3 worldPosition, Vector3 worldUp);
     void LookAt(Vector3 worldPosition);
 

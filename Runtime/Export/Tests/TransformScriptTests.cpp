@@ -232,6 +232,142 @@ TEST_F(ScriptTransformTest, ConversionsFromScriptGiveTheKnownValuesWhenTheParent
     }
 }
 
+// A root transform turned 90 degrees about y and scaled by 2: its own x axis points along world -z.
+class ScriptTransformTurnedTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        m_Native = MakeGameObject("Turned").QueryTransform();
+        m_Native->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+        m_Turned = WrapperOf<ScriptTransform>(m_Native);
+        m_Turned->Rotate(0.0f, 90.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        m_Turned = nullptr;
+        ScriptAPIFixture::TearDown();
+    }
+
+    ::Transform* m_Native = nullptr;
+    Ref<ScriptTransform> m_Turned;
+};
+
+TEST_F(ScriptTransformTurnedTest, TranslateMovesAlongTheChosenAxesUnscaledWhenTheTransformIsTurned)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ScriptTransform&)> move;
+        Vector3f moved;
+    };
+    const Case cases[] = {
+        {"own axes", [](ScriptTransform& t) { t.Translate(Vector3{1.0f, 0.0f, 0.0f}); }, Vector3f(0.0f, 0.0f, -1.0f)},
+        {"own axes, said", [](ScriptTransform& t) { t.Translate(Vector3{1.0f, 0.0f, 0.0f}, QuarnEngine::Space::Self); },
+         Vector3f(0.0f, 0.0f, -1.0f)},
+        {"world axes", [](ScriptTransform& t) { t.Translate(Vector3{1.0f, 0.0f, 0.0f}, QuarnEngine::Space::World); },
+         Vector3f(1.0f, 0.0f, 0.0f)},
+        {"a frame value other than world", [](ScriptTransform& t) { t.Translate(Vector3{0.0f, 0.0f, 1.0f}, QuarnEngine::Space(7)); },
+         Vector3f(1.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Native->SetPosition(Vector3f(5.0f, 5.0f, 5.0f));
+        c.move(*m_Turned);
+        EXPECT_TRUE(Near(m_Turned->get_position(), Vector3f(5.0f, 5.0f, 5.0f) + c.moved));
+        EXPECT_TRUE(Near(m_Turned->get_position(), m_Native->GetPosition()));
+    }
+}
+
+TEST_F(ScriptTransformTurnedTest, EulerAnglesAndAxisDirectionsFollowTheRotationWhenTurnedFromScript)
+{
+    EXPECT_TRUE(Near(m_Turned->get_eulerAngles(), Vector3f(0.0f, 90.0f, 0.0f)));
+    EXPECT_TRUE(Near(m_Turned->get_forward(), Vector3f(1.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(Near(m_Turned->get_right(), Vector3f(0.0f, 0.0f, -1.0f)));
+    EXPECT_TRUE(Near(m_Turned->get_up(), Vector3f(0.0f, 1.0f, 0.0f)));
+    EXPECT_TRUE(Near(m_Turned->get_forward(), m_Native->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f))));
+
+    m_Turned->Rotate(0.0f, -180.0f, 0.0f); // -90 in all: the angle is wrapped into [0, 360)
+    EXPECT_TRUE(Near(m_Turned->get_eulerAngles(), Vector3f(0.0f, 270.0f, 0.0f)));
+    EXPECT_TRUE(Near(m_Turned->get_localEulerAngles(), Vector3f(0.0f, 270.0f, 0.0f)));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(ScriptTransform&)> set;
+        Vector3f forward;
+        Vector3f right;
+    };
+    const Case cases[] = {
+        {"forward", [](ScriptTransform& t) { t.set_forward(Vector3{0.0f, 0.0f, -1.0f}); }, Vector3f(0.0f, 0.0f, -1.0f),
+         Vector3f(-1.0f, 0.0f, 0.0f)},
+        {"right", [](ScriptTransform& t) { t.set_right(Vector3{0.0f, 0.0f, 1.0f}); }, Vector3f(-1.0f, 0.0f, 0.0f),
+         Vector3f(0.0f, 0.0f, 1.0f)},
+        {"world Euler angles", [](ScriptTransform& t) { t.set_eulerAngles(Vector3{0.0f, 90.0f, 0.0f}); },
+         Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, -1.0f)},
+        {"local Euler angles", [](ScriptTransform& t) { t.set_localEulerAngles(Vector3{0.0f, 180.0f, 0.0f}); },
+         Vector3f(0.0f, 0.0f, -1.0f), Vector3f(-1.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.set(*m_Turned);
+        EXPECT_TRUE(Near(m_Turned->get_forward(), c.forward));
+        EXPECT_TRUE(Near(m_Turned->get_right(), c.right));
+        EXPECT_TRUE(Near(m_Turned->get_rotation(), m_Native->GetRotation()));
+    }
+}
+
+TEST_F(ScriptTransformTurnedTest, RotateTurnsAboutOwnOrWorldAxesWhenTheFrameIsChosen)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ScriptTransform&)> turn;
+        Vector3f up;
+        Vector3f forward;
+    };
+    // A quarter turn about x. About the transform's own x (world -z) the up axis tips to world +x and
+    // the forward axis (world +x) to world -y; about the world's x the up axis tips to world +z and the
+    // forward axis, lying along the turn axis, stays.
+    const Case cases[] = {
+        {"Euler, own axes", [](ScriptTransform& t) { t.Rotate(Vector3{90.0f, 0.0f, 0.0f}); }, Vector3f(1.0f, 0.0f, 0.0f),
+         Vector3f(0.0f, -1.0f, 0.0f)},
+        {"Euler, world axes", [](ScriptTransform& t) { t.Rotate(Vector3{90.0f, 0.0f, 0.0f}, QuarnEngine::Space::World); },
+         Vector3f(0.0f, 0.0f, 1.0f), Vector3f(1.0f, 0.0f, 0.0f)},
+        {"axis, own axes", [](ScriptTransform& t) { t.Rotate(Vector3{1.0f, 0.0f, 0.0f}, 90.0f, QuarnEngine::Space::Self); },
+         Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f)},
+        {"axis, world axes", [](ScriptTransform& t) { t.Rotate(Vector3{1.0f, 0.0f, 0.0f}, 90.0f, QuarnEngine::Space::World); },
+         Vector3f(0.0f, 0.0f, 1.0f), Vector3f(1.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Native->SetRotation(Quaternionf(0.0f, kHalfSqrt2, 0.0f, kHalfSqrt2));
+        m_Native->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+        c.turn(*m_Turned);
+        EXPECT_TRUE(Near(m_Turned->get_up(), c.up));
+        EXPECT_TRUE(Near(m_Turned->get_forward(), c.forward));
+        EXPECT_TRUE(Near(m_Turned->get_position(), Vector3f(1.0f, 2.0f, 3.0f))); // turning never moves it
+    }
+}
+
+TEST_F(ScriptTransformTurnedTest, RotateAroundOrbitsThePointWhenTheAngleIsNotZero)
+{
+    m_Native->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    const Quaternion before = m_Turned->get_rotation();
+    m_Turned->RotateAround(Vector3{1.0f, 0.0f, 0.0f}, Vector3{0.0f, 1.0f, 0.0f}, 0.0f);
+    EXPECT_TRUE(Near(m_Turned->get_position(), Vector3f(2.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(Near(m_Turned->get_rotation(), Quaternionf(before.x, before.y, before.z, before.w)));
+
+    m_Turned->RotateAround(Vector3{1.0f, 0.0f, 0.0f}, Vector3{0.0f, 1.0f, 0.0f}, 90.0f);
+    EXPECT_TRUE(Near(m_Turned->get_position(), Vector3f(1.0f, 0.0f, -1.0f)));
+    EXPECT_TRUE(Near(m_Turned->get_eulerAngles(), Vector3f(0.0f, 180.0f, 0.0f)));
+    EXPECT_TRUE(Near(m_Turned->get_position(), m_Native->GetPosition()));
+}
+
 TEST_F(ScriptTransformTest, LookAtTurnsTheForwardAxisToTheTargetWhenTheTargetIsElsewhere)
 {
     ::Transform* root = MakeGameObject("Looker").QueryTransform();
