@@ -46,6 +46,26 @@ void Register_QuarnEngine_Behaviour__set_enabled()
     ScriptingRegisterBinding("QuarnEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&BehaviourBindings::set_enabled));
 }
 
+void Register_QuarnEngine_Debug__get_isDebugBuild()
+{
+    ScriptingRegisterBinding("QuarnEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&DebugBindings::get_isDebugBuild));
+}
+
+void Register_QuarnEngine_Debug__DrawLine_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Debug::DrawLine_Injected", reinterpret_cast<const void*>(&DebugBindings::DrawLine_Injected));
+}
+
+void Register_QuarnEngine_DebugLogHandler__Internal_Log()
+{
+    ScriptingRegisterBinding("QuarnEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&DebugLogHandlerBindings::Internal_Log));
+}
+
+void Register_QuarnEngine_DebugLogHandler__Internal_LogException()
+{
+    ScriptingRegisterBinding("QuarnEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&DebugLogHandlerBindings::Internal_LogException));
+}
+
 void Register_QuarnEngine_GameObject__get_activeInHierarchy()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::get_activeInHierarchy", reinterpret_cast<const void*>(&GameObjectBindings::get_activeInHierarchy));
@@ -530,6 +550,11 @@ void Register_QuarnEngine_Transform__set_rotation_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::set_rotation_Injected", reinterpret_cast<const void*>(&TransformBindings::set_rotation_Injected));
 }
+
+void Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl", reinterpret_cast<const void*>(&QuarnLogWriterBindings::WriteStringToQuarnLogImpl));
+}
 } // namespace ScriptBindingRegistrationCpp
 
 void RegisterAllBindings()
@@ -543,6 +568,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_Application__Quit();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__set_enabled();
+    Register_QuarnEngine_Debug__get_isDebugBuild();
+    Register_QuarnEngine_Debug__DrawLine_Injected();
+    Register_QuarnEngine_DebugLogHandler__Internal_Log();
+    Register_QuarnEngine_DebugLogHandler__Internal_LogException();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
     Register_QuarnEngine_GameObject__get_activeSelf();
     Register_QuarnEngine_GameObject__get_layer();
@@ -640,4 +669,5 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__set_localScale_Injected();
     Register_QuarnEngine_Transform__set_position_Injected();
     Register_QuarnEngine_Transform__set_rotation_Injected();
+    Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl();
 }

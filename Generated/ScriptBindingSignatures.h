@@ -6,6 +6,7 @@
 // handles; value types pass by pointer to their data (only declared here).
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
+struct ColorRGBAf;
 struct Hash128;
 struct JobReflectionData;
 class Matrix4x4f;
@@ -32,6 +33,14 @@ using QuarnEngine_Application__Quit = void(int32_t exitCode);
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::set_enabled
 using QuarnEngine_Behaviour__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Debug::get_isDebugBuild
+using QuarnEngine_Debug__get_isDebugBuild = bool();
+// QuarnEngine.Debug::DrawLine_Injected
+using QuarnEngine_Debug__DrawLine_Injected = void(const Vector3f* start, const Vector3f* end, const ColorRGBAf* color, float duration, bool depthTest);
+// QuarnEngine.DebugLogHandler::Internal_Log
+using QuarnEngine_DebugLogHandler__Internal_Log = void(int32_t logType, int32_t logOption, ScriptingStringPtr message, ScriptingObjectPtr context);
+// QuarnEngine.DebugLogHandler::Internal_LogException
+using QuarnEngine_DebugLogHandler__Internal_LogException = void(ScriptingExceptionPtr exception, ScriptingObjectPtr context);
 // QuarnEngine.GameObject::get_activeInHierarchy
 using QuarnEngine_GameObject__get_activeInHierarchy = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_activeSelf
@@ -226,6 +235,8 @@ using QuarnEngine_Transform__set_localScale_Injected = void(ScriptingObjectPtr s
 using QuarnEngine_Transform__set_position_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
 // QuarnEngine.Transform::set_rotation_Injected
 using QuarnEngine_Transform__set_rotation_Injected = void(ScriptingObjectPtr self, const Quaternionf* value);
+// QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl
+using QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl = void(ScriptingStringPtr message);
 } // namespace ScriptBindingTypes
 
 namespace JobHandleBindings
@@ -248,6 +259,18 @@ namespace BehaviourBindings
 ScriptBindingTypes::QuarnEngine_Behaviour__get_enabled get_enabled;
 ScriptBindingTypes::QuarnEngine_Behaviour__set_enabled set_enabled;
 } // namespace BehaviourBindings
+
+namespace DebugBindings
+{
+ScriptBindingTypes::QuarnEngine_Debug__get_isDebugBuild get_isDebugBuild;
+ScriptBindingTypes::QuarnEngine_Debug__DrawLine_Injected DrawLine_Injected;
+} // namespace DebugBindings
+
+namespace DebugLogHandlerBindings
+{
+ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_Log Internal_Log;
+ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_LogException Internal_LogException;
+} // namespace DebugLogHandlerBindings
 
 namespace GameObjectBindings
 {
@@ -397,3 +420,8 @@ ScriptBindingTypes::QuarnEngine_Transform__set_localScale_Injected set_localScal
 ScriptBindingTypes::QuarnEngine_Transform__set_position_Injected set_position_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_rotation_Injected set_rotation_Injected;
 } // namespace TransformBindings
+
+namespace QuarnLogWriterBindings
+{
+ScriptBindingTypes::QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl WriteStringToQuarnLogImpl;
+} // namespace QuarnLogWriterBindings
