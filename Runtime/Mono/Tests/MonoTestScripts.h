@@ -182,6 +182,19 @@ private:
     void OnAudioFilterRead(Ref<System::Array<float>> data, int32_t channels);
 };
 
+// Logs through the script API from its first Update: a warning (from a helper method, so the trace
+// has two script frames), a plain message, a formatted error with itself as context, then writes a
+// console line.
+class Chatter : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(Chatter, QuarnEngine::MonoBehaviour)
+
+private:
+    void Update();
+    void Warn();
+    bool m_Done = false;
+};
+
 // Registers the module (after the core module).
 void RegisterMonoTestScripts();
 } // namespace MonoTests

@@ -97,6 +97,11 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::ModuleHooked::OnRenderObject>("OnRenderObject", kMethodPrivate)
             .Method<&::MonoTests::ModuleHooked::OnGUI>("OnGUI", kMethodPrivate)
             .Method<&::MonoTests::ModuleHooked::OnAudioFilterRead>("OnAudioFilterRead", kMethodPrivate);
+        DefineClass<::MonoTests::Chatter>(image, "MonoTests", "Chatter")
+            .Field("m_Done", &::MonoTests::Chatter::m_Done, kFieldPrivate)
+            .Constructor()
+            .Method<&::MonoTests::Chatter::Update>("Update", kMethodPrivate)
+            .Method<&::MonoTests::Chatter::Warn>("Warn", kMethodPrivate);
     }
 };
 
