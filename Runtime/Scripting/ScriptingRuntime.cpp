@@ -58,8 +58,13 @@ bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDir
     }
     ScriptingProfiler::Initialize();
     ScriptingInitializeClassUserDataOffset();
-    SetIndexOutOfRangeRaiser(&RaiseIndexOutOfRangeIntoScripts);
+    InstallScriptingIndexOutOfRangeRaiser();
     return true;
+}
+
+void InstallScriptingIndexOutOfRangeRaiser()
+{
+    SetIndexOutOfRangeRaiser(&ScriptingRuntimeCpp::RaiseIndexOutOfRangeIntoScripts);
 }
 
 void CleanupScriptingRuntime()

@@ -24,9 +24,8 @@ class IndexOutOfRangeRaiser : public testing::Test
 protected:
     void SetUp() override
     {
-        // The scripting start-up installs the raiser (the runtime is already up, so nothing else runs).
-        const char* const arguments[] = {""};
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments));
+        // As the scripting start-up does.
+        InstallScriptingIndexOutOfRangeRaiser();
         AnimationCurve::Key keys[2];
         keys[0].time = 0.0f;
         keys[1].time = 1.0f;
