@@ -21,7 +21,7 @@ struct CoreScriptingClassRow
 inline constexpr const char* kCoreScriptingClassesAssembly = "QuarnEngine.CoreModule.dll";
 
 inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
-    {offsetof(CoreScriptingClasses, allocator), "allocator", "Quarn.Collections", "Allocator", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, allocator), "allocator", "Quarn.Collections", "Allocator", nullptr, true, false},
     {offsetof(CoreScriptingClasses, deallocateOnJobCompletionAttribute), "deallocateOnJobCompletionAttribute", "Quarn.Collections", "DeallocateOnJobCompletionAttribute", nullptr, false, false},
     {offsetof(CoreScriptingClasses, nativeContainerAttribute), "nativeContainerAttribute", "Quarn.Collections.LowLevel.Unsafe", "NativeContainerAttribute", nullptr, false, false},
     {offsetof(CoreScriptingClasses, nativeContainerIsAtomicWriteOnlyAttribute), "nativeContainerIsAtomicWriteOnlyAttribute", "Quarn.Collections.LowLevel.Unsafe", "NativeContainerIsAtomicWriteOnlyAttribute", nullptr, false, false},
@@ -359,7 +359,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, scriptableObject), "scriptableObject", "QuarnEngine", "ScriptableObject", nullptr, false, false},
     {offsetof(CoreScriptingClasses, preserveAttribute), "preserveAttribute", "QuarnEngine.Scripting", "PreserveAttribute", nullptr, false, true},
     {offsetof(CoreScriptingClasses, scriptingUtilityIsManagedCodeWorking), "scriptingUtilityIsManagedCodeWorking", "QuarnEngine", "ScriptingUtility", "IsManagedCodeWorking", false, true},
-    {offsetof(CoreScriptingClasses, formerlySerializedAsAttribute), "formerlySerializedAsAttribute", "QuarnEngine.Serialization", "FormerlySerializedAsAttribute", nullptr, false, true},
+    {offsetof(CoreScriptingClasses, formerlySerializedAsAttribute), "formerlySerializedAsAttribute", "QuarnEngine.Serialization", "FormerlySerializedAsAttribute", nullptr, false, false},
     {offsetof(CoreScriptingClasses, serializeField), "serializeField", "QuarnEngine", "SerializeField", nullptr, false, false},
     {offsetof(CoreScriptingClasses, serializePrivateVariables), "serializePrivateVariables", "QuarnEngine", "SerializePrivateVariables", nullptr, false, false},
     {offsetof(CoreScriptingClasses, serializeReference), "serializeReference", "QuarnEngine", "SerializeReference", nullptr, false, false},

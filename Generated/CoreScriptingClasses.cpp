@@ -43,7 +43,7 @@ void InitCoreScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(CoreScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->allocator = GetOptionalScriptingClass(kAssembly, "Quarn.Collections", "Allocator"); // pending
+    table->allocator = GetOptionalScriptingClass(kAssembly, "Quarn.Collections", "Allocator");
     table->deallocateOnJobCompletionAttribute = GetRequiredScriptingClass(kAssembly, "Quarn.Collections", "DeallocateOnJobCompletionAttribute");
     table->nativeContainerAttribute = GetRequiredScriptingClass(kAssembly, "Quarn.Collections.LowLevel.Unsafe", "NativeContainerAttribute");
     table->nativeContainerIsAtomicWriteOnlyAttribute = GetRequiredScriptingClass(kAssembly, "Quarn.Collections.LowLevel.Unsafe", "NativeContainerIsAtomicWriteOnlyAttribute");
@@ -381,7 +381,7 @@ void InitCoreScriptingClasses()
     table->scriptableObject = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ScriptableObject");
     table->preserveAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Scripting", "PreserveAttribute"); // pending: required once it exists
     table->scriptingUtilityIsManagedCodeWorking = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ScriptingUtility", "IsManagedCodeWorking"); // pending: required once it exists
-    table->formerlySerializedAsAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Serialization", "FormerlySerializedAsAttribute"); // pending: required once it exists
+    table->formerlySerializedAsAttribute = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Serialization", "FormerlySerializedAsAttribute");
     table->serializeField = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "SerializeField");
     table->serializePrivateVariables = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "SerializePrivateVariables");
     table->serializeReference = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "SerializeReference");

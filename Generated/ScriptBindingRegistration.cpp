@@ -6,6 +6,21 @@
 
 namespace ScriptBindingRegistrationCpp
 {
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable", reinterpret_cast<const void*>(&UnsafeUtilityBindings::IsBlittable));
+}
+
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf", reinterpret_cast<const void*>(&UnsafeUtilityBindings::SizeOf));
+}
+
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free", reinterpret_cast<const void*>(&UnsafeUtilityBindings::Free));
+}
+
 void Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs()
 {
     ScriptingRegisterBinding("Quarn.Jobs.JobHandle::ScheduleBatchedJobs", reinterpret_cast<const void*>(&JobHandleBindings::ScheduleBatchedJobs));
@@ -229,6 +244,16 @@ void Register_QuarnEngine_Matrix4x4__TRS_Injected()
 void Register_QuarnEngine_Matrix4x4__Transpose_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Transpose_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Transpose_Injected));
+}
+
+void Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList()
+{
+    ScriptingRegisterBinding("QuarnEngine.NoAllocHelpers::ExtractArrayFromList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::ExtractArrayFromList));
+}
+
+void Register_QuarnEngine_NoAllocHelpers__Internal_ResizeList()
+{
+    ScriptingRegisterBinding("QuarnEngine.NoAllocHelpers::Internal_ResizeList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::Internal_ResizeList));
 }
 
 void Register_QuarnEngine_Object__GetName()
@@ -560,6 +585,9 @@ void Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl()
 void RegisterAllBindings()
 {
     using namespace ScriptBindingRegistrationCpp;
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable();
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf();
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
     Register_QuarnEngine_Application__get_productName();
@@ -605,6 +633,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Matrix4x4__Ortho_Injected();
     Register_QuarnEngine_Matrix4x4__TRS_Injected();
     Register_QuarnEngine_Matrix4x4__Transpose_Injected();
+    Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList();
+    Register_QuarnEngine_NoAllocHelpers__Internal_ResizeList();
     Register_QuarnEngine_Object__GetName();
     Register_QuarnEngine_Object__DontDestroyOnLoad();
     Register_QuarnEngine_Object__SetName();

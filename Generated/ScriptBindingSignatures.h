@@ -17,6 +17,12 @@ struct Vector3f;
 
 namespace ScriptBindingTypes
 {
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable = bool(ScriptingSystemTypePtr type);
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf = int32_t(ScriptingSystemTypePtr type);
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory, int32_t allocator);
 // Quarn.Jobs.JobHandle::ScheduleBatchedJobs
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
@@ -107,6 +113,10 @@ using QuarnEngine_Matrix4x4__Ortho_Injected = void(float left, float right, floa
 using QuarnEngine_Matrix4x4__TRS_Injected = void(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, Matrix4x4f* result);
 // QuarnEngine.Matrix4x4::Transpose_Injected
 using QuarnEngine_Matrix4x4__Transpose_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
+// QuarnEngine.NoAllocHelpers::ExtractArrayFromList
+using QuarnEngine_NoAllocHelpers__ExtractArrayFromList = ScriptingArrayPtr(ScriptingObjectPtr list);
+// QuarnEngine.NoAllocHelpers::Internal_ResizeList
+using QuarnEngine_NoAllocHelpers__Internal_ResizeList = void(ScriptingObjectPtr list, int32_t count);
 // QuarnEngine.Object::GetName
 using QuarnEngine_Object__GetName = ScriptingStringPtr(ScriptingObjectPtr obj);
 // QuarnEngine.Object::DontDestroyOnLoad
@@ -239,6 +249,13 @@ using QuarnEngine_Transform__set_rotation_Injected = void(ScriptingObjectPtr sel
 using QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl = void(ScriptingStringPtr message);
 } // namespace ScriptBindingTypes
 
+namespace UnsafeUtilityBindings
+{
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable IsBlittable;
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf SizeOf;
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free Free;
+} // namespace UnsafeUtilityBindings
+
 namespace JobHandleBindings
 {
 ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJobs;
@@ -328,6 +345,12 @@ ScriptBindingTypes::QuarnEngine_Matrix4x4__Ortho_Injected Ortho_Injected;
 ScriptBindingTypes::QuarnEngine_Matrix4x4__TRS_Injected TRS_Injected;
 ScriptBindingTypes::QuarnEngine_Matrix4x4__Transpose_Injected Transpose_Injected;
 } // namespace Matrix4x4Bindings
+
+namespace NoAllocHelpersBindings
+{
+ScriptBindingTypes::QuarnEngine_NoAllocHelpers__ExtractArrayFromList ExtractArrayFromList;
+ScriptBindingTypes::QuarnEngine_NoAllocHelpers__Internal_ResizeList Internal_ResizeList;
+} // namespace NoAllocHelpersBindings
 
 namespace ObjectBindings
 {

@@ -6,9 +6,9 @@
 namespace ScriptBindingTableCpp
 {
 const ScriptBindingRow kRows[] = {
-    {"Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable", nullptr},
-    {"Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf", nullptr},
-    {"Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free", nullptr},
+    {"Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable", reinterpret_cast<const void*>(&UnsafeUtilityBindings::IsBlittable)},
+    {"Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf", reinterpret_cast<const void*>(&UnsafeUtilityBindings::SizeOf)},
+    {"Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free", reinterpret_cast<const void*>(&UnsafeUtilityBindings::Free)},
     {"Quarn.Jobs.JobHandle::ScheduleBatchedJobs", reinterpret_cast<const void*>(&JobHandleBindings::ScheduleBatchedJobs)},
     {"Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData)},
     {"QuarnEngine.Analytics.Analytics::IsInitialized", nullptr},
@@ -721,8 +721,8 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Networking.UploadHandler::Release", nullptr},
     {"QuarnEngine.Networking.UploadHandlerRaw::Create", nullptr},
     {"QuarnEngine.Networking.UploadHandlerRaw::InternalSetContentType", nullptr},
-    {"QuarnEngine.NoAllocHelpers::ExtractArrayFromList", nullptr},
-    {"QuarnEngine.NoAllocHelpers::Internal_ResizeList", nullptr},
+    {"QuarnEngine.NoAllocHelpers::ExtractArrayFromList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::ExtractArrayFromList)},
+    {"QuarnEngine.NoAllocHelpers::Internal_ResizeList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::Internal_ResizeList)},
     {"QuarnEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", nullptr},
     {"QuarnEngine.Object::GetName", reinterpret_cast<const void*>(&ObjectBindings::GetName)},
     {"QuarnEngine.Object::ToString", nullptr},

@@ -62,15 +62,38 @@ void GroupThousands(std::string& text)
         text.insert(place - 3, 1, ',');
 }
 
+// Fixed-point text rounded half away from zero on the value's exact decimal digits (as the class
+// library rounds, where printf rounds half to even: 1.25 with one decimal is 1.3).
 std::string FixedText(double value, int precision)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof(buffer), "%.*f", precision, value);
-    std::string text(buffer);
+    std::snprintf(buffer, sizeof(buffer), "%.*f", precision + 20, std::fabs(value));
+    std::string digits(buffer);
+    const size_t point = digits.find('.');
+    std::string kept = digits.substr(0, point + (precision > 0 ? precision + 1 : 0));
+    const char next = digits[point + 1 + precision];
+    if (next >= '5')
+    {
+        // Carry through the kept digits, growing the integer part when it overflows.
+        int i = static_cast<int>(kept.size()) - 1;
+        for (; i >= 0; --i)
+        {
+            if (kept[i] == '.')
+                continue;
+            if (kept[i] == '9')
+                kept[i] = '0';
+            else
+            {
+                ++kept[i];
+                break;
+            }
+        }
+        if (i < 0)
+            kept.insert(0, 1, '1');
+    }
     // -0.00 reads as 0.00 in the class library.
-    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    return text;
+    const bool zero = kept.find_first_not_of("0.") == std::string::npos;
+    return value < 0 && !zero ? "-" + kept : kept;
 }
 
 // Scientific form with the exponent padded to width digits: 1.5E+003.
@@ -110,7 +133,7 @@ template <class T> std::string ShortestText(T value, int scientificFrom)
         if (text[i] != '.')
             digits += text[i];
     std::string out = negative ? "-" : "";
-    if (exponent >= scientificFrom || exponent < -5)
+    if (exponent >= scientificFrom || exponent < -4)
     {
         out += digits[0];
         if (digits.size() > 1)
@@ -285,11 +308,25 @@ void FormatScriptValueTo(core::string& output, core::string_ref format, const vo
     output.append(text.data(), text.size());
 }
 
-// Checks every placeholder as the class library does before anything is formatted, so FormatTo (which
-// copies unusable placeholders literally) only ever sees good ones.
-void ValidateFormat(std::u16string_view format, int32_t argumentCount)
+// Parses the format as the class library does (a bad placeholder raises before anything is written)
+// and hands each placeholder alone to the engine's composite formatter, which fills it and applies
+// the alignment; literal text, with "{{" and "}}" read as one brace, is appended as it is.
+void FormatSegments(std::u16string_view format, int32_t argumentCount, core::string& output,
+                    const FormatArgList& arguments)
 {
+    struct Segment
+    {
+        size_t start;
+        size_t length;
+        bool placeholder;
+    };
+    std::vector<Segment> segments;
     const size_t size = format.size();
+    size_t literalStart = 0;
+    auto flushLiteral = [&](size_t end) {
+        if (end > literalStart)
+            segments.push_back(Segment{literalStart, end - literalStart, false});
+    };
     for (size_t i = 0; i < size; ++i)
     {
         const char16_t c = format[i];
@@ -297,6 +334,8 @@ void ValidateFormat(std::u16string_view format, int32_t argumentCount)
         {
             if (i + 1 < size && format[i + 1] == u'}')
             {
+                flushLiteral(i + 1); // keeps one brace
+                literalStart = i + 2;
                 ++i;
                 continue;
             }
@@ -306,6 +345,8 @@ void ValidateFormat(std::u16string_view format, int32_t argumentCount)
             continue;
         if (i + 1 < size && format[i + 1] == u'{')
         {
+            flushLiteral(i + 1);
+            literalStart = i + 2;
             ++i;
             continue;
         }
@@ -342,7 +383,20 @@ void ValidateFormat(std::u16string_view format, int32_t argumentCount)
         if (index >= argumentCount)
             ThrowFormat("Index (zero based) must be greater than or equal to zero and less than the size of the "
                         "argument list.");
+        flushLiteral(i);
+        segments.push_back(Segment{i, p + 1 - i, true});
+        literalStart = p + 1;
         i = p;
+    }
+    flushLiteral(size);
+
+    for (const Segment& segment : segments)
+    {
+        const std::string text = Utf16ToUtf8(format.substr(segment.start, segment.length));
+        if (segment.placeholder)
+            FormatTo(output, core::string_ref(text.data(), text.size()), arguments);
+        else
+            output.append(text.data(), text.size());
     }
 }
 } // namespace TextFormattingCpp
@@ -388,7 +442,6 @@ Ref<System::String> FormatComposite(const System::String* format, const System::
     if (arguments == nullptr)
         ThrowArgumentNull("args");
     const int32_t count = arguments->Length();
-    ValidateFormat(format->View(), count);
 
     std::vector<FormatValueFunction> formatters(static_cast<size_t>(count), &FormatScriptValueTo);
     std::vector<System::Object*> slots(static_cast<size_t>(count));
@@ -399,10 +452,8 @@ Ref<System::String> FormatComposite(const System::String* format, const System::
         values[static_cast<size_t>(i)] = &slots[static_cast<size_t>(i)];
     }
     const FormatArgDescriptor descriptor{count, 0, formatters.data()};
-    const std::string formatText = Utf16ToUtf8(format->View());
     core::string output(kMemTempAlloc);
-    FormatTo(output, core::string_ref(formatText.data(), formatText.size()),
-             FormatArgList{&descriptor, values.data()});
+    FormatSegments(format->View(), count, output, FormatArgList{&descriptor, values.data()});
     return System::String::FromUtf8(std::string_view(output.c_str(), output.size()));
 }
 } // namespace ScriptRuntime

@@ -7,7 +7,7 @@
 //   string               the text (the format is ignored)
 //   integers             "", D, X, F, E, G as the engine formats them; N adds group separators
 //   single, double       "" and R give the shortest text that reads back exactly (scientific from
-//                        1E+15 up or below 1E-05, 1E+07 for single), F, N, E, G, P with a precision
+//                        1E+15 up or below 1E-04, 1E+07 for single), F, N, E, G, P with a precision
 //   bool, char           "True"/"False", the character
 //   enum                 the named value, else the number
 //   anything else        its ToString()
