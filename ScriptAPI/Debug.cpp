@@ -1,6 +1,8 @@
 #include "ScriptAPI/Debug.h"
 
 #include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <mutex>
 
@@ -17,6 +19,11 @@ ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_DebugLogHandler__Int
     s_InternalLogException("QuarnEngine.DebugLogHandler::Internal_LogException(System.Exception,QuarnEngine.Object)");
 ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Debug__get_isDebugBuild> s_IsDebugBuild(
     "QuarnEngine.Debug::get_isDebugBuild()");
+ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Debug__DrawLine_Injected> s_DrawLine(
+    "QuarnEngine.Debug::DrawLine_Injected(QuarnEngine.Vector3&,QuarnEngine.Vector3&,QuarnEngine.Color&,System.Single,"
+    "System.Boolean)");
+static_assert(sizeof(Vector3) == sizeof(Vector3f) && sizeof(Color) == sizeof(ColorRGBAf),
+              "value types pass to natives as the engine's types");
 
 // The one format Logger.Log hands its handler: the message's text as the only argument.
 const Ref<System::String>& MessageFormat()
@@ -201,6 +208,27 @@ void Debug::LogException(Ref<System::Exception> exception, Ref<QuarnEngine::Obje
 bool Debug::get_isDebugBuild()
 {
     return DebugCpp::s_IsDebugBuild();
+}
+
+void Debug::DrawLine(Vector3 start, Vector3 end)
+{
+    DrawLine(start, end, Color{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, true);
+}
+
+void Debug::DrawLine(Vector3 start, Vector3 end, Color color)
+{
+    DrawLine(start, end, color, 0.0f, true);
+}
+
+void Debug::DrawLine(Vector3 start, Vector3 end, Color color, float duration)
+{
+    DrawLine(start, end, color, duration, true);
+}
+
+void Debug::DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest)
+{
+    DebugCpp::s_DrawLine(reinterpret_cast<const Vector3f*>(&start), reinterpret_cast<const Vector3f*>(&end),
+                         reinterpret_cast<const ColorRGBAf*>(&color), duration, depthTest);
 }
 
 bool Debug::CallOverridenDebugHandler(Ref<System::Exception> exception, Ref<QuarnEngine::Object> obj)

@@ -4,6 +4,7 @@
 // formats the text (composite formatting under the invariant culture) and calls the logging natives,
 // which make the engine's log entry. Game code may install another handler; the engine then hands
 // script exceptions to it through Debug.CallOverridenDebugHandler. Any thread; nothing here locks.
+#include "ScriptAPI/MathValueTypes.h"
 #include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -137,6 +138,11 @@ public:
     static void LogException(ScriptRuntime::Ref<System::Exception> exception);
     static void LogException(ScriptRuntime::Ref<System::Exception> exception, ScriptRuntime::Ref<QuarnEngine::Object> context);
     static bool get_isDebugBuild();
+    // Debug lines: white, one frame, depth-tested unless told otherwise; the player draws none.
+    static void DrawLine(Vector3 start, Vector3 end);
+    static void DrawLine(Vector3 start, Vector3 end, Color color);
+    static void DrawLine(Vector3 start, Vector3 end, Color color, float duration);
+    static void DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest);
 
     // Called by the engine by name for every script exception it logs: false while the default
     // handler is installed (the engine logs it natively), else the installed handler gets it.

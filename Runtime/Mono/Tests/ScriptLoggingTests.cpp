@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "ScriptAPI/Assert.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/QuarnLogWriter.h"
 
@@ -209,5 +210,66 @@ TEST_F(ScriptLogging, NativeLogModeFollowsTypeAndOptionAndContextNeedsALiveObjec
     EXPECT_EQ(m_Entries[0].instanceID, chatter->GetInstanceID());
     EXPECT_EQ(m_Entries[0].message, "") << "a null message logs empty text";
     EXPECT_EQ(m_Entries[1].instanceID, 0) << "off the main thread no context is read";
+}
+TEST_F(ScriptLogging, FailedAssertionRaisesWhileSwitchedOnAndIsLoggedAsAnAssertionOtherwise)
+{
+    using QuarnEngine::Assertions::Assert;
+    Assert::AreEqual(1, 1);
+    std::string raisedMessage;
+    try
+    {
+        Assert::AreEqual(1, 2);
+    }
+    catch (const ScriptRuntime::ManagedException& exception)
+    {
+        ASSERT_TRUE(exception.Is<QuarnEngine::Assertions::AssertionException>());
+        raisedMessage = exception.Get()->GetMessage()->ToUtf8();
+    }
+    EXPECT_EQ(raisedMessage, "Assertion failure. Values are not equal.\nExpected: 2 == 1");
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+
+    Assert::raiseExceptions = false;
+    Assert::AreEqual(1, 2);
+    Assert::Fail(Ref<System::String>(), SCRIPT_STR("the bridge fell"));
+    Assert::raiseExceptions = true;
+    m_Entries = m_Log.GetEntries();
+    ASSERT_EQ(m_Entries.size(), 2u);
+    EXPECT_EQ(m_Entries[0].message, "Assertion failure. Values are not equal.\nExpected: 2 == 1");
+    EXPECT_EQ(m_Entries[0].type, LogType::Assert);
+    EXPECT_EQ(m_Entries[0].mode, 0x204000);
+    EXPECT_EQ(m_Entries[1].message, "the bridge fell\nAssertion has failed\n");
+
+    // The user message follows the exception's own.
+    Ref<QuarnEngine::Assertions::AssertionException> exception =
+        ScriptRuntime::New<QuarnEngine::Assertions::AssertionException>(SCRIPT_STR("failed"), SCRIPT_STR("why"));
+    EXPECT_EQ(exception->GetMessage()->ToUtf8(), "failed\nwhy");
+}
+
+TEST_F(ScriptLogging, EveryNativeTheLoggingAndUnsafeClassesCallResolves)
+{
+    const char* signatures[] = {
+        "QuarnEngine.DebugLogHandler::Internal_Log(QuarnEngine.LogType,QuarnEngine.LogOption,System.String,"
+        "QuarnEngine.Object)",
+        "QuarnEngine.DebugLogHandler::Internal_LogException(System.Exception,QuarnEngine.Object)",
+        "QuarnEngine.Debug::get_isDebugBuild()",
+        "QuarnEngine.Debug::DrawLine_Injected(QuarnEngine.Vector3&,QuarnEngine.Vector3&,QuarnEngine.Color&,System.Single,"
+        "System.Boolean)",
+        "QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl(System.String)",
+        "Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free(System.Void*,Quarn.Collections.Allocator)",
+        "Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf(System.Type)",
+        "Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable(System.Type)",
+        "Quarn.Jobs.JobHandle::ScheduleBatchedJobs()",
+        "Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData(System.Type,System.Type,"
+        "Quarn.Jobs.LowLevel.Unsafe.JobType,System.Object,System.Object,System.Object)",
+        "QuarnEngine.NoAllocHelpers::ExtractArrayFromList(System.Object)",
+        "QuarnEngine.NoAllocHelpers::Internal_ResizeList(System.Object,System.Int32)",
+    };
+    for (const char* signature : signatures)
+        EXPECT_NE(ScriptRuntime::FindInternalCall(signature), nullptr) << signature;
+
+    // The natives without another test: a debug line draws nothing, the flag reads the build settings.
+    QuarnEngine::Debug::DrawLine(QuarnEngine::Vector3{0, 0, 0}, QuarnEngine::Vector3{1, 2, 3});
+    QuarnEngine::Debug::get_isDebugBuild();
+    EXPECT_TRUE(m_Log.GetEntries().empty());
 }
 } // namespace ScriptLoggingTests
