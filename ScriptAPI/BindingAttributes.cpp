@@ -184,3 +184,54 @@ void FormerlySerializedAsAttribute::Ctor(ScriptRuntime::Ref<System::String> oldN
     m_oldName = oldName;
 }
 } // namespace QuarnEngine::Serialization
+
+namespace QuarnEngine::Scripting::APIUpdating
+{
+using ScriptRuntime::Out;
+using ScriptRuntime::Ref;
+
+void FormerLocationAttribute::Ctor(bool autoUpdateAPI, Ref<System::String> sourceNamespace,
+                                   Ref<System::String> sourceAssembly, Ref<System::String> sourceClassName)
+{
+    System::Attribute::Ctor();
+    m_ClassName = sourceClassName;
+    m_ClassHasChanged = !sourceClassName.IsNull();
+    m_Namespace = sourceNamespace;
+    m_NamespaceHasChanged = !sourceNamespace.IsNull();
+    m_Assembly = sourceAssembly;
+    m_AssemblyHasChanged = !sourceAssembly.IsNull();
+    m_AutoUpdateAPI = autoUpdateAPI;
+}
+
+void FormerLocationAttribute::Ctor(Ref<System::String> sourceNamespace)
+{
+    Ctor(true, sourceNamespace, Ref<System::String>(), Ref<System::String>());
+}
+
+bool FormerLocationAttribute::TryGetFormerLocation(Ref<System::Type> type, Out<Ref<System::String>> className,
+                                                   Out<Ref<System::String>> nameSpace, Out<Ref<System::String>> assembly)
+{
+    className = Ref<System::String>();
+    nameSpace = Ref<System::String>();
+    assembly = Ref<System::String>();
+    if (type.IsNull())
+        ScriptRuntime::ThrowArgumentNull("type");
+    ScriptRuntime::ArrayObject* attributes = ScriptRuntime::ConstructAttributes(type->GetRuntimeClass()->GetAttributeInfo());
+    FormerLocationAttribute* found = nullptr;
+    int32_t count = 0;
+    for (int64_t i = 0; attributes != nullptr && i < attributes->GetLength(); ++i)
+    {
+        if (auto* candidate = ScriptRuntime::As<FormerLocationAttribute>(attributes->GetObject(i)).Get())
+        {
+            found = candidate;
+            ++count;
+        }
+    }
+    if (count != 1)
+        return false;
+    className = found->m_ClassName;
+    nameSpace = found->m_Namespace;
+    assembly = found->m_Assembly;
+    return true;
+}
+} // namespace QuarnEngine::Scripting::APIUpdating

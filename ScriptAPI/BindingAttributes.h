@@ -262,3 +262,33 @@ private:
     ScriptRuntime::Ref<System::String> m_oldName;
 };
 } // namespace QuarnEngine::Serialization
+
+namespace QuarnEngine::Scripting::APIUpdating
+{
+// Where a class was declared before it moved: serialized data that names the old place maps to it.
+class FormerLocationAttribute final : public System::Attribute
+{
+    SCRIPT_CLASS(FormerLocationAttribute, System::Attribute)
+
+public:
+    // Each presence flag says whether its text was given (not null).
+    void Ctor(bool autoUpdateAPI, ScriptRuntime::Ref<System::String> sourceNamespace,
+              ScriptRuntime::Ref<System::String> sourceAssembly, ScriptRuntime::Ref<System::String> sourceClassName);
+    // Only the namespace moved; updated automatically.
+    void Ctor(ScriptRuntime::Ref<System::String> sourceNamespace);
+
+    // The type's own (not inherited) former location; false unless it carries exactly one.
+    static bool TryGetFormerLocation(ScriptRuntime::Ref<System::Type> type,
+                                     ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> className,
+                                     ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> nameSpace,
+                                     ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> assembly);
+
+    ScriptRuntime::Ref<System::String> m_ClassName;
+    ScriptRuntime::Ref<System::String> m_Namespace;
+    ScriptRuntime::Ref<System::String> m_Assembly;
+    bool m_ClassHasChanged = false;
+    bool m_NamespaceHasChanged = false;
+    bool m_AssemblyHasChanged = false;
+    bool m_AutoUpdateAPI = false;
+};
+} // namespace QuarnEngine::Scripting::APIUpdating

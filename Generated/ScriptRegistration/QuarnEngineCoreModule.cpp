@@ -184,6 +184,17 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Field("m_oldName", &::QuarnEngine::Serialization::FormerlySerializedAsAttribute::m_oldName, kFieldPrivate)
             .Constructor<&::QuarnEngine::Serialization::FormerlySerializedAsAttribute::Ctor>()
             .Method<&::QuarnEngine::Serialization::FormerlySerializedAsAttribute::get_oldName>("get_oldName");
+        DefineClass<::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute>(image, "QuarnEngine.Scripting.APIUpdating", "FormerLocationAttribute")
+            .Field("m_ClassName", &::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::m_ClassName)
+            .Field("m_Namespace", &::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::m_Namespace)
+            .Field("m_Assembly", &::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::m_Assembly)
+            .Field("m_ClassHasChanged", &::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::m_ClassHasChanged)
+            .Field("m_NamespaceHasChanged", &::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::m_NamespaceHasChanged)
+            .Field("m_AssemblyHasChanged", &::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::m_AssemblyHasChanged)
+            .Field("m_AutoUpdateAPI", &::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::m_AutoUpdateAPI)
+            .Constructor<static_cast<void (::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::*)(bool, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::Ctor)>()
+            .Constructor<static_cast<void (::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::Ctor)>()
+            .Method<&::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute::TryGetFormerLocation>("TryGetFormerLocation");
         DefineClass<::Quarn::Collections::DeallocateOnJobCompletionAttribute>(image, "Quarn.Collections", "DeallocateOnJobCompletionAttribute")
             .Constructor();
         DefineClass<::Quarn::Collections::NativeDisableParallelForRestrictionAttribute>(image, "Quarn.Collections", "NativeDisableParallelForRestrictionAttribute")

@@ -1,7 +1,9 @@
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
+#include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/StringBuilder.h"
 #include "StandIns/ScriptRuntime/TextWriter.h"
 

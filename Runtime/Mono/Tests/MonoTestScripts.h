@@ -4,6 +4,7 @@
 // record the tests read. The module "MonoTests.dll" is generated from this header
 // (Tests/Generated/MonoTestScripts.cpp).
 #include "ScriptAPI/AsyncOperation.h"
+#include "ScriptAPI/BindingAttributes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/ScriptableObject.h"
 #include "ScriptAPI/YieldInstruction.h"
@@ -193,6 +194,13 @@ private:
     void Update();
     void Warn();
     bool m_Done = false;
+};
+
+// Declared elsewhere before: carries its former location once.
+class SCRIPT_ATTR(QuarnEngine::Scripting::APIUpdating::FormerLocation(false, "Old.Space", "Old.dll", "OldMoved")) Moved
+    : public System::Object
+{
+    SCRIPT_CLASS(Moved, System::Object)
 };
 
 // Registers the module (after the core module).

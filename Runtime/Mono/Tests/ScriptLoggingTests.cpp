@@ -9,6 +9,7 @@
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "ScriptAPI/Assert.h"
+#include "ScriptAPI/BindingAttributes.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/QuarnLogWriter.h"
 
@@ -271,5 +272,31 @@ TEST_F(ScriptLogging, EveryNativeTheLoggingAndUnsafeClassesCallResolves)
     QuarnEngine::Debug::DrawLine(QuarnEngine::Vector3{0, 0, 0}, QuarnEngine::Vector3{1, 2, 3});
     QuarnEngine::Debug::get_isDebugBuild();
     EXPECT_TRUE(m_Log.GetEntries().empty());
+}
+// Not logging, but script-side attribute reading with the same environment: a class's own former
+// location is found when it carries exactly one.
+TEST_F(ScriptLogging, FormerLocationIsReadFromTheTypesOwnAttribute)
+{
+    using QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute;
+    Ref<System::String> className;
+    Ref<System::String> nameSpace;
+    Ref<System::String> assembly;
+    ASSERT_TRUE(FormerLocationAttribute::TryGetFormerLocation(ScriptRuntime::TypeOf<MonoTests::Moved>(),
+                                                             ScriptRuntime::Out(className), ScriptRuntime::Out(nameSpace),
+                                                             ScriptRuntime::Out(assembly)));
+    EXPECT_EQ(className->ToUtf8(), "OldMoved");
+    EXPECT_EQ(nameSpace->ToUtf8(), "Old.Space");
+    EXPECT_EQ(assembly->ToUtf8(), "Old.dll");
+    EXPECT_FALSE(FormerLocationAttribute::TryGetFormerLocation(ScriptRuntime::TypeOf<MonoTests::Chatter>(),
+                                                              ScriptRuntime::Out(className), ScriptRuntime::Out(nameSpace),
+                                                              ScriptRuntime::Out(assembly)));
+    EXPECT_TRUE(className.IsNull());
+
+    // Only the namespace moved: the other presence flags stay false.
+    Ref<FormerLocationAttribute> namespaceOnly = ScriptRuntime::New<FormerLocationAttribute>(SCRIPT_STR("Old.Space"));
+    EXPECT_TRUE(namespaceOnly->m_NamespaceHasChanged);
+    EXPECT_FALSE(namespaceOnly->m_ClassHasChanged);
+    EXPECT_FALSE(namespaceOnly->m_AssemblyHasChanged);
+    EXPECT_TRUE(namespaceOnly->m_AutoUpdateAPI);
 }
 } // namespace ScriptLoggingTests

@@ -102,6 +102,9 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Constructor()
             .Method<&::MonoTests::Chatter::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::Chatter::Warn>("Warn", kMethodPrivate);
+        DefineClass<::MonoTests::Moved>(image, "MonoTests", "Moved")
+            .Attribute<::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute>(false, ::System::String::FromUtf8("Old.Space"), ::System::String::FromUtf8("Old.dll"), ::System::String::FromUtf8("OldMoved"))
+            .Constructor();
     }
 };
 
