@@ -43,7 +43,7 @@ void InitCoreScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(CoreScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->allocator = GetOptionalScriptingClass(kAssembly, "Quarn.Collections", "Allocator"); // pending
+    table->allocator = GetOptionalScriptingClass(kAssembly, "Quarn.Collections", "Allocator");
     table->deallocateOnJobCompletionAttribute = GetRequiredScriptingClass(kAssembly, "Quarn.Collections", "DeallocateOnJobCompletionAttribute");
     table->nativeContainerAttribute = GetRequiredScriptingClass(kAssembly, "Quarn.Collections.LowLevel.Unsafe", "NativeContainerAttribute");
     table->nativeContainerIsAtomicWriteOnlyAttribute = GetRequiredScriptingClass(kAssembly, "Quarn.Collections.LowLevel.Unsafe", "NativeContainerIsAtomicWriteOnlyAttribute");
@@ -93,7 +93,7 @@ void InitCoreScriptingClasses()
     table->cameraFireOnPostRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPostRender"); // pending: required once it exists
     table->cameraFireOnPreCull = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreCull"); // pending: required once it exists
     table->cameraFireOnPreRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreRender"); // pending: required once it exists
-    table->classLibraryInitializerInit = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ClassLibraryInitializer", "Init"); // pending: required once it exists
+    table->classLibraryInitializerInit = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ClassLibraryInitializer", "Init");
     table->color = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Color");
     table->color32 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Color32");
     table->colorGamut = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ColorGamut"); // pending
@@ -106,7 +106,7 @@ void InitCoreScriptingClasses()
     table->cullingGroupSendEvents = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "CullingGroup", "SendEvents"); // pending: required once it exists
     table->customRenderTexture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CustomRenderTexture"); // pending
     table->customRenderTextureUpdateZone = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CustomRenderTextureUpdateZone"); // pending
-    table->debugCallOverridenDebugHandler = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Debug", "CallOverridenDebugHandler"); // pending: required once it exists
+    table->debugCallOverridenDebugHandler = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Debug", "CallOverridenDebugHandler");
     table->defaultExecutionOrder = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "DefaultExecutionOrder");
     table->diagnosticSwitch = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "DiagnosticSwitch"); // pending
     table->diagnosticSwitchAppendDiagnosticSwitchToList = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "DiagnosticSwitch", "AppendDiagnosticSwitchToList"); // pending
@@ -381,16 +381,16 @@ void InitCoreScriptingClasses()
     table->scriptableObject = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ScriptableObject");
     table->preserveAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Scripting", "PreserveAttribute"); // pending: required once it exists
     table->scriptingUtilityIsManagedCodeWorking = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ScriptingUtility", "IsManagedCodeWorking"); // pending: required once it exists
-    table->formerlySerializedAsAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Serialization", "FormerlySerializedAsAttribute"); // pending: required once it exists
+    table->formerlySerializedAsAttribute = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Serialization", "FormerlySerializedAsAttribute");
     table->serializeField = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "SerializeField");
     table->serializePrivateVariables = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "SerializePrivateVariables");
     table->serializeReference = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "SerializeReference");
     table->setupCoroutine = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "SetupCoroutine");
     table->setupCoroutineInvokeMember = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "SetupCoroutine", "InvokeMember");
     table->setupCoroutineInvokeMoveNext = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "SetupCoroutine", "InvokeMoveNext");
-    table->stackTraceUtilityExtractStackTrace = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "ExtractStackTrace"); // pending: required once it exists
-    table->stackTraceUtilityExtractStringFromExceptionInternal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal"); // pending: required once it exists
-    table->stackTraceUtilitySetProjectFolder = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "SetProjectFolder"); // pending: required once it exists
+    table->stackTraceUtilityExtractStackTrace = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "ExtractStackTrace");
+    table->stackTraceUtilityExtractStringFromExceptionInternal = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal");
+    table->stackTraceUtilitySetProjectFolder = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "StackTraceUtility", "SetProjectFolder");
     table->excludeFromCoverageAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.TestTools", "ExcludeFromCoverageAttribute"); // pending
     table->texture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture"); // pending
     table->texture2D = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Texture2D"); // pending

@@ -6,6 +6,21 @@
 
 namespace ScriptBindingRegistrationCpp
 {
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable", reinterpret_cast<const void*>(&UnsafeUtilityBindings::IsBlittable));
+}
+
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf", reinterpret_cast<const void*>(&UnsafeUtilityBindings::SizeOf));
+}
+
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free", reinterpret_cast<const void*>(&UnsafeUtilityBindings::Free));
+}
+
 void Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs()
 {
     ScriptingRegisterBinding("Quarn.Jobs.JobHandle::ScheduleBatchedJobs", reinterpret_cast<const void*>(&JobHandleBindings::ScheduleBatchedJobs));
@@ -84,6 +99,26 @@ void Register_QuarnEngine_Component__get_transform()
 void Register_QuarnEngine_Coroutine__ReleaseCoroutine()
 {
     ScriptingRegisterBinding("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&CoroutineBindings::ReleaseCoroutine));
+}
+
+void Register_QuarnEngine_Debug__get_isDebugBuild()
+{
+    ScriptingRegisterBinding("QuarnEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&DebugBindings::get_isDebugBuild));
+}
+
+void Register_QuarnEngine_Debug__DrawLine_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Debug::DrawLine_Injected", reinterpret_cast<const void*>(&DebugBindings::DrawLine_Injected));
+}
+
+void Register_QuarnEngine_DebugLogHandler__Internal_Log()
+{
+    ScriptingRegisterBinding("QuarnEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&DebugLogHandlerBindings::Internal_Log));
+}
+
+void Register_QuarnEngine_DebugLogHandler__Internal_LogException()
+{
+    ScriptingRegisterBinding("QuarnEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&DebugLogHandlerBindings::Internal_LogException));
 }
 
 void Register_QuarnEngine_GameObject__GetComponentsInternal()
@@ -444,6 +479,16 @@ void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged()
 void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2()
 {
     ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StartCoroutineManaged2", reinterpret_cast<const void*>(&MonoBehaviourBindings::StartCoroutineManaged2));
+}
+
+void Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList()
+{
+    ScriptingRegisterBinding("QuarnEngine.NoAllocHelpers::ExtractArrayFromList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::ExtractArrayFromList));
+}
+
+void Register_QuarnEngine_NoAllocHelpers__Internal_ResizeList()
+{
+    ScriptingRegisterBinding("QuarnEngine.NoAllocHelpers::Internal_ResizeList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::Internal_ResizeList));
 }
 
 void Register_QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject()
@@ -901,6 +946,11 @@ void Register_QuarnEngine_Transform__GetRoot()
     ScriptingRegisterBinding("QuarnEngine.Transform::GetRoot", reinterpret_cast<const void*>(&TransformBindings::GetRoot));
 }
 
+void Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl", reinterpret_cast<const void*>(&QuarnLogWriterBindings::WriteStringToQuarnLogImpl));
+}
+
 void Register_QuarnEngine_Vector3__OrthoNormalize2()
 {
     ScriptingRegisterBinding("QuarnEngine.Vector3::OrthoNormalize2", reinterpret_cast<const void*>(&Vector3Bindings::OrthoNormalize2));
@@ -915,6 +965,9 @@ void Register_QuarnEngine_Vector3__Slerp_Injected()
 void RegisterAllBindings()
 {
     using namespace ScriptBindingRegistrationCpp;
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable();
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf();
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
     Register_QuarnEngine_Application__get_productName();
@@ -931,6 +984,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_Component__get_gameObject();
     Register_QuarnEngine_Component__get_transform();
     Register_QuarnEngine_Coroutine__ReleaseCoroutine();
+    Register_QuarnEngine_Debug__get_isDebugBuild();
+    Register_QuarnEngine_Debug__DrawLine_Injected();
+    Register_QuarnEngine_DebugLogHandler__Internal_Log();
+    Register_QuarnEngine_DebugLogHandler__Internal_LogException();
     Register_QuarnEngine_GameObject__GetComponentsInternal();
     Register_QuarnEngine_GameObject__CompareTag();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
@@ -1003,6 +1060,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_MonoBehaviour__set_useGUILayout();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2();
+    Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList();
+    Register_QuarnEngine_NoAllocHelpers__Internal_ResizeList();
     Register_QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject();
     Register_QuarnEngine_Object__GetName();
     Register_QuarnEngine_Object__ToString();
@@ -1094,6 +1153,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__GetChild();
     Register_QuarnEngine_Transform__GetParent();
     Register_QuarnEngine_Transform__GetRoot();
+    Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl();
     Register_QuarnEngine_Vector3__OrthoNormalize2();
     Register_QuarnEngine_Vector3__Slerp_Injected();
 }

@@ -6,6 +6,7 @@
 // handles; value types pass by pointer to their data (only declared here).
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
+struct ColorRGBAf;
 struct Hash128;
 struct JobReflectionData;
 class Matrix4x4f;
@@ -18,6 +19,12 @@ struct Vector3f;
 
 namespace ScriptBindingTypes
 {
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable = bool(ScriptingSystemTypePtr type);
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf = int32_t(ScriptingSystemTypePtr type);
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory, int32_t allocator);
 // Quarn.Jobs.JobHandle::ScheduleBatchedJobs
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
@@ -50,6 +57,14 @@ using QuarnEngine_Component__get_gameObject = ScriptingObjectPtr(ScriptingObject
 using QuarnEngine_Component__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Coroutine::ReleaseCoroutine
 using QuarnEngine_Coroutine__ReleaseCoroutine = void(void* ptr);
+// QuarnEngine.Debug::get_isDebugBuild
+using QuarnEngine_Debug__get_isDebugBuild = bool();
+// QuarnEngine.Debug::DrawLine_Injected
+using QuarnEngine_Debug__DrawLine_Injected = void(const Vector3f* start, const Vector3f* end, const ColorRGBAf* color, float duration, bool depthTest);
+// QuarnEngine.DebugLogHandler::Internal_Log
+using QuarnEngine_DebugLogHandler__Internal_Log = void(int32_t logType, int32_t logOption, ScriptingStringPtr message, ScriptingObjectPtr context);
+// QuarnEngine.DebugLogHandler::Internal_LogException
+using QuarnEngine_DebugLogHandler__Internal_LogException = void(ScriptingExceptionPtr exception, ScriptingObjectPtr context);
 // QuarnEngine.GameObject::GetComponentsInternal
 using QuarnEngine_GameObject__GetComponentsInternal = ScriptingArrayPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, ScriptingObjectPtr resultList);
 // QuarnEngine.GameObject::CompareTag
@@ -194,6 +209,10 @@ using QuarnEngine_MonoBehaviour__set_useGUILayout = void(ScriptingObjectPtr self
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value);
 // QuarnEngine.MonoBehaviour::StartCoroutineManaged2
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged2 = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingObjectPtr enumerator);
+// QuarnEngine.NoAllocHelpers::ExtractArrayFromList
+using QuarnEngine_NoAllocHelpers__ExtractArrayFromList = ScriptingArrayPtr(ScriptingObjectPtr list);
+// QuarnEngine.NoAllocHelpers::Internal_ResizeList
+using QuarnEngine_NoAllocHelpers__Internal_ResizeList = void(ScriptingObjectPtr list, int32_t count);
 // QuarnEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject
 using QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject = int32_t();
 // QuarnEngine.Object::GetName
@@ -376,11 +395,20 @@ using QuarnEngine_Transform__GetChild = ScriptingObjectPtr(ScriptingObjectPtr se
 using QuarnEngine_Transform__GetParent = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Transform::GetRoot
 using QuarnEngine_Transform__GetRoot = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl
+using QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl = void(ScriptingStringPtr message);
 // QuarnEngine.Vector3::OrthoNormalize2
 using QuarnEngine_Vector3__OrthoNormalize2 = void(Vector3f* normal, Vector3f* tangent);
 // QuarnEngine.Vector3::Slerp_Injected
 using QuarnEngine_Vector3__Slerp_Injected = void(const Vector3f* a, const Vector3f* b, float t, Vector3f* result);
 } // namespace ScriptBindingTypes
+
+namespace UnsafeUtilityBindings
+{
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable IsBlittable;
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf SizeOf;
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free Free;
+} // namespace UnsafeUtilityBindings
 
 namespace JobHandleBindings
 {
@@ -418,6 +446,18 @@ namespace CoroutineBindings
 {
 ScriptBindingTypes::QuarnEngine_Coroutine__ReleaseCoroutine ReleaseCoroutine;
 } // namespace CoroutineBindings
+
+namespace DebugBindings
+{
+ScriptBindingTypes::QuarnEngine_Debug__get_isDebugBuild get_isDebugBuild;
+ScriptBindingTypes::QuarnEngine_Debug__DrawLine_Injected DrawLine_Injected;
+} // namespace DebugBindings
+
+namespace DebugLogHandlerBindings
+{
+ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_Log Internal_Log;
+ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_LogException Internal_LogException;
+} // namespace DebugLogHandlerBindings
 
 namespace GameObjectBindings
 {
@@ -522,6 +562,12 @@ ScriptBindingTypes::QuarnEngine_MonoBehaviour__set_useGUILayout set_useGUILayout
 ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged StartCoroutineManaged;
 ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged2 StartCoroutineManaged2;
 } // namespace MonoBehaviourBindings
+
+namespace NoAllocHelpersBindings
+{
+ScriptBindingTypes::QuarnEngine_NoAllocHelpers__ExtractArrayFromList ExtractArrayFromList;
+ScriptBindingTypes::QuarnEngine_NoAllocHelpers__Internal_ResizeList Internal_ResizeList;
+} // namespace NoAllocHelpersBindings
 
 namespace ObjectBindings
 {
@@ -649,6 +695,11 @@ ScriptBindingTypes::QuarnEngine_Transform__GetChild GetChild;
 ScriptBindingTypes::QuarnEngine_Transform__GetParent GetParent;
 ScriptBindingTypes::QuarnEngine_Transform__GetRoot GetRoot;
 } // namespace TransformBindings
+
+namespace QuarnLogWriterBindings
+{
+ScriptBindingTypes::QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl WriteStringToQuarnLogImpl;
+} // namespace QuarnLogWriterBindings
 
 namespace Vector3Bindings
 {

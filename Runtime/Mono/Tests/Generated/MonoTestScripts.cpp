@@ -135,6 +135,14 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
         DefineClass<::MonoTests::MisplacedMethodAttribute>(image, "MonoTests", "MisplacedMethodAttribute")
             .Attribute<::QuarnEngine::RuntimeInitializeOnLoadMethodAttribute>()
             .Constructor();
+        DefineClass<::MonoTests::Chatter>(image, "MonoTests", "Chatter")
+            .Field("m_Done", &::MonoTests::Chatter::m_Done, kFieldPrivate)
+            .Constructor()
+            .Method<&::MonoTests::Chatter::Update>("Update", kMethodPrivate)
+            .Method<&::MonoTests::Chatter::Warn>("Warn", kMethodPrivate);
+        DefineClass<::MonoTests::Moved>(image, "MonoTests", "Moved")
+            .Attribute<::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute>(false, ::System::String::FromUtf8("Old.Space"), ::System::String::FromUtf8("Old.dll"), ::System::String::FromUtf8("OldMoved"))
+            .Constructor();
     }
 };
 
