@@ -55,6 +55,13 @@ void Thrower::Update()
     ScriptRuntime::ThrowInvalidOperation("the thrower's update failed");
 }
 
+void Meddler::Update()
+{
+    Record::Add(this, "Update");
+    if (s_Action != nullptr)
+        s_Action(*this);
+}
+
 void AwakeThrower::Awake()
 {
     Record::Add(this, "Awake");
