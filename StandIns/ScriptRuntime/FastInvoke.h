@@ -44,11 +44,9 @@ inline PushedFrame PushCallFrame(ThreadState& state, const Method* method, Syste
 inline void PopCallFrame(ThreadState& state, PushedFrame pushed)
 {
     state.depth = pushed.callDepth;
-    // Frames pushed by script code above this one are gone with it (normally there are none).
-    const int32_t recorded = state.frameDepth < ThreadState::kMaxRecordedFrames ? state.frameDepth
-                                                                                : ThreadState::kMaxRecordedFrames;
-    for (int32_t i = pushed.frameDepth; i < recorded; ++i)
-        state.frameTargets[i].store(nullptr, std::memory_order_relaxed);
+    // Frames script code pushed above this one (normally none: they pop themselves) go with it. Their
+    // target slots are not cleared: readers on other threads see only the published depth, and every
+    // push writes its slot.
     state.frameDepth = pushed.frameDepth;
     state.publishedDepth.store(pushed.frameDepth, std::memory_order_release);
 }

@@ -16,6 +16,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace MonoTests
 {
@@ -51,6 +53,11 @@ protected:
     }
     // Frame 2 starts them (their first Update arms the record); frame 3 on, the walk calls directly.
     void RunUntilDirect() { RunFrame(); }
+    // That frame's events without the fixed-step and late calls.
+    std::vector<std::string> FrameUpdates(int frame) const
+    {
+        return EventsWithout(EventsWithout(EventsOfFrame(frame), "Fixed"), "Late");
+    }
 };
 } // namespace
 
@@ -60,9 +67,9 @@ TEST_F(BehaviourDirectCalls, FirstUpdateArmsTheRecordAndLaterFramesCallDirectly)
     EXPECT_FALSE(probe->HasDirectUpdateCall(0));
     RunUntilDirect();
     EXPECT_TRUE(probe->HasDirectUpdateCall(0));
-    EXPECT_TRUE(probe->HasDirectUpdateCall(1));  // LateUpdate
-    EXPECT_FALSE(probe->HasDirectUpdateCall(2)); // FixedUpdate: no fixed step ran in these frames
+    EXPECT_TRUE(probe->HasDirectUpdateCall(1)); // LateUpdate
     RunFrames(2);
+    EXPECT_TRUE(probe->HasDirectUpdateCall(2)); // FixedUpdate, once a fixed step ran
     EXPECT_EQ(InstanceOf<Probe>(probe)->m_UpdateCount, 3);
     EXPECT_EQ(InstanceOf<Probe>(probe)->m_StartCount, 1);
     EXPECT_THAT(EventsWithout(EventsOfFrame(4), "Fixed"), ElementsAre("P:Update", "P:LateUpdate"));
@@ -135,7 +142,7 @@ TEST_F(BehaviourDirectCalls, DeactivatingALaterBehavioursObjectDuringTheWalkPrev
     RunUntilDirect();
     s_MeddlerAction = [victim](Meddler&) { victim->Deactivate(DeactivateOperation::Normal); };
     RunFrame();
-    EXPECT_THAT(EventsWithout(EventsOfFrame(3), "Late"), ElementsAre("M:Update", "Victim:OnDisable", "After:Update"));
+    EXPECT_THAT(FrameUpdates(3), ElementsAre("M:Update", "Victim:OnDisable", "After:Update"));
 }
 
 TEST_F(BehaviourDirectCalls, BehaviourDestroyedInItsOwnDirectUpdateStaysReadableUntilTheSafePoint)
@@ -151,9 +158,9 @@ TEST_F(BehaviourDirectCalls, BehaviourDestroyedInItsOwnDirectUpdateStaysReadable
         Record::Add(&self, self.GetCachedPtr() == nullptr ? "after destroy" : "native object still there");
     };
     RunFrame();
-    EXPECT_THAT(EventsWithout(EventsOfFrame(3), "Late"), ElementsAre("M:Update", "<gone>:after destroy", "After:Update"));
+    EXPECT_THAT(FrameUpdates(3), ElementsAre("M:Update", "<gone>:after destroy", "After:Update"));
     RunFrame();
-    EXPECT_THAT(EventsWithout(EventsOfFrame(4), "Late"), ElementsAre("After:Update"));
+    EXPECT_THAT(FrameUpdates(4), ElementsAre("After:Update"));
 }
 
 TEST_F(BehaviourDirectCalls, ExceptionInADirectCallIsLoggedWithTheBehaviourAndLeavesNoFrameBehind)
@@ -166,7 +173,7 @@ TEST_F(BehaviourDirectCalls, ExceptionInADirectCallIsLoggedWithTheBehaviourAndLe
     for (const CapturedLogEntry& entry : m_Log.GetEntries())
         logged += entry.type == LogType::Exception && entry.instanceID == thrower->GetInstanceID() ? 1 : 0;
     EXPECT_EQ(logged, 3);
-    EXPECT_THAT(EventsWithout(EventsOfFrame(4), "Late"), ElementsAre("Thrower:Update", "After:Update"));
+    EXPECT_THAT(FrameUpdates(4), ElementsAre("Thrower:Update", "After:Update"));
     EXPECT_EQ(ScriptRuntime::GetShadowStackDepth(), 0);
     EXPECT_EQ(ScriptRuntime::GetScriptCallDepth(), 0);
 }
