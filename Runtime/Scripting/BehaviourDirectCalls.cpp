@@ -10,7 +10,7 @@
 
 namespace BehaviourDirectCallsCpp
 {
-constexpr size_t kPrefetchDistance = 8;
+constexpr size_t kPrefetchDistance = 16;
 
 // The engine object a script object wraps (its instance ID is the log context), 0 once it is gone.
 int32_t ContextInstanceID(ScriptingObjectPtr target)
