@@ -53,20 +53,22 @@ size_t RunBehaviourDirectCalls(BehaviourRecordList& list, size_t begin)
     for (; i < end; ++i)
     {
         // Read afresh: an earlier call may have cleared or disarmed it.
-        const BehaviourRecord record = list.records[i];
+        const BehaviourRecord& record = list.records[i];
         if (record.node == nullptr)
             continue;
-        if (record.target == nullptr)
+        ScriptingObjectPtr const target = record.target;
+        ScriptingMethodPtr const method = record.method;
+        if (target == nullptr)
             break;
         // The script objects lie apart in memory: ask for one a few calls ahead while this one runs.
         if (i + BehaviourDirectCallsCpp::kPrefetchDistance < end)
             __builtin_prefetch(list.records[i + BehaviourDirectCallsCpp::kPrefetchDistance].target);
-        state->frames[frame.frameDepth].data = record.method;
-        state->frameTargets[frame.frameDepth].store(record.target, std::memory_order_relaxed);
+        state->frames[frame.frameDepth].data = method;
+        state->frameTargets[frame.frameDepth].store(target, std::memory_order_relaxed);
         System::Exception* exception = nullptr;
         try
         {
-            record.method->GetInvoker()(*record.method, record.target, nullptr);
+            method->GetInvoker()(*method, target, nullptr);
         }
         catch (...)
         {
@@ -75,8 +77,8 @@ size_t RunBehaviourDirectCalls(BehaviourRecordList& list, size_t begin)
         if (exception != nullptr)
         {
             FastInvokeDetail::PopCallFrame(*state, frame);
-            BehaviourDirectCallsCpp::LogFailedCall(exception, record.target);
-            frame = FastInvokeDetail::PushCallFrame(*state, record.method, record.target);
+            BehaviourDirectCallsCpp::LogFailedCall(exception, target);
+            frame = FastInvokeDetail::PushCallFrame(*state, method, target);
         }
     }
     FastInvokeDetail::PopCallFrame(*state, frame);
