@@ -199,11 +199,13 @@ void MonoBehaviour::CallUpdateMethod(int32_t index)
     if (GetScriptHandle().GetKind() == ScriptingGCHandleKind::Strong && CanCallBehaviourMethodDirectly(method, instance))
         GetUpdateNode(index).SetDirectCall(instance, method);
     // The per-frame call: what a script invocation of a method without arguments does (the exception
-    // caught, handed back and logged with this behaviour as context), without building the record.
+    // caught, handed back and logged with this behaviour as context), without building the record. The
+    // ID is read first: a script may destroy its behaviour and then throw.
+    const int32_t instanceID = GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
     ScriptingMethodInvoke(method, instance, nullptr, nullptr, 0, &exception, false);
     if (exception != nullptr)
-        ScriptingLogException(exception, GetInstanceID(), nullptr, true);
+        ScriptingLogException(exception, instanceID, nullptr, true);
 }
 
 BehaviourListNode& MonoBehaviour::GetUpdateNode(int32_t index)

@@ -10,6 +10,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Transform/Transform.h"
+#include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/ShadowStack.h"
 
@@ -176,6 +177,45 @@ TEST_F(BehaviourDirectCalls, ExceptionInADirectCallIsLoggedWithTheBehaviourAndLe
     EXPECT_THAT(FrameUpdates(4), ElementsAre("Thrower:Update", "After:Update"));
     EXPECT_EQ(ScriptRuntime::GetShadowStackDepth(), 0);
     EXPECT_EQ(ScriptRuntime::GetScriptCallDepth(), 0);
+}
+
+// The failing call's behaviour is gone by the time its exception is logged: the walk reads nothing of
+// it (the address sanitizer would show it), logs once and goes on.
+TEST_F(BehaviourDirectCalls, UpdateThatDestroysItsBehaviourAndThrowsIsLoggedOnceAndTheWalkGoesOn)
+{
+    for (const bool direct : {false, true})
+    {
+        SCOPED_TRACE(direct ? "direct call" : "first call");
+        m_Log.Clear();
+        Record::s_Events.clear();
+        s_MeddlerAction = nullptr;
+        ::MonoBehaviour* meddler = AddScript<Meddler>(*MakeGameObject("M"));
+        const int32_t meddlerID = meddler->GetInstanceID();
+        GameObject* after = MakeGameObject("After");
+        AddScript<Probe>(*after);
+        if (direct)
+            RunUntilDirect();
+        s_MeddlerAction = [](Meddler& self)
+        {
+            s_MeddlerAction = nullptr;
+            DestroyObjectHighLevel(NativeOf(self)->GetGameObjectPtr());
+            ScriptRuntime::ThrowInvalidOperation("destroyed, then failed");
+        };
+        RunFrame();
+        int exceptions = 0;
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        {
+            if (entry.type != LogType::Exception)
+                continue;
+            ++exceptions;
+            // The first call names the behaviour it read before calling; a direct call, whose record
+            // holds no behaviour, names none once the behaviour is gone.
+            EXPECT_EQ(entry.instanceID, direct ? 0 : meddlerID);
+        }
+        EXPECT_EQ(exceptions, 1);
+        EXPECT_THAT(EventsWithout(FrameUpdates(Record::s_Frame), "Start"), ElementsAre("M:Update", "After:Update"));
+        DestroyObjectHighLevel(after);
+    }
 }
 
 // A released or replaced script object must never be called through a record armed with it: the
