@@ -48,6 +48,8 @@ public:
     bool CreatesOwnScriptObject() const override { return true; }
     const char* GetName() const override;
     void SetName(const char* name) override;
+    // A new or no script object: the walks stop calling the old one directly.
+    void SetCachedScriptingObject(void* scriptObject) override;
     // --- Component ---
     uint32_t GetSupportedMessages() override; // the message mask of the script's methods
     void WillDestroyComponent() override;     // the destroy hook: OnDestroy
@@ -59,8 +61,11 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    // The per-frame entry: 0 Update, 1 LateUpdate, 2 FixedUpdate.
+    // The per-frame entry: 0 Update, 1 LateUpdate, 2 FixedUpdate. Once the behaviour has started, its
+    // first call arms its manager record, so the walk calls the script method directly from then on.
     void CallUpdateMethod(int32_t index);
+    // Whether that walk calls the script method directly (0 Update, 1 LateUpdate, 2 FixedUpdate).
+    bool HasDirectUpdateCall(int32_t index) const;
     void CallAwake();
     void CallStartOnce() override;
     // Reset, the post-reset hook and, when asked, AwakeFromLoad(4): a script object made by script code.
@@ -131,6 +136,10 @@ private:
     void JoinLists();
     // The m_Script a read found, when it differs from the bound one.
     void BindReadScript(int32_t scriptID, InstructionFlags flags);
+    // The node of the manager CallUpdateMethod(index) serves.
+    BehaviourListNode& GetUpdateNode(int32_t index);
+    const BehaviourListNode& GetUpdateNode(int32_t index) const;
+    void ClearDirectCalls();
 
     core::string m_Name{kMemString};
     List<Coroutine> m_ActiveCoroutines;

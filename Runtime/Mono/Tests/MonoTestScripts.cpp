@@ -77,6 +77,13 @@ void Chatter::Warn()
     QuarnEngine::Debug::LogWarning(Ref<System::Object>(SCRIPT_STR("careful now")));
 }
 
+void Meddler::Update()
+{
+    Record::Add(this, "Update");
+    if (s_Action != nullptr)
+        s_Action(*this);
+}
+
 void AwakeThrower::Awake()
 {
     Record::Add(this, "Awake");

@@ -126,6 +126,19 @@ private:
     void OnDestroy();
 };
 
+// Runs the test's action in its Update (from its second Update on, the walk calls it directly), after
+// recording the call.
+class Meddler : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(Meddler, QuarnEngine::MonoBehaviour)
+
+public:
+    SCRIPT_HIDDEN static inline void (*s_Action)(Meddler& self) = nullptr;
+
+private:
+    void Update();
+};
+
 // Coroutines of every yield kind.
 class Routines : public QuarnEngine::MonoBehaviour
 {

@@ -58,6 +58,9 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Constructor()
             .Method<&::MonoTests::SelfDestroyer::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::SelfDestroyer::OnDestroy>("OnDestroy", kMethodPrivate);
+        DefineClass<::MonoTests::Meddler>(image, "MonoTests", "Meddler")
+            .Constructor()
+            .Method<&::MonoTests::Meddler::Update>("Update", kMethodPrivate);
         DefineClass<::MonoTests::Routines>(image, "MonoTests", "Routines")
             .Field("m_StartFromUpdate", &::MonoTests::Routines::m_StartFromUpdate)
             .Field("m_Operation", &::MonoTests::Routines::m_Operation)
