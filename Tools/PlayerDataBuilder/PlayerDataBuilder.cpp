@@ -143,10 +143,10 @@ const SampleScript kSampleScripts[] = {
 };
 constexpr int32_t kAssetsFileIndex = 1; // "globalgamemanagers.assets" in the other files' external lists
 
-std::vector<uint8_t> CorruptedPlayerSettingsData(PlayerSettings& settings)
+// The object's data with the stored length of the marker string (which the caller put into one of
+// its string fields) replaced by one that runs past the object's end.
+std::vector<uint8_t> CorruptMarkedString(std::vector<uint8_t> data)
 {
-    settings.companyName = kCorruptionMarker;
-    std::vector<uint8_t> data = WriteObjectData(settings, ReferenceTable());
     const size_t length = strlen(kCorruptionMarker);
     for (size_t at = 4; at + length <= data.size(); ++at)
     {
@@ -158,6 +158,12 @@ std::vector<uint8_t> CorruptedPlayerSettingsData(PlayerSettings& settings)
         }
     }
     return data;
+}
+
+std::vector<uint8_t> CorruptedPlayerSettingsData(PlayerSettings& settings)
+{
+    settings.companyName = kCorruptionMarker;
+    return CorruptMarkedString(WriteObjectData(settings, ReferenceTable()));
 }
 
 bool WriteGlobalGameManagers(const std::string& folder, const PlayerDataOptions& options, Objects& objects,
@@ -262,7 +268,8 @@ template <class T> T* WrapperOf(Object* object)
 // The first scene: a bridge of three links that the mover slides, a touch reactor that pauses and
 // resumes the mover, and the main camera, which logs its life cycle. Every game object has a
 // transform.
-bool WriteFirstScene(const std::string& path, const std::vector<MonoScript*>& scripts, std::string* error)
+bool WriteFirstScene(const std::string& path, const std::vector<MonoScript*>& scripts, bool corruptObject,
+                     std::string* error)
 {
     using namespace SampleGame;
     GameObject& bridge = MakeGameObject("Bridge", nullptr);
@@ -272,7 +279,7 @@ bool WriteFirstScene(const std::string& path, const std::vector<MonoScript*>& sc
     constexpr uint16_t kMainCameraTag = 5; // a built-in tag
     camera.SetTag(kMainCameraTag);
     AddComponent(camera, Camera::GetTypeStatic());
-    GameObject& touches = MakeGameObject("Touch Input", nullptr);
+    GameObject& touches = MakeGameObject(corruptObject ? kCorruptionMarker : "Touch Input", nullptr);
 
     Mover* mover = AddScriptComponent<Mover>(bridge, *scripts[0]);
     TouchReactor* reactor = AddScriptComponent<TouchReactor>(touches, *scripts[1]);
@@ -328,7 +335,10 @@ bool WriteFirstScene(const std::string& path, const std::vector<MonoScript*>& sc
                 if (behaviour->GetScript() == scripts[s])
                     scriptType = scriptTypes[s];
         }
-        file.Add(*stored[i], static_cast<int64_t>(i + 1), references, scriptType);
+        std::vector<uint8_t> data = WriteObjectData(*stored[i], references);
+        if (corruptObject && stored[i] == &touches)
+            data = CorruptMarkedString(std::move(data));
+        file.Add(*stored[i], static_cast<int64_t>(i + 1), std::move(data), scriptType);
     }
     const bool written = file.WriteTo(path, error);
     DestroyObjectHighLevel(&bridge);
@@ -354,7 +364,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& o
     }
     const bool written = WriteGlobalGameManagers(folder, options, objects, monoManager, scriptReferences, error) &&
                          WriteGlobalAssets(folder + "/globalgamemanagers.assets", objects, scripts, error) &&
-                         WriteFirstScene(folder + "/level0", scripts, error) &&
+                         WriteFirstScene(folder + "/level0", scripts, options.corruptSceneObject, error) &&
                          WritePreloadDataFile(folder + "/sharedassets0.assets", objects, error);
     SetManagerInContext(kMonoManagerSlot, nullptr);
     return written;

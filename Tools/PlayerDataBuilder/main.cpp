@@ -1,5 +1,5 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
-//                    [-omit-input-manager]
+//                    [-omit-input-manager] [-corrupt-scene-object]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
-                        "[-omit-input-manager]\n", argv[0]);
+                        "[-omit-input-manager] [-corrupt-scene-object]\n", argv[0]);
         return 1;
     }
     PlayerDataOptions options;
@@ -29,6 +29,8 @@ int main(int argc, char** argv)
             options.corruptPlayerSettings = true;
         else if (strcmp(argv[i], "-omit-input-manager") == 0)
             options.omitInputManager = true;
+        else if (strcmp(argv[i], "-corrupt-scene-object") == 0)
+            options.corruptSceneObject = true;
         else
         {
             fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);
