@@ -133,6 +133,34 @@ void ManagedMonoBehaviourRef::SetScript(MonoBehaviour& owner, int32_t scriptInst
     RebuildInstance(owner, script != nullptr ? script->GetScriptClass() : nullptr, transferObject);
 }
 
+bool ManagedMonoBehaviourRef::SetScriptWhileLoading(MonoBehaviour& owner, int32_t scriptInstanceID)
+{
+    // Only an owner nobody has bound yet: undoing a binding leaves managers and calls OnDisable,
+    // which belongs on the main thread.
+    if (scriptInstanceID == 0 || m_Cache != nullptr || owner.GetInstance() != nullptr)
+        return false;
+    MonoScript* script = DynamicObjectCast<MonoScript>(InstanceIDToObjectThreadSafe(scriptInstanceID, true));
+    MonoScriptCache* cache = script != nullptr ? script->GetScriptCache() : nullptr;
+    if (cache == nullptr || cache->klass == nullptr)
+        return false;
+    // What AcceptsScript answers for an owner without a script, and the kinds that get an instance.
+    const bool accepted = owner.GetGameObjectPtr() == nullptr || !IsScriptableObjectKind(cache->kind);
+    if (!accepted || (cache->kind != kScriptKindMonoBehaviour && !IsScriptableObjectKind(cache->kind)))
+        return false;
+
+    m_ScriptID = scriptInstanceID;
+    SetCache(cache);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr instance = ScriptingObjectNewWithNativeObjectAndConstructor(cache->klass, &owner, &exception);
+    if (exception != nullptr)
+        ScriptingLogException(exception, owner.GetInstanceID(), nullptr, true);
+    if (instance == nullptr && IsPlaying())
+        WarningStringObject(
+            Format("The script '%s' could not be instantiated!", script->GetScriptFullName().c_str()).c_str(),
+            owner.GetInstanceID());
+    return true;
+}
+
 void ManagedMonoBehaviourRef::SetScriptClass(MonoBehaviour& owner, ScriptingClassPtr klass, ScriptingObjectPtr existing)
 {
     MonoScript* script = nullptr;
@@ -153,7 +181,11 @@ void ManagedMonoBehaviourRef::EnsureCache(MonoScript* script, ScriptingClassPtr 
     if (script != nullptr && script->GetScriptCache() != nullptr && script->GetScriptClass() == klass)
         SetCache(script->GetScriptCache());
     else
-        SetCache(GetOrCreateScriptCache(klass, nullptr, script != nullptr ? script->GetExecutionOrder() : 0));
+    {
+        MonoScriptCache* cache = AcquireScriptCache(klass, nullptr, script != nullptr ? script->GetExecutionOrder() : 0);
+        SetCache(cache);
+        cache->Release();
+    }
 }
 
 void ManagedMonoBehaviourRef::RebuildInstance(MonoBehaviour& owner, ScriptingClassPtr klass,

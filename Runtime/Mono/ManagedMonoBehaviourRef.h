@@ -4,7 +4,8 @@
 // calls. Setting the script rebuilds the script instance; the texts for a missing or invalid script
 // are reported from here.
 //
-// Threads: main thread.
+// Threads: main thread, but for SetScriptWhileLoading and DeferScript, which the read of an object
+// that no other thread sees yet calls on a loading thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
@@ -46,8 +47,30 @@ public:
     bool CallMethodByName(MonoBehaviour& owner, const char* name) const;
     ScriptingMethodPtr FindMethod(const char* name) const;
 
-    int32_t GetScriptInstanceID() const { return m_ScriptID; }
-    void SetScriptInstanceIDOnly(int32_t id) { m_ScriptID = id; } // reading: bound later on the main thread
+    // Reading through the persistent manager (a loading thread, or the main thread inside a file read,
+    // where dereferencing the script asset the main-thread way is refused): for an owner without a
+    // script yet, the script asset is found through the thread-safe look-up (read on the spot when
+    // it is not yet), and when its class can be instantiated the cache is taken and the instance
+    // made and attached, so the script fields that follow are read into it. True when so bound;
+    // otherwise nothing changed and the caller defers the ID.
+    bool SetScriptWhileLoading(MonoBehaviour& owner, int32_t scriptInstanceID);
+    // Keeps the ID for TakeDeferredScript: the owner binds it when it wakes, on the main thread,
+    // where a missing or refused script is reported.
+    void DeferScript(int32_t scriptInstanceID)
+    {
+        m_DeferredScriptID = scriptInstanceID;
+        m_HasDeferredScript = true;
+    }
+    bool TakeDeferredScript(int32_t& scriptInstanceID)
+    {
+        if (!m_HasDeferredScript)
+            return false;
+        m_HasDeferredScript = false;
+        scriptInstanceID = m_DeferredScriptID;
+        return true;
+    }
+    // The ID a transfer writes: a deferred one not bound yet counts as the object's script.
+    int32_t GetScriptInstanceID() const { return m_HasDeferredScript ? m_DeferredScriptID : m_ScriptID; }
     MonoScriptCache* GetCache() const { return m_Cache; }
     void SetCache(MonoScriptCache* cache);
     const ScriptingMethodPtr* GetMethods() const { return m_Methods; }
@@ -64,4 +87,6 @@ private:
     MonoScriptCache* m_Cache = nullptr;           // retained
     const ScriptingMethodPtr* m_Methods = nullptr; // the cache's array; null without a cache
     size_t m_MethodCount = 0;
+    int32_t m_DeferredScriptID = 0;
+    bool m_HasDeferredScript = false;
 };

@@ -197,9 +197,11 @@ void MonoBehaviour::CallUpdateMethod(int32_t index)
 
 void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    // A script read from data binds here, on the main thread, where its instance may be made.
-    if (m_ScriptRef.GetScriptInstanceID() != 0 && m_ScriptRef.GetCache() == nullptr)
-        m_ScriptRef.SetScript(*this, m_ScriptRef.GetScriptInstanceID());
+    // A script that reading could not bind binds here, on the main thread, which reports it when it
+    // is missing or refused.
+    int32_t deferredScript = 0;
+    if (m_ScriptRef.TakeDeferredScript(deferredScript))
+        m_ScriptRef.SetScript(*this, deferredScript);
 
     if (GetInstance() == nullptr)
     {
@@ -411,6 +413,25 @@ void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instanc
 }
 } // namespace MonoBehaviourCpp
 
+void MonoBehaviour::BindReadScript(int32_t scriptID, InstructionFlags flags)
+{
+    // Plain reads on the main thread (clones, reads from memory) bind the main-thread way.
+    const bool mainThread = CurrentThread::IsMainThread();
+    if (mainThread && (flags & kTransferLoadingThread) == 0)
+    {
+        m_ScriptRef.SetScript(*this, scriptID);
+        return;
+    }
+    // Reads through the persistent manager make the instance of a behaviour not bound yet, so the
+    // stored fields that follow are read into it.
+    if (m_ScriptRef.SetScriptWhileLoading(*this, scriptID))
+        return;
+    if (mainThread && (m_ScriptRef.GetCache() != nullptr || GetInstance() != nullptr))
+        m_ScriptRef.SetScript(*this, scriptID); // a bound behaviour read again (a reload from disk)
+    else
+        m_ScriptRef.DeferScript(scriptID); // bound at wake-up; its stored fields are not read
+}
+
 // Behaviour's fields, m_Script, m_Name, then the script instance's fields.
 template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
@@ -429,14 +450,10 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
         PPtr<MonoScript> script;
         script.SetInstanceID(m_ScriptRef.GetScriptInstanceID()); // an absent m_Script keeps the script
         transfer.Transfer(script, "m_Script");
-        // The instance whose fields are read is made here on the main thread; a loading thread only
-        // keeps the ID, bound when the behaviour wakes (its fields are not read then).
         const bool changed = script.GetInstanceID() != m_ScriptRef.GetScriptInstanceID() ||
                              (script.GetInstanceID() != 0 && m_ScriptRef.GetCache() == nullptr);
-        if (changed && CurrentThread::IsMainThread())
-            m_ScriptRef.SetScript(*this, script.GetInstanceID());
-        else if (changed)
-            m_ScriptRef.SetScriptInstanceIDOnly(script.GetInstanceID());
+        if (changed)
+            BindReadScript(script.GetInstanceID(), transfer.GetFlags());
         core::string name(kMemTempAlloc);
         name = m_Name;
         transfer.Transfer(name, "m_Name", MonoBehaviourCpp::kNameMetaFlags);

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
@@ -123,6 +124,8 @@ private:
     // Plain call: Invoke with the behaviour as log context.
     void CallMethodPlain(ScriptingMethodPtr method);
     void JoinLists();
+    // The m_Script a read found, when it differs from the bound one.
+    void BindReadScript(int32_t scriptID, InstructionFlags flags);
 
     core::string m_Name{kMemString};
     List<Coroutine> m_ActiveCoroutines;

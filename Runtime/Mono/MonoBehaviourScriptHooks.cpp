@@ -66,8 +66,7 @@ bool CanAddScript(GameObject& gameObject, ScriptingClassPtr scriptClass, Compone
         kind = script->GetCacheKind();
     else
     {
-        MonoScriptCache* cache = GetOrCreateScriptCache(scriptClass, nullptr, 0);
-        cache->Retain(); // held for the check only
+        MonoScriptCache* cache = AcquireScriptCache(scriptClass, nullptr, 0); // held for the check only
         kind = cache->kind;
         cache->Release();
     }

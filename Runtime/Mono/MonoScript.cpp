@@ -84,10 +84,11 @@ void MonoScript::Rebuild()
 
 void MonoScript::RebuildFromClass(ScriptingClassPtr klass)
 {
-    if (m_ScriptCache != nullptr)
-        m_ScriptCache->Release();
-    m_ScriptCache = GetOrCreateScriptCache(klass, this, m_ExecutionOrder);
-    m_ScriptCache->Retain();
+    // The new one first: rebinding to the same class never lets its cache drop out in between.
+    MonoScriptCache* previous = m_ScriptCache;
+    m_ScriptCache = AcquireScriptCache(klass, this, m_ExecutionOrder);
+    if (previous != nullptr)
+        previous->Release();
 }
 
 void MonoScript::InitFromClass(ScriptingClassPtr klass)

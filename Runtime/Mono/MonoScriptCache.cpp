@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoScriptingClasses.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingType.h"
 #include "StandIns/ScriptRuntime/Type.h"
@@ -52,8 +53,16 @@ SlotEntry s_Slots[kFixedScriptMethodSlotCount] = {
     {"", nullptr}, {"", nullptr}, {"", nullptr}, {"", nullptr}, {"", nullptr}, {"", nullptr}, {"", nullptr},
 };
 
-// The map of live caches by key; entries own one reference each.
+// The map of live caches by key; entries own one reference each. Loading threads bind script
+// components while the main thread binds and releases others, so the map and every count change
+// that may add or drop its entry go under one lock.
 core::hash_map<uint64_t, MonoScriptCache*>* s_Map = nullptr;
+
+Mutex& MapMutex()
+{
+    static Mutex s_Mutex;
+    return s_Mutex;
+}
 dynamic_array<ScriptCacheCreatedCallback> s_CreatedCallbacks{kMemScriptManager};
 DefaultExecutionOrderSource s_DefaultOrder = nullptr;
 
@@ -354,29 +363,57 @@ MonoScriptCache* PopulateScriptCache(ScriptingClassPtr klass, const Object* requ
     return cache;
 }
 
-MonoScriptCache* GetOrCreateScriptCache(ScriptingClassPtr klass, const Object* requester, int32_t executionOrder)
+namespace MonoScriptCacheCpp
+{
+// The map's cache of the class with a reference added for the caller, or null. Map lock held.
+MonoScriptCache* RetainMapped(ScriptingClassPtr klass, int32_t executionOrder)
+{
+    if (s_Map == nullptr)
+        return nullptr;
+    MonoScriptCache** found = s_Map->find_value(KeyOf(klass));
+    if (found == nullptr)
+        return nullptr;
+    if (executionOrder != 0)
+        (*found)->executionOrder = executionOrder;
+    (*found)->refCount.fetch_add(1);
+    return *found;
+}
+} // namespace MonoScriptCacheCpp
+
+MonoScriptCache* AcquireScriptCache(ScriptingClassPtr klass, const Object* requester, int32_t executionOrder)
 {
     using namespace MonoScriptCacheCpp;
-    if (s_Map != nullptr)
     {
-        if (MonoScriptCache** found = s_Map->find_value(KeyOf(klass)))
-        {
-            if (executionOrder != 0)
-                (*found)->executionOrder = executionOrder;
-            return *found;
-        }
+        Mutex::AutoLock lock(MapMutex());
+        if (MonoScriptCache* mapped = RetainMapped(klass, executionOrder))
+            return mapped;
     }
-    return PopulateScriptCache(klass, requester, executionOrder);
+    // Built outside the lock (it looks methods up and may log). When another thread mapped the same
+    // class meanwhile, its cache is taken and this one, which nobody else has seen, is dropped.
+    MonoScriptCache* built = PopulateScriptCache(klass, requester, executionOrder);
+    {
+        Mutex::AutoLock lock(MapMutex());
+        if (MonoScriptCache* mapped = RetainMapped(klass, executionOrder))
+        {
+            QUARN_DELETE(built, kMemScriptManager);
+            return mapped;
+        }
+        built->refCount.fetch_add(1); // the creation count is the map's; this one the caller's
+        Map().insert(built->key, built);
+    }
+    return built;
 }
 
 size_t GetScriptCacheMapSize()
 {
+    Mutex::AutoLock lock(MonoScriptCacheCpp::MapMutex());
     return MonoScriptCacheCpp::s_Map != nullptr ? MonoScriptCacheCpp::s_Map->size() : 0;
 }
 
 void MonoScriptCache::Retain()
 {
     using namespace MonoScriptCacheCpp;
+    Mutex::AutoLock lock(MapMutex());
     refCount.fetch_add(1);
     // The map's own reference is the creation count of 1: a cache enters it once, on first retain.
     Map().insert(key, this);
@@ -385,25 +422,22 @@ void MonoScriptCache::Retain()
 void MonoScriptCache::Release()
 {
     using namespace MonoScriptCacheCpp;
-    const int32_t remaining = refCount.fetch_sub(1) - 1;
-    if (remaining == 0)
+    bool free = false;
     {
-        if (s_Map != nullptr)
+        Mutex::AutoLock lock(MapMutex());
+        int32_t remaining = refCount.fetch_sub(1) - 1;
+        MonoScriptCache** found = s_Map != nullptr ? s_Map->find_value(key) : nullptr;
+        const bool mapped = found != nullptr && *found == this;
+        if (remaining == 1 && mapped)
         {
-            MonoScriptCache** found = s_Map->find_value(key);
-            if (found != nullptr && *found == this)
-                s_Map->erase(key);
-        }
-        QUARN_DELETE(this, kMemScriptManager);
-        return;
-    }
-    if (remaining == 1 && s_Map != nullptr)
-    {
-        MonoScriptCache** found = s_Map->find_value(key);
-        if (found != nullptr && *found == this)
-        {
+            // Only the map's reference is left: the cache leaves the map with it.
             s_Map->erase(key);
-            Release();
+            remaining = refCount.fetch_sub(1) - 1;
         }
+        else if (remaining == 0 && mapped)
+            s_Map->erase(key);
+        free = remaining == 0;
     }
+    if (free)
+        QUARN_DELETE(this, kMemScriptManager);
 }

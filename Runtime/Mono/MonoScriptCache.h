@@ -6,7 +6,9 @@
 // script-cache map while anything retains it. A wrongly declared callback is reported once, here, and
 // then never called.
 //
-// Threads: built and looked up on the main thread; Retain and Release are atomic.
+// Threads: any. Loading threads bind the script components they read; the map of caches and the
+// count changes that add or drop a map entry are under one lock, and a cache's contents do not
+// change once built (but for the execution order a script asset sets).
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -92,9 +94,10 @@ void RegisterScriptCallback(int32_t slot, ScriptMethodCheck check, const char* n
 
 // A new cache for the class; the requester (may be null) is the log entries' context.
 MonoScriptCache* PopulateScriptCache(ScriptingClassPtr klass, const Object* requester, int32_t executionOrder);
-// The map's cache of the class (its order overwritten when the given one is not 0), else a new one.
-// No reference is added for the caller: holders Retain.
-MonoScriptCache* GetOrCreateScriptCache(ScriptingClassPtr klass, const Object* requester, int32_t executionOrder);
+// The map's cache of the class (its order overwritten when the given one is not 0), else a new one
+// entered into the map, with one reference added for the caller (who Releases it). Found and
+// counted under the map's lock, so another thread's last Release cannot free it in between.
+MonoScriptCache* AcquireScriptCache(ScriptingClassPtr klass, const Object* requester, int32_t executionOrder);
 // The number of caches in the map (tests).
 size_t GetScriptCacheMapSize();
 

@@ -31,14 +31,7 @@ Object* GetOrLoadObject(int32_t instanceID)
 
 Object* GetOrLoadObjectThreadSafe(int32_t instanceID)
 {
-    if (Object* object = s_Manager->PreallocateObjectThreaded(instanceID))
-    {
-        if (Object* loaded = s_Manager->GetLoadedObjectFromActivationQueue(instanceID))
-            return loaded;
-        s_Manager->LoadObjects(&instanceID, 1, false);
-        return object;
-    }
-    return nullptr;
+    return s_Manager->GetOrLoadObjectThreadSafe(instanceID);
 }
 
 // During a read, a direct pointer names an object produced for the same load (its data is read

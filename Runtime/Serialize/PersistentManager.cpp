@@ -585,9 +585,12 @@ Object* PersistentManager::LoadObjectIntoActivationQueue(int32_t instanceID,
     // The file stays alive for the read even when a reference's load closes streams meanwhile.
     file->Retain();
     const int32_t previous = m_ActiveReadStream;
+    const bool previousPersistent = m_ActiveReadPersistent;
     m_ActiveReadStream = identifier.fileIndex;
+    m_ActiveReadPersistent = persistent;
     file->ReadObject(identifier.pathID, 1, persistent, nullptr, nullptr, *object);
     m_ActiveReadStream = previous;
+    m_ActiveReadPersistent = previousPersistent;
     file->Release();
     object->PrepareLoadedData();
     ScopedLock integration(*this, lockFlags | kLockFlagStream, kLockFlagIntegration);
@@ -660,6 +663,35 @@ void PersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count, bo
             progress->Loaded(object);
     }
     LoadRemainingPreallocatedObjects(kLockFlagStream);
+}
+
+Object* PersistentManager::GetOrLoadObjectThreadSafe(int32_t instanceID)
+{
+    ScopedLock lock(*this, 0, kLockFlagStream);
+    Object* object = PreallocateObjectThreaded(instanceID, kLockFlagStream);
+    if (object == nullptr)
+        return nullptr;
+    if (m_ActiveReadStream == -1)
+    {
+        if (Object* loaded = GetLoadedObjectFromActivationQueue(instanceID))
+            return loaded;
+        LoadObjects(&instanceID, 1, false, kLockFlagStream);
+        return object;
+    }
+    // Inside a read, draining every preallocated object here would read the rest of a scene as
+    // persistent asset objects (inactive game objects): only the asked-for one is read now.
+    SerializedObjectIdentifier identifier;
+    {
+        ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
+        const ActivationEntry* entry = m_ActivationQueue.find_value(instanceID);
+        if (entry == nullptr || entry->loadStarted)
+            return object; // live, read already, or being read by a read further out
+    }
+    if (!m_Remapper.GetIdentifier(instanceID, identifier))
+        return object;
+    const bool persistent = identifier.fileIndex != m_ActiveReadStream || m_ActiveReadPersistent;
+    LoadObjectIntoActivationQueue(instanceID, identifier, nullptr, persistent, kLockFlagStream);
+    return object;
 }
 
 int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* pathIDs, int32_t* instanceIDs,
@@ -888,6 +920,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
             return false;
         }
         m_ActiveReadStream = identifier.fileIndex;
+        m_ActiveReadPersistent = true;
         file->ReadObject(identifier.pathID, 1, true, nullptr, nullptr, object);
         m_ActiveReadStream = -1;
         object.PrepareLoadedData();

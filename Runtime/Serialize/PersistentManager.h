@@ -135,6 +135,12 @@ public:
     Object* PreallocateObjectThreaded(int32_t instanceID, uint32_t lockFlags = 0);
     void LoadObjects(const int32_t* instanceIDs, size_t count, bool sort, uint32_t lockFlags = 0,
                      LoadProgress* progress = nullptr);
+    // Any thread: the object a loading thread's look-up asks for, read when it is not yet. Inside a
+    // read only that object is read, at once (unless its read has begun: a cycle of references), as
+    // persistent as the read that asks when both are in one file, so a scene's objects stay scene
+    // objects; what its read preallocates is read later by the load that runs the outer read.
+    // Outside a read, LoadObjects.
+    Object* GetOrLoadObjectThreadSafe(int32_t instanceID);
     // 1 when the file cannot be opened, else 0. pathIDs null: every object of the file (count -1).
     int32_t LoadFileCompletelyThreaded(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int32_t count,
                                        uint32_t options, uint32_t lockFlags = 0, LoadProgress* progress = nullptr);
@@ -219,6 +225,7 @@ private:
     Remapper m_Remapper;
     std::map<core::string, core::string> m_PathRemaps;
     int32_t m_ActiveReadStream = -1;
+    bool m_ActiveReadPersistent = true; // the persistence the active read gives its object
     int32_t m_ActiveWriteStream = -1;
     std::set<core::string> m_ExternalStreams;
     core::hash_map<int32_t, ActivationEntry> m_ActivationQueue;

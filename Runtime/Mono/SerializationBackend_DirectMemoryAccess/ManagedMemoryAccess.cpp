@@ -155,7 +155,9 @@ ScriptingObjectPtr GetScriptingWrapperForInstanceID(int32_t instanceID, Scriptin
         return nullptr;
     if (ScriptingObjectPtr live = GetLiveScriptingWrapper(object->GetScriptHandle()))
         return live;
-    if (expectedClass == nullptr || ScriptingClassIsAbstract(expectedClass))
+    // A script component's script object is the instance of its own class, made when its script is
+    // bound: a wrapper of the field's class would take that place and be dropped at the binding.
+    if (object->CreatesOwnScriptObject() || expectedClass == nullptr || ScriptingClassIsAbstract(expectedClass))
         return nullptr;
     return ScriptingObjectNewWithNativeObject(expectedClass, object);
 }

@@ -52,7 +52,8 @@ ScriptingObjectPtr NestedClassObject(const SerializationCommandContext& context,
                                      bool create);
 
 // The script object that stands for an instance ID: null for 0 and for an object that cannot be
-// found; the native object's live wrapper, else a new wrapper of expectedClass linked to it. With
+// found; the native object's live wrapper, else (unless the object makes its own script object, as
+// script components do: null then) a new wrapper of expectedClass linked to it. With
 // kTransferLoadingThread the object is looked up through the loading thread's registry path.
 ScriptingObjectPtr GetScriptingWrapperForInstanceID(int32_t instanceID, ScriptingClassPtr expectedClass,
                                                     InstructionFlags flags);
