@@ -131,9 +131,24 @@ void Register_QuarnEngine_Input__get_anyKey()
     ScriptingRegisterBinding("QuarnEngine.Input::get_anyKey", reinterpret_cast<const void*>(&InputBindings::get_anyKey));
 }
 
+void Register_QuarnEngine_Input__get_mousePresent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_mousePresent", reinterpret_cast<const void*>(&InputBindings::get_mousePresent));
+}
+
+void Register_QuarnEngine_Input__get_multiTouchEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_multiTouchEnabled", reinterpret_cast<const void*>(&InputBindings::get_multiTouchEnabled));
+}
+
 void Register_QuarnEngine_Input__get_touchSupported()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::get_touchSupported", reinterpret_cast<const void*>(&InputBindings::get_touchSupported));
+}
+
+void Register_QuarnEngine_Input__get_touchCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_touchCount", reinterpret_cast<const void*>(&InputBindings::get_touchCount));
 }
 
 void Register_QuarnEngine_Input__GetAxis()
@@ -149,6 +164,16 @@ void Register_QuarnEngine_Input__GetAxisRaw()
 void Register_QuarnEngine_Input__get_compositionString()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::get_compositionString", reinterpret_cast<const void*>(&InputBindings::get_compositionString));
+}
+
+void Register_QuarnEngine_Input__GetJoystickNames()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetJoystickNames", reinterpret_cast<const void*>(&InputBindings::GetJoystickNames));
+}
+
+void Register_QuarnEngine_Input__GetTouch_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetTouch_Injected", reinterpret_cast<const void*>(&InputBindings::GetTouch_Injected));
 }
 
 void Register_QuarnEngine_Input__get_compositionCursorPos_Injected()
@@ -181,6 +206,11 @@ void Register_QuarnEngine_Input__set_simulateMouseWithTouches()
     ScriptingRegisterBinding("QuarnEngine.Input::set_simulateMouseWithTouches", reinterpret_cast<const void*>(&InputBindings::set_simulateMouseWithTouches));
 }
 
+void Register_QuarnEngine_Input__get_deviceOrientation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_deviceOrientation", reinterpret_cast<const void*>(&InputBindings::get_deviceOrientation));
+}
+
 void Register_QuarnEngine_Input__get_imeCompositionMode()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::get_imeCompositionMode", reinterpret_cast<const void*>(&InputBindings::get_imeCompositionMode));
@@ -189,6 +219,21 @@ void Register_QuarnEngine_Input__get_imeCompositionMode()
 void Register_QuarnEngine_LayerMask__NameToLayer()
 {
     ScriptingRegisterBinding("QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer));
+}
+
+void Register_QuarnEngine_Mathf__NextPowerOfTwo()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mathf::NextPowerOfTwo", reinterpret_cast<const void*>(&MathfBindings::NextPowerOfTwo));
+}
+
+void Register_QuarnEngine_Mathf__GammaToLinearSpace()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mathf::GammaToLinearSpace", reinterpret_cast<const void*>(&MathfBindings::GammaToLinearSpace));
+}
+
+void Register_QuarnEngine_Mathf__LinearToGammaSpace()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mathf::LinearToGammaSpace", reinterpret_cast<const void*>(&MathfBindings::LinearToGammaSpace));
 }
 
 void Register_QuarnEngine_Matrix4x4__Inverse_Injected()
@@ -246,9 +291,24 @@ void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
 }
 
+void Register_QuarnEngine_Quaternion__AngleAxis_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::AngleAxis_Injected", reinterpret_cast<const void*>(&QuaternionBindings::AngleAxis_Injected));
+}
+
 void Register_QuarnEngine_Quaternion__FromToRotation_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Quaternion::FromToRotation_Injected", reinterpret_cast<const void*>(&QuaternionBindings::FromToRotation_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__Internal_FromEulerRad_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::Internal_FromEulerRad_Injected", reinterpret_cast<const void*>(&QuaternionBindings::Internal_FromEulerRad_Injected));
+}
+
+void Register_QuarnEngine_Quaternion__Internal_ToEulerRad_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Quaternion::Internal_ToEulerRad_Injected", reinterpret_cast<const void*>(&QuaternionBindings::Internal_ToEulerRad_Injected));
 }
 
 void Register_QuarnEngine_Quaternion__Inverse_Injected()
@@ -264,6 +324,51 @@ void Register_QuarnEngine_Quaternion__LookRotation_Injected()
 void Register_QuarnEngine_Quaternion__Slerp_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Quaternion::Slerp_Injected", reinterpret_cast<const void*>(&QuaternionBindings::Slerp_Injected));
+}
+
+void Register_QuarnEngine_Random__RandomRangeInt()
+{
+    ScriptingRegisterBinding("QuarnEngine.Random::RandomRangeInt", reinterpret_cast<const void*>(&RandomBindings::RandomRangeInt));
+}
+
+void Register_QuarnEngine_Random__Range()
+{
+    ScriptingRegisterBinding("QuarnEngine.Random::Range", reinterpret_cast<const void*>(&RandomBindings::Range));
+}
+
+void Register_QuarnEngine_Random__get_value()
+{
+    ScriptingRegisterBinding("QuarnEngine.Random::get_value", reinterpret_cast<const void*>(&RandomBindings::get_value));
+}
+
+void Register_QuarnEngine_Random__GetRandomUnitCircle()
+{
+    ScriptingRegisterBinding("QuarnEngine.Random::GetRandomUnitCircle", reinterpret_cast<const void*>(&RandomBindings::GetRandomUnitCircle));
+}
+
+void Register_QuarnEngine_Random__InitState()
+{
+    ScriptingRegisterBinding("QuarnEngine.Random::InitState", reinterpret_cast<const void*>(&RandomBindings::InitState));
+}
+
+void Register_QuarnEngine_Random__get_insideUnitSphere_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Random::get_insideUnitSphere_Injected", reinterpret_cast<const void*>(&RandomBindings::get_insideUnitSphere_Injected));
+}
+
+void Register_QuarnEngine_Random__get_onUnitSphere_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Random::get_onUnitSphere_Injected", reinterpret_cast<const void*>(&RandomBindings::get_onUnitSphere_Injected));
+}
+
+void Register_QuarnEngine_Random__get_state_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Random::get_state_Injected", reinterpret_cast<const void*>(&RandomBindings::get_state_Injected));
+}
+
+void Register_QuarnEngine_Random__set_state_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Random::set_state_Injected", reinterpret_cast<const void*>(&RandomBindings::set_state_Injected));
 }
 
 void Register_QuarnEngine_RectTransform__get_anchorMax_Injected()
@@ -530,6 +635,36 @@ void Register_QuarnEngine_Transform__set_rotation_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::set_rotation_Injected", reinterpret_cast<const void*>(&TransformBindings::set_rotation_Injected));
 }
+
+void Register_QuarnEngine_Transform__FindRelativeTransformWithPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::FindRelativeTransformWithPath", reinterpret_cast<const void*>(&TransformBindings::FindRelativeTransformWithPath));
+}
+
+void Register_QuarnEngine_Transform__GetChild()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetChild", reinterpret_cast<const void*>(&TransformBindings::GetChild));
+}
+
+void Register_QuarnEngine_Transform__GetParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetParent", reinterpret_cast<const void*>(&TransformBindings::GetParent));
+}
+
+void Register_QuarnEngine_Transform__GetRoot()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetRoot", reinterpret_cast<const void*>(&TransformBindings::GetRoot));
+}
+
+void Register_QuarnEngine_Vector3__OrthoNormalize2()
+{
+    ScriptingRegisterBinding("QuarnEngine.Vector3::OrthoNormalize2", reinterpret_cast<const void*>(&Vector3Bindings::OrthoNormalize2));
+}
+
+void Register_QuarnEngine_Vector3__Slerp_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Vector3::Slerp_Injected", reinterpret_cast<const void*>(&Vector3Bindings::Slerp_Injected));
+}
 } // namespace ScriptBindingRegistrationCpp
 
 void RegisterAllBindings()
@@ -560,18 +695,27 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__GetMouseButtonDown();
     Register_QuarnEngine_Input__GetMouseButtonUp();
     Register_QuarnEngine_Input__get_anyKey();
+    Register_QuarnEngine_Input__get_mousePresent();
+    Register_QuarnEngine_Input__get_multiTouchEnabled();
     Register_QuarnEngine_Input__get_touchSupported();
+    Register_QuarnEngine_Input__get_touchCount();
     Register_QuarnEngine_Input__GetAxis();
     Register_QuarnEngine_Input__GetAxisRaw();
     Register_QuarnEngine_Input__get_compositionString();
+    Register_QuarnEngine_Input__GetJoystickNames();
+    Register_QuarnEngine_Input__GetTouch_Injected();
     Register_QuarnEngine_Input__get_compositionCursorPos_Injected();
     Register_QuarnEngine_Input__get_mousePosition_Injected();
     Register_QuarnEngine_Input__get_mouseScrollDelta_Injected();
     Register_QuarnEngine_Input__set_compositionCursorPos_Injected();
     Register_QuarnEngine_Input__set_imeCompositionMode();
     Register_QuarnEngine_Input__set_simulateMouseWithTouches();
+    Register_QuarnEngine_Input__get_deviceOrientation();
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_LayerMask__NameToLayer();
+    Register_QuarnEngine_Mathf__NextPowerOfTwo();
+    Register_QuarnEngine_Mathf__GammaToLinearSpace();
+    Register_QuarnEngine_Mathf__LinearToGammaSpace();
     Register_QuarnEngine_Matrix4x4__Inverse_Injected();
     Register_QuarnEngine_Matrix4x4__Ortho_Injected();
     Register_QuarnEngine_Matrix4x4__TRS_Injected();
@@ -583,10 +727,22 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__get_hideFlags();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
+    Register_QuarnEngine_Quaternion__AngleAxis_Injected();
     Register_QuarnEngine_Quaternion__FromToRotation_Injected();
+    Register_QuarnEngine_Quaternion__Internal_FromEulerRad_Injected();
+    Register_QuarnEngine_Quaternion__Internal_ToEulerRad_Injected();
     Register_QuarnEngine_Quaternion__Inverse_Injected();
     Register_QuarnEngine_Quaternion__LookRotation_Injected();
     Register_QuarnEngine_Quaternion__Slerp_Injected();
+    Register_QuarnEngine_Random__RandomRangeInt();
+    Register_QuarnEngine_Random__Range();
+    Register_QuarnEngine_Random__get_value();
+    Register_QuarnEngine_Random__GetRandomUnitCircle();
+    Register_QuarnEngine_Random__InitState();
+    Register_QuarnEngine_Random__get_insideUnitSphere_Injected();
+    Register_QuarnEngine_Random__get_onUnitSphere_Injected();
+    Register_QuarnEngine_Random__get_state_Injected();
+    Register_QuarnEngine_Random__set_state_Injected();
     Register_QuarnEngine_RectTransform__get_anchorMax_Injected();
     Register_QuarnEngine_RectTransform__get_anchorMin_Injected();
     Register_QuarnEngine_RectTransform__get_anchoredPosition_Injected();
@@ -640,4 +796,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__set_localScale_Injected();
     Register_QuarnEngine_Transform__set_position_Injected();
     Register_QuarnEngine_Transform__set_rotation_Injected();
+    Register_QuarnEngine_Transform__FindRelativeTransformWithPath();
+    Register_QuarnEngine_Transform__GetChild();
+    Register_QuarnEngine_Transform__GetParent();
+    Register_QuarnEngine_Transform__GetRoot();
+    Register_QuarnEngine_Vector3__OrthoNormalize2();
+    Register_QuarnEngine_Vector3__Slerp_Injected();
 }

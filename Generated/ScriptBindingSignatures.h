@@ -10,7 +10,9 @@ struct Hash128;
 struct JobReflectionData;
 class Matrix4x4f;
 struct Quaternionf;
+class Rand;
 struct Rectf;
+struct Touch;
 struct Vector2f;
 struct Vector3f;
 
@@ -66,14 +68,24 @@ using QuarnEngine_Input__GetMouseButtonDown = bool(int32_t button);
 using QuarnEngine_Input__GetMouseButtonUp = bool(int32_t button);
 // QuarnEngine.Input::get_anyKey
 using QuarnEngine_Input__get_anyKey = bool();
+// QuarnEngine.Input::get_mousePresent
+using QuarnEngine_Input__get_mousePresent = bool();
+// QuarnEngine.Input::get_multiTouchEnabled
+using QuarnEngine_Input__get_multiTouchEnabled = bool();
 // QuarnEngine.Input::get_touchSupported
 using QuarnEngine_Input__get_touchSupported = bool();
+// QuarnEngine.Input::get_touchCount
+using QuarnEngine_Input__get_touchCount = int32_t();
 // QuarnEngine.Input::GetAxis
 using QuarnEngine_Input__GetAxis = float(ScriptingStringPtr axisName);
 // QuarnEngine.Input::GetAxisRaw
 using QuarnEngine_Input__GetAxisRaw = float(ScriptingStringPtr axisName);
 // QuarnEngine.Input::get_compositionString
 using QuarnEngine_Input__get_compositionString = ScriptingStringPtr();
+// QuarnEngine.Input::GetJoystickNames
+using QuarnEngine_Input__GetJoystickNames = ScriptingArrayPtr();
+// QuarnEngine.Input::GetTouch_Injected
+using QuarnEngine_Input__GetTouch_Injected = void(int32_t index, Touch* result);
 // QuarnEngine.Input::get_compositionCursorPos_Injected
 using QuarnEngine_Input__get_compositionCursorPos_Injected = void(Vector2f* result);
 // QuarnEngine.Input::get_mousePosition_Injected
@@ -86,10 +98,18 @@ using QuarnEngine_Input__set_compositionCursorPos_Injected = void(const Vector2f
 using QuarnEngine_Input__set_imeCompositionMode = void(int32_t value);
 // QuarnEngine.Input::set_simulateMouseWithTouches
 using QuarnEngine_Input__set_simulateMouseWithTouches = void(bool value);
+// QuarnEngine.Input::get_deviceOrientation
+using QuarnEngine_Input__get_deviceOrientation = int32_t();
 // QuarnEngine.Input::get_imeCompositionMode
 using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 // QuarnEngine.LayerMask::NameToLayer
 using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
+// QuarnEngine.Mathf::NextPowerOfTwo
+using QuarnEngine_Mathf__NextPowerOfTwo = int32_t(int32_t value);
+// QuarnEngine.Mathf::GammaToLinearSpace
+using QuarnEngine_Mathf__GammaToLinearSpace = float(float value);
+// QuarnEngine.Mathf::LinearToGammaSpace
+using QuarnEngine_Mathf__LinearToGammaSpace = float(float value);
 // QuarnEngine.Matrix4x4::Inverse_Injected
 using QuarnEngine_Matrix4x4__Inverse_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
 // QuarnEngine.Matrix4x4::Ortho_Injected
@@ -112,14 +132,38 @@ using QuarnEngine_Object__get_hideFlags = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
+// QuarnEngine.Quaternion::AngleAxis_Injected
+using QuarnEngine_Quaternion__AngleAxis_Injected = void(float angle, const Vector3f* axis, Quaternionf* result);
 // QuarnEngine.Quaternion::FromToRotation_Injected
 using QuarnEngine_Quaternion__FromToRotation_Injected = void(const Vector3f* fromDirection, const Vector3f* toDirection, Quaternionf* result);
+// QuarnEngine.Quaternion::Internal_FromEulerRad_Injected
+using QuarnEngine_Quaternion__Internal_FromEulerRad_Injected = void(const Vector3f* euler, Quaternionf* result);
+// QuarnEngine.Quaternion::Internal_ToEulerRad_Injected
+using QuarnEngine_Quaternion__Internal_ToEulerRad_Injected = void(const Quaternionf* rotation, Vector3f* result);
 // QuarnEngine.Quaternion::Inverse_Injected
 using QuarnEngine_Quaternion__Inverse_Injected = void(const Quaternionf* rotation, Quaternionf* result);
 // QuarnEngine.Quaternion::LookRotation_Injected
 using QuarnEngine_Quaternion__LookRotation_Injected = void(const Vector3f* forward, const Vector3f* upwards, Quaternionf* result);
 // QuarnEngine.Quaternion::Slerp_Injected
 using QuarnEngine_Quaternion__Slerp_Injected = void(const Quaternionf* a, const Quaternionf* b, float t, Quaternionf* result);
+// QuarnEngine.Random::RandomRangeInt
+using QuarnEngine_Random__RandomRangeInt = int32_t(int32_t min, int32_t max);
+// QuarnEngine.Random::Range
+using QuarnEngine_Random__Range = float(float min, float max);
+// QuarnEngine.Random::get_value
+using QuarnEngine_Random__get_value = float();
+// QuarnEngine.Random::GetRandomUnitCircle
+using QuarnEngine_Random__GetRandomUnitCircle = void(Vector2f* output);
+// QuarnEngine.Random::InitState
+using QuarnEngine_Random__InitState = void(int32_t seed);
+// QuarnEngine.Random::get_insideUnitSphere_Injected
+using QuarnEngine_Random__get_insideUnitSphere_Injected = void(Vector3f* result);
+// QuarnEngine.Random::get_onUnitSphere_Injected
+using QuarnEngine_Random__get_onUnitSphere_Injected = void(Vector3f* result);
+// QuarnEngine.Random::get_state_Injected
+using QuarnEngine_Random__get_state_Injected = void(Rand* result);
+// QuarnEngine.Random::set_state_Injected
+using QuarnEngine_Random__set_state_Injected = void(const Rand* value);
 // QuarnEngine.RectTransform::get_anchorMax_Injected
 using QuarnEngine_RectTransform__get_anchorMax_Injected = void(ScriptingObjectPtr self, Vector2f* result);
 // QuarnEngine.RectTransform::get_anchorMin_Injected
@@ -226,6 +270,18 @@ using QuarnEngine_Transform__set_localScale_Injected = void(ScriptingObjectPtr s
 using QuarnEngine_Transform__set_position_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
 // QuarnEngine.Transform::set_rotation_Injected
 using QuarnEngine_Transform__set_rotation_Injected = void(ScriptingObjectPtr self, const Quaternionf* value);
+// QuarnEngine.Transform::FindRelativeTransformWithPath
+using QuarnEngine_Transform__FindRelativeTransformWithPath = ScriptingObjectPtr(ScriptingObjectPtr transform, ScriptingStringPtr path, bool isActiveOnly);
+// QuarnEngine.Transform::GetChild
+using QuarnEngine_Transform__GetChild = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t index);
+// QuarnEngine.Transform::GetParent
+using QuarnEngine_Transform__GetParent = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Transform::GetRoot
+using QuarnEngine_Transform__GetRoot = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Vector3::OrthoNormalize2
+using QuarnEngine_Vector3__OrthoNormalize2 = void(Vector3f* normal, Vector3f* tangent);
+// QuarnEngine.Vector3::Slerp_Injected
+using QuarnEngine_Vector3__Slerp_Injected = void(const Vector3f* a, const Vector3f* b, float t, Vector3f* result);
 } // namespace ScriptBindingTypes
 
 namespace JobHandleBindings
@@ -280,16 +336,22 @@ ScriptBindingTypes::QuarnEngine_Input__GetMouseButton GetMouseButton;
 ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonDown GetMouseButtonDown;
 ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonUp GetMouseButtonUp;
 ScriptBindingTypes::QuarnEngine_Input__get_anyKey get_anyKey;
+ScriptBindingTypes::QuarnEngine_Input__get_mousePresent get_mousePresent;
+ScriptBindingTypes::QuarnEngine_Input__get_multiTouchEnabled get_multiTouchEnabled;
 ScriptBindingTypes::QuarnEngine_Input__get_touchSupported get_touchSupported;
+ScriptBindingTypes::QuarnEngine_Input__get_touchCount get_touchCount;
 ScriptBindingTypes::QuarnEngine_Input__GetAxis GetAxis;
 ScriptBindingTypes::QuarnEngine_Input__GetAxisRaw GetAxisRaw;
 ScriptBindingTypes::QuarnEngine_Input__get_compositionString get_compositionString;
+ScriptBindingTypes::QuarnEngine_Input__GetJoystickNames GetJoystickNames;
+ScriptBindingTypes::QuarnEngine_Input__GetTouch_Injected GetTouch_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_compositionCursorPos_Injected get_compositionCursorPos_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_mousePosition_Injected get_mousePosition_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_mouseScrollDelta_Injected get_mouseScrollDelta_Injected;
 ScriptBindingTypes::QuarnEngine_Input__set_compositionCursorPos_Injected set_compositionCursorPos_Injected;
 ScriptBindingTypes::QuarnEngine_Input__set_imeCompositionMode set_imeCompositionMode;
 ScriptBindingTypes::QuarnEngine_Input__set_simulateMouseWithTouches set_simulateMouseWithTouches;
+ScriptBindingTypes::QuarnEngine_Input__get_deviceOrientation get_deviceOrientation;
 ScriptBindingTypes::QuarnEngine_Input__get_imeCompositionMode get_imeCompositionMode;
 } // namespace InputBindings
 
@@ -297,6 +359,13 @@ namespace LayerMaskBindings
 {
 ScriptBindingTypes::QuarnEngine_LayerMask__NameToLayer NameToLayer;
 } // namespace LayerMaskBindings
+
+namespace MathfBindings
+{
+ScriptBindingTypes::QuarnEngine_Mathf__NextPowerOfTwo NextPowerOfTwo;
+ScriptBindingTypes::QuarnEngine_Mathf__GammaToLinearSpace GammaToLinearSpace;
+ScriptBindingTypes::QuarnEngine_Mathf__LinearToGammaSpace LinearToGammaSpace;
+} // namespace MathfBindings
 
 namespace Matrix4x4Bindings
 {
@@ -327,11 +396,27 @@ ScriptBindingTypes::QuarnEngine_PropertyNameUtils__PropertyNameFromString_Inject
 
 namespace QuaternionBindings
 {
+ScriptBindingTypes::QuarnEngine_Quaternion__AngleAxis_Injected AngleAxis_Injected;
 ScriptBindingTypes::QuarnEngine_Quaternion__FromToRotation_Injected FromToRotation_Injected;
+ScriptBindingTypes::QuarnEngine_Quaternion__Internal_FromEulerRad_Injected Internal_FromEulerRad_Injected;
+ScriptBindingTypes::QuarnEngine_Quaternion__Internal_ToEulerRad_Injected Internal_ToEulerRad_Injected;
 ScriptBindingTypes::QuarnEngine_Quaternion__Inverse_Injected Inverse_Injected;
 ScriptBindingTypes::QuarnEngine_Quaternion__LookRotation_Injected LookRotation_Injected;
 ScriptBindingTypes::QuarnEngine_Quaternion__Slerp_Injected Slerp_Injected;
 } // namespace QuaternionBindings
+
+namespace RandomBindings
+{
+ScriptBindingTypes::QuarnEngine_Random__RandomRangeInt RandomRangeInt;
+ScriptBindingTypes::QuarnEngine_Random__Range Range;
+ScriptBindingTypes::QuarnEngine_Random__get_value get_value;
+ScriptBindingTypes::QuarnEngine_Random__GetRandomUnitCircle GetRandomUnitCircle;
+ScriptBindingTypes::QuarnEngine_Random__InitState InitState;
+ScriptBindingTypes::QuarnEngine_Random__get_insideUnitSphere_Injected get_insideUnitSphere_Injected;
+ScriptBindingTypes::QuarnEngine_Random__get_onUnitSphere_Injected get_onUnitSphere_Injected;
+ScriptBindingTypes::QuarnEngine_Random__get_state_Injected get_state_Injected;
+ScriptBindingTypes::QuarnEngine_Random__set_state_Injected set_state_Injected;
+} // namespace RandomBindings
 
 namespace RectTransformBindings
 {
@@ -396,4 +481,14 @@ ScriptBindingTypes::QuarnEngine_Transform__set_localRotation_Injected set_localR
 ScriptBindingTypes::QuarnEngine_Transform__set_localScale_Injected set_localScale_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_position_Injected set_position_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_rotation_Injected set_rotation_Injected;
+ScriptBindingTypes::QuarnEngine_Transform__FindRelativeTransformWithPath FindRelativeTransformWithPath;
+ScriptBindingTypes::QuarnEngine_Transform__GetChild GetChild;
+ScriptBindingTypes::QuarnEngine_Transform__GetParent GetParent;
+ScriptBindingTypes::QuarnEngine_Transform__GetRoot GetRoot;
 } // namespace TransformBindings
+
+namespace Vector3Bindings
+{
+ScriptBindingTypes::QuarnEngine_Vector3__OrthoNormalize2 OrthoNormalize2;
+ScriptBindingTypes::QuarnEngine_Vector3__Slerp_Injected Slerp_Injected;
+} // namespace Vector3Bindings

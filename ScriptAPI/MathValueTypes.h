@@ -1,59 +1,24 @@
 #pragma once
 // The script API's math and colour value types that serialized script fields may hold. Their memory
 // layout is the one the engine reads and writes in place (fields in declaration order, 4-byte
-// components): the arithmetic comes with the script-API issues that need it.
+// components). The types with arithmetic have headers of their own, included here.
+#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Vector3.h"
+#include "ScriptAPI/Vector4.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
 
 namespace QuarnEngine
 {
-struct Vector2
-{
-    SCRIPT_STRUCT(Vector2)
-    float x;
-    float y;
-};
-
-struct Vector2Int
-{
-    SCRIPT_STRUCT(Vector2Int)
-    int32_t m_X;
-    int32_t m_Y;
-};
-
-struct Vector3
-{
-    SCRIPT_STRUCT(Vector3)
-    float x;
-    float y;
-    float z;
-};
-
 struct Vector3Int
 {
     SCRIPT_STRUCT(Vector3Int)
     int32_t m_X;
     int32_t m_Y;
     int32_t m_Z;
-};
-
-struct Vector4
-{
-    SCRIPT_STRUCT(Vector4)
-    float x;
-    float y;
-    float z;
-    float w;
-};
-
-struct Quaternion
-{
-    SCRIPT_STRUCT(Quaternion)
-    float x;
-    float y;
-    float z;
-    float w;
 };
 
 struct Color

@@ -11,7 +11,10 @@ void RegisterCorlibLibraryClasses(Image* corlib)
     DefineClass<System::MulticastDelegate>(corlib, "System", "MulticastDelegate");
     DefineClass<System::IDisposable>(corlib, "System", "IDisposable")
         .Method<&System::IDisposable::Dispose>("Dispose", kInterfaceMethod);
-    DefineClass<System::AttributeUsageAttribute>(corlib, "System", "AttributeUsageAttribute").Constructor();
+    DefineClass<System::AttributeUsageAttribute>(corlib, "System", "AttributeUsageAttribute")
+        .Field("m_attributeTarget", &System::AttributeUsageAttribute::m_attributeTarget, kFieldPrivate)
+        .Field("m_allowMultiple", &System::AttributeUsageAttribute::m_allowMultiple, kFieldPrivate)
+        .Field("m_inherited", &System::AttributeUsageAttribute::m_inherited, kFieldPrivate);
     DefineClass<System::DateTime>(corlib, "System", "DateTime").Field("m_Ticks", &System::DateTime::m_Ticks);
     DefineClass<System::Runtime::CompilerServices::FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices",
                                                                          "FixedBufferAttribute")

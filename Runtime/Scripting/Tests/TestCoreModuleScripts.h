@@ -1,11 +1,12 @@
 #pragma once
 // Test copies of the engine script API classes the scripting layer calls (a behaviour base with a virtual
 // Update over the script API's QuarnEngine.Behaviour,
-// QuarnEngine.QuarnException, QuarnEngine.StackTraceUtility), written the way the script API writes its
+// QuarnEngine.StackTraceUtility), written the way the script API writes its
 // classes. Their registration into "QuarnEngine.CoreModule.dll", beside the production QuarnEngine::Object, is
 // generated from this header (Tests/Generated/ScriptingTestCoreModule.cpp). The script API (ScriptAPI/) does
 // not define these classes, so the tests bring their own.
 #include "ScriptAPI/Behaviour.h"
+#include "ScriptAPI/QuarnException.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine
@@ -29,11 +30,6 @@ class ScriptedTestComponent : public Object
 class UnexposedTestComponent : public System::Object
 {
     SCRIPT_CLASS(UnexposedTestComponent, System::Object)
-};
-
-class QuarnException : public System::Exception
-{
-    SCRIPT_CLASS(QuarnException, System::Exception)
 };
 
 class StackTraceUtility : public System::Object

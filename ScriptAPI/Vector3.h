@@ -1,0 +1,80 @@
+#pragma once
+// QuarnEngine.Vector3: the three-float value type of positions, directions and scales across the script
+// API. Natives and the engine see it as its Vector3f (12 bytes). == is tolerant (a squared distance below
+// 1e-10), Equals exact; normalising gives zero below length 1e-5; angles of degenerate vectors are 0.
+// Slerp and OrthoNormalize call natives. Plain values, any thread.
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+
+namespace QuarnEngine
+{
+struct Vector4;
+
+struct Vector3
+{
+    SCRIPT_STRUCT(Vector3)
+    float x;
+    float y;
+    float z;
+
+    void Ctor(float newX, float newY, float newZ);
+    void Ctor(float newX, float newY);
+    float get_Item(int32_t index) const;
+    void set_Item(int32_t index, float value);
+    float get_magnitude() const;
+    float get_sqrMagnitude() const;
+    void Normalize();
+    Vector3 get_normalized() const;
+    bool Equals(Vector3 other) const;
+    bool Equals(ScriptRuntime::Ref<System::Object> other) const;
+    int32_t GetHashCode() const;
+
+    static Vector3 get_zero() { return Vector3{0.0f, 0.0f, 0.0f}; }
+    static Vector3 get_one() { return Vector3{1.0f, 1.0f, 1.0f}; }
+    static Vector3 get_up() { return Vector3{0.0f, 1.0f, 0.0f}; }
+    static Vector3 get_down() { return Vector3{0.0f, -1.0f, 0.0f}; }
+    static Vector3 get_left() { return Vector3{-1.0f, 0.0f, 0.0f}; }
+    static Vector3 get_right() { return Vector3{1.0f, 0.0f, 0.0f}; }
+    static Vector3 get_forward() { return Vector3{0.0f, 0.0f, 1.0f}; }
+    static Vector3 get_back() { return Vector3{0.0f, 0.0f, -1.0f}; }
+    static Vector3 get_positiveInfinity();
+    static Vector3 get_negativeInfinity();
+
+    static float Magnitude(Vector3 vector);
+    static float SqrMagnitude(Vector3 vector);
+    static Vector3 Normalize(Vector3 value);
+    static float Dot(Vector3 lhs, Vector3 rhs);
+    static Vector3 Cross(Vector3 lhs, Vector3 rhs);
+    static Vector3 Scale(Vector3 a, Vector3 b);
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t);
+    static Vector3 Slerp(Vector3 a, Vector3 b, float t);
+    static void OrthoNormalize(Vector3& normal, Vector3& tangent);
+    static float Distance(Vector3 a, Vector3 b);
+    static float Angle(Vector3 from, Vector3 to);
+    static Vector3 Project(Vector3 vector, Vector3 onNormal);
+    static Vector3 Reflect(Vector3 inDirection, Vector3 inNormal);
+    static Vector3 Min(Vector3 lhs, Vector3 rhs);
+    static Vector3 Max(Vector3 lhs, Vector3 rhs);
+
+    static Vector3 op_Addition(Vector3 a, Vector3 b);
+    static Vector3 op_Subtraction(Vector3 a, Vector3 b);
+    static Vector3 op_UnaryNegation(Vector3 a);
+    static Vector3 op_Multiply(Vector3 a, float d);
+    static Vector3 op_Multiply(float d, Vector3 a);
+    static Vector3 op_Division(Vector3 a, float d);
+    static bool op_Equality(Vector3 lhs, Vector3 rhs);
+    static bool op_Inequality(Vector3 lhs, Vector3 rhs);
+    // Narrowing: w is dropped.
+    static Vector3 op_Implicit(Vector4 v);
+
+    friend Vector3 operator+(Vector3 a, Vector3 b) { return op_Addition(a, b); }
+    friend Vector3 operator-(Vector3 a, Vector3 b) { return op_Subtraction(a, b); }
+    friend Vector3 operator-(Vector3 a) { return op_UnaryNegation(a); }
+    friend Vector3 operator*(Vector3 a, float d) { return op_Multiply(a, d); }
+    friend Vector3 operator*(float d, Vector3 a) { return op_Multiply(d, a); }
+    friend Vector3 operator/(Vector3 a, float d) { return op_Division(a, d); }
+    friend bool operator==(Vector3 a, Vector3 b) { return op_Equality(a, b); }
+    friend bool operator!=(Vector3 a, Vector3 b) { return op_Inequality(a, b); }
+};
+} // namespace QuarnEngine
