@@ -679,13 +679,13 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
     auto* loggerFields = static_cast<SampleGame::LifecycleLogger*>(logger->GetInstance());
     if (moverFields == nullptr || reactorFields == nullptr || loggerFields == nullptr)
         std::_Exit(12);
-    if (moverFields->velocity.x != 0.5f || moverFields->velocity.y != 0.0f || moverFields->range != 1.0f)
+    if (moverFields->velocity.x != 0.5f || moverFields->velocity.y != 0.0f || moverFields->range != 0.5f)
         std::_Exit(13);
     if (moverFields->targets.IsNull() || moverFields->targets->Length() != 3)
         std::_Exit(14);
     for (int32_t i = 0; i < 3; ++i)
     {
-        const ScriptRuntime::Ref<QuarnEngine::Component>& target = (*moverFields->targets)[i];
+        const ScriptRuntime::Ref<QuarnEngine::Transform>& target = (*moverFields->targets)[i];
         if (target.IsNull() || target->GetCachedPtr() != static_cast<Object*>(&bridgeTransform->GetChild(i)))
             std::_Exit(15);
     }
@@ -721,9 +721,14 @@ TEST(SampleData, PlaysTheSampleSceneAndEndsWithTheRunSummary)
                                  "scripts), 0 errors; "),
               std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("Main Camera: logger heard Awake OnEnable Start and 20 Updates"), std::string::npos)
+    // The script fields read with the scene: the logger's label, the mover's targets, the reactor's
+    // mover, which each touch that ends switches off or on.
+    EXPECT_NE(result.output.find("Main Camera: camera heard Awake OnEnable Start and 20 Updates"), std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("Touch Input: touch reactor saw 2 presses and 2 releases"), std::string::npos)
+    EXPECT_NE(result.output.find("Bridge: mover slid 3 objects for "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Touch Input: touch reactor saw 2 touches begin and 2 end (the last began at "
+                                 "100,620), switched the mover 2 times"),
+              std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("Unable to find"), std::string::npos) << result.output;
 }

@@ -1,6 +1,8 @@
 #include "SampleGame/Scripts/SampleBehaviours.h"
 
 #include "SampleGame/Scripts/EngineCalls.h"
+#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Touch.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,36 +17,41 @@ Ref<System::String> Text(const std::string& text)
     return System::String::FromUtf8(text.c_str());
 }
 
+// "1 frame", "2 frames", "3 touches".
+std::string Count(int32_t count, const char* noun)
+{
+    std::string text = std::to_string(count) + " " + noun;
+    if (count != 1)
+        text += text.back() == 'h' ? "es" : "s";
+    return text;
+}
+
 std::string Utf8(const Ref<System::String>& text)
 {
     return text.IsNull() ? std::string() : std::string(text->ToUtf8().c_str());
 }
 
-QuarnEngine::Vector3 Add(const QuarnEngine::Vector3& a, const QuarnEngine::Vector3& b, float scale)
-{
-    return QuarnEngine::Vector3{a.x + b.x * scale, a.y + b.y * scale, a.z + b.z * scale};
-}
 } // namespace
 
 void Mover::Update()
 {
     SCRIPT_FRAME();
     const float step = EngineCalls::DeltaTime();
-    const float speed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
+    const float speed = velocity.get_magnitude();
     if (targets.IsNull() || speed <= 0.0f)
         return;
     for (int32_t i = 0; i < targets->Length(); ++i)
     {
-        Ref<QuarnEngine::Component> target = (*targets)[i];
+        Ref<QuarnEngine::Transform> target = (*targets)[i];
         if (!target)
             continue; // a destroyed or missing target is skipped, as script code tests for null
-        EngineCalls::SetLocalPosition(target.Get(), Add(EngineCalls::GetLocalPosition(target.Get()), velocity, step));
+        target->set_localPosition(target->get_localPosition() + velocity * step);
     }
     ++m_Steps;
     m_Travelled += speed * step;
     if (range > 0.0f && m_Travelled >= range)
     {
-        velocity = QuarnEngine::Vector3{-velocity.x, -velocity.y, -velocity.z};
+        velocity = -velocity;
         m_Travelled = 0.0f;
         ++m_Turns;
     }
@@ -52,39 +59,42 @@ void Mover::Update()
 
 Ref<System::String> Mover::RunSummary()
 {
-    char line[160];
-    snprintf(line, sizeof(line), "mover moved %d objects in %d steps, turned %d times",
-             targets.IsNull() ? 0 : static_cast<int>(targets->Length()), static_cast<int>(m_Steps),
-             static_cast<int>(m_Turns));
-    return Text(line);
+    const int32_t count = targets.IsNull() ? 0 : targets->Length();
+    return Text("mover slid " + Count(count, "object") + " for " + Count(m_Steps, "frame") + ", turning back " +
+                Count(m_Turns, "time"));
 }
 
 void TouchReactor::Update()
 {
     SCRIPT_FRAME();
-    if (EngineCalls::PrimaryPressed())
+    using QuarnEngine::Input;
+    using QuarnEngine::TouchPhase;
+    for (int32_t i = 0; i < Input::get_touchCount(); ++i)
     {
-        ++m_Presses;
-        m_LastPress = EngineCalls::PointerPosition();
-    }
-    if (EngineCalls::PrimaryReleased())
-    {
-        ++m_Releases;
-        if (toggled)
+        const QuarnEngine::Touch touch = Input::GetTouch(i);
+        if (touch.get_phase() == TouchPhase::Began)
         {
-            EngineCalls::SetEnabled(toggled.Get(), !EngineCalls::GetEnabled(toggled.Get()));
-            ++m_Toggles;
+            ++m_Presses;
+            m_LastPress = touch.get_position();
+        }
+        else if (touch.get_phase() == TouchPhase::Ended)
+        {
+            ++m_Releases;
+            if (toggled)
+            {
+                EngineCalls::SetEnabled(toggled.Get(), !EngineCalls::GetEnabled(toggled.Get()));
+                ++m_Toggles;
+            }
         }
     }
 }
 
 Ref<System::String> TouchReactor::RunSummary()
 {
-    char line[160];
-    snprintf(line, sizeof(line), "touch reactor saw %d presses and %d releases (last at %.0f,%.0f), toggled %d times",
-             static_cast<int>(m_Presses), static_cast<int>(m_Releases), static_cast<double>(m_LastPress.x),
-             static_cast<double>(m_LastPress.y), static_cast<int>(m_Toggles));
-    return Text(line);
+    char at[64];
+    snprintf(at, sizeof(at), "%.0f,%.0f", static_cast<double>(m_LastPress.x), static_cast<double>(m_LastPress.y));
+    return Text("touch reactor saw " + Count(m_Presses, "touch") + " begin and " + std::to_string(m_Releases) +
+                " end (the last began at " + at + "), switched the mover " + Count(m_Toggles, "time"));
 }
 
 void LifecycleLogger::Record(const char* callback)

@@ -4,8 +4,10 @@
 // one records its own life cycle. Each answers RunSummary() with a line of what it did, which the
 // player prints when a run of a fixed number of frames ends. The registration is generated from this
 // header (SampleGameScripts.cpp beside the other script registrations). Main thread.
-#include "ScriptAPI/MathValueTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Vector3.h"
 
 #include <cstdint>
 
@@ -13,8 +15,8 @@ namespace SampleGame
 {
 using ScriptRuntime::Ref;
 
-// Slides its targets (transforms) along `velocity` (units per second) every frame, and turns them
-// back once they travelled `range` units from where they started.
+// Slides its targets along `velocity` (units per second) every frame, and turns them back once they
+// travelled `range` units from where they started.
 class Mover : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(Mover, QuarnEngine::MonoBehaviour)
@@ -25,7 +27,7 @@ public:
 
     QuarnEngine::Vector3 velocity{};
     float range = 0.0f;
-    Ref<System::Array<QuarnEngine::Component>> targets;
+    Ref<System::Array<QuarnEngine::Transform>> targets;
 
 private:
     int32_t m_Steps = 0;
@@ -33,8 +35,8 @@ private:
     float m_Travelled = 0.0f; // along velocity since the last turn
 };
 
-// Counts presses and releases of the first touch; each release toggles `toggled` (a behaviour, the
-// mover in the sample) on or off, and remembers where the last press was.
+// Counts the touches that begin and end; each touch that ends switches `toggled` (a behaviour, the
+// mover in the sample) off or on. Remembers where the last touch began.
 class TouchReactor : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(TouchReactor, QuarnEngine::MonoBehaviour)
@@ -49,7 +51,7 @@ private:
     int32_t m_Presses = 0;
     int32_t m_Releases = 0;
     int32_t m_Toggles = 0;
-    QuarnEngine::Vector3 m_LastPress{};
+    QuarnEngine::Vector2 m_LastPress{};
 };
 
 // Records which life-cycle callbacks reached it, in order, with `label` naming it.

@@ -295,10 +295,10 @@ bool WriteFirstScene(const std::string& path, const std::vector<MonoScript*>& sc
     }
     Transform& bridgeTransform = *bridge.QueryTransform();
     mover->velocity = QuarnEngine::Vector3{0.5f, 0.0f, 0.0f};
-    mover->range = 1.0f;
-    mover->targets = System::Array<QuarnEngine::Component>::New(static_cast<int32_t>(bridgeTransform.GetChildrenCount()));
+    mover->range = 0.5f;
+    mover->targets = System::Array<QuarnEngine::Transform>::New(static_cast<int32_t>(bridgeTransform.GetChildrenCount()));
     for (size_t i = 0; i < bridgeTransform.GetChildrenCount(); ++i)
-        (*mover->targets)[static_cast<int32_t>(i)] = WrapperOf<QuarnEngine::Component>(&bridgeTransform.GetChild(i));
+        (*mover->targets)[static_cast<int32_t>(i)] = WrapperOf<QuarnEngine::Transform>(&bridgeTransform.GetChild(i));
     reactor->toggled = WrapperOf<QuarnEngine::Behaviour>(bridge.QueryComponent<MonoBehaviour>());
     logger->label = System::String::FromUtf8("camera");
 
