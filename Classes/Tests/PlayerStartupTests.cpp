@@ -509,13 +509,15 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         std::_Exit(4);
     if (player->productName != "Quarn" || player->m_StackTraceTypes.size() != 6 || player->mobileMTRenderingBaked)
         std::_Exit(5);
-    if (build->GetSceneCount() != 1 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion)
+    if (build->GetSceneCount() != 1 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
+        build->usesOnMouseEvents)
         std::_Exit(6);
     const struct
     {
         int64_t pathID;
         const char* className;
-    } managers[] = {{2, "InputManager"},     {7, "GraphicsSettings"}, {8, "TimeManager"},
+    } managers[] = {{2, "InputManager"},     {3, "TagManager"},      {6, "MonoManager"},
+                    {7, "GraphicsSettings"}, {8, "TimeManager"},     {9, "DelayedCallManager"},
                     {12, "QualitySettings"}, {13, "ResourceManager"}, {17, "RuntimeInitializeOnLoadManager"}};
     for (const auto& m : managers)
     {

@@ -189,6 +189,7 @@ bool WriteGlobalGameManagers(const std::string& folder, const PlayerDataOptions&
         build.m_Scenes.push_back(core::string(scene.c_str()));
     build.m_Version = options.buildSettingsVersion.empty() ? BuildSettings::kOldestCompatibleVersion
                                                            : options.buildSettingsVersion.c_str();
+    build.usesOnMouseEvents = false; // the sample has no mouse-event receivers: no per-frame hit tests
     file.Add(build, kBuildSettingsSlot + 1);
     file.Add(objects.Make<QualitySettings>(), kQualitySettingsSlot + 1);
     file.Add(objects.Make<ResourceManager>(), kResourceManagerSlot + 1); // nothing loadable by path yet
