@@ -1,7 +1,8 @@
 #include "SampleGame/Scripts/SampleBehaviours.h"
 
-#include "SampleGame/Scripts/EngineCalls.h"
+#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
+#include "ScriptAPI/Time.h"
 #include "ScriptAPI/Touch.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ std::string Utf8(const Ref<System::String>& text)
 void Mover::Update()
 {
     SCRIPT_FRAME();
-    const float step = EngineCalls::DeltaTime();
+    const float step = QuarnEngine::Time::get_deltaTime();
     const float speed = velocity.get_magnitude();
     if (targets.IsNull() || speed <= 0.0f)
         return;
@@ -82,7 +83,7 @@ void TouchReactor::Update()
             ++m_Releases;
             if (toggled)
             {
-                EngineCalls::SetEnabled(toggled.Get(), !EngineCalls::GetEnabled(toggled.Get()));
+                toggled->set_enabled(!toggled->get_enabled());
                 ++m_Toggles;
             }
         }
@@ -101,6 +102,8 @@ void LifecycleLogger::Record(const char* callback)
 {
     const std::string events = Utf8(m_Events);
     m_Events = Text(events.empty() ? std::string(callback) : events + " " + callback);
+    const std::string name = label.IsNull() ? std::string("logger") : Utf8(label);
+    QuarnEngine::Debug::Log(Ref<System::Object>(Text(name + ": " + callback)));
 }
 
 Ref<System::String> LifecycleLogger::RunSummary()
