@@ -89,10 +89,10 @@ void InitCoreScriptingClasses()
     table->boundsInt = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "BoundsInt");
     table->cachedAssetBundle = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CachedAssetBundle"); // pending
     table->cacheIndex = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CacheIndex"); // pending
-    table->camera = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Camera"); // pending
-    table->cameraFireOnPostRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPostRender"); // pending: required once it exists
-    table->cameraFireOnPreCull = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreCull"); // pending: required once it exists
-    table->cameraFireOnPreRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreRender"); // pending: required once it exists
+    table->camera = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Camera");
+    table->cameraFireOnPostRender = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPostRender");
+    table->cameraFireOnPreCull = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreCull");
+    table->cameraFireOnPreRender = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreRender");
     table->classLibraryInitializerInit = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ClassLibraryInitializer", "Init"); // pending: required once it exists
     table->color = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Color");
     table->color32 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Color32");

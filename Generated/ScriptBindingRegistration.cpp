@@ -46,6 +46,241 @@ void Register_QuarnEngine_Behaviour__set_enabled()
     ScriptingRegisterBinding("QuarnEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&BehaviourBindings::set_enabled));
 }
 
+void Register_QuarnEngine_Camera__get_allowHDR()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_allowHDR", reinterpret_cast<const void*>(&CameraBindings::get_allowHDR));
+}
+
+void Register_QuarnEngine_Camera__get_orthographic()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_orthographic", reinterpret_cast<const void*>(&CameraBindings::get_orthographic));
+}
+
+void Register_QuarnEngine_Camera__GetAllCamerasCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::GetAllCamerasCount", reinterpret_cast<const void*>(&CameraBindings::GetAllCamerasCount));
+}
+
+void Register_QuarnEngine_Camera__GetAllCamerasImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::GetAllCamerasImpl", reinterpret_cast<const void*>(&CameraBindings::GetAllCamerasImpl));
+}
+
+void Register_QuarnEngine_Camera__get_cullingMask()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&CameraBindings::get_cullingMask));
+}
+
+void Register_QuarnEngine_Camera__get_eventMask()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&CameraBindings::get_eventMask));
+}
+
+void Register_QuarnEngine_Camera__get_pixelHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_pixelHeight", reinterpret_cast<const void*>(&CameraBindings::get_pixelHeight));
+}
+
+void Register_QuarnEngine_Camera__get_pixelWidth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_pixelWidth", reinterpret_cast<const void*>(&CameraBindings::get_pixelWidth));
+}
+
+void Register_QuarnEngine_Camera__get_targetDisplay()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_targetDisplay", reinterpret_cast<const void*>(&CameraBindings::get_targetDisplay));
+}
+
+void Register_QuarnEngine_Camera__get_aspect()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_aspect", reinterpret_cast<const void*>(&CameraBindings::get_aspect));
+}
+
+void Register_QuarnEngine_Camera__get_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_depth", reinterpret_cast<const void*>(&CameraBindings::get_depth));
+}
+
+void Register_QuarnEngine_Camera__get_farClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&CameraBindings::get_farClipPlane));
+}
+
+void Register_QuarnEngine_Camera__get_fieldOfView()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_fieldOfView", reinterpret_cast<const void*>(&CameraBindings::get_fieldOfView));
+}
+
+void Register_QuarnEngine_Camera__get_nearClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&CameraBindings::get_nearClipPlane));
+}
+
+void Register_QuarnEngine_Camera__get_orthographicSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_orthographicSize", reinterpret_cast<const void*>(&CameraBindings::get_orthographicSize));
+}
+
+void Register_QuarnEngine_Camera__CopyFrom()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&CameraBindings::CopyFrom));
+}
+
+void Register_QuarnEngine_Camera__ResetProjectionMatrix()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ResetProjectionMatrix", reinterpret_cast<const void*>(&CameraBindings::ResetProjectionMatrix));
+}
+
+void Register_QuarnEngine_Camera__ScreenPointToRay_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ScreenPointToRay_Injected", reinterpret_cast<const void*>(&CameraBindings::ScreenPointToRay_Injected));
+}
+
+void Register_QuarnEngine_Camera__ScreenToViewportPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ScreenToViewportPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::ScreenToViewportPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__ScreenToWorldPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ScreenToWorldPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::ScreenToWorldPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__ViewportToWorldPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ViewportToWorldPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::ViewportToWorldPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__WorldToScreenPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::WorldToScreenPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::WorldToScreenPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__WorldToViewportPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::WorldToViewportPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::WorldToViewportPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_cameraToWorldMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_cameraToWorldMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::get_cameraToWorldMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_pixelRect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_pixelRect_Injected", reinterpret_cast<const void*>(&CameraBindings::get_pixelRect_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_projectionMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_projectionMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::get_projectionMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_rect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_rect_Injected", reinterpret_cast<const void*>(&CameraBindings::get_rect_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_velocity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_velocity_Injected", reinterpret_cast<const void*>(&CameraBindings::get_velocity_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_worldToCameraMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_worldToCameraMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::get_worldToCameraMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_aspect()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_aspect", reinterpret_cast<const void*>(&CameraBindings::set_aspect));
+}
+
+void Register_QuarnEngine_Camera__set_backgroundColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_backgroundColor_Injected", reinterpret_cast<const void*>(&CameraBindings::set_backgroundColor_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_clearFlags()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_clearFlags", reinterpret_cast<const void*>(&CameraBindings::set_clearFlags));
+}
+
+void Register_QuarnEngine_Camera__set_cullingMask()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_cullingMask", reinterpret_cast<const void*>(&CameraBindings::set_cullingMask));
+}
+
+void Register_QuarnEngine_Camera__set_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_depth", reinterpret_cast<const void*>(&CameraBindings::set_depth));
+}
+
+void Register_QuarnEngine_Camera__set_depthTextureMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::set_depthTextureMode));
+}
+
+void Register_QuarnEngine_Camera__set_farClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_farClipPlane", reinterpret_cast<const void*>(&CameraBindings::set_farClipPlane));
+}
+
+void Register_QuarnEngine_Camera__set_fieldOfView()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_fieldOfView", reinterpret_cast<const void*>(&CameraBindings::set_fieldOfView));
+}
+
+void Register_QuarnEngine_Camera__set_nearClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_nearClipPlane", reinterpret_cast<const void*>(&CameraBindings::set_nearClipPlane));
+}
+
+void Register_QuarnEngine_Camera__set_orthographic()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_orthographic", reinterpret_cast<const void*>(&CameraBindings::set_orthographic));
+}
+
+void Register_QuarnEngine_Camera__set_orthographicSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_orthographicSize", reinterpret_cast<const void*>(&CameraBindings::set_orthographicSize));
+}
+
+void Register_QuarnEngine_Camera__set_projectionMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_projectionMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::set_projectionMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_rect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_rect_Injected", reinterpret_cast<const void*>(&CameraBindings::set_rect_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_useOcclusionCulling()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_useOcclusionCulling", reinterpret_cast<const void*>(&CameraBindings::set_useOcclusionCulling));
+}
+
+void Register_QuarnEngine_Camera__get_current()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_current", reinterpret_cast<const void*>(&CameraBindings::get_current));
+}
+
+void Register_QuarnEngine_Camera__get_main()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_main", reinterpret_cast<const void*>(&CameraBindings::get_main));
+}
+
+void Register_QuarnEngine_Camera__get_clearFlags()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&CameraBindings::get_clearFlags));
+}
+
+void Register_QuarnEngine_Camera__get_depthTextureMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::get_depthTextureMode));
+}
+
 void Register_QuarnEngine_GameObject__get_activeInHierarchy()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::get_activeInHierarchy", reinterpret_cast<const void*>(&GameObjectBindings::get_activeInHierarchy));
@@ -628,6 +863,53 @@ void RegisterAllBindings()
     Register_QuarnEngine_Application__Quit();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__set_enabled();
+    Register_QuarnEngine_Camera__get_allowHDR();
+    Register_QuarnEngine_Camera__get_orthographic();
+    Register_QuarnEngine_Camera__GetAllCamerasCount();
+    Register_QuarnEngine_Camera__GetAllCamerasImpl();
+    Register_QuarnEngine_Camera__get_cullingMask();
+    Register_QuarnEngine_Camera__get_eventMask();
+    Register_QuarnEngine_Camera__get_pixelHeight();
+    Register_QuarnEngine_Camera__get_pixelWidth();
+    Register_QuarnEngine_Camera__get_targetDisplay();
+    Register_QuarnEngine_Camera__get_aspect();
+    Register_QuarnEngine_Camera__get_depth();
+    Register_QuarnEngine_Camera__get_farClipPlane();
+    Register_QuarnEngine_Camera__get_fieldOfView();
+    Register_QuarnEngine_Camera__get_nearClipPlane();
+    Register_QuarnEngine_Camera__get_orthographicSize();
+    Register_QuarnEngine_Camera__CopyFrom();
+    Register_QuarnEngine_Camera__ResetProjectionMatrix();
+    Register_QuarnEngine_Camera__ScreenPointToRay_Injected();
+    Register_QuarnEngine_Camera__ScreenToViewportPoint_Injected();
+    Register_QuarnEngine_Camera__ScreenToWorldPoint_Injected();
+    Register_QuarnEngine_Camera__ViewportToWorldPoint_Injected();
+    Register_QuarnEngine_Camera__WorldToScreenPoint_Injected();
+    Register_QuarnEngine_Camera__WorldToViewportPoint_Injected();
+    Register_QuarnEngine_Camera__get_cameraToWorldMatrix_Injected();
+    Register_QuarnEngine_Camera__get_pixelRect_Injected();
+    Register_QuarnEngine_Camera__get_projectionMatrix_Injected();
+    Register_QuarnEngine_Camera__get_rect_Injected();
+    Register_QuarnEngine_Camera__get_velocity_Injected();
+    Register_QuarnEngine_Camera__get_worldToCameraMatrix_Injected();
+    Register_QuarnEngine_Camera__set_aspect();
+    Register_QuarnEngine_Camera__set_backgroundColor_Injected();
+    Register_QuarnEngine_Camera__set_clearFlags();
+    Register_QuarnEngine_Camera__set_cullingMask();
+    Register_QuarnEngine_Camera__set_depth();
+    Register_QuarnEngine_Camera__set_depthTextureMode();
+    Register_QuarnEngine_Camera__set_farClipPlane();
+    Register_QuarnEngine_Camera__set_fieldOfView();
+    Register_QuarnEngine_Camera__set_nearClipPlane();
+    Register_QuarnEngine_Camera__set_orthographic();
+    Register_QuarnEngine_Camera__set_orthographicSize();
+    Register_QuarnEngine_Camera__set_projectionMatrix_Injected();
+    Register_QuarnEngine_Camera__set_rect_Injected();
+    Register_QuarnEngine_Camera__set_useOcclusionCulling();
+    Register_QuarnEngine_Camera__get_current();
+    Register_QuarnEngine_Camera__get_main();
+    Register_QuarnEngine_Camera__get_clearFlags();
+    Register_QuarnEngine_Camera__get_depthTextureMode();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
     Register_QuarnEngine_GameObject__get_activeSelf();
     Register_QuarnEngine_GameObject__get_layer();

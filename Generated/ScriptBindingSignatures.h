@@ -6,6 +6,8 @@
 // handles; value types pass by pointer to their data (only declared here).
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
+struct CameraRay;
+struct ColorRGBAf;
 struct Hash128;
 struct JobReflectionData;
 class Matrix4x4f;
@@ -33,6 +35,100 @@ using QuarnEngine_Application__Quit = void(int32_t exitCode);
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::set_enabled
 using QuarnEngine_Behaviour__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Camera::get_allowHDR
+using QuarnEngine_Camera__get_allowHDR = bool(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_orthographic
+using QuarnEngine_Camera__get_orthographic = bool(ScriptingObjectPtr self);
+// QuarnEngine.Camera::GetAllCamerasCount
+using QuarnEngine_Camera__GetAllCamerasCount = int32_t();
+// QuarnEngine.Camera::GetAllCamerasImpl
+using QuarnEngine_Camera__GetAllCamerasImpl = int32_t(ScriptingArrayPtr cam);
+// QuarnEngine.Camera::get_cullingMask
+using QuarnEngine_Camera__get_cullingMask = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_eventMask
+using QuarnEngine_Camera__get_eventMask = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_pixelHeight
+using QuarnEngine_Camera__get_pixelHeight = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_pixelWidth
+using QuarnEngine_Camera__get_pixelWidth = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_targetDisplay
+using QuarnEngine_Camera__get_targetDisplay = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_aspect
+using QuarnEngine_Camera__get_aspect = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_depth
+using QuarnEngine_Camera__get_depth = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_farClipPlane
+using QuarnEngine_Camera__get_farClipPlane = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_fieldOfView
+using QuarnEngine_Camera__get_fieldOfView = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_nearClipPlane
+using QuarnEngine_Camera__get_nearClipPlane = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_orthographicSize
+using QuarnEngine_Camera__get_orthographicSize = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::CopyFrom
+using QuarnEngine_Camera__CopyFrom = void(ScriptingObjectPtr self, ScriptingObjectPtr other);
+// QuarnEngine.Camera::ResetProjectionMatrix
+using QuarnEngine_Camera__ResetProjectionMatrix = void(ScriptingObjectPtr self);
+// QuarnEngine.Camera::ScreenPointToRay_Injected
+using QuarnEngine_Camera__ScreenPointToRay_Injected = void(ScriptingObjectPtr self, const Vector2f* position, int32_t eye, CameraRay* result);
+// QuarnEngine.Camera::ScreenToViewportPoint_Injected
+using QuarnEngine_Camera__ScreenToViewportPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result);
+// QuarnEngine.Camera::ScreenToWorldPoint_Injected
+using QuarnEngine_Camera__ScreenToWorldPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::ViewportToWorldPoint_Injected
+using QuarnEngine_Camera__ViewportToWorldPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::WorldToScreenPoint_Injected
+using QuarnEngine_Camera__WorldToScreenPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::WorldToViewportPoint_Injected
+using QuarnEngine_Camera__WorldToViewportPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::get_cameraToWorldMatrix_Injected
+using QuarnEngine_Camera__get_cameraToWorldMatrix_Injected = void(ScriptingObjectPtr self, Matrix4x4f* result);
+// QuarnEngine.Camera::get_pixelRect_Injected
+using QuarnEngine_Camera__get_pixelRect_Injected = void(ScriptingObjectPtr self, Rectf* result);
+// QuarnEngine.Camera::get_projectionMatrix_Injected
+using QuarnEngine_Camera__get_projectionMatrix_Injected = void(ScriptingObjectPtr self, Matrix4x4f* result);
+// QuarnEngine.Camera::get_rect_Injected
+using QuarnEngine_Camera__get_rect_Injected = void(ScriptingObjectPtr self, Rectf* result);
+// QuarnEngine.Camera::get_velocity_Injected
+using QuarnEngine_Camera__get_velocity_Injected = void(ScriptingObjectPtr self, Vector3f* result);
+// QuarnEngine.Camera::get_worldToCameraMatrix_Injected
+using QuarnEngine_Camera__get_worldToCameraMatrix_Injected = void(ScriptingObjectPtr self, Matrix4x4f* result);
+// QuarnEngine.Camera::set_aspect
+using QuarnEngine_Camera__set_aspect = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_backgroundColor_Injected
+using QuarnEngine_Camera__set_backgroundColor_Injected = void(ScriptingObjectPtr self, const ColorRGBAf* value);
+// QuarnEngine.Camera::set_clearFlags
+using QuarnEngine_Camera__set_clearFlags = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Camera::set_cullingMask
+using QuarnEngine_Camera__set_cullingMask = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Camera::set_depth
+using QuarnEngine_Camera__set_depth = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_depthTextureMode
+using QuarnEngine_Camera__set_depthTextureMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Camera::set_farClipPlane
+using QuarnEngine_Camera__set_farClipPlane = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_fieldOfView
+using QuarnEngine_Camera__set_fieldOfView = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_nearClipPlane
+using QuarnEngine_Camera__set_nearClipPlane = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_orthographic
+using QuarnEngine_Camera__set_orthographic = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Camera::set_orthographicSize
+using QuarnEngine_Camera__set_orthographicSize = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_projectionMatrix_Injected
+using QuarnEngine_Camera__set_projectionMatrix_Injected = void(ScriptingObjectPtr self, const Matrix4x4f* value);
+// QuarnEngine.Camera::set_rect_Injected
+using QuarnEngine_Camera__set_rect_Injected = void(ScriptingObjectPtr self, const Rectf* value);
+// QuarnEngine.Camera::set_useOcclusionCulling
+using QuarnEngine_Camera__set_useOcclusionCulling = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Camera::get_current
+using QuarnEngine_Camera__get_current = ScriptingObjectPtr();
+// QuarnEngine.Camera::get_main
+using QuarnEngine_Camera__get_main = ScriptingObjectPtr();
+// QuarnEngine.Camera::get_clearFlags
+using QuarnEngine_Camera__get_clearFlags = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_depthTextureMode
+using QuarnEngine_Camera__get_depthTextureMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_activeInHierarchy
 using QuarnEngine_GameObject__get_activeInHierarchy = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_activeSelf
@@ -283,6 +379,57 @@ namespace BehaviourBindings
 ScriptBindingTypes::QuarnEngine_Behaviour__get_enabled get_enabled;
 ScriptBindingTypes::QuarnEngine_Behaviour__set_enabled set_enabled;
 } // namespace BehaviourBindings
+
+namespace CameraBindings
+{
+ScriptBindingTypes::QuarnEngine_Camera__get_allowHDR get_allowHDR;
+ScriptBindingTypes::QuarnEngine_Camera__get_orthographic get_orthographic;
+ScriptBindingTypes::QuarnEngine_Camera__GetAllCamerasCount GetAllCamerasCount;
+ScriptBindingTypes::QuarnEngine_Camera__GetAllCamerasImpl GetAllCamerasImpl;
+ScriptBindingTypes::QuarnEngine_Camera__get_cullingMask get_cullingMask;
+ScriptBindingTypes::QuarnEngine_Camera__get_eventMask get_eventMask;
+ScriptBindingTypes::QuarnEngine_Camera__get_pixelHeight get_pixelHeight;
+ScriptBindingTypes::QuarnEngine_Camera__get_pixelWidth get_pixelWidth;
+ScriptBindingTypes::QuarnEngine_Camera__get_targetDisplay get_targetDisplay;
+ScriptBindingTypes::QuarnEngine_Camera__get_aspect get_aspect;
+ScriptBindingTypes::QuarnEngine_Camera__get_depth get_depth;
+ScriptBindingTypes::QuarnEngine_Camera__get_farClipPlane get_farClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__get_fieldOfView get_fieldOfView;
+ScriptBindingTypes::QuarnEngine_Camera__get_nearClipPlane get_nearClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__get_orthographicSize get_orthographicSize;
+ScriptBindingTypes::QuarnEngine_Camera__CopyFrom CopyFrom;
+ScriptBindingTypes::QuarnEngine_Camera__ResetProjectionMatrix ResetProjectionMatrix;
+ScriptBindingTypes::QuarnEngine_Camera__ScreenPointToRay_Injected ScreenPointToRay_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__ScreenToViewportPoint_Injected ScreenToViewportPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__ScreenToWorldPoint_Injected ScreenToWorldPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__ViewportToWorldPoint_Injected ViewportToWorldPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__WorldToScreenPoint_Injected WorldToScreenPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__WorldToViewportPoint_Injected WorldToViewportPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_cameraToWorldMatrix_Injected get_cameraToWorldMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_pixelRect_Injected get_pixelRect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_projectionMatrix_Injected get_projectionMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_rect_Injected get_rect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_velocity_Injected get_velocity_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_worldToCameraMatrix_Injected get_worldToCameraMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_aspect set_aspect;
+ScriptBindingTypes::QuarnEngine_Camera__set_backgroundColor_Injected set_backgroundColor_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_clearFlags set_clearFlags;
+ScriptBindingTypes::QuarnEngine_Camera__set_cullingMask set_cullingMask;
+ScriptBindingTypes::QuarnEngine_Camera__set_depth set_depth;
+ScriptBindingTypes::QuarnEngine_Camera__set_depthTextureMode set_depthTextureMode;
+ScriptBindingTypes::QuarnEngine_Camera__set_farClipPlane set_farClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__set_fieldOfView set_fieldOfView;
+ScriptBindingTypes::QuarnEngine_Camera__set_nearClipPlane set_nearClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__set_orthographic set_orthographic;
+ScriptBindingTypes::QuarnEngine_Camera__set_orthographicSize set_orthographicSize;
+ScriptBindingTypes::QuarnEngine_Camera__set_projectionMatrix_Injected set_projectionMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_rect_Injected set_rect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_useOcclusionCulling set_useOcclusionCulling;
+ScriptBindingTypes::QuarnEngine_Camera__get_current get_current;
+ScriptBindingTypes::QuarnEngine_Camera__get_main get_main;
+ScriptBindingTypes::QuarnEngine_Camera__get_clearFlags get_clearFlags;
+ScriptBindingTypes::QuarnEngine_Camera__get_depthTextureMode get_depthTextureMode;
+} // namespace CameraBindings
 
 namespace GameObjectBindings
 {
