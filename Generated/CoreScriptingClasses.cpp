@@ -111,9 +111,9 @@ void InitCoreScriptingClasses()
     table->diagnosticSwitch = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "DiagnosticSwitch"); // pending
     table->diagnosticSwitchAppendDiagnosticSwitchToList = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "DiagnosticSwitch", "AppendDiagnosticSwitchToList"); // pending
     table->disallowMultipleComponent = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "DisallowMultipleComponent"); // pending: required once it exists
-    table->display = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Display"); // pending
-    table->displayFireDisplaysUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Display", "FireDisplaysUpdated"); // pending: required once it exists
-    table->displayRecreateDisplayList = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Display", "RecreateDisplayList"); // pending: required once it exists
+    table->display = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Display");
+    table->displayFireDisplaysUpdated = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Display", "FireDisplaysUpdated");
+    table->displayRecreateDisplayList = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Display", "RecreateDisplayList");
     table->enumInfoCreateEnumInfoFromNativeEnum = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "EnumInfo", "CreateEnumInfoFromNativeEnum"); // pending
     table->quarnEventBase = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Events", "QuarnEventBase"); // pending
     table->excludeFromObjectFactoryAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExcludeFromObjectFactoryAttribute"); // pending
@@ -371,7 +371,7 @@ void InitCoreScriptingClasses()
     table->visibleReflectionProbe = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "VisibleReflectionProbe"); // pending
     table->renderTexture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RenderTexture"); // pending
     table->requireComponent = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RequireComponent"); // pending: required once it exists
-    table->resolution = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Resolution"); // pending: required once it exists
+    table->resolution = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Resolution");
     table->resourceRequest = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ResourceRequest"); // pending: required once it exists
     table->runtimeInitializeOnLoadMethodAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RuntimeInitializeOnLoadMethodAttribute"); // pending: required once it exists
     table->sceneManager = GetOptionalScriptingClass(kAssembly, "QuarnEngine.SceneManagement", "SceneManager"); // pending: required once it exists

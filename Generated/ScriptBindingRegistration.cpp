@@ -281,6 +281,36 @@ void Register_QuarnEngine_Camera__get_depthTextureMode()
     ScriptingRegisterBinding("QuarnEngine.Camera::get_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::get_depthTextureMode));
 }
 
+void Register_QuarnEngine_Cursor__set_lockState()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cursor::set_lockState", reinterpret_cast<const void*>(&CursorBindings::set_lockState));
+}
+
+void Register_QuarnEngine_Cursor__set_visible()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cursor::set_visible", reinterpret_cast<const void*>(&CursorBindings::set_visible));
+}
+
+void Register_QuarnEngine_Cursor__get_lockState()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cursor::get_lockState", reinterpret_cast<const void*>(&CursorBindings::get_lockState));
+}
+
+void Register_QuarnEngine_Display__RelativeMouseAtImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&DisplayBindings::RelativeMouseAtImpl));
+}
+
+void Register_QuarnEngine_Display__GetRenderingExtImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Display::GetRenderingExtImpl", reinterpret_cast<const void*>(&DisplayBindings::GetRenderingExtImpl));
+}
+
+void Register_QuarnEngine_Display__GetSystemExtImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Display::GetSystemExtImpl", reinterpret_cast<const void*>(&DisplayBindings::GetSystemExtImpl));
+}
+
 void Register_QuarnEngine_GameObject__get_activeInHierarchy()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::get_activeInHierarchy", reinterpret_cast<const void*>(&GameObjectBindings::get_activeInHierarchy));
@@ -631,6 +661,76 @@ void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
 }
 
+void Register_QuarnEngine_Screen__get_fullScreen()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_fullScreen", reinterpret_cast<const void*>(&ScreenBindings::get_fullScreen));
+}
+
+void Register_QuarnEngine_Screen__get_height()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenBindings::get_height));
+}
+
+void Register_QuarnEngine_Screen__get_sleepTimeout()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_sleepTimeout", reinterpret_cast<const void*>(&ScreenBindings::get_sleepTimeout));
+}
+
+void Register_QuarnEngine_Screen__get_width()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenBindings::get_width));
+}
+
+void Register_QuarnEngine_Screen__get_dpi()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_dpi", reinterpret_cast<const void*>(&ScreenBindings::get_dpi));
+}
+
+void Register_QuarnEngine_Screen__RequestOrientation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::RequestOrientation", reinterpret_cast<const void*>(&ScreenBindings::RequestOrientation));
+}
+
+void Register_QuarnEngine_Screen__SetOrientationEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::SetOrientationEnabled", reinterpret_cast<const void*>(&ScreenBindings::SetOrientationEnabled));
+}
+
+void Register_QuarnEngine_Screen__SetResolution()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::SetResolution", reinterpret_cast<const void*>(&ScreenBindings::SetResolution));
+}
+
+void Register_QuarnEngine_Screen__get_currentResolution_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_currentResolution_Injected", reinterpret_cast<const void*>(&ScreenBindings::get_currentResolution_Injected));
+}
+
+void Register_QuarnEngine_Screen__get_safeArea_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_safeArea_Injected", reinterpret_cast<const void*>(&ScreenBindings::get_safeArea_Injected));
+}
+
+void Register_QuarnEngine_Screen__set_fullScreen()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::set_fullScreen", reinterpret_cast<const void*>(&ScreenBindings::set_fullScreen));
+}
+
+void Register_QuarnEngine_Screen__set_sleepTimeout()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::set_sleepTimeout", reinterpret_cast<const void*>(&ScreenBindings::set_sleepTimeout));
+}
+
+void Register_QuarnEngine_Screen__get_fullScreenMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_fullScreenMode", reinterpret_cast<const void*>(&ScreenBindings::get_fullScreenMode));
+}
+
+void Register_QuarnEngine_Screen__get_resolutions()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_resolutions", reinterpret_cast<const void*>(&ScreenBindings::get_resolutions));
+}
+
 void Register_QuarnEngine_Time__get_frameCount()
 {
     ScriptingRegisterBinding("QuarnEngine.Time::get_frameCount", reinterpret_cast<const void*>(&TimeBindings::get_frameCount));
@@ -910,6 +1010,12 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_main();
     Register_QuarnEngine_Camera__get_clearFlags();
     Register_QuarnEngine_Camera__get_depthTextureMode();
+    Register_QuarnEngine_Cursor__set_lockState();
+    Register_QuarnEngine_Cursor__set_visible();
+    Register_QuarnEngine_Cursor__get_lockState();
+    Register_QuarnEngine_Display__RelativeMouseAtImpl();
+    Register_QuarnEngine_Display__GetRenderingExtImpl();
+    Register_QuarnEngine_Display__GetSystemExtImpl();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
     Register_QuarnEngine_GameObject__get_activeSelf();
     Register_QuarnEngine_GameObject__get_layer();
@@ -980,6 +1086,20 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_Screen__get_fullScreen();
+    Register_QuarnEngine_Screen__get_height();
+    Register_QuarnEngine_Screen__get_sleepTimeout();
+    Register_QuarnEngine_Screen__get_width();
+    Register_QuarnEngine_Screen__get_dpi();
+    Register_QuarnEngine_Screen__RequestOrientation();
+    Register_QuarnEngine_Screen__SetOrientationEnabled();
+    Register_QuarnEngine_Screen__SetResolution();
+    Register_QuarnEngine_Screen__get_currentResolution_Injected();
+    Register_QuarnEngine_Screen__get_safeArea_Injected();
+    Register_QuarnEngine_Screen__set_fullScreen();
+    Register_QuarnEngine_Screen__set_sleepTimeout();
+    Register_QuarnEngine_Screen__get_fullScreenMode();
+    Register_QuarnEngine_Screen__get_resolutions();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

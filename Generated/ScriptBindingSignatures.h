@@ -14,6 +14,7 @@ class Matrix4x4f;
 struct Quaternionf;
 class Rand;
 struct Rectf;
+struct ScreenResolution;
 struct Vector2f;
 struct Vector3f;
 
@@ -129,6 +130,18 @@ using QuarnEngine_Camera__get_main = ScriptingObjectPtr();
 using QuarnEngine_Camera__get_clearFlags = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Camera::get_depthTextureMode
 using QuarnEngine_Camera__get_depthTextureMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Cursor::set_lockState
+using QuarnEngine_Cursor__set_lockState = void(int32_t value);
+// QuarnEngine.Cursor::set_visible
+using QuarnEngine_Cursor__set_visible = void(bool value);
+// QuarnEngine.Cursor::get_lockState
+using QuarnEngine_Cursor__get_lockState = int32_t();
+// QuarnEngine.Display::RelativeMouseAtImpl
+using QuarnEngine_Display__RelativeMouseAtImpl = int32_t(int32_t x, int32_t y, int32_t* relativeX, int32_t* relativeY);
+// QuarnEngine.Display::GetRenderingExtImpl
+using QuarnEngine_Display__GetRenderingExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
+// QuarnEngine.Display::GetSystemExtImpl
+using QuarnEngine_Display__GetSystemExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
 // QuarnEngine.GameObject::get_activeInHierarchy
 using QuarnEngine_GameObject__get_activeInHierarchy = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_activeSelf
@@ -269,6 +282,34 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.Screen::get_fullScreen
+using QuarnEngine_Screen__get_fullScreen = bool();
+// QuarnEngine.Screen::get_height
+using QuarnEngine_Screen__get_height = int32_t();
+// QuarnEngine.Screen::get_sleepTimeout
+using QuarnEngine_Screen__get_sleepTimeout = int32_t();
+// QuarnEngine.Screen::get_width
+using QuarnEngine_Screen__get_width = int32_t();
+// QuarnEngine.Screen::get_dpi
+using QuarnEngine_Screen__get_dpi = float();
+// QuarnEngine.Screen::RequestOrientation
+using QuarnEngine_Screen__RequestOrientation = void(int32_t orientation);
+// QuarnEngine.Screen::SetOrientationEnabled
+using QuarnEngine_Screen__SetOrientationEnabled = void(int32_t orientation, bool enabled);
+// QuarnEngine.Screen::SetResolution
+using QuarnEngine_Screen__SetResolution = void(int32_t width, int32_t height, int32_t fullscreenMode, int32_t preferredRefreshRate);
+// QuarnEngine.Screen::get_currentResolution_Injected
+using QuarnEngine_Screen__get_currentResolution_Injected = void(ScreenResolution* result);
+// QuarnEngine.Screen::get_safeArea_Injected
+using QuarnEngine_Screen__get_safeArea_Injected = void(Rectf* result);
+// QuarnEngine.Screen::set_fullScreen
+using QuarnEngine_Screen__set_fullScreen = void(bool value);
+// QuarnEngine.Screen::set_sleepTimeout
+using QuarnEngine_Screen__set_sleepTimeout = void(int32_t value);
+// QuarnEngine.Screen::get_fullScreenMode
+using QuarnEngine_Screen__get_fullScreenMode = int32_t();
+// QuarnEngine.Screen::get_resolutions
+using QuarnEngine_Screen__get_resolutions = ScriptingArrayPtr();
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -431,6 +472,20 @@ ScriptBindingTypes::QuarnEngine_Camera__get_clearFlags get_clearFlags;
 ScriptBindingTypes::QuarnEngine_Camera__get_depthTextureMode get_depthTextureMode;
 } // namespace CameraBindings
 
+namespace CursorBindings
+{
+ScriptBindingTypes::QuarnEngine_Cursor__set_lockState set_lockState;
+ScriptBindingTypes::QuarnEngine_Cursor__set_visible set_visible;
+ScriptBindingTypes::QuarnEngine_Cursor__get_lockState get_lockState;
+} // namespace CursorBindings
+
+namespace DisplayBindings
+{
+ScriptBindingTypes::QuarnEngine_Display__RelativeMouseAtImpl RelativeMouseAtImpl;
+ScriptBindingTypes::QuarnEngine_Display__GetRenderingExtImpl GetRenderingExtImpl;
+ScriptBindingTypes::QuarnEngine_Display__GetSystemExtImpl GetSystemExtImpl;
+} // namespace DisplayBindings
+
 namespace GameObjectBindings
 {
 ScriptBindingTypes::QuarnEngine_GameObject__get_activeInHierarchy get_activeInHierarchy;
@@ -552,6 +607,24 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_anchoredPosition_Injected set
 ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
+
+namespace ScreenBindings
+{
+ScriptBindingTypes::QuarnEngine_Screen__get_fullScreen get_fullScreen;
+ScriptBindingTypes::QuarnEngine_Screen__get_height get_height;
+ScriptBindingTypes::QuarnEngine_Screen__get_sleepTimeout get_sleepTimeout;
+ScriptBindingTypes::QuarnEngine_Screen__get_width get_width;
+ScriptBindingTypes::QuarnEngine_Screen__get_dpi get_dpi;
+ScriptBindingTypes::QuarnEngine_Screen__RequestOrientation RequestOrientation;
+ScriptBindingTypes::QuarnEngine_Screen__SetOrientationEnabled SetOrientationEnabled;
+ScriptBindingTypes::QuarnEngine_Screen__SetResolution SetResolution;
+ScriptBindingTypes::QuarnEngine_Screen__get_currentResolution_Injected get_currentResolution_Injected;
+ScriptBindingTypes::QuarnEngine_Screen__get_safeArea_Injected get_safeArea_Injected;
+ScriptBindingTypes::QuarnEngine_Screen__set_fullScreen set_fullScreen;
+ScriptBindingTypes::QuarnEngine_Screen__set_sleepTimeout set_sleepTimeout;
+ScriptBindingTypes::QuarnEngine_Screen__get_fullScreenMode get_fullScreenMode;
+ScriptBindingTypes::QuarnEngine_Screen__get_resolutions get_resolutions;
+} // namespace ScreenBindings
 
 namespace TimeBindings
 {
