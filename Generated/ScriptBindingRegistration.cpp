@@ -526,6 +526,76 @@ void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
 }
 
+void Register_QuarnEngine_QualitySettings__GetQualityLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::GetQualityLevel", reinterpret_cast<const void*>(&QualitySettingsBindings::GetQualityLevel));
+}
+
+void Register_QuarnEngine_QualitySettings__get_antiAliasing()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_antiAliasing", reinterpret_cast<const void*>(&QualitySettingsBindings::get_antiAliasing));
+}
+
+void Register_QuarnEngine_QualitySettings__get_vSyncCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_vSyncCount", reinterpret_cast<const void*>(&QualitySettingsBindings::get_vSyncCount));
+}
+
+void Register_QuarnEngine_QualitySettings__get_names()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_names", reinterpret_cast<const void*>(&QualitySettingsBindings::get_names));
+}
+
+void Register_QuarnEngine_QualitySettings__SetQualityLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::SetQualityLevel", reinterpret_cast<const void*>(&QualitySettingsBindings::SetQualityLevel));
+}
+
+void Register_QuarnEngine_QualitySettings__set_antiAliasing()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_antiAliasing", reinterpret_cast<const void*>(&QualitySettingsBindings::set_antiAliasing));
+}
+
+void Register_QuarnEngine_QualitySettings__set_shadowProjection()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_shadowProjection", reinterpret_cast<const void*>(&QualitySettingsBindings::set_shadowProjection));
+}
+
+void Register_QuarnEngine_QualitySettings__set_shadowResolution()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_shadowResolution", reinterpret_cast<const void*>(&QualitySettingsBindings::set_shadowResolution));
+}
+
+void Register_QuarnEngine_QualitySettings__set_shadows()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_shadows", reinterpret_cast<const void*>(&QualitySettingsBindings::set_shadows));
+}
+
+void Register_QuarnEngine_QualitySettings__set_vSyncCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_vSyncCount", reinterpret_cast<const void*>(&QualitySettingsBindings::set_vSyncCount));
+}
+
+void Register_QuarnEngine_QualitySettings__get_activeColorSpace()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_activeColorSpace", reinterpret_cast<const void*>(&QualitySettingsBindings::get_activeColorSpace));
+}
+
+void Register_QuarnEngine_QualitySettings__get_shadowProjection()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_shadowProjection", reinterpret_cast<const void*>(&QualitySettingsBindings::get_shadowProjection));
+}
+
+void Register_QuarnEngine_QualitySettings__get_shadows()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_shadows", reinterpret_cast<const void*>(&QualitySettingsBindings::get_shadows));
+}
+
+void Register_QuarnEngine_QualitySettings__get_shadowResolution()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_shadowResolution", reinterpret_cast<const void*>(&QualitySettingsBindings::get_shadowResolution));
+}
+
 void Register_QuarnEngine_Quaternion__AngleAxis_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Quaternion::AngleAxis_Injected", reinterpret_cast<const void*>(&QuaternionBindings::AngleAxis_Injected));
@@ -1059,6 +1129,20 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__get_hideFlags();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
+    Register_QuarnEngine_QualitySettings__GetQualityLevel();
+    Register_QuarnEngine_QualitySettings__get_antiAliasing();
+    Register_QuarnEngine_QualitySettings__get_vSyncCount();
+    Register_QuarnEngine_QualitySettings__get_names();
+    Register_QuarnEngine_QualitySettings__SetQualityLevel();
+    Register_QuarnEngine_QualitySettings__set_antiAliasing();
+    Register_QuarnEngine_QualitySettings__set_shadowProjection();
+    Register_QuarnEngine_QualitySettings__set_shadowResolution();
+    Register_QuarnEngine_QualitySettings__set_shadows();
+    Register_QuarnEngine_QualitySettings__set_vSyncCount();
+    Register_QuarnEngine_QualitySettings__get_activeColorSpace();
+    Register_QuarnEngine_QualitySettings__get_shadowProjection();
+    Register_QuarnEngine_QualitySettings__get_shadows();
+    Register_QuarnEngine_QualitySettings__get_shadowResolution();
     Register_QuarnEngine_Quaternion__AngleAxis_Injected();
     Register_QuarnEngine_Quaternion__FromToRotation_Injected();
     Register_QuarnEngine_Quaternion__Internal_FromEulerRad_Injected();

@@ -228,6 +228,34 @@ using QuarnEngine_Object__get_hideFlags = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
+// QuarnEngine.QualitySettings::GetQualityLevel
+using QuarnEngine_QualitySettings__GetQualityLevel = int32_t();
+// QuarnEngine.QualitySettings::get_antiAliasing
+using QuarnEngine_QualitySettings__get_antiAliasing = int32_t();
+// QuarnEngine.QualitySettings::get_vSyncCount
+using QuarnEngine_QualitySettings__get_vSyncCount = int32_t();
+// QuarnEngine.QualitySettings::get_names
+using QuarnEngine_QualitySettings__get_names = ScriptingArrayPtr();
+// QuarnEngine.QualitySettings::SetQualityLevel
+using QuarnEngine_QualitySettings__SetQualityLevel = void(int32_t index, bool applyExpensiveChanges);
+// QuarnEngine.QualitySettings::set_antiAliasing
+using QuarnEngine_QualitySettings__set_antiAliasing = void(int32_t value);
+// QuarnEngine.QualitySettings::set_shadowProjection
+using QuarnEngine_QualitySettings__set_shadowProjection = void(int32_t value);
+// QuarnEngine.QualitySettings::set_shadowResolution
+using QuarnEngine_QualitySettings__set_shadowResolution = void(int32_t value);
+// QuarnEngine.QualitySettings::set_shadows
+using QuarnEngine_QualitySettings__set_shadows = void(int32_t value);
+// QuarnEngine.QualitySettings::set_vSyncCount
+using QuarnEngine_QualitySettings__set_vSyncCount = void(int32_t value);
+// QuarnEngine.QualitySettings::get_activeColorSpace
+using QuarnEngine_QualitySettings__get_activeColorSpace = int32_t();
+// QuarnEngine.QualitySettings::get_shadowProjection
+using QuarnEngine_QualitySettings__get_shadowProjection = int32_t();
+// QuarnEngine.QualitySettings::get_shadows
+using QuarnEngine_QualitySettings__get_shadows = int32_t();
+// QuarnEngine.QualitySettings::get_shadowResolution
+using QuarnEngine_QualitySettings__get_shadowResolution = int32_t();
 // QuarnEngine.Quaternion::AngleAxis_Injected
 using QuarnEngine_Quaternion__AngleAxis_Injected = void(float angle, const Vector3f* axis, Quaternionf* result);
 // QuarnEngine.Quaternion::FromToRotation_Injected
@@ -568,6 +596,24 @@ namespace PropertyNameUtilsBindings
 {
 ScriptBindingTypes::QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected PropertyNameFromString_Injected;
 } // namespace PropertyNameUtilsBindings
+
+namespace QualitySettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_QualitySettings__GetQualityLevel GetQualityLevel;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_antiAliasing get_antiAliasing;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_vSyncCount get_vSyncCount;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_names get_names;
+ScriptBindingTypes::QuarnEngine_QualitySettings__SetQualityLevel SetQualityLevel;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_antiAliasing set_antiAliasing;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_shadowProjection set_shadowProjection;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_shadowResolution set_shadowResolution;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_shadows set_shadows;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_vSyncCount set_vSyncCount;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_activeColorSpace get_activeColorSpace;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_shadowProjection get_shadowProjection;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_shadows get_shadows;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_shadowResolution get_shadowResolution;
+} // namespace QualitySettingsBindings
 
 namespace QuaternionBindings
 {
