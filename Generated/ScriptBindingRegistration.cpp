@@ -801,6 +801,31 @@ void Register_QuarnEngine_Screen__get_resolutions()
     ScriptingRegisterBinding("QuarnEngine.Screen::get_resolutions", reinterpret_cast<const void*>(&ScreenBindings::get_resolutions));
 }
 
+void Register_QuarnEngine_SystemInfo__GetDeviceModel()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceModel", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceModel));
+}
+
+void Register_QuarnEngine_SystemInfo__GetDeviceName()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceName", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceName));
+}
+
+void Register_QuarnEngine_SystemInfo__GetOperatingSystem()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetOperatingSystem", reinterpret_cast<const void*>(&SystemInfoBindings::GetOperatingSystem));
+}
+
+void Register_QuarnEngine_SystemInfo__GetDeviceType()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceType", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceType));
+}
+
+void Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetOperatingSystemFamily", reinterpret_cast<const void*>(&SystemInfoBindings::GetOperatingSystemFamily));
+}
+
 void Register_QuarnEngine_Time__get_frameCount()
 {
     ScriptingRegisterBinding("QuarnEngine.Time::get_frameCount", reinterpret_cast<const void*>(&TimeBindings::get_frameCount));
@@ -1184,6 +1209,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_Screen__set_sleepTimeout();
     Register_QuarnEngine_Screen__get_fullScreenMode();
     Register_QuarnEngine_Screen__get_resolutions();
+    Register_QuarnEngine_SystemInfo__GetDeviceModel();
+    Register_QuarnEngine_SystemInfo__GetDeviceName();
+    Register_QuarnEngine_SystemInfo__GetOperatingSystem();
+    Register_QuarnEngine_SystemInfo__GetDeviceType();
+    Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

@@ -338,6 +338,16 @@ using QuarnEngine_Screen__set_sleepTimeout = void(int32_t value);
 using QuarnEngine_Screen__get_fullScreenMode = int32_t();
 // QuarnEngine.Screen::get_resolutions
 using QuarnEngine_Screen__get_resolutions = ScriptingArrayPtr();
+// QuarnEngine.SystemInfo::GetDeviceModel
+using QuarnEngine_SystemInfo__GetDeviceModel = ScriptingStringPtr();
+// QuarnEngine.SystemInfo::GetDeviceName
+using QuarnEngine_SystemInfo__GetDeviceName = ScriptingStringPtr();
+// QuarnEngine.SystemInfo::GetOperatingSystem
+using QuarnEngine_SystemInfo__GetOperatingSystem = ScriptingStringPtr();
+// QuarnEngine.SystemInfo::GetDeviceType
+using QuarnEngine_SystemInfo__GetDeviceType = int32_t();
+// QuarnEngine.SystemInfo::GetOperatingSystemFamily
+using QuarnEngine_SystemInfo__GetOperatingSystemFamily = int32_t();
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -671,6 +681,15 @@ ScriptBindingTypes::QuarnEngine_Screen__set_sleepTimeout set_sleepTimeout;
 ScriptBindingTypes::QuarnEngine_Screen__get_fullScreenMode get_fullScreenMode;
 ScriptBindingTypes::QuarnEngine_Screen__get_resolutions get_resolutions;
 } // namespace ScreenBindings
+
+namespace SystemInfoBindings
+{
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceModel GetDeviceModel;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceName GetDeviceName;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystem GetOperatingSystem;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceType GetDeviceType;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystemFamily GetOperatingSystemFamily;
+} // namespace SystemInfoBindings
 
 namespace TimeBindings
 {
