@@ -311,6 +311,8 @@ TEST_F(CameraScriptTest, ConversionsPlaceKnownPointsWhereTheViewPutsThem)
     const QuarnEngine::Ray ray = script->ScreenPointToRay(Vector3{400, 300, 0});
     ExpectNear(ray.m_Origin, Vector3{0, 0, -10 + camera.GetNear()});
     ExpectNear(ray.m_Direction, Vector3{0, 0, 1});
+    // The camera's own position projects with w = 0: the zero point.
+    ExpectSame(script->WorldToScreenPoint(Vector3{0, 0, -10}), Vector3f(0, 0, 0));
 }
 
 TEST_F(CameraScriptTest, MainIsTheFirstEnabledTaggedCameraWhenAskedFromScript)
@@ -416,6 +418,14 @@ TEST_F(CameraScriptTest, NativesRaiseForNullOrDestroyedCamerasAndNullArrays)
     std::string message;
     EXPECT_EQ(RaisedBy([&] { impl(nullptr); }, &message), "ArgumentNullException");
     EXPECT_NE(message.find("cam"), std::string::npos) << message;
+
+    // Called directly with an array shorter than the camera list, it writes only what fits.
+    MakeCamera("First");
+    MakeCamera("Second");
+    ASSERT_GE(ScriptCamera::get_allCamerasCount(), 2);
+    Ref<System::Array<ScriptCamera>> one = System::Array<ScriptCamera>::New(1);
+    EXPECT_EQ(impl(one->Object()), 1);
+    EXPECT_FALSE((*one)[0].IsNull());
 }
 
 TEST_F(CameraScriptTest, CopyFromTakesTheOtherCamerasSettingsAndOnlyLogsANullSource)
