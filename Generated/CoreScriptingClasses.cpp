@@ -89,10 +89,10 @@ void InitCoreScriptingClasses()
     table->boundsInt = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "BoundsInt");
     table->cachedAssetBundle = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CachedAssetBundle"); // pending
     table->cacheIndex = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CacheIndex"); // pending
-    table->camera = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Camera"); // pending
-    table->cameraFireOnPostRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPostRender"); // pending: required once it exists
-    table->cameraFireOnPreCull = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreCull"); // pending: required once it exists
-    table->cameraFireOnPreRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreRender"); // pending: required once it exists
+    table->camera = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Camera");
+    table->cameraFireOnPostRender = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPostRender");
+    table->cameraFireOnPreCull = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreCull");
+    table->cameraFireOnPreRender = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Camera", "FireOnPreRender");
     table->classLibraryInitializerInit = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ClassLibraryInitializer", "Init");
     table->color = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Color");
     table->color32 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Color32");
@@ -111,9 +111,9 @@ void InitCoreScriptingClasses()
     table->diagnosticSwitch = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "DiagnosticSwitch"); // pending
     table->diagnosticSwitchAppendDiagnosticSwitchToList = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "DiagnosticSwitch", "AppendDiagnosticSwitchToList"); // pending
     table->disallowMultipleComponent = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "DisallowMultipleComponent");
-    table->display = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Display"); // pending
-    table->displayFireDisplaysUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Display", "FireDisplaysUpdated"); // pending: required once it exists
-    table->displayRecreateDisplayList = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Display", "RecreateDisplayList"); // pending: required once it exists
+    table->display = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Display");
+    table->displayFireDisplaysUpdated = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Display", "FireDisplaysUpdated");
+    table->displayRecreateDisplayList = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Display", "RecreateDisplayList");
     table->enumInfoCreateEnumInfoFromNativeEnum = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "EnumInfo", "CreateEnumInfoFromNativeEnum"); // pending
     table->quarnEventBase = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Events", "QuarnEventBase"); // pending
     table->excludeFromObjectFactoryAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ExcludeFromObjectFactoryAttribute"); // pending
@@ -371,7 +371,7 @@ void InitCoreScriptingClasses()
     table->visibleReflectionProbe = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "VisibleReflectionProbe"); // pending
     table->renderTexture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RenderTexture"); // pending
     table->requireComponent = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RequireComponent");
-    table->resolution = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Resolution"); // pending: required once it exists
+    table->resolution = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Resolution");
     table->resourceRequest = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ResourceRequest"); // pending: required once it exists
     table->runtimeInitializeOnLoadMethodAttribute = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RuntimeInitializeOnLoadMethodAttribute");
     table->sceneManager = GetOptionalScriptingClass(kAssembly, "QuarnEngine.SceneManagement", "SceneManager"); // pending: required once it exists

@@ -66,6 +66,241 @@ void Register_QuarnEngine_Behaviour__set_enabled()
     ScriptingRegisterBinding("QuarnEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&BehaviourBindings::set_enabled));
 }
 
+void Register_QuarnEngine_Camera__get_allowHDR()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_allowHDR", reinterpret_cast<const void*>(&CameraBindings::get_allowHDR));
+}
+
+void Register_QuarnEngine_Camera__get_orthographic()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_orthographic", reinterpret_cast<const void*>(&CameraBindings::get_orthographic));
+}
+
+void Register_QuarnEngine_Camera__GetAllCamerasCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::GetAllCamerasCount", reinterpret_cast<const void*>(&CameraBindings::GetAllCamerasCount));
+}
+
+void Register_QuarnEngine_Camera__GetAllCamerasImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::GetAllCamerasImpl", reinterpret_cast<const void*>(&CameraBindings::GetAllCamerasImpl));
+}
+
+void Register_QuarnEngine_Camera__get_cullingMask()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&CameraBindings::get_cullingMask));
+}
+
+void Register_QuarnEngine_Camera__get_eventMask()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&CameraBindings::get_eventMask));
+}
+
+void Register_QuarnEngine_Camera__get_pixelHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_pixelHeight", reinterpret_cast<const void*>(&CameraBindings::get_pixelHeight));
+}
+
+void Register_QuarnEngine_Camera__get_pixelWidth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_pixelWidth", reinterpret_cast<const void*>(&CameraBindings::get_pixelWidth));
+}
+
+void Register_QuarnEngine_Camera__get_targetDisplay()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_targetDisplay", reinterpret_cast<const void*>(&CameraBindings::get_targetDisplay));
+}
+
+void Register_QuarnEngine_Camera__get_aspect()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_aspect", reinterpret_cast<const void*>(&CameraBindings::get_aspect));
+}
+
+void Register_QuarnEngine_Camera__get_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_depth", reinterpret_cast<const void*>(&CameraBindings::get_depth));
+}
+
+void Register_QuarnEngine_Camera__get_farClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&CameraBindings::get_farClipPlane));
+}
+
+void Register_QuarnEngine_Camera__get_fieldOfView()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_fieldOfView", reinterpret_cast<const void*>(&CameraBindings::get_fieldOfView));
+}
+
+void Register_QuarnEngine_Camera__get_nearClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&CameraBindings::get_nearClipPlane));
+}
+
+void Register_QuarnEngine_Camera__get_orthographicSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_orthographicSize", reinterpret_cast<const void*>(&CameraBindings::get_orthographicSize));
+}
+
+void Register_QuarnEngine_Camera__CopyFrom()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&CameraBindings::CopyFrom));
+}
+
+void Register_QuarnEngine_Camera__ResetProjectionMatrix()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ResetProjectionMatrix", reinterpret_cast<const void*>(&CameraBindings::ResetProjectionMatrix));
+}
+
+void Register_QuarnEngine_Camera__ScreenPointToRay_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ScreenPointToRay_Injected", reinterpret_cast<const void*>(&CameraBindings::ScreenPointToRay_Injected));
+}
+
+void Register_QuarnEngine_Camera__ScreenToViewportPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ScreenToViewportPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::ScreenToViewportPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__ScreenToWorldPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ScreenToWorldPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::ScreenToWorldPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__ViewportToWorldPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ViewportToWorldPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::ViewportToWorldPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__WorldToScreenPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::WorldToScreenPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::WorldToScreenPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__WorldToViewportPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::WorldToViewportPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::WorldToViewportPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_cameraToWorldMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_cameraToWorldMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::get_cameraToWorldMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_pixelRect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_pixelRect_Injected", reinterpret_cast<const void*>(&CameraBindings::get_pixelRect_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_projectionMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_projectionMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::get_projectionMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_rect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_rect_Injected", reinterpret_cast<const void*>(&CameraBindings::get_rect_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_velocity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_velocity_Injected", reinterpret_cast<const void*>(&CameraBindings::get_velocity_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_worldToCameraMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_worldToCameraMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::get_worldToCameraMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_aspect()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_aspect", reinterpret_cast<const void*>(&CameraBindings::set_aspect));
+}
+
+void Register_QuarnEngine_Camera__set_backgroundColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_backgroundColor_Injected", reinterpret_cast<const void*>(&CameraBindings::set_backgroundColor_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_clearFlags()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_clearFlags", reinterpret_cast<const void*>(&CameraBindings::set_clearFlags));
+}
+
+void Register_QuarnEngine_Camera__set_cullingMask()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_cullingMask", reinterpret_cast<const void*>(&CameraBindings::set_cullingMask));
+}
+
+void Register_QuarnEngine_Camera__set_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_depth", reinterpret_cast<const void*>(&CameraBindings::set_depth));
+}
+
+void Register_QuarnEngine_Camera__set_depthTextureMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::set_depthTextureMode));
+}
+
+void Register_QuarnEngine_Camera__set_farClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_farClipPlane", reinterpret_cast<const void*>(&CameraBindings::set_farClipPlane));
+}
+
+void Register_QuarnEngine_Camera__set_fieldOfView()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_fieldOfView", reinterpret_cast<const void*>(&CameraBindings::set_fieldOfView));
+}
+
+void Register_QuarnEngine_Camera__set_nearClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_nearClipPlane", reinterpret_cast<const void*>(&CameraBindings::set_nearClipPlane));
+}
+
+void Register_QuarnEngine_Camera__set_orthographic()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_orthographic", reinterpret_cast<const void*>(&CameraBindings::set_orthographic));
+}
+
+void Register_QuarnEngine_Camera__set_orthographicSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_orthographicSize", reinterpret_cast<const void*>(&CameraBindings::set_orthographicSize));
+}
+
+void Register_QuarnEngine_Camera__set_projectionMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_projectionMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::set_projectionMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_rect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_rect_Injected", reinterpret_cast<const void*>(&CameraBindings::set_rect_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_useOcclusionCulling()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_useOcclusionCulling", reinterpret_cast<const void*>(&CameraBindings::set_useOcclusionCulling));
+}
+
+void Register_QuarnEngine_Camera__get_current()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_current", reinterpret_cast<const void*>(&CameraBindings::get_current));
+}
+
+void Register_QuarnEngine_Camera__get_main()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_main", reinterpret_cast<const void*>(&CameraBindings::get_main));
+}
+
+void Register_QuarnEngine_Camera__get_clearFlags()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&CameraBindings::get_clearFlags));
+}
+
+void Register_QuarnEngine_Camera__get_depthTextureMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::get_depthTextureMode));
+}
+
 void Register_QuarnEngine_Component__GetComponentFastPath()
 {
     ScriptingRegisterBinding("QuarnEngine.Component::GetComponentFastPath", reinterpret_cast<const void*>(&ComponentBindings::GetComponentFastPath));
@@ -101,6 +336,21 @@ void Register_QuarnEngine_Coroutine__ReleaseCoroutine()
     ScriptingRegisterBinding("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&CoroutineBindings::ReleaseCoroutine));
 }
 
+void Register_QuarnEngine_Cursor__set_lockState()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cursor::set_lockState", reinterpret_cast<const void*>(&CursorBindings::set_lockState));
+}
+
+void Register_QuarnEngine_Cursor__set_visible()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cursor::set_visible", reinterpret_cast<const void*>(&CursorBindings::set_visible));
+}
+
+void Register_QuarnEngine_Cursor__get_lockState()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cursor::get_lockState", reinterpret_cast<const void*>(&CursorBindings::get_lockState));
+}
+
 void Register_QuarnEngine_Debug__get_isDebugBuild()
 {
     ScriptingRegisterBinding("QuarnEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&DebugBindings::get_isDebugBuild));
@@ -119,6 +369,21 @@ void Register_QuarnEngine_DebugLogHandler__Internal_Log()
 void Register_QuarnEngine_DebugLogHandler__Internal_LogException()
 {
     ScriptingRegisterBinding("QuarnEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&DebugLogHandlerBindings::Internal_LogException));
+}
+
+void Register_QuarnEngine_Display__RelativeMouseAtImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&DisplayBindings::RelativeMouseAtImpl));
+}
+
+void Register_QuarnEngine_Display__GetRenderingExtImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Display::GetRenderingExtImpl", reinterpret_cast<const void*>(&DisplayBindings::GetRenderingExtImpl));
+}
+
+void Register_QuarnEngine_Display__GetSystemExtImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Display::GetSystemExtImpl", reinterpret_cast<const void*>(&DisplayBindings::GetSystemExtImpl));
 }
 
 void Register_QuarnEngine_GameObject__GetComponentsInternal()
@@ -571,6 +836,76 @@ void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
 }
 
+void Register_QuarnEngine_QualitySettings__GetQualityLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::GetQualityLevel", reinterpret_cast<const void*>(&QualitySettingsBindings::GetQualityLevel));
+}
+
+void Register_QuarnEngine_QualitySettings__get_antiAliasing()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_antiAliasing", reinterpret_cast<const void*>(&QualitySettingsBindings::get_antiAliasing));
+}
+
+void Register_QuarnEngine_QualitySettings__get_vSyncCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_vSyncCount", reinterpret_cast<const void*>(&QualitySettingsBindings::get_vSyncCount));
+}
+
+void Register_QuarnEngine_QualitySettings__get_names()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_names", reinterpret_cast<const void*>(&QualitySettingsBindings::get_names));
+}
+
+void Register_QuarnEngine_QualitySettings__SetQualityLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::SetQualityLevel", reinterpret_cast<const void*>(&QualitySettingsBindings::SetQualityLevel));
+}
+
+void Register_QuarnEngine_QualitySettings__set_antiAliasing()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_antiAliasing", reinterpret_cast<const void*>(&QualitySettingsBindings::set_antiAliasing));
+}
+
+void Register_QuarnEngine_QualitySettings__set_shadowProjection()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_shadowProjection", reinterpret_cast<const void*>(&QualitySettingsBindings::set_shadowProjection));
+}
+
+void Register_QuarnEngine_QualitySettings__set_shadowResolution()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_shadowResolution", reinterpret_cast<const void*>(&QualitySettingsBindings::set_shadowResolution));
+}
+
+void Register_QuarnEngine_QualitySettings__set_shadows()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_shadows", reinterpret_cast<const void*>(&QualitySettingsBindings::set_shadows));
+}
+
+void Register_QuarnEngine_QualitySettings__set_vSyncCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_vSyncCount", reinterpret_cast<const void*>(&QualitySettingsBindings::set_vSyncCount));
+}
+
+void Register_QuarnEngine_QualitySettings__get_activeColorSpace()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_activeColorSpace", reinterpret_cast<const void*>(&QualitySettingsBindings::get_activeColorSpace));
+}
+
+void Register_QuarnEngine_QualitySettings__get_shadowProjection()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_shadowProjection", reinterpret_cast<const void*>(&QualitySettingsBindings::get_shadowProjection));
+}
+
+void Register_QuarnEngine_QualitySettings__get_shadows()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_shadows", reinterpret_cast<const void*>(&QualitySettingsBindings::get_shadows));
+}
+
+void Register_QuarnEngine_QualitySettings__get_shadowResolution()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_shadowResolution", reinterpret_cast<const void*>(&QualitySettingsBindings::get_shadowResolution));
+}
+
 void Register_QuarnEngine_Quaternion__AngleAxis_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Quaternion::AngleAxis_Injected", reinterpret_cast<const void*>(&QuaternionBindings::AngleAxis_Injected));
@@ -706,6 +1041,76 @@ void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
 }
 
+void Register_QuarnEngine_Screen__get_fullScreen()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_fullScreen", reinterpret_cast<const void*>(&ScreenBindings::get_fullScreen));
+}
+
+void Register_QuarnEngine_Screen__get_height()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenBindings::get_height));
+}
+
+void Register_QuarnEngine_Screen__get_sleepTimeout()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_sleepTimeout", reinterpret_cast<const void*>(&ScreenBindings::get_sleepTimeout));
+}
+
+void Register_QuarnEngine_Screen__get_width()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenBindings::get_width));
+}
+
+void Register_QuarnEngine_Screen__get_dpi()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_dpi", reinterpret_cast<const void*>(&ScreenBindings::get_dpi));
+}
+
+void Register_QuarnEngine_Screen__RequestOrientation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::RequestOrientation", reinterpret_cast<const void*>(&ScreenBindings::RequestOrientation));
+}
+
+void Register_QuarnEngine_Screen__SetOrientationEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::SetOrientationEnabled", reinterpret_cast<const void*>(&ScreenBindings::SetOrientationEnabled));
+}
+
+void Register_QuarnEngine_Screen__SetResolution()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::SetResolution", reinterpret_cast<const void*>(&ScreenBindings::SetResolution));
+}
+
+void Register_QuarnEngine_Screen__get_currentResolution_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_currentResolution_Injected", reinterpret_cast<const void*>(&ScreenBindings::get_currentResolution_Injected));
+}
+
+void Register_QuarnEngine_Screen__get_safeArea_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_safeArea_Injected", reinterpret_cast<const void*>(&ScreenBindings::get_safeArea_Injected));
+}
+
+void Register_QuarnEngine_Screen__set_fullScreen()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::set_fullScreen", reinterpret_cast<const void*>(&ScreenBindings::set_fullScreen));
+}
+
+void Register_QuarnEngine_Screen__set_sleepTimeout()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::set_sleepTimeout", reinterpret_cast<const void*>(&ScreenBindings::set_sleepTimeout));
+}
+
+void Register_QuarnEngine_Screen__get_fullScreenMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_fullScreenMode", reinterpret_cast<const void*>(&ScreenBindings::get_fullScreenMode));
+}
+
+void Register_QuarnEngine_Screen__get_resolutions()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_resolutions", reinterpret_cast<const void*>(&ScreenBindings::get_resolutions));
+}
+
 void Register_QuarnEngine_ScriptableObject__CreateScriptableObject()
 {
     ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObject));
@@ -714,6 +1119,31 @@ void Register_QuarnEngine_ScriptableObject__CreateScriptableObject()
 void Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType()
 {
     ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObjectInstanceFromType));
+}
+
+void Register_QuarnEngine_SystemInfo__GetDeviceModel()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceModel", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceModel));
+}
+
+void Register_QuarnEngine_SystemInfo__GetDeviceName()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceName", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceName));
+}
+
+void Register_QuarnEngine_SystemInfo__GetOperatingSystem()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetOperatingSystem", reinterpret_cast<const void*>(&SystemInfoBindings::GetOperatingSystem));
+}
+
+void Register_QuarnEngine_SystemInfo__GetDeviceType()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceType", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceType));
+}
+
+void Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetOperatingSystemFamily", reinterpret_cast<const void*>(&SystemInfoBindings::GetOperatingSystemFamily));
 }
 
 void Register_QuarnEngine_Time__get_frameCount()
@@ -977,6 +1407,53 @@ void RegisterAllBindings()
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();
+    Register_QuarnEngine_Camera__get_allowHDR();
+    Register_QuarnEngine_Camera__get_orthographic();
+    Register_QuarnEngine_Camera__GetAllCamerasCount();
+    Register_QuarnEngine_Camera__GetAllCamerasImpl();
+    Register_QuarnEngine_Camera__get_cullingMask();
+    Register_QuarnEngine_Camera__get_eventMask();
+    Register_QuarnEngine_Camera__get_pixelHeight();
+    Register_QuarnEngine_Camera__get_pixelWidth();
+    Register_QuarnEngine_Camera__get_targetDisplay();
+    Register_QuarnEngine_Camera__get_aspect();
+    Register_QuarnEngine_Camera__get_depth();
+    Register_QuarnEngine_Camera__get_farClipPlane();
+    Register_QuarnEngine_Camera__get_fieldOfView();
+    Register_QuarnEngine_Camera__get_nearClipPlane();
+    Register_QuarnEngine_Camera__get_orthographicSize();
+    Register_QuarnEngine_Camera__CopyFrom();
+    Register_QuarnEngine_Camera__ResetProjectionMatrix();
+    Register_QuarnEngine_Camera__ScreenPointToRay_Injected();
+    Register_QuarnEngine_Camera__ScreenToViewportPoint_Injected();
+    Register_QuarnEngine_Camera__ScreenToWorldPoint_Injected();
+    Register_QuarnEngine_Camera__ViewportToWorldPoint_Injected();
+    Register_QuarnEngine_Camera__WorldToScreenPoint_Injected();
+    Register_QuarnEngine_Camera__WorldToViewportPoint_Injected();
+    Register_QuarnEngine_Camera__get_cameraToWorldMatrix_Injected();
+    Register_QuarnEngine_Camera__get_pixelRect_Injected();
+    Register_QuarnEngine_Camera__get_projectionMatrix_Injected();
+    Register_QuarnEngine_Camera__get_rect_Injected();
+    Register_QuarnEngine_Camera__get_velocity_Injected();
+    Register_QuarnEngine_Camera__get_worldToCameraMatrix_Injected();
+    Register_QuarnEngine_Camera__set_aspect();
+    Register_QuarnEngine_Camera__set_backgroundColor_Injected();
+    Register_QuarnEngine_Camera__set_clearFlags();
+    Register_QuarnEngine_Camera__set_cullingMask();
+    Register_QuarnEngine_Camera__set_depth();
+    Register_QuarnEngine_Camera__set_depthTextureMode();
+    Register_QuarnEngine_Camera__set_farClipPlane();
+    Register_QuarnEngine_Camera__set_fieldOfView();
+    Register_QuarnEngine_Camera__set_nearClipPlane();
+    Register_QuarnEngine_Camera__set_orthographic();
+    Register_QuarnEngine_Camera__set_orthographicSize();
+    Register_QuarnEngine_Camera__set_projectionMatrix_Injected();
+    Register_QuarnEngine_Camera__set_rect_Injected();
+    Register_QuarnEngine_Camera__set_useOcclusionCulling();
+    Register_QuarnEngine_Camera__get_current();
+    Register_QuarnEngine_Camera__get_main();
+    Register_QuarnEngine_Camera__get_clearFlags();
+    Register_QuarnEngine_Camera__get_depthTextureMode();
     Register_QuarnEngine_Component__GetComponentFastPath();
     Register_QuarnEngine_Component__GetComponentsForListInternal();
     Register_QuarnEngine_Component__SendMessage();
@@ -984,10 +1461,16 @@ void RegisterAllBindings()
     Register_QuarnEngine_Component__get_gameObject();
     Register_QuarnEngine_Component__get_transform();
     Register_QuarnEngine_Coroutine__ReleaseCoroutine();
+    Register_QuarnEngine_Cursor__set_lockState();
+    Register_QuarnEngine_Cursor__set_visible();
+    Register_QuarnEngine_Cursor__get_lockState();
     Register_QuarnEngine_Debug__get_isDebugBuild();
     Register_QuarnEngine_Debug__DrawLine_Injected();
     Register_QuarnEngine_DebugLogHandler__Internal_Log();
     Register_QuarnEngine_DebugLogHandler__Internal_LogException();
+    Register_QuarnEngine_Display__RelativeMouseAtImpl();
+    Register_QuarnEngine_Display__GetRenderingExtImpl();
+    Register_QuarnEngine_Display__GetSystemExtImpl();
     Register_QuarnEngine_GameObject__GetComponentsInternal();
     Register_QuarnEngine_GameObject__CompareTag();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
@@ -1078,6 +1561,20 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
+    Register_QuarnEngine_QualitySettings__GetQualityLevel();
+    Register_QuarnEngine_QualitySettings__get_antiAliasing();
+    Register_QuarnEngine_QualitySettings__get_vSyncCount();
+    Register_QuarnEngine_QualitySettings__get_names();
+    Register_QuarnEngine_QualitySettings__SetQualityLevel();
+    Register_QuarnEngine_QualitySettings__set_antiAliasing();
+    Register_QuarnEngine_QualitySettings__set_shadowProjection();
+    Register_QuarnEngine_QualitySettings__set_shadowResolution();
+    Register_QuarnEngine_QualitySettings__set_shadows();
+    Register_QuarnEngine_QualitySettings__set_vSyncCount();
+    Register_QuarnEngine_QualitySettings__get_activeColorSpace();
+    Register_QuarnEngine_QualitySettings__get_shadowProjection();
+    Register_QuarnEngine_QualitySettings__get_shadows();
+    Register_QuarnEngine_QualitySettings__get_shadowResolution();
     Register_QuarnEngine_Quaternion__AngleAxis_Injected();
     Register_QuarnEngine_Quaternion__FromToRotation_Injected();
     Register_QuarnEngine_Quaternion__Internal_FromEulerRad_Injected();
@@ -1105,8 +1602,27 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_Screen__get_fullScreen();
+    Register_QuarnEngine_Screen__get_height();
+    Register_QuarnEngine_Screen__get_sleepTimeout();
+    Register_QuarnEngine_Screen__get_width();
+    Register_QuarnEngine_Screen__get_dpi();
+    Register_QuarnEngine_Screen__RequestOrientation();
+    Register_QuarnEngine_Screen__SetOrientationEnabled();
+    Register_QuarnEngine_Screen__SetResolution();
+    Register_QuarnEngine_Screen__get_currentResolution_Injected();
+    Register_QuarnEngine_Screen__get_safeArea_Injected();
+    Register_QuarnEngine_Screen__set_fullScreen();
+    Register_QuarnEngine_Screen__set_sleepTimeout();
+    Register_QuarnEngine_Screen__get_fullScreenMode();
+    Register_QuarnEngine_Screen__get_resolutions();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObject();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType();
+    Register_QuarnEngine_SystemInfo__GetDeviceModel();
+    Register_QuarnEngine_SystemInfo__GetDeviceName();
+    Register_QuarnEngine_SystemInfo__GetOperatingSystem();
+    Register_QuarnEngine_SystemInfo__GetDeviceType();
+    Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

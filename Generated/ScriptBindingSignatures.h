@@ -6,6 +6,7 @@
 // handles; value types pass by pointer to their data (only declared here).
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
+struct CameraRay;
 struct ColorRGBAf;
 struct Hash128;
 struct JobReflectionData;
@@ -13,6 +14,7 @@ class Matrix4x4f;
 struct Quaternionf;
 class Rand;
 struct Rectf;
+struct ScreenResolution;
 struct Touch;
 struct Vector2f;
 struct Vector3f;
@@ -43,6 +45,100 @@ using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 using QuarnEngine_Behaviour__get_isActiveAndEnabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::set_enabled
 using QuarnEngine_Behaviour__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Camera::get_allowHDR
+using QuarnEngine_Camera__get_allowHDR = bool(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_orthographic
+using QuarnEngine_Camera__get_orthographic = bool(ScriptingObjectPtr self);
+// QuarnEngine.Camera::GetAllCamerasCount
+using QuarnEngine_Camera__GetAllCamerasCount = int32_t();
+// QuarnEngine.Camera::GetAllCamerasImpl
+using QuarnEngine_Camera__GetAllCamerasImpl = int32_t(ScriptingArrayPtr cam);
+// QuarnEngine.Camera::get_cullingMask
+using QuarnEngine_Camera__get_cullingMask = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_eventMask
+using QuarnEngine_Camera__get_eventMask = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_pixelHeight
+using QuarnEngine_Camera__get_pixelHeight = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_pixelWidth
+using QuarnEngine_Camera__get_pixelWidth = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_targetDisplay
+using QuarnEngine_Camera__get_targetDisplay = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_aspect
+using QuarnEngine_Camera__get_aspect = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_depth
+using QuarnEngine_Camera__get_depth = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_farClipPlane
+using QuarnEngine_Camera__get_farClipPlane = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_fieldOfView
+using QuarnEngine_Camera__get_fieldOfView = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_nearClipPlane
+using QuarnEngine_Camera__get_nearClipPlane = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_orthographicSize
+using QuarnEngine_Camera__get_orthographicSize = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::CopyFrom
+using QuarnEngine_Camera__CopyFrom = void(ScriptingObjectPtr self, ScriptingObjectPtr other);
+// QuarnEngine.Camera::ResetProjectionMatrix
+using QuarnEngine_Camera__ResetProjectionMatrix = void(ScriptingObjectPtr self);
+// QuarnEngine.Camera::ScreenPointToRay_Injected
+using QuarnEngine_Camera__ScreenPointToRay_Injected = void(ScriptingObjectPtr self, const Vector2f* position, int32_t eye, CameraRay* result);
+// QuarnEngine.Camera::ScreenToViewportPoint_Injected
+using QuarnEngine_Camera__ScreenToViewportPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result);
+// QuarnEngine.Camera::ScreenToWorldPoint_Injected
+using QuarnEngine_Camera__ScreenToWorldPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::ViewportToWorldPoint_Injected
+using QuarnEngine_Camera__ViewportToWorldPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::WorldToScreenPoint_Injected
+using QuarnEngine_Camera__WorldToScreenPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::WorldToViewportPoint_Injected
+using QuarnEngine_Camera__WorldToViewportPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::get_cameraToWorldMatrix_Injected
+using QuarnEngine_Camera__get_cameraToWorldMatrix_Injected = void(ScriptingObjectPtr self, Matrix4x4f* result);
+// QuarnEngine.Camera::get_pixelRect_Injected
+using QuarnEngine_Camera__get_pixelRect_Injected = void(ScriptingObjectPtr self, Rectf* result);
+// QuarnEngine.Camera::get_projectionMatrix_Injected
+using QuarnEngine_Camera__get_projectionMatrix_Injected = void(ScriptingObjectPtr self, Matrix4x4f* result);
+// QuarnEngine.Camera::get_rect_Injected
+using QuarnEngine_Camera__get_rect_Injected = void(ScriptingObjectPtr self, Rectf* result);
+// QuarnEngine.Camera::get_velocity_Injected
+using QuarnEngine_Camera__get_velocity_Injected = void(ScriptingObjectPtr self, Vector3f* result);
+// QuarnEngine.Camera::get_worldToCameraMatrix_Injected
+using QuarnEngine_Camera__get_worldToCameraMatrix_Injected = void(ScriptingObjectPtr self, Matrix4x4f* result);
+// QuarnEngine.Camera::set_aspect
+using QuarnEngine_Camera__set_aspect = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_backgroundColor_Injected
+using QuarnEngine_Camera__set_backgroundColor_Injected = void(ScriptingObjectPtr self, const ColorRGBAf* value);
+// QuarnEngine.Camera::set_clearFlags
+using QuarnEngine_Camera__set_clearFlags = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Camera::set_cullingMask
+using QuarnEngine_Camera__set_cullingMask = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Camera::set_depth
+using QuarnEngine_Camera__set_depth = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_depthTextureMode
+using QuarnEngine_Camera__set_depthTextureMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Camera::set_farClipPlane
+using QuarnEngine_Camera__set_farClipPlane = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_fieldOfView
+using QuarnEngine_Camera__set_fieldOfView = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_nearClipPlane
+using QuarnEngine_Camera__set_nearClipPlane = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_orthographic
+using QuarnEngine_Camera__set_orthographic = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Camera::set_orthographicSize
+using QuarnEngine_Camera__set_orthographicSize = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_projectionMatrix_Injected
+using QuarnEngine_Camera__set_projectionMatrix_Injected = void(ScriptingObjectPtr self, const Matrix4x4f* value);
+// QuarnEngine.Camera::set_rect_Injected
+using QuarnEngine_Camera__set_rect_Injected = void(ScriptingObjectPtr self, const Rectf* value);
+// QuarnEngine.Camera::set_useOcclusionCulling
+using QuarnEngine_Camera__set_useOcclusionCulling = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Camera::get_current
+using QuarnEngine_Camera__get_current = ScriptingObjectPtr();
+// QuarnEngine.Camera::get_main
+using QuarnEngine_Camera__get_main = ScriptingObjectPtr();
+// QuarnEngine.Camera::get_clearFlags
+using QuarnEngine_Camera__get_clearFlags = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_depthTextureMode
+using QuarnEngine_Camera__get_depthTextureMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Component::GetComponentFastPath
 using QuarnEngine_Component__GetComponentFastPath = void(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue);
 // QuarnEngine.Component::GetComponentsForListInternal
@@ -57,6 +153,12 @@ using QuarnEngine_Component__get_gameObject = ScriptingObjectPtr(ScriptingObject
 using QuarnEngine_Component__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Coroutine::ReleaseCoroutine
 using QuarnEngine_Coroutine__ReleaseCoroutine = void(void* ptr);
+// QuarnEngine.Cursor::set_lockState
+using QuarnEngine_Cursor__set_lockState = void(int32_t value);
+// QuarnEngine.Cursor::set_visible
+using QuarnEngine_Cursor__set_visible = void(bool value);
+// QuarnEngine.Cursor::get_lockState
+using QuarnEngine_Cursor__get_lockState = int32_t();
 // QuarnEngine.Debug::get_isDebugBuild
 using QuarnEngine_Debug__get_isDebugBuild = bool();
 // QuarnEngine.Debug::DrawLine_Injected
@@ -65,6 +167,12 @@ using QuarnEngine_Debug__DrawLine_Injected = void(const Vector3f* start, const V
 using QuarnEngine_DebugLogHandler__Internal_Log = void(int32_t logType, int32_t logOption, ScriptingStringPtr message, ScriptingObjectPtr context);
 // QuarnEngine.DebugLogHandler::Internal_LogException
 using QuarnEngine_DebugLogHandler__Internal_LogException = void(ScriptingExceptionPtr exception, ScriptingObjectPtr context);
+// QuarnEngine.Display::RelativeMouseAtImpl
+using QuarnEngine_Display__RelativeMouseAtImpl = int32_t(int32_t x, int32_t y, int32_t* relativeX, int32_t* relativeY);
+// QuarnEngine.Display::GetRenderingExtImpl
+using QuarnEngine_Display__GetRenderingExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
+// QuarnEngine.Display::GetSystemExtImpl
+using QuarnEngine_Display__GetSystemExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
 // QuarnEngine.GameObject::GetComponentsInternal
 using QuarnEngine_GameObject__GetComponentsInternal = ScriptingArrayPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, ScriptingObjectPtr resultList);
 // QuarnEngine.GameObject::CompareTag
@@ -245,6 +353,34 @@ using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemT
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
+// QuarnEngine.QualitySettings::GetQualityLevel
+using QuarnEngine_QualitySettings__GetQualityLevel = int32_t();
+// QuarnEngine.QualitySettings::get_antiAliasing
+using QuarnEngine_QualitySettings__get_antiAliasing = int32_t();
+// QuarnEngine.QualitySettings::get_vSyncCount
+using QuarnEngine_QualitySettings__get_vSyncCount = int32_t();
+// QuarnEngine.QualitySettings::get_names
+using QuarnEngine_QualitySettings__get_names = ScriptingArrayPtr();
+// QuarnEngine.QualitySettings::SetQualityLevel
+using QuarnEngine_QualitySettings__SetQualityLevel = void(int32_t index, bool applyExpensiveChanges);
+// QuarnEngine.QualitySettings::set_antiAliasing
+using QuarnEngine_QualitySettings__set_antiAliasing = void(int32_t value);
+// QuarnEngine.QualitySettings::set_shadowProjection
+using QuarnEngine_QualitySettings__set_shadowProjection = void(int32_t value);
+// QuarnEngine.QualitySettings::set_shadowResolution
+using QuarnEngine_QualitySettings__set_shadowResolution = void(int32_t value);
+// QuarnEngine.QualitySettings::set_shadows
+using QuarnEngine_QualitySettings__set_shadows = void(int32_t value);
+// QuarnEngine.QualitySettings::set_vSyncCount
+using QuarnEngine_QualitySettings__set_vSyncCount = void(int32_t value);
+// QuarnEngine.QualitySettings::get_activeColorSpace
+using QuarnEngine_QualitySettings__get_activeColorSpace = int32_t();
+// QuarnEngine.QualitySettings::get_shadowProjection
+using QuarnEngine_QualitySettings__get_shadowProjection = int32_t();
+// QuarnEngine.QualitySettings::get_shadows
+using QuarnEngine_QualitySettings__get_shadows = int32_t();
+// QuarnEngine.QualitySettings::get_shadowResolution
+using QuarnEngine_QualitySettings__get_shadowResolution = int32_t();
 // QuarnEngine.Quaternion::AngleAxis_Injected
 using QuarnEngine_Quaternion__AngleAxis_Injected = void(float angle, const Vector3f* axis, Quaternionf* result);
 // QuarnEngine.Quaternion::FromToRotation_Injected
@@ -299,10 +435,48 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.Screen::get_fullScreen
+using QuarnEngine_Screen__get_fullScreen = bool();
+// QuarnEngine.Screen::get_height
+using QuarnEngine_Screen__get_height = int32_t();
+// QuarnEngine.Screen::get_sleepTimeout
+using QuarnEngine_Screen__get_sleepTimeout = int32_t();
+// QuarnEngine.Screen::get_width
+using QuarnEngine_Screen__get_width = int32_t();
+// QuarnEngine.Screen::get_dpi
+using QuarnEngine_Screen__get_dpi = float();
+// QuarnEngine.Screen::RequestOrientation
+using QuarnEngine_Screen__RequestOrientation = void(int32_t orientation);
+// QuarnEngine.Screen::SetOrientationEnabled
+using QuarnEngine_Screen__SetOrientationEnabled = void(int32_t orientation, bool enabled);
+// QuarnEngine.Screen::SetResolution
+using QuarnEngine_Screen__SetResolution = void(int32_t width, int32_t height, int32_t fullscreenMode, int32_t preferredRefreshRate);
+// QuarnEngine.Screen::get_currentResolution_Injected
+using QuarnEngine_Screen__get_currentResolution_Injected = void(ScreenResolution* result);
+// QuarnEngine.Screen::get_safeArea_Injected
+using QuarnEngine_Screen__get_safeArea_Injected = void(Rectf* result);
+// QuarnEngine.Screen::set_fullScreen
+using QuarnEngine_Screen__set_fullScreen = void(bool value);
+// QuarnEngine.Screen::set_sleepTimeout
+using QuarnEngine_Screen__set_sleepTimeout = void(int32_t value);
+// QuarnEngine.Screen::get_fullScreenMode
+using QuarnEngine_Screen__get_fullScreenMode = int32_t();
+// QuarnEngine.Screen::get_resolutions
+using QuarnEngine_Screen__get_resolutions = ScriptingArrayPtr();
 // QuarnEngine.ScriptableObject::CreateScriptableObject
 using QuarnEngine_ScriptableObject__CreateScriptableObject = void(ScriptingObjectPtr self);
 // QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType
 using QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType = ScriptingObjectPtr(ScriptingSystemTypePtr type, bool applyDefaultsAndReset);
+// QuarnEngine.SystemInfo::GetDeviceModel
+using QuarnEngine_SystemInfo__GetDeviceModel = ScriptingStringPtr();
+// QuarnEngine.SystemInfo::GetDeviceName
+using QuarnEngine_SystemInfo__GetDeviceName = ScriptingStringPtr();
+// QuarnEngine.SystemInfo::GetOperatingSystem
+using QuarnEngine_SystemInfo__GetOperatingSystem = ScriptingStringPtr();
+// QuarnEngine.SystemInfo::GetDeviceType
+using QuarnEngine_SystemInfo__GetDeviceType = int32_t();
+// QuarnEngine.SystemInfo::GetOperatingSystemFamily
+using QuarnEngine_SystemInfo__GetOperatingSystemFamily = int32_t();
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -432,6 +606,57 @@ ScriptBindingTypes::QuarnEngine_Behaviour__get_isActiveAndEnabled get_isActiveAn
 ScriptBindingTypes::QuarnEngine_Behaviour__set_enabled set_enabled;
 } // namespace BehaviourBindings
 
+namespace CameraBindings
+{
+ScriptBindingTypes::QuarnEngine_Camera__get_allowHDR get_allowHDR;
+ScriptBindingTypes::QuarnEngine_Camera__get_orthographic get_orthographic;
+ScriptBindingTypes::QuarnEngine_Camera__GetAllCamerasCount GetAllCamerasCount;
+ScriptBindingTypes::QuarnEngine_Camera__GetAllCamerasImpl GetAllCamerasImpl;
+ScriptBindingTypes::QuarnEngine_Camera__get_cullingMask get_cullingMask;
+ScriptBindingTypes::QuarnEngine_Camera__get_eventMask get_eventMask;
+ScriptBindingTypes::QuarnEngine_Camera__get_pixelHeight get_pixelHeight;
+ScriptBindingTypes::QuarnEngine_Camera__get_pixelWidth get_pixelWidth;
+ScriptBindingTypes::QuarnEngine_Camera__get_targetDisplay get_targetDisplay;
+ScriptBindingTypes::QuarnEngine_Camera__get_aspect get_aspect;
+ScriptBindingTypes::QuarnEngine_Camera__get_depth get_depth;
+ScriptBindingTypes::QuarnEngine_Camera__get_farClipPlane get_farClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__get_fieldOfView get_fieldOfView;
+ScriptBindingTypes::QuarnEngine_Camera__get_nearClipPlane get_nearClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__get_orthographicSize get_orthographicSize;
+ScriptBindingTypes::QuarnEngine_Camera__CopyFrom CopyFrom;
+ScriptBindingTypes::QuarnEngine_Camera__ResetProjectionMatrix ResetProjectionMatrix;
+ScriptBindingTypes::QuarnEngine_Camera__ScreenPointToRay_Injected ScreenPointToRay_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__ScreenToViewportPoint_Injected ScreenToViewportPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__ScreenToWorldPoint_Injected ScreenToWorldPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__ViewportToWorldPoint_Injected ViewportToWorldPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__WorldToScreenPoint_Injected WorldToScreenPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__WorldToViewportPoint_Injected WorldToViewportPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_cameraToWorldMatrix_Injected get_cameraToWorldMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_pixelRect_Injected get_pixelRect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_projectionMatrix_Injected get_projectionMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_rect_Injected get_rect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_velocity_Injected get_velocity_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_worldToCameraMatrix_Injected get_worldToCameraMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_aspect set_aspect;
+ScriptBindingTypes::QuarnEngine_Camera__set_backgroundColor_Injected set_backgroundColor_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_clearFlags set_clearFlags;
+ScriptBindingTypes::QuarnEngine_Camera__set_cullingMask set_cullingMask;
+ScriptBindingTypes::QuarnEngine_Camera__set_depth set_depth;
+ScriptBindingTypes::QuarnEngine_Camera__set_depthTextureMode set_depthTextureMode;
+ScriptBindingTypes::QuarnEngine_Camera__set_farClipPlane set_farClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__set_fieldOfView set_fieldOfView;
+ScriptBindingTypes::QuarnEngine_Camera__set_nearClipPlane set_nearClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__set_orthographic set_orthographic;
+ScriptBindingTypes::QuarnEngine_Camera__set_orthographicSize set_orthographicSize;
+ScriptBindingTypes::QuarnEngine_Camera__set_projectionMatrix_Injected set_projectionMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_rect_Injected set_rect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_useOcclusionCulling set_useOcclusionCulling;
+ScriptBindingTypes::QuarnEngine_Camera__get_current get_current;
+ScriptBindingTypes::QuarnEngine_Camera__get_main get_main;
+ScriptBindingTypes::QuarnEngine_Camera__get_clearFlags get_clearFlags;
+ScriptBindingTypes::QuarnEngine_Camera__get_depthTextureMode get_depthTextureMode;
+} // namespace CameraBindings
+
 namespace ComponentBindings
 {
 ScriptBindingTypes::QuarnEngine_Component__GetComponentFastPath GetComponentFastPath;
@@ -447,6 +672,13 @@ namespace CoroutineBindings
 ScriptBindingTypes::QuarnEngine_Coroutine__ReleaseCoroutine ReleaseCoroutine;
 } // namespace CoroutineBindings
 
+namespace CursorBindings
+{
+ScriptBindingTypes::QuarnEngine_Cursor__set_lockState set_lockState;
+ScriptBindingTypes::QuarnEngine_Cursor__set_visible set_visible;
+ScriptBindingTypes::QuarnEngine_Cursor__get_lockState get_lockState;
+} // namespace CursorBindings
+
 namespace DebugBindings
 {
 ScriptBindingTypes::QuarnEngine_Debug__get_isDebugBuild get_isDebugBuild;
@@ -458,6 +690,13 @@ namespace DebugLogHandlerBindings
 ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_Log Internal_Log;
 ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_LogException Internal_LogException;
 } // namespace DebugLogHandlerBindings
+
+namespace DisplayBindings
+{
+ScriptBindingTypes::QuarnEngine_Display__RelativeMouseAtImpl RelativeMouseAtImpl;
+ScriptBindingTypes::QuarnEngine_Display__GetRenderingExtImpl GetRenderingExtImpl;
+ScriptBindingTypes::QuarnEngine_Display__GetSystemExtImpl GetSystemExtImpl;
+} // namespace DisplayBindings
 
 namespace GameObjectBindings
 {
@@ -597,6 +836,24 @@ namespace PropertyNameUtilsBindings
 ScriptBindingTypes::QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected PropertyNameFromString_Injected;
 } // namespace PropertyNameUtilsBindings
 
+namespace QualitySettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_QualitySettings__GetQualityLevel GetQualityLevel;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_antiAliasing get_antiAliasing;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_vSyncCount get_vSyncCount;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_names get_names;
+ScriptBindingTypes::QuarnEngine_QualitySettings__SetQualityLevel SetQualityLevel;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_antiAliasing set_antiAliasing;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_shadowProjection set_shadowProjection;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_shadowResolution set_shadowResolution;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_shadows set_shadows;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_vSyncCount set_vSyncCount;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_activeColorSpace get_activeColorSpace;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_shadowProjection get_shadowProjection;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_shadows get_shadows;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_shadowResolution get_shadowResolution;
+} // namespace QualitySettingsBindings
+
 namespace QuaternionBindings
 {
 ScriptBindingTypes::QuarnEngine_Quaternion__AngleAxis_Injected AngleAxis_Injected;
@@ -636,11 +893,38 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Inje
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
 
+namespace ScreenBindings
+{
+ScriptBindingTypes::QuarnEngine_Screen__get_fullScreen get_fullScreen;
+ScriptBindingTypes::QuarnEngine_Screen__get_height get_height;
+ScriptBindingTypes::QuarnEngine_Screen__get_sleepTimeout get_sleepTimeout;
+ScriptBindingTypes::QuarnEngine_Screen__get_width get_width;
+ScriptBindingTypes::QuarnEngine_Screen__get_dpi get_dpi;
+ScriptBindingTypes::QuarnEngine_Screen__RequestOrientation RequestOrientation;
+ScriptBindingTypes::QuarnEngine_Screen__SetOrientationEnabled SetOrientationEnabled;
+ScriptBindingTypes::QuarnEngine_Screen__SetResolution SetResolution;
+ScriptBindingTypes::QuarnEngine_Screen__get_currentResolution_Injected get_currentResolution_Injected;
+ScriptBindingTypes::QuarnEngine_Screen__get_safeArea_Injected get_safeArea_Injected;
+ScriptBindingTypes::QuarnEngine_Screen__set_fullScreen set_fullScreen;
+ScriptBindingTypes::QuarnEngine_Screen__set_sleepTimeout set_sleepTimeout;
+ScriptBindingTypes::QuarnEngine_Screen__get_fullScreenMode get_fullScreenMode;
+ScriptBindingTypes::QuarnEngine_Screen__get_resolutions get_resolutions;
+} // namespace ScreenBindings
+
 namespace ScriptableObjectBindings
 {
 ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObject CreateScriptableObject;
 ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType CreateScriptableObjectInstanceFromType;
 } // namespace ScriptableObjectBindings
+
+namespace SystemInfoBindings
+{
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceModel GetDeviceModel;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceName GetDeviceName;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystem GetOperatingSystem;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceType GetDeviceType;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystemFamily GetOperatingSystemFamily;
+} // namespace SystemInfoBindings
 
 namespace TimeBindings
 {
