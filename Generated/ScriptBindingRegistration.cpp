@@ -6,6 +6,21 @@
 
 namespace ScriptBindingRegistrationCpp
 {
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable", reinterpret_cast<const void*>(&UnsafeUtilityBindings::IsBlittable));
+}
+
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf", reinterpret_cast<const void*>(&UnsafeUtilityBindings::SizeOf));
+}
+
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free", reinterpret_cast<const void*>(&UnsafeUtilityBindings::Free));
+}
+
 void Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs()
 {
     ScriptingRegisterBinding("Quarn.Jobs.JobHandle::ScheduleBatchedJobs", reinterpret_cast<const void*>(&JobHandleBindings::ScheduleBatchedJobs));
@@ -41,9 +56,344 @@ void Register_QuarnEngine_Behaviour__get_enabled()
     ScriptingRegisterBinding("QuarnEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&BehaviourBindings::get_enabled));
 }
 
+void Register_QuarnEngine_Behaviour__get_isActiveAndEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Behaviour::get_isActiveAndEnabled", reinterpret_cast<const void*>(&BehaviourBindings::get_isActiveAndEnabled));
+}
+
 void Register_QuarnEngine_Behaviour__set_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&BehaviourBindings::set_enabled));
+}
+
+void Register_QuarnEngine_Camera__get_allowHDR()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_allowHDR", reinterpret_cast<const void*>(&CameraBindings::get_allowHDR));
+}
+
+void Register_QuarnEngine_Camera__get_orthographic()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_orthographic", reinterpret_cast<const void*>(&CameraBindings::get_orthographic));
+}
+
+void Register_QuarnEngine_Camera__GetAllCamerasCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::GetAllCamerasCount", reinterpret_cast<const void*>(&CameraBindings::GetAllCamerasCount));
+}
+
+void Register_QuarnEngine_Camera__GetAllCamerasImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::GetAllCamerasImpl", reinterpret_cast<const void*>(&CameraBindings::GetAllCamerasImpl));
+}
+
+void Register_QuarnEngine_Camera__get_cullingMask()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&CameraBindings::get_cullingMask));
+}
+
+void Register_QuarnEngine_Camera__get_eventMask()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&CameraBindings::get_eventMask));
+}
+
+void Register_QuarnEngine_Camera__get_pixelHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_pixelHeight", reinterpret_cast<const void*>(&CameraBindings::get_pixelHeight));
+}
+
+void Register_QuarnEngine_Camera__get_pixelWidth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_pixelWidth", reinterpret_cast<const void*>(&CameraBindings::get_pixelWidth));
+}
+
+void Register_QuarnEngine_Camera__get_targetDisplay()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_targetDisplay", reinterpret_cast<const void*>(&CameraBindings::get_targetDisplay));
+}
+
+void Register_QuarnEngine_Camera__get_aspect()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_aspect", reinterpret_cast<const void*>(&CameraBindings::get_aspect));
+}
+
+void Register_QuarnEngine_Camera__get_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_depth", reinterpret_cast<const void*>(&CameraBindings::get_depth));
+}
+
+void Register_QuarnEngine_Camera__get_farClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&CameraBindings::get_farClipPlane));
+}
+
+void Register_QuarnEngine_Camera__get_fieldOfView()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_fieldOfView", reinterpret_cast<const void*>(&CameraBindings::get_fieldOfView));
+}
+
+void Register_QuarnEngine_Camera__get_nearClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&CameraBindings::get_nearClipPlane));
+}
+
+void Register_QuarnEngine_Camera__get_orthographicSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_orthographicSize", reinterpret_cast<const void*>(&CameraBindings::get_orthographicSize));
+}
+
+void Register_QuarnEngine_Camera__CopyFrom()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::CopyFrom", reinterpret_cast<const void*>(&CameraBindings::CopyFrom));
+}
+
+void Register_QuarnEngine_Camera__ResetProjectionMatrix()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ResetProjectionMatrix", reinterpret_cast<const void*>(&CameraBindings::ResetProjectionMatrix));
+}
+
+void Register_QuarnEngine_Camera__ScreenPointToRay_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ScreenPointToRay_Injected", reinterpret_cast<const void*>(&CameraBindings::ScreenPointToRay_Injected));
+}
+
+void Register_QuarnEngine_Camera__ScreenToViewportPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ScreenToViewportPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::ScreenToViewportPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__ScreenToWorldPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ScreenToWorldPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::ScreenToWorldPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__ViewportToWorldPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::ViewportToWorldPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::ViewportToWorldPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__WorldToScreenPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::WorldToScreenPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::WorldToScreenPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__WorldToViewportPoint_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::WorldToViewportPoint_Injected", reinterpret_cast<const void*>(&CameraBindings::WorldToViewportPoint_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_cameraToWorldMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_cameraToWorldMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::get_cameraToWorldMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_pixelRect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_pixelRect_Injected", reinterpret_cast<const void*>(&CameraBindings::get_pixelRect_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_projectionMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_projectionMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::get_projectionMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_rect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_rect_Injected", reinterpret_cast<const void*>(&CameraBindings::get_rect_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_velocity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_velocity_Injected", reinterpret_cast<const void*>(&CameraBindings::get_velocity_Injected));
+}
+
+void Register_QuarnEngine_Camera__get_worldToCameraMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_worldToCameraMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::get_worldToCameraMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_aspect()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_aspect", reinterpret_cast<const void*>(&CameraBindings::set_aspect));
+}
+
+void Register_QuarnEngine_Camera__set_backgroundColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_backgroundColor_Injected", reinterpret_cast<const void*>(&CameraBindings::set_backgroundColor_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_clearFlags()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_clearFlags", reinterpret_cast<const void*>(&CameraBindings::set_clearFlags));
+}
+
+void Register_QuarnEngine_Camera__set_cullingMask()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_cullingMask", reinterpret_cast<const void*>(&CameraBindings::set_cullingMask));
+}
+
+void Register_QuarnEngine_Camera__set_depth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_depth", reinterpret_cast<const void*>(&CameraBindings::set_depth));
+}
+
+void Register_QuarnEngine_Camera__set_depthTextureMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::set_depthTextureMode));
+}
+
+void Register_QuarnEngine_Camera__set_farClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_farClipPlane", reinterpret_cast<const void*>(&CameraBindings::set_farClipPlane));
+}
+
+void Register_QuarnEngine_Camera__set_fieldOfView()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_fieldOfView", reinterpret_cast<const void*>(&CameraBindings::set_fieldOfView));
+}
+
+void Register_QuarnEngine_Camera__set_nearClipPlane()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_nearClipPlane", reinterpret_cast<const void*>(&CameraBindings::set_nearClipPlane));
+}
+
+void Register_QuarnEngine_Camera__set_orthographic()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_orthographic", reinterpret_cast<const void*>(&CameraBindings::set_orthographic));
+}
+
+void Register_QuarnEngine_Camera__set_orthographicSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_orthographicSize", reinterpret_cast<const void*>(&CameraBindings::set_orthographicSize));
+}
+
+void Register_QuarnEngine_Camera__set_projectionMatrix_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_projectionMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::set_projectionMatrix_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_rect_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_rect_Injected", reinterpret_cast<const void*>(&CameraBindings::set_rect_Injected));
+}
+
+void Register_QuarnEngine_Camera__set_useOcclusionCulling()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_useOcclusionCulling", reinterpret_cast<const void*>(&CameraBindings::set_useOcclusionCulling));
+}
+
+void Register_QuarnEngine_Camera__get_current()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_current", reinterpret_cast<const void*>(&CameraBindings::get_current));
+}
+
+void Register_QuarnEngine_Camera__get_main()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_main", reinterpret_cast<const void*>(&CameraBindings::get_main));
+}
+
+void Register_QuarnEngine_Camera__get_clearFlags()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&CameraBindings::get_clearFlags));
+}
+
+void Register_QuarnEngine_Camera__get_depthTextureMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::get_depthTextureMode));
+}
+
+void Register_QuarnEngine_Component__GetComponentFastPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::GetComponentFastPath", reinterpret_cast<const void*>(&ComponentBindings::GetComponentFastPath));
+}
+
+void Register_QuarnEngine_Component__GetComponentsForListInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::GetComponentsForListInternal", reinterpret_cast<const void*>(&ComponentBindings::GetComponentsForListInternal));
+}
+
+void Register_QuarnEngine_Component__SendMessage()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::SendMessage", reinterpret_cast<const void*>(&ComponentBindings::SendMessage));
+}
+
+void Register_QuarnEngine_Component__GetComponent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::GetComponent", reinterpret_cast<const void*>(&ComponentBindings::GetComponent));
+}
+
+void Register_QuarnEngine_Component__get_gameObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::get_gameObject", reinterpret_cast<const void*>(&ComponentBindings::get_gameObject));
+}
+
+void Register_QuarnEngine_Component__get_transform()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::get_transform", reinterpret_cast<const void*>(&ComponentBindings::get_transform));
+}
+
+void Register_QuarnEngine_Coroutine__ReleaseCoroutine()
+{
+    ScriptingRegisterBinding("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&CoroutineBindings::ReleaseCoroutine));
+}
+
+void Register_QuarnEngine_Cursor__set_lockState()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cursor::set_lockState", reinterpret_cast<const void*>(&CursorBindings::set_lockState));
+}
+
+void Register_QuarnEngine_Cursor__set_visible()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cursor::set_visible", reinterpret_cast<const void*>(&CursorBindings::set_visible));
+}
+
+void Register_QuarnEngine_Cursor__get_lockState()
+{
+    ScriptingRegisterBinding("QuarnEngine.Cursor::get_lockState", reinterpret_cast<const void*>(&CursorBindings::get_lockState));
+}
+
+void Register_QuarnEngine_Debug__get_isDebugBuild()
+{
+    ScriptingRegisterBinding("QuarnEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&DebugBindings::get_isDebugBuild));
+}
+
+void Register_QuarnEngine_Debug__DrawLine_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Debug::DrawLine_Injected", reinterpret_cast<const void*>(&DebugBindings::DrawLine_Injected));
+}
+
+void Register_QuarnEngine_DebugLogHandler__Internal_Log()
+{
+    ScriptingRegisterBinding("QuarnEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&DebugLogHandlerBindings::Internal_Log));
+}
+
+void Register_QuarnEngine_DebugLogHandler__Internal_LogException()
+{
+    ScriptingRegisterBinding("QuarnEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&DebugLogHandlerBindings::Internal_LogException));
+}
+
+void Register_QuarnEngine_Display__RelativeMouseAtImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&DisplayBindings::RelativeMouseAtImpl));
+}
+
+void Register_QuarnEngine_Display__GetRenderingExtImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Display::GetRenderingExtImpl", reinterpret_cast<const void*>(&DisplayBindings::GetRenderingExtImpl));
+}
+
+void Register_QuarnEngine_Display__GetSystemExtImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Display::GetSystemExtImpl", reinterpret_cast<const void*>(&DisplayBindings::GetSystemExtImpl));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentsInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentsInternal));
+}
+
+void Register_QuarnEngine_GameObject__CompareTag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::CompareTag", reinterpret_cast<const void*>(&GameObjectBindings::CompareTag));
 }
 
 void Register_QuarnEngine_GameObject__get_activeInHierarchy()
@@ -61,6 +411,31 @@ void Register_QuarnEngine_GameObject__get_layer()
     ScriptingRegisterBinding("QuarnEngine.GameObject::get_layer", reinterpret_cast<const void*>(&GameObjectBindings::get_layer));
 }
 
+void Register_QuarnEngine_GameObject__get_tag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::get_tag", reinterpret_cast<const void*>(&GameObjectBindings::get_tag));
+}
+
+void Register_QuarnEngine_GameObject__BroadcastMessage()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&GameObjectBindings::BroadcastMessage));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentFastPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentFastPath", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentFastPath));
+}
+
+void Register_QuarnEngine_GameObject__Internal_CreateGameObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::Internal_CreateGameObject", reinterpret_cast<const void*>(&GameObjectBindings::Internal_CreateGameObject));
+}
+
+void Register_QuarnEngine_GameObject__SendMessage()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&GameObjectBindings::SendMessage));
+}
+
 void Register_QuarnEngine_GameObject__SetActive()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::SetActive", reinterpret_cast<const void*>(&GameObjectBindings::SetActive));
@@ -69,6 +444,46 @@ void Register_QuarnEngine_GameObject__SetActive()
 void Register_QuarnEngine_GameObject__set_layer()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::set_layer", reinterpret_cast<const void*>(&GameObjectBindings::set_layer));
+}
+
+void Register_QuarnEngine_GameObject__GetComponent()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponent", reinterpret_cast<const void*>(&GameObjectBindings::GetComponent));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentInChildren()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentInChildren", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentInChildren));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentInParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentInParent", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentInParent));
+}
+
+void Register_QuarnEngine_GameObject__Internal_AddComponentWithType()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::Internal_AddComponentWithType", reinterpret_cast<const void*>(&GameObjectBindings::Internal_AddComponentWithType));
+}
+
+void Register_QuarnEngine_GameObject__Find()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::Find", reinterpret_cast<const void*>(&GameObjectBindings::Find));
+}
+
+void Register_QuarnEngine_GameObject__FindGameObjectWithTag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObjectBindings::FindGameObjectWithTag));
+}
+
+void Register_QuarnEngine_GameObject__FindGameObjectsWithTag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObjectBindings::FindGameObjectsWithTag));
+}
+
+void Register_QuarnEngine_GameObject__get_transform()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::get_transform", reinterpret_cast<const void*>(&GameObjectBindings::get_transform));
 }
 
 void Register_QuarnEngine_GUIUtility__set_textFieldInput()
@@ -131,9 +546,24 @@ void Register_QuarnEngine_Input__get_anyKey()
     ScriptingRegisterBinding("QuarnEngine.Input::get_anyKey", reinterpret_cast<const void*>(&InputBindings::get_anyKey));
 }
 
+void Register_QuarnEngine_Input__get_mousePresent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_mousePresent", reinterpret_cast<const void*>(&InputBindings::get_mousePresent));
+}
+
+void Register_QuarnEngine_Input__get_multiTouchEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_multiTouchEnabled", reinterpret_cast<const void*>(&InputBindings::get_multiTouchEnabled));
+}
+
 void Register_QuarnEngine_Input__get_touchSupported()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::get_touchSupported", reinterpret_cast<const void*>(&InputBindings::get_touchSupported));
+}
+
+void Register_QuarnEngine_Input__get_touchCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_touchCount", reinterpret_cast<const void*>(&InputBindings::get_touchCount));
 }
 
 void Register_QuarnEngine_Input__GetAxis()
@@ -149,6 +579,16 @@ void Register_QuarnEngine_Input__GetAxisRaw()
 void Register_QuarnEngine_Input__get_compositionString()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::get_compositionString", reinterpret_cast<const void*>(&InputBindings::get_compositionString));
+}
+
+void Register_QuarnEngine_Input__GetJoystickNames()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetJoystickNames", reinterpret_cast<const void*>(&InputBindings::GetJoystickNames));
+}
+
+void Register_QuarnEngine_Input__GetTouch_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetTouch_Injected", reinterpret_cast<const void*>(&InputBindings::GetTouch_Injected));
 }
 
 void Register_QuarnEngine_Input__get_compositionCursorPos_Injected()
@@ -179,6 +619,11 @@ void Register_QuarnEngine_Input__set_imeCompositionMode()
 void Register_QuarnEngine_Input__set_simulateMouseWithTouches()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::set_simulateMouseWithTouches", reinterpret_cast<const void*>(&InputBindings::set_simulateMouseWithTouches));
+}
+
+void Register_QuarnEngine_Input__get_deviceOrientation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_deviceOrientation", reinterpret_cast<const void*>(&InputBindings::get_deviceOrientation));
 }
 
 void Register_QuarnEngine_Input__get_imeCompositionMode()
@@ -226,9 +671,114 @@ void Register_QuarnEngine_Matrix4x4__Transpose_Injected()
     ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Transpose_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Transpose_Injected));
 }
 
+void Register_QuarnEngine_MonoBehaviour__Internal_IsInvokingAll()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::Internal_IsInvokingAll", reinterpret_cast<const void*>(&MonoBehaviourBindings::Internal_IsInvokingAll));
+}
+
+void Register_QuarnEngine_MonoBehaviour__IsInvoking()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::IsInvoking", reinterpret_cast<const void*>(&MonoBehaviourBindings::IsInvoking));
+}
+
+void Register_QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::IsObjectMonoBehaviour", reinterpret_cast<const void*>(&MonoBehaviourBindings::IsObjectMonoBehaviour));
+}
+
+void Register_QuarnEngine_MonoBehaviour__get_useGUILayout()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::get_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviourBindings::get_useGUILayout));
+}
+
+void Register_QuarnEngine_MonoBehaviour__GetScriptClassName()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::GetScriptClassName", reinterpret_cast<const void*>(&MonoBehaviourBindings::GetScriptClassName));
+}
+
+void Register_QuarnEngine_MonoBehaviour__CancelInvoke()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::CancelInvoke", reinterpret_cast<const void*>(&MonoBehaviourBindings::CancelInvoke));
+}
+
+void Register_QuarnEngine_MonoBehaviour__Internal_CancelInvokeAll()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::Internal_CancelInvokeAll", reinterpret_cast<const void*>(&MonoBehaviourBindings::Internal_CancelInvokeAll));
+}
+
+void Register_QuarnEngine_MonoBehaviour__InvokeDelayed()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::InvokeDelayed", reinterpret_cast<const void*>(&MonoBehaviourBindings::InvokeDelayed));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StopAllCoroutines()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StopAllCoroutines", reinterpret_cast<const void*>(&MonoBehaviourBindings::StopAllCoroutines));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StopCoroutine()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StopCoroutine", reinterpret_cast<const void*>(&MonoBehaviourBindings::StopCoroutine));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StopCoroutineFromEnumeratorManaged()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StopCoroutineFromEnumeratorManaged", reinterpret_cast<const void*>(&MonoBehaviourBindings::StopCoroutineFromEnumeratorManaged));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StopCoroutineManaged()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StopCoroutineManaged", reinterpret_cast<const void*>(&MonoBehaviourBindings::StopCoroutineManaged));
+}
+
+void Register_QuarnEngine_MonoBehaviour__set_useGUILayout()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::set_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviourBindings::set_useGUILayout));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StartCoroutineManaged", reinterpret_cast<const void*>(&MonoBehaviourBindings::StartCoroutineManaged));
+}
+
+void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2()
+{
+    ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StartCoroutineManaged2", reinterpret_cast<const void*>(&MonoBehaviourBindings::StartCoroutineManaged2));
+}
+
+void Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList()
+{
+    ScriptingRegisterBinding("QuarnEngine.NoAllocHelpers::ExtractArrayFromList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::ExtractArrayFromList));
+}
+
+void Register_QuarnEngine_NoAllocHelpers__Internal_ResizeList()
+{
+    ScriptingRegisterBinding("QuarnEngine.NoAllocHelpers::Internal_ResizeList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::Internal_ResizeList));
+}
+
+void Register_QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", reinterpret_cast<const void*>(&ObjectBindings::GetOffsetOfInstanceIDInCPlusPlusObject));
+}
+
 void Register_QuarnEngine_Object__GetName()
 {
     ScriptingRegisterBinding("QuarnEngine.Object::GetName", reinterpret_cast<const void*>(&ObjectBindings::GetName));
+}
+
+void Register_QuarnEngine_Object__ToString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::ToString", reinterpret_cast<const void*>(&ObjectBindings::ToString));
+}
+
+void Register_QuarnEngine_Object__Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Destroy", reinterpret_cast<const void*>(&ObjectBindings::Destroy));
+}
+
+void Register_QuarnEngine_Object__DestroyImmediate()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&ObjectBindings::DestroyImmediate));
 }
 
 void Register_QuarnEngine_Object__DontDestroyOnLoad()
@@ -251,6 +801,31 @@ void Register_QuarnEngine_Object__get_hideFlags()
     ScriptingRegisterBinding("QuarnEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&ObjectBindings::get_hideFlags));
 }
 
+void Register_QuarnEngine_Object__FindObjectFromInstanceID()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::FindObjectFromInstanceID", reinterpret_cast<const void*>(&ObjectBindings::FindObjectFromInstanceID));
+}
+
+void Register_QuarnEngine_Object__Internal_CloneSingle()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&ObjectBindings::Internal_CloneSingle));
+}
+
+void Register_QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Internal_InstantiateSingleWithParent_Injected", reinterpret_cast<const void*>(&ObjectBindings::Internal_InstantiateSingleWithParent_Injected));
+}
+
+void Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Internal_InstantiateSingle_Injected", reinterpret_cast<const void*>(&ObjectBindings::Internal_InstantiateSingle_Injected));
+}
+
+void Register_QuarnEngine_Object__FindObjectsOfType()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&ObjectBindings::FindObjectsOfType));
+}
+
 void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
@@ -259,6 +834,76 @@ void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
 void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
+}
+
+void Register_QuarnEngine_QualitySettings__GetQualityLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::GetQualityLevel", reinterpret_cast<const void*>(&QualitySettingsBindings::GetQualityLevel));
+}
+
+void Register_QuarnEngine_QualitySettings__get_antiAliasing()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_antiAliasing", reinterpret_cast<const void*>(&QualitySettingsBindings::get_antiAliasing));
+}
+
+void Register_QuarnEngine_QualitySettings__get_vSyncCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_vSyncCount", reinterpret_cast<const void*>(&QualitySettingsBindings::get_vSyncCount));
+}
+
+void Register_QuarnEngine_QualitySettings__get_names()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_names", reinterpret_cast<const void*>(&QualitySettingsBindings::get_names));
+}
+
+void Register_QuarnEngine_QualitySettings__SetQualityLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::SetQualityLevel", reinterpret_cast<const void*>(&QualitySettingsBindings::SetQualityLevel));
+}
+
+void Register_QuarnEngine_QualitySettings__set_antiAliasing()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_antiAliasing", reinterpret_cast<const void*>(&QualitySettingsBindings::set_antiAliasing));
+}
+
+void Register_QuarnEngine_QualitySettings__set_shadowProjection()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_shadowProjection", reinterpret_cast<const void*>(&QualitySettingsBindings::set_shadowProjection));
+}
+
+void Register_QuarnEngine_QualitySettings__set_shadowResolution()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_shadowResolution", reinterpret_cast<const void*>(&QualitySettingsBindings::set_shadowResolution));
+}
+
+void Register_QuarnEngine_QualitySettings__set_shadows()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_shadows", reinterpret_cast<const void*>(&QualitySettingsBindings::set_shadows));
+}
+
+void Register_QuarnEngine_QualitySettings__set_vSyncCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::set_vSyncCount", reinterpret_cast<const void*>(&QualitySettingsBindings::set_vSyncCount));
+}
+
+void Register_QuarnEngine_QualitySettings__get_activeColorSpace()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_activeColorSpace", reinterpret_cast<const void*>(&QualitySettingsBindings::get_activeColorSpace));
+}
+
+void Register_QuarnEngine_QualitySettings__get_shadowProjection()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_shadowProjection", reinterpret_cast<const void*>(&QualitySettingsBindings::get_shadowProjection));
+}
+
+void Register_QuarnEngine_QualitySettings__get_shadows()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_shadows", reinterpret_cast<const void*>(&QualitySettingsBindings::get_shadows));
+}
+
+void Register_QuarnEngine_QualitySettings__get_shadowResolution()
+{
+    ScriptingRegisterBinding("QuarnEngine.QualitySettings::get_shadowResolution", reinterpret_cast<const void*>(&QualitySettingsBindings::get_shadowResolution));
 }
 
 void Register_QuarnEngine_Quaternion__AngleAxis_Injected()
@@ -394,6 +1039,111 @@ void Register_QuarnEngine_RectTransform__set_pivot_Injected()
 void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
+}
+
+void Register_QuarnEngine_Screen__get_fullScreen()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_fullScreen", reinterpret_cast<const void*>(&ScreenBindings::get_fullScreen));
+}
+
+void Register_QuarnEngine_Screen__get_height()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenBindings::get_height));
+}
+
+void Register_QuarnEngine_Screen__get_sleepTimeout()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_sleepTimeout", reinterpret_cast<const void*>(&ScreenBindings::get_sleepTimeout));
+}
+
+void Register_QuarnEngine_Screen__get_width()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenBindings::get_width));
+}
+
+void Register_QuarnEngine_Screen__get_dpi()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_dpi", reinterpret_cast<const void*>(&ScreenBindings::get_dpi));
+}
+
+void Register_QuarnEngine_Screen__RequestOrientation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::RequestOrientation", reinterpret_cast<const void*>(&ScreenBindings::RequestOrientation));
+}
+
+void Register_QuarnEngine_Screen__SetOrientationEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::SetOrientationEnabled", reinterpret_cast<const void*>(&ScreenBindings::SetOrientationEnabled));
+}
+
+void Register_QuarnEngine_Screen__SetResolution()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::SetResolution", reinterpret_cast<const void*>(&ScreenBindings::SetResolution));
+}
+
+void Register_QuarnEngine_Screen__get_currentResolution_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_currentResolution_Injected", reinterpret_cast<const void*>(&ScreenBindings::get_currentResolution_Injected));
+}
+
+void Register_QuarnEngine_Screen__get_safeArea_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_safeArea_Injected", reinterpret_cast<const void*>(&ScreenBindings::get_safeArea_Injected));
+}
+
+void Register_QuarnEngine_Screen__set_fullScreen()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::set_fullScreen", reinterpret_cast<const void*>(&ScreenBindings::set_fullScreen));
+}
+
+void Register_QuarnEngine_Screen__set_sleepTimeout()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::set_sleepTimeout", reinterpret_cast<const void*>(&ScreenBindings::set_sleepTimeout));
+}
+
+void Register_QuarnEngine_Screen__get_fullScreenMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_fullScreenMode", reinterpret_cast<const void*>(&ScreenBindings::get_fullScreenMode));
+}
+
+void Register_QuarnEngine_Screen__get_resolutions()
+{
+    ScriptingRegisterBinding("QuarnEngine.Screen::get_resolutions", reinterpret_cast<const void*>(&ScreenBindings::get_resolutions));
+}
+
+void Register_QuarnEngine_ScriptableObject__CreateScriptableObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObject));
+}
+
+void Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType()
+{
+    ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObjectInstanceFromType));
+}
+
+void Register_QuarnEngine_SystemInfo__GetDeviceModel()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceModel", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceModel));
+}
+
+void Register_QuarnEngine_SystemInfo__GetDeviceName()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceName", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceName));
+}
+
+void Register_QuarnEngine_SystemInfo__GetOperatingSystem()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetOperatingSystem", reinterpret_cast<const void*>(&SystemInfoBindings::GetOperatingSystem));
+}
+
+void Register_QuarnEngine_SystemInfo__GetDeviceType()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceType", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceType));
+}
+
+void Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetOperatingSystemFamily", reinterpret_cast<const void*>(&SystemInfoBindings::GetOperatingSystemFamily));
 }
 
 void Register_QuarnEngine_Time__get_frameCount()
@@ -606,6 +1356,31 @@ void Register_QuarnEngine_Transform__set_rotation_Injected()
     ScriptingRegisterBinding("QuarnEngine.Transform::set_rotation_Injected", reinterpret_cast<const void*>(&TransformBindings::set_rotation_Injected));
 }
 
+void Register_QuarnEngine_Transform__FindRelativeTransformWithPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::FindRelativeTransformWithPath", reinterpret_cast<const void*>(&TransformBindings::FindRelativeTransformWithPath));
+}
+
+void Register_QuarnEngine_Transform__GetChild()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetChild", reinterpret_cast<const void*>(&TransformBindings::GetChild));
+}
+
+void Register_QuarnEngine_Transform__GetParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetParent", reinterpret_cast<const void*>(&TransformBindings::GetParent));
+}
+
+void Register_QuarnEngine_Transform__GetRoot()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetRoot", reinterpret_cast<const void*>(&TransformBindings::GetRoot));
+}
+
+void Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl", reinterpret_cast<const void*>(&QuarnLogWriterBindings::WriteStringToQuarnLogImpl));
+}
+
 void Register_QuarnEngine_Vector3__OrthoNormalize2()
 {
     ScriptingRegisterBinding("QuarnEngine.Vector3::OrthoNormalize2", reinterpret_cast<const void*>(&Vector3Bindings::OrthoNormalize2));
@@ -620,6 +1395,9 @@ void Register_QuarnEngine_Vector3__Slerp_Injected()
 void RegisterAllBindings()
 {
     using namespace ScriptBindingRegistrationCpp;
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable();
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf();
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
     Register_QuarnEngine_Application__get_productName();
@@ -627,12 +1405,92 @@ void RegisterAllBindings()
     Register_QuarnEngine_Application__get_version();
     Register_QuarnEngine_Application__Quit();
     Register_QuarnEngine_Behaviour__get_enabled();
+    Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();
+    Register_QuarnEngine_Camera__get_allowHDR();
+    Register_QuarnEngine_Camera__get_orthographic();
+    Register_QuarnEngine_Camera__GetAllCamerasCount();
+    Register_QuarnEngine_Camera__GetAllCamerasImpl();
+    Register_QuarnEngine_Camera__get_cullingMask();
+    Register_QuarnEngine_Camera__get_eventMask();
+    Register_QuarnEngine_Camera__get_pixelHeight();
+    Register_QuarnEngine_Camera__get_pixelWidth();
+    Register_QuarnEngine_Camera__get_targetDisplay();
+    Register_QuarnEngine_Camera__get_aspect();
+    Register_QuarnEngine_Camera__get_depth();
+    Register_QuarnEngine_Camera__get_farClipPlane();
+    Register_QuarnEngine_Camera__get_fieldOfView();
+    Register_QuarnEngine_Camera__get_nearClipPlane();
+    Register_QuarnEngine_Camera__get_orthographicSize();
+    Register_QuarnEngine_Camera__CopyFrom();
+    Register_QuarnEngine_Camera__ResetProjectionMatrix();
+    Register_QuarnEngine_Camera__ScreenPointToRay_Injected();
+    Register_QuarnEngine_Camera__ScreenToViewportPoint_Injected();
+    Register_QuarnEngine_Camera__ScreenToWorldPoint_Injected();
+    Register_QuarnEngine_Camera__ViewportToWorldPoint_Injected();
+    Register_QuarnEngine_Camera__WorldToScreenPoint_Injected();
+    Register_QuarnEngine_Camera__WorldToViewportPoint_Injected();
+    Register_QuarnEngine_Camera__get_cameraToWorldMatrix_Injected();
+    Register_QuarnEngine_Camera__get_pixelRect_Injected();
+    Register_QuarnEngine_Camera__get_projectionMatrix_Injected();
+    Register_QuarnEngine_Camera__get_rect_Injected();
+    Register_QuarnEngine_Camera__get_velocity_Injected();
+    Register_QuarnEngine_Camera__get_worldToCameraMatrix_Injected();
+    Register_QuarnEngine_Camera__set_aspect();
+    Register_QuarnEngine_Camera__set_backgroundColor_Injected();
+    Register_QuarnEngine_Camera__set_clearFlags();
+    Register_QuarnEngine_Camera__set_cullingMask();
+    Register_QuarnEngine_Camera__set_depth();
+    Register_QuarnEngine_Camera__set_depthTextureMode();
+    Register_QuarnEngine_Camera__set_farClipPlane();
+    Register_QuarnEngine_Camera__set_fieldOfView();
+    Register_QuarnEngine_Camera__set_nearClipPlane();
+    Register_QuarnEngine_Camera__set_orthographic();
+    Register_QuarnEngine_Camera__set_orthographicSize();
+    Register_QuarnEngine_Camera__set_projectionMatrix_Injected();
+    Register_QuarnEngine_Camera__set_rect_Injected();
+    Register_QuarnEngine_Camera__set_useOcclusionCulling();
+    Register_QuarnEngine_Camera__get_current();
+    Register_QuarnEngine_Camera__get_main();
+    Register_QuarnEngine_Camera__get_clearFlags();
+    Register_QuarnEngine_Camera__get_depthTextureMode();
+    Register_QuarnEngine_Component__GetComponentFastPath();
+    Register_QuarnEngine_Component__GetComponentsForListInternal();
+    Register_QuarnEngine_Component__SendMessage();
+    Register_QuarnEngine_Component__GetComponent();
+    Register_QuarnEngine_Component__get_gameObject();
+    Register_QuarnEngine_Component__get_transform();
+    Register_QuarnEngine_Coroutine__ReleaseCoroutine();
+    Register_QuarnEngine_Cursor__set_lockState();
+    Register_QuarnEngine_Cursor__set_visible();
+    Register_QuarnEngine_Cursor__get_lockState();
+    Register_QuarnEngine_Debug__get_isDebugBuild();
+    Register_QuarnEngine_Debug__DrawLine_Injected();
+    Register_QuarnEngine_DebugLogHandler__Internal_Log();
+    Register_QuarnEngine_DebugLogHandler__Internal_LogException();
+    Register_QuarnEngine_Display__RelativeMouseAtImpl();
+    Register_QuarnEngine_Display__GetRenderingExtImpl();
+    Register_QuarnEngine_Display__GetSystemExtImpl();
+    Register_QuarnEngine_GameObject__GetComponentsInternal();
+    Register_QuarnEngine_GameObject__CompareTag();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
     Register_QuarnEngine_GameObject__get_activeSelf();
     Register_QuarnEngine_GameObject__get_layer();
+    Register_QuarnEngine_GameObject__get_tag();
+    Register_QuarnEngine_GameObject__BroadcastMessage();
+    Register_QuarnEngine_GameObject__GetComponentFastPath();
+    Register_QuarnEngine_GameObject__Internal_CreateGameObject();
+    Register_QuarnEngine_GameObject__SendMessage();
     Register_QuarnEngine_GameObject__SetActive();
     Register_QuarnEngine_GameObject__set_layer();
+    Register_QuarnEngine_GameObject__GetComponent();
+    Register_QuarnEngine_GameObject__GetComponentInChildren();
+    Register_QuarnEngine_GameObject__GetComponentInParent();
+    Register_QuarnEngine_GameObject__Internal_AddComponentWithType();
+    Register_QuarnEngine_GameObject__Find();
+    Register_QuarnEngine_GameObject__FindGameObjectWithTag();
+    Register_QuarnEngine_GameObject__FindGameObjectsWithTag();
+    Register_QuarnEngine_GameObject__get_transform();
     Register_QuarnEngine_GUIUtility__set_textFieldInput();
     Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected();
     Register_QuarnEngine_Input__GetButton();
@@ -645,16 +1503,22 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__GetMouseButtonDown();
     Register_QuarnEngine_Input__GetMouseButtonUp();
     Register_QuarnEngine_Input__get_anyKey();
+    Register_QuarnEngine_Input__get_mousePresent();
+    Register_QuarnEngine_Input__get_multiTouchEnabled();
     Register_QuarnEngine_Input__get_touchSupported();
+    Register_QuarnEngine_Input__get_touchCount();
     Register_QuarnEngine_Input__GetAxis();
     Register_QuarnEngine_Input__GetAxisRaw();
     Register_QuarnEngine_Input__get_compositionString();
+    Register_QuarnEngine_Input__GetJoystickNames();
+    Register_QuarnEngine_Input__GetTouch_Injected();
     Register_QuarnEngine_Input__get_compositionCursorPos_Injected();
     Register_QuarnEngine_Input__get_mousePosition_Injected();
     Register_QuarnEngine_Input__get_mouseScrollDelta_Injected();
     Register_QuarnEngine_Input__set_compositionCursorPos_Injected();
     Register_QuarnEngine_Input__set_imeCompositionMode();
     Register_QuarnEngine_Input__set_simulateMouseWithTouches();
+    Register_QuarnEngine_Input__get_deviceOrientation();
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_LayerMask__NameToLayer();
     Register_QuarnEngine_Mathf__NextPowerOfTwo();
@@ -664,13 +1528,53 @@ void RegisterAllBindings()
     Register_QuarnEngine_Matrix4x4__Ortho_Injected();
     Register_QuarnEngine_Matrix4x4__TRS_Injected();
     Register_QuarnEngine_Matrix4x4__Transpose_Injected();
+    Register_QuarnEngine_MonoBehaviour__Internal_IsInvokingAll();
+    Register_QuarnEngine_MonoBehaviour__IsInvoking();
+    Register_QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour();
+    Register_QuarnEngine_MonoBehaviour__get_useGUILayout();
+    Register_QuarnEngine_MonoBehaviour__GetScriptClassName();
+    Register_QuarnEngine_MonoBehaviour__CancelInvoke();
+    Register_QuarnEngine_MonoBehaviour__Internal_CancelInvokeAll();
+    Register_QuarnEngine_MonoBehaviour__InvokeDelayed();
+    Register_QuarnEngine_MonoBehaviour__StopAllCoroutines();
+    Register_QuarnEngine_MonoBehaviour__StopCoroutine();
+    Register_QuarnEngine_MonoBehaviour__StopCoroutineFromEnumeratorManaged();
+    Register_QuarnEngine_MonoBehaviour__StopCoroutineManaged();
+    Register_QuarnEngine_MonoBehaviour__set_useGUILayout();
+    Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged();
+    Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2();
+    Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList();
+    Register_QuarnEngine_NoAllocHelpers__Internal_ResizeList();
+    Register_QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject();
     Register_QuarnEngine_Object__GetName();
+    Register_QuarnEngine_Object__ToString();
+    Register_QuarnEngine_Object__Destroy();
+    Register_QuarnEngine_Object__DestroyImmediate();
     Register_QuarnEngine_Object__DontDestroyOnLoad();
     Register_QuarnEngine_Object__SetName();
     Register_QuarnEngine_Object__set_hideFlags();
     Register_QuarnEngine_Object__get_hideFlags();
+    Register_QuarnEngine_Object__FindObjectFromInstanceID();
+    Register_QuarnEngine_Object__Internal_CloneSingle();
+    Register_QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected();
+    Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected();
+    Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
+    Register_QuarnEngine_QualitySettings__GetQualityLevel();
+    Register_QuarnEngine_QualitySettings__get_antiAliasing();
+    Register_QuarnEngine_QualitySettings__get_vSyncCount();
+    Register_QuarnEngine_QualitySettings__get_names();
+    Register_QuarnEngine_QualitySettings__SetQualityLevel();
+    Register_QuarnEngine_QualitySettings__set_antiAliasing();
+    Register_QuarnEngine_QualitySettings__set_shadowProjection();
+    Register_QuarnEngine_QualitySettings__set_shadowResolution();
+    Register_QuarnEngine_QualitySettings__set_shadows();
+    Register_QuarnEngine_QualitySettings__set_vSyncCount();
+    Register_QuarnEngine_QualitySettings__get_activeColorSpace();
+    Register_QuarnEngine_QualitySettings__get_shadowProjection();
+    Register_QuarnEngine_QualitySettings__get_shadows();
+    Register_QuarnEngine_QualitySettings__get_shadowResolution();
     Register_QuarnEngine_Quaternion__AngleAxis_Injected();
     Register_QuarnEngine_Quaternion__FromToRotation_Injected();
     Register_QuarnEngine_Quaternion__Internal_FromEulerRad_Injected();
@@ -698,6 +1602,27 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_Screen__get_fullScreen();
+    Register_QuarnEngine_Screen__get_height();
+    Register_QuarnEngine_Screen__get_sleepTimeout();
+    Register_QuarnEngine_Screen__get_width();
+    Register_QuarnEngine_Screen__get_dpi();
+    Register_QuarnEngine_Screen__RequestOrientation();
+    Register_QuarnEngine_Screen__SetOrientationEnabled();
+    Register_QuarnEngine_Screen__SetResolution();
+    Register_QuarnEngine_Screen__get_currentResolution_Injected();
+    Register_QuarnEngine_Screen__get_safeArea_Injected();
+    Register_QuarnEngine_Screen__set_fullScreen();
+    Register_QuarnEngine_Screen__set_sleepTimeout();
+    Register_QuarnEngine_Screen__get_fullScreenMode();
+    Register_QuarnEngine_Screen__get_resolutions();
+    Register_QuarnEngine_ScriptableObject__CreateScriptableObject();
+    Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType();
+    Register_QuarnEngine_SystemInfo__GetDeviceModel();
+    Register_QuarnEngine_SystemInfo__GetDeviceName();
+    Register_QuarnEngine_SystemInfo__GetOperatingSystem();
+    Register_QuarnEngine_SystemInfo__GetDeviceType();
+    Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();
@@ -740,6 +1665,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__set_localScale_Injected();
     Register_QuarnEngine_Transform__set_position_Injected();
     Register_QuarnEngine_Transform__set_rotation_Injected();
+    Register_QuarnEngine_Transform__FindRelativeTransformWithPath();
+    Register_QuarnEngine_Transform__GetChild();
+    Register_QuarnEngine_Transform__GetParent();
+    Register_QuarnEngine_Transform__GetRoot();
+    Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl();
     Register_QuarnEngine_Vector3__OrthoNormalize2();
     Register_QuarnEngine_Vector3__Slerp_Injected();
 }

@@ -6,17 +6,27 @@
 // handles; value types pass by pointer to their data (only declared here).
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
+struct CameraRay;
+struct ColorRGBAf;
 struct Hash128;
 struct JobReflectionData;
 class Matrix4x4f;
 struct Quaternionf;
 class Rand;
 struct Rectf;
+struct ScreenResolution;
+struct Touch;
 struct Vector2f;
 struct Vector3f;
 
 namespace ScriptBindingTypes
 {
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable = bool(ScriptingSystemTypePtr type);
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf = int32_t(ScriptingSystemTypePtr type);
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory, int32_t allocator);
 // Quarn.Jobs.JobHandle::ScheduleBatchedJobs
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
@@ -31,18 +41,178 @@ using QuarnEngine_Application__get_version = ScriptingStringPtr();
 using QuarnEngine_Application__Quit = void(int32_t exitCode);
 // QuarnEngine.Behaviour::get_enabled
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
+// QuarnEngine.Behaviour::get_isActiveAndEnabled
+using QuarnEngine_Behaviour__get_isActiveAndEnabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::set_enabled
 using QuarnEngine_Behaviour__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Camera::get_allowHDR
+using QuarnEngine_Camera__get_allowHDR = bool(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_orthographic
+using QuarnEngine_Camera__get_orthographic = bool(ScriptingObjectPtr self);
+// QuarnEngine.Camera::GetAllCamerasCount
+using QuarnEngine_Camera__GetAllCamerasCount = int32_t();
+// QuarnEngine.Camera::GetAllCamerasImpl
+using QuarnEngine_Camera__GetAllCamerasImpl = int32_t(ScriptingArrayPtr cam);
+// QuarnEngine.Camera::get_cullingMask
+using QuarnEngine_Camera__get_cullingMask = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_eventMask
+using QuarnEngine_Camera__get_eventMask = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_pixelHeight
+using QuarnEngine_Camera__get_pixelHeight = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_pixelWidth
+using QuarnEngine_Camera__get_pixelWidth = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_targetDisplay
+using QuarnEngine_Camera__get_targetDisplay = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_aspect
+using QuarnEngine_Camera__get_aspect = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_depth
+using QuarnEngine_Camera__get_depth = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_farClipPlane
+using QuarnEngine_Camera__get_farClipPlane = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_fieldOfView
+using QuarnEngine_Camera__get_fieldOfView = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_nearClipPlane
+using QuarnEngine_Camera__get_nearClipPlane = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_orthographicSize
+using QuarnEngine_Camera__get_orthographicSize = float(ScriptingObjectPtr self);
+// QuarnEngine.Camera::CopyFrom
+using QuarnEngine_Camera__CopyFrom = void(ScriptingObjectPtr self, ScriptingObjectPtr other);
+// QuarnEngine.Camera::ResetProjectionMatrix
+using QuarnEngine_Camera__ResetProjectionMatrix = void(ScriptingObjectPtr self);
+// QuarnEngine.Camera::ScreenPointToRay_Injected
+using QuarnEngine_Camera__ScreenPointToRay_Injected = void(ScriptingObjectPtr self, const Vector2f* position, int32_t eye, CameraRay* result);
+// QuarnEngine.Camera::ScreenToViewportPoint_Injected
+using QuarnEngine_Camera__ScreenToViewportPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result);
+// QuarnEngine.Camera::ScreenToWorldPoint_Injected
+using QuarnEngine_Camera__ScreenToWorldPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::ViewportToWorldPoint_Injected
+using QuarnEngine_Camera__ViewportToWorldPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::WorldToScreenPoint_Injected
+using QuarnEngine_Camera__WorldToScreenPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::WorldToViewportPoint_Injected
+using QuarnEngine_Camera__WorldToViewportPoint_Injected = void(ScriptingObjectPtr self, const Vector3f* position, int32_t eye, Vector3f* result);
+// QuarnEngine.Camera::get_cameraToWorldMatrix_Injected
+using QuarnEngine_Camera__get_cameraToWorldMatrix_Injected = void(ScriptingObjectPtr self, Matrix4x4f* result);
+// QuarnEngine.Camera::get_pixelRect_Injected
+using QuarnEngine_Camera__get_pixelRect_Injected = void(ScriptingObjectPtr self, Rectf* result);
+// QuarnEngine.Camera::get_projectionMatrix_Injected
+using QuarnEngine_Camera__get_projectionMatrix_Injected = void(ScriptingObjectPtr self, Matrix4x4f* result);
+// QuarnEngine.Camera::get_rect_Injected
+using QuarnEngine_Camera__get_rect_Injected = void(ScriptingObjectPtr self, Rectf* result);
+// QuarnEngine.Camera::get_velocity_Injected
+using QuarnEngine_Camera__get_velocity_Injected = void(ScriptingObjectPtr self, Vector3f* result);
+// QuarnEngine.Camera::get_worldToCameraMatrix_Injected
+using QuarnEngine_Camera__get_worldToCameraMatrix_Injected = void(ScriptingObjectPtr self, Matrix4x4f* result);
+// QuarnEngine.Camera::set_aspect
+using QuarnEngine_Camera__set_aspect = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_backgroundColor_Injected
+using QuarnEngine_Camera__set_backgroundColor_Injected = void(ScriptingObjectPtr self, const ColorRGBAf* value);
+// QuarnEngine.Camera::set_clearFlags
+using QuarnEngine_Camera__set_clearFlags = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Camera::set_cullingMask
+using QuarnEngine_Camera__set_cullingMask = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Camera::set_depth
+using QuarnEngine_Camera__set_depth = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_depthTextureMode
+using QuarnEngine_Camera__set_depthTextureMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.Camera::set_farClipPlane
+using QuarnEngine_Camera__set_farClipPlane = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_fieldOfView
+using QuarnEngine_Camera__set_fieldOfView = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_nearClipPlane
+using QuarnEngine_Camera__set_nearClipPlane = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_orthographic
+using QuarnEngine_Camera__set_orthographic = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Camera::set_orthographicSize
+using QuarnEngine_Camera__set_orthographicSize = void(ScriptingObjectPtr self, float value);
+// QuarnEngine.Camera::set_projectionMatrix_Injected
+using QuarnEngine_Camera__set_projectionMatrix_Injected = void(ScriptingObjectPtr self, const Matrix4x4f* value);
+// QuarnEngine.Camera::set_rect_Injected
+using QuarnEngine_Camera__set_rect_Injected = void(ScriptingObjectPtr self, const Rectf* value);
+// QuarnEngine.Camera::set_useOcclusionCulling
+using QuarnEngine_Camera__set_useOcclusionCulling = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Camera::get_current
+using QuarnEngine_Camera__get_current = ScriptingObjectPtr();
+// QuarnEngine.Camera::get_main
+using QuarnEngine_Camera__get_main = ScriptingObjectPtr();
+// QuarnEngine.Camera::get_clearFlags
+using QuarnEngine_Camera__get_clearFlags = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_depthTextureMode
+using QuarnEngine_Camera__get_depthTextureMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Component::GetComponentFastPath
+using QuarnEngine_Component__GetComponentFastPath = void(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue);
+// QuarnEngine.Component::GetComponentsForListInternal
+using QuarnEngine_Component__GetComponentsForListInternal = void(ScriptingObjectPtr self, ScriptingSystemTypePtr searchType, ScriptingObjectPtr resultList);
+// QuarnEngine.Component::SendMessage
+using QuarnEngine_Component__SendMessage = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options);
+// QuarnEngine.Component::GetComponent
+using QuarnEngine_Component__GetComponent = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr type);
+// QuarnEngine.Component::get_gameObject
+using QuarnEngine_Component__get_gameObject = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Component::get_transform
+using QuarnEngine_Component__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Coroutine::ReleaseCoroutine
+using QuarnEngine_Coroutine__ReleaseCoroutine = void(void* ptr);
+// QuarnEngine.Cursor::set_lockState
+using QuarnEngine_Cursor__set_lockState = void(int32_t value);
+// QuarnEngine.Cursor::set_visible
+using QuarnEngine_Cursor__set_visible = void(bool value);
+// QuarnEngine.Cursor::get_lockState
+using QuarnEngine_Cursor__get_lockState = int32_t();
+// QuarnEngine.Debug::get_isDebugBuild
+using QuarnEngine_Debug__get_isDebugBuild = bool();
+// QuarnEngine.Debug::DrawLine_Injected
+using QuarnEngine_Debug__DrawLine_Injected = void(const Vector3f* start, const Vector3f* end, const ColorRGBAf* color, float duration, bool depthTest);
+// QuarnEngine.DebugLogHandler::Internal_Log
+using QuarnEngine_DebugLogHandler__Internal_Log = void(int32_t logType, int32_t logOption, ScriptingStringPtr message, ScriptingObjectPtr context);
+// QuarnEngine.DebugLogHandler::Internal_LogException
+using QuarnEngine_DebugLogHandler__Internal_LogException = void(ScriptingExceptionPtr exception, ScriptingObjectPtr context);
+// QuarnEngine.Display::RelativeMouseAtImpl
+using QuarnEngine_Display__RelativeMouseAtImpl = int32_t(int32_t x, int32_t y, int32_t* relativeX, int32_t* relativeY);
+// QuarnEngine.Display::GetRenderingExtImpl
+using QuarnEngine_Display__GetRenderingExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
+// QuarnEngine.Display::GetSystemExtImpl
+using QuarnEngine_Display__GetSystemExtImpl = void(void* nativeDisplay, int32_t* width, int32_t* height);
+// QuarnEngine.GameObject::GetComponentsInternal
+using QuarnEngine_GameObject__GetComponentsInternal = ScriptingArrayPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, ScriptingObjectPtr resultList);
+// QuarnEngine.GameObject::CompareTag
+using QuarnEngine_GameObject__CompareTag = bool(ScriptingObjectPtr self, ScriptingStringPtr tag);
 // QuarnEngine.GameObject::get_activeInHierarchy
 using QuarnEngine_GameObject__get_activeInHierarchy = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_activeSelf
 using QuarnEngine_GameObject__get_activeSelf = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_layer
 using QuarnEngine_GameObject__get_layer = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.GameObject::get_tag
+using QuarnEngine_GameObject__get_tag = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.GameObject::BroadcastMessage
+using QuarnEngine_GameObject__BroadcastMessage = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr parameter, int32_t options);
+// QuarnEngine.GameObject::GetComponentFastPath
+using QuarnEngine_GameObject__GetComponentFastPath = void(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue);
+// QuarnEngine.GameObject::Internal_CreateGameObject
+using QuarnEngine_GameObject__Internal_CreateGameObject = void(ScriptingObjectPtr self, ScriptingStringPtr name);
+// QuarnEngine.GameObject::SendMessage
+using QuarnEngine_GameObject__SendMessage = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options);
 // QuarnEngine.GameObject::SetActive
 using QuarnEngine_GameObject__SetActive = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.GameObject::set_layer
 using QuarnEngine_GameObject__set_layer = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.GameObject::GetComponent
+using QuarnEngine_GameObject__GetComponent = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type);
+// QuarnEngine.GameObject::GetComponentInChildren
+using QuarnEngine_GameObject__GetComponentInChildren = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool includeInactive);
+// QuarnEngine.GameObject::GetComponentInParent
+using QuarnEngine_GameObject__GetComponentInParent = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type);
+// QuarnEngine.GameObject::Internal_AddComponentWithType
+using QuarnEngine_GameObject__Internal_AddComponentWithType = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr componentType);
+// QuarnEngine.GameObject::Find
+using QuarnEngine_GameObject__Find = ScriptingObjectPtr(ScriptingStringPtr name);
+// QuarnEngine.GameObject::FindGameObjectWithTag
+using QuarnEngine_GameObject__FindGameObjectWithTag = ScriptingObjectPtr(ScriptingStringPtr tag);
+// QuarnEngine.GameObject::FindGameObjectsWithTag
+using QuarnEngine_GameObject__FindGameObjectsWithTag = ScriptingArrayPtr(ScriptingStringPtr tag);
+// QuarnEngine.GameObject::get_transform
+using QuarnEngine_GameObject__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.GUIUtility::set_textFieldInput
 using QuarnEngine_GUIUtility__set_textFieldInput = void(bool value);
 // QuarnEngine.Hash128::Internal_Hash128ToString_Injected
@@ -67,14 +237,24 @@ using QuarnEngine_Input__GetMouseButtonDown = bool(int32_t button);
 using QuarnEngine_Input__GetMouseButtonUp = bool(int32_t button);
 // QuarnEngine.Input::get_anyKey
 using QuarnEngine_Input__get_anyKey = bool();
+// QuarnEngine.Input::get_mousePresent
+using QuarnEngine_Input__get_mousePresent = bool();
+// QuarnEngine.Input::get_multiTouchEnabled
+using QuarnEngine_Input__get_multiTouchEnabled = bool();
 // QuarnEngine.Input::get_touchSupported
 using QuarnEngine_Input__get_touchSupported = bool();
+// QuarnEngine.Input::get_touchCount
+using QuarnEngine_Input__get_touchCount = int32_t();
 // QuarnEngine.Input::GetAxis
 using QuarnEngine_Input__GetAxis = float(ScriptingStringPtr axisName);
 // QuarnEngine.Input::GetAxisRaw
 using QuarnEngine_Input__GetAxisRaw = float(ScriptingStringPtr axisName);
 // QuarnEngine.Input::get_compositionString
 using QuarnEngine_Input__get_compositionString = ScriptingStringPtr();
+// QuarnEngine.Input::GetJoystickNames
+using QuarnEngine_Input__GetJoystickNames = ScriptingArrayPtr();
+// QuarnEngine.Input::GetTouch_Injected
+using QuarnEngine_Input__GetTouch_Injected = void(int32_t index, Touch* result);
 // QuarnEngine.Input::get_compositionCursorPos_Injected
 using QuarnEngine_Input__get_compositionCursorPos_Injected = void(Vector2f* result);
 // QuarnEngine.Input::get_mousePosition_Injected
@@ -87,6 +267,8 @@ using QuarnEngine_Input__set_compositionCursorPos_Injected = void(const Vector2f
 using QuarnEngine_Input__set_imeCompositionMode = void(int32_t value);
 // QuarnEngine.Input::set_simulateMouseWithTouches
 using QuarnEngine_Input__set_simulateMouseWithTouches = void(bool value);
+// QuarnEngine.Input::get_deviceOrientation
+using QuarnEngine_Input__get_deviceOrientation = int32_t();
 // QuarnEngine.Input::get_imeCompositionMode
 using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 // QuarnEngine.LayerMask::NameToLayer
@@ -105,8 +287,50 @@ using QuarnEngine_Matrix4x4__Ortho_Injected = void(float left, float right, floa
 using QuarnEngine_Matrix4x4__TRS_Injected = void(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, Matrix4x4f* result);
 // QuarnEngine.Matrix4x4::Transpose_Injected
 using QuarnEngine_Matrix4x4__Transpose_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
+// QuarnEngine.MonoBehaviour::Internal_IsInvokingAll
+using QuarnEngine_MonoBehaviour__Internal_IsInvokingAll = bool(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::IsInvoking
+using QuarnEngine_MonoBehaviour__IsInvoking = bool(ScriptingObjectPtr self, ScriptingStringPtr methodName);
+// QuarnEngine.MonoBehaviour::IsObjectMonoBehaviour
+using QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour = bool(ScriptingObjectPtr obj);
+// QuarnEngine.MonoBehaviour::get_useGUILayout
+using QuarnEngine_MonoBehaviour__get_useGUILayout = bool(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::GetScriptClassName
+using QuarnEngine_MonoBehaviour__GetScriptClassName = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::CancelInvoke
+using QuarnEngine_MonoBehaviour__CancelInvoke = void(ScriptingObjectPtr self, ScriptingStringPtr methodName);
+// QuarnEngine.MonoBehaviour::Internal_CancelInvokeAll
+using QuarnEngine_MonoBehaviour__Internal_CancelInvokeAll = void(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::InvokeDelayed
+using QuarnEngine_MonoBehaviour__InvokeDelayed = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time, float repeatRate);
+// QuarnEngine.MonoBehaviour::StopAllCoroutines
+using QuarnEngine_MonoBehaviour__StopAllCoroutines = void(ScriptingObjectPtr self);
+// QuarnEngine.MonoBehaviour::StopCoroutine
+using QuarnEngine_MonoBehaviour__StopCoroutine = void(ScriptingObjectPtr self, ScriptingStringPtr methodName);
+// QuarnEngine.MonoBehaviour::StopCoroutineFromEnumeratorManaged
+using QuarnEngine_MonoBehaviour__StopCoroutineFromEnumeratorManaged = void(ScriptingObjectPtr self, ScriptingObjectPtr enumerator);
+// QuarnEngine.MonoBehaviour::StopCoroutineManaged
+using QuarnEngine_MonoBehaviour__StopCoroutineManaged = void(ScriptingObjectPtr self, ScriptingObjectPtr routine);
+// QuarnEngine.MonoBehaviour::set_useGUILayout
+using QuarnEngine_MonoBehaviour__set_useGUILayout = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.MonoBehaviour::StartCoroutineManaged
+using QuarnEngine_MonoBehaviour__StartCoroutineManaged = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value);
+// QuarnEngine.MonoBehaviour::StartCoroutineManaged2
+using QuarnEngine_MonoBehaviour__StartCoroutineManaged2 = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingObjectPtr enumerator);
+// QuarnEngine.NoAllocHelpers::ExtractArrayFromList
+using QuarnEngine_NoAllocHelpers__ExtractArrayFromList = ScriptingArrayPtr(ScriptingObjectPtr list);
+// QuarnEngine.NoAllocHelpers::Internal_ResizeList
+using QuarnEngine_NoAllocHelpers__Internal_ResizeList = void(ScriptingObjectPtr list, int32_t count);
+// QuarnEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject
+using QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject = int32_t();
 // QuarnEngine.Object::GetName
 using QuarnEngine_Object__GetName = ScriptingStringPtr(ScriptingObjectPtr obj);
+// QuarnEngine.Object::ToString
+using QuarnEngine_Object__ToString = ScriptingStringPtr(ScriptingObjectPtr obj);
+// QuarnEngine.Object::Destroy
+using QuarnEngine_Object__Destroy = void(ScriptingObjectPtr obj, float t);
+// QuarnEngine.Object::DestroyImmediate
+using QuarnEngine_Object__DestroyImmediate = void(ScriptingObjectPtr obj, bool allowDestroyingAssets);
 // QuarnEngine.Object::DontDestroyOnLoad
 using QuarnEngine_Object__DontDestroyOnLoad = void(ScriptingObjectPtr target);
 // QuarnEngine.Object::SetName
@@ -115,10 +339,48 @@ using QuarnEngine_Object__SetName = void(ScriptingObjectPtr obj, ScriptingString
 using QuarnEngine_Object__set_hideFlags = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.Object::get_hideFlags
 using QuarnEngine_Object__get_hideFlags = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Object::FindObjectFromInstanceID
+using QuarnEngine_Object__FindObjectFromInstanceID = ScriptingObjectPtr(int32_t instanceID);
+// QuarnEngine.Object::Internal_CloneSingle
+using QuarnEngine_Object__Internal_CloneSingle = ScriptingObjectPtr(ScriptingObjectPtr data);
+// QuarnEngine.Object::Internal_InstantiateSingleWithParent_Injected
+using QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected = ScriptingObjectPtr(ScriptingObjectPtr data, ScriptingObjectPtr parent, const Vector3f* pos, const Quaternionf* rot);
+// QuarnEngine.Object::Internal_InstantiateSingle_Injected
+using QuarnEngine_Object__Internal_InstantiateSingle_Injected = ScriptingObjectPtr(ScriptingObjectPtr data, const Vector3f* pos, const Quaternionf* rot);
+// QuarnEngine.Object::FindObjectsOfType
+using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
+// QuarnEngine.QualitySettings::GetQualityLevel
+using QuarnEngine_QualitySettings__GetQualityLevel = int32_t();
+// QuarnEngine.QualitySettings::get_antiAliasing
+using QuarnEngine_QualitySettings__get_antiAliasing = int32_t();
+// QuarnEngine.QualitySettings::get_vSyncCount
+using QuarnEngine_QualitySettings__get_vSyncCount = int32_t();
+// QuarnEngine.QualitySettings::get_names
+using QuarnEngine_QualitySettings__get_names = ScriptingArrayPtr();
+// QuarnEngine.QualitySettings::SetQualityLevel
+using QuarnEngine_QualitySettings__SetQualityLevel = void(int32_t index, bool applyExpensiveChanges);
+// QuarnEngine.QualitySettings::set_antiAliasing
+using QuarnEngine_QualitySettings__set_antiAliasing = void(int32_t value);
+// QuarnEngine.QualitySettings::set_shadowProjection
+using QuarnEngine_QualitySettings__set_shadowProjection = void(int32_t value);
+// QuarnEngine.QualitySettings::set_shadowResolution
+using QuarnEngine_QualitySettings__set_shadowResolution = void(int32_t value);
+// QuarnEngine.QualitySettings::set_shadows
+using QuarnEngine_QualitySettings__set_shadows = void(int32_t value);
+// QuarnEngine.QualitySettings::set_vSyncCount
+using QuarnEngine_QualitySettings__set_vSyncCount = void(int32_t value);
+// QuarnEngine.QualitySettings::get_activeColorSpace
+using QuarnEngine_QualitySettings__get_activeColorSpace = int32_t();
+// QuarnEngine.QualitySettings::get_shadowProjection
+using QuarnEngine_QualitySettings__get_shadowProjection = int32_t();
+// QuarnEngine.QualitySettings::get_shadows
+using QuarnEngine_QualitySettings__get_shadows = int32_t();
+// QuarnEngine.QualitySettings::get_shadowResolution
+using QuarnEngine_QualitySettings__get_shadowResolution = int32_t();
 // QuarnEngine.Quaternion::AngleAxis_Injected
 using QuarnEngine_Quaternion__AngleAxis_Injected = void(float angle, const Vector3f* axis, Quaternionf* result);
 // QuarnEngine.Quaternion::FromToRotation_Injected
@@ -173,6 +435,48 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.Screen::get_fullScreen
+using QuarnEngine_Screen__get_fullScreen = bool();
+// QuarnEngine.Screen::get_height
+using QuarnEngine_Screen__get_height = int32_t();
+// QuarnEngine.Screen::get_sleepTimeout
+using QuarnEngine_Screen__get_sleepTimeout = int32_t();
+// QuarnEngine.Screen::get_width
+using QuarnEngine_Screen__get_width = int32_t();
+// QuarnEngine.Screen::get_dpi
+using QuarnEngine_Screen__get_dpi = float();
+// QuarnEngine.Screen::RequestOrientation
+using QuarnEngine_Screen__RequestOrientation = void(int32_t orientation);
+// QuarnEngine.Screen::SetOrientationEnabled
+using QuarnEngine_Screen__SetOrientationEnabled = void(int32_t orientation, bool enabled);
+// QuarnEngine.Screen::SetResolution
+using QuarnEngine_Screen__SetResolution = void(int32_t width, int32_t height, int32_t fullscreenMode, int32_t preferredRefreshRate);
+// QuarnEngine.Screen::get_currentResolution_Injected
+using QuarnEngine_Screen__get_currentResolution_Injected = void(ScreenResolution* result);
+// QuarnEngine.Screen::get_safeArea_Injected
+using QuarnEngine_Screen__get_safeArea_Injected = void(Rectf* result);
+// QuarnEngine.Screen::set_fullScreen
+using QuarnEngine_Screen__set_fullScreen = void(bool value);
+// QuarnEngine.Screen::set_sleepTimeout
+using QuarnEngine_Screen__set_sleepTimeout = void(int32_t value);
+// QuarnEngine.Screen::get_fullScreenMode
+using QuarnEngine_Screen__get_fullScreenMode = int32_t();
+// QuarnEngine.Screen::get_resolutions
+using QuarnEngine_Screen__get_resolutions = ScriptingArrayPtr();
+// QuarnEngine.ScriptableObject::CreateScriptableObject
+using QuarnEngine_ScriptableObject__CreateScriptableObject = void(ScriptingObjectPtr self);
+// QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType
+using QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType = ScriptingObjectPtr(ScriptingSystemTypePtr type, bool applyDefaultsAndReset);
+// QuarnEngine.SystemInfo::GetDeviceModel
+using QuarnEngine_SystemInfo__GetDeviceModel = ScriptingStringPtr();
+// QuarnEngine.SystemInfo::GetDeviceName
+using QuarnEngine_SystemInfo__GetDeviceName = ScriptingStringPtr();
+// QuarnEngine.SystemInfo::GetOperatingSystem
+using QuarnEngine_SystemInfo__GetOperatingSystem = ScriptingStringPtr();
+// QuarnEngine.SystemInfo::GetDeviceType
+using QuarnEngine_SystemInfo__GetDeviceType = int32_t();
+// QuarnEngine.SystemInfo::GetOperatingSystemFamily
+using QuarnEngine_SystemInfo__GetOperatingSystemFamily = int32_t();
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -257,11 +561,28 @@ using QuarnEngine_Transform__set_localScale_Injected = void(ScriptingObjectPtr s
 using QuarnEngine_Transform__set_position_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
 // QuarnEngine.Transform::set_rotation_Injected
 using QuarnEngine_Transform__set_rotation_Injected = void(ScriptingObjectPtr self, const Quaternionf* value);
+// QuarnEngine.Transform::FindRelativeTransformWithPath
+using QuarnEngine_Transform__FindRelativeTransformWithPath = ScriptingObjectPtr(ScriptingObjectPtr transform, ScriptingStringPtr path, bool isActiveOnly);
+// QuarnEngine.Transform::GetChild
+using QuarnEngine_Transform__GetChild = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t index);
+// QuarnEngine.Transform::GetParent
+using QuarnEngine_Transform__GetParent = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Transform::GetRoot
+using QuarnEngine_Transform__GetRoot = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl
+using QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl = void(ScriptingStringPtr message);
 // QuarnEngine.Vector3::OrthoNormalize2
 using QuarnEngine_Vector3__OrthoNormalize2 = void(Vector3f* normal, Vector3f* tangent);
 // QuarnEngine.Vector3::Slerp_Injected
 using QuarnEngine_Vector3__Slerp_Injected = void(const Vector3f* a, const Vector3f* b, float t, Vector3f* result);
 } // namespace ScriptBindingTypes
+
+namespace UnsafeUtilityBindings
+{
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable IsBlittable;
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf SizeOf;
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free Free;
+} // namespace UnsafeUtilityBindings
 
 namespace JobHandleBindings
 {
@@ -281,16 +602,124 @@ ScriptBindingTypes::QuarnEngine_Application__Quit Quit;
 namespace BehaviourBindings
 {
 ScriptBindingTypes::QuarnEngine_Behaviour__get_enabled get_enabled;
+ScriptBindingTypes::QuarnEngine_Behaviour__get_isActiveAndEnabled get_isActiveAndEnabled;
 ScriptBindingTypes::QuarnEngine_Behaviour__set_enabled set_enabled;
 } // namespace BehaviourBindings
 
+namespace CameraBindings
+{
+ScriptBindingTypes::QuarnEngine_Camera__get_allowHDR get_allowHDR;
+ScriptBindingTypes::QuarnEngine_Camera__get_orthographic get_orthographic;
+ScriptBindingTypes::QuarnEngine_Camera__GetAllCamerasCount GetAllCamerasCount;
+ScriptBindingTypes::QuarnEngine_Camera__GetAllCamerasImpl GetAllCamerasImpl;
+ScriptBindingTypes::QuarnEngine_Camera__get_cullingMask get_cullingMask;
+ScriptBindingTypes::QuarnEngine_Camera__get_eventMask get_eventMask;
+ScriptBindingTypes::QuarnEngine_Camera__get_pixelHeight get_pixelHeight;
+ScriptBindingTypes::QuarnEngine_Camera__get_pixelWidth get_pixelWidth;
+ScriptBindingTypes::QuarnEngine_Camera__get_targetDisplay get_targetDisplay;
+ScriptBindingTypes::QuarnEngine_Camera__get_aspect get_aspect;
+ScriptBindingTypes::QuarnEngine_Camera__get_depth get_depth;
+ScriptBindingTypes::QuarnEngine_Camera__get_farClipPlane get_farClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__get_fieldOfView get_fieldOfView;
+ScriptBindingTypes::QuarnEngine_Camera__get_nearClipPlane get_nearClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__get_orthographicSize get_orthographicSize;
+ScriptBindingTypes::QuarnEngine_Camera__CopyFrom CopyFrom;
+ScriptBindingTypes::QuarnEngine_Camera__ResetProjectionMatrix ResetProjectionMatrix;
+ScriptBindingTypes::QuarnEngine_Camera__ScreenPointToRay_Injected ScreenPointToRay_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__ScreenToViewportPoint_Injected ScreenToViewportPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__ScreenToWorldPoint_Injected ScreenToWorldPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__ViewportToWorldPoint_Injected ViewportToWorldPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__WorldToScreenPoint_Injected WorldToScreenPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__WorldToViewportPoint_Injected WorldToViewportPoint_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_cameraToWorldMatrix_Injected get_cameraToWorldMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_pixelRect_Injected get_pixelRect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_projectionMatrix_Injected get_projectionMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_rect_Injected get_rect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_velocity_Injected get_velocity_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__get_worldToCameraMatrix_Injected get_worldToCameraMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_aspect set_aspect;
+ScriptBindingTypes::QuarnEngine_Camera__set_backgroundColor_Injected set_backgroundColor_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_clearFlags set_clearFlags;
+ScriptBindingTypes::QuarnEngine_Camera__set_cullingMask set_cullingMask;
+ScriptBindingTypes::QuarnEngine_Camera__set_depth set_depth;
+ScriptBindingTypes::QuarnEngine_Camera__set_depthTextureMode set_depthTextureMode;
+ScriptBindingTypes::QuarnEngine_Camera__set_farClipPlane set_farClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__set_fieldOfView set_fieldOfView;
+ScriptBindingTypes::QuarnEngine_Camera__set_nearClipPlane set_nearClipPlane;
+ScriptBindingTypes::QuarnEngine_Camera__set_orthographic set_orthographic;
+ScriptBindingTypes::QuarnEngine_Camera__set_orthographicSize set_orthographicSize;
+ScriptBindingTypes::QuarnEngine_Camera__set_projectionMatrix_Injected set_projectionMatrix_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_rect_Injected set_rect_Injected;
+ScriptBindingTypes::QuarnEngine_Camera__set_useOcclusionCulling set_useOcclusionCulling;
+ScriptBindingTypes::QuarnEngine_Camera__get_current get_current;
+ScriptBindingTypes::QuarnEngine_Camera__get_main get_main;
+ScriptBindingTypes::QuarnEngine_Camera__get_clearFlags get_clearFlags;
+ScriptBindingTypes::QuarnEngine_Camera__get_depthTextureMode get_depthTextureMode;
+} // namespace CameraBindings
+
+namespace ComponentBindings
+{
+ScriptBindingTypes::QuarnEngine_Component__GetComponentFastPath GetComponentFastPath;
+ScriptBindingTypes::QuarnEngine_Component__GetComponentsForListInternal GetComponentsForListInternal;
+ScriptBindingTypes::QuarnEngine_Component__SendMessage SendMessage;
+ScriptBindingTypes::QuarnEngine_Component__GetComponent GetComponent;
+ScriptBindingTypes::QuarnEngine_Component__get_gameObject get_gameObject;
+ScriptBindingTypes::QuarnEngine_Component__get_transform get_transform;
+} // namespace ComponentBindings
+
+namespace CoroutineBindings
+{
+ScriptBindingTypes::QuarnEngine_Coroutine__ReleaseCoroutine ReleaseCoroutine;
+} // namespace CoroutineBindings
+
+namespace CursorBindings
+{
+ScriptBindingTypes::QuarnEngine_Cursor__set_lockState set_lockState;
+ScriptBindingTypes::QuarnEngine_Cursor__set_visible set_visible;
+ScriptBindingTypes::QuarnEngine_Cursor__get_lockState get_lockState;
+} // namespace CursorBindings
+
+namespace DebugBindings
+{
+ScriptBindingTypes::QuarnEngine_Debug__get_isDebugBuild get_isDebugBuild;
+ScriptBindingTypes::QuarnEngine_Debug__DrawLine_Injected DrawLine_Injected;
+} // namespace DebugBindings
+
+namespace DebugLogHandlerBindings
+{
+ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_Log Internal_Log;
+ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_LogException Internal_LogException;
+} // namespace DebugLogHandlerBindings
+
+namespace DisplayBindings
+{
+ScriptBindingTypes::QuarnEngine_Display__RelativeMouseAtImpl RelativeMouseAtImpl;
+ScriptBindingTypes::QuarnEngine_Display__GetRenderingExtImpl GetRenderingExtImpl;
+ScriptBindingTypes::QuarnEngine_Display__GetSystemExtImpl GetSystemExtImpl;
+} // namespace DisplayBindings
+
 namespace GameObjectBindings
 {
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentsInternal GetComponentsInternal;
+ScriptBindingTypes::QuarnEngine_GameObject__CompareTag CompareTag;
 ScriptBindingTypes::QuarnEngine_GameObject__get_activeInHierarchy get_activeInHierarchy;
 ScriptBindingTypes::QuarnEngine_GameObject__get_activeSelf get_activeSelf;
 ScriptBindingTypes::QuarnEngine_GameObject__get_layer get_layer;
+ScriptBindingTypes::QuarnEngine_GameObject__get_tag get_tag;
+ScriptBindingTypes::QuarnEngine_GameObject__BroadcastMessage BroadcastMessage;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentFastPath GetComponentFastPath;
+ScriptBindingTypes::QuarnEngine_GameObject__Internal_CreateGameObject Internal_CreateGameObject;
+ScriptBindingTypes::QuarnEngine_GameObject__SendMessage SendMessage;
 ScriptBindingTypes::QuarnEngine_GameObject__SetActive SetActive;
 ScriptBindingTypes::QuarnEngine_GameObject__set_layer set_layer;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponent GetComponent;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentInChildren GetComponentInChildren;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentInParent GetComponentInParent;
+ScriptBindingTypes::QuarnEngine_GameObject__Internal_AddComponentWithType Internal_AddComponentWithType;
+ScriptBindingTypes::QuarnEngine_GameObject__Find Find;
+ScriptBindingTypes::QuarnEngine_GameObject__FindGameObjectWithTag FindGameObjectWithTag;
+ScriptBindingTypes::QuarnEngine_GameObject__FindGameObjectsWithTag FindGameObjectsWithTag;
+ScriptBindingTypes::QuarnEngine_GameObject__get_transform get_transform;
 } // namespace GameObjectBindings
 
 namespace GUIUtilityBindings
@@ -315,16 +744,22 @@ ScriptBindingTypes::QuarnEngine_Input__GetMouseButton GetMouseButton;
 ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonDown GetMouseButtonDown;
 ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonUp GetMouseButtonUp;
 ScriptBindingTypes::QuarnEngine_Input__get_anyKey get_anyKey;
+ScriptBindingTypes::QuarnEngine_Input__get_mousePresent get_mousePresent;
+ScriptBindingTypes::QuarnEngine_Input__get_multiTouchEnabled get_multiTouchEnabled;
 ScriptBindingTypes::QuarnEngine_Input__get_touchSupported get_touchSupported;
+ScriptBindingTypes::QuarnEngine_Input__get_touchCount get_touchCount;
 ScriptBindingTypes::QuarnEngine_Input__GetAxis GetAxis;
 ScriptBindingTypes::QuarnEngine_Input__GetAxisRaw GetAxisRaw;
 ScriptBindingTypes::QuarnEngine_Input__get_compositionString get_compositionString;
+ScriptBindingTypes::QuarnEngine_Input__GetJoystickNames GetJoystickNames;
+ScriptBindingTypes::QuarnEngine_Input__GetTouch_Injected GetTouch_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_compositionCursorPos_Injected get_compositionCursorPos_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_mousePosition_Injected get_mousePosition_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_mouseScrollDelta_Injected get_mouseScrollDelta_Injected;
 ScriptBindingTypes::QuarnEngine_Input__set_compositionCursorPos_Injected set_compositionCursorPos_Injected;
 ScriptBindingTypes::QuarnEngine_Input__set_imeCompositionMode set_imeCompositionMode;
 ScriptBindingTypes::QuarnEngine_Input__set_simulateMouseWithTouches set_simulateMouseWithTouches;
+ScriptBindingTypes::QuarnEngine_Input__get_deviceOrientation get_deviceOrientation;
 ScriptBindingTypes::QuarnEngine_Input__get_imeCompositionMode get_imeCompositionMode;
 } // namespace InputBindings
 
@@ -348,13 +783,47 @@ ScriptBindingTypes::QuarnEngine_Matrix4x4__TRS_Injected TRS_Injected;
 ScriptBindingTypes::QuarnEngine_Matrix4x4__Transpose_Injected Transpose_Injected;
 } // namespace Matrix4x4Bindings
 
+namespace MonoBehaviourBindings
+{
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__Internal_IsInvokingAll Internal_IsInvokingAll;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__IsInvoking IsInvoking;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour IsObjectMonoBehaviour;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__get_useGUILayout get_useGUILayout;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__GetScriptClassName GetScriptClassName;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__CancelInvoke CancelInvoke;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__Internal_CancelInvokeAll Internal_CancelInvokeAll;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__InvokeDelayed InvokeDelayed;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StopAllCoroutines StopAllCoroutines;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StopCoroutine StopCoroutine;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StopCoroutineFromEnumeratorManaged StopCoroutineFromEnumeratorManaged;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StopCoroutineManaged StopCoroutineManaged;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__set_useGUILayout set_useGUILayout;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged StartCoroutineManaged;
+ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged2 StartCoroutineManaged2;
+} // namespace MonoBehaviourBindings
+
+namespace NoAllocHelpersBindings
+{
+ScriptBindingTypes::QuarnEngine_NoAllocHelpers__ExtractArrayFromList ExtractArrayFromList;
+ScriptBindingTypes::QuarnEngine_NoAllocHelpers__Internal_ResizeList Internal_ResizeList;
+} // namespace NoAllocHelpersBindings
+
 namespace ObjectBindings
 {
+ScriptBindingTypes::QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject GetOffsetOfInstanceIDInCPlusPlusObject;
 ScriptBindingTypes::QuarnEngine_Object__GetName GetName;
+ScriptBindingTypes::QuarnEngine_Object__ToString ToString;
+ScriptBindingTypes::QuarnEngine_Object__Destroy Destroy;
+ScriptBindingTypes::QuarnEngine_Object__DestroyImmediate DestroyImmediate;
 ScriptBindingTypes::QuarnEngine_Object__DontDestroyOnLoad DontDestroyOnLoad;
 ScriptBindingTypes::QuarnEngine_Object__SetName SetName;
 ScriptBindingTypes::QuarnEngine_Object__set_hideFlags set_hideFlags;
 ScriptBindingTypes::QuarnEngine_Object__get_hideFlags get_hideFlags;
+ScriptBindingTypes::QuarnEngine_Object__FindObjectFromInstanceID FindObjectFromInstanceID;
+ScriptBindingTypes::QuarnEngine_Object__Internal_CloneSingle Internal_CloneSingle;
+ScriptBindingTypes::QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected Internal_InstantiateSingleWithParent_Injected;
+ScriptBindingTypes::QuarnEngine_Object__Internal_InstantiateSingle_Injected Internal_InstantiateSingle_Injected;
+ScriptBindingTypes::QuarnEngine_Object__FindObjectsOfType FindObjectsOfType;
 } // namespace ObjectBindings
 
 namespace ParticleSystemBindings
@@ -366,6 +835,24 @@ namespace PropertyNameUtilsBindings
 {
 ScriptBindingTypes::QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected PropertyNameFromString_Injected;
 } // namespace PropertyNameUtilsBindings
+
+namespace QualitySettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_QualitySettings__GetQualityLevel GetQualityLevel;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_antiAliasing get_antiAliasing;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_vSyncCount get_vSyncCount;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_names get_names;
+ScriptBindingTypes::QuarnEngine_QualitySettings__SetQualityLevel SetQualityLevel;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_antiAliasing set_antiAliasing;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_shadowProjection set_shadowProjection;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_shadowResolution set_shadowResolution;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_shadows set_shadows;
+ScriptBindingTypes::QuarnEngine_QualitySettings__set_vSyncCount set_vSyncCount;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_activeColorSpace get_activeColorSpace;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_shadowProjection get_shadowProjection;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_shadows get_shadows;
+ScriptBindingTypes::QuarnEngine_QualitySettings__get_shadowResolution get_shadowResolution;
+} // namespace QualitySettingsBindings
 
 namespace QuaternionBindings
 {
@@ -405,6 +892,39 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_anchoredPosition_Injected set
 ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
+
+namespace ScreenBindings
+{
+ScriptBindingTypes::QuarnEngine_Screen__get_fullScreen get_fullScreen;
+ScriptBindingTypes::QuarnEngine_Screen__get_height get_height;
+ScriptBindingTypes::QuarnEngine_Screen__get_sleepTimeout get_sleepTimeout;
+ScriptBindingTypes::QuarnEngine_Screen__get_width get_width;
+ScriptBindingTypes::QuarnEngine_Screen__get_dpi get_dpi;
+ScriptBindingTypes::QuarnEngine_Screen__RequestOrientation RequestOrientation;
+ScriptBindingTypes::QuarnEngine_Screen__SetOrientationEnabled SetOrientationEnabled;
+ScriptBindingTypes::QuarnEngine_Screen__SetResolution SetResolution;
+ScriptBindingTypes::QuarnEngine_Screen__get_currentResolution_Injected get_currentResolution_Injected;
+ScriptBindingTypes::QuarnEngine_Screen__get_safeArea_Injected get_safeArea_Injected;
+ScriptBindingTypes::QuarnEngine_Screen__set_fullScreen set_fullScreen;
+ScriptBindingTypes::QuarnEngine_Screen__set_sleepTimeout set_sleepTimeout;
+ScriptBindingTypes::QuarnEngine_Screen__get_fullScreenMode get_fullScreenMode;
+ScriptBindingTypes::QuarnEngine_Screen__get_resolutions get_resolutions;
+} // namespace ScreenBindings
+
+namespace ScriptableObjectBindings
+{
+ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObject CreateScriptableObject;
+ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType CreateScriptableObjectInstanceFromType;
+} // namespace ScriptableObjectBindings
+
+namespace SystemInfoBindings
+{
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceModel GetDeviceModel;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceName GetDeviceName;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystem GetOperatingSystem;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceType GetDeviceType;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystemFamily GetOperatingSystemFamily;
+} // namespace SystemInfoBindings
 
 namespace TimeBindings
 {
@@ -454,7 +974,16 @@ ScriptBindingTypes::QuarnEngine_Transform__set_localRotation_Injected set_localR
 ScriptBindingTypes::QuarnEngine_Transform__set_localScale_Injected set_localScale_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_position_Injected set_position_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_rotation_Injected set_rotation_Injected;
+ScriptBindingTypes::QuarnEngine_Transform__FindRelativeTransformWithPath FindRelativeTransformWithPath;
+ScriptBindingTypes::QuarnEngine_Transform__GetChild GetChild;
+ScriptBindingTypes::QuarnEngine_Transform__GetParent GetParent;
+ScriptBindingTypes::QuarnEngine_Transform__GetRoot GetRoot;
 } // namespace TransformBindings
+
+namespace QuarnLogWriterBindings
+{
+ScriptBindingTypes::QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl WriteStringToQuarnLogImpl;
+} // namespace QuarnLogWriterBindings
 
 namespace Vector3Bindings
 {

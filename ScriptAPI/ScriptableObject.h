@@ -9,5 +9,10 @@ namespace QuarnEngine
 class ScriptableObject : public Object
 {
     SCRIPT_CLASS(ScriptableObject, Object)
+
+public:
+    // A new instance of the class, hosted, reset and awoken; null for a null type or a class that
+    // cannot be made.
+    static ScriptRuntime::Ref<ScriptableObject> CreateInstance(ScriptRuntime::Ref<System::Type> type);
 };
 } // namespace QuarnEngine

@@ -6,7 +6,7 @@ void SetupCoroutine::InvokeMoveNext(ScriptRuntime::Ref<System::Collections::IEnu
                                     void* returnValueAddress)
 {
     if (returnValueAddress == nullptr)
-        ScriptRuntime::ThrowArgument("Return value address cannot be 0.");
+        ScriptRuntime::ThrowArgument("Return value address cannot be 0.", "returnValueAddress");
     *static_cast<bool*>(returnValueAddress) = enumerator->MoveNext();
 }
 

@@ -158,6 +158,7 @@ public:
     int32_t GetTargetTextureInstanceID() const { return m_State.targetTexture.m_InstanceID; }
     float GetStereoSeparation() const { return m_State.stereoSeparation; }
     float GetStereoConvergence() const { return m_State.stereoConvergence; }
+    Vector3f GetVelocity() const { return m_Velocity; }
 
     // The stored normalized viewport rect (no target texture exists to ask for an XR eye viewport).
     Rectf GetNormalizedViewportRect() const { return m_State.normalizedViewPortRect; }

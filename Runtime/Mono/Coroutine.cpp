@@ -516,7 +516,9 @@ void Coroutine::StopCoroutineByEnumerator(MonoBehaviour& behaviour, ScriptingObj
 
 void Coroutine::StopCoroutineRecord(MonoBehaviour& behaviour, Coroutine* record)
 {
-    if (record == nullptr)
+    // A finished record lives on only for its script object, whose finaliser frees it: stopping it
+    // again must neither free it nor touch its counts.
+    if (record == nullptr || record->m_IsFinished)
         return;
     record->Retain(); // cancelling may release its last other holder
     if (DelayedCallManager* manager = GetDelayedCallManagerIfExists())

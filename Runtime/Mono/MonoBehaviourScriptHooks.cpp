@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -11,9 +12,14 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptObjectOperations.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/SendScriptMessage.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
+
+#include <cstring>
+#include <strings.h>
 
 namespace MonoBehaviourScriptHooksCpp
 {
@@ -22,17 +28,18 @@ bool IsScriptBehaviourType(const TypeRecord* type)
     return type != nullptr && type->IsDerivedFrom(MonoBehaviour::GetTypeStatic());
 }
 
-// The class (or the nearest base) that carries DisallowMultipleComponent; null when none does.
+// The class of the chain that carries DisallowMultipleComponent (the highest one); null when none does.
 ScriptingClassPtr DisallowingClass(ScriptingClassPtr klass)
 {
-    ScriptingClassPtr attribute =
-        GetOptionalScriptingClass("QuarnEngine.CoreModule.dll", "QuarnEngine", "DisallowMultipleComponent");
-    if (attribute == nullptr)
-        return nullptr;
-    for (ScriptingClassPtr c = klass; c != nullptr; c = ScriptingClassGetParent(c))
-        if (ScriptingClassHasAttribute(c, attribute))
-            return c;
-    return nullptr;
+    ManagedAttributeManager* attributes = GetManagedAttributeManager();
+    return attributes != nullptr && klass != nullptr ? attributes->GetDisallowMultipleComponentClass(klass) : nullptr;
+}
+
+// The execution order a script class's attribute asks for; its script asset's order, when not 0, wins.
+int32_t DefaultExecutionOrderOf(ScriptingClassPtr klass)
+{
+    ManagedAttributeManager* attributes = GetManagedAttributeManager();
+    return attributes != nullptr && klass != nullptr ? attributes->GetDefaultExecutionOrder(klass) : 0;
 }
 
 ScriptingClassPtr ComponentScriptClass(const Component& component)
@@ -48,6 +55,63 @@ ScriptingClassPtr ComponentScriptClass(const Component& component)
 bool DerivesOrEquals(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return klass != nullptr && base != nullptr && (klass == base || ScriptingClassIsSubclassOf(klass, base));
+}
+
+// The class a pending entry stands for: its script class, else the script class of its native type.
+ScriptingClassPtr PendingEntryClass(const ComponentToAdd& entry)
+{
+    return entry.scriptClass != nullptr ? entry.scriptClass : FindScriptClassForNativeType(entry.type);
+}
+
+// "QuarnEngine" (any case) or a namespace inside it: the engine's own classes, which stand for native
+// components.
+bool InEngineNamespace(const char* nameSpace)
+{
+    return nameSpace != nullptr &&
+           (strcasecmp(nameSpace, "QuarnEngine") == 0 || std::strncmp(nameSpace, "QuarnEngine.", 12) == 0);
+}
+
+// The RequireComponent classes of the script class: each one neither pending nor present is admitted
+// with the same lists (an engine class as its native component, a script class as a behaviour), so
+// it is created before the component that needs it. The first refusal refuses the whole add.
+bool AddRequiredScriptComponents(GameObject& gameObject, ScriptingClassPtr scriptClass, ComponentAddList& addList,
+                                 ComponentAddList& pending, core::string* error)
+{
+    ManagedAttributeManager* attributes = GetManagedAttributeManager();
+    if (attributes == nullptr || scriptClass == nullptr)
+        return true;
+    dynamic_array<ScriptingClassPtr> required(kMemTempAlloc);
+    attributes->GetRequiredComponents(scriptClass, required);
+    for (ScriptingClassPtr requiredClass : required)
+    {
+        bool satisfied = false;
+        for (size_t i = 0; i < pending.size() && !satisfied; ++i)
+            satisfied = DerivesOrEquals(PendingEntryClass(pending[i]), requiredClass);
+        for (size_t i = 0; i < gameObject.GetComponentCount() && !satisfied; ++i)
+            satisfied = ComponentMatchesScriptClass(*gameObject.GetComponentPtrAtIndex(i), requiredClass);
+        if (satisfied)
+            continue;
+        if (InEngineNamespace(ScriptingClassGetNamespace(requiredClass)))
+        {
+            const TypeRecord* native = GetTypeManager().FindTypeByName(ScriptingClassGetName(requiredClass));
+            if (native != nullptr && native->IsDerivedFrom(Component::GetTypeStatic()))
+            {
+                if (!CheckRequiredTypeIsConcrete(gameObject, native, error) ||
+                    !CanAddComponent(gameObject, native, nullptr, addList, pending, error))
+                    return false;
+                continue;
+            }
+        }
+        MonoManager* manager = GetMonoManagerPtr();
+        MonoScript* script = manager != nullptr ? manager->FindRuntimeScriptByClass(requiredClass) : nullptr;
+        if (script == nullptr && manager != nullptr)
+            script = MonoScript::CreateScriptForClass(requiredClass);
+        if (script == nullptr)
+            continue; // no script asset: nothing to add, and nothing to report
+        if (!CanAddComponent(gameObject, MonoBehaviour::GetTypeStatic(), requiredClass, addList, pending, error))
+            return false;
+    }
+    return true;
 }
 
 bool CanAddScript(GameObject& gameObject, ScriptingClassPtr scriptClass, ComponentAddList& addList,
@@ -83,25 +147,32 @@ bool CanAddScript(GameObject& gameObject, ScriptingClassPtr scriptClass, Compone
     }
     if (ScriptingClassPtr disallowing = DisallowingClass(scriptClass))
     {
-        bool present = false;
-        for (size_t i = 0; i < gameObject.GetComponentCount() && !present; ++i)
-            present = DerivesOrEquals(ComponentScriptClass(*gameObject.GetComponentPtrAtIndex(i)), disallowing);
-        // The pending list already holds this entry itself.
-        int32_t pendingMatches = 0;
-        for (const ComponentToAdd& entry : pending)
-            pendingMatches += DerivesOrEquals(entry.scriptClass, disallowing) ? 1 : 0;
-        present = present || pendingMatches > 1;
-        if (present)
+        ScriptingClassPtr existing = nullptr;
+        for (size_t i = 0; i < gameObject.GetComponentCount() && existing == nullptr; ++i)
         {
-            if (error != nullptr)
+            ScriptingClassPtr own = ComponentScriptClass(*gameObject.GetComponentPtrAtIndex(i));
+            existing = DerivesOrEquals(own, disallowing) ? own : nullptr;
+        }
+        // The pending list already holds this entry itself.
+        for (size_t i = 0; i + 1 < pending.size() && existing == nullptr; ++i)
+            existing = DerivesOrEquals(pending[i].scriptClass, disallowing) ? pending[i].scriptClass : nullptr;
+        if (existing != nullptr)
+        {
+            if (error == nullptr)
+                return false;
+            const char* name = ScriptingClassGetName(scriptClass);
+            if (existing == disallowing)
+                *error = Format("Can't add '%s' to %s because a '%s' is already added to the game object!", name,
+                                gameObject.GetName(), ScriptingClassGetName(existing));
+            else
                 *error = Format("Can't add '%s' to %s because a '%s' is already added to the game object!\nA "
                                 "GameObject can only contain one '%s' component.",
-                                ScriptingClassGetName(scriptClass), gameObject.GetName(),
-                                ScriptingClassGetName(disallowing), ScriptingClassGetName(disallowing));
+                                name, gameObject.GetName(), ScriptingClassGetName(existing),
+                                ScriptingClassGetName(disallowing));
             return false;
         }
     }
-    return true;
+    return AddRequiredScriptComponents(gameObject, scriptClass, addList, pending, error);
 }
 
 bool BindScript(Component& component, ScriptingClassPtr scriptClass, core::string* error)
@@ -159,6 +230,8 @@ const ComponentScriptHooks s_Hooks = [] {
 
 void InstallMonoBehaviourScriptHooks()
 {
+    CreateManagedAttributeManager();
+    SetDefaultExecutionOrderSource(&MonoBehaviourScriptHooksCpp::DefaultExecutionOrderOf);
     SetComponentScriptHooks(&MonoBehaviourScriptHooksCpp::s_Hooks);
     SetScriptMessageDelivery(&DeliverScriptMessageToBehaviours);
     InstallScriptObjectQueryHooks();
@@ -173,4 +246,6 @@ void UninstallMonoBehaviourScriptHooks()
     if (GetScriptMessageDelivery() == &DeliverScriptMessageToBehaviours)
         SetScriptMessageDelivery(nullptr);
     UninstallScriptObjectQueryHooks();
+    SetDefaultExecutionOrderSource(nullptr);
+    DestroyManagedAttributeManager();
 }

@@ -9,6 +9,7 @@
 #include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
 #include "StandIns/ScriptRuntime/ScriptClassMacros.h"
+#include "StandIns/ScriptRuntime/String.h"
 
 #include <cstdint>
 
@@ -23,9 +24,49 @@ public:
     virtual void Dispose() = 0;
 };
 
+// The usage rules of an attribute class: the elements it may be put on (a bit set of targets: class 4,
+// struct 8, enum 16, constructor 32, method 64, interface 1024; -1 all), whether one element may
+// carry it more than once, and whether derived classes inherit it. The engine reads the three fields
+// by name.
 class AttributeUsageAttribute : public Attribute
 {
     SCRIPT_CLASS(AttributeUsageAttribute, Attribute)
+
+public:
+    void Ctor(int32_t validOn)
+    {
+        Attribute::Ctor();
+        m_attributeTarget = validOn;
+    }
+    // The named arguments AllowMultiple and Inherited, given in that order.
+    void Ctor(int32_t validOn, bool allowMultiple, bool inherited)
+    {
+        Ctor(validOn);
+        m_allowMultiple = allowMultiple;
+        m_inherited = inherited;
+    }
+
+    int32_t m_attributeTarget = -1;
+    bool m_allowMultiple = false;
+    bool m_inherited = true;
+};
+
+// Marks a member that should no longer be used: the message names its replacement; error makes a use
+// an error rather than a warning for tools that check.
+class ObsoleteAttribute final : public Attribute
+{
+    SCRIPT_CLASS(ObsoleteAttribute, Attribute)
+
+public:
+    void Ctor(ScriptRuntime::Ref<String> message, bool error)
+    {
+        Attribute::Ctor();
+        m_Message = static_cast<ScriptRuntime::Ref<String>&&>(message);
+        m_Error = error;
+    }
+
+    ScriptRuntime::Ref<String> m_Message;
+    bool m_Error = false;
 };
 
 // A point in time as 100-nanosecond ticks since 0001-01-01.

@@ -7,6 +7,7 @@
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace System
@@ -26,6 +27,9 @@ public:
     ScriptRuntime::Ref<String> GetStackTrace() const { return m_StackTrace; }
     ScriptRuntime::Ref<Exception> GetInnerException() const { return m_InnerException; }
     ScriptRuntime::Ref<String> ToString() override; // "Namespace.Class: message"
+    // The result code that stands for the exception outside script code.
+    int32_t get_HResult() const { return m_HResult; }
+    void set_HResult(int32_t value) { m_HResult = value; }
 
     // Runtime internals: the trace is captured from the shadow stack when first raised.
     void SetMessage(ScriptRuntime::Ref<String> message)
@@ -41,6 +45,7 @@ private:
     ScriptRuntime::Ref<String> m_Message;
     ScriptRuntime::Ref<Exception> m_InnerException;
     ScriptRuntime::Ref<String> m_StackTrace;
+    int32_t m_HResult = static_cast<int32_t>(0x80131500u); // the class library's generic failure code
 };
 
 #define SCRIPT_RUNTIME_DECLARE_EXCEPTION(Name, Base)                                                                   \

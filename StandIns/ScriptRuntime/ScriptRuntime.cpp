@@ -85,6 +85,8 @@ void RegisterCorlib(Image* corlib)
         .Constructor()
         .Method<&System::Exception::GetMessage>("get_Message", kMethodPublic | kMethodVirtual)
         .Method<&System::Exception::GetStackTrace>("get_StackTrace")
+        .Method<&System::Exception::get_HResult>("get_HResult")
+        .Method<&System::Exception::set_HResult>("set_HResult")
         .Method<&System::Exception::ToString>("ToString", kMethodPublic | kMethodVirtual);
     DefineException<System::SystemException>(corlib, "System", "SystemException");
     DefineException<System::NullReferenceException>(corlib, "System", "NullReferenceException");
@@ -113,6 +115,9 @@ void RegisterCorlib(Image* corlib)
         .Method<&IEnumerator::MoveNext>("MoveNext", kInterfaceMethod)
         .Method<&IEnumerator::GetCurrent>("get_Current", kInterfaceMethod)
         .Method<&IEnumerator::Reset>("Reset", kInterfaceMethod);
+    using System::Collections::IEnumerable;
+    DefineClass<IEnumerable>(corlib, "System.Collections", "IEnumerable")
+        .Method<&IEnumerable::GetEnumerator>("GetEnumerator", kInterfaceMethod);
     const uint32_t kOverride = kMethodPublic | kMethodVirtual | kMethodFinal;
     CoroutineEnumerator::DescribeClass(
         DefineClass<CoroutineEnumerator>(corlib, "System.Runtime.CompilerServices", "CoroutineEnumerator")

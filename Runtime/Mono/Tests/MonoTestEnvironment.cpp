@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 
+#include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -21,8 +22,10 @@ namespace MonoTests
 namespace
 {
 double s_Now = 1000.0;
+double s_AdvancePerRead = 0.0; // real time passing between reads within a frame, when a test asks
 double ReadClock()
 {
+    s_Now += s_AdvancePerRead;
     return s_Now;
 }
 constexpr double kFramePeriod = 1.0 / 30.0;
@@ -38,6 +41,7 @@ public:
         ScriptRuntime::RegisterImage("QuarnEngine.dll"); // the main engine assembly, empty here
         QuarnEngine::RegisterCoreModuleScripts();
         RegisterMonoTestScripts();
+        RegisterAllBindings(); // the natives the script API calls, as the runtime's start-up registers them
         RegisterPlayerCallbacks();
         InstallAsyncOperationCoroutineHooks();
         SetEngineClockSource(&ReadClock);
@@ -81,8 +85,14 @@ void MonoFixture::SetUp()
     m_Log.Clear();
 }
 
+void MonoFixture::SetClockAdvancePerRead(double seconds)
+{
+    s_AdvancePerRead = seconds;
+}
+
 void MonoFixture::TearDown()
 {
+    s_AdvancePerRead = 0.0;
     for (int32_t id : m_Made)
         if (Object* object = FindLiveObject(id))
             DestroyObjectHighLevel(object);

@@ -40,6 +40,8 @@ protected:
     // One player-loop frame, one frame period (1/30 s) later on the engine clock; Record's frame counts up.
     void RunFrame();
     void RunFrames(int count);
+    // Every read of the engine clock moves it on by `seconds` (0 again after the test).
+    void SetClockAdvancePerRead(double seconds);
     // Events recorded in that frame, in order, without their frame prefix.
     std::vector<std::string> EventsOfFrame(int frame) const;
     std::vector<std::string> EventsWithout(const std::vector<std::string>& events, const char* filter) const;

@@ -4,6 +4,8 @@
 // record the tests read. The module "MonoTests.dll" is generated from this header
 // (Tests/Generated/MonoTestScripts.cpp).
 #include "ScriptAPI/AsyncOperation.h"
+#include "ScriptAPI/Attributes.h"
+#include "ScriptAPI/BindingAttributes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/ScriptableObject.h"
 #include "ScriptAPI/YieldInstruction.h"
@@ -12,6 +14,16 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// A class in the engine's namespaces named like a native component: requiring it asks for that
+// native component.
+namespace QuarnEngine::Testing
+{
+class Transform final : public QuarnEngine::Component
+{
+    SCRIPT_CLASS(Transform, QuarnEngine::Component)
+};
+} // namespace QuarnEngine::Testing
 
 namespace MonoTests
 {
@@ -114,6 +126,19 @@ private:
     void OnDestroy();
 };
 
+// Runs the test's action in its Update (from its second Update on, the walk calls it directly), after
+// recording the call.
+class Meddler : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(Meddler, QuarnEngine::MonoBehaviour)
+
+public:
+    SCRIPT_HIDDEN static inline void (*s_Action)(Meddler& self) = nullptr;
+
+private:
+    void Update();
+};
+
 // Coroutines of every yield kind.
 class Routines : public QuarnEngine::MonoBehaviour
 {
@@ -198,6 +223,80 @@ private:
     void OnRenderObject();
     void OnGUI();
     void OnAudioFilterRead(Ref<System::Array<float>> data, int32_t channels);
+};
+
+// Component attributes. Needs a Probe and a Receiver: adding it adds them first.
+class SCRIPT_ATTR(RequireComponent(typeof(Probe), typeof(Receiver))) NeedsProbe : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(NeedsProbe, QuarnEngine::MonoBehaviour)
+};
+
+// Two levels down, with two attributes of its own: its slots in order, then its base's.
+class SCRIPT_ATTR(RequireComponent(typeof(Routines), typeof(Settings), typeof(Receiver)))
+    SCRIPT_ATTR(RequireComponent(typeof(ModuleHooked))) NeedsMany : public NeedsProbe
+{
+    SCRIPT_CLASS(NeedsMany, NeedsProbe)
+};
+
+// Requires an engine class: the native component type of that name is admitted with it.
+class SCRIPT_ATTR(RequireComponent(typeof(QuarnEngine::Testing::Transform))) NeedsEngineClass
+    : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(NeedsEngineClass, QuarnEngine::MonoBehaviour)
+};
+
+// At most one per game object, counting derived classes.
+class SCRIPT_ATTR(DisallowMultipleComponent) Single : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(Single, QuarnEngine::MonoBehaviour)
+};
+class SCRIPT_ATTR(DisallowMultipleComponent) SingleChild : public Single
+{
+    SCRIPT_CLASS(SingleChild, Single)
+};
+
+// Updated by their default execution order, whatever order they were added in.
+class SCRIPT_ATTR(DefaultExecutionOrder(-50)) OrderedFirst : public Probe
+{
+    SCRIPT_CLASS(OrderedFirst, Probe)
+};
+class SCRIPT_ATTR(DefaultExecutionOrder(50)) OrderedLast : public Probe
+{
+    SCRIPT_CLASS(OrderedLast, Probe)
+};
+class SCRIPT_ATTR(ExecuteInEditMode) SCRIPT_ATTR(ExecuteAlways) EditModeBoth : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(EditModeBoth, QuarnEngine::MonoBehaviour)
+};
+class EditModeChild : public EditModeBoth
+{
+    SCRIPT_CLASS(EditModeChild, EditModeBoth)
+};
+
+// A method attribute put on a class: its usage keeps it from being found there.
+class SCRIPT_ATTR(RuntimeInitializeOnLoadMethod) MisplacedMethodAttribute : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(MisplacedMethodAttribute, QuarnEngine::MonoBehaviour)
+};
+
+// Logs through the script API from its first Update: a warning (from a helper method, so the trace
+// has two script frames), a plain message, a formatted error with itself as context, then writes a
+// console line.
+class Chatter : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(Chatter, QuarnEngine::MonoBehaviour)
+
+private:
+    void Update();
+    void Warn();
+    bool m_Done = false;
+};
+
+// Declared elsewhere before: carries its former location once.
+class SCRIPT_ATTR(QuarnEngine::Scripting::APIUpdating::FormerLocation(false, "Old.Space", "Old.dll", "OldMoved")) Moved
+    : public System::Object
+{
+    SCRIPT_CLASS(Moved, System::Object)
 };
 
 // Registers the module (after the core module).

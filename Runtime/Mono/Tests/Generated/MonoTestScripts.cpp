@@ -14,6 +14,8 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
     static void Register()
     {
         Image* image = RegisterImage("MonoTests.dll");
+        DefineClass<::QuarnEngine::Testing::Transform>(image, "QuarnEngine.Testing", "Transform")
+            .Constructor();
         DefineClass<::MonoTests::Probe>(image, "MonoTests", "Probe")
             .Field("m_StartCount", &::MonoTests::Probe::m_StartCount)
             .Field("m_UpdateCount", &::MonoTests::Probe::m_UpdateCount)
@@ -56,6 +58,9 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Constructor()
             .Method<&::MonoTests::SelfDestroyer::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::SelfDestroyer::OnDestroy>("OnDestroy", kMethodPrivate);
+        DefineClass<::MonoTests::Meddler>(image, "MonoTests", "Meddler")
+            .Constructor()
+            .Method<&::MonoTests::Meddler::Update>("Update", kMethodPrivate);
         DefineClass<::MonoTests::Routines>(image, "MonoTests", "Routines")
             .Field("m_StartFromUpdate", &::MonoTests::Routines::m_StartFromUpdate)
             .Field("m_Operation", &::MonoTests::Routines::m_Operation)
@@ -102,6 +107,45 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Method<&::MonoTests::ModuleHooked::OnRenderObject>("OnRenderObject", kMethodPrivate)
             .Method<&::MonoTests::ModuleHooked::OnGUI>("OnGUI", kMethodPrivate)
             .Method<&::MonoTests::ModuleHooked::OnAudioFilterRead>("OnAudioFilterRead", kMethodPrivate);
+        DefineClass<::MonoTests::NeedsProbe>(image, "MonoTests", "NeedsProbe")
+            .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::MonoTests::Probe>(), ::ScriptRuntime::TypeOfArgument<::MonoTests::Receiver>())
+            .Constructor();
+        DefineClass<::MonoTests::NeedsMany>(image, "MonoTests", "NeedsMany")
+            .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::MonoTests::Routines>(), ::ScriptRuntime::TypeOfArgument<::MonoTests::Settings>(), ::ScriptRuntime::TypeOfArgument<::MonoTests::Receiver>())
+            .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::MonoTests::ModuleHooked>())
+            .Constructor();
+        DefineClass<::MonoTests::NeedsEngineClass>(image, "MonoTests", "NeedsEngineClass")
+            .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::QuarnEngine::Testing::Transform>())
+            .Constructor();
+        DefineClass<::MonoTests::Single>(image, "MonoTests", "Single")
+            .Attribute<::QuarnEngine::DisallowMultipleComponent>()
+            .Constructor();
+        DefineClass<::MonoTests::SingleChild>(image, "MonoTests", "SingleChild")
+            .Attribute<::QuarnEngine::DisallowMultipleComponent>()
+            .Constructor();
+        DefineClass<::MonoTests::OrderedFirst>(image, "MonoTests", "OrderedFirst")
+            .Attribute<::QuarnEngine::DefaultExecutionOrder>(-50)
+            .Constructor();
+        DefineClass<::MonoTests::OrderedLast>(image, "MonoTests", "OrderedLast")
+            .Attribute<::QuarnEngine::DefaultExecutionOrder>(50)
+            .Constructor();
+        DefineClass<::MonoTests::EditModeBoth>(image, "MonoTests", "EditModeBoth")
+            .Attribute<::QuarnEngine::ExecuteInEditMode>()
+            .Attribute<::QuarnEngine::ExecuteAlways>()
+            .Constructor();
+        DefineClass<::MonoTests::EditModeChild>(image, "MonoTests", "EditModeChild")
+            .Constructor();
+        DefineClass<::MonoTests::MisplacedMethodAttribute>(image, "MonoTests", "MisplacedMethodAttribute")
+            .Attribute<::QuarnEngine::RuntimeInitializeOnLoadMethodAttribute>()
+            .Constructor();
+        DefineClass<::MonoTests::Chatter>(image, "MonoTests", "Chatter")
+            .Field("m_Done", &::MonoTests::Chatter::m_Done, kFieldPrivate)
+            .Constructor()
+            .Method<&::MonoTests::Chatter::Update>("Update", kMethodPrivate)
+            .Method<&::MonoTests::Chatter::Warn>("Warn", kMethodPrivate);
+        DefineClass<::MonoTests::Moved>(image, "MonoTests", "Moved")
+            .Attribute<::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute>(false, ::System::String::FromUtf8("Old.Space"), ::System::String::FromUtf8("Old.dll"), ::System::String::FromUtf8("OldMoved"))
+            .Constructor();
     }
 };
 

@@ -1,0 +1,124 @@
+// QuarnEngine.QualitySettings from script code over the engine's quality settings: level changes
+// (clamped, remembered in the player preferences), the current level's values and the level names.
+#include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "ScriptAPI/QualitySettings.h"
+#include "StandIns/Foundation/Tests/FoundationTestFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace QualitySettingsScriptTests
+{
+using QuarnEngine::ShadowProjection;
+using QuarnEngine::ShadowQuality;
+using QuarnEngine::ShadowResolution;
+using ScriptQuality = QuarnEngine::QualitySettings;
+
+class QualitySettingsScriptTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Settings = Object::Produce<::QualitySettings>();
+        m_Settings->Reset();
+        SetManagerInContext(kQualitySettingsSlot, m_Settings);
+        dynamic_array<QualityLevel> levels;
+        const char* names[] = {"Fast", "Good", "Fantastic"};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            QualityLevel level;
+            level.name = names[i];
+            level.antiAliasing = i * 2;
+            level.vSyncCount = i == 0 ? 0 : 1;
+            level.shadows = i;
+            levels.push_back(level);
+        }
+        m_Settings->SetLevels(levels);
+    }
+    void TearDown() override
+    {
+        SetManagerInContext(kQualitySettingsSlot, nullptr);
+        DestroySingleObject(m_Settings);
+    }
+
+    FoundationTestFolder m_Folder; // a private preferences store
+    ::QualitySettings* m_Settings = nullptr;
+};
+
+TEST_F(QualitySettingsScriptTest, LevelChangesAreClampedAndRememberedInThePreferences)
+{
+    const struct
+    {
+        int32_t requested;
+        int32_t selected;
+    } cases[] = {{1, 1}, {2, 2}, {99, 2}, {-4, 0}, {0, 0}, {1, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.requested);
+        PlayerPrefs::DeleteKey(kQualityLevelPreferenceKey);
+        ScriptQuality::SetQualityLevel(c.requested);
+        EXPECT_EQ(ScriptQuality::GetQualityLevel(), c.selected);
+        EXPECT_EQ(m_Settings->GetCurrentIndex(), c.selected);
+        EXPECT_EQ(PlayerPrefs::GetInt(kQualityLevelPreferenceKey, -1), c.selected) << "written every time";
+        EXPECT_EQ(ScriptQuality::get_antiAliasing(), c.selected * 2) << "the new level's values";
+        EXPECT_EQ(static_cast<int32_t>(ScriptQuality::get_shadows()), c.selected);
+    }
+    ScriptQuality::SetQualityLevel(0, false);
+    EXPECT_EQ(ScriptQuality::GetQualityLevel(), 0);
+    EXPECT_EQ(ScriptQuality::get_vSyncCount(), 0);
+}
+
+TEST_F(QualitySettingsScriptTest, NamesListEveryLevelInOrder)
+{
+    ScriptRuntime::Ref<System::Array<System::String>> names = ScriptQuality::get_names();
+    ASSERT_FALSE(names.IsNull());
+    ASSERT_EQ(names->Length(), 3);
+    EXPECT_EQ((*names)[0]->ToUtf8(), "Fast");
+    EXPECT_EQ((*names)[1]->ToUtf8(), "Good");
+    EXPECT_EQ((*names)[2]->ToUtf8(), "Fantastic");
+}
+
+TEST_F(QualitySettingsScriptTest, ValuesOfTheCurrentLevelAreClampedAsTheEngineStoresThem)
+{
+    ScriptQuality::SetQualityLevel(1);
+    const struct
+    {
+        int32_t written;
+        int32_t shadows;
+        int32_t resolution;
+        int32_t projection;
+    } cases[] = {{7, 2, 3, 1}, {-3, 0, 0, 0}, {1, 1, 1, 1}, {5, 2, 3, 1}, {0, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.written);
+        ScriptQuality::set_shadows(static_cast<ShadowQuality>(c.written));
+        ScriptQuality::set_shadowResolution(static_cast<ShadowResolution>(c.written));
+        ScriptQuality::set_shadowProjection(static_cast<ShadowProjection>(c.written));
+        EXPECT_EQ(static_cast<int32_t>(ScriptQuality::get_shadows()), c.shadows);
+        EXPECT_EQ(static_cast<int32_t>(ScriptQuality::get_shadowResolution()), c.resolution);
+        EXPECT_EQ(static_cast<int32_t>(ScriptQuality::get_shadowProjection()), c.projection);
+    }
+    // Anti-aliasing and synchronisation are stored unchecked, on the current level only.
+    ScriptQuality::set_antiAliasing(8);
+    ScriptQuality::set_vSyncCount(4);
+    EXPECT_EQ(ScriptQuality::get_antiAliasing(), 8);
+    EXPECT_EQ(ScriptQuality::get_vSyncCount(), 4);
+    ScriptQuality::SetQualityLevel(2);
+    EXPECT_EQ(ScriptQuality::get_antiAliasing(), 4);
+    ScriptQuality::SetQualityLevel(1);
+    EXPECT_EQ(ScriptQuality::get_antiAliasing(), 8);
+    EXPECT_EQ(ScriptQuality::get_activeColorSpace(), QuarnEngine::ColorSpace::Gamma);
+}
+
+TEST(QualitySettingsLevels, AnEmptyLevelListIsRefusedAndTheLevelsStay)
+{
+    ::QualitySettings* settings = Object::Produce<::QualitySettings>();
+    settings->Reset();
+    EXPECT_EQ(settings->GetLevelCount(), 1) << "a default level";
+    settings->SetLevels(dynamic_array<QualityLevel>());
+    EXPECT_EQ(settings->GetLevelCount(), 1);
+    DestroySingleObject(settings);
+}
+} // namespace QualitySettingsScriptTests
