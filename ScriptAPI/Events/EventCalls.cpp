@@ -46,14 +46,34 @@ void EventCall::Ctor(Ref<System::Action<>> action)
     add_callback(action);
 }
 
+namespace
+{
+// Event accessors may run on several threads at once: combine into a fresh delegate and publish it
+// only if nobody replaced the field meanwhile, else retry over what the other thread stored.
+template <class Update> void UpdateCallbackAtomically(Ref<System::Action<>>& field, Update update)
+{
+    Ref<System::Action<>> current = field.LoadAtomic();
+    for (;;)
+    {
+        Ref<System::Action<>> updated = Ref<System::Action<>>::FromObject(update(current.Get()).GetObject());
+        Ref<System::Action<>> seen = field.CompareExchange(updated, current);
+        if (seen.GetObject() == current.GetObject())
+            return;
+        current = std::move(seen);
+    }
+}
+} // namespace
+
 void EventCall::add_callback(Ref<System::Action<>> value)
 {
-    callback += value;
+    UpdateCallbackAtomically(callback, [&value](System::Delegate* current)
+                             { return System::Delegate::Combine(current, value.Get()); });
 }
 
 void EventCall::remove_callback(Ref<System::Action<>> value)
 {
-    callback -= value;
+    UpdateCallbackAtomically(callback, [&value](System::Delegate* current)
+                             { return System::Delegate::Remove(current, value.Get()); });
 }
 
 void EventCall::Invoke(Ref<System::Array<System::Object>>)

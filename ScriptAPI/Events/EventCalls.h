@@ -1,7 +1,7 @@
 #pragma once
 // The callable records of a script event: one per listener, persistent (made from stored listener
-// data) or added at run time. EventCallList keeps them in invocation order. Main thread: events run
-// on the thread of their caller and nothing here is synchronised.
+// data) or added at run time. EventCallList keeps them in invocation order. Events run on the thread
+// of their caller; only EventCall's add_callback/remove_callback may race (they compare-exchange).
 #include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/MethodInfo.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

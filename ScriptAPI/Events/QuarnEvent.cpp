@@ -1,7 +1,8 @@
 #include "ScriptAPI/Events/QuarnEvent.h"
 
 #include "ScriptAPI/Events/FixedArgumentCalls.h"
-#include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/String.h"
+#include "StandIns/ScriptRuntime/SystemType.h"
 #include "StandIns/ScriptRuntime/Type.h"
 
 #include <cstring>
@@ -15,30 +16,8 @@ using System::Reflection::MethodInfo;
 
 namespace
 {
-constexpr std::string_view kCoreModuleAssembly =
-    "QuarnEngine.CoreModule, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-
-// "Namespace.Name, Assembly[, Version=...]": the class, or null (never raises).
-ScriptRuntime::Class* FindClassByQualifiedName(std::string_view qualified)
-{
-    const size_t comma = qualified.find(',');
-    if (comma == std::string_view::npos)
-        return nullptr;
-    std::string_view typeName = qualified.substr(0, comma);
-    std::string_view assembly = qualified.substr(comma + 1);
-    while (!assembly.empty() && assembly.front() == ' ')
-        assembly.remove_prefix(1);
-    assembly = assembly.substr(0, assembly.find(','));
-    ScriptRuntime::Image* image = ScriptRuntime::FindImage(assembly);
-    if (image == nullptr)
-        image = ScriptRuntime::FindImage(std::string(assembly) + ".dll");
-    if (image == nullptr)
-        return nullptr;
-    const size_t dot = typeName.rfind('.');
-    if (dot == std::string_view::npos)
-        return image->FindClass("", typeName);
-    return image->FindClass(typeName.substr(0, dot), typeName.substr(dot + 1));
-}
+constexpr std::string_view kCoreModuleAssemblySuffix =
+    ", QuarnEngine.CoreModule, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 bool IsPrimitive(ScriptRuntime::Class* cls)
 {
@@ -120,13 +99,13 @@ ScriptRuntime::Class* QuarnEventBase::ResolveObjectArgumentType(Ref<ListenerArgu
     System::String* name = arguments.IsNull() ? nullptr : arguments->objectArgumentTypeName.Get();
     if (System::String::IsNullOrEmpty(name))
         return engineObject;
-    const std::string text = name->ToUtf8();
-    ScriptRuntime::Class* found = nullptr;
-    if (text.find(',') == std::string::npos)
-        found = FindClassByQualifiedName(text + ", " + std::string(kCoreModuleAssembly));
-    if (found == nullptr)
-        found = FindClassByQualifiedName(text);
-    return found != nullptr ? found : engineObject;
+    // A name without an assembly means the engine's core module first, as the inspector writes them.
+    Ref<System::Type> found;
+    if (name->IndexOf(u',') < 0)
+        found = System::Type::GetType(System::String::Concat(name, System::String::FromUtf8(kCoreModuleAssemblySuffix).Get()));
+    if (found.IsNull())
+        found = System::Type::GetType(Ref<System::String>(name));
+    return found.IsNull() ? engineObject : found->GetRuntimeClass();
 }
 
 const ScriptRuntime::Method* QuarnEventBase::FindCompatibleMethod(

@@ -71,6 +71,7 @@ SCRIPT_RUNTIME_DECLARE_EXCEPTION(ObjectDisposedException, InvalidOperationExcept
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(MemberAccessException, SystemException)
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(MissingMemberException, MemberAccessException)
 SCRIPT_RUNTIME_DECLARE_EXCEPTION(MissingMethodException, MissingMemberException)
+SCRIPT_RUNTIME_DECLARE_EXCEPTION(TypeLoadException, SystemException)
 
 #undef SCRIPT_RUNTIME_DECLARE_EXCEPTION
 

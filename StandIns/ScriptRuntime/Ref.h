@@ -6,6 +6,7 @@
 // object pointers.
 #include "StandIns/ScriptRuntime/ScriptClassMacros.h"
 
+#include <atomic>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -161,6 +162,37 @@ public:
 
     void Reset() noexcept { Assign(nullptr); }
 
+    // Interlocked access to a Ref shared between threads (a field that several threads update).
+    // An object read here stays valid because objects die only at their releasing thread's safe
+    // point, and a count added before then keeps them alive.
+    Ref LoadAtomic() const noexcept
+    {
+        System::Object* object = std::atomic_ref<System::Object*>(const_cast<System::Object*&>(m_Object))
+                                     .load(std::memory_order_acquire);
+        Ref ref;
+        ref.Assign(object);
+        return ref;
+    }
+    // Interlocked.CompareExchange: stores value when the reference still is comparand and returns
+    // what it held before (compare to comparand to see whether the store happened). The stored
+    // value gains a count; the replaced value's count passes to the result.
+    Ref CompareExchange(const Ref& value, const Ref& comparand) noexcept
+    {
+        System::Object* desired = value.m_Object;
+        if (desired)
+            AddReference(desired);
+        System::Object* expected = comparand.m_Object;
+        if (std::atomic_ref<System::Object*>(m_Object).compare_exchange_strong(expected, desired,
+                                                                                std::memory_order_acq_rel,
+                                                                                std::memory_order_acquire))
+            return Adopt(expected);
+        if (desired)
+            ReleaseReference(desired);
+        Ref current;
+        current.Assign(expected);
+        return current;
+    }
+
     friend bool operator==(const Ref& ref, std::nullptr_t) { return ref.IsScriptNull(); }
     template <class U> friend bool operator==(const Ref& a, const Ref<U>& b) noexcept
     {
@@ -183,6 +215,12 @@ private:
 };
 
 static_assert(sizeof(Ref<System::Object>) == sizeof(void*), "a Ref is exactly one object pointer in memory");
+
+// Interlocked.CompareExchange(ref location, value, comparand) over a counted reference.
+template <class T> Ref<T> CompareExchange(Ref<T>& location, const Ref<T>& value, const Ref<T>& comparand) noexcept
+{
+    return location.CompareExchange(value, comparand);
+}
 
 template <class T> struct IsRef : std::false_type
 {

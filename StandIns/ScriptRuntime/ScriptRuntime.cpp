@@ -74,7 +74,11 @@ void RegisterCorlib(Image* corlib)
     ArrayObject::s_ScriptClass = array;
     BoxedValue::s_ScriptClass = valueType;
 
-    DefineClass<System::Type>(corlib, "System", "Type");
+    DefineClass<System::Type>(corlib, "System", "Type")
+        .Method<static_cast<ScriptRuntime::Ref<System::Type> (*)(ScriptRuntime::Ref<System::String>)>(
+            &System::Type::GetType)>("GetType")
+        .Method<static_cast<ScriptRuntime::Ref<System::Type> (*)(ScriptRuntime::Ref<System::String>, bool)>(
+            &System::Type::GetType)>("GetType");
     DefineClass<System::Attribute>(corlib, "System", "Attribute").Constructor();
     DefineClass<System::SerializableAttribute>(corlib, "System", "SerializableAttribute").Constructor();
     DefineClass<System::Reflection::MethodInfo>(corlib, "System.Reflection", "MethodInfo");
@@ -95,6 +99,7 @@ void RegisterCorlib(Image* corlib)
     DefineException<System::InvalidCastException>(corlib, "System", "InvalidCastException");
     DefineException<System::NotSupportedException>(corlib, "System", "NotSupportedException");
     DefineException<System::NotImplementedException>(corlib, "System", "NotImplementedException");
+    DefineException<System::TypeLoadException>(corlib, "System", "TypeLoadException");
     DefineException<System::FormatException>(corlib, "System", "FormatException");
     DefineException<System::ArithmeticException>(corlib, "System", "ArithmeticException");
     DefineException<System::OverflowException>(corlib, "System", "OverflowException");

@@ -14,6 +14,15 @@ class Type final : public Object
 public:
     ScriptRuntime::Class* GetRuntimeClass() const { return m_RuntimeClass; }
     ScriptRuntime::Ref<String> ToString() override; // the full name
+    using Object::GetType;
+
+    // Type.GetType: "Namespace.Name" or "Namespace.Name, Assembly" (", Version=", "Culture=" and
+    // "PublicKeyToken=" parts are ignored; a nested class is "Outer+Inner"). With an assembly only
+    // that image is searched; without one the core library, then every image in registration order.
+    // Null when nothing matches; a null name raises ArgumentNullException.
+    static ScriptRuntime::Ref<Type> GetType(ScriptRuntime::Ref<String> typeName);
+    // As above; with throwOnError an unknown class or assembly raises TypeLoadException.
+    static ScriptRuntime::Ref<Type> GetType(ScriptRuntime::Ref<String> typeName, bool throwOnError);
 
 private:
     friend class ScriptRuntime::Class;
