@@ -28,17 +28,33 @@ enum class LookupResult
     kNoAssembly,
 };
 
-// Splits "Type, Assembly, Version=..." and looks the class up; the class's full name uses '/' for
-// nesting where script code writes '+'.
+// A nested class registers under its own name, declared by its outer class: "Outer+Inner" finds
+// Outer in the image, then Inner among Outer's nested classes.
+ScriptRuntime::Class* FindInImage(ScriptRuntime::Image* image, std::string_view typeName)
+{
+    size_t plus = typeName.find('+');
+    ScriptRuntime::Class* found = image->FindClass("", typeName.substr(0, plus));
+    while (found != nullptr && plus != std::string_view::npos)
+    {
+        typeName.remove_prefix(plus + 1);
+        plus = typeName.find('+');
+        const std::string_view name = typeName.substr(0, plus);
+        ScriptRuntime::Class* nested = nullptr;
+        for (ScriptRuntime::Class* candidate : found->GetNestedClasses())
+            if (name == candidate->GetName())
+                nested = candidate;
+        found = nested;
+    }
+    return found;
+}
+
+// Splits "Type, Assembly, Version=..." and looks the class up.
 LookupResult Find(std::string_view qualified, ScriptRuntime::Class*& found)
 {
     found = nullptr;
     const size_t comma = qualified.find(',');
-    std::string fullName(Trim(qualified.substr(0, comma)));
-    for (char& c : fullName)
-        if (c == '+')
-            c = '/';
-    if (fullName.empty())
+    const std::string_view typeName = Trim(qualified.substr(0, comma));
+    if (typeName.empty())
         return LookupResult::kNoClass;
     if (comma != std::string_view::npos)
     {
@@ -47,14 +63,14 @@ LookupResult Find(std::string_view qualified, ScriptRuntime::Class*& found)
         ScriptRuntime::Image* image = assembly.empty() ? nullptr : ScriptRuntime::FindImage(assembly);
         if (image == nullptr)
             return LookupResult::kNoAssembly;
-        found = image->FindClass("", fullName);
+        found = FindInImage(image, typeName);
         return found ? LookupResult::kFound : LookupResult::kNoClass;
     }
     if (ScriptRuntime::Image* corlib = ScriptRuntime::GetCorlib())
-        found = corlib->FindClass("", fullName);
+        found = FindInImage(corlib, typeName);
     for (int32_t index = 0; found == nullptr && index < ScriptRuntime::GetImageCount(); ++index)
         if (ScriptRuntime::Image* image = ScriptRuntime::GetImage(index))
-            found = image->FindClass("", fullName);
+            found = FindInImage(image, typeName);
     return found ? LookupResult::kFound : LookupResult::kNoClass;
 }
 } // namespace SystemTypeCpp

@@ -45,6 +45,9 @@ TEST_F(TypeGetTypeTest, NamesResolveToTheirClassWhenPlainOrAssemblyQualified)
         {"  Sample.Mover ,  Game  ", &MoverClass},           // spaces around the parts
         {"Sample.Mover, Game, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null", &MoverClass},
         {"ScriptRuntimeTests.Outer+Inner, RuntimeTests", &InnerClass}, // nested: '+'
+        {"ScriptRuntimeTests.Outer+Inner", &InnerClass},
+        {"ScriptRuntimeTests.Outer+Nope", nullptr},
+        {"ScriptRuntimeTests.Outer+Inner+Inner", nullptr},
         {"Loose", &LooseClass},                              // a class outside every namespace
         {"Sample.Nope", nullptr},                            // unknown class
         {"Sample.Mover, RuntimeTests", nullptr},             // a class of another image
