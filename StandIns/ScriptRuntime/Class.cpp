@@ -11,6 +11,7 @@
 #include "StandIns/ScriptRuntime/Type.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace ScriptRuntime
@@ -179,6 +180,13 @@ Class* Class::GetArrayClass(int32_t rank)
     Class* array = m_ArrayClass.load(std::memory_order_acquire);
     if (array != nullptr)
         return array;
+    // One record per element class even when threads race to make it: a spare record would be
+    // unreachable (nothing lists it) and never freed.
+    static std::mutex s_ArrayClassMutex;
+    std::lock_guard<std::mutex> lock(s_ArrayClassMutex);
+    array = m_ArrayClass.load(std::memory_order_acquire);
+    if (array != nullptr)
+        return array;
     std::string name(m_Name);
     name += "[]";
     Class* created = Detail::CreateRuntimeClass(m_Image, m_Namespace, name.c_str(), ClassKind::Array,
@@ -187,9 +195,7 @@ Class* Class::GetArrayClass(int32_t rank)
     created->SetRank(1);
     created->SetInstanceSize(32);
     created->SetAttributeFlags(kTypePublic | kTypeSealed);
-    Class* expected = nullptr;
-    if (!m_ArrayClass.compare_exchange_strong(expected, created, std::memory_order_acq_rel))
-        return expected; // another thread won; the spare record stays unused until Shutdown
+    m_ArrayClass.store(created, std::memory_order_release);
     return created;
 }
 

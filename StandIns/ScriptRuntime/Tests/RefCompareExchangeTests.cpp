@@ -124,3 +124,29 @@ TEST_F(RefCompareExchangeTest, ConcurrentDelegateCombinesLoseNoDelegate)
     EXPECT_EQ(g_Calls.load(), kThreads * kPerThread);
     EXPECT_EQ(GetReferenceCount(field.GetObject()), 1); // the field's count only
 }
+
+// Threads that make the first array of a class at once share one array class record (a spare one
+// would be unreachable and leak).
+TEST(Class, ThreadsRacingForAnArrayClassShareOneRecord)
+{
+    ScriptRuntimeTests::EnsureRuntime();
+    Class* element = ClassOf<ScriptRuntimeTests::Outer::Inner>();
+    constexpr int kThreads = 4;
+    Class* seen[kThreads] = {};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                seen[t] = element->GetArrayClass(1);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (Class* arrayClass : seen)
+        EXPECT_EQ(arrayClass, seen[0]);
+    EXPECT_EQ(element->GetArrayClass(1), seen[0]);
+}
