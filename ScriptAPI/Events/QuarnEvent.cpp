@@ -102,7 +102,8 @@ ScriptRuntime::Class* QuarnEventBase::ResolveObjectArgumentType(Ref<ListenerArgu
     // A name without an assembly means the engine's core module first, as the inspector writes them.
     Ref<System::Type> found;
     if (name->IndexOf(u',') < 0)
-        found = System::Type::GetType(System::String::Concat(name, System::String::FromUtf8(kCoreModuleAssemblySuffix).Get()));
+        found = System::Type::GetType(
+            System::String::Concat(name, System::String::FromUtf8(kCoreModuleAssemblySuffix).Get()));
     if (found.IsNull())
         found = System::Type::GetType(Ref<System::String>(name));
     return found.IsNull() ? engineObject : found->GetRuntimeClass();

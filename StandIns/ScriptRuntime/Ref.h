@@ -167,8 +167,8 @@ public:
     // point, and a count added before then keeps them alive.
     Ref LoadAtomic() const noexcept
     {
-        System::Object* object = std::atomic_ref<System::Object*>(const_cast<System::Object*&>(m_Object))
-                                     .load(std::memory_order_acquire);
+        System::Object* object =
+            std::atomic_ref<System::Object*>(const_cast<System::Object*&>(m_Object)).load(std::memory_order_acquire);
         Ref ref;
         ref.Assign(object);
         return ref;
@@ -182,9 +182,8 @@ public:
         if (desired)
             AddReference(desired);
         System::Object* expected = comparand.m_Object;
-        if (std::atomic_ref<System::Object*>(m_Object).compare_exchange_strong(expected, desired,
-                                                                                std::memory_order_acq_rel,
-                                                                                std::memory_order_acquire))
+        if (std::atomic_ref<System::Object*>(m_Object).compare_exchange_strong(
+                expected, desired, std::memory_order_acq_rel, std::memory_order_acquire))
             return Adopt(expected);
         if (desired)
             ReleaseReference(desired);

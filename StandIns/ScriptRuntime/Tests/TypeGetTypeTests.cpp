@@ -38,21 +38,21 @@ Class* LooseClass()
 TEST_F(TypeGetTypeTest, NamesResolveToTheirClassWhenPlainOrAssemblyQualified)
 {
     const NameCase cases[] = {
-        {"Sample.Mover", &MoverClass},                       // no assembly: every image searched
-        {"System.String", &StringClass},                     // the core library first
-        {"Sample.Mover, Game", &MoverClass},                 // assembly by name
-        {"Sample.Mover, Game.dll", &MoverClass},             // by file name
-        {"  Sample.Mover ,  Game  ", &MoverClass},           // spaces around the parts
+        {"Sample.Mover", &MoverClass},             // no assembly: every image searched
+        {"System.String", &StringClass},           // the core library first
+        {"Sample.Mover, Game", &MoverClass},       // assembly by name
+        {"Sample.Mover, Game.dll", &MoverClass},   // by file name
+        {"  Sample.Mover ,  Game  ", &MoverClass}, // spaces around the parts
         {"Sample.Mover, Game, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null", &MoverClass},
         {"ScriptRuntimeTests.Outer+Inner, RuntimeTests", &InnerClass}, // nested: '+'
         {"ScriptRuntimeTests.Outer+Inner", &InnerClass},
         {"ScriptRuntimeTests.Outer+Nope", nullptr},
         {"ScriptRuntimeTests.Outer+Inner+Inner", nullptr},
-        {"Loose", &LooseClass},                              // a class outside every namespace
-        {"Sample.Nope", nullptr},                            // unknown class
-        {"Sample.Mover, RuntimeTests", nullptr},             // a class of another image
-        {"Sample.Mover, NoSuchAssembly", nullptr},           // unknown assembly
-        {"Sample.Mover, ", nullptr},                         // empty assembly
+        {"Loose", &LooseClass},                    // a class outside every namespace
+        {"Sample.Nope", nullptr},                  // unknown class
+        {"Sample.Mover, RuntimeTests", nullptr},   // a class of another image
+        {"Sample.Mover, NoSuchAssembly", nullptr}, // unknown assembly
+        {"Sample.Mover, ", nullptr},               // empty assembly
         {"", nullptr},
         {", Game", nullptr},
         {"sample.mover", nullptr}, // names are case-sensitive
