@@ -109,4 +109,13 @@ TEST(ValueTypeText, CompositeTypesShowTheirPartsInOrderWhenFormatted)
                                   "0.00000\t0.00000\t1.00000\t0.00000\n"
                                   "0.00000\t0.00000\t0.00000\t1.00000\n");
 }
+// Logging a boxed struct (print(position), a "{0}" filled with a vector) shows the value's text; a
+// boxed value whose class has no text of its own keeps the class name.
+TEST(ValueTypeText, BoxedValueShowsItsOwnTextWhenItsClassHasOne)
+{
+    EXPECT_EQ(Utf8(ScriptRuntime::Box(Vector3{1.0f, 2.5f, -3.0f})->ToString()), "(1.00, 2.50, -3.00)");
+    EXPECT_EQ(Utf8(ScriptRuntime::Box(Ray{{1.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f}})->ToString()),
+              Utf8(Ray{{1.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f}}.ToString()));
+    EXPECT_EQ(Utf8(ScriptRuntime::Box(RangeInt{})->ToString()), "QuarnEngine.RangeInt");
+}
 } // namespace ValueTypeTextTests
