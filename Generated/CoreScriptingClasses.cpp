@@ -76,7 +76,7 @@ void InitCoreScriptingClasses()
     table->applicationInvokeOnBeforeRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeOnBeforeRender"); // pending: required once it exists
     table->assemblyIsEditorAssembly = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "AssemblyIsEditorAssembly"); // pending: required once it exists
     table->asyncOperation = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AsyncOperation");
-    table->asyncOperationInvokeCompletionEvent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AsyncOperation", "InvokeCompletionEvent"); // pending: required once it exists
+    table->asyncOperationInvokeCompletionEvent = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AsyncOperation", "InvokeCompletionEvent");
     table->attributeHelperEngineCheckIsEditorScript = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "CheckIsEditorScript");
     table->attributeHelperEngineGetDefaultExecutionOrderFor = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "GetDefaultExecutionOrderFor");
     table->attributeHelperEngineGetParentTypeDisallowingMultipleInclusion = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion");
@@ -374,10 +374,10 @@ void InitCoreScriptingClasses()
     table->resolution = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Resolution"); // pending: required once it exists
     table->resourceRequest = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ResourceRequest"); // pending: required once it exists
     table->runtimeInitializeOnLoadMethodAttribute = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RuntimeInitializeOnLoadMethodAttribute");
-    table->sceneManager = GetOptionalScriptingClass(kAssembly, "QuarnEngine.SceneManagement", "SceneManager"); // pending: required once it exists
-    table->sceneManagerInternal_ActiveSceneChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged"); // pending: required once it exists
-    table->sceneManagerInternal_SceneLoaded = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneLoaded"); // pending: required once it exists
-    table->sceneManagerInternal_SceneUnloaded = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneUnloaded"); // pending: required once it exists
+    table->sceneManager = GetRequiredScriptingClass(kAssembly, "QuarnEngine.SceneManagement", "SceneManager");
+    table->sceneManagerInternal_ActiveSceneChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged");
+    table->sceneManagerInternal_SceneLoaded = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneLoaded");
+    table->sceneManagerInternal_SceneUnloaded = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneUnloaded");
     table->scriptableObject = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ScriptableObject");
     table->preserveAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Scripting", "PreserveAttribute"); // pending: required once it exists
     table->scriptingUtilityIsManagedCodeWorking = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ScriptingUtility", "IsManagedCodeWorking"); // pending: required once it exists

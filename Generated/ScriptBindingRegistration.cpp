@@ -36,6 +36,21 @@ void Register_QuarnEngine_Application__Quit()
     ScriptingRegisterBinding("QuarnEngine.Application::Quit", reinterpret_cast<const void*>(&ApplicationBindings::Quit));
 }
 
+void Register_QuarnEngine_AsyncOperation__get_isDone()
+{
+    ScriptingRegisterBinding("QuarnEngine.AsyncOperation::get_isDone", reinterpret_cast<const void*>(&AsyncOperationBindings::get_isDone));
+}
+
+void Register_QuarnEngine_AsyncOperation__get_progress()
+{
+    ScriptingRegisterBinding("QuarnEngine.AsyncOperation::get_progress", reinterpret_cast<const void*>(&AsyncOperationBindings::get_progress));
+}
+
+void Register_QuarnEngine_AsyncOperation__InternalDestroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperationBindings::InternalDestroy));
+}
+
 void Register_QuarnEngine_Behaviour__get_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&BehaviourBindings::get_enabled));
@@ -481,6 +496,36 @@ void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
 }
 
+void Register_QuarnEngine_SceneManagement_Scene__GetNameInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.Scene::GetNameInternal", reinterpret_cast<const void*>(&SceneBindings::GetNameInternal));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::get_sceneCount", reinterpret_cast<const void*>(&SceneManagerBindings::get_sceneCount));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::GetActiveScene_Injected", reinterpret_cast<const void*>(&SceneManagerBindings::GetActiveScene_Injected));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__GetSceneAt_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::GetSceneAt_Injected", reinterpret_cast<const void*>(&SceneManagerBindings::GetSceneAt_Injected));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__MoveGameObjectToScene_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::MoveGameObjectToScene_Injected", reinterpret_cast<const void*>(&SceneManagerBindings::MoveGameObjectToScene_Injected));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__LoadSceneAsyncNameIndexInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal_Injected", reinterpret_cast<const void*>(&SceneManagerBindings::LoadSceneAsyncNameIndexInternal_Injected));
+}
+
 void Register_QuarnEngine_ScriptableObject__CreateScriptableObject()
 {
     ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObject", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObject));
@@ -721,6 +766,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_Application__get_quarnVersion();
     Register_QuarnEngine_Application__get_version();
     Register_QuarnEngine_Application__Quit();
+    Register_QuarnEngine_AsyncOperation__get_isDone();
+    Register_QuarnEngine_AsyncOperation__get_progress();
+    Register_QuarnEngine_AsyncOperation__InternalDestroy();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();
@@ -810,6 +858,12 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_SceneManagement_Scene__GetNameInternal();
+    Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount();
+    Register_QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected();
+    Register_QuarnEngine_SceneManagement_SceneManager__GetSceneAt_Injected();
+    Register_QuarnEngine_SceneManagement_SceneManager__MoveGameObjectToScene_Injected();
+    Register_QuarnEngine_SceneManagement_SceneManager__LoadSceneAsyncNameIndexInternal_Injected();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObject();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType();
     Register_QuarnEngine_Time__get_frameCount();

@@ -8,6 +8,7 @@
 
 struct Hash128;
 struct JobReflectionData;
+struct LoadSceneParameters;
 class Matrix4x4f;
 struct Quaternionf;
 class Rand;
@@ -29,6 +30,12 @@ using QuarnEngine_Application__get_quarnVersion = ScriptingStringPtr();
 using QuarnEngine_Application__get_version = ScriptingStringPtr();
 // QuarnEngine.Application::Quit
 using QuarnEngine_Application__Quit = void(int32_t exitCode);
+// QuarnEngine.AsyncOperation::get_isDone
+using QuarnEngine_AsyncOperation__get_isDone = bool(ScriptingObjectPtr self);
+// QuarnEngine.AsyncOperation::get_progress
+using QuarnEngine_AsyncOperation__get_progress = float(ScriptingObjectPtr self);
+// QuarnEngine.AsyncOperation::InternalDestroy
+using QuarnEngine_AsyncOperation__InternalDestroy = void(void* operation);
 // QuarnEngine.Behaviour::get_enabled
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::get_isActiveAndEnabled
@@ -207,6 +214,18 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.SceneManagement.Scene::GetNameInternal
+using QuarnEngine_SceneManagement_Scene__GetNameInternal = ScriptingStringPtr(int32_t handle);
+// QuarnEngine.SceneManagement.SceneManager::get_sceneCount
+using QuarnEngine_SceneManagement_SceneManager__get_sceneCount = int32_t();
+// QuarnEngine.SceneManagement.SceneManager::GetActiveScene_Injected
+using QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected = void(int32_t* result);
+// QuarnEngine.SceneManagement.SceneManager::GetSceneAt_Injected
+using QuarnEngine_SceneManagement_SceneManager__GetSceneAt_Injected = void(int32_t index, int32_t* result);
+// QuarnEngine.SceneManagement.SceneManager::MoveGameObjectToScene_Injected
+using QuarnEngine_SceneManagement_SceneManager__MoveGameObjectToScene_Injected = void(ScriptingObjectPtr gameObject, const int32_t* sceneHandle);
+// QuarnEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal_Injected
+using QuarnEngine_SceneManagement_SceneManager__LoadSceneAsyncNameIndexInternal_Injected = ScriptingObjectPtr(ScriptingStringPtr sceneName, int32_t buildIndex, const LoadSceneParameters* parameters, bool mustCompleteNextFrame);
 // QuarnEngine.ScriptableObject::CreateScriptableObject
 using QuarnEngine_ScriptableObject__CreateScriptableObject = void(ScriptingObjectPtr self);
 // QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType
@@ -315,6 +334,13 @@ ScriptBindingTypes::QuarnEngine_Application__get_quarnVersion get_quarnVersion;
 ScriptBindingTypes::QuarnEngine_Application__get_version get_version;
 ScriptBindingTypes::QuarnEngine_Application__Quit Quit;
 } // namespace ApplicationBindings
+
+namespace AsyncOperationBindings
+{
+ScriptBindingTypes::QuarnEngine_AsyncOperation__get_isDone get_isDone;
+ScriptBindingTypes::QuarnEngine_AsyncOperation__get_progress get_progress;
+ScriptBindingTypes::QuarnEngine_AsyncOperation__InternalDestroy InternalDestroy;
+} // namespace AsyncOperationBindings
 
 namespace BehaviourBindings
 {
@@ -468,6 +494,20 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_anchoredPosition_Injected set
 ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
+
+namespace SceneBindings
+{
+ScriptBindingTypes::QuarnEngine_SceneManagement_Scene__GetNameInternal GetNameInternal;
+} // namespace SceneBindings
+
+namespace SceneManagerBindings
+{
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__get_sceneCount get_sceneCount;
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected GetActiveScene_Injected;
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__GetSceneAt_Injected GetSceneAt_Injected;
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__MoveGameObjectToScene_Injected MoveGameObjectToScene_Injected;
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__LoadSceneAsyncNameIndexInternal_Injected LoadSceneAsyncNameIndexInternal_Injected;
+} // namespace SceneManagerBindings
 
 namespace ScriptableObjectBindings
 {
