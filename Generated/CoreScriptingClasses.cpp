@@ -611,6 +611,56 @@ void Scripting::QuarnEngine::Rendering::SupportedRenderingFeaturesProxy::IsLight
     invocation.InvokeObject(slot);
 }
 
+void Scripting::QuarnEngine::SceneManagement::SceneManagerProxy::Internal_SceneLoaded(void* scene, int32_t mode, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->sceneManagerInternal_SceneLoaded;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddStruct(scene);
+    invocation.AddEnum(mode);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::SceneManagement::SceneManagerProxy::Internal_SceneUnloaded(void* scene, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->sceneManagerInternal_SceneUnloaded;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddStruct(scene);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::SceneManagement::SceneManagerProxy::Internal_ActiveSceneChanged(void* previousActiveScene, void* newActiveScene, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->sceneManagerInternal_ActiveSceneChanged;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddStruct(previousActiveScene);
+    invocation.AddStruct(newActiveScene);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
 void Scripting::QuarnEngine::QuarnSynchronizationContextProxy::ExecuteTasks(ScriptingExceptionPtr* exception)
 {
     ScriptingMethodPtr method = GetCoreScriptingClasses()->quarnSynchronizationContextExecuteTasks;

@@ -518,3 +518,13 @@ struct SupportedRenderingFeaturesProxy
     static void IsLightmapBakeTypeSupportedByRef(int32_t bakeType, void* isSupported, ScriptingExceptionPtr* exception = nullptr);
 };
 } // namespace Scripting::QuarnEngine::Rendering
+
+namespace Scripting::QuarnEngine::SceneManagement
+{
+struct SceneManagerProxy
+{
+    static void Internal_SceneLoaded(void* scene, int32_t mode, ScriptingExceptionPtr* exception = nullptr);
+    static void Internal_SceneUnloaded(void* scene, ScriptingExceptionPtr* exception = nullptr);
+    static void Internal_ActiveSceneChanged(void* previousActiveScene, void* newActiveScene, ScriptingExceptionPtr* exception = nullptr);
+};
+} // namespace Scripting::QuarnEngine::SceneManagement

@@ -1,6 +1,7 @@
 #include "Runtime/PreloadManager/ScriptLoadingHooks.h"
 
 #include "Runtime/Export/AsyncOperationHooks.h"
+#include "Runtime/Export/SceneScriptEvents.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/SceneLoading.h"
@@ -39,4 +40,5 @@ const AsyncOperationHooks s_Hooks = [] {
 void InstallScriptLoadingHooks()
 {
     SetAsyncOperationHooks(&ScriptLoadingHooksCpp::s_Hooks);
+    RegisterSceneScriptEvents();
 }

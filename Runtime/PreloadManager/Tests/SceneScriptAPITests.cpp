@@ -199,3 +199,43 @@ TEST_F(SceneScriptAPI, ScenesAreEqualByHandleAndNamesAreNullForUnknownHandles)
     EXPECT_TRUE((Scene{987654}).get_name().IsNull());
 }
 } // namespace SceneScriptAPILocal
+
+namespace SceneScriptAPILocal
+{
+std::vector<std::string> s_SceneEvents;
+
+void OnSceneLoaded(Scene scene, LoadSceneMode mode)
+{
+    s_SceneEvents.push_back("loaded " + TextOf(scene.get_name()) + " " + std::to_string(static_cast<int>(mode)));
+}
+void OnActiveSceneChanged(Scene previous, Scene next)
+{
+    s_SceneEvents.push_back("active " + std::to_string(previous.m_Handle != 0) + " " + TextOf(next.get_name()));
+}
+
+TEST_F(SceneScriptAPI, SceneLoadedReachesScriptHandlersAfterTheSceneIsLoaded)
+{
+    s_SceneEvents.clear();
+    Ref<SceneManager::SceneLoadedAction> loaded = SceneManager::SceneLoadedAction::Static<&OnSceneLoaded>();
+    SceneManager::add_sceneLoaded(loaded);
+    SceneManager::add_sceneLoaded(SceneManager::SceneLoadedAction::FromLambda([](Scene scene, LoadSceneMode) {
+        s_SceneEvents.push_back(std::string("second handler sees loaded ") +
+                                (GetSceneManager()->GetSceneByHandle(scene.m_Handle)->IsLoaded() ? "yes" : "no"));
+    }));
+    Ref<AsyncOperation> operation = SceneManager::LoadSceneAsync(System::String::FromUtf8("Second"), LoadSceneMode::Additive);
+    ASSERT_FALSE(operation.IsNull());
+    RunUntil([&operation] { return operation->get_isDone(); });
+    EXPECT_EQ(s_SceneEvents, (std::vector<std::string>{"loaded Second 1", "second handler sees loaded yes"}));
+    SceneManager::sceneLoaded = nullptr;
+
+    // Removing a handler stops it; the active scene's change reaches its own event.
+    s_SceneEvents.clear();
+    SceneManager::add_activeSceneChanged(SceneManager::ActiveSceneChangedAction::Static<&OnActiveSceneChanged>());
+    QuarnScene* second = GetSceneManager()->GetSceneByHandle(SceneManager::GetSceneAt(SceneManager::get_sceneCount() - 1).m_Handle);
+    ASSERT_TRUE(GetSceneManager()->SetActiveScene(second));
+    SceneManager::remove_activeSceneChanged(SceneManager::ActiveSceneChangedAction::Static<&OnActiveSceneChanged>());
+    ASSERT_TRUE(GetSceneManager()->SetActiveScene(m_PlayerScene));
+    EXPECT_EQ(s_SceneEvents, std::vector<std::string>{"active 1 Second"});
+    EXPECT_TRUE(SceneManager::activeSceneChanged.IsNull());
+}
+} // namespace SceneScriptAPILocal
