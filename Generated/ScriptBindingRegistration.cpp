@@ -356,6 +356,56 @@ void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
 }
 
+void Register_QuarnEngine_PlayerPrefs__HasKey()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::HasKey", reinterpret_cast<const void*>(&PlayerPrefsBindings::HasKey));
+}
+
+void Register_QuarnEngine_PlayerPrefs__TrySetFloat()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::TrySetFloat", reinterpret_cast<const void*>(&PlayerPrefsBindings::TrySetFloat));
+}
+
+void Register_QuarnEngine_PlayerPrefs__TrySetInt()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::TrySetInt", reinterpret_cast<const void*>(&PlayerPrefsBindings::TrySetInt));
+}
+
+void Register_QuarnEngine_PlayerPrefs__TrySetSetString()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<const void*>(&PlayerPrefsBindings::TrySetSetString));
+}
+
+void Register_QuarnEngine_PlayerPrefs__GetInt()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::GetInt", reinterpret_cast<const void*>(&PlayerPrefsBindings::GetInt));
+}
+
+void Register_QuarnEngine_PlayerPrefs__GetFloat()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::GetFloat", reinterpret_cast<const void*>(&PlayerPrefsBindings::GetFloat));
+}
+
+void Register_QuarnEngine_PlayerPrefs__GetString()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PlayerPrefsBindings::GetString));
+}
+
+void Register_QuarnEngine_PlayerPrefs__DeleteAll()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::DeleteAll", reinterpret_cast<const void*>(&PlayerPrefsBindings::DeleteAll));
+}
+
+void Register_QuarnEngine_PlayerPrefs__DeleteKey()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::DeleteKey", reinterpret_cast<const void*>(&PlayerPrefsBindings::DeleteKey));
+}
+
+void Register_QuarnEngine_PlayerPrefs__Save()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefsBindings::Save));
+}
+
 void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
@@ -830,6 +880,16 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__set_hideFlags();
     Register_QuarnEngine_Object__get_hideFlags();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
+    Register_QuarnEngine_PlayerPrefs__HasKey();
+    Register_QuarnEngine_PlayerPrefs__TrySetFloat();
+    Register_QuarnEngine_PlayerPrefs__TrySetInt();
+    Register_QuarnEngine_PlayerPrefs__TrySetSetString();
+    Register_QuarnEngine_PlayerPrefs__GetInt();
+    Register_QuarnEngine_PlayerPrefs__GetFloat();
+    Register_QuarnEngine_PlayerPrefs__GetString();
+    Register_QuarnEngine_PlayerPrefs__DeleteAll();
+    Register_QuarnEngine_PlayerPrefs__DeleteKey();
+    Register_QuarnEngine_PlayerPrefs__Save();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
     Register_QuarnEngine_Quaternion__AngleAxis_Injected();
     Register_QuarnEngine_Quaternion__FromToRotation_Injected();

@@ -158,6 +158,26 @@ using QuarnEngine_Object__set_hideFlags = void(ScriptingObjectPtr self, int32_t 
 using QuarnEngine_Object__get_hideFlags = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
+// QuarnEngine.PlayerPrefs::HasKey
+using QuarnEngine_PlayerPrefs__HasKey = bool(ScriptingStringPtr key);
+// QuarnEngine.PlayerPrefs::TrySetFloat
+using QuarnEngine_PlayerPrefs__TrySetFloat = bool(ScriptingStringPtr key, float value);
+// QuarnEngine.PlayerPrefs::TrySetInt
+using QuarnEngine_PlayerPrefs__TrySetInt = bool(ScriptingStringPtr key, int32_t value);
+// QuarnEngine.PlayerPrefs::TrySetSetString
+using QuarnEngine_PlayerPrefs__TrySetSetString = bool(ScriptingStringPtr key, ScriptingStringPtr value);
+// QuarnEngine.PlayerPrefs::GetInt
+using QuarnEngine_PlayerPrefs__GetInt = int32_t(ScriptingStringPtr key, int32_t defaultValue);
+// QuarnEngine.PlayerPrefs::GetFloat
+using QuarnEngine_PlayerPrefs__GetFloat = float(ScriptingStringPtr key, float defaultValue);
+// QuarnEngine.PlayerPrefs::GetString
+using QuarnEngine_PlayerPrefs__GetString = ScriptingStringPtr(ScriptingStringPtr key, ScriptingStringPtr defaultValue);
+// QuarnEngine.PlayerPrefs::DeleteAll
+using QuarnEngine_PlayerPrefs__DeleteAll = void();
+// QuarnEngine.PlayerPrefs::DeleteKey
+using QuarnEngine_PlayerPrefs__DeleteKey = void(ScriptingStringPtr key);
+// QuarnEngine.PlayerPrefs::Save
+using QuarnEngine_PlayerPrefs__Save = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
 // QuarnEngine.Quaternion::AngleAxis_Injected
@@ -450,6 +470,20 @@ namespace ParticleSystemBindings
 {
 ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory ResetPreMappedBufferMemory;
 } // namespace ParticleSystemBindings
+
+namespace PlayerPrefsBindings
+{
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__HasKey HasKey;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__TrySetFloat TrySetFloat;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__TrySetInt TrySetInt;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__TrySetSetString TrySetSetString;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__GetInt GetInt;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__GetFloat GetFloat;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__GetString GetString;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__DeleteAll DeleteAll;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__DeleteKey DeleteKey;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__Save Save;
+} // namespace PlayerPrefsBindings
 
 namespace PropertyNameUtilsBindings
 {
