@@ -1,4 +1,6 @@
 #include "Classes/PlayerShell.h"
+#include "Classes/PlayerRunSummary.h"
+
 
 #include "Generated/ScriptModuleRegistration.h"
 #include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
@@ -197,6 +199,8 @@ void InitPlayerGraphics()
 
 void LoadFirstScene()
 {
+    // The run's summary counts the errors from here on: a damaged scene file shows there.
+    StartRunSummaryErrorCount();
     SendDisplayListToScripts();
     PlayerStartFirstScene(false);
     const RuntimeSceneManager* scenes = GetSceneManager();
@@ -317,6 +321,7 @@ void ShutdownPlayer()
     if (s_ShutDown)
         return;
     s_ShutDown = true;
+    StopRunSummaryErrorCount();
     if (s_AssetCatalogHandler != nullptr)
     {
         GetFileSystem().Unmount(s_AssetCatalogHandler);

@@ -1,8 +1,10 @@
 #include "Classes/QuarnAppController.h"
 
+
 #include "Classes/FrameDriver/FrameDriver.h"
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
+#include "Classes/PlayerRunSummary.h"
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "Runtime/Input/InputManager.h"
@@ -246,6 +248,8 @@ void PlayerFrame()
     const bool lastFrame = s_FrameLimit >= 0 && s_FramesRun >= s_FrameLimit;
     if (ShouldQuit() || lastFrame)
     {
+        // While the scene's objects are still alive.
+        printf("%s\n", MakeRunSummary(s_FramesRun).c_str());
         printf("Quit flag after frame %lld: shutting the player down\n", static_cast<long long>(s_FramesRun));
         QuarnAppController* controller = GetAppController();
         if (controller != nullptr)

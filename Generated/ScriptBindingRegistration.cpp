@@ -6,6 +6,21 @@
 
 namespace ScriptBindingRegistrationCpp
 {
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable", reinterpret_cast<const void*>(&UnsafeUtilityBindings::IsBlittable));
+}
+
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf", reinterpret_cast<const void*>(&UnsafeUtilityBindings::SizeOf));
+}
+
+void Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free()
+{
+    ScriptingRegisterBinding("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free", reinterpret_cast<const void*>(&UnsafeUtilityBindings::Free));
+}
+
 void Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs()
 {
     ScriptingRegisterBinding("Quarn.Jobs.JobHandle::ScheduleBatchedJobs", reinterpret_cast<const void*>(&JobHandleBindings::ScheduleBatchedJobs));
@@ -66,9 +81,69 @@ void Register_QuarnEngine_Behaviour__set_enabled()
     ScriptingRegisterBinding("QuarnEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&BehaviourBindings::set_enabled));
 }
 
+void Register_QuarnEngine_Component__GetComponentFastPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::GetComponentFastPath", reinterpret_cast<const void*>(&ComponentBindings::GetComponentFastPath));
+}
+
+void Register_QuarnEngine_Component__GetComponentsForListInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::GetComponentsForListInternal", reinterpret_cast<const void*>(&ComponentBindings::GetComponentsForListInternal));
+}
+
+void Register_QuarnEngine_Component__SendMessage()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::SendMessage", reinterpret_cast<const void*>(&ComponentBindings::SendMessage));
+}
+
+void Register_QuarnEngine_Component__GetComponent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::GetComponent", reinterpret_cast<const void*>(&ComponentBindings::GetComponent));
+}
+
+void Register_QuarnEngine_Component__get_gameObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::get_gameObject", reinterpret_cast<const void*>(&ComponentBindings::get_gameObject));
+}
+
+void Register_QuarnEngine_Component__get_transform()
+{
+    ScriptingRegisterBinding("QuarnEngine.Component::get_transform", reinterpret_cast<const void*>(&ComponentBindings::get_transform));
+}
+
 void Register_QuarnEngine_Coroutine__ReleaseCoroutine()
 {
     ScriptingRegisterBinding("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&CoroutineBindings::ReleaseCoroutine));
+}
+
+void Register_QuarnEngine_Debug__get_isDebugBuild()
+{
+    ScriptingRegisterBinding("QuarnEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&DebugBindings::get_isDebugBuild));
+}
+
+void Register_QuarnEngine_Debug__DrawLine_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Debug::DrawLine_Injected", reinterpret_cast<const void*>(&DebugBindings::DrawLine_Injected));
+}
+
+void Register_QuarnEngine_DebugLogHandler__Internal_Log()
+{
+    ScriptingRegisterBinding("QuarnEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&DebugLogHandlerBindings::Internal_Log));
+}
+
+void Register_QuarnEngine_DebugLogHandler__Internal_LogException()
+{
+    ScriptingRegisterBinding("QuarnEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&DebugLogHandlerBindings::Internal_LogException));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentsInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentsInternal));
+}
+
+void Register_QuarnEngine_GameObject__CompareTag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::CompareTag", reinterpret_cast<const void*>(&GameObjectBindings::CompareTag));
 }
 
 void Register_QuarnEngine_GameObject__get_activeInHierarchy()
@@ -86,6 +161,31 @@ void Register_QuarnEngine_GameObject__get_layer()
     ScriptingRegisterBinding("QuarnEngine.GameObject::get_layer", reinterpret_cast<const void*>(&GameObjectBindings::get_layer));
 }
 
+void Register_QuarnEngine_GameObject__get_tag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::get_tag", reinterpret_cast<const void*>(&GameObjectBindings::get_tag));
+}
+
+void Register_QuarnEngine_GameObject__BroadcastMessage()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&GameObjectBindings::BroadcastMessage));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentFastPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentFastPath", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentFastPath));
+}
+
+void Register_QuarnEngine_GameObject__Internal_CreateGameObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::Internal_CreateGameObject", reinterpret_cast<const void*>(&GameObjectBindings::Internal_CreateGameObject));
+}
+
+void Register_QuarnEngine_GameObject__SendMessage()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&GameObjectBindings::SendMessage));
+}
+
 void Register_QuarnEngine_GameObject__SetActive()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::SetActive", reinterpret_cast<const void*>(&GameObjectBindings::SetActive));
@@ -94,6 +194,46 @@ void Register_QuarnEngine_GameObject__SetActive()
 void Register_QuarnEngine_GameObject__set_layer()
 {
     ScriptingRegisterBinding("QuarnEngine.GameObject::set_layer", reinterpret_cast<const void*>(&GameObjectBindings::set_layer));
+}
+
+void Register_QuarnEngine_GameObject__GetComponent()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponent", reinterpret_cast<const void*>(&GameObjectBindings::GetComponent));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentInChildren()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentInChildren", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentInChildren));
+}
+
+void Register_QuarnEngine_GameObject__GetComponentInParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::GetComponentInParent", reinterpret_cast<const void*>(&GameObjectBindings::GetComponentInParent));
+}
+
+void Register_QuarnEngine_GameObject__Internal_AddComponentWithType()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::Internal_AddComponentWithType", reinterpret_cast<const void*>(&GameObjectBindings::Internal_AddComponentWithType));
+}
+
+void Register_QuarnEngine_GameObject__Find()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::Find", reinterpret_cast<const void*>(&GameObjectBindings::Find));
+}
+
+void Register_QuarnEngine_GameObject__FindGameObjectWithTag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObjectBindings::FindGameObjectWithTag));
+}
+
+void Register_QuarnEngine_GameObject__FindGameObjectsWithTag()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObjectBindings::FindGameObjectsWithTag));
+}
+
+void Register_QuarnEngine_GameObject__get_transform()
+{
+    ScriptingRegisterBinding("QuarnEngine.GameObject::get_transform", reinterpret_cast<const void*>(&GameObjectBindings::get_transform));
 }
 
 void Register_QuarnEngine_GUIUtility__set_textFieldInput()
@@ -156,9 +296,24 @@ void Register_QuarnEngine_Input__get_anyKey()
     ScriptingRegisterBinding("QuarnEngine.Input::get_anyKey", reinterpret_cast<const void*>(&InputBindings::get_anyKey));
 }
 
+void Register_QuarnEngine_Input__get_mousePresent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_mousePresent", reinterpret_cast<const void*>(&InputBindings::get_mousePresent));
+}
+
+void Register_QuarnEngine_Input__get_multiTouchEnabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_multiTouchEnabled", reinterpret_cast<const void*>(&InputBindings::get_multiTouchEnabled));
+}
+
 void Register_QuarnEngine_Input__get_touchSupported()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::get_touchSupported", reinterpret_cast<const void*>(&InputBindings::get_touchSupported));
+}
+
+void Register_QuarnEngine_Input__get_touchCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_touchCount", reinterpret_cast<const void*>(&InputBindings::get_touchCount));
 }
 
 void Register_QuarnEngine_Input__GetAxis()
@@ -174,6 +329,16 @@ void Register_QuarnEngine_Input__GetAxisRaw()
 void Register_QuarnEngine_Input__get_compositionString()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::get_compositionString", reinterpret_cast<const void*>(&InputBindings::get_compositionString));
+}
+
+void Register_QuarnEngine_Input__GetJoystickNames()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetJoystickNames", reinterpret_cast<const void*>(&InputBindings::GetJoystickNames));
+}
+
+void Register_QuarnEngine_Input__GetTouch_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::GetTouch_Injected", reinterpret_cast<const void*>(&InputBindings::GetTouch_Injected));
 }
 
 void Register_QuarnEngine_Input__get_compositionCursorPos_Injected()
@@ -204,6 +369,11 @@ void Register_QuarnEngine_Input__set_imeCompositionMode()
 void Register_QuarnEngine_Input__set_simulateMouseWithTouches()
 {
     ScriptingRegisterBinding("QuarnEngine.Input::set_simulateMouseWithTouches", reinterpret_cast<const void*>(&InputBindings::set_simulateMouseWithTouches));
+}
+
+void Register_QuarnEngine_Input__get_deviceOrientation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Input::get_deviceOrientation", reinterpret_cast<const void*>(&InputBindings::get_deviceOrientation));
 }
 
 void Register_QuarnEngine_Input__get_imeCompositionMode()
@@ -326,9 +496,39 @@ void Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2()
     ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::StartCoroutineManaged2", reinterpret_cast<const void*>(&MonoBehaviourBindings::StartCoroutineManaged2));
 }
 
+void Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList()
+{
+    ScriptingRegisterBinding("QuarnEngine.NoAllocHelpers::ExtractArrayFromList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::ExtractArrayFromList));
+}
+
+void Register_QuarnEngine_NoAllocHelpers__Internal_ResizeList()
+{
+    ScriptingRegisterBinding("QuarnEngine.NoAllocHelpers::Internal_ResizeList", reinterpret_cast<const void*>(&NoAllocHelpersBindings::Internal_ResizeList));
+}
+
+void Register_QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", reinterpret_cast<const void*>(&ObjectBindings::GetOffsetOfInstanceIDInCPlusPlusObject));
+}
+
 void Register_QuarnEngine_Object__GetName()
 {
     ScriptingRegisterBinding("QuarnEngine.Object::GetName", reinterpret_cast<const void*>(&ObjectBindings::GetName));
+}
+
+void Register_QuarnEngine_Object__ToString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::ToString", reinterpret_cast<const void*>(&ObjectBindings::ToString));
+}
+
+void Register_QuarnEngine_Object__Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Destroy", reinterpret_cast<const void*>(&ObjectBindings::Destroy));
+}
+
+void Register_QuarnEngine_Object__DestroyImmediate()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&ObjectBindings::DestroyImmediate));
 }
 
 void Register_QuarnEngine_Object__DontDestroyOnLoad()
@@ -349,6 +549,31 @@ void Register_QuarnEngine_Object__set_hideFlags()
 void Register_QuarnEngine_Object__get_hideFlags()
 {
     ScriptingRegisterBinding("QuarnEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&ObjectBindings::get_hideFlags));
+}
+
+void Register_QuarnEngine_Object__FindObjectFromInstanceID()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::FindObjectFromInstanceID", reinterpret_cast<const void*>(&ObjectBindings::FindObjectFromInstanceID));
+}
+
+void Register_QuarnEngine_Object__Internal_CloneSingle()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&ObjectBindings::Internal_CloneSingle));
+}
+
+void Register_QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Internal_InstantiateSingleWithParent_Injected", reinterpret_cast<const void*>(&ObjectBindings::Internal_InstantiateSingleWithParent_Injected));
+}
+
+void Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::Internal_InstantiateSingle_Injected", reinterpret_cast<const void*>(&ObjectBindings::Internal_InstantiateSingle_Injected));
+}
+
+void Register_QuarnEngine_Object__FindObjectsOfType()
+{
+    ScriptingRegisterBinding("QuarnEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&ObjectBindings::FindObjectsOfType));
 }
 
 void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
@@ -796,6 +1021,31 @@ void Register_QuarnEngine_Transform__set_rotation_Injected()
     ScriptingRegisterBinding("QuarnEngine.Transform::set_rotation_Injected", reinterpret_cast<const void*>(&TransformBindings::set_rotation_Injected));
 }
 
+void Register_QuarnEngine_Transform__FindRelativeTransformWithPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::FindRelativeTransformWithPath", reinterpret_cast<const void*>(&TransformBindings::FindRelativeTransformWithPath));
+}
+
+void Register_QuarnEngine_Transform__GetChild()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetChild", reinterpret_cast<const void*>(&TransformBindings::GetChild));
+}
+
+void Register_QuarnEngine_Transform__GetParent()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetParent", reinterpret_cast<const void*>(&TransformBindings::GetParent));
+}
+
+void Register_QuarnEngine_Transform__GetRoot()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::GetRoot", reinterpret_cast<const void*>(&TransformBindings::GetRoot));
+}
+
+void Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl", reinterpret_cast<const void*>(&QuarnLogWriterBindings::WriteStringToQuarnLogImpl));
+}
+
 void Register_QuarnEngine_Vector3__OrthoNormalize2()
 {
     ScriptingRegisterBinding("QuarnEngine.Vector3::OrthoNormalize2", reinterpret_cast<const void*>(&Vector3Bindings::OrthoNormalize2));
@@ -810,6 +1060,9 @@ void Register_QuarnEngine_Vector3__Slerp_Injected()
 void RegisterAllBindings()
 {
     using namespace ScriptBindingRegistrationCpp;
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable();
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf();
+    Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
     Register_QuarnEngine_Application__get_productName();
@@ -822,12 +1075,37 @@ void RegisterAllBindings()
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();
+    Register_QuarnEngine_Component__GetComponentFastPath();
+    Register_QuarnEngine_Component__GetComponentsForListInternal();
+    Register_QuarnEngine_Component__SendMessage();
+    Register_QuarnEngine_Component__GetComponent();
+    Register_QuarnEngine_Component__get_gameObject();
+    Register_QuarnEngine_Component__get_transform();
     Register_QuarnEngine_Coroutine__ReleaseCoroutine();
+    Register_QuarnEngine_Debug__get_isDebugBuild();
+    Register_QuarnEngine_Debug__DrawLine_Injected();
+    Register_QuarnEngine_DebugLogHandler__Internal_Log();
+    Register_QuarnEngine_DebugLogHandler__Internal_LogException();
+    Register_QuarnEngine_GameObject__GetComponentsInternal();
+    Register_QuarnEngine_GameObject__CompareTag();
     Register_QuarnEngine_GameObject__get_activeInHierarchy();
     Register_QuarnEngine_GameObject__get_activeSelf();
     Register_QuarnEngine_GameObject__get_layer();
+    Register_QuarnEngine_GameObject__get_tag();
+    Register_QuarnEngine_GameObject__BroadcastMessage();
+    Register_QuarnEngine_GameObject__GetComponentFastPath();
+    Register_QuarnEngine_GameObject__Internal_CreateGameObject();
+    Register_QuarnEngine_GameObject__SendMessage();
     Register_QuarnEngine_GameObject__SetActive();
     Register_QuarnEngine_GameObject__set_layer();
+    Register_QuarnEngine_GameObject__GetComponent();
+    Register_QuarnEngine_GameObject__GetComponentInChildren();
+    Register_QuarnEngine_GameObject__GetComponentInParent();
+    Register_QuarnEngine_GameObject__Internal_AddComponentWithType();
+    Register_QuarnEngine_GameObject__Find();
+    Register_QuarnEngine_GameObject__FindGameObjectWithTag();
+    Register_QuarnEngine_GameObject__FindGameObjectsWithTag();
+    Register_QuarnEngine_GameObject__get_transform();
     Register_QuarnEngine_GUIUtility__set_textFieldInput();
     Register_QuarnEngine_Hash128__Internal_Hash128ToString_Injected();
     Register_QuarnEngine_Input__GetButton();
@@ -840,16 +1118,22 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__GetMouseButtonDown();
     Register_QuarnEngine_Input__GetMouseButtonUp();
     Register_QuarnEngine_Input__get_anyKey();
+    Register_QuarnEngine_Input__get_mousePresent();
+    Register_QuarnEngine_Input__get_multiTouchEnabled();
     Register_QuarnEngine_Input__get_touchSupported();
+    Register_QuarnEngine_Input__get_touchCount();
     Register_QuarnEngine_Input__GetAxis();
     Register_QuarnEngine_Input__GetAxisRaw();
     Register_QuarnEngine_Input__get_compositionString();
+    Register_QuarnEngine_Input__GetJoystickNames();
+    Register_QuarnEngine_Input__GetTouch_Injected();
     Register_QuarnEngine_Input__get_compositionCursorPos_Injected();
     Register_QuarnEngine_Input__get_mousePosition_Injected();
     Register_QuarnEngine_Input__get_mouseScrollDelta_Injected();
     Register_QuarnEngine_Input__set_compositionCursorPos_Injected();
     Register_QuarnEngine_Input__set_imeCompositionMode();
     Register_QuarnEngine_Input__set_simulateMouseWithTouches();
+    Register_QuarnEngine_Input__get_deviceOrientation();
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_LayerMask__NameToLayer();
     Register_QuarnEngine_Mathf__NextPowerOfTwo();
@@ -874,11 +1158,22 @@ void RegisterAllBindings()
     Register_QuarnEngine_MonoBehaviour__set_useGUILayout();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged();
     Register_QuarnEngine_MonoBehaviour__StartCoroutineManaged2();
+    Register_QuarnEngine_NoAllocHelpers__ExtractArrayFromList();
+    Register_QuarnEngine_NoAllocHelpers__Internal_ResizeList();
+    Register_QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject();
     Register_QuarnEngine_Object__GetName();
+    Register_QuarnEngine_Object__ToString();
+    Register_QuarnEngine_Object__Destroy();
+    Register_QuarnEngine_Object__DestroyImmediate();
     Register_QuarnEngine_Object__DontDestroyOnLoad();
     Register_QuarnEngine_Object__SetName();
     Register_QuarnEngine_Object__set_hideFlags();
     Register_QuarnEngine_Object__get_hideFlags();
+    Register_QuarnEngine_Object__FindObjectFromInstanceID();
+    Register_QuarnEngine_Object__Internal_CloneSingle();
+    Register_QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected();
+    Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected();
+    Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
     Register_QuarnEngine_PlayerPrefs__HasKey();
     Register_QuarnEngine_PlayerPrefs__TrySetFloat();
@@ -968,6 +1263,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_Transform__set_localScale_Injected();
     Register_QuarnEngine_Transform__set_position_Injected();
     Register_QuarnEngine_Transform__set_rotation_Injected();
+    Register_QuarnEngine_Transform__FindRelativeTransformWithPath();
+    Register_QuarnEngine_Transform__GetChild();
+    Register_QuarnEngine_Transform__GetParent();
+    Register_QuarnEngine_Transform__GetRoot();
+    Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl();
     Register_QuarnEngine_Vector3__OrthoNormalize2();
     Register_QuarnEngine_Vector3__Slerp_Injected();
 }

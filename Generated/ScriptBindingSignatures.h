@@ -6,6 +6,7 @@
 // handles; value types pass by pointer to their data (only declared here).
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
+struct ColorRGBAf;
 struct Hash128;
 struct JobReflectionData;
 struct LoadSceneParameters;
@@ -13,11 +14,18 @@ class Matrix4x4f;
 struct Quaternionf;
 class Rand;
 struct Rectf;
+struct Touch;
 struct Vector2f;
 struct Vector3f;
 
 namespace ScriptBindingTypes
 {
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable = bool(ScriptingSystemTypePtr type);
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf = int32_t(ScriptingSystemTypePtr type);
+// Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free
+using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory, int32_t allocator);
 // Quarn.Jobs.JobHandle::ScheduleBatchedJobs
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
@@ -42,18 +50,68 @@ using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 using QuarnEngine_Behaviour__get_isActiveAndEnabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::set_enabled
 using QuarnEngine_Behaviour__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Component::GetComponentFastPath
+using QuarnEngine_Component__GetComponentFastPath = void(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue);
+// QuarnEngine.Component::GetComponentsForListInternal
+using QuarnEngine_Component__GetComponentsForListInternal = void(ScriptingObjectPtr self, ScriptingSystemTypePtr searchType, ScriptingObjectPtr resultList);
+// QuarnEngine.Component::SendMessage
+using QuarnEngine_Component__SendMessage = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options);
+// QuarnEngine.Component::GetComponent
+using QuarnEngine_Component__GetComponent = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr type);
+// QuarnEngine.Component::get_gameObject
+using QuarnEngine_Component__get_gameObject = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Component::get_transform
+using QuarnEngine_Component__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Coroutine::ReleaseCoroutine
 using QuarnEngine_Coroutine__ReleaseCoroutine = void(void* ptr);
+// QuarnEngine.Debug::get_isDebugBuild
+using QuarnEngine_Debug__get_isDebugBuild = bool();
+// QuarnEngine.Debug::DrawLine_Injected
+using QuarnEngine_Debug__DrawLine_Injected = void(const Vector3f* start, const Vector3f* end, const ColorRGBAf* color, float duration, bool depthTest);
+// QuarnEngine.DebugLogHandler::Internal_Log
+using QuarnEngine_DebugLogHandler__Internal_Log = void(int32_t logType, int32_t logOption, ScriptingStringPtr message, ScriptingObjectPtr context);
+// QuarnEngine.DebugLogHandler::Internal_LogException
+using QuarnEngine_DebugLogHandler__Internal_LogException = void(ScriptingExceptionPtr exception, ScriptingObjectPtr context);
+// QuarnEngine.GameObject::GetComponentsInternal
+using QuarnEngine_GameObject__GetComponentsInternal = ScriptingArrayPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, ScriptingObjectPtr resultList);
+// QuarnEngine.GameObject::CompareTag
+using QuarnEngine_GameObject__CompareTag = bool(ScriptingObjectPtr self, ScriptingStringPtr tag);
 // QuarnEngine.GameObject::get_activeInHierarchy
 using QuarnEngine_GameObject__get_activeInHierarchy = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_activeSelf
 using QuarnEngine_GameObject__get_activeSelf = bool(ScriptingObjectPtr self);
 // QuarnEngine.GameObject::get_layer
 using QuarnEngine_GameObject__get_layer = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.GameObject::get_tag
+using QuarnEngine_GameObject__get_tag = ScriptingStringPtr(ScriptingObjectPtr self);
+// QuarnEngine.GameObject::BroadcastMessage
+using QuarnEngine_GameObject__BroadcastMessage = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr parameter, int32_t options);
+// QuarnEngine.GameObject::GetComponentFastPath
+using QuarnEngine_GameObject__GetComponentFastPath = void(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue);
+// QuarnEngine.GameObject::Internal_CreateGameObject
+using QuarnEngine_GameObject__Internal_CreateGameObject = void(ScriptingObjectPtr self, ScriptingStringPtr name);
+// QuarnEngine.GameObject::SendMessage
+using QuarnEngine_GameObject__SendMessage = void(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options);
 // QuarnEngine.GameObject::SetActive
 using QuarnEngine_GameObject__SetActive = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.GameObject::set_layer
 using QuarnEngine_GameObject__set_layer = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.GameObject::GetComponent
+using QuarnEngine_GameObject__GetComponent = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type);
+// QuarnEngine.GameObject::GetComponentInChildren
+using QuarnEngine_GameObject__GetComponentInChildren = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type, bool includeInactive);
+// QuarnEngine.GameObject::GetComponentInParent
+using QuarnEngine_GameObject__GetComponentInParent = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr type);
+// QuarnEngine.GameObject::Internal_AddComponentWithType
+using QuarnEngine_GameObject__Internal_AddComponentWithType = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingSystemTypePtr componentType);
+// QuarnEngine.GameObject::Find
+using QuarnEngine_GameObject__Find = ScriptingObjectPtr(ScriptingStringPtr name);
+// QuarnEngine.GameObject::FindGameObjectWithTag
+using QuarnEngine_GameObject__FindGameObjectWithTag = ScriptingObjectPtr(ScriptingStringPtr tag);
+// QuarnEngine.GameObject::FindGameObjectsWithTag
+using QuarnEngine_GameObject__FindGameObjectsWithTag = ScriptingArrayPtr(ScriptingStringPtr tag);
+// QuarnEngine.GameObject::get_transform
+using QuarnEngine_GameObject__get_transform = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.GUIUtility::set_textFieldInput
 using QuarnEngine_GUIUtility__set_textFieldInput = void(bool value);
 // QuarnEngine.Hash128::Internal_Hash128ToString_Injected
@@ -78,14 +136,24 @@ using QuarnEngine_Input__GetMouseButtonDown = bool(int32_t button);
 using QuarnEngine_Input__GetMouseButtonUp = bool(int32_t button);
 // QuarnEngine.Input::get_anyKey
 using QuarnEngine_Input__get_anyKey = bool();
+// QuarnEngine.Input::get_mousePresent
+using QuarnEngine_Input__get_mousePresent = bool();
+// QuarnEngine.Input::get_multiTouchEnabled
+using QuarnEngine_Input__get_multiTouchEnabled = bool();
 // QuarnEngine.Input::get_touchSupported
 using QuarnEngine_Input__get_touchSupported = bool();
+// QuarnEngine.Input::get_touchCount
+using QuarnEngine_Input__get_touchCount = int32_t();
 // QuarnEngine.Input::GetAxis
 using QuarnEngine_Input__GetAxis = float(ScriptingStringPtr axisName);
 // QuarnEngine.Input::GetAxisRaw
 using QuarnEngine_Input__GetAxisRaw = float(ScriptingStringPtr axisName);
 // QuarnEngine.Input::get_compositionString
 using QuarnEngine_Input__get_compositionString = ScriptingStringPtr();
+// QuarnEngine.Input::GetJoystickNames
+using QuarnEngine_Input__GetJoystickNames = ScriptingArrayPtr();
+// QuarnEngine.Input::GetTouch_Injected
+using QuarnEngine_Input__GetTouch_Injected = void(int32_t index, Touch* result);
 // QuarnEngine.Input::get_compositionCursorPos_Injected
 using QuarnEngine_Input__get_compositionCursorPos_Injected = void(Vector2f* result);
 // QuarnEngine.Input::get_mousePosition_Injected
@@ -98,6 +166,8 @@ using QuarnEngine_Input__set_compositionCursorPos_Injected = void(const Vector2f
 using QuarnEngine_Input__set_imeCompositionMode = void(int32_t value);
 // QuarnEngine.Input::set_simulateMouseWithTouches
 using QuarnEngine_Input__set_simulateMouseWithTouches = void(bool value);
+// QuarnEngine.Input::get_deviceOrientation
+using QuarnEngine_Input__get_deviceOrientation = int32_t();
 // QuarnEngine.Input::get_imeCompositionMode
 using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 // QuarnEngine.LayerMask::NameToLayer
@@ -146,8 +216,20 @@ using QuarnEngine_MonoBehaviour__set_useGUILayout = void(ScriptingObjectPtr self
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value);
 // QuarnEngine.MonoBehaviour::StartCoroutineManaged2
 using QuarnEngine_MonoBehaviour__StartCoroutineManaged2 = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingObjectPtr enumerator);
+// QuarnEngine.NoAllocHelpers::ExtractArrayFromList
+using QuarnEngine_NoAllocHelpers__ExtractArrayFromList = ScriptingArrayPtr(ScriptingObjectPtr list);
+// QuarnEngine.NoAllocHelpers::Internal_ResizeList
+using QuarnEngine_NoAllocHelpers__Internal_ResizeList = void(ScriptingObjectPtr list, int32_t count);
+// QuarnEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject
+using QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject = int32_t();
 // QuarnEngine.Object::GetName
 using QuarnEngine_Object__GetName = ScriptingStringPtr(ScriptingObjectPtr obj);
+// QuarnEngine.Object::ToString
+using QuarnEngine_Object__ToString = ScriptingStringPtr(ScriptingObjectPtr obj);
+// QuarnEngine.Object::Destroy
+using QuarnEngine_Object__Destroy = void(ScriptingObjectPtr obj, float t);
+// QuarnEngine.Object::DestroyImmediate
+using QuarnEngine_Object__DestroyImmediate = void(ScriptingObjectPtr obj, bool allowDestroyingAssets);
 // QuarnEngine.Object::DontDestroyOnLoad
 using QuarnEngine_Object__DontDestroyOnLoad = void(ScriptingObjectPtr target);
 // QuarnEngine.Object::SetName
@@ -156,6 +238,16 @@ using QuarnEngine_Object__SetName = void(ScriptingObjectPtr obj, ScriptingString
 using QuarnEngine_Object__set_hideFlags = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.Object::get_hideFlags
 using QuarnEngine_Object__get_hideFlags = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Object::FindObjectFromInstanceID
+using QuarnEngine_Object__FindObjectFromInstanceID = ScriptingObjectPtr(int32_t instanceID);
+// QuarnEngine.Object::Internal_CloneSingle
+using QuarnEngine_Object__Internal_CloneSingle = ScriptingObjectPtr(ScriptingObjectPtr data);
+// QuarnEngine.Object::Internal_InstantiateSingleWithParent_Injected
+using QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected = ScriptingObjectPtr(ScriptingObjectPtr data, ScriptingObjectPtr parent, const Vector3f* pos, const Quaternionf* rot);
+// QuarnEngine.Object::Internal_InstantiateSingle_Injected
+using QuarnEngine_Object__Internal_InstantiateSingle_Injected = ScriptingObjectPtr(ScriptingObjectPtr data, const Vector3f* pos, const Quaternionf* rot);
+// QuarnEngine.Object::FindObjectsOfType
+using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
 // QuarnEngine.PlayerPrefs::HasKey
@@ -334,11 +426,28 @@ using QuarnEngine_Transform__set_localScale_Injected = void(ScriptingObjectPtr s
 using QuarnEngine_Transform__set_position_Injected = void(ScriptingObjectPtr self, const Vector3f* value);
 // QuarnEngine.Transform::set_rotation_Injected
 using QuarnEngine_Transform__set_rotation_Injected = void(ScriptingObjectPtr self, const Quaternionf* value);
+// QuarnEngine.Transform::FindRelativeTransformWithPath
+using QuarnEngine_Transform__FindRelativeTransformWithPath = ScriptingObjectPtr(ScriptingObjectPtr transform, ScriptingStringPtr path, bool isActiveOnly);
+// QuarnEngine.Transform::GetChild
+using QuarnEngine_Transform__GetChild = ScriptingObjectPtr(ScriptingObjectPtr self, int32_t index);
+// QuarnEngine.Transform::GetParent
+using QuarnEngine_Transform__GetParent = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.Transform::GetRoot
+using QuarnEngine_Transform__GetRoot = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl
+using QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl = void(ScriptingStringPtr message);
 // QuarnEngine.Vector3::OrthoNormalize2
 using QuarnEngine_Vector3__OrthoNormalize2 = void(Vector3f* normal, Vector3f* tangent);
 // QuarnEngine.Vector3::Slerp_Injected
 using QuarnEngine_Vector3__Slerp_Injected = void(const Vector3f* a, const Vector3f* b, float t, Vector3f* result);
 } // namespace ScriptBindingTypes
+
+namespace UnsafeUtilityBindings
+{
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable IsBlittable;
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf SizeOf;
+ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free Free;
+} // namespace UnsafeUtilityBindings
 
 namespace JobHandleBindings
 {
@@ -369,18 +478,55 @@ ScriptBindingTypes::QuarnEngine_Behaviour__get_isActiveAndEnabled get_isActiveAn
 ScriptBindingTypes::QuarnEngine_Behaviour__set_enabled set_enabled;
 } // namespace BehaviourBindings
 
+namespace ComponentBindings
+{
+ScriptBindingTypes::QuarnEngine_Component__GetComponentFastPath GetComponentFastPath;
+ScriptBindingTypes::QuarnEngine_Component__GetComponentsForListInternal GetComponentsForListInternal;
+ScriptBindingTypes::QuarnEngine_Component__SendMessage SendMessage;
+ScriptBindingTypes::QuarnEngine_Component__GetComponent GetComponent;
+ScriptBindingTypes::QuarnEngine_Component__get_gameObject get_gameObject;
+ScriptBindingTypes::QuarnEngine_Component__get_transform get_transform;
+} // namespace ComponentBindings
+
 namespace CoroutineBindings
 {
 ScriptBindingTypes::QuarnEngine_Coroutine__ReleaseCoroutine ReleaseCoroutine;
 } // namespace CoroutineBindings
 
+namespace DebugBindings
+{
+ScriptBindingTypes::QuarnEngine_Debug__get_isDebugBuild get_isDebugBuild;
+ScriptBindingTypes::QuarnEngine_Debug__DrawLine_Injected DrawLine_Injected;
+} // namespace DebugBindings
+
+namespace DebugLogHandlerBindings
+{
+ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_Log Internal_Log;
+ScriptBindingTypes::QuarnEngine_DebugLogHandler__Internal_LogException Internal_LogException;
+} // namespace DebugLogHandlerBindings
+
 namespace GameObjectBindings
 {
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentsInternal GetComponentsInternal;
+ScriptBindingTypes::QuarnEngine_GameObject__CompareTag CompareTag;
 ScriptBindingTypes::QuarnEngine_GameObject__get_activeInHierarchy get_activeInHierarchy;
 ScriptBindingTypes::QuarnEngine_GameObject__get_activeSelf get_activeSelf;
 ScriptBindingTypes::QuarnEngine_GameObject__get_layer get_layer;
+ScriptBindingTypes::QuarnEngine_GameObject__get_tag get_tag;
+ScriptBindingTypes::QuarnEngine_GameObject__BroadcastMessage BroadcastMessage;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentFastPath GetComponentFastPath;
+ScriptBindingTypes::QuarnEngine_GameObject__Internal_CreateGameObject Internal_CreateGameObject;
+ScriptBindingTypes::QuarnEngine_GameObject__SendMessage SendMessage;
 ScriptBindingTypes::QuarnEngine_GameObject__SetActive SetActive;
 ScriptBindingTypes::QuarnEngine_GameObject__set_layer set_layer;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponent GetComponent;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentInChildren GetComponentInChildren;
+ScriptBindingTypes::QuarnEngine_GameObject__GetComponentInParent GetComponentInParent;
+ScriptBindingTypes::QuarnEngine_GameObject__Internal_AddComponentWithType Internal_AddComponentWithType;
+ScriptBindingTypes::QuarnEngine_GameObject__Find Find;
+ScriptBindingTypes::QuarnEngine_GameObject__FindGameObjectWithTag FindGameObjectWithTag;
+ScriptBindingTypes::QuarnEngine_GameObject__FindGameObjectsWithTag FindGameObjectsWithTag;
+ScriptBindingTypes::QuarnEngine_GameObject__get_transform get_transform;
 } // namespace GameObjectBindings
 
 namespace GUIUtilityBindings
@@ -405,16 +551,22 @@ ScriptBindingTypes::QuarnEngine_Input__GetMouseButton GetMouseButton;
 ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonDown GetMouseButtonDown;
 ScriptBindingTypes::QuarnEngine_Input__GetMouseButtonUp GetMouseButtonUp;
 ScriptBindingTypes::QuarnEngine_Input__get_anyKey get_anyKey;
+ScriptBindingTypes::QuarnEngine_Input__get_mousePresent get_mousePresent;
+ScriptBindingTypes::QuarnEngine_Input__get_multiTouchEnabled get_multiTouchEnabled;
 ScriptBindingTypes::QuarnEngine_Input__get_touchSupported get_touchSupported;
+ScriptBindingTypes::QuarnEngine_Input__get_touchCount get_touchCount;
 ScriptBindingTypes::QuarnEngine_Input__GetAxis GetAxis;
 ScriptBindingTypes::QuarnEngine_Input__GetAxisRaw GetAxisRaw;
 ScriptBindingTypes::QuarnEngine_Input__get_compositionString get_compositionString;
+ScriptBindingTypes::QuarnEngine_Input__GetJoystickNames GetJoystickNames;
+ScriptBindingTypes::QuarnEngine_Input__GetTouch_Injected GetTouch_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_compositionCursorPos_Injected get_compositionCursorPos_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_mousePosition_Injected get_mousePosition_Injected;
 ScriptBindingTypes::QuarnEngine_Input__get_mouseScrollDelta_Injected get_mouseScrollDelta_Injected;
 ScriptBindingTypes::QuarnEngine_Input__set_compositionCursorPos_Injected set_compositionCursorPos_Injected;
 ScriptBindingTypes::QuarnEngine_Input__set_imeCompositionMode set_imeCompositionMode;
 ScriptBindingTypes::QuarnEngine_Input__set_simulateMouseWithTouches set_simulateMouseWithTouches;
+ScriptBindingTypes::QuarnEngine_Input__get_deviceOrientation get_deviceOrientation;
 ScriptBindingTypes::QuarnEngine_Input__get_imeCompositionMode get_imeCompositionMode;
 } // namespace InputBindings
 
@@ -457,13 +609,28 @@ ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged StartCorout
 ScriptBindingTypes::QuarnEngine_MonoBehaviour__StartCoroutineManaged2 StartCoroutineManaged2;
 } // namespace MonoBehaviourBindings
 
+namespace NoAllocHelpersBindings
+{
+ScriptBindingTypes::QuarnEngine_NoAllocHelpers__ExtractArrayFromList ExtractArrayFromList;
+ScriptBindingTypes::QuarnEngine_NoAllocHelpers__Internal_ResizeList Internal_ResizeList;
+} // namespace NoAllocHelpersBindings
+
 namespace ObjectBindings
 {
+ScriptBindingTypes::QuarnEngine_Object__GetOffsetOfInstanceIDInCPlusPlusObject GetOffsetOfInstanceIDInCPlusPlusObject;
 ScriptBindingTypes::QuarnEngine_Object__GetName GetName;
+ScriptBindingTypes::QuarnEngine_Object__ToString ToString;
+ScriptBindingTypes::QuarnEngine_Object__Destroy Destroy;
+ScriptBindingTypes::QuarnEngine_Object__DestroyImmediate DestroyImmediate;
 ScriptBindingTypes::QuarnEngine_Object__DontDestroyOnLoad DontDestroyOnLoad;
 ScriptBindingTypes::QuarnEngine_Object__SetName SetName;
 ScriptBindingTypes::QuarnEngine_Object__set_hideFlags set_hideFlags;
 ScriptBindingTypes::QuarnEngine_Object__get_hideFlags get_hideFlags;
+ScriptBindingTypes::QuarnEngine_Object__FindObjectFromInstanceID FindObjectFromInstanceID;
+ScriptBindingTypes::QuarnEngine_Object__Internal_CloneSingle Internal_CloneSingle;
+ScriptBindingTypes::QuarnEngine_Object__Internal_InstantiateSingleWithParent_Injected Internal_InstantiateSingleWithParent_Injected;
+ScriptBindingTypes::QuarnEngine_Object__Internal_InstantiateSingle_Injected Internal_InstantiateSingle_Injected;
+ScriptBindingTypes::QuarnEngine_Object__FindObjectsOfType FindObjectsOfType;
 } // namespace ObjectBindings
 
 namespace ParticleSystemBindings
@@ -597,7 +764,16 @@ ScriptBindingTypes::QuarnEngine_Transform__set_localRotation_Injected set_localR
 ScriptBindingTypes::QuarnEngine_Transform__set_localScale_Injected set_localScale_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_position_Injected set_position_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__set_rotation_Injected set_rotation_Injected;
+ScriptBindingTypes::QuarnEngine_Transform__FindRelativeTransformWithPath FindRelativeTransformWithPath;
+ScriptBindingTypes::QuarnEngine_Transform__GetChild GetChild;
+ScriptBindingTypes::QuarnEngine_Transform__GetParent GetParent;
+ScriptBindingTypes::QuarnEngine_Transform__GetRoot GetRoot;
 } // namespace TransformBindings
+
+namespace QuarnLogWriterBindings
+{
+ScriptBindingTypes::QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl WriteStringToQuarnLogImpl;
+} // namespace QuarnLogWriterBindings
 
 namespace Vector3Bindings
 {

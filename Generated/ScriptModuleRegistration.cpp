@@ -1,8 +1,9 @@
-// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/).
+// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "SampleGame/Scripts/SampleBehaviours.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -13,6 +14,8 @@ void RegisterScriptModules()
     // module as their script APIs are written.
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts(); // "QuarnEngine.CoreModule.dll"
+    // The game's own assemblies, after the engine's.
+    SampleGame::RegisterSampleGameScripts(); // "SampleGame.dll"
 }
 
 void InstallScriptingRuntimeLists()

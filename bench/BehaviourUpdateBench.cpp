@@ -1,7 +1,8 @@
 // 10,000 script behaviours with an empty Update on 10,000 active game objects: one walk of the frame
-// behaviour manager (the "ScriptRunBehaviourUpdate" step: each behaviour's Update through its method
-// cache and a script invocation), in microseconds per frame, against calling the same C++ virtual
-// Update directly on the same script objects. Goal: the walk within 3x of the direct calls.
+// behaviour manager (the "ScriptRunBehaviourUpdate" step: each started behaviour's Update called from
+// its manager record, with the call's frame, root and exception handling), in microseconds per frame,
+// against calling the same C++ virtual Update directly on the same script objects. Goal: the walk
+// within 3x of the direct calls.
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/GameObject.h"

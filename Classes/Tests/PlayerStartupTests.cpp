@@ -27,6 +27,14 @@
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Generated/ScriptModuleRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Transform/Transform.h"
+#include "SampleGame/Scripts/SampleBehaviours.h"
 
 #include <gtest/gtest.h>
 
@@ -501,13 +509,15 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         std::_Exit(4);
     if (player->productName != "Quarn" || player->m_StackTraceTypes.size() != 6 || player->mobileMTRenderingBaked)
         std::_Exit(5);
-    if (build->GetSceneCount() != 1 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion)
+    if (build->GetSceneCount() != 1 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
+        build->usesOnMouseEvents)
         std::_Exit(6);
     const struct
     {
         int64_t pathID;
         const char* className;
-    } managers[] = {{2, "InputManager"},     {7, "GraphicsSettings"}, {8, "TimeManager"},
+    } managers[] = {{2, "InputManager"},     {3, "TagManager"},      {6, "MonoManager"},
+                    {7, "GraphicsSettings"}, {8, "TimeManager"},     {9, "DelayedCallManager"},
                     {12, "QualitySettings"}, {13, "ResourceManager"}, {17, "RuntimeInitializeOnLoadManager"}};
     for (const auto& m : managers)
     {
@@ -604,6 +614,167 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
         if (c.exitCode == 0)
             EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
         RunCommand("rm -rf '" + folder + "'");
+    }
+}
+
+// Child process: exit status 0 when the sample scene the builder wrote reads back on the main thread
+// with its objects, components and script fields; each failed check has its own status.
+[[noreturn]] void CheckSampleSceneAndExit()
+{
+    const std::string data = MakeTemporaryFolder() + "/Data";
+    if (!WriteDataFolder(data))
+        std::_Exit(2);
+    // The script modules register before the engine starts, as in the player.
+    const char* const scriptArguments[] = {""};
+    RunStartup(StartupStage::Static);
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
+        std::_Exit(3);
+    LogCapture capture;
+    StartupOptions options;
+    options.dataFolder = data.c_str();
+    if (!RunStartup(StartupStage::EngineGraphics, options))
+        std::_Exit(4);
+    const MonoManager* scripts = GetMonoManagerPtr();
+    if (scripts == nullptr || scripts->GetScripts().size() != 3)
+        std::_Exit(5);
+    for (const PPtr<MonoScript>& reference : scripts->GetScripts())
+    {
+        const MonoScript* script = reference;
+        if (script == nullptr || script->GetAssemblyName() != "SampleGame.dll" || script->GetScriptClass() == nullptr)
+            std::_Exit(6);
+    }
+    // The scene's file, read whole on this thread (the current directory is the data folder).
+    GetPersistentManagerPtr()->LoadFileCompletely("level0");
+    const auto find = [](const char* name) -> GameObject*
+    {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        FindObjectsOfType(GameObject::GetTypeStatic(), found);
+        for (Object* object : found)
+            if (strcmp(object->GetName(), name) == 0)
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    };
+    GameObject* bridge = find("Bridge");
+    GameObject* camera = find("Main Camera");
+    GameObject* touches = find("Touch Input");
+    if (bridge == nullptr || camera == nullptr || touches == nullptr)
+        std::_Exit(7);
+    Transform* bridgeTransform = bridge->QueryTransform();
+    if (bridgeTransform == nullptr || bridgeTransform->GetChildrenCount() != 3 ||
+        strcmp(bridgeTransform->GetChild(2).GetGameObject().GetName(), "Link2") != 0)
+        std::_Exit(8);
+    if (camera->GetTag() != 5 || camera->QueryComponent<Camera>() == nullptr || touches->QueryTransform() == nullptr)
+        std::_Exit(9);
+    const auto script = [](GameObject* owner) { return owner->QueryComponent<MonoBehaviour>(); };
+    MonoBehaviour* mover = script(bridge);
+    MonoBehaviour* reactor = script(touches);
+    MonoBehaviour* logger = script(camera);
+    if (mover == nullptr || reactor == nullptr || logger == nullptr)
+        std::_Exit(10);
+    if (mover->GetScript() == nullptr || mover->GetScript()->GetScriptClassName() != "Mover" ||
+        reactor->GetScript()->GetScriptClassName() != "TouchReactor" ||
+        logger->GetScript()->GetScriptClassName() != "LifecycleLogger")
+        std::_Exit(11);
+    auto* moverFields = static_cast<SampleGame::Mover*>(mover->GetInstance());
+    auto* reactorFields = static_cast<SampleGame::TouchReactor*>(reactor->GetInstance());
+    auto* loggerFields = static_cast<SampleGame::LifecycleLogger*>(logger->GetInstance());
+    if (moverFields == nullptr || reactorFields == nullptr || loggerFields == nullptr)
+        std::_Exit(12);
+    if (moverFields->velocity.x != 0.5f || moverFields->velocity.y != 0.0f || moverFields->range != 0.5f)
+        std::_Exit(13);
+    if (moverFields->targets.IsNull() || moverFields->targets->Length() != 3)
+        std::_Exit(14);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const ScriptRuntime::Ref<QuarnEngine::Transform>& target = (*moverFields->targets)[i];
+        if (target.IsNull() || target->GetCachedPtr() != static_cast<Object*>(&bridgeTransform->GetChild(i)))
+            std::_Exit(15);
+    }
+    if (reactorFields->toggled.IsNull() || reactorFields->toggled->GetCachedPtr() != static_cast<Object*>(mover))
+        std::_Exit(16);
+    if (loggerFields->label.IsNull() || strcmp(loggerFields->label->ToUtf8().c_str(), "camera") != 0)
+        std::_Exit(17);
+    if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
+        std::_Exit(18);
+    std::_Exit(0);
+}
+
+TEST(SampleData, ReadsBackTheSceneWithItsObjectsComponentsAndScriptFields)
+{
+    EXPECT_EXIT(CheckSampleSceneAndExit(), testing::ExitedWithCode(0), "");
+}
+
+TEST(SampleData, PlaysTheSampleSceneAndEndsWithTheRunSummary)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string script = player.folder + "/taps.touches";
+    FILE* file = fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("0.00 1 0 640 360\n0.10 1 3 640 360\n0.30 2 0 100 100\n0.40 2 3 100 100\n", file);
+    fclose(file);
+
+    const ProcessResult result =
+        RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 20 -touchscript '" + script + "'");
+
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Run summary: 20 frames, 16 objects (6 game objects, 10 components, 3 of them "
+                                 "scripts), 0 errors; "),
+              std::string::npos)
+        << result.output;
+    // The script fields read with the scene: the logger's label, the mover's targets, the reactor's
+    // mover, which each touch that ends switches off or on.
+    EXPECT_NE(result.output.find("Main Camera: camera heard Awake OnEnable Start and 20 Updates"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("Bridge: mover slid 3 objects for "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Touch Input: touch reactor saw 2 touches begin and 2 end (the last began at "
+                                 "100,620), switched the mover 2 times"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Unable to find"), std::string::npos) << result.output;
+}
+
+TEST(SampleData, NamesADamagedSceneFileGoesOnWithWhatWasReadAndCountsTheErrorsInTheSummary)
+{
+    struct Case
+    {
+        const char* name;
+        const char* builderOptions;
+        bool cutFile;         // the end of the file cut away, so that the reader refuses it whole
+        std::string expected; // the reader's error, naming the file (under the program's folder)
+        const char* loaded;   // what the load went on with
+    };
+    const Case cases[] = {
+        {"one object's data damaged", "-corrupt-scene-object", false, "/Data/level0' is corrupted!",
+         "First scene loaded: \"Main\" (level0), 3 root game objects"},
+        {"the file cut short", "", true, "Unknown error occurred while loading '",
+         "First scene loaded: \"Main\" (level0), 0 root game objects"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstalledPlayer player;
+        ASSERT_TRUE(player.Install(PlayerData::EmptyFolder));
+        ASSERT_TRUE(WriteDataFolder(player.folder + "/Data", c.builderOptions));
+        const std::string level = player.folder + "/Data/level0";
+        if (c.cutFile)
+        {
+            struct stat status{};
+            ASSERT_EQ(stat(level.c_str(), &status), 0);
+            ASSERT_TRUE(TruncateFile(level, static_cast<long>(status.st_size) - 40));
+        }
+
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3");
+
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(level), std::string::npos) << "the error names the file\n" << result.output;
+        EXPECT_NE(result.output.find(c.loaded), std::string::npos) << result.output;
+        const size_t summary = result.output.find("Run summary: 3 frames");
+        ASSERT_NE(summary, std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find(", 0 errors", summary), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
     }
 }
 } // namespace PlayerStartupTests

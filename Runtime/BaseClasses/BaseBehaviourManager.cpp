@@ -5,48 +5,41 @@
 
 namespace BaseBehaviourManagerCpp
 {
-BehaviourWalkScopeFunction s_WalkScope = nullptr; // main thread
-ListElement* NewHead(MemLabelId label)
+BehaviourWalkScopeFunction s_WalkScope = nullptr;        // main thread
+BehaviourDirectCallRunner s_DirectCallRunner = nullptr; // main thread
+
+BehaviourRecordList* NewList(MemLabelId label)
 {
-    ListElement* head = QUARN_NEW(ListElement, label);
-    head->InitializeAsHead();
-    return head;
+    return QUARN_NEW_ARGS(BehaviourRecordList, label, label);
 }
 
-void DeleteHead(ListElement* head, MemLabelId label)
+void DeleteList(BehaviourRecordList* list, MemLabelId label)
 {
-    // Listed behaviours must not keep links into the freed head.
-    while (!head->IsEmptyHead())
-        head->GetNext()->RemoveFromList();
-    QUARN_DELETE(head, label);
+    // Listed behaviours must not keep pointing into the freed list.
+    for (BehaviourRecord& record : list->records)
+    {
+        if (record.node != nullptr)
+            record.node->RemoveFromList();
+    }
+    QUARN_DELETE(list, label);
 }
 
-// The nodes of one active list during its walk. Should the walk end early, the nodes not visited
-// yet go back to the end of the active list, so no behaviour is lost from its manager.
-class WalkList
+size_t CountListed(const BehaviourRecordList& list)
+{
+    return list.records.size() - list.removed;
+}
+
+// Counts the walks running on one manager, also when one ends early.
+class WalkDepthScope
 {
 public:
-    explicit WalkList(ListElement& active) : m_Active(active)
-    {
-        m_Head.InitializeAsHead();
-        m_Head.SpliceAllFrom(active);
-    }
-    ~WalkList() { m_Active.SpliceAllFrom(m_Head); }
-    WalkList(const WalkList&) = delete;
-    WalkList& operator=(const WalkList&) = delete;
-
-    BehaviourListNode* PopFront()
-    {
-        if (m_Head.IsEmptyHead())
-            return nullptr;
-        ListElement* node = m_Head.GetNext();
-        node->RemoveFromList();
-        return static_cast<BehaviourListNode*>(node);
-    }
+    explicit WalkDepthScope(int32_t& depth) : m_Depth(depth) { ++m_Depth; }
+    ~WalkDepthScope() { --m_Depth; }
+    WalkDepthScope(const WalkDepthScope&) = delete;
+    WalkDepthScope& operator=(const WalkDepthScope&) = delete;
 
 private:
-    ListElement m_Head;
-    ListElement& m_Active;
+    int32_t& m_Depth;
 };
 } // namespace BaseBehaviourManagerCpp
 
@@ -60,14 +53,24 @@ BehaviourWalkScopeFunction GetBehaviourWalkScope()
     return BaseBehaviourManagerCpp::s_WalkScope;
 }
 
+void SetBehaviourDirectCallRunner(BehaviourDirectCallRunner runner)
+{
+    BaseBehaviourManagerCpp::s_DirectCallRunner = runner;
+}
+
+BehaviourDirectCallRunner GetBehaviourDirectCallRunner()
+{
+    return BaseBehaviourManagerCpp::s_DirectCallRunner;
+}
+
 BaseBehaviourManager::BaseBehaviourManager(MemLabelId label) : m_Label(label), m_Lists(label) {}
 
 BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (OrderLists& lists : m_Lists)
     {
-        BaseBehaviourManagerCpp::DeleteHead(lists.active, m_Label);
-        BaseBehaviourManagerCpp::DeleteHead(lists.pending, m_Label);
+        BaseBehaviourManagerCpp::DeleteList(lists.active, m_Label);
+        BaseBehaviourManagerCpp::DeleteList(lists.pending, m_Label);
     }
 }
 
@@ -91,18 +94,55 @@ void BaseBehaviourManager::LinkNode(BehaviourListNode& node, int32_t executionOr
     size_t index = LowerBound(executionOrder);
     if (index == m_Lists.size() || m_Lists[index].executionOrder != executionOrder)
     {
-        const OrderLists lists{executionOrder, BaseBehaviourManagerCpp::NewHead(m_Label),
-                               BaseBehaviourManagerCpp::NewHead(m_Label)};
+        const OrderLists lists{executionOrder, BaseBehaviourManagerCpp::NewList(m_Label),
+                               BaseBehaviourManagerCpp::NewList(m_Label)};
         m_Lists.insert(m_Lists.begin() + index, lists);
     }
     node.RemoveFromList();
-    node.InsertBefore(*m_Lists[index].pending);
+    BehaviourRecordList& pending = *m_Lists[index].pending;
+    node.m_List = &pending;
+    node.m_Index = pending.records.size();
+    pending.records.push_back(BehaviourRecord{&node, nullptr, nullptr});
 }
 
 void BaseBehaviourManager::MergePendingLists()
 {
+    // A walk holds positions in the active lists: they neither shrink nor move while one runs.
+    if (m_WalkDepth > 0)
+        return;
     for (OrderLists& lists : m_Lists)
-        lists.active->SpliceAllFrom(*lists.pending);
+    {
+        BehaviourRecordList& active = *lists.active;
+        BehaviourRecordList& pending = *lists.pending;
+        if (active.removed != 0)
+        {
+            size_t kept = 0;
+            for (size_t i = 0; i < active.records.size(); ++i)
+            {
+                const BehaviourRecord record = active.records[i];
+                if (record.node == nullptr)
+                    continue;
+                if (kept != i)
+                {
+                    active.records[kept] = record;
+                    record.node->m_Index = kept;
+                }
+                ++kept;
+            }
+            active.records.resize_uninitialized(kept);
+            active.removed = 0;
+        }
+        for (const BehaviourRecord& record : pending.records)
+        {
+            if (record.node == nullptr)
+                continue;
+            record.node->m_List = &active;
+            record.node->m_Index = active.records.size();
+            active.records.push_back(record);
+        }
+        pending.records.clear();
+        pending.removed = 0;
+    }
 }
 
 size_t BaseBehaviourManager::GetNodeCount(int32_t executionOrder) const
@@ -110,13 +150,8 @@ size_t BaseBehaviourManager::GetNodeCount(int32_t executionOrder) const
     const size_t index = LowerBound(executionOrder);
     if (index == m_Lists.size() || m_Lists[index].executionOrder != executionOrder)
         return 0;
-    size_t count = 0;
-    for (const ListElement* head : {m_Lists[index].active, m_Lists[index].pending})
-    {
-        for (const ListElement* e = head->GetNext(); e != head; e = e->GetNext())
-            ++count;
-    }
-    return count;
+    return BaseBehaviourManagerCpp::CountListed(*m_Lists[index].active) +
+           BaseBehaviourManagerCpp::CountListed(*m_Lists[index].pending);
 }
 
 void BaseBehaviourManager::CommonUpdate(void (Behaviour::*operation)())
@@ -144,21 +179,41 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*operation)())
 void BaseBehaviourManager::Walk(void (Behaviour::*operation)())
 {
     MergePendingLists();
+    BaseBehaviourManagerCpp::WalkDepthScope walking(m_WalkDepth);
     for (size_t index = 0; index < m_Lists.size(); ++index)
     {
         const int32_t executionOrder = m_Lists[index].executionOrder;
-        ListElement& active = *m_Lists[index].active;
-        {
-            BaseBehaviourManagerCpp::WalkList walk(active);
-            while (BehaviourListNode* node = walk.PopFront())
-            {
-                // Back into the active list before the call: the behaviour may unlink itself, link
-                // itself anew (into the pending list) or stay where the next walk finds it.
-                node->InsertBefore(active);
-                (node->GetData()->*operation)();
-            }
-        }
+        WalkList(*m_Lists[index].active, operation);
         // Orders created by the calls may have been inserted before this one.
         index = LowerBound(executionOrder);
+    }
+}
+
+void BaseBehaviourManager::WalkList(BehaviourRecordList& active, void (Behaviour::*operation)())
+{
+    // By index, each record read afresh: the calls may clear records (the list neither shrinks nor moves
+    // during a walk, and what joins goes to the pending list).
+    const BehaviourDirectCallRunner runner = BaseBehaviourManagerCpp::s_DirectCallRunner;
+    size_t i = 0;
+    while (i < active.records.size())
+    {
+        const BehaviourRecord& record = active.records[i];
+        if (record.node == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        if (record.target != nullptr && runner != nullptr)
+        {
+            const size_t next = runner(active, i);
+            if (next > i)
+            {
+                i = next;
+                continue;
+            }
+        }
+        Behaviour* behaviour = record.node->GetData();
+        ++i;
+        (behaviour->*operation)();
     }
 }

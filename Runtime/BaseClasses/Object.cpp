@@ -154,3 +154,13 @@ void Object::ReleaseEventList()
         node = next;
     }
 }
+
+// Object is not standard-layout (virtual), so offsetof is only conditionally supported; g++ and
+// clang give the member's real offset for a class without virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+size_t Object::GetOffsetOfInstanceIdMember()
+{
+    return offsetof(Object, m_InstanceID);
+}
+#pragma GCC diagnostic pop

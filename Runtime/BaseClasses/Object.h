@@ -116,6 +116,8 @@ public:
 
     // --- identity and flags ---
     int32_t GetInstanceID() const { return m_InstanceID; }
+    // Where every engine object keeps its instance ID: the script side reads it there directly.
+    static size_t GetOffsetOfInstanceIdMember();
     // Only for objects not registered yet (the loading path assigns file-backed IDs this way).
     void SetInstanceID(int32_t instanceID) { m_InstanceID = instanceID; }
     MemLabelId GetMemoryLabel() const { return MemLabelId(static_cast<int32_t>(m_Flags & kMemLabelMask)); }

@@ -1,12 +1,18 @@
 // The natives of the script classes QuarnEngine.Input, QuarnEngine.Application (quitting) and
 // QuarnEngine.GUIUtility (text-field input): they read and set the input manager. Main thread.
 #include "Generated/ScriptBindingSignatures.h"
+#include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
+#include "StandIns/ScriptRuntime/String.h"
 
 namespace InputBindingsCpp
 {
@@ -31,20 +37,12 @@ void CheckMouseButton(int32_t button)
         ScriptingRaiseArgumentException("Invalid mouse button index.");
 }
 
+// A name no axis has is no error: axes read 0 and buttons false. Only a null name is refused.
 core::string AxisName(ScriptingStringPtr name, const char* parameter)
 {
     if (name == nullptr)
         ScriptingRaiseException(ScriptingCreateArgumentNullException(parameter));
     return ScriptingStringToCoreString(name);
-}
-
-// An axis or button the input settings do not define is the script's error, not a silent 0.
-core::string DefinedAxis(ScriptingStringPtr name, const char* parameter, const char* kind)
-{
-    core::string text = AxisName(name, parameter);
-    if (!GetInputManager().HasAxisOrButton(text.c_str()))
-        ScriptingRaiseArgumentException("Input %s %s is not setup.", kind, text.c_str());
-    return text;
 }
 } // namespace InputBindingsCpp
 
@@ -87,27 +85,27 @@ bool GetMouseButtonUp(int32_t button)
 
 bool GetButton(ScriptingStringPtr buttonName)
 {
-    return GetInputManager().GetButton(DefinedAxis(buttonName, "buttonName", "Button").c_str());
+    return GetInputManager().GetButton(AxisName(buttonName, "buttonName").c_str());
 }
 
 bool GetButtonDown(ScriptingStringPtr buttonName)
 {
-    return GetInputManager().GetButtonDown(DefinedAxis(buttonName, "buttonName", "Button").c_str());
+    return GetInputManager().GetButtonDown(AxisName(buttonName, "buttonName").c_str());
 }
 
 bool GetButtonUp(ScriptingStringPtr buttonName)
 {
-    return GetInputManager().GetButtonUp(DefinedAxis(buttonName, "buttonName", "Button").c_str());
+    return GetInputManager().GetButtonUp(AxisName(buttonName, "buttonName").c_str());
 }
 
 float GetAxis(ScriptingStringPtr axisName)
 {
-    return GetInputManager().GetAxis(DefinedAxis(axisName, "axisName", "Axis").c_str());
+    return GetInputManager().GetAxis(AxisName(axisName, "axisName").c_str());
 }
 
 float GetAxisRaw(ScriptingStringPtr axisName)
 {
-    return GetInputManager().GetAxisRaw(DefinedAxis(axisName, "axisName", "Axis").c_str());
+    return GetInputManager().GetAxisRaw(AxisName(axisName, "axisName").c_str());
 }
 
 bool get_anyKey()
@@ -160,6 +158,49 @@ void set_imeCompositionMode(int32_t value)
 void set_simulateMouseWithTouches(bool value)
 {
     GetInputManager().SetSimulateMouseWithTouches(value);
+}
+
+int32_t get_touchCount()
+{
+    return static_cast<int32_t>(GetTouchCount());
+}
+
+// The frame's touch at the index, copied whole (the script-side Touch has the same 68 bytes).
+void GetTouch_Injected(int32_t index, Touch* result)
+{
+    if (index < 0 || static_cast<uint32_t>(index) >= GetTouchCount())
+        ScriptingRaiseArgumentException("Index out of bounds.");
+    if (!GetTouch(static_cast<uint32_t>(index), *result))
+        ScriptingRaiseArgumentException("Internal error.");
+}
+
+// One name per joystick slot, empty for a slot whose device is gone (so indices hold).
+ScriptingArrayPtr GetJoystickNames()
+{
+    dynamic_array<core::string> names(kMemTempAlloc);
+    GetJoystickNameRegistry().GetNames(names);
+    const int32_t count = static_cast<int32_t>(names.size());
+    // The core library's string class exists from the runtime's start, with or without a scripting manager.
+    ScriptingClassPtr stringClass = ScriptRuntime::GetCorlibClass(ScriptRuntime::CorlibClass::String);
+    ScriptingArrayPtr array = ScriptingArrayNew(stringClass, sizeof(ScriptingObjectPtr), count);
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArraySetObject(array, i, static_cast<ScriptingObjectPtr>(ScriptingStringNew(names[i].c_str())));
+    return array;
+}
+
+bool get_mousePresent()
+{
+    return IsMousePresent();
+}
+
+bool get_multiTouchEnabled()
+{
+    return IsMultiTouchEnabled();
+}
+
+int32_t get_deviceOrientation()
+{
+    return GetDeviceOrientation();
 }
 } // namespace InputBindings
 

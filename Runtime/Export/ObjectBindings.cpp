@@ -1,13 +1,26 @@
-// The natives of the script classes QuarnEngine.Object, QuarnEngine.GameObject, QuarnEngine.Behaviour
-// and QuarnEngine.LayerMask that read or set plain state of engine objects. Main thread.
+// The natives of the script class QuarnEngine.Object (naming, hide flags, destruction, cloning, search
+// by type and by instance ID), and those of QuarnEngine.GameObject, QuarnEngine.Behaviour and
+// QuarnEngine.LayerMask that read or set plain state of engine objects. Main thread.
 #include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagedObjectHost.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Export/ScriptBindingObjects.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/GameCode/ScriptingDestroy.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ScriptingObjectQueries.h"
+#include "Runtime/Scripting/ScriptingStringArgument.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace ObjectBindings
 {
@@ -16,17 +29,17 @@ ScriptingStringPtr GetName(ScriptingObjectPtr obj)
     return ScriptingStringNew(GetNativeOfScriptObject<Object>(obj).GetName());
 }
 
+// A null name sets the empty name.
 void SetName(ScriptingObjectPtr obj, ScriptingStringPtr name)
 {
+    ScriptingStringArgument text(name);
     Object& object = GetNativeOfScriptObject<Object>(obj);
-    object.SetName(ScriptingStringToCoreString(name).c_str());
+    object.SetName(text.ToCoreString().c_str());
 }
 
 // Only a root game object, or a component of one, moves to the scene that survives loads.
 void DontDestroyOnLoad(ScriptingObjectPtr target)
 {
-    if (target == nullptr)
-        ScriptingRaiseException(ScriptingCreateArgumentNullException("target"));
     Object& object = GetNativeOfScriptObject<Object>(target);
     if (RuntimeSceneManager* scenes = GetSceneManager())
         scenes->DontDestroyOnLoad(object);
@@ -40,6 +53,81 @@ int32_t get_hideFlags(ScriptingObjectPtr self)
 void set_hideFlags(ScriptingObjectPtr self, int32_t value)
 {
     GetNativeOfScriptObject<Object>(self).SetHideFlags(static_cast<uint32_t>(value));
+}
+
+int32_t GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    return static_cast<int32_t>(Object::GetOffsetOfInstanceIdMember());
+}
+
+// "null" for a null or destroyed object; else the name and the script class's full name for objects
+// backed by a script class, "QuarnEngine." and the native class name for the others.
+ScriptingStringPtr ToString(ScriptingObjectPtr obj)
+{
+    Object* object = ScriptingObjectWithIntPtrField<Object>(obj).GetPtr();
+    if (object == nullptr)
+        return ScriptingStringNew("null");
+    if (IManagedObjectHost* host = GetManagedObjectHost(object))
+        if (ScriptingClassPtr klass = host->GetManagedObjectClass())
+        {
+            const char* nameSpace = ScriptingClassGetNamespace(klass);
+            const core::string type = nameSpace[0] != '\0'
+                                          ? Format("%s.%s", nameSpace, ScriptingClassGetName(klass))
+                                          : core::string(ScriptingClassGetName(klass));
+            return ScriptingStringNew(Format("%s (%s)", object->GetName(), type.c_str()).c_str());
+        }
+    return ScriptingStringNew(Format("%s (QuarnEngine.%s)", object->GetName(), object->GetClassName()).c_str());
+}
+
+// A null or destroyed object has instance ID 0, which names nothing: a silent no-op.
+void Destroy(ScriptingObjectPtr obj, float t)
+{
+    Scripting::DestroyObjectFromScripting(GetInstanceIDFromScriptingWrapper(obj), t);
+}
+
+void DestroyImmediate(ScriptingObjectPtr obj, bool allowDestroyingAssets)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    Scripting::DestroyObjectFromScriptingImmediate(ScriptingObjectWithIntPtrField<Object>(obj).GetPtr(),
+                                                   allowDestroyingAssets, &exception);
+    if (exception != nullptr)
+        ScriptingRaiseException(exception);
+}
+
+// Only objects already loaded: an unknown ID gives null and nothing is read from a file.
+ScriptingObjectPtr FindObjectFromInstanceID(int32_t instanceID)
+{
+    Object* object = FindLiveObject(instanceID);
+    return object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;
+}
+
+ScriptingArrayPtr FindObjectsOfType(ScriptingSystemTypePtr type)
+{
+    return FindAllObjectsOfType(type, kFindActiveSceneObjects);
+}
+
+ScriptingObjectPtr Internal_CloneSingle(ScriptingObjectPtr data)
+{
+    Object* clone = CloneObject(GetNativeOfScriptObject<Object>(data));
+    return clone != nullptr ? GetOrCreateScriptingWrapper(clone) : nullptr;
+}
+
+ScriptingObjectPtr Internal_InstantiateSingle_Injected(ScriptingObjectPtr data, const Vector3f* pos,
+                                                       const Quaternionf* rot)
+{
+    Object* clone = CloneObjectAt(GetNativeOfScriptObject<Object>(data), *pos, *rot);
+    return clone != nullptr ? GetOrCreateScriptingWrapper(clone) : nullptr;
+}
+
+ScriptingObjectPtr Internal_InstantiateSingleWithParent_Injected(ScriptingObjectPtr data, ScriptingObjectPtr parent,
+                                                                 const Vector3f* pos, const Quaternionf* rot)
+{
+    Object& source = GetNativeOfScriptObject<Object>(data);
+    Transform* parentTransform = DynamicObjectCast<Transform>(&GetNativeOfScriptObject<Object>(parent));
+    if (parentTransform == nullptr)
+        ScriptingRaiseNullReferenceException();
+    Object* clone = CloneObjectUnder(source, *parentTransform, *pos, *rot);
+    return clone != nullptr ? GetOrCreateScriptingWrapper(clone) : nullptr;
 }
 } // namespace ObjectBindings
 

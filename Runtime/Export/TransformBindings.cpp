@@ -4,6 +4,8 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace TransformBindingsCpp
@@ -12,11 +14,22 @@ Transform& Self(ScriptingObjectPtr self)
 {
     return GetNativeOfScriptObject<Transform>(self);
 }
+
+// A transform argument that may be null: a null wrapper and a destroyed transform both read as none.
+Transform* OptionalTransform(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? ScriptingObjectWithIntPtrField<Transform>(wrapper).GetPtr() : nullptr;
+}
+
+ScriptingObjectPtr WrapperOf(Transform* transform)
+{
+    return transform != nullptr ? GetOrCreateScriptingWrapper(transform) : nullptr;
+}
 } // namespace TransformBindingsCpp
 
 namespace TransformBindings
 {
-using TransformBindingsCpp::Self;
+using namespace TransformBindingsCpp;
 
 void get_position_Injected(ScriptingObjectPtr self, Vector3f* result)
 {
@@ -123,12 +136,12 @@ int32_t GetSiblingIndex(ScriptingObjectPtr self)
     return Self(self).GetSiblingIndex();
 }
 
-// A null parent makes the transform a root. A refused move (into its own subtree, or while its
-// hierarchy is being changed) is logged by the transform and changes nothing.
+// A null (or destroyed) parent makes the transform a root. A refused move (into its own subtree, or
+// while its hierarchy is being changed) is logged by the transform and changes nothing.
 void SetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, bool worldPositionStays)
 {
     Transform& transform = Self(self);
-    Transform* father = parent != nullptr ? &GetNativeOfScriptObject<Transform>(parent) : nullptr;
+    Transform* father = OptionalTransform(parent);
     transform.SetParent(father, worldPositionStays ? Transform::SetParentMode::WorldPositionStays
                                                    : Transform::SetParentMode::LocalValuesStay);
 }
@@ -154,12 +167,43 @@ void SetAsFirstSibling(ScriptingObjectPtr self)
     Self(self).SetAsFirstSibling();
 }
 
+// True for the transform itself too. A destroyed parent is refused as a null one.
 bool IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
 {
     Transform& transform = Self(self);
-    if (parent == nullptr)
+    Transform* ancestor = OptionalTransform(parent);
+    if (ancestor == nullptr)
         ScriptingRaiseException(ScriptingCreateArgumentNullException("parent"));
-    return transform.IsChildOf(GetNativeOfScriptObject<Transform>(parent));
+    return transform.IsChildOrSameTransform(*ancestor);
+}
+
+ScriptingObjectPtr GetParent(ScriptingObjectPtr self)
+{
+    return WrapperOf(Self(self).GetParent());
+}
+
+// The topmost ancestor; a root answers itself.
+ScriptingObjectPtr GetRoot(ScriptingObjectPtr self)
+{
+    return WrapperOf(&Self(self).GetRoot());
+}
+
+ScriptingObjectPtr GetChild(ScriptingObjectPtr self, int32_t index)
+{
+    Transform& transform = Self(self);
+    if (index < 0 || static_cast<size_t>(index) >= transform.GetChildrenCount())
+        ScriptingRaiseEngineException("Transform child out of bounds");
+    return WrapperOf(&transform.GetChild(static_cast<size_t>(index)));
+}
+
+// Child names separated by "/" below the start transform ("" is the start itself); null when no
+// transform has the path.
+ScriptingObjectPtr FindRelativeTransformWithPath(ScriptingObjectPtr transform, ScriptingStringPtr path,
+                                                 bool isActiveOnly)
+{
+    Transform& start = Self(transform);
+    const core::string text = path != nullptr ? ScriptingStringToCoreString(path) : core::string();
+    return WrapperOf(start.FindRelativeTransformWithPath(text.c_str(), isActiveOnly));
 }
 
 bool get_hasChanged(ScriptingObjectPtr self)

@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagedObjectHost.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/AsyncOperationCoroutineHooks.h"
@@ -150,6 +151,7 @@ bool RegisterAllClasses(const StartupOptions& options)
     RegisterEngineClasses();
     if (options.registerExtraClasses != nullptr)
         options.registerExtraClasses();
+    RegisterManagedObjectHostTypes(); // its set fills when the classes are numbered
     GetTypeManager().InitializeTypes();
     return true;
 }

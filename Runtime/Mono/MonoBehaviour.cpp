@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TypeAttributeKind.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -17,19 +18,33 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Scripting/BehaviourDirectCalls.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <cstring>
 #include <type_traits>
 
-QUARN_IMPLEMENT_OBJECT(MonoBehaviour, 114, "", TypeFlags::Sealed)
+namespace MonoBehaviourCpp
+{
+IManagedObjectHost* GetHost(Object* object)
+{
+    MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(object);
+    return behaviour != nullptr ? static_cast<IManagedObjectHost*>(behaviour) : nullptr;
+}
+const ManagedObjectHostAttribute kManagedObjectHost{&GetHost};
+const TypeAttributeEntry kMonoBehaviourAttributes[] = {MakeTypeAttribute(kManagedObjectHost)};
+} // namespace MonoBehaviourCpp
+
+QUARN_IMPLEMENT_OBJECT_WITH_ATTRIBUTES(MonoBehaviour, 114, "", TypeFlags::Sealed,
+                                       MonoBehaviourCpp::kMonoBehaviourAttributes)
 
 namespace MonoBehaviourCpp
 {
@@ -69,6 +84,7 @@ MonoBehaviour::~MonoBehaviour() = default;
 
 void MonoBehaviour::InitializeClass()
 {
+    SetBehaviourDirectCallRunner(&RunBehaviourDirectCalls);
     InstallMonoBehaviourScriptHooks();
     RegisterMonoBehaviourAnimationBinding();
 }
@@ -77,6 +93,15 @@ void MonoBehaviour::CleanupClass()
 {
     UnregisterMonoBehaviourAnimationBinding();
     UninstallMonoBehaviourScriptHooks();
+    if (GetBehaviourDirectCallRunner() == &RunBehaviourDirectCalls)
+        SetBehaviourDirectCallRunner(nullptr);
+}
+
+ScriptingClassPtr MonoBehaviour::GetManagedObjectClass() const
+{
+    if (ScriptingObjectPtr instance = GetInstance())
+        return ScriptingObjectGetClass(instance);
+    return m_ScriptRef.GetScriptClass();
 }
 
 bool MonoBehaviour::IsObjectMonoBehaviour(const Object* object)
@@ -187,12 +212,49 @@ void MonoBehaviour::CallUpdateMethod(int32_t index)
     GameObject* gameObject = GetGameObjectPtr();
     if (method == nullptr || gameObject == nullptr || !gameObject->IsActive())
         return;
+    instance = GetInstance();
+    // Started, alive and listed, so from now on this call is all the operation does: the walk makes it
+    // directly. Every check above holds for as long as the behaviour stays listed (it is listed only
+    // while enabled and active, leaves on deactivation and destruction, and a new script object or
+    // script disarms), so the walk need not repeat them.
+    if (GetScriptHandle().GetKind() == ScriptingGCHandleKind::Strong && CanCallBehaviourMethodDirectly(method, instance))
+        GetUpdateNode(index).SetDirectCall(instance, method);
     // The per-frame call: what a script invocation of a method without arguments does (the exception
-    // caught, handed back and logged with this behaviour as context), without building the record.
+    // caught, handed back and logged with this behaviour as context), without building the record. The
+    // ID is read first: a script may destroy its behaviour and then throw.
+    const int32_t instanceID = GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingMethodInvoke(method, GetInstance(), nullptr, nullptr, 0, &exception, false);
+    ScriptingMethodInvoke(method, instance, nullptr, nullptr, 0, &exception, false);
     if (exception != nullptr)
-        ScriptingLogException(exception, GetInstanceID(), nullptr, true);
+        ScriptingLogException(exception, instanceID, nullptr, true);
+}
+
+BehaviourListNode& MonoBehaviour::GetUpdateNode(int32_t index)
+{
+    return index == 0 ? m_UpdateNode : (index == 1 ? m_LateUpdateNode : m_FixedUpdateNode);
+}
+
+const BehaviourListNode& MonoBehaviour::GetUpdateNode(int32_t index) const
+{
+    return index == 0 ? m_UpdateNode : (index == 1 ? m_LateUpdateNode : m_FixedUpdateNode);
+}
+
+bool MonoBehaviour::HasDirectUpdateCall(int32_t index) const
+{
+    return GetUpdateNode(index).HasDirectCall();
+}
+
+void MonoBehaviour::ClearDirectCalls()
+{
+    m_UpdateNode.ClearDirectCall();
+    m_LateUpdateNode.ClearDirectCall();
+    m_FixedUpdateNode.ClearDirectCall();
+}
+
+void MonoBehaviour::SetCachedScriptingObject(void* scriptObject)
+{
+    ClearDirectCalls();
+    Super::SetCachedScriptingObject(scriptObject);
 }
 
 void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)

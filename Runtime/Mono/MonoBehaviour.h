@@ -10,6 +10,7 @@
 // Threads: main thread.
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/ManagedObjectHost.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
@@ -25,8 +26,9 @@ class MonoScript;
 struct MonoScriptCache;
 
 // The hooks of the render, GUI and audio modules reach the behaviour's script methods through its
-// ScriptBehaviourHooksHost side.
-class MonoBehaviour final : public Behaviour, public ScriptBehaviourHooksHost
+// ScriptBehaviourHooksHost side; the component searches reach its script object through its
+// IManagedObjectHost side (the class carries the managed-object-host attribute).
+class MonoBehaviour final : public Behaviour, public ScriptBehaviourHooksHost, public IManagedObjectHost
 {
     QUARN_DECLARE_OBJECT(MonoBehaviour, Behaviour)
     // Behaviour's fields, m_Script ("PPtr<MonoScript>"), m_Name ("string", meta 0x80001), then the
@@ -46,6 +48,8 @@ public:
     bool CreatesOwnScriptObject() const override { return true; }
     const char* GetName() const override;
     void SetName(const char* name) override;
+    // A new or no script object: the walks stop calling the old one directly.
+    void SetCachedScriptingObject(void* scriptObject) override;
     // --- Component ---
     uint32_t GetSupportedMessages() override; // the message mask of the script's methods
     void WillDestroyComponent() override;     // the destroy hook: OnDestroy
@@ -57,8 +61,11 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    // The per-frame entry: 0 Update, 1 LateUpdate, 2 FixedUpdate.
+    // The per-frame entry: 0 Update, 1 LateUpdate, 2 FixedUpdate. Once the behaviour has started, its
+    // first call arms its manager record, so the walk calls the script method directly from then on.
     void CallUpdateMethod(int32_t index);
+    // Whether that walk calls the script method directly (0 Update, 1 LateUpdate, 2 FixedUpdate).
+    bool HasDirectUpdateCall(int32_t index) const;
     void CallAwake();
     void CallStartOnce() override;
     // Reset, the post-reset hook and, when asked, AwakeFromLoad(4): a script object made by script code.
@@ -110,6 +117,9 @@ public:
     bool IsActiveInHierarchy() const override;
     int32_t GetInstanceID() const override { return Object::GetInstanceID(); }
     IImageFilterList* GetCameraImageFilters() const override;
+    // --- IManagedObjectHost ---
+    ScriptingObjectPtr GetManagedObject() const override { return GetInstance(); }
+    ScriptingClassPtr GetManagedObjectClass() const override;
 
     // The running coroutines, oldest first.
     List<Coroutine>& GetActiveCoroutines() { return m_ActiveCoroutines; }
@@ -126,6 +136,10 @@ private:
     void JoinLists();
     // The m_Script a read found, when it differs from the bound one.
     void BindReadScript(int32_t scriptID, InstructionFlags flags);
+    // The node of the manager CallUpdateMethod(index) serves.
+    BehaviourListNode& GetUpdateNode(int32_t index);
+    const BehaviourListNode& GetUpdateNode(int32_t index) const;
+    void ClearDirectCalls();
 
     core::string m_Name{kMemString};
     List<Coroutine> m_ActiveCoroutines;

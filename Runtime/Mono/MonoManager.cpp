@@ -75,6 +75,10 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     while (kinds.size() < m_AssemblyNameList.size())
         kinds.push_back(0);
     SetAssemblies(m_AssemblyNameList, kinds);
+    // The start-up finds classes through the manager in slot 5, but a manager read from the data
+    // files wakes before its loader enters it there: it takes its slot itself when the slot is free.
+    if (GetManagerPtrFromContext(kMonoManagerSlot) == nullptr)
+        SetManagerInContext(kMonoManagerSlot, this);
     // Loads the assemblies, builds the class tables and the script-field transfer tables, hooks the
     // log's stack traces and announces that scripting is up (didInitializeScripting).
     RunStartup();

@@ -7,11 +7,6 @@
 
 #include <cstring>
 
-ScriptingArguments::ScriptingArguments()
-{
-    Clear();
-}
-
 ScriptingArguments::ScriptingArguments(const ScriptingArguments& other)
 {
     Clear();

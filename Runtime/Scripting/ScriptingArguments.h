@@ -32,7 +32,7 @@ public:
         kOutArgument = 12,
     };
 
-    ScriptingArguments();
+    ScriptingArguments() { Clear(); }
     ScriptingArguments(const ScriptingArguments& other);
     ScriptingArguments& operator=(const ScriptingArguments& other);
 

@@ -10,14 +10,15 @@
 // record may be invoked more than once; it owns no memory. Main thread, or an engine thread inside a
 // ScriptingThreadAttachScope; not shared between threads.
 #include "Runtime/Scripting/ScriptingArguments.h"
+#include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
 
 #include <cstdint>
 
 class ScriptingInvocation : public ScriptingArguments
 {
 public:
-    explicit ScriptingInvocation(ScriptingMethodPtr method);
-    ScriptingInvocation(ScriptingObjectPtr target, ScriptingMethodPtr method);
+    explicit ScriptingInvocation(ScriptingMethodPtr method) : m_Method(method) {}
+    ScriptingInvocation(ScriptingObjectPtr target, ScriptingMethodPtr method) : m_Method(method) { SetTarget(target); }
     // The method is the first of that name on the object's class or its bases (any parameter count).
     // The object must not be null.
     ScriptingInvocation(ScriptingObjectPtr target, const char* methodName);
@@ -51,7 +52,7 @@ public:
     ScriptingMethodPtr GetMethod() const { return m_Method; }
     void SetMethod(ScriptingMethodPtr method) { m_Method = method; }
     ScriptingObjectPtr GetTarget() const { return m_Target; }
-    void SetTarget(ScriptingObjectPtr target);
+    void SetTarget(ScriptingObjectPtr target) { ScriptingStoreReference(&m_Target, target); }
     // The value a method of a value type runs on; used only while the target is null.
     void SetValueTarget(void* value) { m_ValueTarget = value; }
     // The engine object named in an exception's log entry; 0 = none.

@@ -151,6 +151,8 @@ void ScriptingManager::LoadAssemblies()
     }
     // Script-side services that must exist before any script runs; an exception is logged and the
     // start-up goes on.
+    // The class library first: script code's console output goes to the engine's console.
+    ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "ClassLibraryInitializer", "Init", nullptr);
     ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "QuarnSynchronizationContext",
                                              "InitializeSynchronizationContext", nullptr);
     ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.dll", "UnhandledExceptionHandler", "RegisterUECatcher",

@@ -1,6 +1,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Math/IndexOutOfRangeHook.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingProfiler.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -10,6 +13,18 @@ namespace ScriptingRuntimeCpp
 ScriptingRuntimeLists s_Lists{};
 bool s_BindingsRegistered = false;
 bool s_ScriptModulesRegistered = false;
+
+// Engine code that serves the script API (a curve's key by index) reports an index out of range: a
+// script caller gets System.IndexOutOfRangeException, while engine code running on its own only logs
+// (an exception must never unwind through engine code that no script called).
+void RaiseIndexOutOfRangeIntoScripts(const char* message)
+{
+    if (ScriptRuntime::IsInNativeCall())
+        ScriptingRaiseIndexOutOfRangeException("%s", message);
+    core::string text("IndexOutOfRangeException: ", kMemString);
+    text += message;
+    ErrorString(text.c_str());
+}
 } // namespace ScriptingRuntimeCpp
 
 void SetScriptingRuntimeLists(const ScriptingRuntimeLists& lists)
@@ -43,12 +58,19 @@ bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDir
     }
     ScriptingProfiler::Initialize();
     ScriptingInitializeClassUserDataOffset();
+    InstallScriptingIndexOutOfRangeRaiser();
     return true;
+}
+
+void InstallScriptingIndexOutOfRangeRaiser()
+{
+    SetIndexOutOfRangeRaiser(&ScriptingRuntimeCpp::RaiseIndexOutOfRangeIntoScripts);
 }
 
 void CleanupScriptingRuntime()
 {
     SetStackTraceProvider(nullptr);
+    SetIndexOutOfRangeRaiser(nullptr);
     ScriptRuntime::Shutdown();
     ScriptingProfiler::Cleanup();
 }

@@ -21,5 +21,9 @@ void SetScriptingRuntimeLists(const ScriptingRuntimeLists& lists);
 // the first start of the process only: the runtime keeps its bindings and classes across a shutdown.
 bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDirectory, int argumentCount,
                                 const char* const* arguments);
+// Makes engine code's index-out-of-range reports (Runtime/Math/IndexOutOfRangeHook.h) raise
+// System.IndexOutOfRangeException inside a native that script code called, and log elsewhere.
+// InitializeScriptingRuntime does it; CleanupScriptingRuntime restores the logging default.
+void InstallScriptingIndexOutOfRangeRaiser();
 // Unhooks the log's stack-trace provider, shuts the runtime down and stops the profiler hooks.
 void CleanupScriptingRuntime();

@@ -177,6 +177,11 @@ ScriptingClassPtr ScriptingClassGetArrayClass(ScriptingClassPtr elementClass, in
     return elementClass->GetArrayClass(rank);
 }
 
+ScriptingClassPtr ScriptingClassGetArrayElementClass(ScriptingClassPtr arrayClass)
+{
+    return arrayClass != nullptr && arrayClass->IsArray() ? arrayClass->GetElementClass() : nullptr;
+}
+
 void ScriptingClassSetUserData(ScriptingClassPtr klass, void* data)
 {
     klass->SetUserData(data);

@@ -51,6 +51,8 @@ ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type);
 ScriptingClassPtr ScriptingClassFromSystemType(ScriptingSystemTypePtr systemType); // null for null
 ScriptingSystemTypePtr ScriptingClassGetSystemType(ScriptingClassPtr klass);       // null for null
 ScriptingClassPtr ScriptingClassGetArrayClass(ScriptingClassPtr elementClass, int32_t rank);
+// The element class of an array class; null for a class that is no array.
+ScriptingClassPtr ScriptingClassGetArrayElementClass(ScriptingClassPtr arrayClass);
 
 // The class's user-data slot, where the engine keeps the native type record of the class.
 void ScriptingClassSetUserData(ScriptingClassPtr klass, void* data);

@@ -5,6 +5,7 @@
 #include "StandIns/ScriptRuntime/LabelAllocator.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -72,6 +73,11 @@ public:
 
     // True when this class is base, derives from it, or (withInterfaces) implements it.
     bool IsSubclassOf(const Class* base, bool withInterfaces = true) const;
+    // The class chain alone (no interfaces), inline for the engine's hot call path.
+    bool DerivesFromClass(const Class* base) const
+    {
+        return base == this || (static_cast<size_t>(base->m_Depth) < m_Ancestors.size() && m_Ancestors[base->m_Depth] == base);
+    }
 
     // Size of an instance with its 16-byte header (for arrays and strings: of the fixed part).
     int32_t GetInstanceSize() const { return m_InstanceSize; }

@@ -33,6 +33,15 @@ public:
     virtual ScriptRuntime::Ref<Object> GetCurrent() = 0; // registered as get_Current
     virtual void Reset() = 0;
 };
+
+// A collection that hands out a fresh enumerator over its elements (what a foreach loop asks for).
+class IEnumerable
+{
+    SCRIPT_INTERFACE(IEnumerable)
+
+public:
+    virtual ScriptRuntime::Ref<IEnumerator> GetEnumerator() = 0;
+};
 } // namespace System::Collections
 
 namespace ScriptRuntime

@@ -3,8 +3,8 @@
 // object of that class, with arguments as InvokerFn describes them. It does what InvokeMethod does
 // (the target held by its frame for the call, no safe point inside, the frame on the shadow stack,
 // everything thrown caught and handed back) without leaving the caller; anything unusual (no thread
-// state yet, a static or value-type method, a target of another class, frames past the recorded
-// depth) takes InvokeMethod. Internal to the runtime and the engine's invocation layer.
+// state yet, a static, value-type or interface method, a target of another class, frames past the
+// recorded depth) takes InvokeMethod. Internal to the runtime and the engine's invocation layer.
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Invoke.h"
 #include "StandIns/ScriptRuntime/Method.h"
@@ -17,42 +17,84 @@ namespace ScriptRuntime
 // Stores what the current catch block holds into *exception (or hands it to the unhandled handler).
 void StoreCaughtException(System::Exception** exception) noexcept;
 
-inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Object* target, void* const* args,
-                                                System::Exception** exception) noexcept
+namespace FastInvokeDetail
 {
-    ThreadState* state = t_CurrentThreadState;
-    if (state == nullptr || target == nullptr || method == nullptr || !method->IsInstance() ||
-        state->frameDepth >= ThreadState::kMaxRecordedFrames)
-        return InvokeMethod(method, target, nullptr, args, exception);
+// What a pushed call frame restores: the frame depth to pop to and the call count before the push. Kept
+// in registers: the pop stores them back rather than counting down what it counted up, so calls in a
+// row do not wait on each other's stores.
+struct PushedFrame
+{
+    int32_t frameDepth;
+    int32_t callDepth;
+};
+
+// Pushes the method's frame holding target (a root for the call) and counts the call. The caller
+// checked that the frame is recorded (depth below kMaxRecordedFrames).
+inline PushedFrame PushCallFrame(ThreadState& state, const Method* method, System::Object* target)
+{
+    const PushedFrame pushed{state.frameDepth, state.depth};
+    state.frames[pushed.frameDepth] = FrameRecord{FrameRecord::kMethod, method};
+    state.frameTargets[pushed.frameDepth].store(target, std::memory_order_relaxed);
+    state.frameDepth = pushed.frameDepth + 1;
+    state.publishedDepth.store(pushed.frameDepth + 1, std::memory_order_release);
+    state.depth = pushed.callDepth + 1; // no safe point inside
+    return pushed;
+}
+
+inline void PopCallFrame(ThreadState& state, PushedFrame pushed)
+{
+    state.depth = pushed.callDepth;
+    // Frames script code pushed above this one (normally none: they pop themselves) go with it. Their
+    // target slots are not cleared: readers on other threads see only the published depth, and every
+    // push writes its slot.
+    state.frameDepth = pushed.frameDepth;
+    state.publishedDepth.store(pushed.frameDepth, std::memory_order_release);
+}
+} // namespace FastInvokeDetail
+
+// Whether InvokeInstanceMethodFast would call method on target without taking InvokeMethod (given a
+// thread state with room for the frame): an instance method of a reference class (not an interface)
+// that target's class is or derives from. Stays true for the pair: classes never change.
+inline bool IsFastInstanceCall(const Method* method, const System::Object* target)
+{
+    if (method == nullptr || target == nullptr || !method->IsInstance())
+        return false;
     const Class* cls = method->GetClass();
-    if (cls->IsValueType() || (target->GetClass() != cls && !IsInstanceOfClass(target, cls)))
-        return InvokeMethod(method, target, nullptr, args, exception);
-    if (exception != nullptr)
-        *exception = nullptr;
-    const int32_t depth = state->frameDepth;
-    state->frames[depth] = FrameRecord{FrameRecord::kMethod, method};
-    state->frameTargets[depth].store(target, std::memory_order_relaxed);
-    state->frameDepth = depth + 1;
-    state->publishedDepth.store(depth + 1, std::memory_order_release);
-    ++state->depth; // no safe point inside
+    if (cls->IsValueType() || cls->IsInterface())
+        return false;
+    const Class* targetClass = target->GetClass();
+    return targetClass == cls || targetClass->DerivesFromClass(cls);
+}
+
+// Calls a method that IsFastInstanceCall accepted for target, with the frame, the no-safe-point count
+// and the catch InvokeMethod has. *exception (may be null) is set to what was thrown, else left alone.
+inline System::Object* InvokeCheckedInstanceMethod(ThreadState& state, const Method* method, InvokerFn invoker,
+                                                   System::Object* target, void* const* args,
+                                                   System::Exception** exception) noexcept
+{
+    const FastInvokeDetail::PushedFrame pushed = FastInvokeDetail::PushCallFrame(state, method, target);
     System::Object* result = nullptr;
     try
     {
-        result = method->GetInvoker()(*method, target, args);
+        result = invoker(*method, target, args);
     }
     catch (...)
     {
         result = nullptr;
         StoreCaughtException(exception);
     }
-    --state->depth;
-    // Frames pushed by script code above this one are gone with it.
-    const int32_t recorded = state->frameDepth < ThreadState::kMaxRecordedFrames ? state->frameDepth
-                                                                                 : ThreadState::kMaxRecordedFrames;
-    for (int32_t i = depth; i < recorded; ++i)
-        state->frameTargets[i].store(nullptr, std::memory_order_relaxed);
-    state->frameDepth = depth;
-    state->publishedDepth.store(depth, std::memory_order_release);
+    FastInvokeDetail::PopCallFrame(state, pushed);
     return result;
+}
+
+inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Object* target, void* const* args,
+                                                System::Exception** exception) noexcept
+{
+    ThreadState* state = t_CurrentThreadState;
+    if (state == nullptr || state->frameDepth >= ThreadState::kMaxRecordedFrames || !IsFastInstanceCall(method, target))
+        return InvokeMethod(method, target, nullptr, args, exception);
+    if (exception != nullptr)
+        *exception = nullptr;
+    return InvokeCheckedInstanceMethod(*state, method, method->GetInvoker(), target, args, exception);
 }
 } // namespace ScriptRuntime

@@ -73,3 +73,26 @@ size_t GetInternalCallCount()
     return table.entries.size();
 }
 } // namespace ScriptRuntime
+
+namespace ScriptRuntime
+{
+namespace NativeCallScopeCpp
+{
+thread_local int32_t t_Depth = 0;
+} // namespace NativeCallScopeCpp
+
+NativeCallScope::NativeCallScope()
+{
+    ++NativeCallScopeCpp::t_Depth;
+}
+
+NativeCallScope::~NativeCallScope()
+{
+    --NativeCallScopeCpp::t_Depth;
+}
+
+bool IsInNativeCall()
+{
+    return NativeCallScopeCpp::t_Depth > 0;
+}
+} // namespace ScriptRuntime

@@ -23,6 +23,20 @@ const void* RuntimeResolveNativeBinding(const char* signature);
 
 size_t GetInternalCallCount();
 
+// Marks the calling thread as running a native that script code called (nested calls count), so
+// engine code below it knows that it may raise a script exception into its script caller instead of
+// only logging. InternalCall's call operator opens one.
+class NativeCallScope
+{
+public:
+    NativeCallScope();
+    ~NativeCallScope();
+    NativeCallScope(const NativeCallScope&) = delete;
+    NativeCallScope& operator=(const NativeCallScope&) = delete;
+};
+// True while the calling thread is inside a NativeCallScope.
+bool IsInNativeCall();
+
 // What script-side code keeps for one native it calls: the function, resolved by its signature text
 // on the first call and cached from then on. FunctionType is the native's type from the engine's
 // generated signature header, so the caller and the native agree. Keep it in a static; any thread.
@@ -41,6 +55,14 @@ public:
             m_Function.store(function, std::memory_order_release);
         }
         return reinterpret_cast<FunctionType*>(const_cast<void*>(function));
+    }
+
+    // Calls the native inside a NativeCallScope.
+    template <class... Args> decltype(auto) operator()(Args&&... args)
+    {
+        FunctionType* function = Get();
+        NativeCallScope scope;
+        return function(static_cast<Args&&>(args)...);
     }
 
 private:

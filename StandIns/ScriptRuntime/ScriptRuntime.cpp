@@ -115,6 +115,9 @@ void RegisterCorlib(Image* corlib)
         .Method<&IEnumerator::MoveNext>("MoveNext", kInterfaceMethod)
         .Method<&IEnumerator::GetCurrent>("get_Current", kInterfaceMethod)
         .Method<&IEnumerator::Reset>("Reset", kInterfaceMethod);
+    using System::Collections::IEnumerable;
+    DefineClass<IEnumerable>(corlib, "System.Collections", "IEnumerable")
+        .Method<&IEnumerable::GetEnumerator>("GetEnumerator", kInterfaceMethod);
     const uint32_t kOverride = kMethodPublic | kMethodVirtual | kMethodFinal;
     CoroutineEnumerator::DescribeClass(
         DefineClass<CoroutineEnumerator>(corlib, "System.Runtime.CompilerServices", "CoroutineEnumerator")

@@ -38,7 +38,10 @@
 #include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/ShadowStack.h"
 #include "StandIns/ScriptRuntime/String.h"
+#include "StandIns/ScriptRuntime/StringBuilder.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
+#include "StandIns/ScriptRuntime/TextFormatting.h"
+#include "StandIns/ScriptRuntime/TextWriter.h"
 #include "StandIns/ScriptRuntime/Type.h"
 #include "StandIns/ScriptRuntime/Utf.h"
 

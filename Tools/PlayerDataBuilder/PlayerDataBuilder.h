@@ -23,6 +23,9 @@ struct PlayerDataOptions
     bool corruptPlayerSettings = false;
     // Leave the input manager (slot 1) out of "globalgamemanagers".
     bool omitInputManager = false;
+    // The data of the game object of the touch reactor in "level0" holds a name whose length runs
+    // past the object's end.
+    bool corruptSceneObject = false;
 };
 
 // Writes the files into folder (which must exist). False, with the reason in *error, when a file

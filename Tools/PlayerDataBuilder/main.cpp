@@ -1,8 +1,10 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
-//                    [-omit-input-manager]
-// Writes the player's smallest data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
+//                    [-omit-input-manager] [-corrupt-scene-object]
+// Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. Exit status 0 on success, 1 with a message otherwise.
+#include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 
 #include <cstdio>
@@ -15,7 +17,7 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
-                        "[-omit-input-manager]\n", argv[0]);
+                        "[-omit-input-manager] [-corrupt-scene-object]\n", argv[0]);
         return 1;
     }
     PlayerDataOptions options;
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
             options.corruptPlayerSettings = true;
         else if (strcmp(argv[i], "-omit-input-manager") == 0)
             options.omitInputManager = true;
+        else if (strcmp(argv[i], "-corrupt-scene-object") == 0)
+            options.corruptSceneObject = true;
         else
         {
             fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);
@@ -39,8 +43,20 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s: the object model did not start\n", argv[0]);
         return 1;
     }
+    // The script components are written with their script fields, so the script modules must be
+    // registered, as the player registers them.
+    const char* const scriptArguments[] = {""};
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
+    {
+        fprintf(stderr, "%s: the script runtime did not start\n", argv[0]);
+        return 1;
+    }
     std::string error;
     const bool written = WritePlayerDataFolder(argv[1], options, &error);
+    // The engine's objects go before the runtime, the memory manager after it, as in the player.
+    RunCleanup(StartupStage::ObjectModel);
+    CleanupScriptingRuntime();
     RunCleanup(StartupStage::Static);
     if (!written)
     {

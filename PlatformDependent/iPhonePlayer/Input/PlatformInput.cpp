@@ -7,6 +7,10 @@
 
 namespace PlatformInputCpp
 {
+bool s_MultiTouchEnabled = true;
+int32_t s_DeviceOrientation = 0;
+constexpr int32_t kLastDeviceOrientation = 6; // face down
+
 // The old input manager is off: each touch becomes one GUI mouse event for display 0, positioned
 // from the top left.
 void QueueTouchesAsGUIEvents(const PlatformTouch* touches, uint32_t count)
@@ -143,4 +147,25 @@ void SetJoystickPosition(int32_t joystickNumber, int32_t axis, float value)
 bool IsMousePresent()
 {
     return false;
+}
+
+bool IsMultiTouchEnabled()
+{
+    return PlatformInputCpp::s_MultiTouchEnabled;
+}
+
+void SetMultiTouchEnabled(bool enabled)
+{
+    PlatformInputCpp::s_MultiTouchEnabled = enabled;
+}
+
+int32_t GetDeviceOrientation()
+{
+    return PlatformInputCpp::s_DeviceOrientation;
+}
+
+void SetDeviceOrientation(int32_t orientation)
+{
+    const bool known = orientation >= 0 && orientation <= PlatformInputCpp::kLastDeviceOrientation;
+    PlatformInputCpp::s_DeviceOrientation = known ? orientation : 0;
 }

@@ -39,3 +39,13 @@ void ReportKey(int32_t keyCode, bool pressed);
 void SetJoystickPosition(int32_t joystickNumber, int32_t axis, float value);
 // The mouse exists here only as the simulation from touches.
 bool IsMousePresent();
+
+// The main view takes several touches at once (the view's multiple-touch flag); on unless the shell
+// turns it off.
+bool IsMultiTouchEnabled();
+void SetMultiTouchEnabled(bool enabled);
+// The device's physical orientation as the platform reports it: 0 unknown, 1 portrait, 2 portrait
+// upside down, 3 landscape left, 4 landscape right, 5 face up, 6 face down. This host has no motion
+// sensor, so it stays unknown unless the shell (or a test) reports one; any other value reads as 0.
+int32_t GetDeviceOrientation();
+void SetDeviceOrientation(int32_t orientation);

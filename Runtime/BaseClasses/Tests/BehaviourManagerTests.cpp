@@ -212,3 +212,131 @@ TEST_F(BehaviourManagerTest, WalksInsideTheInstalledScopeWhenOneIsSet)
     EXPECT_EQ(depthSeen, 2);
     EXPECT_EQ(s_ScopeDepth, 0);
 }
+
+namespace BehaviourManagerTestsCpp
+{
+// Stands in for the scripting layer's runner: "calls" each armed record directly (the behaviour's
+// Update, logged as "Direct:<label>" first) up to the first listed record that is not armed.
+size_t s_RunsStarted = 0;
+size_t FakeDirectRunner(BehaviourRecordList& list, size_t begin)
+{
+    ++s_RunsStarted;
+    size_t i = begin;
+    for (; i < list.records.size(); ++i)
+    {
+        const BehaviourRecord record = list.records[i];
+        if (record.node == nullptr)
+            continue;
+        if (record.target == nullptr)
+            break;
+        TestBehaviour* behaviour = static_cast<TestBehaviour*>(record.node->GetData());
+        LogObjectModelEvent("Direct:" + behaviour->m_Label);
+        behaviour->Update();
+    }
+    return i;
+}
+
+// Any non-null pair arms a record; the fake runner never reads them.
+ScriptingObjectPtr FakeTarget()
+{
+    static char s_Object;
+    return reinterpret_cast<ScriptingObjectPtr>(&s_Object);
+}
+ScriptingMethodPtr FakeMethod()
+{
+    static char s_Method;
+    return reinterpret_cast<ScriptingMethodPtr>(&s_Method);
+}
+
+class DirectCallWalkTest : public BehaviourManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourManagerTest::SetUp();
+        m_Installed = GetBehaviourDirectCallRunner();
+        SetBehaviourDirectCallRunner(&FakeDirectRunner);
+        s_RunsStarted = 0;
+    }
+    void TearDown() override
+    {
+        SetBehaviourDirectCallRunner(m_Installed);
+        BehaviourManagerTest::TearDown();
+    }
+    // Arms after the first walk merged the behaviour into its active list.
+    static void Arm(TestBehaviour& behaviour) { behaviour.m_UpdateNode.SetDirectCall(FakeTarget(), FakeMethod()); }
+
+    BehaviourDirectCallRunner m_Installed = nullptr;
+};
+} // namespace BehaviourManagerTestsCpp
+
+using BehaviourManagerTestsCpp::DirectCallWalkTest;
+
+TEST_F(DirectCallWalkTest, ArmedRunsGoToTheRunnerAndTheRestAreCalledInListOrder)
+{
+    TestBehaviour* a = MakeBehaviour("A");
+    TestBehaviour* b = MakeBehaviour("B");
+    MakeBehaviour("C");
+    TestBehaviour* d = MakeBehaviour("D");
+    RunFrame();
+    Arm(*a);
+    Arm(*b);
+    Arm(*d);
+    EXPECT_EQ(RunFrame(), (Events{"Direct:A", "Update:A", "Direct:B", "Update:B", "Update:C", "Direct:D", "Update:D"}));
+    EXPECT_EQ(BehaviourManagerTestsCpp::s_RunsStarted, 2u); // A-B, then D
+}
+
+TEST_F(DirectCallWalkTest, RemovingALaterArmedBehaviourDuringARunPreventsItsCall)
+{
+    TestBehaviour* a = MakeBehaviour("A");
+    TestBehaviour* b = MakeBehaviour("B");
+    TestBehaviour* c = MakeBehaviour("C");
+    RunFrame();
+    Arm(*a);
+    Arm(*b);
+    Arm(*c);
+    g_OnBehaviourCall = [b](TestBehaviour& behaviour, const char*)
+    {
+        if (behaviour.m_Label == "A")
+            b->SetEnabled(false);
+    };
+    EXPECT_EQ(RunFrame(), (Events{"Direct:A", "Update:A", "Direct:C", "Update:C"}));
+    g_OnBehaviourCall = nullptr;
+    // The cleared record is dropped at the next merge; the armed one behind it moves up and stays armed.
+    EXPECT_EQ(GetBehaviourManager()->GetNodeCount(0), 2u);
+    EXPECT_EQ(RunFrame(), (Events{"Direct:A", "Update:A", "Direct:C", "Update:C"}));
+    EXPECT_TRUE(c->m_UpdateNode.HasDirectCall());
+    EXPECT_FALSE(b->m_UpdateNode.IsInList());
+}
+
+TEST_F(DirectCallWalkTest, RelinkingDisarmsAndJoinsAtTheEndFromTheNextPass)
+{
+    TestBehaviour* a = MakeBehaviour("A");
+    TestBehaviour* b = MakeBehaviour("B");
+    RunFrame();
+    Arm(*a);
+    Arm(*b);
+    g_OnBehaviourCall = [](TestBehaviour& behaviour, const char*)
+    {
+        if (behaviour.m_Label == "A")
+        {
+            behaviour.SetEnabled(false);
+            behaviour.SetEnabled(true);
+        }
+    };
+    EXPECT_EQ(RunFrame(), (Events{"Direct:A", "Update:A", "Direct:B", "Update:B"}));
+    g_OnBehaviourCall = nullptr;
+    EXPECT_FALSE(a->m_UpdateNode.HasDirectCall());
+    EXPECT_EQ(RunFrame(), (Events{"Direct:B", "Update:B", "Update:A"}));
+}
+
+TEST_F(DirectCallWalkTest, NodeOutOfEveryListCannotBeArmed)
+{
+    TestBehaviour* a = MakeBehaviour("A");
+    a->SetEnabled(false);
+    Arm(*a);
+    EXPECT_FALSE(a->m_UpdateNode.HasDirectCall());
+    a->SetEnabled(true);
+    EXPECT_FALSE(a->m_UpdateNode.HasDirectCall()); // linking anew starts disarmed
+    EXPECT_EQ(RunFrame(), Events{"Update:A"});
+}

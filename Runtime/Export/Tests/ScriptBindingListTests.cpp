@@ -7,6 +7,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Export/Tests/ExpectedBindingRuns.h"
+#include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Vector3f.h"
@@ -48,6 +49,7 @@ public:
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
+        GameObjectTestScripts::RegisterGameObjectTestScripts();
         RegisterAllBindings();
     }
 };
@@ -174,7 +176,7 @@ TEST(ScriptBindingList, RaisesMissingMethodExceptionWhenTheBindingIsPendingOrUnk
     EXPECT_GT(pending, 0u);
 
     const char* const cases[] = {
-        "QuarnEngine.Transform::GetRoot()",                // a pending row, asked with a signature
+        "QuarnEngine.TrailRenderer::Clear()",              // a pending row, asked with a signature
         "QuarnEngine.Nothing::Here",                       // no such binding
         "QuarnEngine.Transform::get_position",             // a prefix of a registered name is no match
         "QuarnEngine.Transform::get_position_Injected2()", // nor is a longer name
@@ -596,33 +598,18 @@ TEST_F(ManagerBindingTest, InputNativesReachTheInputManagerWhenCalled)
     m_Input->SetKeyState(kSpace, true);
     EXPECT_TRUE(getKey(kSpace));
 
-    struct Case
+    // A name no axis has is no error: it reads 0. Only a null name is refused.
+    EXPECT_EQ(getAxis(ScriptingStringNew("No such axis")), 0.0f);
+    bool raised = false;
+    try
     {
-        ScriptingStringPtr axis;
-        bool (*isExpected)(const ScriptRuntime::ManagedException&);
-    };
-    const Case cases[] = {
-        {ScriptingStringNew("No such axis"),
-         [](const ScriptRuntime::ManagedException& e)
-         {
-             return e.Is<System::ArgumentException>() &&
-                    e.Get()->GetMessage()->ToUtf8() == "Input Axis No such axis is not setup.";
-         }},
-        {nullptr, [](const ScriptRuntime::ManagedException& e) { return e.Is<System::ArgumentNullException>(); }},
-    };
-    for (const Case& c : cases)
-    {
-        bool raised = false;
-        try
-        {
-            getAxis(c.axis);
-        }
-        catch (const ScriptRuntime::ManagedException& exception)
-        {
-            raised = c.isExpected(exception);
-        }
-        EXPECT_TRUE(raised);
+        getAxis(nullptr);
     }
+    catch (const ScriptRuntime::ManagedException& exception)
+    {
+        raised = exception.Is<System::ArgumentNullException>();
+    }
+    EXPECT_TRUE(raised);
 
     quit(3);
     EXPECT_TRUE(m_Input->IsQuitRequested());

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/Tests/MonoTestScripts.h"
 
+#include "ScriptAPI/Debug.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -53,6 +55,33 @@ void Thrower::Update()
 {
     Record::Add(this, "Update");
     ScriptRuntime::ThrowInvalidOperation("the thrower's update failed");
+}
+
+void Chatter::Update()
+{
+    if (m_Done)
+        return;
+    m_Done = true;
+    Warn();
+    QuarnEngine::Debug::Log(Ref<System::Object>(SCRIPT_STR("plain words")));
+    Ref<System::Array<System::Object>> args = System::Array<System::Object>::New(2);
+    (*args)[0] = ScriptRuntime::Box(int32_t(3));
+    (*args)[1] = ScriptRuntime::Box(1.5f);
+    QuarnEngine::Debug::LogErrorFormat(Ref<QuarnEngine::Object>(this), SCRIPT_STR("{0} cars at {1:F2}"), args);
+    System::Console::WriteLine(SCRIPT_STR("console words"));
+}
+
+void Chatter::Warn()
+{
+    SCRIPT_FRAME();
+    QuarnEngine::Debug::LogWarning(Ref<System::Object>(SCRIPT_STR("careful now")));
+}
+
+void Meddler::Update()
+{
+    Record::Add(this, "Update");
+    if (s_Action != nullptr)
+        s_Action(*this);
 }
 
 void AwakeThrower::Awake()

@@ -5,6 +5,7 @@
 // (Tests/Generated/MonoTestScripts.cpp).
 #include "ScriptAPI/AsyncOperation.h"
 #include "ScriptAPI/Attributes.h"
+#include "ScriptAPI/BindingAttributes.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/ScriptableObject.h"
 #include "ScriptAPI/YieldInstruction.h"
@@ -123,6 +124,19 @@ public:
 private:
     void Update();
     void OnDestroy();
+};
+
+// Runs the test's action in its Update (from its second Update on, the walk calls it directly), after
+// recording the call.
+class Meddler : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(Meddler, QuarnEngine::MonoBehaviour)
+
+public:
+    SCRIPT_HIDDEN static inline void (*s_Action)(Meddler& self) = nullptr;
+
+private:
+    void Update();
 };
 
 // Coroutines of every yield kind.
@@ -263,6 +277,26 @@ class EditModeChild : public EditModeBoth
 class SCRIPT_ATTR(RuntimeInitializeOnLoadMethod) MisplacedMethodAttribute : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(MisplacedMethodAttribute, QuarnEngine::MonoBehaviour)
+};
+
+// Logs through the script API from its first Update: a warning (from a helper method, so the trace
+// has two script frames), a plain message, a formatted error with itself as context, then writes a
+// console line.
+class Chatter : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(Chatter, QuarnEngine::MonoBehaviour)
+
+private:
+    void Update();
+    void Warn();
+    bool m_Done = false;
+};
+
+// Declared elsewhere before: carries its former location once.
+class SCRIPT_ATTR(QuarnEngine::Scripting::APIUpdating::FormerLocation(false, "Old.Space", "Old.dll", "OldMoved")) Moved
+    : public System::Object
+{
+    SCRIPT_CLASS(Moved, System::Object)
 };
 
 // Registers the module (after the core module).

@@ -49,8 +49,8 @@ TEST_F(ScriptingExceptionInfoFixture, StackTraceIsEmptyWhenTheExceptionWasMadeBy
 
 TEST_F(ScriptingExceptionInfoFixture, InfoIsLeftAsItWasAndReportedWhenTheExtractorThrows)
 {
-    ScriptingExceptionPtr exception = ThrowFromMover();
-    QuarnEngine::StackTraceUtility::s_FailExtraction = true;
+    // The extractor refuses an object that is not an exception.
+    ScriptingExceptionPtr exception = reinterpret_cast<ScriptingExceptionPtr>(static_cast<System::Object*>(MakeMover()));
     LogCapture capture;
     ScriptingExceptionInfo info;
     info.message = "untouched";
@@ -64,7 +64,7 @@ TEST_F(ScriptingExceptionInfoFixture, InfoIsLeftAsItWasAndReportedWhenTheExtract
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].type, LogType::Exception);
     EXPECT_EQ(entries[1].message, "Couldn't extract exception string from exception (another exception of class "
-                                  "'InvalidOperationException' was thrown while processing the stack trace)");
+                                  "'ArgumentException' was thrown while processing the stack trace)");
     EXPECT_EQ(entries[1].type, LogType::Error);
 }
 

@@ -26,17 +26,15 @@ struct HandlerCall
     int calls = 0;
 };
 HandlerCall g_Seen;
-bool g_Take = false;
 
-bool RecordingHandler(System::Exception* exception, QuarnEngine::Object* context)
+void RecordingHandler(System::Exception* exception, QuarnEngine::Object* context)
 {
     g_Seen.exception = exception;
     g_Seen.context = context;
     ++g_Seen.calls;
-    return g_Take;
 }
 
-bool ThrowingHandler(System::Exception*, QuarnEngine::Object*)
+void ThrowingHandler(System::Exception*, QuarnEngine::Object*)
 {
     ++g_Seen.calls;
     ScriptingRaiseInvalidOperationException("handler failed");
@@ -49,37 +47,55 @@ protected:
     {
         WrapperFixture::SetUp();
         g_Seen = {};
-        g_Take = false;
+        m_Default = QuarnEngine::Debug::get_quarnLogger()->get_logHandler();
     }
     void TearDown() override
     {
-        QuarnEngine::Debug::s_Handler = nullptr;
+        UseDefaultHandler();
+        QuarnEngine::RecordingLogHandler::s_Handler = nullptr;
+        m_Default = nullptr;
         WrapperFixture::TearDown();
     }
+    // Game code's replacement of the logger's handler.
+    void InstallHandler(void (*handler)(System::Exception*, QuarnEngine::Object*))
+    {
+        QuarnEngine::RecordingLogHandler::s_Handler = handler;
+        QuarnEngine::Debug::get_quarnLogger()->set_logHandler(
+            ScriptRuntime::Ref<QuarnEngine::ILogHandler>(ScriptRuntime::New<QuarnEngine::RecordingLogHandler>()));
+    }
+    void UseDefaultHandler() { QuarnEngine::Debug::get_quarnLogger()->set_logHandler(m_Default); }
+
+    ScriptRuntime::Ref<QuarnEngine::ILogHandler> m_Default;
 };
 
 TEST_F(LogHandlerTest, HandlerThatTakesTheExceptionSuppressesTheEngineEntry)
 {
-    QuarnEngine::Debug::s_Handler = &RecordingHandler;
     ScriptedTestObject* context = Keep(Object::Produce<ScriptedTestObject>());
     ScriptingExceptionPtr exception = ScriptingCreateArgumentException("bad bridge");
-    for (bool take : {true, false})
+    for (bool replaced : {true, false})
     {
-        SCOPED_TRACE(take);
-        g_Take = take;
+        SCOPED_TRACE(replaced);
+        if (replaced)
+            InstallHandler(&RecordingHandler);
+        else
+            UseDefaultHandler();
         g_Seen = {};
         LogCapture log;
         ScriptingLogException(exception, context->GetInstanceID(), nullptr, true);
-        EXPECT_EQ(g_Seen.calls, 1);
-        EXPECT_EQ(g_Seen.exception, exception);
-        // The context reaches the handler as its wrapper, made for the occasion.
-        EXPECT_EQ(static_cast<ScriptingObjectPtr>(g_Seen.context), GetOrCreateScriptingWrapper(context));
-        EXPECT_EQ(log.HasEntryContaining("bad bridge"), !take);
+        // The default handler leaves the exception to the engine; a replacement takes it.
+        EXPECT_EQ(g_Seen.calls, replaced ? 1 : 0);
+        EXPECT_EQ(log.HasEntryContaining("bad bridge"), !replaced);
+        if (replaced)
+        {
+            EXPECT_EQ(g_Seen.exception, exception);
+            // The context reaches the handler as its wrapper, made for the occasion.
+            EXPECT_EQ(static_cast<ScriptingObjectPtr>(g_Seen.context), GetOrCreateScriptingWrapper(context));
+        }
     }
 
     // Without a context object the handler gets null.
+    InstallHandler(&RecordingHandler);
     g_Seen = {};
-    g_Take = true;
     ScriptingLogException(exception, 0, nullptr, true);
     EXPECT_EQ(g_Seen.calls, 1);
     EXPECT_EQ(g_Seen.context, nullptr);
@@ -87,7 +103,7 @@ TEST_F(LogHandlerTest, HandlerThatTakesTheExceptionSuppressesTheEngineEntry)
 
 TEST_F(LogHandlerTest, HandlerThatThrowsIsLoggedOnceAndTheExceptionStillReported)
 {
-    QuarnEngine::Debug::s_Handler = &ThrowingHandler;
+    InstallHandler(&ThrowingHandler);
     LogCapture log;
     ScriptingLogException(ScriptingCreateArgumentException("bad bridge"), 0, "Prefix: ", true);
     EXPECT_EQ(g_Seen.calls, 1) << "the handler is not asked about its own exception";
@@ -96,10 +112,10 @@ TEST_F(LogHandlerTest, HandlerThatThrowsIsLoggedOnceAndTheExceptionStillReported
     EXPECT_NE(std::string(entries[0].message.c_str()).find("System.InvalidOperationException: handler failed"), std::string::npos);
     EXPECT_NE(std::string(entries[1].message.c_str()).find("Prefix: System.ArgumentException: bad bridge"), std::string::npos);
 }
+
 TEST_F(LogHandlerTest, HandlerOnAnotherThreadGetsOnlyAWrapperThatAlreadyExists)
 {
-    QuarnEngine::Debug::s_Handler = &RecordingHandler;
-    g_Take = true;
+    InstallHandler(&RecordingHandler);
     ScriptedTestComponent* unwrapped = Keep(Object::Produce<ScriptedTestComponent>());
     ScriptedTestComponent* wrapped = Keep(Object::Produce<ScriptedTestComponent>());
     ScriptingObjectPtr existing = GetOrCreateScriptingWrapper(wrapped);

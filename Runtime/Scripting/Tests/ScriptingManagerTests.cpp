@@ -12,6 +12,8 @@
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
+#include "ScriptAPI/QuarnLogWriter.h"
+#include "ScriptAPI/StackTraceUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -323,8 +325,11 @@ TEST_F(ScriptingManagerFixture, StartupCallsReachScriptCodeInOrderAndAnException
     }
     QuarnEngine::g_OnStartupCall = nullptr;
     QuarnEngine::UnhandledExceptionHandler::s_Fail = false;
-    EXPECT_EQ(g_StartupCalls, (std::vector<std::string>{"InitializeSynchronizationContext()", "RegisterUECatcher()",
-                                                        "SetProjectFolder(" + folder + ")"}));
+    EXPECT_EQ(g_StartupCalls, (std::vector<std::string>{"InitializeSynchronizationContext()", "RegisterUECatcher()"}));
+    ASSERT_FALSE(QuarnEngine::StackTraceUtility::GetProjectFolder().IsNull());
+    EXPECT_EQ(QuarnEngine::StackTraceUtility::GetProjectFolder()->ToUtf8(), folder);
+    // The class library was initialised first: script console output goes to the engine's console.
+    EXPECT_TRUE(ScriptRuntime::Is<QuarnEngine::QuarnLogWriter>(System::Console::get_Out()));
     EXPECT_NE(GetCommonScriptingClasses().string, nullptr);
 }
 } // namespace ScriptingManagerTests

@@ -78,7 +78,6 @@ void ScriptingFixture::TearDown()
     g_Movers = nullptr;
     Game::Mover::s_Registry = nullptr;
     Game::Mover::s_NativeCall = nullptr;
-    QuarnEngine::StackTraceUtility::s_FailExtraction = false;
     ScriptingReachSafePoint();
     ScriptingGCCollect();
 }

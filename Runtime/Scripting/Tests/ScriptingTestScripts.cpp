@@ -7,17 +7,6 @@ namespace QuarnEngine
 using ScriptRuntime::Out;
 using ScriptRuntime::Ref;
 
-Ref<System::String> StackTraceUtility::ExtractStackTrace()
-{
-    return ScriptRuntime::CaptureStackTrace(1);
-}
-
-void StackTraceUtility::SetProjectFolder(Ref<System::String> folder)
-{
-    if (g_OnStartupCall != nullptr)
-        g_OnStartupCall("SetProjectFolder", folder ? folder->ToUtf8().c_str() : "(null)");
-}
-
 void QuarnSynchronizationContext::InitializeSynchronizationContext()
 {
     if (g_OnStartupCall != nullptr)
@@ -32,15 +21,6 @@ void UnhandledExceptionHandler::RegisterUECatcher()
         ScriptRuntime::ThrowInvalidOperation("no catcher today");
 }
 
-void StackTraceUtility::ExtractStringFromExceptionInternal(Ref<System::Object> exception, Out<Ref<System::String>> message,
-                                                           Out<Ref<System::String>> stackTrace)
-{
-    if (s_FailExtraction)
-        ScriptRuntime::ThrowInvalidOperation("the stack trace could not be read");
-    Ref<System::Exception> thrown = ScriptRuntime::Cast<System::Exception>(exception);
-    message = thrown->ToString();
-    stackTrace = thrown->GetStackTrace();
-}
 } // namespace QuarnEngine
 
 namespace Game

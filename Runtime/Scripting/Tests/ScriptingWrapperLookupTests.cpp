@@ -15,6 +15,8 @@
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "ScriptAPI/Transform.h"
+
 #include <gtest/gtest.h>
 
 namespace ScriptingWrapperLookupTests
@@ -55,7 +57,7 @@ TEST_F(WrapperFixture, ScriptClassOfANativeTypeComesFromItsNearestBaseWithAClass
         {UnexposedTestComponent::GetTypeStatic(), QuarnEngine::ScriptedTestComponent::StaticClass()},
         {WrapperTests::PlainBehaviour::GetTypeStatic(), QuarnEngine::Behaviour::StaticClass()},
         {WrapperTests::MonoBehaviour::GetTypeStatic(), QuarnEngine::MonoBehaviour::StaticClass()},
-        {Transform::GetTypeStatic(), QuarnEngine::Component::StaticClass()},
+        {Transform::GetTypeStatic(), QuarnEngine::Transform::StaticClass()},
         {GameObject::GetTypeStatic(), QuarnEngine::GameObject::StaticClass()},
         {nullptr, nullptr},
     };

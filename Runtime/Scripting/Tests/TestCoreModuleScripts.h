@@ -1,7 +1,6 @@
 #pragma once
 // Test copies of the engine script API classes the scripting layer calls (a behaviour base with a virtual
-// Update over the script API's QuarnEngine.Behaviour,
-// QuarnEngine.StackTraceUtility), written the way the script API writes its
+// Update over the script API's QuarnEngine.Behaviour), written the way the script API writes its
 // classes. Their registration into "QuarnEngine.CoreModule.dll", beside the production QuarnEngine::Object, is
 // generated from this header (Tests/Generated/ScriptingTestCoreModule.cpp). The script API (ScriptAPI/) does
 // not define these classes, so the tests bring their own.
@@ -30,21 +29,6 @@ class ScriptedTestComponent : public Object
 class UnexposedTestComponent : public System::Object
 {
     SCRIPT_CLASS(UnexposedTestComponent, System::Object)
-};
-
-class StackTraceUtility : public System::Object
-{
-    SCRIPT_CLASS(StackTraceUtility, System::Object)
-
-public:
-    // The script stack of the calling thread without this method's own frame.
-    static ScriptRuntime::Ref<System::String> ExtractStackTrace();
-    static void ExtractStringFromExceptionInternal(ScriptRuntime::Ref<System::Object> exception,
-                                                   ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> message,
-                                                   ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> stackTrace);
-    // The folder that script stack traces show paths relative to.
-    static void SetProjectFolder(ScriptRuntime::Ref<System::String> folder);
-    SCRIPT_HIDDEN static inline bool s_FailExtraction = false; // tests: the extractor throws
 };
 
 // The script-side start-up methods the scripting manager calls after loading the assemblies; each

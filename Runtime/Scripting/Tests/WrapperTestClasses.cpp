@@ -14,8 +14,9 @@ void RegisterWrapperTestClasses()
 }
 } // namespace WrapperTests
 
-bool QuarnEngine::Debug::CallOverridenDebugHandler(ScriptRuntime::Ref<System::Exception> exception,
-                                                   ScriptRuntime::Ref<QuarnEngine::Object> context)
+void QuarnEngine::RecordingLogHandler::LogException(ScriptRuntime::Ref<System::Exception> exception,
+                                                    ScriptRuntime::Ref<QuarnEngine::Object> context)
 {
-    return s_Handler != nullptr && s_Handler(exception.Get(), context.Get());
+    if (s_Handler != nullptr)
+        s_Handler(exception.Get(), context.Get());
 }

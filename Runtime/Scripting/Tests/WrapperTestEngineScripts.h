@@ -1,30 +1,30 @@
 #pragma once
 // Test copies of the engine script classes the wrapper tests need beside the script API's
-// (QuarnEngine.Component, Behaviour, MonoBehaviour, ScriptableObject): the script class of game
-// objects and the script side's log handler. Registered into "QuarnEngine.CoreModule.dll" from this
+// (QuarnEngine.Object, GameObject, Component, Behaviour, MonoBehaviour, ScriptableObject, Debug): a
+// script-side log handler that reports to the test. Registered into "QuarnEngine.CoreModule.dll" from this
 // header (Tests/Generated/WrapperTestEngineScripts.cpp).
 #include "Runtime/Scripting/Tests/TestCoreModuleScripts.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/ScriptableObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine
 {
-class GameObject : public Object
+// Installed as the logger's handler by the tests; hands each exception to the test's function.
+class RecordingLogHandler : public System::Object, public ILogHandler
 {
-    SCRIPT_CLASS(GameObject, Object)
-};
-
-class Debug : public System::Object
-{
-    SCRIPT_CLASS(Debug, System::Object)
+    SCRIPT_CLASS(RecordingLogHandler, System::Object)
 
 public:
-    // Hands the exception to the test's handler; false without one.
-    static bool CallOverridenDebugHandler(ScriptRuntime::Ref<System::Exception> exception,
-                                          ScriptRuntime::Ref<QuarnEngine::Object> context);
-    // Tests: the script-side handler; null answers false.
-    SCRIPT_HIDDEN static inline bool (*s_Handler)(System::Exception* exception, QuarnEngine::Object* context) = nullptr;
+    void LogFormat(LogType, ScriptRuntime::Ref<QuarnEngine::Object>, ScriptRuntime::Ref<System::String>,
+                   ScriptRuntime::Ref<System::Array<System::Object>>) override
+    {
+    }
+    void LogException(ScriptRuntime::Ref<System::Exception> exception,
+                      ScriptRuntime::Ref<QuarnEngine::Object> context) override;
+    SCRIPT_HIDDEN static inline void (*s_Handler)(System::Exception* exception, QuarnEngine::Object* context) = nullptr;
 };
 } // namespace QuarnEngine
 

@@ -58,6 +58,9 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Constructor()
             .Method<&::MonoTests::SelfDestroyer::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::SelfDestroyer::OnDestroy>("OnDestroy", kMethodPrivate);
+        DefineClass<::MonoTests::Meddler>(image, "MonoTests", "Meddler")
+            .Constructor()
+            .Method<&::MonoTests::Meddler::Update>("Update", kMethodPrivate);
         DefineClass<::MonoTests::Routines>(image, "MonoTests", "Routines")
             .Field("m_StartFromUpdate", &::MonoTests::Routines::m_StartFromUpdate)
             .Field("m_Operation", &::MonoTests::Routines::m_Operation)
@@ -134,6 +137,14 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Constructor();
         DefineClass<::MonoTests::MisplacedMethodAttribute>(image, "MonoTests", "MisplacedMethodAttribute")
             .Attribute<::QuarnEngine::RuntimeInitializeOnLoadMethodAttribute>()
+            .Constructor();
+        DefineClass<::MonoTests::Chatter>(image, "MonoTests", "Chatter")
+            .Field("m_Done", &::MonoTests::Chatter::m_Done, kFieldPrivate)
+            .Constructor()
+            .Method<&::MonoTests::Chatter::Update>("Update", kMethodPrivate)
+            .Method<&::MonoTests::Chatter::Warn>("Warn", kMethodPrivate);
+        DefineClass<::MonoTests::Moved>(image, "MonoTests", "Moved")
+            .Attribute<::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute>(false, ::System::String::FromUtf8("Old.Space"), ::System::String::FromUtf8("Old.dll"), ::System::String::FromUtf8("OldMoved"))
             .Constructor();
     }
 };

@@ -21,11 +21,6 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestCoreModuleRegi
             .Constructor();
         DefineClass<::QuarnEngine::UnexposedTestComponent>(image, "QuarnEngine", "UnexposedTestComponent")
             .Constructor();
-        DefineClass<::QuarnEngine::StackTraceUtility>(image, "QuarnEngine", "StackTraceUtility")
-            .Constructor()
-            .Method<&::QuarnEngine::StackTraceUtility::ExtractStackTrace>("ExtractStackTrace")
-            .Method<&::QuarnEngine::StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal")
-            .Method<&::QuarnEngine::StackTraceUtility::SetProjectFolder>("SetProjectFolder");
         DefineClass<::QuarnEngine::QuarnSynchronizationContext>(image, "QuarnEngine", "QuarnSynchronizationContext")
             .Constructor()
             .Method<&::QuarnEngine::QuarnSynchronizationContext::InitializeSynchronizationContext>("InitializeSynchronizationContext");

@@ -14,11 +14,11 @@ template <> struct ScriptRuntime::ScriptRegistration<WrapperTestEngineScriptsReg
     static void Register()
     {
         Image* image = RegisterImage("QuarnEngine.CoreModule.dll");
-        DefineClass<::QuarnEngine::GameObject>(image, "QuarnEngine", "GameObject")
-            .Constructor();
-        DefineClass<::QuarnEngine::Debug>(image, "QuarnEngine", "Debug")
+        DefineClass<::QuarnEngine::RecordingLogHandler>(image, "QuarnEngine", "RecordingLogHandler")
+            .Interface<::QuarnEngine::ILogHandler>()
             .Constructor()
-            .Method<&::QuarnEngine::Debug::CallOverridenDebugHandler>("CallOverridenDebugHandler");
+            .Method<&::QuarnEngine::RecordingLogHandler::LogFormat>("LogFormat", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::QuarnEngine::RecordingLogHandler::LogException>("LogException", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
 };
 

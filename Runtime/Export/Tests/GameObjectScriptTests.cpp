@@ -1,0 +1,539 @@
+// Script-side GameObject, Component and Object code driving the engine through their natives: game
+// objects and components made, found (on the object, in children and parents, by interface, into a
+// list) and destroyed as script code does it, with the engine's null rules for destroyed objects.
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagedObjectHost.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Export/Tests/GameObjectTestScripts.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace GameObjectScriptTests
+{
+using GameObjectTestScripts::BossHealth;
+using GameObjectTestScripts::Health;
+using GameObjectTestScripts::IHealth;
+using GameObjectTestScripts::Mover;
+using QuarnEngine::Component;
+using QuarnEngine::GameObject;
+using ScriptAPIFixtures::RaisedBy;
+using ScriptRuntime::New;
+using ScriptRuntime::Ref;
+using ScriptRuntime::TypeOf;
+using ScriptObject = QuarnEngine::Object;
+using ScriptTransform = QuarnEngine::Transform;
+template <class T> using List = System::Collections::Generic::List<T>;
+
+Ref<System::String> Text(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+
+std::string Utf8(const Ref<System::String>& text)
+{
+    return text.IsNull() ? std::string("<null>") : text->ToUtf8();
+}
+
+// A list's item array, read at its offset as the engine reads it.
+template <class T> System::Object* ItemsOf(const Ref<List<T>>& list)
+{
+    System::Object* items = nullptr;
+    std::memcpy(&items, reinterpret_cast<const char*>(list.GetObject()) + 16, sizeof(items));
+    return items;
+}
+
+::GameObject* NativeOf(const Ref<GameObject>& gameObject)
+{
+    return static_cast<::GameObject*>(gameObject->GetCachedPtr());
+}
+
+// A tag manager with its defaults (tag 0 "Untagged", 5 "Player"...) for tests that read tags.
+class GameObjectScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        m_Tags = Object::Produce<TagManager>();
+        m_Tags->Reset();
+        SetManagerInContext(kTagManagerSlot, m_Tags);
+    }
+    void TearDown() override
+    {
+        for (const Ref<GameObject>& made : m_ScriptMade)
+            if (made)
+                ScriptObject::DestroyImmediate(made);
+        m_ScriptMade.clear();
+        ScriptAPIFixture::TearDown();
+        SetManagerInContext(kTagManagerSlot, nullptr);
+        DestroySingleObject(m_Tags);
+    }
+    // A game object made by script code; destroyed after the test.
+    Ref<GameObject> Make(const char* name)
+    {
+        Ref<GameObject> made = New<GameObject>(Text(name));
+        m_ScriptMade.push_back(made);
+        return made;
+    }
+    Ref<GameObject> MakeChild(const char* name, const Ref<GameObject>& parent)
+    {
+        ::GameObject& child = MakeGameObject(name, NativeOf(parent)->QueryTransform());
+        return WrapperOf<GameObject>(&child);
+    }
+
+    TagManager* m_Tags = nullptr;
+    std::vector<Ref<GameObject>> m_ScriptMade;
+};
+
+TEST_F(GameObjectScriptTest, ConstructorCreatesANamedGameObjectWithOnlyATransformWhenScriptCodeMakesOne)
+{
+    Ref<GameObject> named = Make("Hero");
+    ASSERT_TRUE(named);
+    ::GameObject* native = NativeOf(named);
+    ASSERT_NE(native, nullptr);
+    EXPECT_STREQ(native->GetName(), "Hero");
+    EXPECT_EQ(native->GetComponentCount(), 1u);
+    EXPECT_EQ(Utf8(named->get_name()), "Hero");
+    EXPECT_TRUE(named->get_activeSelf());
+    // The wrapper the engine hands out afterwards is the script object that was constructed.
+    EXPECT_EQ(WrapperOf<GameObject>(native).GetObject(), named.GetObject());
+    EXPECT_EQ(named->GetInstanceID(), native->GetInstanceID());
+
+    Ref<GameObject> unnamed = New<GameObject>();
+    m_ScriptMade.push_back(unnamed);
+    EXPECT_EQ(Utf8(unnamed->get_name()), "New Game Object");
+
+    // With component types: added in array order after the transform.
+    auto types = System::Array<System::Type>::New(2);
+    (*types)[0] = TypeOf<Mover>();
+    (*types)[1] = TypeOf<Health>();
+    Ref<GameObject> equipped = New<GameObject>(Text("Equipped"), types);
+    m_ScriptMade.push_back(equipped);
+    Ref<System::Array<Component>> all = equipped->GetComponents(TypeOf<Component>());
+    ASSERT_EQ(all->Length(), 3);
+    EXPECT_TRUE(ScriptRuntime::Is<ScriptTransform>((*all)[0]));
+    EXPECT_TRUE(ScriptRuntime::Is<Mover>((*all)[1]));
+    EXPECT_TRUE(ScriptRuntime::Is<Health>((*all)[2]));
+    EXPECT_EQ(RaisedBy([] { New<GameObject>(Text("NoList"), Ref<System::Array<System::Type>>()); }).className,
+              "NullReferenceException");
+    // The object made before the raise exists.
+    EXPECT_EQ(GameObject::Find(Text("NoList"))->GetInstanceID() != 0, true);
+    ScriptObject::DestroyImmediate(GameObject::Find(Text("NoList")));
+}
+
+TEST_F(GameObjectScriptTest, AddComponentAndGetComponentReachTheSameComponentWhenAskedByTypeGenericOrInterface)
+{
+    Ref<GameObject> hero = Make("Hero");
+    Ref<Health> health = hero->AddComponent<Health>();
+    ASSERT_TRUE(health);
+    EXPECT_TRUE(ScriptRuntime::Is<Component>(health));
+    EXPECT_EQ(hero->GetComponent<Health>().GetObject(), health.GetObject());
+    EXPECT_EQ(hero->GetComponent(TypeOf<Health>()).GetObject(), health.GetObject());
+    EXPECT_EQ(hero->GetComponent<IHealth>()->GetHealth(), 10);
+    EXPECT_TRUE(hero->GetComponent<Mover>().IsNull());
+    EXPECT_EQ(health->get_gameObject().GetObject(), hero.GetObject());
+    EXPECT_EQ(Utf8(health->ToString()), "Hero (GameObjectTestScripts.Health)");
+    EXPECT_EQ(Utf8(hero->ToString()), "Hero (QuarnEngine.GameObject)");
+
+    // Engine types: by native type, through the game object or a component, and the transform link.
+    Ref<ScriptTransform> transform = hero->GetComponent<ScriptTransform>();
+    ASSERT_TRUE(transform);
+    EXPECT_EQ(transform.GetObject(), hero->get_transform().GetObject());
+    EXPECT_EQ(health->get_transform().GetObject(), transform.GetObject());
+    EXPECT_EQ(health->GetComponent<ScriptTransform>().GetObject(), transform.GetObject());
+    EXPECT_EQ(health->GetComponent(Text("Transform")).GetObject(), transform.GetObject());
+    // A derived class is found by its base class and by the interface.
+    Ref<GameObject> boss = Make("Boss");
+    Ref<BossHealth> bossHealth = boss->AddComponent<BossHealth>();
+    EXPECT_EQ(boss->GetComponent<Health>().GetObject(), bossHealth.GetObject());
+    EXPECT_EQ(boss->GetComponent<IHealth>()->GetHealth(), 10);
+
+    // An interface matches engine components through their script class too (Transform is enumerable).
+    Ref<System::Array<Component>> enumerable = hero->GetComponents(TypeOf<System::Collections::IEnumerable>());
+    ASSERT_EQ(enumerable->Length(), 1);
+    EXPECT_EQ((*enumerable)[0].GetObject(), transform.GetObject());
+
+    // Component search on an inactive object still finds the object's own components.
+    hero->SetActive(false);
+    EXPECT_EQ(hero->GetComponent<Health>().GetObject(), health.GetObject());
+
+    // The native type set knows exactly the script behaviour type.
+    EXPECT_TRUE(IsManagedObjectHostType(::MonoBehaviour::GetTypeStatic()->typeIndex));
+    EXPECT_FALSE(IsManagedObjectHostType(::Transform::GetTypeStatic()->typeIndex));
+    EXPECT_FALSE(IsManagedObjectHostType(kUndefinedTypeIndex));
+}
+
+TEST_F(GameObjectScriptTest, AddComponentRefusesWithAMessageWhenTheTypeCannotBeAdded)
+{
+    Ref<GameObject> hero = Make("Hero");
+    struct Case
+    {
+        Ref<System::Type> type;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {TypeOf<QuarnEngine::MonoBehaviour>(), "AddComponent with MonoBehaviour is not allowed."},
+        {TypeOf<ScriptTransform>(), ""}, // the engine's own refusal: it has one already
+        {TypeOf<System::String>(), "AddComponent asking for \"String\" which is not a Quarn engine type."},
+        {Ref<System::Type>(), "AddComponent asking for invalid type"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.logged);
+        m_Log.Clear();
+        EXPECT_TRUE(hero->AddComponent(c.type).IsNull());
+        EXPECT_FALSE(m_Log.GetEntries().empty());
+        EXPECT_TRUE(m_Log.HasEntryContaining(c.logged)) << m_Log.GetConsoleText().c_str();
+    }
+    EXPECT_EQ(NativeOf(hero)->GetComponentCount(), 1u);
+}
+
+TEST_F(GameObjectScriptTest, ChildAndParentSearchesFollowActivityRulesWhenFindingComponents)
+{
+    // root (active) -> middle (own flag off) -> leaf (Health); root -> side (BossHealth)
+    Ref<GameObject> root = Make("Root");
+    Ref<GameObject> middle = MakeChild("Middle", root);
+    Ref<GameObject> leaf = MakeChild("Leaf", middle);
+    Ref<GameObject> side = MakeChild("Side", root);
+    Ref<Health> leafHealth = leaf->AddComponent<Health>();
+    Ref<BossHealth> sideHealth = side->AddComponent<BossHealth>();
+    Ref<Health> rootHealth = root->AddComponent<Health>();
+    middle->SetActive(false);
+
+    // Children: the object first, then children in order, depth first; a switched-off child is skipped
+    // with its subtree unless inactive objects are included.
+    EXPECT_EQ(middle->GetComponentInChildren<Health>(false).GetObject(), leafHealth.GetObject())
+        << "under an inactive root, a child whose own flag is on is searched";
+    EXPECT_EQ(root->GetComponentInChildren<Health>(false).GetObject(), rootHealth.GetObject());
+    Ref<System::Array<Component>> active = root->GetComponentsInChildren(TypeOf<IHealth>(), false);
+    ASSERT_EQ(active->Length(), 2);
+    EXPECT_EQ((*active)[0].GetObject(), rootHealth.GetObject());
+    EXPECT_EQ((*active)[1].GetObject(), sideHealth.GetObject());
+    Ref<System::Array<Health>> all = root->GetComponentsInChildren<Health>(true);
+    ASSERT_EQ(all->Length(), 3);
+    EXPECT_EQ((*all)[1].GetObject(), leafHealth.GetObject());
+    EXPECT_EQ(ScriptRuntime::ClassOf<Health>(), all.GetObject()->GetClass()->GetElementClass())
+        << "the generic form's array is of the asked type";
+
+    // Parents: upwards from the object, skipping objects not active in the hierarchy (the start too).
+    EXPECT_TRUE(leaf->GetComponentInParent<Health>().GetObject() == rootHealth.GetObject());
+    Ref<System::Array<Health>> upwards = leaf->GetComponentsInParent<Health>(true);
+    ASSERT_EQ(upwards->Length(), 2);
+    EXPECT_EQ((*upwards)[0].GetObject(), leafHealth.GetObject());
+    EXPECT_EQ((*upwards)[1].GetObject(), rootHealth.GetObject());
+    middle->SetActive(true);
+    EXPECT_EQ(leaf->GetComponentInParent<Health>().GetObject(), leafHealth.GetObject());
+    EXPECT_EQ(leafHealth->GetComponentInParent<ScriptTransform>().GetObject(), leaf->get_transform().GetObject());
+
+    // A null type raises the search's ArgumentException.
+    const ScriptAPIFixtures::Raised raised = RaisedBy([&] { root->GetComponent(Ref<System::Type>()); });
+    EXPECT_EQ(raised.className, "ArgumentException");
+    EXPECT_EQ(raised.message, "Type cannot be null.");
+}
+
+TEST_F(GameObjectScriptTest, ResultListIsReusedAndGrownWhenFilledBySearches)
+{
+    Ref<GameObject> root = Make("Root");
+    Ref<GameObject> child = MakeChild("Child", root);
+    root->AddComponent<Health>();
+    root->AddComponent<BossHealth>();
+    child->AddComponent<Health>();
+
+    Ref<List<Health>> list = New<List<Health>>(2);
+    list->Add(Ref<Health>());
+    System::Object* smallItems = ItemsOf(list);
+    root->GetComponentsInChildren<Health>(true, list);
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_NE(ItemsOf(list), smallItems) << "2 slots cannot hold 3 results";
+    EXPECT_EQ(ScriptRuntime::ClassOf<Health>(), ItemsOf(list)->GetClass()->GetElementClass())
+        << ItemsOf(list)->GetClass()->GetName() << " of " << ItemsOf(list)->GetClass()->GetElementClass()->GetName();
+
+    // Fewer results than slots: the items stay, the count follows, later slots keep their old values.
+    System::Object* bigItems = ItemsOf(list);
+    Ref<Health> onChild = child->GetComponent<Health>();
+    onChild->GetComponents<Health>(list);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(ItemsOf(list), bigItems);
+    EXPECT_EQ((*list)[0].GetObject(), onChild.GetObject());
+
+    // Through the component's own list binding, into a list of components.
+    Ref<List<Component>> components = New<List<Component>>();
+    onChild->GetComponents(TypeOf<Component>(), components);
+    EXPECT_EQ(components->Count(), 2); // the transform and the behaviour
+}
+
+TEST_F(GameObjectScriptTest, DestroyedObjectsEqualNullButStayReferencesWhenTheNativeIsGone)
+{
+    Ref<GameObject> hero = Make("Hero");
+    Ref<Health> health = hero->AddComponent<Health>();
+    Ref<GameObject> other = Make("Other");
+    Ref<GameObject> sameHero = hero;
+    const int32_t heroID = hero->GetInstanceID();
+    ASSERT_NE(heroID, 0);
+    EXPECT_EQ(ScriptObject::FindObjectFromInstanceID(heroID).GetObject(), hero.GetObject());
+
+    ScriptObject::DestroyImmediate(health);
+    EXPECT_TRUE(health == nullptr);
+    EXPECT_FALSE(health.IsNull());
+    EXPECT_TRUE(hero->GetComponent<Health>().IsNull());
+
+    ScriptObject::DestroyImmediate(hero);
+    EXPECT_TRUE(hero == nullptr);
+    EXPECT_FALSE(static_cast<bool>(hero));
+    EXPECT_FALSE(hero.IsNull());
+    EXPECT_EQ(hero->GetInstanceID(), 0);
+    EXPECT_TRUE(ScriptObject::op_Equality(hero, Ref<ScriptObject>()));
+    EXPECT_FALSE(ScriptObject::op_Implicit(hero));
+    EXPECT_TRUE(hero->Equals(nullptr));
+    EXPECT_FALSE(hero->Equals(Text("Hero").Get()));
+    EXPECT_TRUE(ScriptObject::op_Equality(hero, sameHero)) << "the same destroyed object";
+    EXPECT_FALSE(ScriptObject::op_Equality(hero, Ref<ScriptObject>(health))) << "two different destroyed objects";
+    EXPECT_FALSE(ScriptObject::op_Equality(other, Ref<ScriptObject>()));
+    EXPECT_TRUE(ScriptObject::FindObjectFromInstanceID(heroID).IsNull());
+    EXPECT_EQ(Utf8(hero->ToString()), "null");
+
+    // Natives on the destroyed object raise the empty NullReferenceException; Destroy stays silent.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"get_name", [&] { hero->get_name(); }},
+        {"set_name", [&] { hero->set_name(Text("Renamed")); }},
+        {"CompareTag", [&] { hero->CompareTag(Text("Player")); }},
+        {"SendMessage", [&] { hero->SendMessage(Text("OnHit")); }},
+        {"GetComponent<T>", [&] { hero->GetComponent<ScriptTransform>(); }},
+        {"AddComponent", [&] { hero->AddComponent<Mover>(); }},
+        {"get_transform", [&] { health->get_transform(); }},
+        {"Instantiate", [&] { ScriptObject::Instantiate(hero); }},
+        {"DontDestroyOnLoad", [&] { ScriptObject::DontDestroyOnLoad(hero); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ScriptAPIFixtures::Raised raised = RaisedBy(c.call);
+        EXPECT_EQ(raised.className, "NullReferenceException");
+        EXPECT_EQ(raised.message, "");
+    }
+    EXPECT_EQ(RaisedBy([&] { ScriptObject::Destroy(hero); }).className, "");
+    EXPECT_EQ(RaisedBy([&] { ScriptObject::DestroyImmediate(hero); }).className, "");
+    // A member call through a null reference is the runtime's own raise.
+    EXPECT_EQ(RaisedBy([] { Ref<GameObject>()->get_layer(); }).className, "NullReferenceException");
+}
+
+TEST_F(GameObjectScriptTest, ConvertedStringsAreFreedWhenTheNativeRaises)
+{
+    // Long enough that the engine string lives on the heap, not inside the string.
+    const std::string longTag(300, 'x');
+    Ref<System::String> tag = Text(longTag.c_str());
+    BaseAllocator* strings = GetMemoryManager().GetAllocator(kMemString);
+    ASSERT_NE(strings, nullptr);
+    // Warm up (first-use allocations of the raise path), then measure.
+    RaisedBy([&] { GameObject::FindGameObjectWithTag(tag); });
+    ScriptRuntime::DrainDeferredReleases();
+    const size_t before = strings->GetAllocatedMemorySize();
+    const ScriptAPIFixtures::Raised raised = RaisedBy([&] { GameObject::FindGameObjectWithTag(tag); });
+    ScriptRuntime::DrainDeferredReleases();
+    EXPECT_EQ(raised.className, "QuarnException");
+    EXPECT_EQ(raised.message, "Tag: " + longTag + " is not defined.");
+    EXPECT_EQ(strings->GetAllocatedMemorySize(), before);
+}
+
+TEST_F(GameObjectScriptTest, TagMisuseRaisesInSearchesAndLogsInComparisonsWhenTheNameIsBad)
+{
+    Ref<GameObject> hero = Make("Hero");
+    EXPECT_EQ(Utf8(hero->get_tag()), "Untagged");
+    EXPECT_TRUE(hero->CompareTag(Text("Untagged")));
+    EXPECT_FALSE(hero->CompareTag(Text("Player")));
+    // Activation links a game object into the tagged list the tag search walks.
+    hero->SetActive(false);
+    NativeOf(hero)->SetTag(static_cast<uint16_t>(m_Tags->StringToTag(core::string("Player"))));
+    hero->SetActive(true);
+    EXPECT_TRUE(hero->CompareTag(Text("Player")));
+    EXPECT_EQ(GameObject::FindGameObjectWithTag(Text("Player")).GetObject(), hero.GetObject());
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag(Text("Player"))->Length(), 1);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag(Text("Respawn"))->Length(), 0);
+    EXPECT_TRUE(GameObject::FindGameObjectWithTag(Text("Respawn")).IsNull());
+
+    struct Case
+    {
+        const char* tag; // null: a null string
+        const char* logged;
+        const char* raisedClass;
+        const char* raisedMessage;
+    };
+    const Case cases[] = {
+        {"Undefined", "Tag: Undefined is not defined.", "QuarnException", "Tag: Undefined is not defined."},
+        {"", "Tag: tag name is null or empty.", "ArgumentException", "Tag: tag name is null or empty."},
+        {nullptr, "Tag: tag name is null or empty.", "ArgumentException", "Tag: tag name is null or empty."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.logged);
+        Ref<System::String> tag = c.tag != nullptr ? Text(c.tag) : Ref<System::String>();
+        m_Log.Clear();
+        EXPECT_FALSE(hero->CompareTag(tag));
+        EXPECT_TRUE(m_Log.HasEntryContaining(c.logged));
+        for (auto search : {+[](Ref<System::String> t) { GameObject::FindGameObjectWithTag(t); },
+                            +[](Ref<System::String> t) { GameObject::FindGameObjectsWithTag(t); }})
+        {
+            const ScriptAPIFixtures::Raised raised = RaisedBy([&] { search(tag); });
+            EXPECT_EQ(raised.className, c.raisedClass);
+            EXPECT_EQ(raised.message, c.raisedMessage);
+        }
+    }
+    // A number the tag manager has no name for.
+    NativeOf(hero)->SetTag(29999);
+    EXPECT_EQ(RaisedBy([&] { hero->get_tag(); }).message, "GameObject has undefined tag!");
+}
+
+TEST_F(GameObjectScriptTest, MessagesReachBehavioursOfTheObjectAndItsChildrenWhenSentOrBroadcast)
+{
+    Ref<GameObject> root = Make("Root");
+    Ref<GameObject> child = MakeChild("Child", root);
+    Ref<Health> rootHealth = root->AddComponent<Health>();
+    Ref<Health> childHealth = child->AddComponent<Health>();
+    Ref<System::String> value = Text("hit");
+
+    root->SendMessage(Text("OnHit"), value);
+    EXPECT_EQ(rootHealth->m_Hits, 1);
+    EXPECT_EQ(rootHealth->m_LastValue.GetObject(), value.GetObject());
+    EXPECT_EQ(childHealth->m_Hits, 0);
+    root->SendMessage(Text("OnPing"), QuarnEngine::SendMessageOptions::DontRequireReceiver);
+    EXPECT_EQ(rootHealth->m_Pings, 1);
+    root->BroadcastMessage(Text("OnHit"), value);
+    EXPECT_EQ(rootHealth->m_Hits, 2);
+    EXPECT_EQ(childHealth->m_Hits, 1);
+    root->BroadcastMessage(Text("OnPing"));
+    EXPECT_EQ(rootHealth->m_Pings, 2);
+    EXPECT_EQ(childHealth->m_Pings, 1);
+    childHealth->SendMessage(Text("OnHit"), value);
+    EXPECT_EQ(childHealth->m_Hits, 2);
+    childHealth->SendMessage(Text("OnPing"));
+    EXPECT_EQ(childHealth->m_Pings, 2);
+    // An inactive game object receives nothing.
+    child->SetActive(false);
+    child->SendMessage(Text("OnHit"), value);
+    EXPECT_EQ(childHealth->m_Hits, 2);
+}
+
+TEST_F(GameObjectScriptTest, InstantiateAndFindObjectsOfTypeWorkOnLiveObjectsWhenCalledFromScript)
+{
+    Ref<GameObject> hero = Make("Hero");
+    MakeChild("Hand", hero);
+    Ref<GameObject> clone = ScriptRuntime::Cast<GameObject>(ScriptObject::Instantiate(hero).Get());
+    m_ScriptMade.push_back(clone);
+    EXPECT_EQ(Utf8(clone->get_name()), "Hero(Clone)");
+    EXPECT_EQ(clone->get_transform()->get_childCount(), 1);
+    Ref<GameObject> cloneOfClone = ScriptObject::Instantiate<GameObject>(clone);
+    m_ScriptMade.push_back(cloneOfClone);
+    EXPECT_EQ(Utf8(cloneOfClone->get_name()), "Hero(Clone)(Clone)");
+    Ref<GameObject> placed = ScriptRuntime::Cast<GameObject>(
+        ScriptObject::Instantiate(hero, QuarnEngine::Vector3{1, 2, 3}, QuarnEngine::Quaternion{0, 0, 0, 1},
+                                  Ref<ScriptTransform>())
+            .Get());
+    m_ScriptMade.push_back(placed);
+    EXPECT_FLOAT_EQ(placed->get_transform()->get_position().y, 2.0f);
+    Ref<GameObject> parented = ScriptRuntime::Cast<GameObject>(
+        ScriptObject::Instantiate(hero, QuarnEngine::Vector3{0, 1, 0}, QuarnEngine::Quaternion{0, 0, 0, 1},
+                                  placed->get_transform())
+            .Get());
+    EXPECT_EQ(parented->get_transform()->get_parent().GetObject(), placed->get_transform().GetObject());
+    EXPECT_EQ(RaisedBy([] { ScriptObject::Instantiate(Ref<ScriptObject>()); }).className, "ArgumentException");
+
+    // Live objects of the type in active game objects only; none gives an empty array.
+    hero->AddComponent<Health>();
+    placed->AddComponent<BossHealth>();
+    Ref<System::Array<ScriptObject>> found = ScriptObject::FindObjectsOfType(TypeOf<Health>());
+    ASSERT_FALSE(found.IsNull());
+    EXPECT_EQ(found->Length(), 2);
+    placed->SetActive(false);
+    EXPECT_EQ(ScriptObject::FindObjectsOfType(TypeOf<Health>())->Length(), 1);
+    EXPECT_EQ(ScriptObject::FindObjectsOfType(TypeOf<Mover>())->Length(), 0);
+    EXPECT_TRUE(ScriptObject::FindObjectOfType<Mover>().IsNull());
+    EXPECT_TRUE(ScriptObject::FindObjectOfType<Health>());
+}
+
+TEST_F(GameObjectScriptTest, LayerOutsideItsRangeIsLoggedAndIgnoredWhenSet)
+{
+    Ref<GameObject> hero = Make("Hero");
+    hero->set_layer(5);
+    EXPECT_EQ(hero->get_layer(), 5);
+    hero->set_layer(32);
+    EXPECT_EQ(hero->get_layer(), 5);
+    EXPECT_TRUE(m_Log.HasEntryContaining("A game object can only be in one layer."));
+    hero->set_hideFlags(QuarnEngine::HideFlags::DontSave);
+    EXPECT_EQ(hero->get_hideFlags(), QuarnEngine::HideFlags::DontSave);
+}
+
+} // namespace GameObjectScriptTests
+
+// Every binding the script-side Object, GameObject and Component code calls resolves by the signature
+// it asks with.
+TEST(GameObjectBindings, EverySignatureTheScriptSideUsesResolvesWhenAsked)
+{
+    const char* const signatures[] = {
+        "QuarnEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()",
+        "QuarnEngine.Object::GetName(QuarnEngine.Object)",
+        "QuarnEngine.Object::SetName(QuarnEngine.Object,System.String)",
+        "QuarnEngine.Object::get_hideFlags()",
+        "QuarnEngine.Object::set_hideFlags(QuarnEngine.HideFlags)",
+        "QuarnEngine.Object::ToString(QuarnEngine.Object)",
+        "QuarnEngine.Object::Internal_CloneSingle(QuarnEngine.Object)",
+        "QuarnEngine.Object::Internal_InstantiateSingle_Injected(QuarnEngine.Object,QuarnEngine.Vector3&,"
+        "QuarnEngine.Quaternion&)",
+        "QuarnEngine.Object::Internal_InstantiateSingleWithParent_Injected(QuarnEngine.Object,QuarnEngine.Transform,"
+        "QuarnEngine.Vector3&,QuarnEngine.Quaternion&)",
+        "QuarnEngine.Object::Destroy(QuarnEngine.Object,System.Single)",
+        "QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System.Boolean)",
+        "QuarnEngine.Object::DontDestroyOnLoad(QuarnEngine.Object)",
+        "QuarnEngine.Object::FindObjectsOfType(System.Type)",
+        "QuarnEngine.Object::FindObjectFromInstanceID(System.Int32)",
+        "QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)",
+        "QuarnEngine.GameObject::Internal_AddComponentWithType(System.Type)",
+        "QuarnEngine.GameObject::GetComponent(System.Type)",
+        "QuarnEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)",
+        "QuarnEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)",
+        "QuarnEngine.GameObject::GetComponentInParent(System.Type)",
+        "QuarnEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,"
+        "System.Boolean,System.Object)",
+        "QuarnEngine.GameObject::get_transform()",
+        "QuarnEngine.GameObject::get_layer()",
+        "QuarnEngine.GameObject::set_layer(System.Int32)",
+        "QuarnEngine.GameObject::SetActive(System.Boolean)",
+        "QuarnEngine.GameObject::get_activeSelf()",
+        "QuarnEngine.GameObject::get_activeInHierarchy()",
+        "QuarnEngine.GameObject::get_tag()",
+        "QuarnEngine.GameObject::CompareTag(System.String)",
+        "QuarnEngine.GameObject::FindGameObjectWithTag(System.String)",
+        "QuarnEngine.GameObject::FindGameObjectsWithTag(System.String)",
+        "QuarnEngine.GameObject::Find(System.String)",
+        "QuarnEngine.GameObject::SendMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)",
+        "QuarnEngine.GameObject::BroadcastMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)",
+        "QuarnEngine.Component::get_transform()",
+        "QuarnEngine.Component::get_gameObject()",
+        "QuarnEngine.Component::GetComponent(System.String)",
+        "QuarnEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)",
+        "QuarnEngine.Component::GetComponentsForListInternal(System.Type,System.Object)",
+        "QuarnEngine.Component::SendMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)",
+    };
+    for (const char* signature : signatures)
+    {
+        SCOPED_TRACE(signature);
+        EXPECT_NE(ScriptRuntime::FindInternalCall(signature), nullptr);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Tests of script-side engine classes calling their natives: a script manager in slot 5 over the core
+// module (so native objects get wrappers of their script classes) and an input manager, for one test;
+// the game objects a test makes are destroyed after it. The binary's environment has started the object
+// model and the runtime and registered the bindings.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class InputManager;
+class MonoManager;
+class Transform;
+
+namespace ScriptAPIFixtures
+{
+class ScriptAPIFixture : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An active game object with a transform (a rectangle transform when asked), under the parent.
+    GameObject& MakeGameObject(const char* name, Transform* parent = nullptr, bool rectTransform = false);
+    // The script wrapper of a native object, as script code receives it.
+    template <class T> ScriptRuntime::Ref<T> WrapperOf(::Object* object)
+    {
+        return ScriptRuntime::Cast<T>(WrapperObjectOf(object));
+    }
+
+    LogCapture m_Log;
+    InputManager* m_Input = nullptr;
+
+private:
+    static System::Object* WrapperObjectOf(::Object* object);
+
+    std::vector<int32_t> m_Made;
+    MonoManager* m_ScriptManager = nullptr;
+};
+
+// The managed exception a call raises: its class name ("" when none) and message.
+struct Raised
+{
+    std::string className;
+    std::string message;
+    std::string paramName;
+};
+Raised Describe(const ScriptRuntime::ManagedException& exception);
+template <class Call> Raised RaisedBy(Call&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ScriptRuntime::ManagedException& exception)
+    {
+        return Describe(exception);
+    }
+    return Raised{};
+}
+} // namespace ScriptAPIFixtures

@@ -1,0 +1,184 @@
+// Script-side component access against the engine's own calls: 1,000,000 GetComponent<Transform>()
+// calls from script code (the generic fast path through the GameObject binding) against the engine's
+// component query on the same game object, and 1,000,000 script null tests of a component reference
+// (the engine-null rule: reference set and native object alive) against the engine's tests of the same
+// object (a plain pointer test, and resolving its instance ID). Goal: script side within 2x. One
+// iteration is 1,000,000 calls, so its time in milliseconds is nanoseconds per call.
+#include "Generated/ScriptBindingRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+namespace GameObjectScriptBench
+{
+constexpr int kCallsPerIteration = 1000000;
+
+struct Scene
+{
+    ::GameObject* native = nullptr;
+    ScriptRuntime::Ref<QuarnEngine::GameObject> gameObject;
+    ScriptRuntime::Ref<QuarnEngine::Transform> transform;
+
+    void Create()
+    {
+        RunStartup(StartupStage::ObjectModel, StartupOptions{});
+        GetMessageHandler().ResolveCallbacks();
+        ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll");
+        QuarnEngine::RegisterCoreModuleScripts();
+        RegisterAllBindings();
+        MonoManager* manager = Object::Produce<MonoManager>();
+        manager->Reset();
+        SetManagerInContext(kMonoManagerSlot, manager);
+        dynamic_array<core::string> names;
+        names.push_back(core::string("QuarnEngine.dll"));
+        names.push_back(core::string("QuarnEngine.CoreModule.dll"));
+        dynamic_array<int32_t> kinds;
+        kinds.push_back(0);
+        kinds.push_back(kScriptingAssemblyEngineModule);
+        manager->SetAssemblyList(names, kinds);
+        manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+
+        // A game object with a few components before the one asked for is typical; a transform is first.
+        const char* const components[] = {"Transform", nullptr};
+        native = &CreateGameObjectWithComponents("Bench", true, 0, components);
+        gameObject = ScriptRuntime::Cast<QuarnEngine::GameObject>(GetOrCreateScriptingWrapper(native));
+        transform = gameObject->GetComponent<QuarnEngine::Transform>();
+        ScriptingReachSafePoint();
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene* const s_Scene = [] {
+        Scene* scene = new Scene();
+        scene->Create();
+        return scene;
+    }();
+    return *s_Scene;
+}
+
+void ScriptGetComponentTransform(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    QuarnEngine::GameObject* gameObject = scene.gameObject.Get();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCallsPerIteration; ++i)
+        {
+            ScriptRuntime::Ref<QuarnEngine::Transform> found = gameObject->GetComponent<QuarnEngine::Transform>();
+            benchmark::DoNotOptimize(found.GetObject());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+// The same binding path without the counted reference script code keeps of the result: what the
+// call costs apart from the runtime's reference counting.
+void ScriptGetComponentTransformUncounted(benchmark::State& state)
+{
+    QuarnEngine::GameObject* gameObject = GetScene().gameObject.Get();
+    System::Type* type = QuarnEngine::Detail::CachedTypeOf<QuarnEngine::Transform>();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCallsPerIteration; ++i)
+        {
+            System::Object* slots[2] = {nullptr, nullptr};
+            gameObject->FastPath(type, &slots[1]);
+            benchmark::DoNotOptimize(slots[0]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+void EngineGetComponentTransform(benchmark::State& state)
+{
+    ::GameObject* native = GetScene().native;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCallsPerIteration; ++i)
+        {
+            benchmark::DoNotOptimize(native);
+            Transform* found = native->QueryComponent<Transform>();
+            benchmark::DoNotOptimize(found);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+void ScriptNullTest(benchmark::State& state)
+{
+    const ScriptRuntime::Ref<QuarnEngine::Transform>& transform = GetScene().transform;
+    for (auto _ : state)
+    {
+        int alive = 0;
+        for (int i = 0; i < kCallsPerIteration; ++i)
+        {
+            benchmark::DoNotOptimize(transform);
+            alive += transform ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(alive);
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+void EnginePointerNullTest(benchmark::State& state)
+{
+    Transform* transform = GetScene().native->QueryComponent<Transform>();
+    for (auto _ : state)
+    {
+        int alive = 0;
+        for (int i = 0; i < kCallsPerIteration; ++i)
+        {
+            benchmark::DoNotOptimize(transform);
+            alive += transform != nullptr ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(alive);
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+// What engine code does to learn whether an object it holds by instance ID still lives.
+void EngineInstanceIDLiveTest(benchmark::State& state)
+{
+    const int32_t instanceID = GetScene().native->QueryComponent<Transform>()->GetInstanceID();
+    for (auto _ : state)
+    {
+        int alive = 0;
+        for (int i = 0; i < kCallsPerIteration; ++i)
+        {
+            int32_t id = instanceID;
+            benchmark::DoNotOptimize(id);
+            alive += FindLiveObject(id) != nullptr ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(alive);
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+} // namespace GameObjectScriptBench
+
+BENCHMARK(GameObjectScriptBench::ScriptGetComponentTransform)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameObjectScriptBench::ScriptGetComponentTransformUncounted)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameObjectScriptBench::EngineGetComponentTransform)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameObjectScriptBench::ScriptNullTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameObjectScriptBench::EnginePointerNullTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameObjectScriptBench::EngineInstanceIDLiveTest)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
