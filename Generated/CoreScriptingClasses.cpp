@@ -67,12 +67,12 @@ void InitCoreScriptingClasses()
     table->apiUpdaterRuntimeHelpersGetObsoleteTypeRedirection = GetOptionalScriptingMethod(kAssembly, "QuarnEngine._Scripting.APIUpdating", "APIUpdaterRuntimeHelpers", "GetObsoleteTypeRedirection"); // pending: required once it exists
     table->permission = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Android", "Permission"); // pending
     table->animationCurve = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AnimationCurve");
-    table->applicationInternal_ApplicationWantsToQuit = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationWantsToQuit"); // pending: required once it exists
-    table->applicationCallLogCallback = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "CallLogCallback"); // pending: required once it exists
-    table->applicationCallLowMemory = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "CallLowMemory"); // pending: required once it exists
-    table->applicationInternal_ApplicationQuit = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationQuit"); // pending: required once it exists
-    table->applicationInvokeDeepLinkActivated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeDeepLinkActivated"); // pending: required once it exists
-    table->applicationInvokeFocusChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeFocusChanged"); // pending: required once it exists
+    table->applicationInternal_ApplicationWantsToQuit = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationWantsToQuit");
+    table->applicationCallLogCallback = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "CallLogCallback");
+    table->applicationCallLowMemory = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "CallLowMemory");
+    table->applicationInternal_ApplicationQuit = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationQuit");
+    table->applicationInvokeDeepLinkActivated = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeDeepLinkActivated");
+    table->applicationInvokeFocusChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeFocusChanged");
     table->applicationInvokeOnBeforeRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeOnBeforeRender"); // pending: required once it exists
     table->assemblyIsEditorAssembly = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AssemblyIsEditorAssembly");
     table->asyncOperation = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AsyncOperation");
@@ -441,6 +441,25 @@ void Scripting::QuarnEngine::ApplicationProxy::Internal_ApplicationQuit(Scriptin
         return;
     }
     ScriptingInvocation invocation(method);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::ApplicationProxy::CallLogCallback(const char* logString, const char* stackTrace, int32_t type, bool invokedOnMainThread, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->applicationCallLogCallback;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddString(logString);
+    invocation.AddString(stackTrace);
+    invocation.AddEnum(type);
+    invocation.AddBoolean(invokedOnMainThread);
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
     invocation.InvokeObject(slot);

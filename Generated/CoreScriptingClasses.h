@@ -468,6 +468,7 @@ struct ApplicationProxy
 {
     static bool Internal_ApplicationWantsToQuit(ScriptingExceptionPtr* exception = nullptr);
     static void Internal_ApplicationQuit(ScriptingExceptionPtr* exception = nullptr);
+    static void CallLogCallback(const char* logString, const char* stackTrace, int32_t type, bool invokedOnMainThread, ScriptingExceptionPtr* exception = nullptr);
     static void InvokeDeepLinkActivated(const char* url);
     static void InvokeFocusChanged(bool focus, ScriptingExceptionPtr* exception = nullptr);
 };

@@ -31,9 +31,19 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_Application__get_dataPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_dataPath", reinterpret_cast<const void*>(&ApplicationBindings::get_dataPath));
+}
+
 void Register_QuarnEngine_Application__get_productName()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::get_productName", reinterpret_cast<const void*>(&ApplicationBindings::get_productName));
+}
+
+void Register_QuarnEngine_Application__get_streamingAssetsPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_streamingAssetsPath", reinterpret_cast<const void*>(&ApplicationBindings::get_streamingAssetsPath));
 }
 
 void Register_QuarnEngine_Application__get_quarnVersion()
@@ -49,6 +59,21 @@ void Register_QuarnEngine_Application__get_version()
 void Register_QuarnEngine_Application__Quit()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::Quit", reinterpret_cast<const void*>(&ApplicationBindings::Quit));
+}
+
+void Register_QuarnEngine_Application__SetLogCallbackDefined()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::SetLogCallbackDefined", reinterpret_cast<const void*>(&ApplicationBindings::SetLogCallbackDefined));
+}
+
+void Register_QuarnEngine_Application__set_runInBackground()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::set_runInBackground", reinterpret_cast<const void*>(&ApplicationBindings::set_runInBackground));
+}
+
+void Register_QuarnEngine_Application__get_platform()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_platform", reinterpret_cast<const void*>(&ApplicationBindings::get_platform));
 }
 
 void Register_QuarnEngine_AsyncOperation__get_isDone()
@@ -1065,10 +1090,15 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Application__get_dataPath();
     Register_QuarnEngine_Application__get_productName();
+    Register_QuarnEngine_Application__get_streamingAssetsPath();
     Register_QuarnEngine_Application__get_quarnVersion();
     Register_QuarnEngine_Application__get_version();
     Register_QuarnEngine_Application__Quit();
+    Register_QuarnEngine_Application__SetLogCallbackDefined();
+    Register_QuarnEngine_Application__set_runInBackground();
+    Register_QuarnEngine_Application__get_platform();
     Register_QuarnEngine_AsyncOperation__get_isDone();
     Register_QuarnEngine_AsyncOperation__get_progress();
     Register_QuarnEngine_AsyncOperation__InternalDestroy();

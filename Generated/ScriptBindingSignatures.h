@@ -30,14 +30,24 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Application::get_dataPath
+using QuarnEngine_Application__get_dataPath = ScriptingStringPtr();
 // QuarnEngine.Application::get_productName
 using QuarnEngine_Application__get_productName = ScriptingStringPtr();
+// QuarnEngine.Application::get_streamingAssetsPath
+using QuarnEngine_Application__get_streamingAssetsPath = ScriptingStringPtr();
 // QuarnEngine.Application::get_quarnVersion
 using QuarnEngine_Application__get_quarnVersion = ScriptingStringPtr();
 // QuarnEngine.Application::get_version
 using QuarnEngine_Application__get_version = ScriptingStringPtr();
 // QuarnEngine.Application::Quit
 using QuarnEngine_Application__Quit = void(int32_t exitCode);
+// QuarnEngine.Application::SetLogCallbackDefined
+using QuarnEngine_Application__SetLogCallbackDefined = void(bool defined);
+// QuarnEngine.Application::set_runInBackground
+using QuarnEngine_Application__set_runInBackground = void(bool value);
+// QuarnEngine.Application::get_platform
+using QuarnEngine_Application__get_platform = int32_t();
 // QuarnEngine.AsyncOperation::get_isDone
 using QuarnEngine_AsyncOperation__get_isDone = bool(ScriptingObjectPtr self);
 // QuarnEngine.AsyncOperation::get_progress
@@ -458,10 +468,15 @@ ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionD
 
 namespace ApplicationBindings
 {
+ScriptBindingTypes::QuarnEngine_Application__get_dataPath get_dataPath;
 ScriptBindingTypes::QuarnEngine_Application__get_productName get_productName;
+ScriptBindingTypes::QuarnEngine_Application__get_streamingAssetsPath get_streamingAssetsPath;
 ScriptBindingTypes::QuarnEngine_Application__get_quarnVersion get_quarnVersion;
 ScriptBindingTypes::QuarnEngine_Application__get_version get_version;
 ScriptBindingTypes::QuarnEngine_Application__Quit Quit;
+ScriptBindingTypes::QuarnEngine_Application__SetLogCallbackDefined SetLogCallbackDefined;
+ScriptBindingTypes::QuarnEngine_Application__set_runInBackground set_runInBackground;
+ScriptBindingTypes::QuarnEngine_Application__get_platform get_platform;
 } // namespace ApplicationBindings
 
 namespace AsyncOperationBindings
