@@ -67,16 +67,16 @@ void InitCoreScriptingClasses()
     table->apiUpdaterRuntimeHelpersGetObsoleteTypeRedirection = GetOptionalScriptingMethod(kAssembly, "QuarnEngine._Scripting.APIUpdating", "APIUpdaterRuntimeHelpers", "GetObsoleteTypeRedirection"); // pending: required once it exists
     table->permission = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Android", "Permission"); // pending
     table->animationCurve = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AnimationCurve");
-    table->applicationInternal_ApplicationWantsToQuit = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationWantsToQuit"); // pending: required once it exists
-    table->applicationCallLogCallback = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "CallLogCallback"); // pending: required once it exists
-    table->applicationCallLowMemory = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "CallLowMemory"); // pending: required once it exists
-    table->applicationInternal_ApplicationQuit = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationQuit"); // pending: required once it exists
-    table->applicationInvokeDeepLinkActivated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeDeepLinkActivated"); // pending: required once it exists
-    table->applicationInvokeFocusChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeFocusChanged"); // pending: required once it exists
+    table->applicationInternal_ApplicationWantsToQuit = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationWantsToQuit");
+    table->applicationCallLogCallback = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "CallLogCallback");
+    table->applicationCallLowMemory = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "CallLowMemory");
+    table->applicationInternal_ApplicationQuit = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationQuit");
+    table->applicationInvokeDeepLinkActivated = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeDeepLinkActivated");
+    table->applicationInvokeFocusChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeFocusChanged");
     table->applicationInvokeOnBeforeRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeOnBeforeRender"); // pending: required once it exists
     table->assemblyIsEditorAssembly = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AssemblyIsEditorAssembly");
     table->asyncOperation = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AsyncOperation");
-    table->asyncOperationInvokeCompletionEvent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AsyncOperation", "InvokeCompletionEvent"); // pending: required once it exists
+    table->asyncOperationInvokeCompletionEvent = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AsyncOperation", "InvokeCompletionEvent");
     table->attributeHelperEngineCheckIsEditorScript = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "CheckIsEditorScript");
     table->attributeHelperEngineGetDefaultExecutionOrderFor = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "GetDefaultExecutionOrderFor");
     table->attributeHelperEngineGetParentTypeDisallowingMultipleInclusion = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion");
@@ -374,10 +374,10 @@ void InitCoreScriptingClasses()
     table->resolution = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Resolution");
     table->resourceRequest = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ResourceRequest"); // pending: required once it exists
     table->runtimeInitializeOnLoadMethodAttribute = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RuntimeInitializeOnLoadMethodAttribute");
-    table->sceneManager = GetOptionalScriptingClass(kAssembly, "QuarnEngine.SceneManagement", "SceneManager"); // pending: required once it exists
-    table->sceneManagerInternal_ActiveSceneChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged"); // pending: required once it exists
-    table->sceneManagerInternal_SceneLoaded = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneLoaded"); // pending: required once it exists
-    table->sceneManagerInternal_SceneUnloaded = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneUnloaded"); // pending: required once it exists
+    table->sceneManager = GetRequiredScriptingClass(kAssembly, "QuarnEngine.SceneManagement", "SceneManager");
+    table->sceneManagerInternal_ActiveSceneChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged");
+    table->sceneManagerInternal_SceneLoaded = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneLoaded");
+    table->sceneManagerInternal_SceneUnloaded = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_SceneUnloaded");
     table->scriptableObject = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ScriptableObject");
     table->preserveAttribute = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Scripting", "PreserveAttribute");
     table->scriptingUtilityIsManagedCodeWorking = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ScriptingUtility", "IsManagedCodeWorking"); // pending: required once it exists
@@ -441,6 +441,25 @@ void Scripting::QuarnEngine::ApplicationProxy::Internal_ApplicationQuit(Scriptin
         return;
     }
     ScriptingInvocation invocation(method);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::ApplicationProxy::CallLogCallback(const char* logString, const char* stackTrace, int32_t type, bool invokedOnMainThread, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->applicationCallLogCallback;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddString(logString);
+    invocation.AddString(stackTrace);
+    invocation.AddEnum(type);
+    invocation.AddBoolean(invokedOnMainThread);
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
     invocation.InvokeObject(slot);
@@ -606,6 +625,56 @@ void Scripting::QuarnEngine::Rendering::SupportedRenderingFeaturesProxy::IsLight
     ScriptingInvocation invocation(method);
     invocation.AddEnum(bakeType);
     invocation.AddIntPtr(reinterpret_cast<intptr_t>(isSupported));
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::SceneManagement::SceneManagerProxy::Internal_SceneLoaded(void* scene, int32_t mode, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->sceneManagerInternal_SceneLoaded;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddStruct(scene);
+    invocation.AddEnum(mode);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::SceneManagement::SceneManagerProxy::Internal_SceneUnloaded(void* scene, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->sceneManagerInternal_SceneUnloaded;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddStruct(scene);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::SceneManagement::SceneManagerProxy::Internal_ActiveSceneChanged(void* previousActiveScene, void* newActiveScene, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->sceneManagerInternal_ActiveSceneChanged;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddStruct(previousActiveScene);
+    invocation.AddStruct(newActiveScene);
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
     invocation.InvokeObject(slot);

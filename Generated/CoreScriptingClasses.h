@@ -468,6 +468,7 @@ struct ApplicationProxy
 {
     static bool Internal_ApplicationWantsToQuit(ScriptingExceptionPtr* exception = nullptr);
     static void Internal_ApplicationQuit(ScriptingExceptionPtr* exception = nullptr);
+    static void CallLogCallback(const char* logString, const char* stackTrace, int32_t type, bool invokedOnMainThread, ScriptingExceptionPtr* exception = nullptr);
     static void InvokeDeepLinkActivated(const char* url);
     static void InvokeFocusChanged(bool focus, ScriptingExceptionPtr* exception = nullptr);
 };
@@ -518,3 +519,13 @@ struct SupportedRenderingFeaturesProxy
     static void IsLightmapBakeTypeSupportedByRef(int32_t bakeType, void* isSupported, ScriptingExceptionPtr* exception = nullptr);
 };
 } // namespace Scripting::QuarnEngine::Rendering
+
+namespace Scripting::QuarnEngine::SceneManagement
+{
+struct SceneManagerProxy
+{
+    static void Internal_SceneLoaded(void* scene, int32_t mode, ScriptingExceptionPtr* exception = nullptr);
+    static void Internal_SceneUnloaded(void* scene, ScriptingExceptionPtr* exception = nullptr);
+    static void Internal_ActiveSceneChanged(void* previousActiveScene, void* newActiveScene, ScriptingExceptionPtr* exception = nullptr);
+};
+} // namespace Scripting::QuarnEngine::SceneManagement

@@ -31,9 +31,19 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_Application__get_dataPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_dataPath", reinterpret_cast<const void*>(&ApplicationBindings::get_dataPath));
+}
+
 void Register_QuarnEngine_Application__get_productName()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::get_productName", reinterpret_cast<const void*>(&ApplicationBindings::get_productName));
+}
+
+void Register_QuarnEngine_Application__get_streamingAssetsPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_streamingAssetsPath", reinterpret_cast<const void*>(&ApplicationBindings::get_streamingAssetsPath));
 }
 
 void Register_QuarnEngine_Application__get_quarnVersion()
@@ -49,6 +59,36 @@ void Register_QuarnEngine_Application__get_version()
 void Register_QuarnEngine_Application__Quit()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::Quit", reinterpret_cast<const void*>(&ApplicationBindings::Quit));
+}
+
+void Register_QuarnEngine_Application__SetLogCallbackDefined()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::SetLogCallbackDefined", reinterpret_cast<const void*>(&ApplicationBindings::SetLogCallbackDefined));
+}
+
+void Register_QuarnEngine_Application__set_runInBackground()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::set_runInBackground", reinterpret_cast<const void*>(&ApplicationBindings::set_runInBackground));
+}
+
+void Register_QuarnEngine_Application__get_platform()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_platform", reinterpret_cast<const void*>(&ApplicationBindings::get_platform));
+}
+
+void Register_QuarnEngine_AsyncOperation__get_isDone()
+{
+    ScriptingRegisterBinding("QuarnEngine.AsyncOperation::get_isDone", reinterpret_cast<const void*>(&AsyncOperationBindings::get_isDone));
+}
+
+void Register_QuarnEngine_AsyncOperation__get_progress()
+{
+    ScriptingRegisterBinding("QuarnEngine.AsyncOperation::get_progress", reinterpret_cast<const void*>(&AsyncOperationBindings::get_progress));
+}
+
+void Register_QuarnEngine_AsyncOperation__InternalDestroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperationBindings::InternalDestroy));
 }
 
 void Register_QuarnEngine_Behaviour__get_enabled()
@@ -831,6 +871,56 @@ void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
 }
 
+void Register_QuarnEngine_PlayerPrefs__HasKey()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::HasKey", reinterpret_cast<const void*>(&PlayerPrefsBindings::HasKey));
+}
+
+void Register_QuarnEngine_PlayerPrefs__TrySetFloat()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::TrySetFloat", reinterpret_cast<const void*>(&PlayerPrefsBindings::TrySetFloat));
+}
+
+void Register_QuarnEngine_PlayerPrefs__TrySetInt()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::TrySetInt", reinterpret_cast<const void*>(&PlayerPrefsBindings::TrySetInt));
+}
+
+void Register_QuarnEngine_PlayerPrefs__TrySetSetString()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<const void*>(&PlayerPrefsBindings::TrySetSetString));
+}
+
+void Register_QuarnEngine_PlayerPrefs__GetInt()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::GetInt", reinterpret_cast<const void*>(&PlayerPrefsBindings::GetInt));
+}
+
+void Register_QuarnEngine_PlayerPrefs__GetFloat()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::GetFloat", reinterpret_cast<const void*>(&PlayerPrefsBindings::GetFloat));
+}
+
+void Register_QuarnEngine_PlayerPrefs__GetString()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PlayerPrefsBindings::GetString));
+}
+
+void Register_QuarnEngine_PlayerPrefs__DeleteAll()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::DeleteAll", reinterpret_cast<const void*>(&PlayerPrefsBindings::DeleteAll));
+}
+
+void Register_QuarnEngine_PlayerPrefs__DeleteKey()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::DeleteKey", reinterpret_cast<const void*>(&PlayerPrefsBindings::DeleteKey));
+}
+
+void Register_QuarnEngine_PlayerPrefs__Save()
+{
+    ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefsBindings::Save));
+}
+
 void Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected", reinterpret_cast<const void*>(&PropertyNameUtilsBindings::PropertyNameFromString_Injected));
@@ -1039,6 +1129,36 @@ void Register_QuarnEngine_RectTransform__set_pivot_Injected()
 void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
+}
+
+void Register_QuarnEngine_SceneManagement_Scene__GetNameInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.Scene::GetNameInternal", reinterpret_cast<const void*>(&SceneBindings::GetNameInternal));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::get_sceneCount", reinterpret_cast<const void*>(&SceneManagerBindings::get_sceneCount));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::GetActiveScene_Injected", reinterpret_cast<const void*>(&SceneManagerBindings::GetActiveScene_Injected));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__GetSceneAt_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::GetSceneAt_Injected", reinterpret_cast<const void*>(&SceneManagerBindings::GetSceneAt_Injected));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__MoveGameObjectToScene_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::MoveGameObjectToScene_Injected", reinterpret_cast<const void*>(&SceneManagerBindings::MoveGameObjectToScene_Injected));
+}
+
+void Register_QuarnEngine_SceneManagement_SceneManager__LoadSceneAsyncNameIndexInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal_Injected", reinterpret_cast<const void*>(&SceneManagerBindings::LoadSceneAsyncNameIndexInternal_Injected));
 }
 
 void Register_QuarnEngine_Screen__get_fullScreen()
@@ -1400,10 +1520,18 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Application__get_dataPath();
     Register_QuarnEngine_Application__get_productName();
+    Register_QuarnEngine_Application__get_streamingAssetsPath();
     Register_QuarnEngine_Application__get_quarnVersion();
     Register_QuarnEngine_Application__get_version();
     Register_QuarnEngine_Application__Quit();
+    Register_QuarnEngine_Application__SetLogCallbackDefined();
+    Register_QuarnEngine_Application__set_runInBackground();
+    Register_QuarnEngine_Application__get_platform();
+    Register_QuarnEngine_AsyncOperation__get_isDone();
+    Register_QuarnEngine_AsyncOperation__get_progress();
+    Register_QuarnEngine_AsyncOperation__InternalDestroy();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();
@@ -1560,6 +1688,16 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected();
     Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
+    Register_QuarnEngine_PlayerPrefs__HasKey();
+    Register_QuarnEngine_PlayerPrefs__TrySetFloat();
+    Register_QuarnEngine_PlayerPrefs__TrySetInt();
+    Register_QuarnEngine_PlayerPrefs__TrySetSetString();
+    Register_QuarnEngine_PlayerPrefs__GetInt();
+    Register_QuarnEngine_PlayerPrefs__GetFloat();
+    Register_QuarnEngine_PlayerPrefs__GetString();
+    Register_QuarnEngine_PlayerPrefs__DeleteAll();
+    Register_QuarnEngine_PlayerPrefs__DeleteKey();
+    Register_QuarnEngine_PlayerPrefs__Save();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
     Register_QuarnEngine_QualitySettings__GetQualityLevel();
     Register_QuarnEngine_QualitySettings__get_antiAliasing();
@@ -1602,6 +1740,12 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_SceneManagement_Scene__GetNameInternal();
+    Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount();
+    Register_QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected();
+    Register_QuarnEngine_SceneManagement_SceneManager__GetSceneAt_Injected();
+    Register_QuarnEngine_SceneManagement_SceneManager__MoveGameObjectToScene_Injected();
+    Register_QuarnEngine_SceneManagement_SceneManager__LoadSceneAsyncNameIndexInternal_Injected();
     Register_QuarnEngine_Screen__get_fullScreen();
     Register_QuarnEngine_Screen__get_height();
     Register_QuarnEngine_Screen__get_sleepTimeout();

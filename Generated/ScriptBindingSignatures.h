@@ -10,6 +10,7 @@ struct CameraRay;
 struct ColorRGBAf;
 struct Hash128;
 struct JobReflectionData;
+struct LoadSceneParameters;
 class Matrix4x4f;
 struct Quaternionf;
 class Rand;
@@ -31,14 +32,30 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Application::get_dataPath
+using QuarnEngine_Application__get_dataPath = ScriptingStringPtr();
 // QuarnEngine.Application::get_productName
 using QuarnEngine_Application__get_productName = ScriptingStringPtr();
+// QuarnEngine.Application::get_streamingAssetsPath
+using QuarnEngine_Application__get_streamingAssetsPath = ScriptingStringPtr();
 // QuarnEngine.Application::get_quarnVersion
 using QuarnEngine_Application__get_quarnVersion = ScriptingStringPtr();
 // QuarnEngine.Application::get_version
 using QuarnEngine_Application__get_version = ScriptingStringPtr();
 // QuarnEngine.Application::Quit
 using QuarnEngine_Application__Quit = void(int32_t exitCode);
+// QuarnEngine.Application::SetLogCallbackDefined
+using QuarnEngine_Application__SetLogCallbackDefined = void(bool defined);
+// QuarnEngine.Application::set_runInBackground
+using QuarnEngine_Application__set_runInBackground = void(bool value);
+// QuarnEngine.Application::get_platform
+using QuarnEngine_Application__get_platform = int32_t();
+// QuarnEngine.AsyncOperation::get_isDone
+using QuarnEngine_AsyncOperation__get_isDone = bool(ScriptingObjectPtr self);
+// QuarnEngine.AsyncOperation::get_progress
+using QuarnEngine_AsyncOperation__get_progress = float(ScriptingObjectPtr self);
+// QuarnEngine.AsyncOperation::InternalDestroy
+using QuarnEngine_AsyncOperation__InternalDestroy = void(void* operation);
 // QuarnEngine.Behaviour::get_enabled
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::get_isActiveAndEnabled
@@ -351,6 +368,26 @@ using QuarnEngine_Object__Internal_InstantiateSingle_Injected = ScriptingObjectP
 using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
+// QuarnEngine.PlayerPrefs::HasKey
+using QuarnEngine_PlayerPrefs__HasKey = bool(ScriptingStringPtr key);
+// QuarnEngine.PlayerPrefs::TrySetFloat
+using QuarnEngine_PlayerPrefs__TrySetFloat = bool(ScriptingStringPtr key, float value);
+// QuarnEngine.PlayerPrefs::TrySetInt
+using QuarnEngine_PlayerPrefs__TrySetInt = bool(ScriptingStringPtr key, int32_t value);
+// QuarnEngine.PlayerPrefs::TrySetSetString
+using QuarnEngine_PlayerPrefs__TrySetSetString = bool(ScriptingStringPtr key, ScriptingStringPtr value);
+// QuarnEngine.PlayerPrefs::GetInt
+using QuarnEngine_PlayerPrefs__GetInt = int32_t(ScriptingStringPtr key, int32_t defaultValue);
+// QuarnEngine.PlayerPrefs::GetFloat
+using QuarnEngine_PlayerPrefs__GetFloat = float(ScriptingStringPtr key, float defaultValue);
+// QuarnEngine.PlayerPrefs::GetString
+using QuarnEngine_PlayerPrefs__GetString = ScriptingStringPtr(ScriptingStringPtr key, ScriptingStringPtr defaultValue);
+// QuarnEngine.PlayerPrefs::DeleteAll
+using QuarnEngine_PlayerPrefs__DeleteAll = void();
+// QuarnEngine.PlayerPrefs::DeleteKey
+using QuarnEngine_PlayerPrefs__DeleteKey = void(ScriptingStringPtr key);
+// QuarnEngine.PlayerPrefs::Save
+using QuarnEngine_PlayerPrefs__Save = void();
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
 using QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected = void(ScriptingStringPtr name, int32_t* result);
 // QuarnEngine.QualitySettings::GetQualityLevel
@@ -435,6 +472,18 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.SceneManagement.Scene::GetNameInternal
+using QuarnEngine_SceneManagement_Scene__GetNameInternal = ScriptingStringPtr(int32_t handle);
+// QuarnEngine.SceneManagement.SceneManager::get_sceneCount
+using QuarnEngine_SceneManagement_SceneManager__get_sceneCount = int32_t();
+// QuarnEngine.SceneManagement.SceneManager::GetActiveScene_Injected
+using QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected = void(int32_t* result);
+// QuarnEngine.SceneManagement.SceneManager::GetSceneAt_Injected
+using QuarnEngine_SceneManagement_SceneManager__GetSceneAt_Injected = void(int32_t index, int32_t* result);
+// QuarnEngine.SceneManagement.SceneManager::MoveGameObjectToScene_Injected
+using QuarnEngine_SceneManagement_SceneManager__MoveGameObjectToScene_Injected = void(ScriptingObjectPtr gameObject, const int32_t* sceneHandle);
+// QuarnEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal_Injected
+using QuarnEngine_SceneManagement_SceneManager__LoadSceneAsyncNameIndexInternal_Injected = ScriptingObjectPtr(ScriptingStringPtr sceneName, int32_t buildIndex, const LoadSceneParameters* parameters, bool mustCompleteNextFrame);
 // QuarnEngine.Screen::get_fullScreen
 using QuarnEngine_Screen__get_fullScreen = bool();
 // QuarnEngine.Screen::get_height
@@ -593,11 +642,23 @@ ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionD
 
 namespace ApplicationBindings
 {
+ScriptBindingTypes::QuarnEngine_Application__get_dataPath get_dataPath;
 ScriptBindingTypes::QuarnEngine_Application__get_productName get_productName;
+ScriptBindingTypes::QuarnEngine_Application__get_streamingAssetsPath get_streamingAssetsPath;
 ScriptBindingTypes::QuarnEngine_Application__get_quarnVersion get_quarnVersion;
 ScriptBindingTypes::QuarnEngine_Application__get_version get_version;
 ScriptBindingTypes::QuarnEngine_Application__Quit Quit;
+ScriptBindingTypes::QuarnEngine_Application__SetLogCallbackDefined SetLogCallbackDefined;
+ScriptBindingTypes::QuarnEngine_Application__set_runInBackground set_runInBackground;
+ScriptBindingTypes::QuarnEngine_Application__get_platform get_platform;
 } // namespace ApplicationBindings
+
+namespace AsyncOperationBindings
+{
+ScriptBindingTypes::QuarnEngine_AsyncOperation__get_isDone get_isDone;
+ScriptBindingTypes::QuarnEngine_AsyncOperation__get_progress get_progress;
+ScriptBindingTypes::QuarnEngine_AsyncOperation__InternalDestroy InternalDestroy;
+} // namespace AsyncOperationBindings
 
 namespace BehaviourBindings
 {
@@ -831,6 +892,20 @@ namespace ParticleSystemBindings
 ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory ResetPreMappedBufferMemory;
 } // namespace ParticleSystemBindings
 
+namespace PlayerPrefsBindings
+{
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__HasKey HasKey;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__TrySetFloat TrySetFloat;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__TrySetInt TrySetInt;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__TrySetSetString TrySetSetString;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__GetInt GetInt;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__GetFloat GetFloat;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__GetString GetString;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__DeleteAll DeleteAll;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__DeleteKey DeleteKey;
+ScriptBindingTypes::QuarnEngine_PlayerPrefs__Save Save;
+} // namespace PlayerPrefsBindings
+
 namespace PropertyNameUtilsBindings
 {
 ScriptBindingTypes::QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected PropertyNameFromString_Injected;
@@ -892,6 +967,20 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_anchoredPosition_Injected set
 ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
+
+namespace SceneBindings
+{
+ScriptBindingTypes::QuarnEngine_SceneManagement_Scene__GetNameInternal GetNameInternal;
+} // namespace SceneBindings
+
+namespace SceneManagerBindings
+{
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__get_sceneCount get_sceneCount;
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected GetActiveScene_Injected;
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__GetSceneAt_Injected GetSceneAt_Injected;
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__MoveGameObjectToScene_Injected MoveGameObjectToScene_Injected;
+ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__LoadSceneAsyncNameIndexInternal_Injected LoadSceneAsyncNameIndexInternal_Injected;
+} // namespace SceneManagerBindings
 
 namespace ScreenBindings
 {

@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/ValueTypeSupport.h"
+#include "ScriptAPI/ValueTypeText.h"
 
 namespace QuarnEngine
 {
@@ -80,5 +81,17 @@ bool Plane::Raycast(Ray ray, ScriptRuntime::Out<float> enter) const
     const float distance = b / a;
     enter = distance;
     return distance > 0.0f;
+}
+
+// Each vector goes in as its own text (the runtime formats a boxed struct by its class name).
+ScriptRuntime::Ref<System::String> Bounds::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("(center {0}, extents {1})"), m_Center.ToString(), m_Extents.ToString());
+}
+
+ScriptRuntime::Ref<System::String> Plane::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("(normal ({0:F2}, {1:F2}, {2:F2}), distance {3:F2})"), m_Normal.x, m_Normal.y,
+                           m_Normal.z, m_Distance);
 }
 } // namespace QuarnEngine

@@ -33,6 +33,7 @@ struct Bounds
     bool Equals(Bounds other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
+    ScriptRuntime::Ref<System::String> ToString() const;
 
     static bool op_Equality(Bounds lhs, Bounds rhs);
     static bool op_Inequality(Bounds lhs, Bounds rhs);
@@ -51,6 +52,7 @@ struct Plane
     void Ctor(Vector3 inNormal, Vector3 inPoint);
     Vector3 get_normal() const { return m_Normal; }
     float get_distance() const { return m_Distance; }
+    ScriptRuntime::Ref<System::String> ToString() const;
     // True when the ray meets the plane in front of its origin; enter is the distance along the ray
     // (negative behind the origin, 0 for a ray parallel to the plane).
     bool Raycast(Ray ray, ScriptRuntime::Out<float> enter) const;

@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/ValueTypeSupport.h"
+#include "ScriptAPI/ValueTypeText.h"
 
 namespace QuarnEngine
 {
@@ -128,5 +129,15 @@ Color32 Color32::op_Implicit(Color c)
 Color Color32::op_Implicit(Color32 c)
 {
     return Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+}
+
+ScriptRuntime::Ref<System::String> Color::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("rgba({0:F3}, {1:F3}, {2:F3}, {3:F3})"), r, g, b, a);
+}
+
+ScriptRuntime::Ref<System::String> Color32::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("rgba({0}, {1}, {2}, {3})"), r, g, b, a);
 }
 } // namespace QuarnEngine

@@ -25,6 +25,7 @@ struct Color
     bool Equals(Color other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
+    ScriptRuntime::Ref<System::String> ToString() const;
 
     static Color get_red() { return Color{1, 0, 0, 1}; }
     static Color get_green() { return Color{0, 1, 0, 1}; }
@@ -66,6 +67,7 @@ struct Color32
     uint8_t a;
 
     void Ctor(uint8_t newR, uint8_t newG, uint8_t newB, uint8_t newA);
+    ScriptRuntime::Ref<System::String> ToString() const;
 
     static Color32 Lerp(Color32 a, Color32 b, float t);
     // Each channel clamped to 0..1, times 255, truncated (0.5 gives 127).

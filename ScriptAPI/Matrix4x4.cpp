@@ -1,6 +1,7 @@
 #include "ScriptAPI/Matrix4x4.h"
 
 #include "Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/ValueTypeText.h"
 
 namespace QuarnEngine
 {
@@ -216,5 +217,15 @@ Vector4 Matrix4x4::op_Multiply(Matrix4x4 lhs, Vector4 vector)
                    lhs.m10 * vector.x + lhs.m11 * vector.y + lhs.m12 * vector.z + lhs.m13 * vector.w,
                    lhs.m20 * vector.x + lhs.m21 * vector.y + lhs.m22 * vector.z + lhs.m23 * vector.w,
                    lhs.m30 * vector.x + lhs.m31 * vector.y + lhs.m32 * vector.z + lhs.m33 * vector.w};
+}
+
+// Row by row, a tab between elements and a line end after each row.
+ScriptRuntime::Ref<System::String> Matrix4x4::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n"
+                                      "{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
+                                      "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n"
+                                      "{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n"),
+                           m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33);
 }
 } // namespace QuarnEngine

@@ -36,6 +36,7 @@ struct Matrix4x4
     bool Equals(Matrix4x4 other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
+    ScriptRuntime::Ref<System::String> ToString() const;
 
     static Matrix4x4 get_zero();
     static Matrix4x4 get_identity();

@@ -1,6 +1,7 @@
 #include "ScriptAPI/MonoBehaviour.h"
 
 #include "Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/QuarnException.h"
 
 namespace QuarnEngine
@@ -167,5 +168,10 @@ ScriptRuntime::Ref<System::String> MonoBehaviour::GetScriptClassName()
     static InternalCall<Types::QuarnEngine_MonoBehaviour__GetScriptClassName> s_Call(
         "QuarnEngine.MonoBehaviour::GetScriptClassName()");
     return ScriptRuntime::Ref<System::String>(s_Call.Get()(this));
+}
+
+void MonoBehaviour::print(ScriptRuntime::Ref<System::Object> message)
+{
+    Debug::Log(message);
 }
 } // namespace QuarnEngine

@@ -46,5 +46,8 @@ public:
     bool get_useGUILayout();
     void set_useGUILayout(bool value);
     ScriptRuntime::Ref<System::String> GetScriptClassName();
+
+    // Debug.Log of the message, for behaviours that log without naming Debug.
+    static void print(ScriptRuntime::Ref<System::Object> message);
 };
 } // namespace QuarnEngine

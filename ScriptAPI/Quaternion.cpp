@@ -2,6 +2,7 @@
 
 #include "Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/ValueTypeSupport.h"
+#include "ScriptAPI/ValueTypeText.h"
 
 namespace QuarnEngine
 {
@@ -208,5 +209,11 @@ bool Quaternion::op_Equality(Quaternion lhs, Quaternion rhs)
 bool Quaternion::op_Inequality(Quaternion lhs, Quaternion rhs)
 {
     return !op_Equality(lhs, rhs);
+}
+
+// The same text as a Vector4's.
+ScriptRuntime::Ref<System::String> Quaternion::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("({0:F2}, {1:F2}, {2:F2}, {3:F2})"), x, y, z, w);
 }
 } // namespace QuarnEngine

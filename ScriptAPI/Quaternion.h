@@ -26,6 +26,7 @@ struct Quaternion
     bool Equals(Quaternion other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
+    ScriptRuntime::Ref<System::String> ToString() const;
 
     static Quaternion get_identity() { return Quaternion{0.0f, 0.0f, 0.0f, 1.0f}; }
     static float Dot(Quaternion a, Quaternion b);

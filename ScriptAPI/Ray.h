@@ -21,6 +21,7 @@ struct Ray
     Vector3 get_direction() const { return m_Direction; }
     void set_direction(Vector3 value) { m_Direction = value.get_normalized(); }
     Vector3 GetPoint(float distance) const { return m_Origin + m_Direction * distance; }
+    ScriptRuntime::Ref<System::String> ToString() const;
 };
 
 struct RangeInt

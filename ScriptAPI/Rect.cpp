@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/ValueTypeSupport.h"
+#include "ScriptAPI/ValueTypeText.h"
 
 namespace QuarnEngine
 {
@@ -179,5 +180,15 @@ bool RectInt::Contains(Vector2Int position) const
 bool RectInt::Equals(RectInt other) const
 {
     return m_XMin == other.m_XMin && m_YMin == other.m_YMin && m_Width == other.m_Width && m_Height == other.m_Height;
+}
+
+ScriptRuntime::Ref<System::String> Rect::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("(x {0:F2}, y {1:F2}, w {2:F2}, h {3:F2})"), m_XMin, m_YMin, m_Width, m_Height);
+}
+
+ScriptRuntime::Ref<System::String> RectInt::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("(x {0}, y {1}, w {2}, h {3})"), m_XMin, m_YMin, m_Width, m_Height);
 }
 } // namespace QuarnEngine

@@ -54,6 +54,7 @@ struct Rect
     bool Equals(Rect other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
+    ScriptRuntime::Ref<System::String> ToString() const;
 
     static Rect get_zero() { return Rect{0, 0, 0, 0}; }
     static Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax);
@@ -91,5 +92,6 @@ struct RectInt
     Vector2Int get_max() const { return Vector2Int{get_xMax(), get_yMax()}; }
     bool Contains(Vector2Int position) const;
     bool Equals(RectInt other) const;
+    ScriptRuntime::Ref<System::String> ToString() const;
 };
 } // namespace QuarnEngine

@@ -1,8 +1,7 @@
 #include "ScriptAPI/Transform.h"
 
 #include "Generated/ScriptBindingSignatures.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/RectTransform.h"
 
 namespace QuarnEngine
@@ -336,9 +335,10 @@ ScriptRuntime::Ref<Transform> Transform::get_parent()
 void Transform::set_parent(ScriptRuntime::Ref<Transform> value)
 {
     if (GetClass() == ScriptRuntime::ClassOf<RectTransform>())
-        WarningStringObject("A RectTransform was reparented through the parent property, which keeps its world "
-                            "placement; call SetParent(parent, false) to keep a UI element's local layout and scale.",
-                            GetInstanceIDFromScriptingWrapper(this));
+        Debug::LogWarning(SCRIPT_STR("A RectTransform was reparented through the parent property, which keeps its "
+                                     "world placement; call SetParent(parent, false) to keep a UI element's local "
+                                     "layout and scale."),
+                          ScriptRuntime::Ref<QuarnEngine::Object>(this));
     s_SetParent.Get()(this, value.Get(), true);
 }
 

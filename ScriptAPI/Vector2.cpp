@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/ValueTypeSupport.h"
+#include "ScriptAPI/ValueTypeText.h"
 #include "ScriptAPI/Vector3.h"
 #include "ScriptAPI/Vector4.h"
 
@@ -300,5 +301,20 @@ bool Vector2Int::op_Equality(Vector2Int lhs, Vector2Int rhs)
 bool Vector2Int::op_Inequality(Vector2Int lhs, Vector2Int rhs)
 {
     return !op_Equality(lhs, rhs);
+}
+
+ScriptRuntime::Ref<System::String> Vector2::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("({0:F2}, {1:F2})"), x, y);
+}
+
+ScriptRuntime::Ref<System::String> Vector2::ToString(ScriptRuntime::Ref<System::String> format) const
+{
+    return FormatValueText(SCRIPT_STR("({0}, {1})"), FormatComponentText(x, format), FormatComponentText(y, format));
+}
+
+ScriptRuntime::Ref<System::String> Vector2Int::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("({0}, {1})"), m_X, m_Y);
 }
 } // namespace QuarnEngine

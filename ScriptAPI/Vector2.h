@@ -29,6 +29,9 @@ struct Vector2
     bool Equals(Vector2 other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
+    ScriptRuntime::Ref<System::String> ToString() const;
+    // Each component alone in the given number format, then "(x, y)".
+    ScriptRuntime::Ref<System::String> ToString(ScriptRuntime::Ref<System::String> format) const;
 
     static Vector2 get_zero() { return Vector2{0.0f, 0.0f}; }
     static Vector2 get_one() { return Vector2{1.0f, 1.0f}; }
@@ -91,6 +94,7 @@ struct Vector2Int
     bool Equals(Vector2Int other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
+    ScriptRuntime::Ref<System::String> ToString() const;
 
     static Vector2Int get_zero() { return Vector2Int{0, 0}; }
     static Vector2Int get_one() { return Vector2Int{1, 1}; }

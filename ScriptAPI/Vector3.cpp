@@ -3,6 +3,7 @@
 #include "Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/ValueTypeSupport.h"
+#include "ScriptAPI/ValueTypeText.h"
 #include "ScriptAPI/Vector4.h"
 
 #include <cmath>
@@ -248,5 +249,10 @@ bool Vector3::op_Inequality(Vector3 lhs, Vector3 rhs)
 Vector3 Vector3::op_Implicit(Vector4 v)
 {
     return Vector3{v.x, v.y, v.z};
+}
+
+ScriptRuntime::Ref<System::String> Vector3::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("({0:F2}, {1:F2}, {2:F2})"), x, y, z);
 }
 } // namespace QuarnEngine

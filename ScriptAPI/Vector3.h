@@ -29,6 +29,7 @@ struct Vector3
     bool Equals(Vector3 other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
+    ScriptRuntime::Ref<System::String> ToString() const;
 
     static Vector3 get_zero() { return Vector3{0.0f, 0.0f, 0.0f}; }
     static Vector3 get_one() { return Vector3{1.0f, 1.0f, 1.0f}; }

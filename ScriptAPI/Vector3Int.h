@@ -26,6 +26,7 @@ struct Vector3Int
     void set_y(int32_t value) { m_Y = value; }
     int32_t get_z() const { return m_Z; }
     void set_z(int32_t value) { m_Z = value; }
+    ScriptRuntime::Ref<System::String> ToString() const;
 };
 
 static_assert(sizeof(Vector3Int) == 12, "natives read three ints");

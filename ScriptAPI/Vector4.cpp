@@ -1,6 +1,7 @@
 #include "ScriptAPI/Vector4.h"
 
 #include "ScriptAPI/ValueTypeSupport.h"
+#include "ScriptAPI/ValueTypeText.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
 
@@ -148,5 +149,10 @@ Vector4 Vector4::op_Implicit(Vector3 v)
 Vector4 Vector4::op_Implicit(Vector2 v)
 {
     return Vector4{v.x, v.y, 0.0f, 0.0f};
+}
+
+ScriptRuntime::Ref<System::String> Vector4::ToString() const
+{
+    return FormatValueText(SCRIPT_STR("({0:F2}, {1:F2}, {2:F2}, {3:F2})"), x, y, z, w);
 }
 } // namespace QuarnEngine

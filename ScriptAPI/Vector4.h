@@ -28,6 +28,7 @@ struct Vector4
     bool Equals(Vector4 other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
+    ScriptRuntime::Ref<System::String> ToString() const;
 
     static Vector4 get_zero() { return Vector4{0.0f, 0.0f, 0.0f, 0.0f}; }
     static Vector4 get_one() { return Vector4{1.0f, 1.0f, 1.0f, 1.0f}; }

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/AsyncOperationCoroutineHooks.h"
+#include "Runtime/PreloadManager/ScriptLoadingHooks.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -219,6 +220,8 @@ bool RegisterPlayerLoop(const StartupOptions&)
     RegisterPlayerCallbacks();
     // Coroutines that yield an asynchronous operation resume through its completion.
     InstallAsyncOperationCoroutineHooks();
+    // The script API's scene, resource and operation natives reach the loading machinery.
+    InstallScriptLoadingHooks();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/PlayerCleanup.h"
 
+#include "Generated/CoreScriptingClasses.h"
+
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -36,7 +38,13 @@ bool PlayerSendQuitAndStop(bool force)
 {
     if (GetPlayerSettingsPtr() == nullptr)
         return true;
+    // Script code may refuse a quit that is not forced; the quitting event follows the messages.
+    const bool scripts = GetCoreScriptingClasses() != nullptr;
+    if (scripts && !force && !Scripting::QuarnEngine::ApplicationProxy::Internal_ApplicationWantsToQuit())
+        return false;
     PlayerCleanupCpp::SendToAllActiveGameObjects(kOnApplicationQuit);
+    if (scripts)
+        Scripting::QuarnEngine::ApplicationProxy::Internal_ApplicationQuit();
     // Scenes still loading are dropped and the loading thread stops; the script side's quit
     // question and the audio and screen stops come with those systems.
     StopPlayerPreloading();

@@ -5,8 +5,9 @@
 //
 // Threads: main thread.
 
-// Sends "OnApplicationQuit" to every active game object; true (scripts cannot refuse the quit in
-// this engine). Nothing is sent before the player settings exist.
+// Sends "OnApplicationQuit" to every active game object, then raises the script side's quitting event.
+// A quit that is not forced asks the script side's wantsToQuit handlers first: false when one refuses
+// (the shell always forces). Nothing is sent before the player settings exist.
 bool PlayerSendQuitAndStop(bool force);
 
 // Pauses the player, announces the quit, tells the playerQuitting listeners, writes the preferences

@@ -17,6 +17,9 @@ class BoxedValue final : public System::Object
 
 public:
     ~BoxedValue() override; // runs the value type's destructor on the data when it has one
+    // The value's own text when its class registers a parameterless ToString (a script struct's),
+    // so a boxed vector logs as "(1.00, 2.00, 3.00)" rather than its class name.
+    ScriptRuntime::Ref<System::String> ToString() override;
     void* GetData() { return reinterpret_cast<char*>(this) + 16; }
 
     // A zeroed box of a value class; the caller owns the returned count. Null when memory runs out.

@@ -228,6 +228,12 @@ template <class T> struct IsRef<Ref<T>> : std::true_type
 {
 };
 
+// A delegate's reference parameter (Action<Ref<Foo>>) has the class of what it refers to.
+template <class T> struct ClassTraits<Ref<T>>
+{
+    static Class* Get() { return ClassOf<T>(); }
+};
+
 // How a T is stored in a managed slot (array element, list item, field): managed types by Ref,
 // everything else by value.
 template <class T> struct StorageOfTraits

@@ -470,6 +470,10 @@ TEST_F(ScriptTransformTest, ParentPropertyWarnsOnceWhenTheTransformIsARectTransf
     EXPECT_TRUE(Near(scriptRect->get_position(), Vector3f(4.0f, 0.0f, 0.0f))); // world placement kept
     ASSERT_EQ(m_Log.GetEntries().size(), 1u);
     EXPECT_EQ(m_Log.GetEntries()[0].mode & kModeWarning, kModeWarning);
+    // Logged by script code (so a script log handler sees it), with the transform as context.
+    EXPECT_EQ(m_Log.GetEntries()[0].mode & kLogFromScriptBinding, kLogFromScriptBinding);
+    EXPECT_EQ(m_Log.GetEntries()[0].instanceID, rect->GetInstanceID());
+    EXPECT_NE(m_Log.GetEntries()[0].message.find("SetParent(parent, false)"), core::string::npos);
 
     m_Log.Clear();
     scriptRect->SetParent(nullptr); // the method does not warn

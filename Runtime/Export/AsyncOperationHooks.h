@@ -1,0 +1,28 @@
+#pragma once
+// What the natives of scenes, resources and asynchronous operations need of the loading machinery,
+// which lives in a library above the natives: starting a scene load or an unused-asset unload, and the
+// operations' queries, script-object link and reference drop. An operation is an opaque pointer here.
+// The engine's start-up installs them; until then the natives log and give null results. Main thread,
+// except releaseReference (any thread).
+#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+
+#include <cstdint>
+
+struct AsyncOperationHooks
+{
+    // The operation with the caller's reference, or null (the reason already logged).
+    void* (*loadSceneAsync)(const char* name, int32_t buildIndex, int32_t scriptMode, int32_t localPhysicsMode,
+                            bool mustCompleteNextFrame) = nullptr;
+    void* (*unloadUnusedAssets)() = nullptr;
+    bool (*isDone)(void* operation) = nullptr;
+    float (*getProgress)(void* operation) = nullptr;
+    // The operation keeps a strong handle to the script object until it completes or is detached.
+    void (*attachScriptObject)(void* operation, ScriptingObjectPtr object) = nullptr;
+    void (*detachScriptObject)(void* operation) = nullptr;
+    // The last reference destroys the operation under its own label.
+    void (*releaseReference)(void* operation) = nullptr;
+};
+
+void SetAsyncOperationHooks(const AsyncOperationHooks* hooks);
+// Null until installed.
+const AsyncOperationHooks* GetAsyncOperationHooks();

@@ -1,0 +1,44 @@
+#include "Runtime/PreloadManager/ScriptLoadingHooks.h"
+
+#include "Runtime/Export/AsyncOperationHooks.h"
+#include "Runtime/Export/SceneScriptEvents.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/PreloadManager/LoadSceneOperation.h"
+#include "Runtime/PreloadManager/SceneLoading.h"
+#include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
+
+namespace ScriptLoadingHooksCpp
+{
+AsyncOperation* Cast(void* operation)
+{
+    return static_cast<AsyncOperation*>(operation);
+}
+
+const AsyncOperationHooks s_Hooks = [] {
+    AsyncOperationHooks hooks;
+    hooks.loadSceneAsync = [](const char* name, int32_t buildIndex, int32_t scriptMode, int32_t localPhysicsMode,
+                              bool mustCompleteNextFrame) -> void* {
+        AsyncOperation* operation =
+            LoadSceneAsyncNameIndex(name, buildIndex, scriptMode, localPhysicsMode, mustCompleteNextFrame);
+        return operation;
+    };
+    hooks.unloadUnusedAssets = []() -> void* {
+        AsyncOperation* operation = UnloadUnusedAssetsOperation::Create(true, false);
+        return operation;
+    };
+    hooks.isDone = [](void* operation) { return Cast(operation)->IsDone(); };
+    hooks.getProgress = [](void* operation) { return Cast(operation)->GetProgress(); };
+    hooks.attachScriptObject = [](void* operation, ScriptingObjectPtr object) {
+        Cast(operation)->SetScriptObject(object);
+    };
+    hooks.detachScriptObject = [](void* operation) { Cast(operation)->ReleaseScriptObject(); };
+    hooks.releaseReference = [](void* operation) { Cast(operation)->Release(); };
+    return hooks;
+}();
+} // namespace ScriptLoadingHooksCpp
+
+void InstallScriptLoadingHooks()
+{
+    SetAsyncOperationHooks(&ScriptLoadingHooksCpp::s_Hooks);
+    RegisterSceneScriptEvents();
+}

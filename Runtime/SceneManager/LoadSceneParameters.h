@@ -1,0 +1,10 @@
+#pragma once
+// How a scene is loaded, as the script side's load parameters lay it out: the script mode (0 single,
+// 1 additive) and the local physics mode, two 32-bit values in this order.
+#include <cstdint>
+
+struct LoadSceneParameters
+{
+    int32_t loadSceneMode;
+    int32_t localPhysicsMode;
+};
