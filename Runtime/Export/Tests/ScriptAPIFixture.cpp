@@ -58,10 +58,15 @@ GameObject& ScriptAPIFixture::MakeGameObject(const char* name, Transform* parent
     const char* const plain[] = {"Transform", nullptr};
     const char* const rect[] = {"RectTransform", nullptr};
     GameObject& gameObject = CreateGameObjectWithComponents(name, true, 0, rectTransform ? rect : plain);
-    m_Made.push_back(gameObject.GetInstanceID());
+    Keep(&gameObject);
     if (parent != nullptr)
         gameObject.QueryTransform()->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
     return gameObject;
+}
+
+void ScriptAPIFixture::Keep(::Object* object)
+{
+    m_Made.push_back(object->GetInstanceID());
 }
 
 System::Object* ScriptAPIFixture::WrapperObjectOf(::Object* object)

@@ -32,14 +32,17 @@ protected:
         return ScriptRuntime::Cast<T>(WrapperObjectOf(object));
     }
 
+    // Destroyed (with everything on it) at the end of the test unless already gone.
+    void Keep(::Object* object);
+
     LogCapture m_Log;
     InputManager* m_Input = nullptr;
+    MonoManager* m_ScriptManager = nullptr;
 
 private:
     static System::Object* WrapperObjectOf(::Object* object);
 
     std::vector<int32_t> m_Made;
-    MonoManager* m_ScriptManager = nullptr;
 };
 
 // The managed exception a call raises: its class name ("" when none) and message.

@@ -1,39 +1,19 @@
 #pragma once
-// Fixture of the script API tests over engine objects: a script manager over the core script module
-// (so engine objects get script objects of their own classes), game objects destroyed at the end,
-// and the log captured. Main thread.
-#include "Runtime/Logging/LogCapture.h"
+// Fixture of the script API tests over engine objects placed in a scene (cameras, screens): the
+// script API fixture, whose script wrappers are looked up as the class asked for (null when the
+// object's script object is not one). Main thread.
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "StandIns/ScriptRuntime/ScriptRuntime.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <vector>
-
-class MonoManager;
-class Object;
 
 namespace ExportTests
 {
-class ScriptSceneFixture : public testing::Test
+class ScriptSceneFixture : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // Destroyed (with everything on it) at the end of the test unless already gone.
-    void Keep(Object* object);
     // The object's script object as T; null when it has none or it is not a T.
     template <class T> ScriptRuntime::Ref<T> WrapperOf(Object* object)
     {
         return ScriptRuntime::As<T>(GetOrCreateScriptingWrapper(object));
     }
-
-    LogCapture m_Log;
-    MonoManager* m_ScriptManager = nullptr;
-
-private:
-    std::vector<int32_t> m_Kept;
 };
 } // namespace ExportTests
