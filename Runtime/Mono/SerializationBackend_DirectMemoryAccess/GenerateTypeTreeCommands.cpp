@@ -175,12 +175,5 @@ void FillGenerateTypeTreeTraits(TransferFunctionScriptingTraits& table)
     rows[static_cast<size_t>(TraitsRow::String)] = {&StringField, &Vector<core::string>, nullptr};
     const RowFunctions guiStyle{&NativeField<GUIStyleData>, &Vector<GUIStyleData>, nullptr};
     FillTraitsRows(table, rows, &guiStyle);
-    table.invokeCallbackCommand = &InvokeCallbackCommand;
-    table.arrayFieldCommand = &ArrayFieldCommand;
-    table.nestedClassCommands.fieldCommand = &NestedField;
-    table.nestedClassCommands.arrayCommand = &NestedArray;
-    table.managedReferenceCommands.fieldCommand = &ManagedReferenceField;
-    table.managedReferenceCommands.arrayCommand = &ManagedReferenceArray;
-    table.objectReferenceCommands.fieldCommand = &ObjectReferenceField;
-    table.objectReferenceCommands.arrayCommand = &ObjectReferenceArray;
+    QUARN_SET_BACKEND_SPECIAL_COMMANDS(table);
 }

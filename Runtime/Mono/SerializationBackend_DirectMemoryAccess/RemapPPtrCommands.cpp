@@ -209,17 +209,8 @@ void FillRemapPPtrTraits(TransferFunctionScriptingTraits& table)
     RowFunctions rows[static_cast<size_t>(TraitsRow::Count)];
     for (RowFunctions& row : rows)
         row = {&Nothing, &Nothing, &Nothing};
-#define QUARN_ROW(Row, N) rows[static_cast<size_t>(TraitsRow::Row)] = {&NativeField<N>, &NativeArray<N>, nullptr};
-    QUARN_NATIVE_TRAITS_ROWS(QUARN_ROW)
-#undef QUARN_ROW
+    QUARN_NATIVE_TRAITS_ROWS(QUARN_BACKEND_NATIVE_ROW)
     const RowFunctions guiStyle{&GUIStyleField, &GUIStyleArray, nullptr};
     FillTraitsRows(table, rows, &guiStyle);
-    table.invokeCallbackCommand = &InvokeCallbackCommand;
-    table.arrayFieldCommand = &ArrayFieldCommand;
-    table.nestedClassCommands.fieldCommand = &NestedField;
-    table.nestedClassCommands.arrayCommand = &NestedArray;
-    table.managedReferenceCommands.fieldCommand = &ManagedReferenceField;
-    table.managedReferenceCommands.arrayCommand = &ManagedReferenceArray;
-    table.objectReferenceCommands.fieldCommand = &ObjectReferenceField;
-    table.objectReferenceCommands.arrayCommand = &ObjectReferenceArray;
+    QUARN_SET_BACKEND_SPECIAL_COMMANDS(table);
 }

@@ -256,22 +256,10 @@ void FillStreamedBinaryReadTraits(TransferFunctionScriptingTraits& table)
 {
     using namespace StreamedBinaryReadCommandsCpp;
     RowFunctions rows[static_cast<size_t>(TraitsRow::Count)];
-#define QUARN_ROW(Row, T, HasFixed)                                                                                    \
-    rows[static_cast<size_t>(TraitsRow::Row)] = {&Field<T>, &Array<T>, HasFixed ? &FixedBuffer<T> : nullptr};
-    QUARN_RAW_TRAITS_ROWS(QUARN_ROW)
-#undef QUARN_ROW
-#define QUARN_ROW(Row, N) rows[static_cast<size_t>(TraitsRow::Row)] = {&NativeField<N>, &NativeArray<N>, nullptr};
-    QUARN_NATIVE_TRAITS_ROWS(QUARN_ROW)
-#undef QUARN_ROW
+    QUARN_RAW_TRAITS_ROWS(QUARN_BACKEND_RAW_ROW)
+    QUARN_NATIVE_TRAITS_ROWS(QUARN_BACKEND_NATIVE_ROW)
     rows[static_cast<size_t>(TraitsRow::String)] = {&StringField, &StringArray, nullptr};
     const RowFunctions guiStyle{&GUIStyleField, &GUIStyleArray, nullptr};
     FillTraitsRows(table, rows, &guiStyle);
-    table.invokeCallbackCommand = &InvokeCallbackCommand;
-    table.arrayFieldCommand = &ArrayFieldCommand;
-    table.nestedClassCommands.fieldCommand = &NestedField;
-    table.nestedClassCommands.arrayCommand = &NestedArray;
-    table.managedReferenceCommands.fieldCommand = &ManagedReferenceField;
-    table.managedReferenceCommands.arrayCommand = &ManagedReferenceArray;
-    table.objectReferenceCommands.fieldCommand = &ObjectReferenceField;
-    table.objectReferenceCommands.arrayCommand = &ObjectReferenceArray;
+    QUARN_SET_BACKEND_SPECIAL_COMMANDS(table);
 }

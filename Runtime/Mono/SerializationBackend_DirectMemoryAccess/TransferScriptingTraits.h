@@ -54,6 +54,28 @@ struct RowFunctions
 // and sets the special rows' classes and flags. rows has TraitsRow::Count entries.
 void FillTraitsRows(TransferFunctionScriptingTraits& table, const RowFunctions* rows, const RowFunctions* guiStyle);
 
+// Every backend names its commands alike inside its own namespace; expanded where that namespace is
+// in scope, these fill what is the same in every backend's table.
+// Row entries (for QUARN_RAW_TRAITS_ROWS / QUARN_NATIVE_TRAITS_ROWS) of a backend whose commands are
+// Field/Array/FixedBuffer and NativeField/NativeArray, into an array named rows.
+#define QUARN_BACKEND_RAW_ROW(Row, T, HasFixed)                                                                        \
+    rows[static_cast<size_t>(TraitsRow::Row)] = {&Field<T>, &Array<T>, HasFixed ? &FixedBuffer<T> : nullptr};
+#define QUARN_BACKEND_NATIVE_ROW(Row, N)                                                                               \
+    rows[static_cast<size_t>(TraitsRow::Row)] = {&NativeField<N>, &NativeArray<N>, nullptr};
+// The callback, array-field, nested-class, managed-reference and object-reference commands.
+#define QUARN_SET_BACKEND_SPECIAL_COMMANDS(table)                                                                      \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        (table).invokeCallbackCommand = &InvokeCallbackCommand;                                                        \
+        (table).arrayFieldCommand = &ArrayFieldCommand;                                                                \
+        (table).nestedClassCommands.fieldCommand = &NestedField;                                                       \
+        (table).nestedClassCommands.arrayCommand = &NestedArray;                                                       \
+        (table).managedReferenceCommands.fieldCommand = &ManagedReferenceField;                                        \
+        (table).managedReferenceCommands.arrayCommand = &ManagedReferenceArray;                                        \
+        (table).objectReferenceCommands.fieldCommand = &ObjectReferenceField;                                          \
+        (table).objectReferenceCommands.arrayCommand = &ObjectReferenceArray;                                          \
+    } while (false)
+
 // The immediate-mode GUI as the traits see it: the script class of its style, or null when no GUI
 // module is present (tests install one).
 struct IIMGUIStyleProvider
