@@ -2,6 +2,7 @@
 // equal to the engine's playables and outputs, connections made from script code are the engine's,
 // and a handle whose node is gone, a null handle or a handle of another graph is refused with the
 // exception (or the quiet refusal) script code is promised.
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
