@@ -8,6 +8,7 @@
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Playables/Notifications.h"
 #include "ScriptAPI/Playables/PlayableGraph.h"
@@ -449,6 +450,39 @@ TEST_F(PlayableScriptTest, KeepsTheScriptInstanceAndReportsItsTypeAsThePlayableT
 
     handle.SetScriptInstance(nullptr);
     EXPECT_EQ(handle.GetScriptInstance(), nullptr);
+}
+
+TEST_F(PlayableScriptTest, LetsScriptObjectsGoWhenThePlayableOrItsGraphIsDestroyed)
+{
+    const Script::PlayableHandle handle = m_Graph.CreatePlayableHandle();
+    const PlayableGraphHandle otherEngineGraph = CreatePlayableGraph("other");
+    Script::PlayableOutputHandle output = Script::PlayableOutputHandle::get_Null();
+    ASSERT_TRUE(AsScript<Script::PlayableGraph>(otherEngineGraph)
+                    .CreateScriptOutputInternal(nullptr, ScriptRuntime::Out(output)));
+
+    ScriptingGCHandle instance, notification, context;
+    {
+        Ref<PlayableTestScripts::Behaviour> behaviour = New<PlayableTestScripts::Behaviour>();
+        handle.SetScriptInstance(behaviour);
+        instance.AcquireWeak(behaviour.Get());
+        Ref<PlayableTestScripts::Marker> marker = New<PlayableTestScripts::Marker>();
+        Ref<System::Object> data = New<PlayableTestScripts::Behaviour>();
+        output.PushNotification(Script::PlayableHandle::get_Null(), marker, data);
+        notification.AcquireWeak(marker.Get());
+        context.AcquireWeak(data.Get());
+    }
+    ScriptRuntime::DrainDeferredReleases();
+    EXPECT_NE(instance.Resolve(), nullptr) << "the playable holds its instance";
+    EXPECT_NE(notification.Resolve(), nullptr) << "a queued notification is held until delivered";
+
+    DestroyFromEngine(handle);
+    DestroyPlayableGraph(otherEngineGraph);
+    ScriptRuntime::DrainDeferredReleases();
+    EXPECT_EQ(instance.Resolve(), nullptr);
+    EXPECT_EQ(notification.Resolve(), nullptr);
+    EXPECT_EQ(context.Resolve(), nullptr);
+    for (ScriptingGCHandle* weak : {&instance, &notification, &context})
+        weak->Release();
 }
 
 TEST_F(PlayableScriptTest, ComparesHandlesByNodeAndVersionOnly)
