@@ -13,6 +13,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/TouchScript.h"
 
@@ -330,8 +331,14 @@ int RunApplicationMain(QuarnAppController& controller)
         hooks.isPlayerPaused = QuarnIsPaused;
         hooks.sampleInputDevices = SampleInputDevices;
         hooks.playerFrame = PlayerFrame;
+        hooks.applicationTargetFrameRate = [] { return GetTargetFrameRate(); };
         FrameDriver driver(options.mode, hooks);
         s_Driver = &driver;
+        // A rate script code sets changes the frame interval before the next frame.
+        SetTargetFrameRateListener([](int32_t framesPerSecond) {
+            if (s_Driver != nullptr)
+                s_Driver->CallbackFramerateChange(framesPerSecond);
+        });
         s_FrameLimit = options.frameCount;
         s_FramesRun = 0;
         s_FramesStart = GetTimeSinceStartup();
@@ -352,6 +359,7 @@ int RunApplicationMain(QuarnAppController& controller)
             controller.SetQuitHandler(nullptr, nullptr);
         s_TouchScript = nullptr;
         s_FrameLimit = -1;
+        SetTargetFrameRateListener(nullptr);
         s_Driver = nullptr;
     }
     else
