@@ -13,7 +13,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
-#include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/TouchScript.h"
 
@@ -331,14 +330,11 @@ int RunApplicationMain(QuarnAppController& controller)
         hooks.isPlayerPaused = QuarnIsPaused;
         hooks.sampleInputDevices = SampleInputDevices;
         hooks.playerFrame = PlayerFrame;
-        hooks.applicationTargetFrameRate = [] { return GetTargetFrameRate(); };
+        hooks.applicationTargetFrameRate = GetEngineTargetFrameRate;
         FrameDriver driver(options.mode, hooks);
         s_Driver = &driver;
         // A rate script code sets changes the frame interval before the next frame.
-        SetTargetFrameRateListener([](int32_t framesPerSecond) {
-            if (s_Driver != nullptr)
-                s_Driver->CallbackFramerateChange(framesPerSecond);
-        });
+        ConnectTargetFrameRateToFrameDriver(&driver);
         s_FrameLimit = options.frameCount;
         s_FramesRun = 0;
         s_FramesStart = GetTimeSinceStartup();
@@ -359,7 +355,7 @@ int RunApplicationMain(QuarnAppController& controller)
             controller.SetQuitHandler(nullptr, nullptr);
         s_TouchScript = nullptr;
         s_FrameLimit = -1;
-        SetTargetFrameRateListener(nullptr);
+        ConnectTargetFrameRateToFrameDriver(nullptr);
         s_Driver = nullptr;
     }
     else
