@@ -67,9 +67,10 @@ void ForwardLogMessageToScripts(const LogEntry& entry, LogType type, bool onMain
 
 namespace ApplicationBindings
 {
+// The bare version ("1.0.0f1"): script code compares and parses it, so the build's revision is left out.
 ScriptingStringPtr get_quarnVersion()
 {
-    return ScriptingStringNew(GetBuildVersion());
+    return ScriptingStringNew(GetEngineVersion());
 }
 
 ScriptingStringPtr get_productName()

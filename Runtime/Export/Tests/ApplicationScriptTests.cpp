@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -88,6 +89,13 @@ TEST_F(ApplicationScript, ReportsWhatTheEngineAndThePlatformLayerHold)
     EXPECT_EQ(Text(Application::get_persistentDataPath()), folder.Library() + "/Documents");
     EXPECT_EQ(Text(Application::get_dataPath()), folder.Bundle() + "/Data");
     ResetBundleInfo();
+}
+
+// Major, minor and patch numbers, the release letter and the release number; nothing after them.
+TEST_F(ApplicationScript, EngineVersionIsTheBareVersionText)
+{
+    const std::string version = Text(Application::get_quarnVersion());
+    EXPECT_TRUE(std::regex_match(version, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+f[0-9]+"))) << version;
 }
 
 // The bundle without a version of its own falls back on the player settings' text.
