@@ -1,11 +1,15 @@
-// The player loop's frame-started step runs the script side's before-render list: once a frame, after
-// the behaviours' LateUpdate.
+// The player's application events reaching script code: the player loop's frame-started step runs the
+// before-render list once a frame, after the behaviours' LateUpdate; a deep link stored in the player
+// settings reaches the deep-link event.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/Tests/MiscScriptingManager.h"
 #include "Runtime/Misc/Tests/PlayerLoopTestSupport.h"
+#include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "ScriptAPI/Application.h"
 #include "ScriptAPI/BeforeRenderCallbackList.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace PlayerBeforeRenderTests
+namespace PlayerApplicationEventsTests
 {
 // Every test starts and ends with the player's own step table and no loop.
 class PlayerBeforeRender : public testing::Test
@@ -67,4 +71,26 @@ TEST_F(PlayerBeforeRender, RunsTheScriptListOncePerFrameAfterLateUpdate)
     DestroySingleObject(scripts);
     ScriptingReachSafePoint();
 }
-} // namespace PlayerBeforeRenderTests
+TEST(PlayerDeepLink, ReachesTheScriptEventAndAHandlerThatRaisesIsLoggedWithTheURLKept)
+{
+    LogCapture log;
+    MiscTestScriptingManager* scripts = StartMiscScriptingManager();
+    ScopedSettings<PlayerSettings> settings;
+    static std::vector<std::string> s_Links;
+    s_Links.clear();
+    using Link = System::Action<ScriptRuntime::Ref<System::String>>;
+    QuarnEngine::Application::deepLinkActivated =
+        Link::FromLambda([](ScriptRuntime::Ref<System::String> url) { s_Links.push_back(url->ToUtf8()); });
+    settings->SetAbsoluteURL(core::string("quarn://level/7"));
+    EXPECT_EQ(s_Links, std::vector<std::string>{"quarn://level/7"});
+
+    QuarnEngine::Application::deepLinkActivated = Link::FromLambda(
+        [](ScriptRuntime::Ref<System::String>) { ScriptRuntime::ThrowInvalidOperation("link handler broke"); });
+    settings->SetAbsoluteURL(core::string("quarn://level/8"));
+    EXPECT_TRUE(log.HasEntryContaining("link handler broke"));
+    EXPECT_STREQ(settings->GetAbsoluteURL().c_str(), "quarn://level/8");
+    QuarnEngine::Application::deepLinkActivated = nullptr;
+    DestroySingleObject(scripts);
+    ScriptingReachSafePoint();
+}
+} // namespace PlayerApplicationEventsTests
