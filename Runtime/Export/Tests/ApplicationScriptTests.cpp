@@ -98,6 +98,34 @@ TEST_F(ApplicationScript, EngineVersionIsTheBareVersionText)
     EXPECT_TRUE(std::regex_match(version, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+f[0-9]+"))) << version;
 }
 
+// Script code looks text tables up by the language's enumeration name, so the names sit in the metadata.
+TEST(ApplicationEnums, LanguageAndReachabilityNamesAreInTheMetadataWithTheEnginesCodes)
+{
+    const struct
+    {
+        ScriptRuntime::Class* type;
+        const char* name;
+        int32_t value;
+    } cases[] = {
+        {ScriptRuntime::ClassOf<QuarnEngine::SystemLanguage>(), "Afrikaans", 0},
+        {ScriptRuntime::ClassOf<QuarnEngine::SystemLanguage>(), "English", 10},
+        {ScriptRuntime::ClassOf<QuarnEngine::SystemLanguage>(), "SerboCroatian", 31},
+        {ScriptRuntime::ClassOf<QuarnEngine::SystemLanguage>(), "ChineseTraditional", 41},
+        {ScriptRuntime::ClassOf<QuarnEngine::SystemLanguage>(), "Unknown", kSystemLanguageUnknown},
+        {ScriptRuntime::ClassOf<QuarnEngine::NetworkReachability>(), "Unreachable", 0},
+        {ScriptRuntime::ClassOf<QuarnEngine::NetworkReachability>(), "LocalAreaNetwork", 2},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(c.type, nullptr);
+        SCOPED_TRACE(c.name);
+        ScriptRuntime::Field* field = c.type->FindField(c.name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_NE(field->GetFlags() & ScriptRuntime::kFieldLiteral, 0u);
+        EXPECT_EQ(*static_cast<const int32_t*>(field->GetStaticAddress()), c.value);
+    }
+}
+
 // The bundle without a version of its own falls back on the player settings' text.
 TEST_F(ApplicationScript, VersionFallsBackOnThePlayerSettingsWhenTheBundleHasNone)
 {
