@@ -51,7 +51,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, applicationInternal_ApplicationQuit), "applicationInternal_ApplicationQuit", "QuarnEngine", "Application", "Internal_ApplicationQuit", false, false},
     {offsetof(CoreScriptingClasses, applicationInvokeDeepLinkActivated), "applicationInvokeDeepLinkActivated", "QuarnEngine", "Application", "InvokeDeepLinkActivated", false, false},
     {offsetof(CoreScriptingClasses, applicationInvokeFocusChanged), "applicationInvokeFocusChanged", "QuarnEngine", "Application", "InvokeFocusChanged", false, false},
-    {offsetof(CoreScriptingClasses, applicationInvokeOnBeforeRender), "applicationInvokeOnBeforeRender", "QuarnEngine", "Application", "InvokeOnBeforeRender", false, true},
+    {offsetof(CoreScriptingClasses, applicationInvokeOnBeforeRender), "applicationInvokeOnBeforeRender", "QuarnEngine", "Application", "InvokeOnBeforeRender", false, false},
     {offsetof(CoreScriptingClasses, assemblyIsEditorAssembly), "assemblyIsEditorAssembly", "QuarnEngine", "AssemblyIsEditorAssembly", nullptr, false, false},
     {offsetof(CoreScriptingClasses, asyncOperation), "asyncOperation", "QuarnEngine", "AsyncOperation", nullptr, false, false},
     {offsetof(CoreScriptingClasses, asyncOperationInvokeCompletionEvent), "asyncOperationInvokeCompletionEvent", "QuarnEngine", "AsyncOperation", "InvokeCompletionEvent", false, false},

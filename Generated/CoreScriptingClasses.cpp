@@ -73,7 +73,7 @@ void InitCoreScriptingClasses()
     table->applicationInternal_ApplicationQuit = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationQuit");
     table->applicationInvokeDeepLinkActivated = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeDeepLinkActivated");
     table->applicationInvokeFocusChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeFocusChanged");
-    table->applicationInvokeOnBeforeRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeOnBeforeRender"); // pending: required once it exists
+    table->applicationInvokeOnBeforeRender = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeOnBeforeRender");
     table->assemblyIsEditorAssembly = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AssemblyIsEditorAssembly");
     table->asyncOperation = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AsyncOperation");
     table->asyncOperationInvokeCompletionEvent = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AsyncOperation", "InvokeCompletionEvent");
@@ -490,6 +490,36 @@ void Scripting::QuarnEngine::ApplicationProxy::InvokeFocusChanged(bool focus, Sc
     }
     ScriptingInvocation invocation(method);
     invocation.AddBoolean(focus);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::ApplicationProxy::CallLowMemory(ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->applicationCallLowMemory;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::ApplicationProxy::InvokeOnBeforeRender(ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->applicationInvokeOnBeforeRender;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
     invocation.InvokeObject(slot);

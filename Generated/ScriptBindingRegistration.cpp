@@ -31,9 +31,29 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_Application__get_isPlaying()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_isPlaying", reinterpret_cast<const void*>(&ApplicationBindings::get_isPlaying));
+}
+
+void Register_QuarnEngine_Application__get_targetFrameRate()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_targetFrameRate", reinterpret_cast<const void*>(&ApplicationBindings::get_targetFrameRate));
+}
+
 void Register_QuarnEngine_Application__get_dataPath()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::get_dataPath", reinterpret_cast<const void*>(&ApplicationBindings::get_dataPath));
+}
+
+void Register_QuarnEngine_Application__get_identifier()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_identifier", reinterpret_cast<const void*>(&ApplicationBindings::get_identifier));
+}
+
+void Register_QuarnEngine_Application__get_persistentDataPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_persistentDataPath", reinterpret_cast<const void*>(&ApplicationBindings::get_persistentDataPath));
 }
 
 void Register_QuarnEngine_Application__get_productName()
@@ -56,6 +76,11 @@ void Register_QuarnEngine_Application__get_version()
     ScriptingRegisterBinding("QuarnEngine.Application::get_version", reinterpret_cast<const void*>(&ApplicationBindings::get_version));
 }
 
+void Register_QuarnEngine_Application__OpenURL()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::OpenURL", reinterpret_cast<const void*>(&ApplicationBindings::OpenURL));
+}
+
 void Register_QuarnEngine_Application__Quit()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::Quit", reinterpret_cast<const void*>(&ApplicationBindings::Quit));
@@ -71,9 +96,24 @@ void Register_QuarnEngine_Application__set_runInBackground()
     ScriptingRegisterBinding("QuarnEngine.Application::set_runInBackground", reinterpret_cast<const void*>(&ApplicationBindings::set_runInBackground));
 }
 
+void Register_QuarnEngine_Application__set_targetFrameRate()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::set_targetFrameRate", reinterpret_cast<const void*>(&ApplicationBindings::set_targetFrameRate));
+}
+
+void Register_QuarnEngine_Application__get_internetReachability()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_internetReachability", reinterpret_cast<const void*>(&ApplicationBindings::get_internetReachability));
+}
+
 void Register_QuarnEngine_Application__get_platform()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::get_platform", reinterpret_cast<const void*>(&ApplicationBindings::get_platform));
+}
+
+void Register_QuarnEngine_Application__get_systemLanguage()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_systemLanguage", reinterpret_cast<const void*>(&ApplicationBindings::get_systemLanguage));
 }
 
 void Register_QuarnEngine_AsyncOperation__get_isDone()
@@ -1715,15 +1755,23 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Application__get_isPlaying();
+    Register_QuarnEngine_Application__get_targetFrameRate();
     Register_QuarnEngine_Application__get_dataPath();
+    Register_QuarnEngine_Application__get_identifier();
+    Register_QuarnEngine_Application__get_persistentDataPath();
     Register_QuarnEngine_Application__get_productName();
     Register_QuarnEngine_Application__get_streamingAssetsPath();
     Register_QuarnEngine_Application__get_quarnVersion();
     Register_QuarnEngine_Application__get_version();
+    Register_QuarnEngine_Application__OpenURL();
     Register_QuarnEngine_Application__Quit();
     Register_QuarnEngine_Application__SetLogCallbackDefined();
     Register_QuarnEngine_Application__set_runInBackground();
+    Register_QuarnEngine_Application__set_targetFrameRate();
+    Register_QuarnEngine_Application__get_internetReachability();
     Register_QuarnEngine_Application__get_platform();
+    Register_QuarnEngine_Application__get_systemLanguage();
     Register_QuarnEngine_AsyncOperation__get_isDone();
     Register_QuarnEngine_AsyncOperation__get_progress();
     Register_QuarnEngine_AsyncOperation__InternalDestroy();

@@ -39,8 +39,16 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Application::get_isPlaying
+using QuarnEngine_Application__get_isPlaying = bool();
+// QuarnEngine.Application::get_targetFrameRate
+using QuarnEngine_Application__get_targetFrameRate = int32_t();
 // QuarnEngine.Application::get_dataPath
 using QuarnEngine_Application__get_dataPath = ScriptingStringPtr();
+// QuarnEngine.Application::get_identifier
+using QuarnEngine_Application__get_identifier = ScriptingStringPtr();
+// QuarnEngine.Application::get_persistentDataPath
+using QuarnEngine_Application__get_persistentDataPath = ScriptingStringPtr();
 // QuarnEngine.Application::get_productName
 using QuarnEngine_Application__get_productName = ScriptingStringPtr();
 // QuarnEngine.Application::get_streamingAssetsPath
@@ -49,14 +57,22 @@ using QuarnEngine_Application__get_streamingAssetsPath = ScriptingStringPtr();
 using QuarnEngine_Application__get_quarnVersion = ScriptingStringPtr();
 // QuarnEngine.Application::get_version
 using QuarnEngine_Application__get_version = ScriptingStringPtr();
+// QuarnEngine.Application::OpenURL
+using QuarnEngine_Application__OpenURL = void(ScriptingStringPtr url);
 // QuarnEngine.Application::Quit
 using QuarnEngine_Application__Quit = void(int32_t exitCode);
 // QuarnEngine.Application::SetLogCallbackDefined
 using QuarnEngine_Application__SetLogCallbackDefined = void(bool defined);
 // QuarnEngine.Application::set_runInBackground
 using QuarnEngine_Application__set_runInBackground = void(bool value);
+// QuarnEngine.Application::set_targetFrameRate
+using QuarnEngine_Application__set_targetFrameRate = void(int32_t value);
+// QuarnEngine.Application::get_internetReachability
+using QuarnEngine_Application__get_internetReachability = int32_t();
 // QuarnEngine.Application::get_platform
 using QuarnEngine_Application__get_platform = int32_t();
+// QuarnEngine.Application::get_systemLanguage
+using QuarnEngine_Application__get_systemLanguage = int32_t();
 // QuarnEngine.AsyncOperation::get_isDone
 using QuarnEngine_AsyncOperation__get_isDone = bool(ScriptingObjectPtr self);
 // QuarnEngine.AsyncOperation::get_progress
@@ -727,15 +743,23 @@ ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionD
 
 namespace ApplicationBindings
 {
+ScriptBindingTypes::QuarnEngine_Application__get_isPlaying get_isPlaying;
+ScriptBindingTypes::QuarnEngine_Application__get_targetFrameRate get_targetFrameRate;
 ScriptBindingTypes::QuarnEngine_Application__get_dataPath get_dataPath;
+ScriptBindingTypes::QuarnEngine_Application__get_identifier get_identifier;
+ScriptBindingTypes::QuarnEngine_Application__get_persistentDataPath get_persistentDataPath;
 ScriptBindingTypes::QuarnEngine_Application__get_productName get_productName;
 ScriptBindingTypes::QuarnEngine_Application__get_streamingAssetsPath get_streamingAssetsPath;
 ScriptBindingTypes::QuarnEngine_Application__get_quarnVersion get_quarnVersion;
 ScriptBindingTypes::QuarnEngine_Application__get_version get_version;
+ScriptBindingTypes::QuarnEngine_Application__OpenURL OpenURL;
 ScriptBindingTypes::QuarnEngine_Application__Quit Quit;
 ScriptBindingTypes::QuarnEngine_Application__SetLogCallbackDefined SetLogCallbackDefined;
 ScriptBindingTypes::QuarnEngine_Application__set_runInBackground set_runInBackground;
+ScriptBindingTypes::QuarnEngine_Application__set_targetFrameRate set_targetFrameRate;
+ScriptBindingTypes::QuarnEngine_Application__get_internetReachability get_internetReachability;
 ScriptBindingTypes::QuarnEngine_Application__get_platform get_platform;
+ScriptBindingTypes::QuarnEngine_Application__get_systemLanguage get_systemLanguage;
 } // namespace ApplicationBindings
 
 namespace AsyncOperationBindings

@@ -4,6 +4,8 @@
 // errors) keeps its slot empty, so the loop skips it; its module fills the slot when it arrives.
 #include "Runtime/Misc/PlayerLoop.h"
 
+#include "Generated/CoreScriptingClasses.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
@@ -116,6 +118,13 @@ void PlayerSendFrameStarted()
         Hooks().beforeRender();
 }
 
+// The script side's before-render list, once per frame; an escaping exception is logged by the call.
+void BeforeRender()
+{
+    if (GetCoreScriptingClasses() != nullptr)
+        Scripting::QuarnEngine::ApplicationProxy::InvokeOnBeforeRender();
+}
+
 void PlayerUpdateCanvases()
 {
     if (Hooks().canvasUpdatePre != nullptr)
@@ -203,4 +212,5 @@ void RegisterPlayerCallbacks()
     slots[kPostLateUpdateGUIClearEvents] = GUIClearEvents;
     slots[kPostLateUpdateResetInputAxis] = ResetInputAxis;
     slots[kPostLateUpdateMemoryFrameMaintenance] = MemoryFrameMaintenance;
+    GetPlayerLoopStepTable().hooks.beforeRender = BeforeRender;
 }
