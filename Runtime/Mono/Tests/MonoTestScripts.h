@@ -349,6 +349,25 @@ class SCRIPT_ATTR(System::ObsoleteAttribute("Use Replacement (QuarnUpgradable) -
     SCRIPT_CLASS(Replaced, System::Object)
 };
 
+// Members whose obsolete markers name their replacements, well and badly.
+class UpgradeTargets : public System::Object
+{
+    SCRIPT_CLASS(UpgradeTargets, System::Object)
+
+public:
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> [New.dll]New.Space.Target", false)) static void Everything();
+    SCRIPT_ATTR(System::ObsoleteAttribute("Use Target (QuarnUpgradable) ->  Other.Target ", true)) static void NoAssembly();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> Target", false)) static void ClassOnly();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> [New.dll] Target", false)) static void NoNamespace();
+    SCRIPT_ATTR(System::ObsoleteAttribute("Use Target instead", false)) static void NoMarker();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) ->   ", false)) static void NoTarget();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> [New.dll New.Target", false)) static void Unclosed();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> New.Space.", false)) static void NoClass();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> A", false))
+        SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> B", false)) static void TwoMarkers();
+    static void NotObsolete();
+};
+
 // Registers the module (after the core module).
 void RegisterMonoTestScripts();
 } // namespace MonoTests

@@ -167,6 +167,28 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
         DefineClass<::MonoTests::Replaced>(image, "MonoTests", "Replaced")
             .Attribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("Use Replacement (QuarnUpgradable) -> [New.dll] New.Space.Replacement"), false)
             .Constructor();
+        DefineClass<::MonoTests::UpgradeTargets>(image, "MonoTests", "UpgradeTargets")
+            .Constructor()
+            .Method<&::MonoTests::UpgradeTargets::Everything>("Everything")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> [New.dll]New.Space.Target"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoAssembly>("NoAssembly")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("Use Target (QuarnUpgradable) ->  Other.Target "), true)
+            .Method<&::MonoTests::UpgradeTargets::ClassOnly>("ClassOnly")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> Target"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoNamespace>("NoNamespace")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> [New.dll] Target"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoMarker>("NoMarker")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("Use Target instead"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoTarget>("NoTarget")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) ->   "), false)
+            .Method<&::MonoTests::UpgradeTargets::Unclosed>("Unclosed")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> [New.dll New.Target"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoClass>("NoClass")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> New.Space."), false)
+            .Method<&::MonoTests::UpgradeTargets::TwoMarkers>("TwoMarkers")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> A"), false)
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> B"), false)
+            .Method<&::MonoTests::UpgradeTargets::NotObsolete>("NotObsolete");
     }
 };
 

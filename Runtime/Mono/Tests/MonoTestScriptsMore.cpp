@@ -1,4 +1,4 @@
-// The polled-wait and delayed-destroy test scripts of MonoTestScripts.h.
+// The polled-wait, delayed-destroy and upgrade-target test scripts of MonoTestScripts.h.
 #include "Runtime/Mono/Tests/MonoTestScripts.h"
 
 namespace MonoTests
@@ -32,4 +32,15 @@ void DelayedDestroyer::Update()
         QuarnEngine::Object::Destroy(m_Target, m_Delay);
     m_Called = true;
 }
+
+void UpgradeTargets::Everything() {}
+void UpgradeTargets::NoAssembly() {}
+void UpgradeTargets::ClassOnly() {}
+void UpgradeTargets::NoNamespace() {}
+void UpgradeTargets::NoMarker() {}
+void UpgradeTargets::NoTarget() {}
+void UpgradeTargets::Unclosed() {}
+void UpgradeTargets::NoClass() {}
+void UpgradeTargets::TwoMarkers() {}
+void UpgradeTargets::NotObsolete() {}
 } // namespace MonoTests
