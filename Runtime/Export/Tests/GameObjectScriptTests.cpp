@@ -537,3 +537,45 @@ TEST(GameObjectBindings, EverySignatureTheScriptSideUsesResolvesWhenAsked)
         EXPECT_NE(ScriptRuntime::FindInternalCall(signature), nullptr);
     }
 }
+
+namespace GameObjectScriptTests
+{
+// "GameObjectTests.dll" is not among the fixture's script assemblies: its classes have no runtime
+// script, and GetComponent(string) finds their components through the components' own classes.
+TEST_F(GameObjectScriptTest, GetComponentByNameFindsScriptClassesOutsideTheScriptManagersAssemblies)
+{
+    Ref<GameObject> holder = Make("Holder");
+    Ref<Mover> mover = holder->AddComponent<Mover>();
+    Ref<BossHealth> boss = holder->AddComponent<BossHealth>();
+    ASSERT_TRUE(mover);
+    ASSERT_TRUE(boss);
+    struct Case
+    {
+        const char* name;
+        Component* expected;
+    };
+    const Case cases[] = {
+        {"Mover", mover.Get()},
+        {"GameObjectTestScripts.Mover", mover.Get()},
+        {"BossHealth", boss.Get()},
+        {"Health", boss.Get()}, // through the component's base class
+        {"GameObjectTestScripts.Health", boss.Get()},
+        {"Transform", holder->get_transform().Get()}, // an engine type first
+        {"Other.Mover", nullptr},                     // the namespace must match
+        {"GameObjectTestScripts.", nullptr},
+        {"over", nullptr},
+        {"IHealth", nullptr}, // an interface is no class of the component
+        {"Object", nullptr},  // the engine's own classes are not searched by name
+        {"", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(mover->GetComponent(Text(c.name)).Get(), c.expected) << c.name;
+        EXPECT_EQ(boss->GetComponent(Text(c.name)).Get(), c.expected) << c.name;
+    }
+    // Once its component is destroyed the class is no longer found.
+    ScriptObject::DestroyImmediate(mover);
+    EXPECT_TRUE(boss->GetComponent(Text("Mover")).IsNull());
+    EXPECT_TRUE(RaisedBy([&] { mover->GetComponent(Text("Health")); }).className == "NullReferenceException");
+}
+} // namespace GameObjectScriptTests
