@@ -3,6 +3,7 @@
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
+#include "StandIns/ScriptRuntime/Stack.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/StringBuilder.h"
 #include "StandIns/ScriptRuntime/TextWriter.h"
@@ -34,6 +35,7 @@ void RegisterCorlibLibraryClasses(Image* corlib)
     DefineClass<System::Collections::Hashtable>(corlib, "System.Collections", "Hashtable")
         .Interface<System::Collections::IDictionary>()
         .Constructor();
+    System::Collections::RegisterStackClass(corlib);
 
     using System::Text::StringBuilder;
     DefineClass<StringBuilder>(corlib, "System.Text", "StringBuilder")
