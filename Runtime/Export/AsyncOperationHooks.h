@@ -21,6 +21,10 @@ struct AsyncOperationHooks
     void (*detachScriptObject)(void* operation) = nullptr;
     // The last reference destroys the operation under its own label.
     void (*releaseReference)(void* operation) = nullptr;
+    // The built-in resource of the native type the class stands for, as its wrapper when that is of
+    // the class, else null (a failed lookup logged); an empty path stores an ArgumentException.
+    ScriptingObjectPtr (*getBuiltinResource)(ScriptingClassPtr klass, const char* path,
+                                             ScriptingExceptionPtr* exception) = nullptr;
 };
 
 void SetAsyncOperationHooks(const AsyncOperationHooks* hooks);

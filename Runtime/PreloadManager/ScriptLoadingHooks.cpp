@@ -3,6 +3,7 @@
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/SceneScriptEvents.h"
 #include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/SceneLoading.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
@@ -33,6 +34,9 @@ const AsyncOperationHooks s_Hooks = [] {
     };
     hooks.detachScriptObject = [](void* operation) { Cast(operation)->ReleaseScriptObject(); };
     hooks.releaseReference = [](void* operation) { Cast(operation)->Release(); };
+    hooks.getBuiltinResource = [](ScriptingClassPtr klass, const char* path, ScriptingExceptionPtr* exception) {
+        return GetBuiltinResourceForScript(klass, core::string(path, kMemTempAlloc), exception);
+    };
     return hooks;
 }();
 } // namespace ScriptLoadingHooksCpp
