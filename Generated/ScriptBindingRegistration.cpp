@@ -1156,6 +1156,11 @@ void Register_QuarnEngine_Resources__FindObjectsOfTypeAll()
     ScriptingRegisterBinding("QuarnEngine.Resources::FindObjectsOfTypeAll", reinterpret_cast<const void*>(&ResourcesBindings::FindObjectsOfTypeAll));
 }
 
+void Register_QuarnEngine_Resources__LoadAsyncInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::LoadAsyncInternal", reinterpret_cast<const void*>(&ResourcesBindings::LoadAsyncInternal));
+}
+
 void Register_QuarnEngine_SceneManagement_Scene__GetNameInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.SceneManagement.Scene::GetNameInternal", reinterpret_cast<const void*>(&SceneBindings::GetNameInternal));
@@ -1780,6 +1785,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Resources__GetBuiltinResource();
     Register_QuarnEngine_Resources__Load();
     Register_QuarnEngine_Resources__FindObjectsOfTypeAll();
+    Register_QuarnEngine_Resources__LoadAsyncInternal();
     Register_QuarnEngine_SceneManagement_Scene__GetNameInternal();
     Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount();
     Register_QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected();

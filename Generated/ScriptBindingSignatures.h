@@ -482,6 +482,8 @@ using QuarnEngine_Resources__GetBuiltinResource = ScriptingObjectPtr(ScriptingSy
 using QuarnEngine_Resources__Load = ScriptingObjectPtr(ScriptingStringPtr path, ScriptingSystemTypePtr systemTypeInstance);
 // QuarnEngine.Resources::FindObjectsOfTypeAll
 using QuarnEngine_Resources__FindObjectsOfTypeAll = ScriptingArrayPtr(ScriptingSystemTypePtr type);
+// QuarnEngine.Resources::LoadAsyncInternal
+using QuarnEngine_Resources__LoadAsyncInternal = ScriptingObjectPtr(ScriptingStringPtr path, ScriptingSystemTypePtr type);
 // QuarnEngine.SceneManagement.Scene::GetNameInternal
 using QuarnEngine_SceneManagement_Scene__GetNameInternal = ScriptingStringPtr(int32_t handle);
 // QuarnEngine.SceneManagement.SceneManager::get_sceneCount
@@ -989,6 +991,7 @@ ScriptBindingTypes::QuarnEngine_Resources__UnloadUnusedAssets UnloadUnusedAssets
 ScriptBindingTypes::QuarnEngine_Resources__GetBuiltinResource GetBuiltinResource;
 ScriptBindingTypes::QuarnEngine_Resources__Load Load;
 ScriptBindingTypes::QuarnEngine_Resources__FindObjectsOfTypeAll FindObjectsOfTypeAll;
+ScriptBindingTypes::QuarnEngine_Resources__LoadAsyncInternal LoadAsyncInternal;
 } // namespace ResourcesBindings
 
 namespace SceneBindings

@@ -1048,6 +1048,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&ResourcesBindings::GetBuiltinResource)},
     {"QuarnEngine.Resources::Load", reinterpret_cast<const void*>(&ResourcesBindings::Load)},
     {"QuarnEngine.Resources::FindObjectsOfTypeAll", reinterpret_cast<const void*>(&ResourcesBindings::FindObjectsOfTypeAll)},
+    {"QuarnEngine.Resources::LoadAsyncInternal", reinterpret_cast<const void*>(&ResourcesBindings::LoadAsyncInternal)},
     {"QuarnEngine.Rigidbody::get_isKinematic", nullptr},
     {"QuarnEngine.Rigidbody::AddForce_Injected", nullptr},
     {"QuarnEngine.Rigidbody::AddRelativeTorque_Injected", nullptr},

@@ -20,6 +20,25 @@ ScriptRuntime::Ref<QuarnEngine::Object> Resources::Load(ScriptRuntime::Ref<Syste
     return ScriptRuntime::Ref<QuarnEngine::Object>::FromObject(s_Call(path.Get(), systemTypeInstance.Get()));
 }
 
+ScriptRuntime::Ref<ResourceRequest> Resources::LoadAsync(ScriptRuntime::Ref<System::String> path)
+{
+    return LoadAsync(path, ScriptRuntime::TypeOf<QuarnEngine::Object>());
+}
+
+ScriptRuntime::Ref<ResourceRequest> Resources::LoadAsync(ScriptRuntime::Ref<System::String> path,
+                                                         ScriptRuntime::Ref<System::Type> type)
+{
+    static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Resources__LoadAsyncInternal> s_Call(
+        "QuarnEngine.Resources::LoadAsyncInternal(System.String,System.Type)");
+    ScriptRuntime::Ref<ResourceRequest> request = ScriptRuntime::Ref<ResourceRequest>::FromObject(s_Call(path.Get(), type.Get()));
+    if (!request.IsNull())
+    {
+        request->m_Path = path;
+        request->m_Type = type;
+    }
+    return request;
+}
+
 ScriptRuntime::Ref<QuarnEngine::Object> Resources::GetBuiltinResource(ScriptRuntime::Ref<System::Type> type,
                                                          ScriptRuntime::Ref<System::String> path)
 {

@@ -5,6 +5,7 @@
 // Main thread.
 #include "ScriptAPI/AsyncOperation.h"
 #include "ScriptAPI/Object.h"
+#include "ScriptAPI/ResourceRequest.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine
@@ -30,6 +31,17 @@ public:
     template <class T> static ScriptRuntime::Ref<T> Load(ScriptRuntime::Ref<System::String> path)
     {
         return ScriptRuntime::Cast<T>(Load(path, ScriptRuntime::TypeOf<T>()).Get());
+    }
+
+    // Queues the load of what Load would give; the request completes once the asset (and what it
+    // depends on) is loaded, and its asset is then what Load gives. A null type raises
+    // ArgumentNullException.
+    static ScriptRuntime::Ref<ResourceRequest> LoadAsync(ScriptRuntime::Ref<System::String> path);
+    static ScriptRuntime::Ref<ResourceRequest> LoadAsync(ScriptRuntime::Ref<System::String> path,
+                                                         ScriptRuntime::Ref<System::Type> type);
+    template <class T> static ScriptRuntime::Ref<ResourceRequest> LoadAsync(ScriptRuntime::Ref<System::String> path)
+    {
+        return LoadAsync(path, ScriptRuntime::TypeOf<T>());
     }
 
     // The engine's built-in resource of the type and name, or null (logged). A null type raises

@@ -14,6 +14,9 @@ struct AsyncOperationHooks
     void* (*loadSceneAsync)(const char* name, int32_t buildIndex, int32_t scriptMode, int32_t localPhysicsMode,
                             bool mustCompleteNextFrame) = nullptr;
     void* (*unloadUnusedAssets)() = nullptr;
+    // Loads the first asset under the resource path that can stand for the class (its dependencies
+    // first) when the operation is integrated; the operation with the caller's reference.
+    void* (*loadResourceAsync)(const char* path, ScriptingClassPtr klass) = nullptr;
     bool (*isDone)(void* operation) = nullptr;
     float (*getProgress)(void* operation) = nullptr;
     // The operation keeps a strong handle to the script object until it completes or is detached.

@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.Resources: loading assets by resource path through the
 // resource manager, the built-in resources, finding every live object of a type, and unloading one
-// asset or every unused one. Main thread.
+// asset or every unused one; asynchronous loads through the loading machinery. Main thread.
 #include "Generated/CoreScriptingClasses.h"
 #include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -114,6 +114,24 @@ ScriptingObjectPtr GetBuiltinResource(ScriptingSystemTypePtr type, ScriptingStri
 void UnloadAsset(ScriptingObjectPtr assetToUnload)
 {
     Scripting::UnloadAssetFromScripting(ScriptingObjectWithIntPtrField<Object>(assetToUnload).GetPtr());
+}
+
+// A ResourceRequest bound to a queued load of the path; its asset is taken by path and type once the
+// load is done. A null type raises ArgumentNullException.
+ScriptingObjectPtr LoadAsyncInternal(ScriptingStringPtr path, ScriptingSystemTypePtr type)
+{
+    if (type == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("systemTypeInstance"));
+    const AsyncOperationHooks* hooks = GetAsyncOperationHooks();
+    if (hooks == nullptr || hooks->loadResourceAsync == nullptr)
+    {
+        ErrorString("Asynchronous operations are not available before the engine has started.");
+        return nullptr;
+    }
+    const core::string resourcePath = ResourcesBindingsCpp::ResourcePathOf(path);
+    ScriptingClassPtr klass = GetCoreScriptingClasses() != nullptr ? GetCoreScriptingClasses()->resourceRequest : nullptr;
+    return NewScriptAsyncOperation(hooks->loadResourceAsync(resourcePath.c_str(), ScriptingClassFromSystemType(type)),
+                                   klass);
 }
 
 ScriptingObjectPtr UnloadUnusedAssets()

@@ -1,12 +1,15 @@
 #include "Runtime/PreloadManager/ScriptLoadingHooks.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/SceneScriptEvents.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/PreloadManager/LoadResourceOperation.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/SceneLoading.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace ScriptLoadingHooksCpp
 {
@@ -26,6 +29,12 @@ const AsyncOperationHooks s_Hooks = [] {
     hooks.unloadUnusedAssets = []() -> void* {
         AsyncOperation* operation = UnloadUnusedAssetsOperation::Create(true, false);
         return operation;
+    };
+    hooks.loadResourceAsync = [](const char* path, ScriptingClassPtr klass) -> void* {
+        // A class no native type stands for (an interface) still loads the path's first asset; the
+        // script side picks the object of the class from what is loaded.
+        const TypeRecord* type = FindNativeTypeForScriptClass(klass);
+        return LoadResourceOperation::Create(path, type != nullptr ? type : Object::GetTypeStatic());
     };
     hooks.isDone = [](void* operation) { return Cast(operation)->IsDone(); };
     hooks.getProgress = [](void* operation) { return Cast(operation)->GetProgress(); };

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/ResourceRequest.h"
 #include "ScriptAPI/Resources.h"
 #include "ScriptAPI/TextAsset.h"
 #include "ScriptAPI/Transform.h"
@@ -326,5 +327,64 @@ TEST_F(ResourcesScriptAPI, GetBuiltinResourceFindsByNameAndExactTypeAndRefusesBa
     EXPECT_EQ(RaisedBy([] { Resources::GetBuiltinResource<ScriptTextAsset>(nullptr); }),
               "ArgumentException: Invalid path");
     ClearBuiltinResources();
+}
+} // namespace ResourcesScriptAPILocal
+
+namespace ResourcesScriptAPILocal
+{
+using QuarnEngine::ResourceRequest;
+
+TEST_F(ResourcesScriptAPI, LoadAsyncLoadsTheAssetThroughItsOperationAndCompletesOnce)
+{
+    Ref<ResourceRequest> request = Resources::LoadAsync<ScriptTextAsset>(Str("Texts\\Greeting"));
+    ASSERT_FALSE(request.IsNull());
+    EXPECT_FALSE(request->get_isDone());
+    EXPECT_EQ(FindLiveObject(m_IDs[kGreeting]), nullptr) << "queued, not loaded yet";
+    std::vector<std::string> completions;
+    request->add_completed(System::Action<Ref<QuarnEngine::AsyncOperation>>::FromLambda(
+        [&completions](Ref<QuarnEngine::AsyncOperation> done) {
+            completions.push_back(done->get_isDone() ? "done" : "pending");
+        }));
+    RunUntil([&request] { return request->get_isDone(); });
+    ASSERT_TRUE(request->get_isDone());
+    EXPECT_EQ(request->get_progress(), 1.0f);
+    EXPECT_EQ(completions, std::vector<std::string>{"done"});
+    EXPECT_NE(FindLiveObject(m_IDs[kGreeting]), nullptr) << "the operation loaded the asset";
+    const Ref<ScriptTextAsset> asset = ScriptRuntime::Cast<ScriptTextAsset>(request->get_asset().Get());
+    ASSERT_FALSE(asset.IsNull());
+    EXPECT_EQ(IDOf(asset), m_IDs[kGreeting]);
+    EXPECT_EQ(TextOf(asset->get_text()), "Hello, Br\xC3\xBC" "cke\n");
+
+    // A component type: the operation loads the prefab, the asset is its component.
+    Ref<ResourceRequest> component = Resources::LoadAsync(Str("prefabs/deck"), TypeOf<ScriptTransform>());
+    ASSERT_FALSE(component.IsNull());
+    RunUntil([&component] { return component->get_isDone(); });
+    EXPECT_NE(FindLiveObject(m_IDs[kPrefab]), nullptr);
+    EXPECT_EQ(IDOf(component->get_asset()), m_IDs[kPrefabTransform]);
+}
+
+TEST_F(ResourcesScriptAPI, LoadAsyncOfAMissingPathOrAnotherTypeCompletesWithANullAsset)
+{
+    const struct
+    {
+        const char* path;
+        Ref<System::Type> type;
+    } cases[] = {
+        {"texts/missing", TypeOf<ScriptTextAsset>()},
+        {"texts/greeting", TypeOf<ScriptGameObject>()},
+        {"Sounds/\xC3\x84rger", TypeOf<ScriptObject>()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        Ref<ResourceRequest> request = Resources::LoadAsync(Str(c.path), c.type);
+        ASSERT_FALSE(request.IsNull());
+        RunUntil([&request] { return request->get_isDone(); });
+        EXPECT_TRUE(request->get_isDone());
+        EXPECT_TRUE(request->get_asset().IsNull());
+    }
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+    EXPECT_EQ(RaisedBy([] { Resources::LoadAsync(Str("texts/greeting"), nullptr); }),
+              "ArgumentNullException: (systemTypeInstance)");
 }
 } // namespace ResourcesScriptAPILocal
