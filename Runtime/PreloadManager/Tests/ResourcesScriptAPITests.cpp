@@ -15,12 +15,14 @@
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "ScriptAPI/Behaviour.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/ResourceRequest.h"
 #include "ScriptAPI/Resources.h"
 #include "ScriptAPI/TextAsset.h"
 #include "ScriptAPI/Transform.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -210,6 +212,12 @@ TEST_F(ResourcesScriptAPI, TextAssetsReadAsUtf8TextAndAsFreshByteCopies)
     bytes = binary->get_bytes();
     ASSERT_EQ(bytes->Length(), 4);
     EXPECT_EQ(std::vector<uint8_t>(bytes->begin(), bytes->end()), (std::vector<uint8_t>{'a', 0, 'b', 0xFF}));
+    // The zero byte is a character; the byte that is no UTF-8 costs one replacement character, not
+    // the whole text.
+    const Ref<System::String> text = binary->get_text();
+    ASSERT_EQ(text->GetLength(), 4);
+    EXPECT_EQ(text->GetChars()[1], u'\0');
+    EXPECT_EQ(text->GetChars()[3], u'\uFFFD');
 
     const Ref<ScriptTextAsset> empty = LoadAs<ScriptTextAsset>("texts/empty");
     ASSERT_FALSE(empty.IsNull());
@@ -221,6 +229,32 @@ TEST_F(ResourcesScriptAPI, TextAssetsReadAsUtf8TextAndAsFreshByteCopies)
     Resources::UnloadAsset(greeting);
     EXPECT_EQ(RaisedBy([&] { greeting->get_text(); }).rfind("NullReferenceException", 0), 0u);
     EXPECT_EQ(RaisedBy([&] { greeting->get_bytes(); }).rfind("NullReferenceException", 0), 0u);
+}
+
+TEST_F(ResourcesScriptAPI, TextOfMalformedUtf8KeepsEveryWellFormedCharacter)
+{
+    const struct
+    {
+        const char* bytes;
+        std::u16string text;
+    } cases[] = {
+        {"ok \xF0\x9F\x98\x80", u"ok \U0001F600"},   // four bytes: a surrogate pair
+        {"a\x80z", u"a\uFFFDz"},                      // a stray continuation byte
+        {"a\xC0\xAFz", u"a\uFFFD\uFFFDz"},            // an overlong form of "/"
+        {"a\xED\xA0\x80z", u"a\uFFFD\uFFFD\uFFFDz"},  // an encoded surrogate
+        {"a\xE2\x82", u"a\uFFFD\uFFFD"},              // cut short at the end
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+        {"Br\xFC" "cke", u"Br\uFFFDcke"},             // Latin-1, not UTF-8
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        TextAsset* asset = MakeText("Case", c.bytes);
+        const Ref<ScriptTextAsset> script = Ref<ScriptTextAsset>::FromObject(GetOrCreateScriptingWrapper(asset));
+        const Ref<System::String> text = script->get_text();
+        EXPECT_EQ(std::u16string(text->GetChars(), text->GetLength()), c.text);
+        EXPECT_EQ(script->get_bytes()->Length(), static_cast<int32_t>(std::strlen(c.bytes)));
+    }
 }
 
 TEST_F(ResourcesScriptAPI, UnloadAssetReleasesOneAssetThatLoadsAgainAndRefusesEverythingElse)

@@ -2,12 +2,14 @@
 // engine must finish, giving back the new last scene of the list), the asynchronous load whose
 // operation completes and raises its completed event, and the refusals (unknown scenes, indices out of
 // range) with the messages game code sees.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/PreloadManager/Tests/ScriptAPILoadTestSupport.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/SceneManager.h"
 #include "ScriptAPI/Transform.h"
 
