@@ -4,7 +4,8 @@
 
 namespace QuarnEngine
 {
-ScriptRuntime::Ref<System::Array<QuarnEngine::Object>> Resources::FindObjectsOfTypeAll(ScriptRuntime::Ref<System::Type> type)
+ScriptRuntime::Ref<System::Array<QuarnEngine::Object>>
+Resources::FindObjectsOfTypeAll(ScriptRuntime::Ref<System::Type> type)
 {
     static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Resources__FindObjectsOfTypeAll> s_Call(
         "QuarnEngine.Resources::FindObjectsOfTypeAll(System.Type)");
@@ -13,7 +14,7 @@ ScriptRuntime::Ref<System::Array<QuarnEngine::Object>> Resources::FindObjectsOfT
 }
 
 ScriptRuntime::Ref<QuarnEngine::Object> Resources::Load(ScriptRuntime::Ref<System::String> path,
-                                           ScriptRuntime::Ref<System::Type> systemTypeInstance)
+                                                        ScriptRuntime::Ref<System::Type> systemTypeInstance)
 {
     static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Resources__Load> s_Call(
         "QuarnEngine.Resources::Load(System.String,System.Type)");
@@ -30,7 +31,8 @@ ScriptRuntime::Ref<ResourceRequest> Resources::LoadAsync(ScriptRuntime::Ref<Syst
 {
     static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Resources__LoadAsyncInternal> s_Call(
         "QuarnEngine.Resources::LoadAsyncInternal(System.String,System.Type)");
-    ScriptRuntime::Ref<ResourceRequest> request = ScriptRuntime::Ref<ResourceRequest>::FromObject(s_Call(path.Get(), type.Get()));
+    ScriptRuntime::Ref<ResourceRequest> request =
+        ScriptRuntime::Ref<ResourceRequest>::FromObject(s_Call(path.Get(), type.Get()));
     if (!request.IsNull())
     {
         request->m_Path = path;
@@ -40,7 +42,7 @@ ScriptRuntime::Ref<ResourceRequest> Resources::LoadAsync(ScriptRuntime::Ref<Syst
 }
 
 ScriptRuntime::Ref<QuarnEngine::Object> Resources::GetBuiltinResource(ScriptRuntime::Ref<System::Type> type,
-                                                         ScriptRuntime::Ref<System::String> path)
+                                                                      ScriptRuntime::Ref<System::String> path)
 {
     static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Resources__GetBuiltinResource> s_Call(
         "QuarnEngine.Resources::GetBuiltinResource(System.Type,System.String)");

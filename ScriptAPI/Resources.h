@@ -17,7 +17,8 @@ class Resources final : public System::Object
 public:
     // Every live object of the type or a type derived from it: assets, inactive and hidden objects
     // included. Null (logged) for a type outside the engine objects.
-    static ScriptRuntime::Ref<System::Array<QuarnEngine::Object>> FindObjectsOfTypeAll(ScriptRuntime::Ref<System::Type> type);
+    static ScriptRuntime::Ref<System::Array<QuarnEngine::Object>>
+    FindObjectsOfTypeAll(ScriptRuntime::Ref<System::Type> type);
     template <class T> static ScriptRuntime::Ref<System::Array<T>> FindObjectsOfTypeAll()
     {
         return ScriptRuntime::Ref<System::Array<T>>::FromObject(
@@ -27,7 +28,7 @@ public:
     // The first asset stored under the path that is of the type (a prefab's first component of it when
     // the type is a component type); null when there is none. A null type raises ArgumentNullException.
     static ScriptRuntime::Ref<QuarnEngine::Object> Load(ScriptRuntime::Ref<System::String> path,
-                                           ScriptRuntime::Ref<System::Type> systemTypeInstance);
+                                                        ScriptRuntime::Ref<System::Type> systemTypeInstance);
     template <class T> static ScriptRuntime::Ref<T> Load(ScriptRuntime::Ref<System::String> path)
     {
         return ScriptRuntime::Cast<T>(Load(path, ScriptRuntime::TypeOf<T>()).Get());
@@ -48,7 +49,7 @@ public:
     // ArgumentNullException, an empty name ArgumentException; the typed form raises InvalidCastException
     // for a resource of another type.
     static ScriptRuntime::Ref<QuarnEngine::Object> GetBuiltinResource(ScriptRuntime::Ref<System::Type> type,
-                                                         ScriptRuntime::Ref<System::String> path);
+                                                                      ScriptRuntime::Ref<System::String> path);
     template <class T> static ScriptRuntime::Ref<T> GetBuiltinResource(ScriptRuntime::Ref<System::String> path)
     {
         return ScriptRuntime::Cast<T>(GetBuiltinResource(ScriptRuntime::TypeOf<T>(), path).Get());

@@ -129,7 +129,8 @@ ScriptingObjectPtr LoadAsyncInternal(ScriptingStringPtr path, ScriptingSystemTyp
         return nullptr;
     }
     const core::string resourcePath = ResourcesBindingsCpp::ResourcePathOf(path);
-    ScriptingClassPtr klass = GetCoreScriptingClasses() != nullptr ? GetCoreScriptingClasses()->resourceRequest : nullptr;
+    ScriptingClassPtr klass =
+        GetCoreScriptingClasses() != nullptr ? GetCoreScriptingClasses()->resourceRequest : nullptr;
     return NewScriptAsyncOperation(hooks->loadResourceAsync(resourcePath.c_str(), ScriptingClassFromSystemType(type)),
                                    klass);
 }
@@ -142,7 +143,8 @@ ScriptingObjectPtr UnloadUnusedAssets()
         ErrorString("Asynchronous operations are not available before the engine has started.");
         return nullptr;
     }
-    ScriptingClassPtr klass = GetCoreScriptingClasses() != nullptr ? GetCoreScriptingClasses()->asyncOperation : nullptr;
+    ScriptingClassPtr klass =
+        GetCoreScriptingClasses() != nullptr ? GetCoreScriptingClasses()->asyncOperation : nullptr;
     return NewScriptAsyncOperation(hooks->unloadUnusedAssets(), klass);
 }
 } // namespace ResourcesBindings

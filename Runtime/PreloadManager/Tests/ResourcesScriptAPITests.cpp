@@ -64,6 +64,9 @@ std::string RaisedBy(const std::function<void()>& call)
     return "none";
 }
 
+// "Hello, Brücke" and a line end: a two-byte letter among ASCII ones.
+const std::string kGreetingText = "Hello, Br\xC3\xBC\x63ke\n";
+
 int32_t IDOf(const Ref<ScriptObject>& object)
 {
     return object.IsNull() ? 0 : object->GetInstanceID();
@@ -91,7 +94,7 @@ protected:
         ScriptAPILoadTest::SetUp();
         ObjectFileBuilder file;
         std::vector<Object*> made;
-        made.push_back(MakeText("Greeting", "Hello, Br\xC3\xBC" "cke\n"));
+        made.push_back(MakeText("Greeting", kGreetingText));
         made.push_back(MakeText("Empty", ""));
         made.push_back(MakeText("Binary", std::string("a\0b\xFF", 4)));
         made.push_back(MakeText("Umlaut", "umlaut"));
@@ -122,7 +125,8 @@ protected:
     void TearDown() override
     {
         SetManagerInContext(kResourceManagerSlot, nullptr);
-        ScriptAPILoadTest::TearDown(); // destroys the manager with every other live object
+        DestroySingleObject(m_Resources); // a manager's ID is negative: the base leaves it alive
+        ScriptAPILoadTest::TearDown();
     }
 
     static TextAsset* MakeText(const char* name, const std::string& bytes)
@@ -198,9 +202,9 @@ TEST_F(ResourcesScriptAPI, TextAssetsReadAsUtf8TextAndAsFreshByteCopies)
 {
     const Ref<ScriptTextAsset> greeting = LoadAs<ScriptTextAsset>("texts/greeting");
     ASSERT_FALSE(greeting.IsNull());
-    EXPECT_EQ(TextOf(greeting->get_text()), "Hello, Br\xC3\xBC" "cke\n");
+    EXPECT_EQ(TextOf(greeting->get_text()), kGreetingText);
     EXPECT_EQ(greeting->get_text()->GetLength(), 14) << "decoded: the two-byte letter is one character";
-    EXPECT_EQ(TextOf(greeting->ToString()), "Hello, Br\xC3\xBC" "cke\n");
+    EXPECT_EQ(TextOf(greeting->ToString()), kGreetingText);
     Ref<System::Array<uint8_t>> bytes = greeting->get_bytes();
     ASSERT_EQ(bytes->Length(), 15);
     EXPECT_EQ((*bytes)[9], 0xC3);
@@ -238,13 +242,13 @@ TEST_F(ResourcesScriptAPI, TextOfMalformedUtf8KeepsEveryWellFormedCharacter)
         const char* bytes;
         std::u16string text;
     } cases[] = {
-        {"ok \xF0\x9F\x98\x80", u"ok \U0001F600"},   // four bytes: a surrogate pair
-        {"a\x80z", u"a\uFFFDz"},                      // a stray continuation byte
-        {"a\xC0\xAFz", u"a\uFFFD\uFFFDz"},            // an overlong form of "/"
-        {"a\xED\xA0\x80z", u"a\uFFFD\uFFFD\uFFFDz"},  // an encoded surrogate
-        {"a\xE2\x82", u"a\uFFFD\uFFFD"},              // cut short at the end
+        {"ok \xF0\x9F\x98\x80", u"ok \U0001F600"},         // four bytes: a surrogate pair
+        {"a\x80z", u"a\uFFFDz"},                           // a stray continuation byte
+        {"a\xC0\xAFz", u"a\uFFFD\uFFFDz"},                 // an overlong form of "/"
+        {"a\xED\xA0\x80z", u"a\uFFFD\uFFFD\uFFFDz"},       // an encoded surrogate
+        {"a\xE2\x82", u"a\uFFFD\uFFFD"},                   // cut short at the end
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
-        {"Br\xFC" "cke", u"Br\uFFFDcke"},             // Latin-1, not UTF-8
+        {"Br\xFC\x63ke", u"Br\uFFFDcke"},                  // Latin-1, not UTF-8
     };
     for (const auto& c : cases)
     {
@@ -267,7 +271,7 @@ TEST_F(ResourcesScriptAPI, UnloadAssetReleasesOneAssetThatLoadsAgainAndRefusesEv
     const Ref<ScriptTextAsset> again = LoadAs<ScriptTextAsset>("texts/greeting");
     ASSERT_FALSE(again.IsNull());
     EXPECT_EQ(IDOf(again), m_IDs[kGreeting]) << "loaded again under the same ID";
-    EXPECT_EQ(TextOf(again->get_text()), "Hello, Br\xC3\xBC" "cke\n");
+    EXPECT_EQ(TextOf(again->get_text()), kGreetingText);
     EXPECT_TRUE(m_Log.GetEntries().empty());
 
     // A prefab's game object and component: refused, logged, kept.
@@ -376,9 +380,8 @@ TEST_F(ResourcesScriptAPI, LoadAsyncLoadsTheAssetThroughItsOperationAndCompletes
     EXPECT_EQ(FindLiveObject(m_IDs[kGreeting]), nullptr) << "queued, not loaded yet";
     std::vector<std::string> completions;
     request->add_completed(System::Action<Ref<QuarnEngine::AsyncOperation>>::FromLambda(
-        [&completions](Ref<QuarnEngine::AsyncOperation> done) {
-            completions.push_back(done->get_isDone() ? "done" : "pending");
-        }));
+        [&completions](Ref<QuarnEngine::AsyncOperation> done)
+        { completions.push_back(done->get_isDone() ? "done" : "pending"); }));
     RunUntil([&request] { return request->get_isDone(); });
     ASSERT_TRUE(request->get_isDone());
     EXPECT_EQ(request->get_progress(), 1.0f);
@@ -387,7 +390,7 @@ TEST_F(ResourcesScriptAPI, LoadAsyncLoadsTheAssetThroughItsOperationAndCompletes
     const Ref<ScriptTextAsset> asset = ScriptRuntime::Cast<ScriptTextAsset>(request->get_asset().Get());
     ASSERT_FALSE(asset.IsNull());
     EXPECT_EQ(IDOf(asset), m_IDs[kGreeting]);
-    EXPECT_EQ(TextOf(asset->get_text()), "Hello, Br\xC3\xBC" "cke\n");
+    EXPECT_EQ(TextOf(asset->get_text()), kGreetingText);
 
     // A component type: the operation loads the prefab, the asset is its component.
     Ref<ResourceRequest> component = Resources::LoadAsync(Str("prefabs/deck"), TypeOf<ScriptTransform>());

@@ -250,7 +250,8 @@ TEST_F(SceneScriptAPI, MoveGameObjectToSceneMovesARootAndRefusesChildrenAndScene
     for (const auto& refusal : refusals)
     {
         SCOPED_TRACE(refusal.raised);
-        const std::string raised = RaisedBy([&] { SceneManager::MoveGameObjectToScene(refusal.gameObject, refusal.scene); });
+        const std::string raised =
+            RaisedBy([&] { SceneManager::MoveGameObjectToScene(refusal.gameObject, refusal.scene); });
         EXPECT_EQ(raised.rfind(refusal.raised, 0), 0u) << raised;
     }
     EXPECT_EQ(NativeOf(bridge).QueryTransform()->GetScene(), native) << "a refused move changes nothing";
