@@ -350,7 +350,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, renderTexture), "renderTexture", "QuarnEngine", "RenderTexture", nullptr, true, true},
     {offsetof(CoreScriptingClasses, requireComponent), "requireComponent", "QuarnEngine", "RequireComponent", nullptr, false, false},
     {offsetof(CoreScriptingClasses, resolution), "resolution", "QuarnEngine", "Resolution", nullptr, false, false},
-    {offsetof(CoreScriptingClasses, resourceRequest), "resourceRequest", "QuarnEngine", "ResourceRequest", nullptr, false, true},
+    {offsetof(CoreScriptingClasses, resourceRequest), "resourceRequest", "QuarnEngine", "ResourceRequest", nullptr, false, false},
     {offsetof(CoreScriptingClasses, runtimeInitializeOnLoadMethodAttribute), "runtimeInitializeOnLoadMethodAttribute", "QuarnEngine", "RuntimeInitializeOnLoadMethodAttribute", nullptr, false, false},
     {offsetof(CoreScriptingClasses, sceneManager), "sceneManager", "QuarnEngine.SceneManagement", "SceneManager", nullptr, false, false},
     {offsetof(CoreScriptingClasses, sceneManagerInternal_ActiveSceneChanged), "sceneManagerInternal_ActiveSceneChanged", "QuarnEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged", false, false},

@@ -372,7 +372,7 @@ void InitCoreScriptingClasses()
     table->renderTexture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RenderTexture"); // pending
     table->requireComponent = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RequireComponent");
     table->resolution = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Resolution");
-    table->resourceRequest = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ResourceRequest"); // pending: required once it exists
+    table->resourceRequest = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ResourceRequest");
     table->runtimeInitializeOnLoadMethodAttribute = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RuntimeInitializeOnLoadMethodAttribute");
     table->sceneManager = GetRequiredScriptingClass(kAssembly, "QuarnEngine.SceneManagement", "SceneManager");
     table->sceneManagerInternal_ActiveSceneChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged");

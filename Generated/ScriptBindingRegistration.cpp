@@ -1366,6 +1366,36 @@ void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
 }
 
+void Register_QuarnEngine_Resources__UnloadAsset()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&ResourcesBindings::UnloadAsset));
+}
+
+void Register_QuarnEngine_Resources__UnloadUnusedAssets()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::UnloadUnusedAssets", reinterpret_cast<const void*>(&ResourcesBindings::UnloadUnusedAssets));
+}
+
+void Register_QuarnEngine_Resources__GetBuiltinResource()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&ResourcesBindings::GetBuiltinResource));
+}
+
+void Register_QuarnEngine_Resources__Load()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::Load", reinterpret_cast<const void*>(&ResourcesBindings::Load));
+}
+
+void Register_QuarnEngine_Resources__FindObjectsOfTypeAll()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::FindObjectsOfTypeAll", reinterpret_cast<const void*>(&ResourcesBindings::FindObjectsOfTypeAll));
+}
+
+void Register_QuarnEngine_Resources__LoadAsyncInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::LoadAsyncInternal", reinterpret_cast<const void*>(&ResourcesBindings::LoadAsyncInternal));
+}
+
 void Register_QuarnEngine_SceneManagement_Scene__GetNameInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.SceneManagement.Scene::GetNameInternal", reinterpret_cast<const void*>(&SceneBindings::GetNameInternal));
@@ -1499,6 +1529,16 @@ void Register_QuarnEngine_SystemInfo__GetDeviceType()
 void Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily()
 {
     ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetOperatingSystemFamily", reinterpret_cast<const void*>(&SystemInfoBindings::GetOperatingSystemFamily));
+}
+
+void Register_QuarnEngine_TextAsset__get_bytes()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextAsset::get_bytes", reinterpret_cast<const void*>(&TextAssetBindings::get_bytes));
+}
+
+void Register_QuarnEngine_TextAsset__get_text()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextAssetBindings::get_text));
 }
 
 void Register_QuarnEngine_Time__get_frameCount()
@@ -2022,6 +2062,12 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_Resources__UnloadAsset();
+    Register_QuarnEngine_Resources__UnloadUnusedAssets();
+    Register_QuarnEngine_Resources__GetBuiltinResource();
+    Register_QuarnEngine_Resources__Load();
+    Register_QuarnEngine_Resources__FindObjectsOfTypeAll();
+    Register_QuarnEngine_Resources__LoadAsyncInternal();
     Register_QuarnEngine_SceneManagement_Scene__GetNameInternal();
     Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount();
     Register_QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected();
@@ -2049,6 +2095,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_SystemInfo__GetOperatingSystem();
     Register_QuarnEngine_SystemInfo__GetDeviceType();
     Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily();
+    Register_QuarnEngine_TextAsset__get_bytes();
+    Register_QuarnEngine_TextAsset__get_text();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

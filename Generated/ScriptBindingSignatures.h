@@ -573,6 +573,18 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.Resources::UnloadAsset
+using QuarnEngine_Resources__UnloadAsset = void(ScriptingObjectPtr assetToUnload);
+// QuarnEngine.Resources::UnloadUnusedAssets
+using QuarnEngine_Resources__UnloadUnusedAssets = ScriptingObjectPtr();
+// QuarnEngine.Resources::GetBuiltinResource
+using QuarnEngine_Resources__GetBuiltinResource = ScriptingObjectPtr(ScriptingSystemTypePtr type, ScriptingStringPtr path);
+// QuarnEngine.Resources::Load
+using QuarnEngine_Resources__Load = ScriptingObjectPtr(ScriptingStringPtr path, ScriptingSystemTypePtr systemTypeInstance);
+// QuarnEngine.Resources::FindObjectsOfTypeAll
+using QuarnEngine_Resources__FindObjectsOfTypeAll = ScriptingArrayPtr(ScriptingSystemTypePtr type);
+// QuarnEngine.Resources::LoadAsyncInternal
+using QuarnEngine_Resources__LoadAsyncInternal = ScriptingObjectPtr(ScriptingStringPtr path, ScriptingSystemTypePtr type);
 // QuarnEngine.SceneManagement.Scene::GetNameInternal
 using QuarnEngine_SceneManagement_Scene__GetNameInternal = ScriptingStringPtr(int32_t handle);
 // QuarnEngine.SceneManagement.SceneManager::get_sceneCount
@@ -627,6 +639,10 @@ using QuarnEngine_SystemInfo__GetOperatingSystem = ScriptingStringPtr();
 using QuarnEngine_SystemInfo__GetDeviceType = int32_t();
 // QuarnEngine.SystemInfo::GetOperatingSystemFamily
 using QuarnEngine_SystemInfo__GetOperatingSystemFamily = int32_t();
+// QuarnEngine.TextAsset::get_bytes
+using QuarnEngine_TextAsset__get_bytes = ScriptingArrayPtr(ScriptingObjectPtr self);
+// QuarnEngine.TextAsset::get_text
+using QuarnEngine_TextAsset__get_text = ScriptingStringPtr(ScriptingObjectPtr self);
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -1128,6 +1144,16 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Inje
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
 
+namespace ResourcesBindings
+{
+ScriptBindingTypes::QuarnEngine_Resources__UnloadAsset UnloadAsset;
+ScriptBindingTypes::QuarnEngine_Resources__UnloadUnusedAssets UnloadUnusedAssets;
+ScriptBindingTypes::QuarnEngine_Resources__GetBuiltinResource GetBuiltinResource;
+ScriptBindingTypes::QuarnEngine_Resources__Load Load;
+ScriptBindingTypes::QuarnEngine_Resources__FindObjectsOfTypeAll FindObjectsOfTypeAll;
+ScriptBindingTypes::QuarnEngine_Resources__LoadAsyncInternal LoadAsyncInternal;
+} // namespace ResourcesBindings
+
 namespace SceneBindings
 {
 ScriptBindingTypes::QuarnEngine_SceneManagement_Scene__GetNameInternal GetNameInternal;
@@ -1174,6 +1200,12 @@ ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystem GetOperatingSyste
 ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceType GetDeviceType;
 ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystemFamily GetOperatingSystemFamily;
 } // namespace SystemInfoBindings
+
+namespace TextAssetBindings
+{
+ScriptBindingTypes::QuarnEngine_TextAsset__get_bytes get_bytes;
+ScriptBindingTypes::QuarnEngine_TextAsset__get_text get_text;
+} // namespace TextAssetBindings
 
 namespace TimeBindings
 {
