@@ -31,6 +31,11 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_Animator__StringToHash()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::StringToHash", reinterpret_cast<const void*>(&AnimatorBindings::StringToHash));
+}
+
 void Register_QuarnEngine_Application__get_dataPath()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::get_dataPath", reinterpret_cast<const void*>(&ApplicationBindings::get_dataPath));
@@ -1520,6 +1525,7 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Animator__StringToHash();
     Register_QuarnEngine_Application__get_dataPath();
     Register_QuarnEngine_Application__get_productName();
     Register_QuarnEngine_Application__get_streamingAssetsPath();

@@ -32,6 +32,8 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Animator::StringToHash
+using QuarnEngine_Animator__StringToHash = int32_t(ScriptingStringPtr name);
 // QuarnEngine.Application::get_dataPath
 using QuarnEngine_Application__get_dataPath = ScriptingStringPtr();
 // QuarnEngine.Application::get_productName
@@ -639,6 +641,11 @@ ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJob
 } // namespace JobHandleBindings
 
 ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData JobsBindings_CreateJobReflectionData;
+
+namespace AnimatorBindings
+{
+ScriptBindingTypes::QuarnEngine_Animator__StringToHash StringToHash;
+} // namespace AnimatorBindings
 
 namespace ApplicationBindings
 {
