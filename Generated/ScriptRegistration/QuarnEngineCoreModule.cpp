@@ -1187,7 +1187,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::AnimatorStateInfo::get_normalizedTime>("get_normalizedTime")
             .Method<&::QuarnEngine::AnimatorStateInfo::get_speed>("get_speed")
             .Method<&::QuarnEngine::AnimatorStateInfo::get_speedMultiplier>("get_speedMultiplier")
-            .Method<&::QuarnEngine::AnimatorStateInfo::IsTag>("IsTag");
+            .Method<&::QuarnEngine::AnimatorStateInfo::IsTag>("IsTag")
+            .Method<&::QuarnEngine::AnimatorStateInfo::IsName>("IsName");
         DefineClass<::QuarnEngine::PhysicsScene2D>(image, "QuarnEngine", "PhysicsScene2D")
             .Field("m_Handle", &::QuarnEngine::PhysicsScene2D::m_Handle)
             .Method<&::QuarnEngine::PhysicsScene2D::GetHashCode>("GetHashCode")

@@ -27,6 +27,8 @@ struct AnimatorStateInfo
     float get_speedMultiplier() const { return m_SpeedMultiplier; }
     // Whether the state's tag hash is the hash of the text (the empty text and null hash to 0).
     bool IsTag(ScriptRuntime::Ref<System::String> tag) const;
+    // Whether the text's hash is the full path's, the name's or the path's hash (in that order).
+    bool IsName(ScriptRuntime::Ref<System::String> name) const;
 };
 static_assert(sizeof(AnimatorStateInfo) == 36);
 static_assert(offsetof(AnimatorStateInfo, m_Path) == 4 && offsetof(AnimatorStateInfo, m_FullPath) == 8 &&

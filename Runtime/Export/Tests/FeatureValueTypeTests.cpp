@@ -330,6 +330,29 @@ TEST_F(FeatureValueTypeTest, IsTagComparesTheTagHashWithTheAnimatorsNameHashWhen
     }
 }
 
+TEST_F(FeatureValueTypeTest, IsNameMatchesAnyOfTheThreeStateHashesWhenAsked)
+{
+    const int32_t run = static_cast<int32_t>(0xCEA82859u); // "Base Layer.Run"
+    const int32_t jump = 0x0781A928;                        // "Jump"
+    struct Case
+    {
+        int32_t name, path, fullPath;
+        bool isRun;
+    };
+    const Case cases[] = {
+        {run, 1, 2, true}, {1, run, 2, true}, {1, 2, run, true}, {jump, jump, jump, false}, {0, 0, 0, false}};
+    for (const Case& c : cases)
+    {
+        AnimatorStateInfo info{};
+        info.m_Name = c.name;
+        info.m_Path = c.path;
+        info.m_FullPath = c.fullPath;
+        EXPECT_EQ(info.IsName(System::String::FromUtf8("Base Layer.Run")), c.isRun);
+    }
+    // The empty name hashes to 0, so it names a record whose hashes were never filled.
+    EXPECT_TRUE(AnimatorStateInfo{}.IsName(System::String::FromUtf8("")));
+}
+
 TEST_F(FeatureValueTypeTest, TimelineTicksStepByOneAndCompareByCountWhenBuilt)
 {
     Timeline::TimelineTicks ticks{};
