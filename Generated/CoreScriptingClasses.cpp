@@ -286,9 +286,9 @@ void InitCoreScriptingClasses()
     table->lightmapData = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "LightmapData"); // pending
     table->lod = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "LOD"); // pending
     table->lowerResBlitTextureLowerResBlitTextureDontStripMe = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "LowerResBlitTexture", "LowerResBlitTextureDontStripMe"); // pending: required once it exists
-    table->managedStreamHelpersManagedStreamLength = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamLength"); // pending: required once it exists
-    table->managedStreamHelpersManagedStreamRead = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamRead"); // pending: required once it exists
-    table->managedStreamHelpersManagedStreamSeek = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamSeek"); // pending: required once it exists
+    table->managedStreamHelpersManagedStreamLength = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamLength");
+    table->managedStreamHelpersManagedStreamRead = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamRead");
+    table->managedStreamHelpersManagedStreamSeek = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamSeek");
     table->matrix4x4 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Matrix4x4");
     table->mesh = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Mesh"); // pending: required once it exists
     table->meshFilterDontStripMeshFilter = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "MeshFilter", "DontStripMeshFilter"); // pending: required once it exists

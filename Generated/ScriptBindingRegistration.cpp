@@ -31,6 +31,11 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_Animator__StringToHash()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::StringToHash", reinterpret_cast<const void*>(&AnimatorBindings::StringToHash));
+}
+
 void Register_QuarnEngine_Application__get_isPlaying()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::get_isPlaying", reinterpret_cast<const void*>(&ApplicationBindings::get_isPlaying));
@@ -1795,6 +1800,7 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Animator__StringToHash();
     Register_QuarnEngine_Application__get_isPlaying();
     Register_QuarnEngine_Application__get_targetFrameRate();
     Register_QuarnEngine_Application__get_dataPath();

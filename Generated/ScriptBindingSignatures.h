@@ -39,6 +39,8 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Animator::StringToHash
+using QuarnEngine_Animator__StringToHash = int32_t(ScriptingStringPtr name);
 // QuarnEngine.Application::get_isPlaying
 using QuarnEngine_Application__get_isPlaying = bool();
 // QuarnEngine.Application::get_targetFrameRate
@@ -756,6 +758,11 @@ ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJob
 } // namespace JobHandleBindings
 
 ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData JobsBindings_CreateJobReflectionData;
+
+namespace AnimatorBindings
+{
+ScriptBindingTypes::QuarnEngine_Animator__StringToHash StringToHash;
+} // namespace AnimatorBindings
 
 namespace ApplicationBindings
 {

@@ -135,7 +135,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Animator::get_hasBoundPlayables", nullptr},
     {"QuarnEngine.Animator::get_hasRootMotion", nullptr},
     {"QuarnEngine.Animator::GetIntegerString", nullptr},
-    {"QuarnEngine.Animator::StringToHash", nullptr},
+    {"QuarnEngine.Animator::StringToHash", reinterpret_cast<const void*>(&AnimatorBindings::StringToHash)},
     {"QuarnEngine.Animator::GetFloatString", nullptr},
     {"QuarnEngine.Animator::GetAnimatorStateInfo", nullptr},
     {"QuarnEngine.Animator::Play", nullptr},
