@@ -148,12 +148,12 @@ int32_t SystemInfo::get_supportedRenderTargetCount()
 }
 bool SystemInfo::SupportsRenderTextureFormat(RenderTextureFormat format)
 {
-    RequireDefined(format, "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+    RequireDefined(format, "SupportsRenderTextureFormat: the value is not a defined RenderTextureFormat");
     return HasRenderTextureNative(format);
 }
 bool SystemInfo::SupportsTextureFormat(TextureFormat format)
 {
-    RequireDefined(format, "Failed SupportsTextureFormat; format is not a valid TextureFormat");
+    RequireDefined(format, "SupportsTextureFormat: the value is not a defined TextureFormat");
     return SupportsTextureFormatNative(format);
 }
 bool SystemInfo::IsFormatSupported(GraphicsFormat format, FormatUsage usage)

@@ -191,13 +191,13 @@ TEST_F(SystemInfoGraphicsTest, UndefinedFormatsRaiseArgumentExceptionBeforeAskin
     {
         SCOPED_TRACE(value);
         expectRefused([&] { SystemInfo::SupportsTextureFormat(static_cast<TextureFormat>(value)); },
-                      "not a valid TextureFormat");
+                      "SupportsTextureFormat: the value is not a defined TextureFormat");
     }
     for (int32_t value : {-1, 29, 100})
     {
         SCOPED_TRACE(value);
         expectRefused([&] { SystemInfo::SupportsRenderTextureFormat(static_cast<RenderTextureFormat>(value)); },
-                      "not a valid RenderTextureFormat");
+                      "SupportsRenderTextureFormat: the value is not a defined RenderTextureFormat");
     }
     // The natives themselves answer "no" to the same values, without reading past their tables.
     for (int32_t value : {-1, 72, 1000, 1 << 30})
