@@ -126,9 +126,9 @@ void InitCoreScriptingClasses()
     table->lightmappingSetDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "SetDelegate"); // pending: required once it exists
     table->lightmappingGetDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "GetDelegate"); // pending: required once it exists
     table->playerLoopSystemInternal = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.LowLevel", "PlayerLoopSystemInternal"); // pending: required once it exists
-    table->cameraPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "CameraPlayable"); // pending: required once it exists
-    table->materialEffectPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "MaterialEffectPlayable"); // pending: required once it exists
-    table->textureMixerPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "TextureMixerPlayable"); // pending: required once it exists
+    table->cameraPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "CameraPlayable");
+    table->materialEffectPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "MaterialEffectPlayable");
+    table->textureMixerPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "TextureMixerPlayable");
     table->texturePlayableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "TexturePlayableOutput"); // pending: required once it exists
     table->earlyUpdate = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.PlayerLoop", "EarlyUpdate");
     table->earlyUpdateAnalyticsCoreStatsUpdate = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.PlayerLoop", "EarlyUpdate/AnalyticsCoreStatsUpdate");
@@ -299,8 +299,8 @@ void InitCoreScriptingClasses()
     table->playerConnectionMessageCallbackInternal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking.PlayerConnection", "PlayerConnection", "MessageCallbackInternal"); // pending: required once it exists
     table->object = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Object");
     table->plane = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Plane");
-    table->iNotificationReceiver = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "INotificationReceiver"); // pending: required once it exists
-    table->iNotificationReceiverOnNotify = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "INotificationReceiver", "OnNotify"); // pending: required once it exists
+    table->iNotificationReceiver = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Playables", "INotificationReceiver");
+    table->iNotificationReceiverOnNotify = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Playables", "INotificationReceiver", "OnNotify");
     table->iPlayableBehaviourOnBehaviourPause = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "IPlayableBehaviour", "OnBehaviourPause"); // pending: required once it exists
     table->iPlayableBehaviourOnBehaviourPlay = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "IPlayableBehaviour", "OnBehaviourPlay"); // pending: required once it exists
     table->iPlayableBehaviourOnGraphStart = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "IPlayableBehaviour", "OnGraphStart"); // pending: required once it exists
@@ -314,8 +314,8 @@ void InitCoreScriptingClasses()
     table->playableAssetInternal_CreatePlayable = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableAsset", "Internal_CreatePlayable"); // pending: required once it exists
     table->playableAssetInternal_GetPlayableAssetDuration = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableAsset", "Internal_GetPlayableAssetDuration"); // pending: required once it exists
     table->playableBehaviour = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableBehaviour"); // pending: required once it exists
-    table->playableGraph = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableGraph"); // pending
-    table->playableHandle = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableHandle"); // pending
+    table->playableGraph = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableGraph");
+    table->playableHandle = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableHandle");
     table->playableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableOutput"); // pending: required once it exists
     table->playableOutputHandle = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableOutputHandle");
     table->scriptPlayableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "ScriptPlayableOutput"); // pending: required once it exists

@@ -871,6 +871,201 @@ void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
 }
 
+void Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::ConnectInternal_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::ConnectInternal_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::CreateScriptOutputInternal_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::CreateScriptOutputInternal_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableGraph__IsValid_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::IsValid_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::IsValid_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableGraph__GetPlayableCount_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::GetPlayableCount_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::GetPlayableCount_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableGraph__CreatePlayableHandle_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::CreatePlayableHandle_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::CreatePlayableHandle_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__IsDone_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::IsDone_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::IsDone_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__IsValid_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::IsValid_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::IsValid_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetDuration_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetDuration_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetDuration_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetTime_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetTime_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetTime_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetInputCount_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetInputCount_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetInputCount_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetScriptInstance_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetScriptInstance_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetScriptInstance_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetInputWeightFromIndex_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetInputWeightFromIndex_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetInputWeightFromIndex_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetPlayableType_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetPlayableType_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetPlayableType_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetInputHandle_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetInputHandle_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetInputHandle_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__Pause_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::Pause_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::Pause_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__Play_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::Play_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::Play_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetDuration_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetDuration_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetDuration_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetInputCount_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetInputCount_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetInputCount_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetInputWeightFromIndex_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetInputWeightFromIndex_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetInputWeightFromIndex_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetInputWeight_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetInputWeight_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetInputWeight_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetPropagateSetTime_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetPropagateSetTime_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetPropagateSetTime_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetScriptInstance_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetScriptInstance_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetScriptInstance_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetSpeed_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetSpeed_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetSpeed_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetTimeWrapMode_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetTimeWrapMode_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetTimeWrapMode_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetTime_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetTime_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetTime_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetTraversalMode_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetTraversalMode_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetTraversalMode_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetTimeWrapMode_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetTimeWrapMode_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetTimeWrapMode_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetPlayState_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetPlayState_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetPlayState_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__IsValid_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::IsValid_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::IsValid_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__GetSourceOutputPort_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::GetSourceOutputPort_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::GetSourceOutputPort_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__GetPlayableOutputType_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::GetPlayableOutputType_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::GetPlayableOutputType_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__AddNotificationReceiver_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::AddNotificationReceiver_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::AddNotificationReceiver_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__GetSourcePlayable_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::GetSourcePlayable_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::GetSourcePlayable_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__PushNotification_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::PushNotification_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::PushNotification_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetReferenceObject_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetReferenceObject_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetReferenceObject_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetSourceOutputPort_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetSourceOutputPort_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetSourceOutputPort_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetSourcePlayable_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetSourcePlayable_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetSourcePlayable_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetUserData_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetUserData_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetUserData_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetWeight_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetWeight_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetWeight_Injected));
+}
+
 void Register_QuarnEngine_PlayerPrefs__HasKey()
 {
     ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::HasKey", reinterpret_cast<const void*>(&PlayerPrefsBindings::HasKey));
@@ -1738,6 +1933,45 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected();
     Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
+    Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected();
+    Register_QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected();
+    Register_QuarnEngine_Playables_PlayableGraph__IsValid_Injected();
+    Register_QuarnEngine_Playables_PlayableGraph__GetPlayableCount_Injected();
+    Register_QuarnEngine_Playables_PlayableGraph__CreatePlayableHandle_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__IsDone_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__IsValid_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetDuration_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetTime_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetInputCount_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetScriptInstance_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetInputWeightFromIndex_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetPlayableType_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetInputHandle_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__Pause_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__Play_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetDuration_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetInputCount_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetInputWeightFromIndex_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetInputWeight_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetPropagateSetTime_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetScriptInstance_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetSpeed_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetTimeWrapMode_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetTime_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetTraversalMode_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetTimeWrapMode_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetPlayState_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__IsValid_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__GetSourceOutputPort_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__GetPlayableOutputType_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__AddNotificationReceiver_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__GetSourcePlayable_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__PushNotification_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetReferenceObject_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetSourceOutputPort_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetSourcePlayable_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetUserData_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetWeight_Injected();
     Register_QuarnEngine_PlayerPrefs__HasKey();
     Register_QuarnEngine_PlayerPrefs__TrySetFloat();
     Register_QuarnEngine_PlayerPrefs__TrySetInt();

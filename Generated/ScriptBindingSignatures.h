@@ -19,6 +19,13 @@ struct ScreenResolution;
 struct Touch;
 struct Vector2f;
 struct Vector3f;
+template <class Tag> struct DirectorHandle;
+struct PlayableGraphHandleTag;
+struct PlayableHandleTag;
+struct PlayableOutputHandleTag;
+using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
+using PlayableHandle = DirectorHandle<PlayableHandleTag>;
+using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
 
 namespace ScriptBindingTypes
 {
@@ -368,6 +375,84 @@ using QuarnEngine_Object__Internal_InstantiateSingle_Injected = ScriptingObjectP
 using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
+// QuarnEngine.Playables.PlayableGraph::ConnectInternal_Injected
+using QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected = bool(const PlayableGraphHandle* self, const PlayableHandle* source, int32_t sourceOutputPort, const PlayableHandle* destination, int32_t destinationInputPort);
+// QuarnEngine.Playables.PlayableGraph::CreateScriptOutputInternal_Injected
+using QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected = bool(const PlayableGraphHandle* self, ScriptingStringPtr name, PlayableOutputHandle* handle);
+// QuarnEngine.Playables.PlayableGraph::IsValid_Injected
+using QuarnEngine_Playables_PlayableGraph__IsValid_Injected = bool(const PlayableGraphHandle* self);
+// QuarnEngine.Playables.PlayableGraph::GetPlayableCount_Injected
+using QuarnEngine_Playables_PlayableGraph__GetPlayableCount_Injected = int32_t(const PlayableGraphHandle* self);
+// QuarnEngine.Playables.PlayableGraph::CreatePlayableHandle_Injected
+using QuarnEngine_Playables_PlayableGraph__CreatePlayableHandle_Injected = void(const PlayableGraphHandle* self, PlayableHandle* handle);
+// QuarnEngine.Playables.PlayableHandle::IsDone_Injected
+using QuarnEngine_Playables_PlayableHandle__IsDone_Injected = bool(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::IsValid_Injected
+using QuarnEngine_Playables_PlayableHandle__IsValid_Injected = bool(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetDuration_Injected
+using QuarnEngine_Playables_PlayableHandle__GetDuration_Injected = double(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetTime_Injected
+using QuarnEngine_Playables_PlayableHandle__GetTime_Injected = double(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetInputCount_Injected
+using QuarnEngine_Playables_PlayableHandle__GetInputCount_Injected = int32_t(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetScriptInstance_Injected
+using QuarnEngine_Playables_PlayableHandle__GetScriptInstance_Injected = ScriptingObjectPtr(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetInputWeightFromIndex_Injected
+using QuarnEngine_Playables_PlayableHandle__GetInputWeightFromIndex_Injected = float(const PlayableHandle* self, int32_t index);
+// QuarnEngine.Playables.PlayableHandle::GetPlayableType_Injected
+using QuarnEngine_Playables_PlayableHandle__GetPlayableType_Injected = ScriptingSystemTypePtr(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetInputHandle_Injected
+using QuarnEngine_Playables_PlayableHandle__GetInputHandle_Injected = void(const PlayableHandle* self, int32_t index, PlayableHandle* handle);
+// QuarnEngine.Playables.PlayableHandle::Pause_Injected
+using QuarnEngine_Playables_PlayableHandle__Pause_Injected = void(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::Play_Injected
+using QuarnEngine_Playables_PlayableHandle__Play_Injected = void(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::SetDuration_Injected
+using QuarnEngine_Playables_PlayableHandle__SetDuration_Injected = void(const PlayableHandle* self, double value);
+// QuarnEngine.Playables.PlayableHandle::SetInputCount_Injected
+using QuarnEngine_Playables_PlayableHandle__SetInputCount_Injected = void(const PlayableHandle* self, int32_t value);
+// QuarnEngine.Playables.PlayableHandle::SetInputWeightFromIndex_Injected
+using QuarnEngine_Playables_PlayableHandle__SetInputWeightFromIndex_Injected = void(const PlayableHandle* self, int32_t index, float weight);
+// QuarnEngine.Playables.PlayableHandle::SetInputWeight_Injected
+using QuarnEngine_Playables_PlayableHandle__SetInputWeight_Injected = void(const PlayableHandle* self, const PlayableHandle* input, float weight);
+// QuarnEngine.Playables.PlayableHandle::SetPropagateSetTime_Injected
+using QuarnEngine_Playables_PlayableHandle__SetPropagateSetTime_Injected = void(const PlayableHandle* self, bool value);
+// QuarnEngine.Playables.PlayableHandle::SetScriptInstance_Injected
+using QuarnEngine_Playables_PlayableHandle__SetScriptInstance_Injected = void(const PlayableHandle* self, ScriptingObjectPtr scriptInstance);
+// QuarnEngine.Playables.PlayableHandle::SetSpeed_Injected
+using QuarnEngine_Playables_PlayableHandle__SetSpeed_Injected = void(const PlayableHandle* self, double value);
+// QuarnEngine.Playables.PlayableHandle::SetTimeWrapMode_Injected
+using QuarnEngine_Playables_PlayableHandle__SetTimeWrapMode_Injected = void(const PlayableHandle* self, int32_t mode);
+// QuarnEngine.Playables.PlayableHandle::SetTime_Injected
+using QuarnEngine_Playables_PlayableHandle__SetTime_Injected = void(const PlayableHandle* self, double value);
+// QuarnEngine.Playables.PlayableHandle::SetTraversalMode_Injected
+using QuarnEngine_Playables_PlayableHandle__SetTraversalMode_Injected = void(const PlayableHandle* self, int32_t mode);
+// QuarnEngine.Playables.PlayableHandle::GetTimeWrapMode_Injected
+using QuarnEngine_Playables_PlayableHandle__GetTimeWrapMode_Injected = int32_t(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetPlayState_Injected
+using QuarnEngine_Playables_PlayableHandle__GetPlayState_Injected = int32_t(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableOutputHandle::IsValid_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__IsValid_Injected = bool(const PlayableOutputHandle* self);
+// QuarnEngine.Playables.PlayableOutputHandle::GetSourceOutputPort_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__GetSourceOutputPort_Injected = int32_t(const PlayableOutputHandle* self);
+// QuarnEngine.Playables.PlayableOutputHandle::GetPlayableOutputType_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__GetPlayableOutputType_Injected = ScriptingSystemTypePtr(const PlayableOutputHandle* self);
+// QuarnEngine.Playables.PlayableOutputHandle::AddNotificationReceiver_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__AddNotificationReceiver_Injected = void(const PlayableOutputHandle* self, ScriptingObjectPtr receiver);
+// QuarnEngine.Playables.PlayableOutputHandle::GetSourcePlayable_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__GetSourcePlayable_Injected = void(const PlayableOutputHandle* self, PlayableHandle* handle);
+// QuarnEngine.Playables.PlayableOutputHandle::PushNotification_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__PushNotification_Injected = void(const PlayableOutputHandle* self, const PlayableHandle* origin, ScriptingObjectPtr notification, ScriptingObjectPtr context);
+// QuarnEngine.Playables.PlayableOutputHandle::SetReferenceObject_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetReferenceObject_Injected = void(const PlayableOutputHandle* self, ScriptingObjectPtr target);
+// QuarnEngine.Playables.PlayableOutputHandle::SetSourceOutputPort_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetSourceOutputPort_Injected = void(const PlayableOutputHandle* self, int32_t value);
+// QuarnEngine.Playables.PlayableOutputHandle::SetSourcePlayable_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetSourcePlayable_Injected = void(const PlayableOutputHandle* self, const PlayableHandle* target);
+// QuarnEngine.Playables.PlayableOutputHandle::SetUserData_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetUserData_Injected = void(const PlayableOutputHandle* self, ScriptingObjectPtr target);
+// QuarnEngine.Playables.PlayableOutputHandle::SetWeight_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetWeight_Injected = void(const PlayableOutputHandle* self, float value);
 // QuarnEngine.PlayerPrefs::HasKey
 using QuarnEngine_PlayerPrefs__HasKey = bool(ScriptingStringPtr key);
 // QuarnEngine.PlayerPrefs::TrySetFloat
@@ -911,6 +996,57 @@ namespace ParticleSystemBindings
 {
 ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory ResetPreMappedBufferMemory;
 } // namespace ParticleSystemBindings
+
+namespace PlayableGraphBindings
+{
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected ConnectInternal_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected CreateScriptOutputInternal_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__IsValid_Injected IsValid_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__GetPlayableCount_Injected GetPlayableCount_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__CreatePlayableHandle_Injected CreatePlayableHandle_Injected;
+} // namespace PlayableGraphBindings
+
+namespace PlayableHandleBindings
+{
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__IsDone_Injected IsDone_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__IsValid_Injected IsValid_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetDuration_Injected GetDuration_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetTime_Injected GetTime_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetInputCount_Injected GetInputCount_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetScriptInstance_Injected GetScriptInstance_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetInputWeightFromIndex_Injected GetInputWeightFromIndex_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetPlayableType_Injected GetPlayableType_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetInputHandle_Injected GetInputHandle_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__Pause_Injected Pause_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__Play_Injected Play_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetDuration_Injected SetDuration_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetInputCount_Injected SetInputCount_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetInputWeightFromIndex_Injected SetInputWeightFromIndex_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetInputWeight_Injected SetInputWeight_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetPropagateSetTime_Injected SetPropagateSetTime_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetScriptInstance_Injected SetScriptInstance_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetSpeed_Injected SetSpeed_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetTimeWrapMode_Injected SetTimeWrapMode_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetTime_Injected SetTime_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetTraversalMode_Injected SetTraversalMode_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetTimeWrapMode_Injected GetTimeWrapMode_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetPlayState_Injected GetPlayState_Injected;
+} // namespace PlayableHandleBindings
+
+namespace PlayableOutputHandleBindings
+{
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__IsValid_Injected IsValid_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__GetSourceOutputPort_Injected GetSourceOutputPort_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__GetPlayableOutputType_Injected GetPlayableOutputType_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__AddNotificationReceiver_Injected AddNotificationReceiver_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__GetSourcePlayable_Injected GetSourcePlayable_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__PushNotification_Injected PushNotification_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetReferenceObject_Injected SetReferenceObject_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetSourceOutputPort_Injected SetSourceOutputPort_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetSourcePlayable_Injected SetSourcePlayable_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetUserData_Injected SetUserData_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetWeight_Injected SetWeight_Injected;
+} // namespace PlayableOutputHandleBindings
 
 namespace PlayerPrefsBindings
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Export/Tests/ExpectedBindingRuns.h"
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
+#include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Vector3f.h"
@@ -50,6 +51,7 @@ public:
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
         GameObjectTestScripts::RegisterGameObjectTestScripts();
+        PlayableTestScripts::RegisterPlayableTestScripts();
         RegisterAllBindings();
     }
 };
