@@ -328,7 +328,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, cameraProperties), "cameraProperties", "QuarnEngine.Rendering", "CameraProperties", nullptr, true, true},
     {offsetof(CoreScriptingClasses, commandBuffer), "commandBuffer", "QuarnEngine.Rendering", "CommandBuffer", nullptr, true, true},
     {offsetof(CoreScriptingClasses, coreCameraValues), "coreCameraValues", "QuarnEngine.Rendering", "CoreCameraValues", nullptr, true, true},
-    {offsetof(CoreScriptingClasses, graphicsDeviceType), "graphicsDeviceType", "QuarnEngine.Rendering", "GraphicsDeviceType", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, graphicsDeviceType), "graphicsDeviceType", "QuarnEngine.Rendering", "GraphicsDeviceType", nullptr, true, false},
     {offsetof(CoreScriptingClasses, graphicsFence), "graphicsFence", "QuarnEngine.Rendering", "GraphicsFence", nullptr, true, true},
     {offsetof(CoreScriptingClasses, platformKeywordSet), "platformKeywordSet", "QuarnEngine.Rendering", "PlatformKeywordSet", nullptr, true, true},
     {offsetof(CoreScriptingClasses, reflectionProbeBlendInfo), "reflectionProbeBlendInfo", "QuarnEngine.Rendering", "ReflectionProbeBlendInfo", nullptr, true, true},

@@ -350,7 +350,7 @@ void InitCoreScriptingClasses()
     table->cameraProperties = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "CameraProperties"); // pending
     table->commandBuffer = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "CommandBuffer"); // pending
     table->coreCameraValues = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "CoreCameraValues"); // pending
-    table->graphicsDeviceType = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "GraphicsDeviceType"); // pending
+    table->graphicsDeviceType = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "GraphicsDeviceType");
     table->graphicsFence = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "GraphicsFence"); // pending
     table->platformKeywordSet = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "PlatformKeywordSet"); // pending
     table->reflectionProbeBlendInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "ReflectionProbeBlendInfo"); // pending

@@ -1511,6 +1511,41 @@ void Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromTy
     ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObjectInstanceFromType));
 }
 
+void Register_QuarnEngine_SystemInfo__HasRenderTextureNative()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::HasRenderTextureNative", reinterpret_cast<const void*>(&SystemInfoBindings::HasRenderTextureNative));
+}
+
+void Register_QuarnEngine_SystemInfo__IsFormatSupported()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::IsFormatSupported", reinterpret_cast<const void*>(&SystemInfoBindings::IsFormatSupported));
+}
+
+void Register_QuarnEngine_SystemInfo__SupportsComputeShaders()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::SupportsComputeShaders", reinterpret_cast<const void*>(&SystemInfoBindings::SupportsComputeShaders));
+}
+
+void Register_QuarnEngine_SystemInfo__SupportsMotionVectors()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::SupportsMotionVectors", reinterpret_cast<const void*>(&SystemInfoBindings::SupportsMotionVectors));
+}
+
+void Register_QuarnEngine_SystemInfo__SupportsTextureFormatNative()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::SupportsTextureFormatNative", reinterpret_cast<const void*>(&SystemInfoBindings::SupportsTextureFormatNative));
+}
+
+void Register_QuarnEngine_SystemInfo__GetGraphicsShaderLevel()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetGraphicsShaderLevel", reinterpret_cast<const void*>(&SystemInfoBindings::GetGraphicsShaderLevel));
+}
+
+void Register_QuarnEngine_SystemInfo__SupportedRenderTargetCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::SupportedRenderTargetCount", reinterpret_cast<const void*>(&SystemInfoBindings::SupportedRenderTargetCount));
+}
+
 void Register_QuarnEngine_SystemInfo__GetDeviceModel()
 {
     ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceModel", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceModel));
@@ -1531,9 +1566,24 @@ void Register_QuarnEngine_SystemInfo__GetDeviceType()
     ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetDeviceType", reinterpret_cast<const void*>(&SystemInfoBindings::GetDeviceType));
 }
 
+void Register_QuarnEngine_SystemInfo__GetCompatibleFormat()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetCompatibleFormat", reinterpret_cast<const void*>(&SystemInfoBindings::GetCompatibleFormat));
+}
+
+void Register_QuarnEngine_SystemInfo__GetGraphicsFormat()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetGraphicsFormat", reinterpret_cast<const void*>(&SystemInfoBindings::GetGraphicsFormat));
+}
+
 void Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily()
 {
     ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetOperatingSystemFamily", reinterpret_cast<const void*>(&SystemInfoBindings::GetOperatingSystemFamily));
+}
+
+void Register_QuarnEngine_SystemInfo__GetGraphicsDeviceType()
+{
+    ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetGraphicsDeviceType", reinterpret_cast<const void*>(&SystemInfoBindings::GetGraphicsDeviceType));
 }
 
 void Register_QuarnEngine_TextAsset__get_bytes()
@@ -2096,11 +2146,21 @@ void RegisterAllBindings()
     Register_QuarnEngine_Screen__get_resolutions();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObject();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType();
+    Register_QuarnEngine_SystemInfo__HasRenderTextureNative();
+    Register_QuarnEngine_SystemInfo__IsFormatSupported();
+    Register_QuarnEngine_SystemInfo__SupportsComputeShaders();
+    Register_QuarnEngine_SystemInfo__SupportsMotionVectors();
+    Register_QuarnEngine_SystemInfo__SupportsTextureFormatNative();
+    Register_QuarnEngine_SystemInfo__GetGraphicsShaderLevel();
+    Register_QuarnEngine_SystemInfo__SupportedRenderTargetCount();
     Register_QuarnEngine_SystemInfo__GetDeviceModel();
     Register_QuarnEngine_SystemInfo__GetDeviceName();
     Register_QuarnEngine_SystemInfo__GetOperatingSystem();
     Register_QuarnEngine_SystemInfo__GetDeviceType();
+    Register_QuarnEngine_SystemInfo__GetCompatibleFormat();
+    Register_QuarnEngine_SystemInfo__GetGraphicsFormat();
     Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily();
+    Register_QuarnEngine_SystemInfo__GetGraphicsDeviceType();
     Register_QuarnEngine_TextAsset__get_bytes();
     Register_QuarnEngine_TextAsset__get_text();
     Register_QuarnEngine_Time__get_frameCount();

@@ -631,6 +631,20 @@ using QuarnEngine_Screen__get_resolutions = ScriptingArrayPtr();
 using QuarnEngine_ScriptableObject__CreateScriptableObject = void(ScriptingObjectPtr self);
 // QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType
 using QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType = ScriptingObjectPtr(ScriptingSystemTypePtr type, bool applyDefaultsAndReset);
+// QuarnEngine.SystemInfo::HasRenderTextureNative
+using QuarnEngine_SystemInfo__HasRenderTextureNative = bool(int32_t format);
+// QuarnEngine.SystemInfo::IsFormatSupported
+using QuarnEngine_SystemInfo__IsFormatSupported = bool(int32_t format, int32_t usage);
+// QuarnEngine.SystemInfo::SupportsComputeShaders
+using QuarnEngine_SystemInfo__SupportsComputeShaders = bool();
+// QuarnEngine.SystemInfo::SupportsMotionVectors
+using QuarnEngine_SystemInfo__SupportsMotionVectors = bool();
+// QuarnEngine.SystemInfo::SupportsTextureFormatNative
+using QuarnEngine_SystemInfo__SupportsTextureFormatNative = bool(int32_t format);
+// QuarnEngine.SystemInfo::GetGraphicsShaderLevel
+using QuarnEngine_SystemInfo__GetGraphicsShaderLevel = int32_t();
+// QuarnEngine.SystemInfo::SupportedRenderTargetCount
+using QuarnEngine_SystemInfo__SupportedRenderTargetCount = int32_t();
 // QuarnEngine.SystemInfo::GetDeviceModel
 using QuarnEngine_SystemInfo__GetDeviceModel = ScriptingStringPtr();
 // QuarnEngine.SystemInfo::GetDeviceName
@@ -639,8 +653,14 @@ using QuarnEngine_SystemInfo__GetDeviceName = ScriptingStringPtr();
 using QuarnEngine_SystemInfo__GetOperatingSystem = ScriptingStringPtr();
 // QuarnEngine.SystemInfo::GetDeviceType
 using QuarnEngine_SystemInfo__GetDeviceType = int32_t();
+// QuarnEngine.SystemInfo::GetCompatibleFormat
+using QuarnEngine_SystemInfo__GetCompatibleFormat = int32_t(int32_t format, int32_t usage);
+// QuarnEngine.SystemInfo::GetGraphicsFormat
+using QuarnEngine_SystemInfo__GetGraphicsFormat = int32_t(int32_t format);
 // QuarnEngine.SystemInfo::GetOperatingSystemFamily
 using QuarnEngine_SystemInfo__GetOperatingSystemFamily = int32_t();
+// QuarnEngine.SystemInfo::GetGraphicsDeviceType
+using QuarnEngine_SystemInfo__GetGraphicsDeviceType = int32_t();
 // QuarnEngine.TextAsset::get_bytes
 using QuarnEngine_TextAsset__get_bytes = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.TextAsset::get_text
@@ -1201,11 +1221,21 @@ ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObjectInstance
 
 namespace SystemInfoBindings
 {
+ScriptBindingTypes::QuarnEngine_SystemInfo__HasRenderTextureNative HasRenderTextureNative;
+ScriptBindingTypes::QuarnEngine_SystemInfo__IsFormatSupported IsFormatSupported;
+ScriptBindingTypes::QuarnEngine_SystemInfo__SupportsComputeShaders SupportsComputeShaders;
+ScriptBindingTypes::QuarnEngine_SystemInfo__SupportsMotionVectors SupportsMotionVectors;
+ScriptBindingTypes::QuarnEngine_SystemInfo__SupportsTextureFormatNative SupportsTextureFormatNative;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetGraphicsShaderLevel GetGraphicsShaderLevel;
+ScriptBindingTypes::QuarnEngine_SystemInfo__SupportedRenderTargetCount SupportedRenderTargetCount;
 ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceModel GetDeviceModel;
 ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceName GetDeviceName;
 ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystem GetOperatingSystem;
 ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceType GetDeviceType;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetCompatibleFormat GetCompatibleFormat;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetGraphicsFormat GetGraphicsFormat;
 ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystemFamily GetOperatingSystemFamily;
+ScriptBindingTypes::QuarnEngine_SystemInfo__GetGraphicsDeviceType GetGraphicsDeviceType;
 } // namespace SystemInfoBindings
 
 namespace TextAssetBindings

@@ -14,6 +14,8 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -697,6 +699,13 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
         std::_Exit(17);
     if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
         std::_Exit(18);
+    // The quality levels the builder stored (not the built-in six), and the null device's record.
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetLevelCount() != 3 || strcmp(quality->GetLevels()[0].name.c_str(), "Low") != 0 ||
+        strcmp(quality->GetLevels()[2].name.c_str(), "High") != 0)
+        std::_Exit(19);
+    if (GetGraphicsCaps().m_RendererType != kGfxRendererNull)
+        std::_Exit(20);
     std::_Exit(0);
 }
 

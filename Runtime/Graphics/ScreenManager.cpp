@@ -25,6 +25,12 @@ void ScreenManager::RequestResolution(int32_t width, int32_t height, int32_t ful
     m_RequestedRefreshRate = refreshRate;
 }
 
+void ScreenManager::RequestCurrentResolution()
+{
+    RequestResolution(m_RequestedWidth, m_RequestedHeight, m_RequestedFullscreenMode, m_RequestedRefreshRate);
+    m_ResolutionRefreshPending = true;
+}
+
 ScreenResolution ScreenManager::GetResolution() const
 {
     return ScreenResolution{GetWidth(), GetHeight(), m_RequestedRefreshRate};

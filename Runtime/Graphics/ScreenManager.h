@@ -98,6 +98,13 @@ public:
     // The resolutions the screen offers; here the one it has.
     void GetResolutions(dynamic_array<ScreenResolution>& resolutions) const;
 
+    // Requests the pending or current resolution again, so that the screen is set up again (back
+    // buffer, sample count, synchronisation) at the player's next resolution update.
+    void RequestCurrentResolution();
+    // A request made by RequestCurrentResolution that no resolution update has taken yet.
+    bool IsResolutionRefreshPending() const { return m_ResolutionRefreshPending; }
+    void ClearResolutionRefreshPending() { m_ResolutionRefreshPending = false; }
+
     int32_t GetRequestedWidth() const { return m_RequestedWidth; }
     int32_t GetRequestedHeight() const { return m_RequestedHeight; }
     int32_t GetRequestedFullscreenMode() const { return m_RequestedFullscreenMode; }
@@ -141,6 +148,7 @@ private:
     bool m_HasPendingScriptFullscreenMode = false;
     int32_t m_CursorLockMode = kCursorLockNone;
     bool m_BatchMode = false;
+    bool m_ResolutionRefreshPending = false;
 };
 
 // The global screen manager: made once at start-up, null before and after.

@@ -31,7 +31,10 @@
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullDeviceCaps.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
@@ -336,6 +339,21 @@ bool StartPlayableGraphs(const StartupOptions&)
     return true;
 }
 
+// No graphics API runs on this host: the player's device is the null device, whose capabilities
+// the format and system-information queries read. The default colour format follows the project's
+// colour space, so the player settings come first.
+bool StartGraphicsDevice(const StartupOptions&)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    FillNullDeviceCaps(GetGraphicsCaps(), settings != nullptr && settings->GetColorSpace() == 1);
+    return true;
+}
+
+void StopGraphicsDevice()
+{
+    GetGraphicsCaps().Reset();
+}
+
 bool StartEngineGraphics(const StartupOptions&)
 {
     return InitializeEngineGraphics();
@@ -388,6 +406,7 @@ const Step kSteps[] = {
     {"game managers", StartupStage::EngineNoGraphics, &StartGameManagerTable, &DestroyGameManagers},
     {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
     {"global game managers", StartupStage::EngineNoGraphics, &LoadGlobalGameManagers, &CleanupAllObjects},
+    {"graphics device", StartupStage::EngineGraphics, &StartGraphicsDevice, &StopGraphicsDevice},
     {"engine graphics", StartupStage::EngineGraphics, &StartEngineGraphics, &StopEngineGraphics},
     {"game manager assets", StartupStage::EngineGraphics, &LoadGameManagerAssetsStep, nullptr},
 };

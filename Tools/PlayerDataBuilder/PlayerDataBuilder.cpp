@@ -166,6 +166,19 @@ std::vector<uint8_t> CorruptedPlayerSettingsData(PlayerSettings& settings)
     return CorruptMarkedString(WriteObjectData(settings, ReferenceTable()));
 }
 
+// The sample's quality levels: three of the built-in ones, the middle one current, so that a player
+// that did not read them would start on other levels.
+QualitySettings& SampleQualitySettings(Objects& objects)
+{
+    QualitySettings& quality = objects.Make<QualitySettings>();
+    dynamic_array<QualitySetting> levels;
+    for (int32_t builtin : {1, 2, 3})
+        levels.push_back(MakeBuiltinQualityLevel(builtin));
+    quality.SetLevels(levels);
+    quality.SetStoredCurrentIndex(1);
+    return quality;
+}
+
 bool WriteGlobalGameManagers(const std::string& folder, const PlayerDataOptions& options, Objects& objects,
                              MonoManager& monoManager, const ReferenceTable& scriptReferences, std::string* error)
 {
@@ -191,7 +204,7 @@ bool WriteGlobalGameManagers(const std::string& folder, const PlayerDataOptions&
                                                            : options.buildSettingsVersion.c_str();
     build.usesOnMouseEvents = false; // the sample has no mouse-event receivers: no per-frame hit tests
     file.Add(build, kBuildSettingsSlot + 1);
-    file.Add(objects.Make<QualitySettings>(), kQualitySettingsSlot + 1);
+    file.Add(SampleQualitySettings(objects), kQualitySettingsSlot + 1);
     file.Add(objects.Make<ResourceManager>(), kResourceManagerSlot + 1); // nothing loadable by path yet
     file.Add(objects.Make<RuntimeInitializeOnLoadManager>(), kRuntimeInitializeOnLoadManagerSlot + 1);
     return file.WriteTo(folder + "/globalgamemanagers", error);

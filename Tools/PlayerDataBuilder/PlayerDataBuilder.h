@@ -1,7 +1,8 @@
 #pragma once
 // Writes the smallest data folder the player starts on: "globalgamemanagers" with the managers the
 // start-up loads first, each at local file ID slot + 1 (player settings 1, input manager 2,
-// graphics settings 7, time manager 8, build settings 11, quality settings 12, an empty resource
+// graphics settings 7, time manager 8, build settings 11, quality settings 12 (the levels "Low",
+// "Medium" and "High", "Medium" current), an empty resource
 // manager 13, initialize-on-load manager 17); "globalgamemanagers.assets" with its preload data at 1; the first scene "level0" (a
 // root "Bridge" with children "Link0" to "Link2", and a root "Camera") and its
 // "sharedassets0.assets" (preload data at 1). Every file is of the current format for target

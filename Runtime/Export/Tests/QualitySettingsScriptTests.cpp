@@ -3,7 +3,9 @@
 #include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "ScriptAPI/QualitySettings.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
@@ -112,13 +114,46 @@ TEST_F(QualitySettingsScriptTest, ValuesOfTheCurrentLevelAreClampedAsTheEngineSt
     EXPECT_EQ(ScriptQuality::get_activeColorSpace(), QuarnEngine::ColorSpace::Gamma);
 }
 
+// A level chosen from script code applies at once (a change of anti-aliasing sets the screen up
+// again, unless the caller skips expensive changes) and is the level the settings start on when
+// they are next loaded, whatever level their stored form names.
+TEST_F(QualitySettingsScriptTest, ALevelSetFromScriptAppliesAndALaterLoadStartsOnIt)
+{
+    const bool ownScreen = GetScreenManagerPtr() == nullptr;
+    if (ownScreen)
+        CreateScreenManager();
+    ScreenManager& screen = GetScreenManager();
+    ScriptQuality::SetQualityLevel(0);
+    screen.ClearResolutionRefreshPending();
+    ScriptQuality::SetQualityLevel(2); // anti-aliasing 0 -> 4, expensive changes by default
+    EXPECT_TRUE(screen.IsResolutionRefreshPending());
+    screen.ClearResolutionRefreshPending();
+    ScriptQuality::SetQualityLevel(1, false);
+    EXPECT_FALSE(screen.IsResolutionRefreshPending()) << "expensive changes skipped";
+    ScriptQuality::SetQualityLevel(1, true);
+    EXPECT_FALSE(screen.IsResolutionRefreshPending()) << "the same level";
+
+    m_Settings->SetStoredCurrentIndex(2);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(*m_Settings, bytes);
+    ::QualitySettings* loaded = Object::Produce<::QualitySettings>();
+    ReadObject(*loaded, bytes);
+    loaded->CheckConsistency();
+    loaded->AwakeFromLoad(AwakeFromLoadMode::Default);
+    EXPECT_EQ(loaded->GetCurrentIndex(), 1) << "the level script code chose last";
+    EXPECT_STREQ(loaded->GetCurrent().name.c_str(), "Good");
+    DestroySingleObject(loaded);
+    if (ownScreen)
+        DestroyScreenManager();
+}
+
 TEST(QualitySettingsLevels, AnEmptyLevelListIsRefusedAndTheLevelsStay)
 {
     ::QualitySettings* settings = Object::Produce<::QualitySettings>();
     settings->Reset();
-    EXPECT_EQ(settings->GetLevelCount(), 1) << "a default level";
+    EXPECT_EQ(settings->GetLevelCount(), kBuiltinQualityLevelCount) << "the built-in levels";
     settings->SetLevels(dynamic_array<QualityLevel>());
-    EXPECT_EQ(settings->GetLevelCount(), 1);
+    EXPECT_EQ(settings->GetLevelCount(), kBuiltinQualityLevelCount);
     DestroySingleObject(settings);
 }
 } // namespace QualitySettingsScriptTests

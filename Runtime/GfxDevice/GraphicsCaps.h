@@ -1,0 +1,97 @@
+#pragma once
+// GraphicsCaps: the one process-wide record of what the graphics device can do. The device fills it
+// when it starts (on this host the null device, NullDeviceCaps.h); rendering code and the script
+// API's system-information queries read it. Per graphics format it keeps a mask of the usages the
+// device supports; the format queries combine that with the format tables (GraphicsFormat.h).
+//
+// Threads: filled on the main thread during start-up, read from any thread afterwards.
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+
+#include <cstdint>
+
+// The renderer behind the device.
+enum GfxRendererType : int32_t
+{
+    kGfxRendererUnknown = 0,
+    kGfxRendererNull = 4, // no graphics API: resources are kept, nothing draws
+    kGfxRendererOpenGLES2 = 8,
+    kGfxRendererOpenGLES3 = 11,
+    kGfxRendererMetal = 16,
+    kGfxRendererOpenGLCore = 17,
+};
+
+// What a format is asked to do; bit n of a format's usage mask is usage n. Usages 2, 3, 6, 7, 8
+// and 14 to 31 belong to device layers that set them; the queries treat them alike.
+enum GraphicsFormatUsage : int32_t
+{
+    kFormatUsageSample = 0,
+    kFormatUsageLinearFilter = 1,
+    kFormatUsageRender = 4,
+    kFormatUsageBlend = 5,
+    kFormatUsageReadPixels = 9,
+    kFormatUsageRandomWrite = 10,
+    kFormatUsageMultisample2x = 11,
+    kFormatUsageMultisample4x = 12,
+    kFormatUsageMultisample8x = 13,
+    kFormatUsageCount = 32,
+};
+
+// The device's default formats, by kind.
+enum DefaultFormatKind : int32_t
+{
+    kDefaultFormatColor = 0,
+    kDefaultFormatHDR = 1,
+    kDefaultFormatDepthStencil = 2,
+    kDefaultFormatShadow = 3,
+    kDefaultFormatVideo = 4,
+    kDefaultFormatKindCount = 5,
+};
+
+// How IsFormatSupported treats a format the device lacks: fail, or accept it when a format along
+// its fallback chain has the usage.
+enum FormatFallbackMode : int32_t
+{
+    kFormatNoFallback = 0,
+    kFormatAllowFallback = 1,
+};
+
+class GraphicsCaps
+{
+public:
+    GraphicsCaps() { Reset(); }
+    // The values before any device fills the record.
+    void Reset();
+
+    // False for format 0, formats outside 0 to 150 and usages outside 0 to 31.
+    bool IsFormatSupported(int32_t format, int32_t usage, int32_t fallbackMode) const;
+    // The format itself when it has the usage, else the first format along its fallback chain that
+    // has it; 0 when none does or the chain comes back to where it started.
+    int32_t FindSupportedFallback(int32_t format, int32_t usage) const;
+    // The check script code's format questions get: the usage's mask bit, and for the sampling usages
+    // (0 to 2) a format that can be sampled as a texture, for the render-target usages (4, 5, 9 to 14)
+    // one that can be rendered to.
+    bool IsFormatUsable(int32_t format, int32_t usage) const;
+    // The format when it is usable for the usage; else the first usable format with the same block
+    // size, layout and properties (sRGB only when the format is sRGB), unless it is compressed; else
+    // its fallback when that is usable; else 0.
+    int32_t GetCompatibleFormat(int32_t format, int32_t usage) const;
+    // The default format of a kind; 0 for kinds outside 0 to 4.
+    int32_t GetDefaultFormat(int32_t kind) const;
+    // The graphics format of a render-texture format: the device's defaults for 7 and 9, else the
+    // fixed table's entry.
+    int32_t GetRenderTextureGraphicsFormat(int32_t renderTextureFormat, bool srgb) const;
+
+    int32_t m_RendererType;
+    uint32_t m_ShaderCaps; // feature bits of the shader stages; GetGraphicsShaderLevel reads them
+    int32_t m_SupportedRenderTargetCount;
+    bool m_HasComputeShaders;
+    // Formats without a render-texture form may still be render targets (the OpenGL ES device).
+    bool m_CanRenderToFormatsWithoutRenderTextureFormat;
+    uint32_t m_FormatUsages[kGraphicsFormatCount]; // bit n: usage n
+    int32_t m_DefaultFormats[kDefaultFormatKindCount];
+};
+
+GraphicsCaps& GetGraphicsCaps();
+
+// The shader model (times ten: 20 to 50) that the shader feature bits reach.
+int32_t GetGraphicsShaderLevel(uint32_t shaderCaps);

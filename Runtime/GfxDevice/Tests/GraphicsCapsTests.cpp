@@ -1,0 +1,228 @@
+// The graphics capability record's format questions over the format tables: fallback chains, the
+// sampling and rendering conditions of the script-level check, compatible formats, the defaults of
+// render-texture formats, the shader level rule, and the null device's claims.
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/NullDeviceCaps.h"
+
+#include <gtest/gtest.h>
+
+namespace GraphicsCapsTestsLocal
+{
+// Graphics formats named by the tests.
+constexpr int32_t kR8G8B8A8_SRGB = 4;
+constexpr int32_t kR8G8B8_UNorm = 7;
+constexpr int32_t kR8G8B8A8_UNorm = 8;
+constexpr int32_t kR32_SInt = 41;
+constexpr int32_t kR16G16B16A16_SFloat = 48;
+constexpr int32_t kR32G32B32A32_SFloat = 52;
+constexpr int32_t kB8G8R8A8_SRGB = 57;
+constexpr int32_t kB8G8R8A8_UNorm = 59;
+constexpr int32_t kR5G6B5 = 68;
+constexpr int32_t kB5G6R5 = 69;
+constexpr int32_t kD24S8 = 92;
+constexpr int32_t kDXT1_UNorm = 97;
+constexpr int32_t kYUV2 = 141;
+
+// A device that has nothing but the usages a test gives it.
+GraphicsCaps EmptyCaps()
+{
+    GraphicsCaps caps;
+    for (uint32_t& usages : caps.m_FormatUsages)
+        usages = 0;
+    return caps;
+}
+
+void Give(GraphicsCaps& caps, int32_t format, std::initializer_list<int32_t> usages)
+{
+    for (int32_t usage : usages)
+        caps.m_FormatUsages[format] |= 1u << usage;
+}
+} // namespace GraphicsCapsTestsLocal
+
+using namespace GraphicsCapsTestsLocal;
+
+TEST(GraphicsCaps, FormatNoneAndValuesOutsideTheTablesAreNeverSupported)
+{
+    GraphicsCaps caps;
+    FillNullDeviceCaps(caps, false);
+    caps.m_FormatUsages[0] = ~0u; // even a device that claims the empty format
+    for (int32_t usage = -1; usage <= 33; ++usage)
+    {
+        SCOPED_TRACE(usage);
+        EXPECT_FALSE(caps.IsFormatSupported(0, usage, kFormatAllowFallback));
+        EXPECT_FALSE(caps.IsFormatUsable(0, usage));
+        EXPECT_FALSE(caps.IsFormatSupported(kGraphicsFormatCount, usage, kFormatAllowFallback));
+        EXPECT_FALSE(caps.IsFormatSupported(-5, usage, kFormatAllowFallback));
+    }
+    EXPECT_FALSE(caps.IsFormatSupported(kR8G8B8A8_UNorm, 32, kFormatNoFallback)) << "no bit past the mask";
+    EXPECT_FALSE(caps.IsFormatSupported(kR8G8B8A8_UNorm, -1, kFormatNoFallback));
+    EXPECT_EQ(caps.GetCompatibleFormat(0, kFormatUsageRender), 0);
+    EXPECT_EQ(caps.GetDefaultFormat(5), 0);
+    EXPECT_EQ(caps.GetDefaultFormat(-1), 0);
+}
+
+TEST(GraphicsCaps, FallbackChainsCountOnlyWhenAllowedAndEndWithoutALoop)
+{
+    GraphicsCaps caps = EmptyCaps();
+    Give(caps, kR8G8B8A8_UNorm, {kFormatUsageSample});
+    // B5G6R5 -> R5G6B5 -> R8G8B8_UNorm -> R8G8B8A8_UNorm
+    EXPECT_FALSE(caps.IsFormatSupported(kB5G6R5, kFormatUsageSample, kFormatNoFallback));
+    EXPECT_TRUE(caps.IsFormatSupported(kB5G6R5, kFormatUsageSample, kFormatAllowFallback));
+    EXPECT_EQ(caps.FindSupportedFallback(kB5G6R5, kFormatUsageSample), kR8G8B8A8_UNorm);
+    EXPECT_EQ(caps.FindSupportedFallback(kR5G6B5, kFormatUsageSample), kR8G8B8A8_UNorm);
+    EXPECT_EQ(caps.FindSupportedFallback(kR8G8B8A8_UNorm, kFormatUsageSample), kR8G8B8A8_UNorm) << "itself first";
+    // A chain that ends (R8G8B8A8_UNorm has no fallback) without the usage gives 0.
+    EXPECT_EQ(caps.FindSupportedFallback(kB5G6R5, kFormatUsageRender), 0);
+    EXPECT_FALSE(caps.IsFormatSupported(kB5G6R5, kFormatUsageRender, kFormatAllowFallback));
+    EXPECT_EQ(caps.FindSupportedFallback(0, kFormatUsageSample), 0);
+}
+
+TEST(GraphicsCaps, ScriptLevelCheckNeedsATextureOrRenderTargetFormAsTheUsageAsks)
+{
+    GraphicsCaps caps = EmptyCaps();
+    // YUV2 has a texture format but no render-texture form; D24S8 neither.
+    for (int32_t format : {kYUV2, kD24S8, kR8G8B8A8_UNorm})
+        Give(caps, format, {kFormatUsageSample, kFormatUsageLinearFilter, kFormatUsageRender, kFormatUsageBlend, 3, 15});
+    const struct
+    {
+        int32_t format;
+        int32_t usage;
+        bool withoutFlag;
+        bool withFlag;
+    } cases[] = {
+        {kR8G8B8A8_UNorm, kFormatUsageSample, true, true},
+        {kR8G8B8A8_UNorm, kFormatUsageRender, true, true},
+        {kD24S8, kFormatUsageLinearFilter, false, false}, // no texture format: cannot be sampled
+        {kD24S8, kFormatUsageRender, false, true},        // no render-texture form: only with the device flag
+        {kD24S8, kFormatUsageBlend, false, true},
+        {kYUV2, kFormatUsageSample, true, true},
+        {kYUV2, kFormatUsageRender, false, true},
+        {kD24S8, 3, true, true},  // usages outside both groups: the mask alone
+        {kD24S8, 15, true, true}, // usages above 14: the mask alone
+        {kR8G8B8A8_UNorm, kFormatUsageReadPixels, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " usage " << c.usage);
+        caps.m_CanRenderToFormatsWithoutRenderTextureFormat = false;
+        EXPECT_EQ(caps.IsFormatUsable(c.format, c.usage), c.withoutFlag);
+        caps.m_CanRenderToFormatsWithoutRenderTextureFormat = true;
+        EXPECT_EQ(caps.IsFormatUsable(c.format, c.usage), c.withFlag);
+    }
+}
+
+TEST(GraphicsCaps, CompatibleFormatsShareTheLayoutAndStayLinearForLinearRequests)
+{
+    GraphicsCaps caps = EmptyCaps();
+    Give(caps, kB8G8R8A8_SRGB, {kFormatUsageRender});
+    Give(caps, kB8G8R8A8_UNorm, {kFormatUsageRender});
+    Give(caps, kR32G32B32A32_SFloat, {kFormatUsageRender, kFormatUsageSample});
+    Give(caps, kR8G8B8A8_UNorm, {kFormatUsageSample});
+    EXPECT_EQ(caps.GetCompatibleFormat(kR8G8B8A8_UNorm, kFormatUsageRender), kB8G8R8A8_UNorm);
+    EXPECT_EQ(caps.GetCompatibleFormat(kR8G8B8A8_SRGB, kFormatUsageRender), kB8G8R8A8_SRGB)
+        << "an sRGB request may take an sRGB format (the first in value order)";
+    EXPECT_EQ(caps.GetCompatibleFormat(kB8G8R8A8_UNorm, kFormatUsageRender), kB8G8R8A8_UNorm) << "usable: itself";
+    // Half-float RGBA has no other 8-byte float format here: its fallback (32-bit float RGBA) serves.
+    EXPECT_EQ(caps.GetCompatibleFormat(kR16G16B16A16_SFloat, kFormatUsageRender), kR32G32B32A32_SFloat);
+    // A compressed format goes straight to its fallback chain.
+    EXPECT_EQ(caps.GetCompatibleFormat(kDXT1_UNorm, kFormatUsageSample), kR8G8B8A8_UNorm);
+    EXPECT_EQ(caps.GetCompatibleFormat(kR32_SInt, kFormatUsageSample), 0) << "nothing alike, no usable fallback";
+}
+
+TEST(GraphicsCaps, RenderTextureFormatsMapThroughTheTableOrTheDeviceDefaults)
+{
+    GraphicsCaps caps;
+    caps.m_DefaultFormats[kDefaultFormatColor] = kR8G8B8A8_SRGB;
+    caps.m_DefaultFormats[kDefaultFormatHDR] = kR16G16B16A16_SFloat;
+    const struct
+    {
+        int32_t renderTextureFormat;
+        bool srgb;
+        int32_t expected;
+    } cases[] = {
+        {0, true, 4},     {0, false, 8},   {1, true, 142}, {20, true, 57}, {20, false, 59},
+        {7, false, 4},    {9, true, 48},   {28, false, 21}, {29, true, 0},  {-1, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.renderTextureFormat);
+        EXPECT_EQ(caps.GetRenderTextureGraphicsFormat(c.renderTextureFormat, c.srgb), c.expected);
+    }
+}
+
+TEST(GraphicsFormat, TextureFormatsMapToTheirLinearAndSRGBGraphicsFormats)
+{
+    const struct
+    {
+        int32_t textureFormat;
+        int32_t linear;
+        int32_t srgb;
+    } cases[] = {
+        {4, 8, 4},     {5, 88, 87},  {1, 54, 54},  {10, 97, 96}, {13, 66, 66},
+        {28, 0, 0},    {35, 0, 0},   {71, 150, 150}, {72, 0, 0}, {-3, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.textureFormat);
+        EXPECT_EQ(GetGraphicsFormatOfTextureFormat(c.textureFormat, false), c.linear);
+        EXPECT_EQ(GetGraphicsFormatOfTextureFormat(c.textureFormat, true), c.srgb);
+    }
+    // Every graphics format's own texture format maps back to it (in one of the two columns), except
+    // the automatic depth formats that borrow RGBA4444's.
+    for (int32_t format = 1; format < kGraphicsFormatCount; ++format)
+    {
+        const int32_t textureFormat = GetLegacyTextureFormat(format);
+        if (textureFormat == 0 || format == 142 || format == 143)
+            continue;
+        SCOPED_TRACE(format);
+        EXPECT_TRUE(GetGraphicsFormatOfTextureFormat(textureFormat, false) == format ||
+                    GetGraphicsFormatOfTextureFormat(textureFormat, true) == format);
+    }
+    EXPECT_EQ(&GetGraphicsFormatDesc(500), &GetGraphicsFormatDesc(0));
+    EXPECT_TRUE(IsSRGBFormat(4) && !IsSRGBFormat(8) && IsHDRFormat(48) && IsCompressedFormat(97) && IsDepthFormat(92));
+}
+
+TEST(GraphicsCaps, ShaderLevelFollowsTheFeatureBits)
+{
+    const struct
+    {
+        uint32_t bits;
+        int32_t level;
+    } cases[] = {
+        {0x0, 30},      {0x1, 20},     {0x21, 25},     {0x29, 30},   {0xE3, 30},  {0xEEB, 35},
+        {0x1EEB, 40},   {0x10CEEB, 45}, {0x131EEB, 46}, {0x13DEEB, 50}, {0x40000, 50}, {0x24000, 50},
+        {0x21 | 0x1000, 40}, {0x1 | 0x20000, 46},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.bits);
+        EXPECT_EQ(GetGraphicsShaderLevel(c.bits), c.level);
+    }
+}
+
+TEST(NullDeviceCaps, ClaimsWhatItCanKeepAndNothingItWouldHaveToDraw)
+{
+    GraphicsCaps caps;
+    FillNullDeviceCaps(caps, false);
+    EXPECT_EQ(caps.m_RendererType, kGfxRendererNull);
+    EXPECT_FALSE(caps.m_HasComputeShaders);
+    EXPECT_EQ(caps.m_SupportedRenderTargetCount, 1);
+    EXPECT_EQ(GetGraphicsShaderLevel(caps.m_ShaderCaps), 30);
+    for (int32_t format = 1; format < kGraphicsFormatCount; ++format)
+    {
+        SCOPED_TRACE(format);
+        EXPECT_TRUE(caps.IsFormatSupported(format, kFormatUsageSample, kFormatNoFallback));
+        EXPECT_EQ(caps.IsFormatSupported(format, kFormatUsageRender, kFormatNoFallback),
+                  !IsCompressedFormat(format) && format != kYUV2 && format != 144);
+        for (int32_t usage : {kFormatUsageReadPixels, kFormatUsageRandomWrite, kFormatUsageMultisample2x,
+                              kFormatUsageMultisample4x, kFormatUsageMultisample8x})
+            EXPECT_FALSE(caps.IsFormatSupported(format, usage, kFormatAllowFallback));
+    }
+    EXPECT_FALSE(caps.IsFormatSupported(kR32_SInt, kFormatUsageLinearFilter, kFormatNoFallback)) << "integers";
+    EXPECT_FALSE(caps.IsFormatSupported(kD24S8, kFormatUsageBlend, kFormatNoFallback));
+    EXPECT_EQ(caps.GetDefaultFormat(kDefaultFormatColor), kR8G8B8A8_UNorm);
+    EXPECT_EQ(caps.GetDefaultFormat(kDefaultFormatHDR), kR16G16B16A16_SFloat);
+    FillNullDeviceCaps(caps, true);
+    EXPECT_EQ(caps.GetDefaultFormat(kDefaultFormatColor), kR8G8B8A8_SRGB) << "linear colour space";
+}
