@@ -295,11 +295,27 @@ void DeferCount(System::Object* object)
 }
 } // namespace HeapCpp
 
+namespace Detail
+{
+void ReleaseOwnerLastReference(System::Object* object)
+{
+    const uint32_t flags = PrefixOf(object)->flags.load(std::memory_order_acquire);
+    if (flags & kObjectOwnerBiased)
+    {
+        HeapCpp::DeferCount(object); // stays in ownerCount; the drain unbiases the object first
+        return;
+    }
+    if (flags & kObjectUnbiasing)
+        Unbias(object); // waits until the counts are in refCount
+    ReleaseReference(object);
+}
+} // namespace Detail
+
 void ReleaseLastReference(System::Object* object)
 {
-    // The owner's last count stays in ownerCount (the drain unbiases the object). A caller that saw the
-    // bias while another thread was giving it up (the owner reading the moved mark) releases again on
-    // the shared count, which may hold more than this last count.
+    // The owner's last count stays in ownerCount (the drain unbiases the object). Another thread that
+    // comes here while the bias is being given up releases again once the counts are in refCount, which
+    // may hold more than this last count.
     if (HeapCpp::NeedsUnbias(object))
     {
         Detail::Unbias(object);

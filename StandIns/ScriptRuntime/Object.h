@@ -96,6 +96,9 @@ extern thread_local constinit bool t_IsBiasOwner;
 void Unbias(System::Object* object);
 // The owner's plain count store raced with another thread giving up the bias: makes the count right.
 void SettleOwnerCount(System::Object* object, int32_t delta);
+// The owner read a count of 1 or less: its last count goes to its deferred list unchanged, unless the
+// bias was given up meanwhile (then the count it read was the moved mark) and refCount decides.
+void ReleaseOwnerLastReference(System::Object* object);
 } // namespace Detail
 
 // Counted references. AddReference may be called from any thread on an object the caller can
@@ -138,7 +141,7 @@ inline void ReleaseReference(System::Object* object)
                 Detail::SettleOwnerCount(object, -1);
                 return;
             }
-            ReleaseLastReference(object); // the owner's last count goes to its deferred list unchanged
+            Detail::ReleaseOwnerLastReference(object);
             return;
         }
         Detail::Unbias(object);
