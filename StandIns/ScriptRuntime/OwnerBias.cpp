@@ -1,6 +1,7 @@
 #include "StandIns/ScriptRuntime/OwnerBias.h"
 
 #include "StandIns/ScriptRuntime/Object.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -36,7 +37,13 @@ bool RegisterBarrier()
 // before it is visible afterwards, and the owner's later loads see what was stored before it.
 void ProcessWideBarrier()
 {
-    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    if (syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
+        return;
+    // Registered at the claim; a process that lost it (a forked child) registers again. Going on
+    // without the barrier could lose the owner's counts.
+    if (syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) != 0 ||
+        syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+        FatalErrorString("The process-wide memory barrier that owner-biased script counts need failed");
 }
 #else
 bool RegisterBarrier()
