@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 namespace GameObjectScriptBench
 {
 constexpr int kCallsPerIteration = 1000000;
@@ -103,6 +105,46 @@ void ScriptGetComponentTransformUncounted(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
+// The count a script local takes and drops, alone: an object the main thread made (counted with plain
+// stores) against one another thread made (counted with atomic read-modify-writes).
+void HoldReference(benchmark::State& state, const ScriptRuntime::Ref<System::String>& held)
+{
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCallsPerIteration; ++i)
+        {
+            ScriptRuntime::Ref<System::String> copy = held;
+            benchmark::DoNotOptimize(copy.GetObject());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+void ScriptHoldOwnerBiasedReference(benchmark::State& state)
+{
+    GetScene();
+    static const ScriptRuntime::Ref<System::String> s_MadeHere = System::String::FromUtf8("made on the main thread");
+    HoldReference(state, s_MadeHere);
+}
+
+void ScriptHoldAtomicReference(benchmark::State& state)
+{
+    GetScene();
+    static const ScriptRuntime::Ref<System::String> s_MadeElsewhere = []
+    {
+        ScriptRuntime::Ref<System::String> made;
+        std::thread worker(
+            [&made]
+            {
+                ScriptRuntime::AttachCurrentThread();
+                made = System::String::FromUtf8("made on another thread");
+            });
+        worker.join();
+        return made;
+    }();
+    HoldReference(state, s_MadeElsewhere);
+}
+
 void EngineGetComponentTransform(benchmark::State& state)
 {
     ::GameObject* native = GetScene().native;
@@ -172,6 +214,8 @@ void EngineInstanceIDLiveTest(benchmark::State& state)
 BENCHMARK(GameObjectScriptBench::ScriptGetComponentTransform)->Unit(benchmark::kMillisecond);
 BENCHMARK(GameObjectScriptBench::ScriptGetComponentTransformUncounted)->Unit(benchmark::kMillisecond);
 BENCHMARK(GameObjectScriptBench::EngineGetComponentTransform)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameObjectScriptBench::ScriptHoldOwnerBiasedReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameObjectScriptBench::ScriptHoldAtomicReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(GameObjectScriptBench::ScriptNullTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(GameObjectScriptBench::EnginePointerNullTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(GameObjectScriptBench::EngineInstanceIDLiveTest)->Unit(benchmark::kMillisecond);

@@ -150,16 +150,24 @@ System::Object* GetHandleTarget(GCHandleNumber handle)
         return nullptr;
     if (slot->kind == SlotKind::Strong)
         return slot->target;
+    System::Object* target = slot->target;
+    // A biased target read on its owner thread cannot be dying: only that thread's own drain (which
+    // unbiases it first) or the collector (likewise) ends a biased object.
+    const uint32_t flags = PrefixOf(target)->flags.load(std::memory_order_acquire);
+    if ((flags & kObjectOwnerBiased) && Detail::t_IsBiasOwner)
+        return KeepUntilSafePoint(target);
+    if (flags & (kObjectOwnerBiased | kObjectUnbiasing))
+        Detail::Unbias(target); // the memory stays: its destruction clears this handle under the mutex held here
     // A weak target may be dying on another thread: take a count only while it still has one, and keep
     // it until this thread's next safe point.
-    std::atomic<int32_t>& count = PrefixOf(slot->target)->refCount;
+    std::atomic<int32_t>& count = PrefixOf(target)->refCount;
     int32_t current = count.load(std::memory_order_relaxed);
     while (current > 0)
     {
         if (count.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
         {
-            DeferRelease(slot->target);
-            return slot->target;
+            DeferRelease(target);
+            return target;
         }
     }
     return nullptr;

@@ -32,35 +32,51 @@ bool IsTracked(System::Object* object)
     return (PrefixOf(object)->flags.load(std::memory_order_relaxed) & kObjectTracked) != 0;
 }
 
+// The collector's scratch count of a tracked object: its counts not explained by traced slots. Kept
+// beside the registry (indexed like it) so the object prefix needs no word for it. Registry mutex held.
+using ScratchCounts = RuntimeVector<int32_t>;
+int32_t& ScratchOf(ScratchCounts& counts, System::Object* object)
+{
+    return counts[PrefixOf(object)->registryIndex];
+}
+
+// Every count of every tracked object, less the ones its tracked referrers' traced slots explain.
+void CountUnexplainedReferences(RuntimeVector<System::Object*>& registry, ScratchCounts& counts)
+{
+    counts.assign(registry.size(), 0);
+    for (System::Object* object : registry)
+        ScratchOf(counts, object) = GetReferenceCount(object);
+    for (System::Object* object : registry)
+        Detail::ForEachReferenceSlot(
+            object,
+            [](System::Object** slot, void* context)
+            {
+                if (*slot != nullptr && IsTracked(*slot))
+                    --ScratchOf(*static_cast<ScratchCounts*>(context), *slot);
+            },
+            &counts);
+}
+
 // Trial deletion over the registry (registry mutex held): returns the objects that only tracked objects
 // reference, each with one extra count taken so none of them dies while the cycles are cut.
 RuntimeVector<System::Object*> FindGarbage(RuntimeVector<System::Object*>& registry)
 {
-    for (System::Object* object : registry)
-        PrefixOf(object)->gcRefs = PrefixOf(object)->refCount.load(std::memory_order_relaxed);
+    ScratchCounts counts;
+    CountUnexplainedReferences(registry, counts);
     // An object whose method runs is held by its frame, not by a count: it counts as held from outside.
     ForEachFrameTarget(
-        [](System::Object* target, void*)
+        [](System::Object* target, void* context)
         {
             if (IsTracked(target))
-                ++PrefixOf(target)->gcRefs;
+                ++ScratchOf(*static_cast<ScratchCounts*>(context), target);
         },
-        nullptr);
-    for (System::Object* object : registry)
-        Detail::ForEachReferenceSlot(
-            object,
-            [](System::Object** slot, void*)
-            {
-                if (*slot != nullptr && IsTracked(*slot))
-                    --PrefixOf(*slot)->gcRefs;
-            },
-            nullptr);
+        &counts);
 
     // Counts not explained by traced slots are external references: those objects and everything
     // they reach through traced slots stay.
     RuntimeVector<System::Object*> work;
     for (System::Object* object : registry)
-        if (PrefixOf(object)->gcRefs > 0)
+        if (ScratchOf(counts, object) > 0)
         {
             PrefixOf(object)->flags.fetch_or(kObjectReachable, std::memory_order_relaxed);
             work.push_back(object);
@@ -237,7 +253,9 @@ CollectionResult CollectGarbage()
         for (System::Object* object : garbage)
         {
             // Only the collector's count is left unless a finaliser of another garbage object took one
-            // meanwhile; such an object just loses the collector's count.
+            // meanwhile; such an object just loses the collector's count. All counts in refCount first.
+            if (PrefixOf(object)->flags.load(std::memory_order_acquire) & (kObjectOwnerBiased | kObjectUnbiasing))
+                Detail::Unbias(object);
             if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             {
                 Detail::DestroyObject(object);
@@ -300,21 +318,12 @@ void LivenessFromExternallyHeld(LivenessState* state, OwnCountFunction ownCounts
         std::lock_guard<std::mutex> collecting(GarbageCollectorCpp::g_CollectMutex);
         RuntimeState& runtime = GetRuntimeState();
         std::lock_guard<std::mutex> lock(runtime.registryMutex);
-        for (System::Object* object : runtime.registry)
-            PrefixOf(object)->gcRefs = PrefixOf(object)->refCount.load(std::memory_order_relaxed);
-        for (System::Object* object : runtime.registry)
-            Detail::ForEachReferenceSlot(
-                object,
-                [](System::Object** slot, void*)
-                {
-                    if (*slot != nullptr && GarbageCollectorCpp::IsTracked(*slot))
-                        --PrefixOf(*slot)->gcRefs;
-                },
-                nullptr);
+        GarbageCollectorCpp::ScratchCounts counts;
+        GarbageCollectorCpp::CountUnexplainedReferences(runtime.registry, counts);
         for (System::Object* object : runtime.registry)
         {
             const int32_t own = ownCounts != nullptr ? ownCounts(object, userData) : 0;
-            if (PrefixOf(object)->gcRefs - own > 0)
+            if (GarbageCollectorCpp::ScratchOf(counts, object) - own > 0)
                 roots.push_back(object);
         }
     }

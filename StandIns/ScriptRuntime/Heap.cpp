@@ -5,6 +5,7 @@
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/OwnerBias.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/ThreadState.h"
@@ -96,6 +97,25 @@ ThreadStateOwner::~ThreadStateOwner()
 }
 
 bool g_ReportedOverRelease = false;
+
+// Before the drain decides on a deferred count: a biased object the owner still counts elsewhere just
+// loses that count (false: nothing more to do); any other object has all its counts in refCount on
+// return (true), so the decision below is the same atomic one for every object.
+bool SettleBiasForDrain(System::Object* object)
+{
+    ObjectPrefix* prefix = PrefixOf(object);
+    const uint32_t flags = prefix->flags.load(std::memory_order_acquire);
+    if (!(flags & (kObjectOwnerBiased | kObjectUnbiasing)))
+        return true;
+    if ((flags & kObjectOwnerBiased) && Detail::t_IsBiasOwner &&
+        prefix->ownerCount.load(std::memory_order_relaxed) > 1)
+    {
+        ReleaseReference(object);
+        return false;
+    }
+    Detail::Unbias(object);
+    return true;
+}
 } // namespace HeapCpp
 
 ThreadState* GetThreadState()
@@ -169,8 +189,7 @@ void* AllocateObjectMemory(size_t totalSize)
     void* memory = AllocateZeroedWithLabel(1, totalSize, 16, kManagedHeapLabel, kAllocateMayFail, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
-    ObjectPrefix* prefix = static_cast<ObjectPrefix*>(memory);
-    prefix->refCount.store(1, std::memory_order_relaxed);
+    InitializeObjectCounts(memory);
     RuntimeState& runtime = GetRuntimeState();
     runtime.liveBytes.fetch_add(static_cast<int64_t>(totalSize), std::memory_order_relaxed);
     runtime.liveObjects.fetch_add(1, std::memory_order_relaxed);
@@ -246,13 +265,25 @@ void ThrowUnregisteredClass()
 }
 } // namespace Detail
 
-void ReleaseLastReference(System::Object* object)
+namespace HeapCpp
 {
-    if (PrefixOf(object)->refCount.load(std::memory_order_relaxed) <= 0)
+// Whether the calling thread must not count on the object before its bias is given up: the object is
+// biased to another thread, or its bias is being given up now.
+bool NeedsUnbias(System::Object* object)
+{
+    const uint32_t flags = PrefixOf(object)->flags.load(std::memory_order_acquire);
+    return (flags & (kObjectOwnerBiased | kObjectUnbiasing)) &&
+           !((flags & kObjectOwnerBiased) && Detail::t_IsBiasOwner);
+}
+
+// Moves one count the caller owns to the calling thread's deferred list.
+void DeferCount(System::Object* object)
+{
+    if (GetReferenceCount(object) <= 0)
     {
-        if (!HeapCpp::g_ReportedOverRelease)
+        if (!g_ReportedOverRelease)
         {
-            HeapCpp::g_ReportedOverRelease = true;
+            g_ReportedOverRelease = true;
             ErrorString("A script object was released more often than it was referenced (reported once)");
         }
         return;
@@ -262,10 +293,43 @@ void ReleaseLastReference(System::Object* object)
         return; // the thread is ending; the object stays allocated rather than dying mid-teardown
     state->deferred.push_back(object);
 }
+} // namespace HeapCpp
+
+namespace Detail
+{
+void ReleaseOwnerLastReference(System::Object* object)
+{
+    const uint32_t flags = PrefixOf(object)->flags.load(std::memory_order_acquire);
+    if (flags & kObjectOwnerBiased)
+    {
+        HeapCpp::DeferCount(object); // stays in ownerCount; the drain unbiases the object first
+        return;
+    }
+    if (flags & kObjectUnbiasing)
+        Unbias(object); // waits until the counts are in refCount
+    ReleaseReference(object);
+}
+} // namespace Detail
+
+void ReleaseLastReference(System::Object* object)
+{
+    // The owner's last count stays in ownerCount (the drain unbiases the object). Another thread that
+    // comes here while the bias is being given up releases again once the counts are in refCount, which
+    // may hold more than this last count.
+    if (HeapCpp::NeedsUnbias(object))
+    {
+        Detail::Unbias(object);
+        ReleaseReference(object);
+        return;
+    }
+    HeapCpp::DeferCount(object);
+}
 
 void DeferRelease(System::Object* object)
 {
-    ReleaseLastReference(object);
+    if (HeapCpp::NeedsUnbias(object))
+        Detail::Unbias(object);
+    HeapCpp::DeferCount(object);
 }
 
 System::Object* AllocateObject(Class* cls)
@@ -304,6 +368,8 @@ size_t DrainDeferredReleases()
         batch.swap(state->deferred);
         for (System::Object* object : batch)
         {
+            if (!HeapCpp::SettleBiasForDrain(object))
+                continue;
             if (PrefixOf(object)->refCount.load(std::memory_order_acquire) == 1 && IsFrameTargetOnAnyThread(object))
             {
                 kept.push_back(object);

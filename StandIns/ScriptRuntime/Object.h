@@ -10,14 +10,16 @@ namespace ScriptRuntime
 class Class;
 template <class T> class Ref;
 
-// The hidden 16 bytes in front of every managed object. The count owns the object; the other words
-// belong to the cycle collector. Alignment of the object itself stays 16.
+// The hidden 16 bytes in front of every managed object. The counts own the object: while
+// kObjectOwnerBiased is set every count is in ownerCount, which only the bias owner thread changes
+// (plain loads and stores, no locked instructions); otherwise every count is in the shared refCount.
+// registryIndex belongs to the cycle collector. Alignment of the object itself stays 16.
 struct ObjectPrefix
 {
-    std::atomic<int32_t> refCount;
+    std::atomic<int32_t> refCount; // the shared count (atomic read-modify-write from any thread)
     std::atomic<uint32_t> flags;
-    uint32_t registryIndex; // slot in the collector's registry while kObjectTracked is set
-    int32_t gcRefs;         // collector scratch: references not explained by traced fields
+    uint32_t registryIndex;          // slot in the collector's registry while kObjectTracked is set
+    std::atomic<int32_t> ownerCount; // the bias owner's counts while kObjectOwnerBiased is set
 };
 static_assert(sizeof(ObjectPrefix) == 16, "the prefix keeps objects 16-byte aligned");
 
@@ -27,6 +29,8 @@ enum ObjectFlags : uint32_t
     kObjectHasWeakHandles = 1u << 1, // weak handles must be cleared before the object is freed
     kObjectReachable = 1u << 2,      // collector scratch
     kObjectDestroying = 1u << 3,     // destructor running or done; counts no longer matter
+    kObjectOwnerBiased = 1u << 4,    // counted in ownerCount by the bias owner thread (see OwnerBias.h)
+    kObjectUnbiasing = 1u << 5,      // the bias is being given up: counting waits until the counts moved
 };
 } // namespace ScriptRuntime
 
@@ -38,7 +42,7 @@ class Type;
 // Script classes derive from Object as their FIRST base (interfaces come after it), declare
 // SCRIPT_CLASS(Name, Base) and are registered by their module. Objects exist only in the managed
 // heap: create them with ScriptRuntime::New<T>() (script code) or ScriptRuntime::AllocateObject
-// (engine), never with new or on the stack. Any thread; counts are atomic.
+// (engine), never with new or on the stack. Any thread (see AddReference for the counts).
 class Object
 {
 public:
@@ -82,17 +86,67 @@ inline ObjectPrefix* PrefixOf(const System::Object* object)
     return reinterpret_cast<ObjectPrefix*>(reinterpret_cast<char*>(const_cast<System::Object*>(object)) - 16);
 }
 
+namespace Detail
+{
+// True on the one thread whose counts on the objects it made are plain stores (the main thread, when
+// the platform offers the barrier that makes this safe; see OwnerBias.h).
+extern thread_local constinit bool t_IsBiasOwner;
+// Gives up an object's bias (any thread) or waits until another thread has given it up; afterwards
+// every count is in refCount.
+void Unbias(System::Object* object);
+// The owner's plain count store raced with another thread giving up the bias: makes the count right.
+void SettleOwnerCount(System::Object* object, int32_t delta);
+// The owner read a count of 1 or less: its last count goes to its deferred list unchanged, unless the
+// bias was given up meanwhile (then the count it read was the moved mark) and refCount decides.
+void ReleaseOwnerLastReference(System::Object* object);
+} // namespace Detail
+
 // Counted references. AddReference may be called from any thread on an object the caller can
 // already see; ReleaseReference never destroys: the last reference moves to the calling thread's
 // deferred-release list and the object dies at that thread's next safe point.
 inline void AddReference(System::Object* object)
 {
-    PrefixOf(object)->refCount.fetch_add(1, std::memory_order_relaxed);
+    ObjectPrefix* prefix = PrefixOf(object);
+    const uint32_t flags = prefix->flags.load(std::memory_order_acquire);
+    if (flags & (kObjectOwnerBiased | kObjectUnbiasing))
+    {
+        if ((flags & kObjectOwnerBiased) && Detail::t_IsBiasOwner)
+        {
+            const int32_t count = prefix->ownerCount.load(std::memory_order_relaxed);
+            prefix->ownerCount.store(count + 1, std::memory_order_release);
+            if (prefix->flags.load(std::memory_order_acquire) & kObjectOwnerBiased) [[likely]]
+                return;
+            Detail::SettleOwnerCount(object, 1);
+            return;
+        }
+        Detail::Unbias(object);
+    }
+    prefix->refCount.fetch_add(1, std::memory_order_relaxed);
 }
 void ReleaseLastReference(System::Object* object);
 inline void ReleaseReference(System::Object* object)
 {
-    std::atomic<int32_t>& count = PrefixOf(object)->refCount;
+    ObjectPrefix* prefix = PrefixOf(object);
+    const uint32_t flags = prefix->flags.load(std::memory_order_acquire);
+    if (flags & (kObjectOwnerBiased | kObjectUnbiasing))
+    {
+        if ((flags & kObjectOwnerBiased) && Detail::t_IsBiasOwner)
+        {
+            const int32_t count = prefix->ownerCount.load(std::memory_order_relaxed);
+            if (count > 1) [[likely]]
+            {
+                prefix->ownerCount.store(count - 1, std::memory_order_release);
+                if (prefix->flags.load(std::memory_order_acquire) & kObjectOwnerBiased) [[likely]]
+                    return;
+                Detail::SettleOwnerCount(object, -1);
+                return;
+            }
+            Detail::ReleaseOwnerLastReference(object);
+            return;
+        }
+        Detail::Unbias(object);
+    }
+    std::atomic<int32_t>& count = prefix->refCount;
     int32_t current = count.load(std::memory_order_relaxed);
     while (current > 1)
     {
@@ -101,8 +155,22 @@ inline void ReleaseReference(System::Object* object)
     }
     ReleaseLastReference(object);
 }
+// Every count the object has, wherever it is kept (exact while no other thread changes it).
 inline int32_t GetReferenceCount(const System::Object* object)
 {
-    return PrefixOf(object)->refCount.load(std::memory_order_relaxed);
+    const ObjectPrefix* prefix = PrefixOf(object);
+    for (;;)
+    {
+        const uint32_t flags = prefix->flags.load(std::memory_order_acquire);
+        if (flags & kObjectOwnerBiased)
+        {
+            const int32_t owner = prefix->ownerCount.load(std::memory_order_acquire);
+            if (prefix->flags.load(std::memory_order_acquire) & kObjectOwnerBiased)
+                return owner + prefix->refCount.load(std::memory_order_relaxed);
+        }
+        else if (!(flags & kObjectUnbiasing))
+            return prefix->refCount.load(std::memory_order_acquire);
+        // The bias is being given up: the owner's counts are on their way to refCount.
+    }
 }
 } // namespace ScriptRuntime

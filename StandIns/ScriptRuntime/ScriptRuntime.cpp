@@ -1,6 +1,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
+#include "StandIns/ScriptRuntime/OwnerBias.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 
 namespace ScriptRuntime
@@ -150,6 +151,7 @@ bool Initialize()
     runtime.mainThreadId = CurrentThreadId();
     runtime.initialized = true;
     AttachCurrentThread();
+    ClaimOwnerBias(); // the main thread counts the objects it makes without locked instructions
     if (runtime.corlib == nullptr)
     {
         runtime.corlib = RegisterImage("mscorlib.dll");
