@@ -9,21 +9,21 @@
 namespace UnsafeUtilityCpp
 {
 using ScriptRuntime::InternalCall;
-InternalCall<ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free> s_Free(
-    "Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free(System.Void*,Quarn.Collections.Allocator)");
-InternalCall<ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf> s_SizeOf(
-    "Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf(System.Type)");
-InternalCall<ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable> s_IsBlittable(
-    "Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable(System.Type)");
-InternalCall<ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs> s_ScheduleBatchedJobs(
-    "Quarn.Jobs.JobHandle::ScheduleBatchedJobs()");
-InternalCall<ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData> s_CreateJobReflectionData(
-    "Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData(System.Type,System.Type,"
-    "Quarn.Jobs.LowLevel.Unsafe.JobType,System.Object,System.Object,System.Object)");
-InternalCall<ScriptBindingTypes::QuarnEngine_NoAllocHelpers__ExtractArrayFromList> s_ExtractArrayFromList(
-    "QuarnEngine.NoAllocHelpers::ExtractArrayFromList(System.Object)");
-InternalCall<ScriptBindingTypes::QuarnEngine_NoAllocHelpers__Internal_ResizeList> s_ResizeList(
-    "QuarnEngine.NoAllocHelpers::Internal_ResizeList(System.Object,System.Int32)");
+InternalCall<ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free>
+    s_Free("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::Free(System.Void*,Quarn.Collections.Allocator)");
+InternalCall<ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__SizeOf>
+    s_SizeOf("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf(System.Type)");
+InternalCall<ScriptBindingTypes::Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__IsBlittable>
+    s_IsBlittable("Quarn.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable(System.Type)");
+InternalCall<ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs>
+    s_ScheduleBatchedJobs("Quarn.Jobs.JobHandle::ScheduleBatchedJobs()");
+InternalCall<ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData>
+    s_CreateJobReflectionData("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData(System.Type,System.Type,"
+                              "Quarn.Jobs.LowLevel.Unsafe.JobType,System.Object,System.Object,System.Object)");
+InternalCall<ScriptBindingTypes::QuarnEngine_NoAllocHelpers__ExtractArrayFromList>
+    s_ExtractArrayFromList("QuarnEngine.NoAllocHelpers::ExtractArrayFromList(System.Object)");
+InternalCall<ScriptBindingTypes::QuarnEngine_NoAllocHelpers__Internal_ResizeList>
+    s_ResizeList("QuarnEngine.NoAllocHelpers::Internal_ResizeList(System.Object,System.Int32)");
 
 std::string Utf8(const System::String* text)
 {
@@ -86,9 +86,10 @@ Ref<System::String> UnsafeUtility::GetReasonForTypeNonBlittable(Ref<System::Type
     if (!cls->IsValueType())
         return System::String::FromUtf8(Utf8(name.Get()) + " is a reference type (" + typeName +
                                         "), which cannot be copied as bytes.\n");
-    if (cls == ScriptRuntime::ClassOf<bool>() || cls == ScriptRuntime::ClassOf<char16_t>())
-        return System::String::FromUtf8(Utf8(name.Get()) + " is of type " + typeName +
-                                        ", whose size differs between the script runtime and native code.\n");
+    // The reason must agree with IsBlittable: in this runtime bool and char have the same size on both
+    // sides, so no value type is unfit by its kind alone, only by what its fields hold.
+    if (cls->IsBlittable())
+        return System::String::FromUtf8("");
     std::string reasons;
     for (ScriptRuntime::Field* field : cls->GetFields())
     {

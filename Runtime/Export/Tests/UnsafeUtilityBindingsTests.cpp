@@ -67,9 +67,11 @@ TEST_F(UnsafeUtilityTest, SizesAndBlittabilityComeFromTheRuntimesClasses)
     EXPECT_FALSE(UnsafeUtility::IsBlittable(TypeOf<System::String>()));
     EXPECT_TRUE(Raises<System::NullReferenceException>([] { UnsafeUtility::IsBlittable(Ref<System::Type>()); }));
 
-    EXPECT_EQ(UnsafeUtility::GetReasonForTypeNonBlittable(TypeOf<QuarnEngine::Vector3>(), SCRIPT_STR("v"))->ToUtf8(), "");
-    EXPECT_NE(UnsafeUtility::GetReasonForTypeNonBlittable(TypeOf<System::String>(), SCRIPT_STR("s"))->ToUtf8().find("s is"),
-              std::string::npos);
+    EXPECT_EQ(UnsafeUtility::GetReasonForTypeNonBlittable(TypeOf<QuarnEngine::Vector3>(), SCRIPT_STR("v"))->ToUtf8(),
+              "");
+    EXPECT_NE(
+        UnsafeUtility::GetReasonForTypeNonBlittable(TypeOf<System::String>(), SCRIPT_STR("s"))->ToUtf8().find("s is"),
+        std::string::npos);
 }
 
 TEST_F(UnsafeUtilityTest, ListHelpersReachTheBackingArrayAndSetOnlyTheCount)
@@ -110,9 +112,11 @@ TEST_F(UnsafeUtilityTest, CopyToStringWritesEveryChunkInOrderIntoAStringOfTheSam
     EXPECT_EQ(target->ToUtf8(), "abcdefghijk");
 
     Ref<System::String> shorter = System::String::FromUtf8("..");
-    EXPECT_TRUE(Raises<System::ArgumentException>([&] { QuarnEngine::UnsafeExtensions::CopyToString(builder, shorter); }));
+    EXPECT_TRUE(
+        Raises<System::ArgumentException>([&] { QuarnEngine::UnsafeExtensions::CopyToString(builder, shorter); }));
     EXPECT_EQ(shorter->ToUtf8(), "..");
-    QuarnEngine::UnsafeExtensions::CopyToString(ScriptRuntime::New<System::Text::StringBuilder>(), System::String::Empty());
+    QuarnEngine::UnsafeExtensions::CopyToString(ScriptRuntime::New<System::Text::StringBuilder>(),
+                                                System::String::Empty());
 }
 
 TEST_F(UnsafeUtilityTest, FixedCultureFormattingIgnoresTheProcessLocale)
@@ -132,12 +136,14 @@ TEST_F(UnsafeUtilityTest, CheckedBindingAttributeTextsRefuseNullAndEmpty)
     EXPECT_TRUE(Raises<System::ArgumentException>(
         [] { ScriptRuntime::New<QuarnEngine::Bindings::BindingNameAttribute>(System::String::Empty()); }));
     Ref<QuarnEngine::Bindings::BindingFreeFunctionAttribute> freeFunction =
-        ScriptRuntime::New<QuarnEngine::Bindings::BindingFreeFunctionAttribute>(SCRIPT_STR("Coroutine::CleanupCoroutineGC"),
-                                                                              true);
+        ScriptRuntime::New<QuarnEngine::Bindings::BindingFreeFunctionAttribute>(
+            SCRIPT_STR("Coroutine::CleanupCoroutineGC"), true);
     EXPECT_TRUE(freeFunction->get_IsFreeFunction());
     EXPECT_TRUE(freeFunction->get_IsThreadSafe());
     EXPECT_TRUE(ScriptRuntime::New<QuarnEngine::Bindings::BindingThrowsAttribute>()->get_ThrowsException());
-    EXPECT_EQ(ScriptRuntime::New<QuarnEngine::Bindings::BindingClassAttribute>(SCRIPT_STR("AABB"))->get_Declaration()->ToUtf8(),
+    EXPECT_EQ(ScriptRuntime::New<QuarnEngine::Bindings::BindingClassAttribute>(SCRIPT_STR("AABB"))
+                  ->get_Declaration()
+                  ->ToUtf8(),
               "class AABB");
 }
 } // namespace UnsafeUtilityBindingsTests
@@ -163,6 +169,8 @@ TEST_F(UnsafeUtilityTest, ArrayBlittabilityAndItsReasonFollowTheElementType)
     const Case cases[] = {
         {"vectors", ArrayOf<QuarnEngine::Vector3>(3), true, ""},
         {"empty ints", ArrayOf<int32_t>(0), true, ""},
+        {"booleans", ArrayOf<bool>(2), true, ""},
+        {"characters", ArrayOf<char16_t>(2), true, ""},
         {"strings", ArrayOf<System::String>(2), false, "String is a reference type (System.String)"},
         // A struct holding references: each reference field gives its own reason, in field order.
         {"records", ArrayOf<MovedFromAttributeData>(1), false, "MovedFromAttributeData.className is a reference type"},
@@ -178,7 +186,7 @@ TEST_F(UnsafeUtilityTest, ArrayBlittabilityAndItsReasonFollowTheElementType)
             EXPECT_EQ(reason, "");
         }
     }
-    const std::string records = UnsafeUtility::GetReasonForArrayNonBlittable(cases[3].array)->ToUtf8();
+    const std::string records = UnsafeUtility::GetReasonForArrayNonBlittable(cases[5].array)->ToUtf8();
     EXPECT_NE(records.find("MovedFromAttributeData.assemblyName"), std::string::npos) << records;
     EXPECT_TRUE(Raises<System::NullReferenceException>(
         [] { UnsafeUtility::IsArrayBlittable(Ref<ScriptRuntime::ArrayObject>()); }));
