@@ -2,6 +2,7 @@
 
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "StandIns/ScriptRuntime/ThreadingLibrary.h"
 
 namespace ScriptRuntime
 {
@@ -131,6 +132,7 @@ void RegisterCorlib(Image* corlib)
             .Method<&CoroutineEnumerator::GetCurrent>("get_Current", kOverride)
             .Method<&CoroutineEnumerator::Reset>("Reset", kOverride));
     Detail::RegisterCorlibLibraryClasses(corlib);
+    Detail::RegisterThreadingClasses(corlib);
 }
 } // namespace ScriptRuntimeCpp
 
