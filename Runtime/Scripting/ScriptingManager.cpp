@@ -64,7 +64,8 @@ std::string_view PlainAssemblyName(std::string_view name)
     return name;
 }
 
-// The script API of this build may not define a start-up method yet: a missing one is skipped silently.
+// Start-up and shut-down methods of the script side. The script API of this build may not define one
+// yet: a missing one is skipped silently.
 void InvokeStartupMethod(const char* assembly, const char* className, const char* methodName, const char* argument)
 {
     ScriptingInvocation invocation(assembly, "QuarnEngine", className, methodName);
@@ -100,6 +101,10 @@ ScriptingManager::~ScriptingManager()
     // that built them tears them down, not a second one that never started.
     if (m_HasBuiltClassTables)
     {
+        // Scripting stops: work queued for the main thread runs once more, so no thread is left waiting
+        // for a drain that will not come, and later work is refused.
+        ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "QuarnSynchronizationContext",
+                                                 "ShutdownSynchronizationContext", nullptr);
         CleanupCommonScriptingClasses(m_CommonClasses);
         if (GetStackTraceProvider() == &GetLogMessageStackTrace)
             SetStackTraceProvider(nullptr);
