@@ -64,8 +64,7 @@ std::string_view PlainAssemblyName(std::string_view name)
     return name;
 }
 
-// Start-up and shut-down methods of the script side. The script API of this build may not define one
-// yet: a missing one is skipped silently.
+// The script API of this build may not define a start-up method yet: a missing one is skipped silently.
 void InvokeStartupMethod(const char* assembly, const char* className, const char* methodName, const char* argument)
 {
     ScriptingInvocation invocation(assembly, "QuarnEngine", className, methodName);
@@ -101,10 +100,7 @@ ScriptingManager::~ScriptingManager()
     // that built them tears them down, not a second one that never started.
     if (m_HasBuiltClassTables)
     {
-        // Scripting stops: work queued for the main thread runs once more, so no thread is left waiting
-        // for a drain that will not come, and later work is refused.
-        ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.CoreModule.dll", "QuarnSynchronizationContext",
-                                                 "ShutdownSynchronizationContext", nullptr);
+        ShutDownScriptServices();
         CleanupCommonScriptingClasses(m_CommonClasses);
         if (GetStackTraceProvider() == &GetLogMessageStackTrace)
             SetStackTraceProvider(nullptr);
@@ -162,6 +158,22 @@ void ScriptingManager::LoadAssemblies()
                                              "InitializeSynchronizationContext", nullptr);
     ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.dll", "UnhandledExceptionHandler", "RegisterUECatcher",
                                              nullptr);
+}
+
+void ScriptingManager::ShutDownScriptServices()
+{
+    // Scripting stops: work queued for the main thread runs once more, so no thread is left waiting for
+    // a drain that will not come, and later work is refused. Looked up through this manager: the
+    // manager slot no longer answers while it is destroyed.
+    ScriptingClassPtr context =
+        FindClassInAssembly("QuarnEngine.CoreModule.dll", "QuarnEngine", "QuarnSynchronizationContext");
+    if (context == nullptr)
+        return;
+    ScriptingMethodPtr shutdown = ScriptingClassGetMethodByName(context, "ShutdownSynchronizationContext", 0);
+    if (shutdown == nullptr)
+        return;
+    ScriptingInvocation invocation(shutdown);
+    invocation.InvokeIfValid();
 }
 
 void ScriptingManager::InitializeCommonClasses()
