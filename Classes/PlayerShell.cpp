@@ -2,6 +2,7 @@
 #include "Classes/PlayerRunSummary.h"
 
 
+#include "Generated/CoreScriptingClasses.h"
 #include "Generated/ScriptModuleRegistration.h"
 #include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
@@ -246,6 +247,9 @@ void RunDeferredPlatformStep()
 
 void QuarnSetPlayerFocus(bool focus)
 {
+    // The script side's focus event hears it before the game objects' messages.
+    if (GetCoreScriptingClasses() != nullptr)
+        Scripting::QuarnEngine::ApplicationProxy::InvokeFocusChanged(focus);
     PlayerShellCpp::s_Sender(kOnApplicationFocus, focus);
 }
 
@@ -308,6 +312,8 @@ bool QuarnIsPaused()
 void QuarnLowMemory()
 {
     GetGlobalCallbacks().lowMemory.Invoke();
+    if (GetCoreScriptingClasses() != nullptr)
+        Scripting::QuarnEngine::ApplicationProxy::CallLowMemory();
 }
 
 void InstallConsolePrintHook(ConsolePrintHook hook)

@@ -46,7 +46,7 @@ bool IsInputSamplingStarted();
 // QuarnWillPause or QuarnWillResume reaches every game object ("OnApplicationPause").
 void RunDeferredPlatformStep();
 
-// "OnApplicationFocus" to every game object.
+// The script side's focus event, then "OnApplicationFocus" to every game object.
 void QuarnSetPlayerFocus(bool focus);
 // Marks a pause (resume) message for the next frame unless the player is already paused (not
 // paused) or the opposite message still waits.
@@ -57,7 +57,7 @@ void QuarnWillResume();
 void QuarnPause(int32_t value);
 // Whether the player's pause state is 2.
 bool QuarnIsPaused();
-// The native low-memory callbacks.
+// The native low-memory callbacks, then the script side's low-memory event.
 void QuarnLowMemory();
 // The shell's hook for every console print, installed on the log sink (see SetConsolePrintHook).
 void InstallConsolePrintHook(ConsolePrintHook hook);

@@ -330,8 +330,11 @@ int RunApplicationMain(QuarnAppController& controller)
         hooks.isPlayerPaused = QuarnIsPaused;
         hooks.sampleInputDevices = SampleInputDevices;
         hooks.playerFrame = PlayerFrame;
+        hooks.applicationTargetFrameRate = GetEngineTargetFrameRate;
         FrameDriver driver(options.mode, hooks);
         s_Driver = &driver;
+        // A rate script code sets changes the frame interval before the next frame.
+        ConnectTargetFrameRateToFrameDriver(&driver);
         s_FrameLimit = options.frameCount;
         s_FramesRun = 0;
         s_FramesStart = GetTimeSinceStartup();
@@ -352,6 +355,7 @@ int RunApplicationMain(QuarnAppController& controller)
             controller.SetQuitHandler(nullptr, nullptr);
         s_TouchScript = nullptr;
         s_FrameLimit = -1;
+        ConnectTargetFrameRateToFrameDriver(nullptr);
         s_Driver = nullptr;
     }
     else

@@ -73,7 +73,7 @@ void InitCoreScriptingClasses()
     table->applicationInternal_ApplicationQuit = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "Internal_ApplicationQuit");
     table->applicationInvokeDeepLinkActivated = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeDeepLinkActivated");
     table->applicationInvokeFocusChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeFocusChanged");
-    table->applicationInvokeOnBeforeRender = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeOnBeforeRender"); // pending: required once it exists
+    table->applicationInvokeOnBeforeRender = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Application", "InvokeOnBeforeRender");
     table->assemblyIsEditorAssembly = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AssemblyIsEditorAssembly");
     table->asyncOperation = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AsyncOperation");
     table->asyncOperationInvokeCompletionEvent = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AsyncOperation", "InvokeCompletionEvent");
@@ -126,9 +126,9 @@ void InitCoreScriptingClasses()
     table->lightmappingSetDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "SetDelegate"); // pending: required once it exists
     table->lightmappingGetDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.GlobalIllumination", "Lightmapping", "GetDelegate"); // pending: required once it exists
     table->playerLoopSystemInternal = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.LowLevel", "PlayerLoopSystemInternal"); // pending: required once it exists
-    table->cameraPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "CameraPlayable"); // pending: required once it exists
-    table->materialEffectPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "MaterialEffectPlayable"); // pending: required once it exists
-    table->textureMixerPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "TextureMixerPlayable"); // pending: required once it exists
+    table->cameraPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "CameraPlayable");
+    table->materialEffectPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "MaterialEffectPlayable");
+    table->textureMixerPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "TextureMixerPlayable");
     table->texturePlayableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Playables", "TexturePlayableOutput"); // pending: required once it exists
     table->earlyUpdate = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.PlayerLoop", "EarlyUpdate");
     table->earlyUpdateAnalyticsCoreStatsUpdate = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Experimental.PlayerLoop", "EarlyUpdate/AnalyticsCoreStatsUpdate");
@@ -286,9 +286,9 @@ void InitCoreScriptingClasses()
     table->lightmapData = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "LightmapData"); // pending
     table->lod = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "LOD"); // pending
     table->lowerResBlitTextureLowerResBlitTextureDontStripMe = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "LowerResBlitTexture", "LowerResBlitTextureDontStripMe"); // pending: required once it exists
-    table->managedStreamHelpersManagedStreamLength = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamLength"); // pending: required once it exists
-    table->managedStreamHelpersManagedStreamRead = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamRead"); // pending: required once it exists
-    table->managedStreamHelpersManagedStreamSeek = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamSeek"); // pending: required once it exists
+    table->managedStreamHelpersManagedStreamLength = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamLength");
+    table->managedStreamHelpersManagedStreamRead = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamRead");
+    table->managedStreamHelpersManagedStreamSeek = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamSeek");
     table->matrix4x4 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Matrix4x4");
     table->mesh = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Mesh"); // pending: required once it exists
     table->meshFilterDontStripMeshFilter = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "MeshFilter", "DontStripMeshFilter"); // pending: required once it exists
@@ -299,8 +299,8 @@ void InitCoreScriptingClasses()
     table->playerConnectionMessageCallbackInternal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking.PlayerConnection", "PlayerConnection", "MessageCallbackInternal"); // pending: required once it exists
     table->object = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Object");
     table->plane = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Plane");
-    table->iNotificationReceiver = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "INotificationReceiver"); // pending: required once it exists
-    table->iNotificationReceiverOnNotify = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "INotificationReceiver", "OnNotify"); // pending: required once it exists
+    table->iNotificationReceiver = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Playables", "INotificationReceiver");
+    table->iNotificationReceiverOnNotify = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Playables", "INotificationReceiver", "OnNotify");
     table->iPlayableBehaviourOnBehaviourPause = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "IPlayableBehaviour", "OnBehaviourPause"); // pending: required once it exists
     table->iPlayableBehaviourOnBehaviourPlay = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "IPlayableBehaviour", "OnBehaviourPlay"); // pending: required once it exists
     table->iPlayableBehaviourOnGraphStart = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "IPlayableBehaviour", "OnGraphStart"); // pending: required once it exists
@@ -314,8 +314,8 @@ void InitCoreScriptingClasses()
     table->playableAssetInternal_CreatePlayable = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableAsset", "Internal_CreatePlayable"); // pending: required once it exists
     table->playableAssetInternal_GetPlayableAssetDuration = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableAsset", "Internal_GetPlayableAssetDuration"); // pending: required once it exists
     table->playableBehaviour = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableBehaviour"); // pending: required once it exists
-    table->playableGraph = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableGraph"); // pending
-    table->playableHandle = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableHandle"); // pending
+    table->playableGraph = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableGraph");
+    table->playableHandle = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableHandle");
     table->playableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableOutput"); // pending: required once it exists
     table->playableOutputHandle = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableOutputHandle");
     table->scriptPlayableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "ScriptPlayableOutput"); // pending: required once it exists
@@ -372,7 +372,7 @@ void InitCoreScriptingClasses()
     table->renderTexture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RenderTexture"); // pending
     table->requireComponent = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RequireComponent");
     table->resolution = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Resolution");
-    table->resourceRequest = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ResourceRequest"); // pending: required once it exists
+    table->resourceRequest = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ResourceRequest");
     table->runtimeInitializeOnLoadMethodAttribute = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RuntimeInitializeOnLoadMethodAttribute");
     table->sceneManager = GetRequiredScriptingClass(kAssembly, "QuarnEngine.SceneManagement", "SceneManager");
     table->sceneManagerInternal_ActiveSceneChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged");
@@ -490,6 +490,36 @@ void Scripting::QuarnEngine::ApplicationProxy::InvokeFocusChanged(bool focus, Sc
     }
     ScriptingInvocation invocation(method);
     invocation.AddBoolean(focus);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::ApplicationProxy::CallLowMemory(ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->applicationCallLowMemory;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::ApplicationProxy::InvokeOnBeforeRender(ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses()->applicationInvokeOnBeforeRender;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ExceptionSlotFor(invocation, exception, &local);
     invocation.InvokeObject(slot);

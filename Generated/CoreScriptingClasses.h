@@ -471,6 +471,8 @@ struct ApplicationProxy
     static void CallLogCallback(const char* logString, const char* stackTrace, int32_t type, bool invokedOnMainThread, ScriptingExceptionPtr* exception = nullptr);
     static void InvokeDeepLinkActivated(const char* url);
     static void InvokeFocusChanged(bool focus, ScriptingExceptionPtr* exception = nullptr);
+    static void CallLowMemory(ScriptingExceptionPtr* exception = nullptr);
+    static void InvokeOnBeforeRender(ScriptingExceptionPtr* exception = nullptr);
 };
 struct DebugProxy
 {

@@ -31,9 +31,34 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_Animator__StringToHash()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::StringToHash", reinterpret_cast<const void*>(&AnimatorBindings::StringToHash));
+}
+
+void Register_QuarnEngine_Application__get_isPlaying()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_isPlaying", reinterpret_cast<const void*>(&ApplicationBindings::get_isPlaying));
+}
+
+void Register_QuarnEngine_Application__get_targetFrameRate()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_targetFrameRate", reinterpret_cast<const void*>(&ApplicationBindings::get_targetFrameRate));
+}
+
 void Register_QuarnEngine_Application__get_dataPath()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::get_dataPath", reinterpret_cast<const void*>(&ApplicationBindings::get_dataPath));
+}
+
+void Register_QuarnEngine_Application__get_identifier()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_identifier", reinterpret_cast<const void*>(&ApplicationBindings::get_identifier));
+}
+
+void Register_QuarnEngine_Application__get_persistentDataPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_persistentDataPath", reinterpret_cast<const void*>(&ApplicationBindings::get_persistentDataPath));
 }
 
 void Register_QuarnEngine_Application__get_productName()
@@ -56,6 +81,11 @@ void Register_QuarnEngine_Application__get_version()
     ScriptingRegisterBinding("QuarnEngine.Application::get_version", reinterpret_cast<const void*>(&ApplicationBindings::get_version));
 }
 
+void Register_QuarnEngine_Application__OpenURL()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::OpenURL", reinterpret_cast<const void*>(&ApplicationBindings::OpenURL));
+}
+
 void Register_QuarnEngine_Application__Quit()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::Quit", reinterpret_cast<const void*>(&ApplicationBindings::Quit));
@@ -71,9 +101,24 @@ void Register_QuarnEngine_Application__set_runInBackground()
     ScriptingRegisterBinding("QuarnEngine.Application::set_runInBackground", reinterpret_cast<const void*>(&ApplicationBindings::set_runInBackground));
 }
 
+void Register_QuarnEngine_Application__set_targetFrameRate()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::set_targetFrameRate", reinterpret_cast<const void*>(&ApplicationBindings::set_targetFrameRate));
+}
+
+void Register_QuarnEngine_Application__get_internetReachability()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_internetReachability", reinterpret_cast<const void*>(&ApplicationBindings::get_internetReachability));
+}
+
 void Register_QuarnEngine_Application__get_platform()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::get_platform", reinterpret_cast<const void*>(&ApplicationBindings::get_platform));
+}
+
+void Register_QuarnEngine_Application__get_systemLanguage()
+{
+    ScriptingRegisterBinding("QuarnEngine.Application::get_systemLanguage", reinterpret_cast<const void*>(&ApplicationBindings::get_systemLanguage));
 }
 
 void Register_QuarnEngine_AsyncOperation__get_isDone()
@@ -871,6 +916,201 @@ void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
 }
 
+void Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::ConnectInternal_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::ConnectInternal_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::CreateScriptOutputInternal_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::CreateScriptOutputInternal_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableGraph__IsValid_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::IsValid_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::IsValid_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableGraph__GetPlayableCount_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::GetPlayableCount_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::GetPlayableCount_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableGraph__CreatePlayableHandle_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::CreatePlayableHandle_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::CreatePlayableHandle_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__IsDone_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::IsDone_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::IsDone_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__IsValid_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::IsValid_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::IsValid_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetDuration_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetDuration_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetDuration_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetTime_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetTime_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetTime_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetInputCount_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetInputCount_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetInputCount_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetScriptInstance_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetScriptInstance_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetScriptInstance_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetInputWeightFromIndex_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetInputWeightFromIndex_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetInputWeightFromIndex_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetPlayableType_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetPlayableType_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetPlayableType_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetInputHandle_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetInputHandle_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetInputHandle_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__Pause_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::Pause_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::Pause_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__Play_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::Play_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::Play_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetDuration_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetDuration_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetDuration_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetInputCount_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetInputCount_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetInputCount_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetInputWeightFromIndex_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetInputWeightFromIndex_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetInputWeightFromIndex_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetInputWeight_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetInputWeight_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetInputWeight_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetPropagateSetTime_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetPropagateSetTime_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetPropagateSetTime_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetScriptInstance_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetScriptInstance_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetScriptInstance_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetSpeed_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetSpeed_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetSpeed_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetTimeWrapMode_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetTimeWrapMode_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetTimeWrapMode_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetTime_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetTime_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetTime_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__SetTraversalMode_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::SetTraversalMode_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::SetTraversalMode_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetTimeWrapMode_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetTimeWrapMode_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetTimeWrapMode_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableHandle__GetPlayState_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableHandle::GetPlayState_Injected", reinterpret_cast<const void*>(&PlayableHandleBindings::GetPlayState_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__IsValid_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::IsValid_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::IsValid_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__GetSourceOutputPort_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::GetSourceOutputPort_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::GetSourceOutputPort_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__GetPlayableOutputType_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::GetPlayableOutputType_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::GetPlayableOutputType_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__AddNotificationReceiver_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::AddNotificationReceiver_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::AddNotificationReceiver_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__GetSourcePlayable_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::GetSourcePlayable_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::GetSourcePlayable_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__PushNotification_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::PushNotification_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::PushNotification_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetReferenceObject_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetReferenceObject_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetReferenceObject_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetSourceOutputPort_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetSourceOutputPort_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetSourceOutputPort_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetSourcePlayable_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetSourcePlayable_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetSourcePlayable_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetUserData_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetUserData_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetUserData_Injected));
+}
+
+void Register_QuarnEngine_Playables_PlayableOutputHandle__SetWeight_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Playables.PlayableOutputHandle::SetWeight_Injected", reinterpret_cast<const void*>(&PlayableOutputHandleBindings::SetWeight_Injected));
+}
+
 void Register_QuarnEngine_PlayerPrefs__HasKey()
 {
     ScriptingRegisterBinding("QuarnEngine.PlayerPrefs::HasKey", reinterpret_cast<const void*>(&PlayerPrefsBindings::HasKey));
@@ -1131,6 +1371,36 @@ void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
 }
 
+void Register_QuarnEngine_Resources__UnloadAsset()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&ResourcesBindings::UnloadAsset));
+}
+
+void Register_QuarnEngine_Resources__UnloadUnusedAssets()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::UnloadUnusedAssets", reinterpret_cast<const void*>(&ResourcesBindings::UnloadUnusedAssets));
+}
+
+void Register_QuarnEngine_Resources__GetBuiltinResource()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&ResourcesBindings::GetBuiltinResource));
+}
+
+void Register_QuarnEngine_Resources__Load()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::Load", reinterpret_cast<const void*>(&ResourcesBindings::Load));
+}
+
+void Register_QuarnEngine_Resources__FindObjectsOfTypeAll()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::FindObjectsOfTypeAll", reinterpret_cast<const void*>(&ResourcesBindings::FindObjectsOfTypeAll));
+}
+
+void Register_QuarnEngine_Resources__LoadAsyncInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Resources::LoadAsyncInternal", reinterpret_cast<const void*>(&ResourcesBindings::LoadAsyncInternal));
+}
+
 void Register_QuarnEngine_SceneManagement_Scene__GetNameInternal()
 {
     ScriptingRegisterBinding("QuarnEngine.SceneManagement.Scene::GetNameInternal", reinterpret_cast<const void*>(&SceneBindings::GetNameInternal));
@@ -1264,6 +1534,16 @@ void Register_QuarnEngine_SystemInfo__GetDeviceType()
 void Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily()
 {
     ScriptingRegisterBinding("QuarnEngine.SystemInfo::GetOperatingSystemFamily", reinterpret_cast<const void*>(&SystemInfoBindings::GetOperatingSystemFamily));
+}
+
+void Register_QuarnEngine_TextAsset__get_bytes()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextAsset::get_bytes", reinterpret_cast<const void*>(&TextAssetBindings::get_bytes));
+}
+
+void Register_QuarnEngine_TextAsset__get_text()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextAssetBindings::get_text));
 }
 
 void Register_QuarnEngine_Time__get_frameCount()
@@ -1520,15 +1800,24 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_Animator__StringToHash();
+    Register_QuarnEngine_Application__get_isPlaying();
+    Register_QuarnEngine_Application__get_targetFrameRate();
     Register_QuarnEngine_Application__get_dataPath();
+    Register_QuarnEngine_Application__get_identifier();
+    Register_QuarnEngine_Application__get_persistentDataPath();
     Register_QuarnEngine_Application__get_productName();
     Register_QuarnEngine_Application__get_streamingAssetsPath();
     Register_QuarnEngine_Application__get_quarnVersion();
     Register_QuarnEngine_Application__get_version();
+    Register_QuarnEngine_Application__OpenURL();
     Register_QuarnEngine_Application__Quit();
     Register_QuarnEngine_Application__SetLogCallbackDefined();
     Register_QuarnEngine_Application__set_runInBackground();
+    Register_QuarnEngine_Application__set_targetFrameRate();
+    Register_QuarnEngine_Application__get_internetReachability();
     Register_QuarnEngine_Application__get_platform();
+    Register_QuarnEngine_Application__get_systemLanguage();
     Register_QuarnEngine_AsyncOperation__get_isDone();
     Register_QuarnEngine_AsyncOperation__get_progress();
     Register_QuarnEngine_AsyncOperation__InternalDestroy();
@@ -1688,6 +1977,45 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected();
     Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
+    Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected();
+    Register_QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected();
+    Register_QuarnEngine_Playables_PlayableGraph__IsValid_Injected();
+    Register_QuarnEngine_Playables_PlayableGraph__GetPlayableCount_Injected();
+    Register_QuarnEngine_Playables_PlayableGraph__CreatePlayableHandle_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__IsDone_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__IsValid_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetDuration_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetTime_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetInputCount_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetScriptInstance_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetInputWeightFromIndex_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetPlayableType_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetInputHandle_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__Pause_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__Play_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetDuration_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetInputCount_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetInputWeightFromIndex_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetInputWeight_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetPropagateSetTime_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetScriptInstance_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetSpeed_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetTimeWrapMode_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetTime_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__SetTraversalMode_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetTimeWrapMode_Injected();
+    Register_QuarnEngine_Playables_PlayableHandle__GetPlayState_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__IsValid_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__GetSourceOutputPort_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__GetPlayableOutputType_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__AddNotificationReceiver_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__GetSourcePlayable_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__PushNotification_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetReferenceObject_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetSourceOutputPort_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetSourcePlayable_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetUserData_Injected();
+    Register_QuarnEngine_Playables_PlayableOutputHandle__SetWeight_Injected();
     Register_QuarnEngine_PlayerPrefs__HasKey();
     Register_QuarnEngine_PlayerPrefs__TrySetFloat();
     Register_QuarnEngine_PlayerPrefs__TrySetInt();
@@ -1740,6 +2068,12 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_Resources__UnloadAsset();
+    Register_QuarnEngine_Resources__UnloadUnusedAssets();
+    Register_QuarnEngine_Resources__GetBuiltinResource();
+    Register_QuarnEngine_Resources__Load();
+    Register_QuarnEngine_Resources__FindObjectsOfTypeAll();
+    Register_QuarnEngine_Resources__LoadAsyncInternal();
     Register_QuarnEngine_SceneManagement_Scene__GetNameInternal();
     Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount();
     Register_QuarnEngine_SceneManagement_SceneManager__GetActiveScene_Injected();
@@ -1767,6 +2101,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_SystemInfo__GetOperatingSystem();
     Register_QuarnEngine_SystemInfo__GetDeviceType();
     Register_QuarnEngine_SystemInfo__GetOperatingSystemFamily();
+    Register_QuarnEngine_TextAsset__get_bytes();
+    Register_QuarnEngine_TextAsset__get_text();
     Register_QuarnEngine_Time__get_frameCount();
     Register_QuarnEngine_Time__get_deltaTime();
     Register_QuarnEngine_Time__get_fixedDeltaTime();

@@ -19,6 +19,13 @@ struct ScreenResolution;
 struct Touch;
 struct Vector2f;
 struct Vector3f;
+template <class Tag> struct DirectorHandle;
+struct PlayableGraphHandleTag;
+struct PlayableHandleTag;
+struct PlayableOutputHandleTag;
+using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
+using PlayableHandle = DirectorHandle<PlayableHandleTag>;
+using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
 
 namespace ScriptBindingTypes
 {
@@ -32,8 +39,18 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.Animator::StringToHash
+using QuarnEngine_Animator__StringToHash = int32_t(ScriptingStringPtr name);
+// QuarnEngine.Application::get_isPlaying
+using QuarnEngine_Application__get_isPlaying = bool();
+// QuarnEngine.Application::get_targetFrameRate
+using QuarnEngine_Application__get_targetFrameRate = int32_t();
 // QuarnEngine.Application::get_dataPath
 using QuarnEngine_Application__get_dataPath = ScriptingStringPtr();
+// QuarnEngine.Application::get_identifier
+using QuarnEngine_Application__get_identifier = ScriptingStringPtr();
+// QuarnEngine.Application::get_persistentDataPath
+using QuarnEngine_Application__get_persistentDataPath = ScriptingStringPtr();
 // QuarnEngine.Application::get_productName
 using QuarnEngine_Application__get_productName = ScriptingStringPtr();
 // QuarnEngine.Application::get_streamingAssetsPath
@@ -42,14 +59,22 @@ using QuarnEngine_Application__get_streamingAssetsPath = ScriptingStringPtr();
 using QuarnEngine_Application__get_quarnVersion = ScriptingStringPtr();
 // QuarnEngine.Application::get_version
 using QuarnEngine_Application__get_version = ScriptingStringPtr();
+// QuarnEngine.Application::OpenURL
+using QuarnEngine_Application__OpenURL = void(ScriptingStringPtr url);
 // QuarnEngine.Application::Quit
 using QuarnEngine_Application__Quit = void(int32_t exitCode);
 // QuarnEngine.Application::SetLogCallbackDefined
 using QuarnEngine_Application__SetLogCallbackDefined = void(bool defined);
 // QuarnEngine.Application::set_runInBackground
 using QuarnEngine_Application__set_runInBackground = void(bool value);
+// QuarnEngine.Application::set_targetFrameRate
+using QuarnEngine_Application__set_targetFrameRate = void(int32_t value);
+// QuarnEngine.Application::get_internetReachability
+using QuarnEngine_Application__get_internetReachability = int32_t();
 // QuarnEngine.Application::get_platform
 using QuarnEngine_Application__get_platform = int32_t();
+// QuarnEngine.Application::get_systemLanguage
+using QuarnEngine_Application__get_systemLanguage = int32_t();
 // QuarnEngine.AsyncOperation::get_isDone
 using QuarnEngine_AsyncOperation__get_isDone = bool(ScriptingObjectPtr self);
 // QuarnEngine.AsyncOperation::get_progress
@@ -368,6 +393,84 @@ using QuarnEngine_Object__Internal_InstantiateSingle_Injected = ScriptingObjectP
 using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
+// QuarnEngine.Playables.PlayableGraph::ConnectInternal_Injected
+using QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected = bool(const PlayableGraphHandle* self, const PlayableHandle* source, int32_t sourceOutputPort, const PlayableHandle* destination, int32_t destinationInputPort);
+// QuarnEngine.Playables.PlayableGraph::CreateScriptOutputInternal_Injected
+using QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected = bool(const PlayableGraphHandle* self, ScriptingStringPtr name, PlayableOutputHandle* handle);
+// QuarnEngine.Playables.PlayableGraph::IsValid_Injected
+using QuarnEngine_Playables_PlayableGraph__IsValid_Injected = bool(const PlayableGraphHandle* self);
+// QuarnEngine.Playables.PlayableGraph::GetPlayableCount_Injected
+using QuarnEngine_Playables_PlayableGraph__GetPlayableCount_Injected = int32_t(const PlayableGraphHandle* self);
+// QuarnEngine.Playables.PlayableGraph::CreatePlayableHandle_Injected
+using QuarnEngine_Playables_PlayableGraph__CreatePlayableHandle_Injected = void(const PlayableGraphHandle* self, PlayableHandle* handle);
+// QuarnEngine.Playables.PlayableHandle::IsDone_Injected
+using QuarnEngine_Playables_PlayableHandle__IsDone_Injected = bool(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::IsValid_Injected
+using QuarnEngine_Playables_PlayableHandle__IsValid_Injected = bool(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetDuration_Injected
+using QuarnEngine_Playables_PlayableHandle__GetDuration_Injected = double(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetTime_Injected
+using QuarnEngine_Playables_PlayableHandle__GetTime_Injected = double(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetInputCount_Injected
+using QuarnEngine_Playables_PlayableHandle__GetInputCount_Injected = int32_t(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetScriptInstance_Injected
+using QuarnEngine_Playables_PlayableHandle__GetScriptInstance_Injected = ScriptingObjectPtr(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetInputWeightFromIndex_Injected
+using QuarnEngine_Playables_PlayableHandle__GetInputWeightFromIndex_Injected = float(const PlayableHandle* self, int32_t index);
+// QuarnEngine.Playables.PlayableHandle::GetPlayableType_Injected
+using QuarnEngine_Playables_PlayableHandle__GetPlayableType_Injected = ScriptingSystemTypePtr(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetInputHandle_Injected
+using QuarnEngine_Playables_PlayableHandle__GetInputHandle_Injected = void(const PlayableHandle* self, int32_t index, PlayableHandle* handle);
+// QuarnEngine.Playables.PlayableHandle::Pause_Injected
+using QuarnEngine_Playables_PlayableHandle__Pause_Injected = void(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::Play_Injected
+using QuarnEngine_Playables_PlayableHandle__Play_Injected = void(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::SetDuration_Injected
+using QuarnEngine_Playables_PlayableHandle__SetDuration_Injected = void(const PlayableHandle* self, double value);
+// QuarnEngine.Playables.PlayableHandle::SetInputCount_Injected
+using QuarnEngine_Playables_PlayableHandle__SetInputCount_Injected = void(const PlayableHandle* self, int32_t value);
+// QuarnEngine.Playables.PlayableHandle::SetInputWeightFromIndex_Injected
+using QuarnEngine_Playables_PlayableHandle__SetInputWeightFromIndex_Injected = void(const PlayableHandle* self, int32_t index, float weight);
+// QuarnEngine.Playables.PlayableHandle::SetInputWeight_Injected
+using QuarnEngine_Playables_PlayableHandle__SetInputWeight_Injected = void(const PlayableHandle* self, const PlayableHandle* input, float weight);
+// QuarnEngine.Playables.PlayableHandle::SetPropagateSetTime_Injected
+using QuarnEngine_Playables_PlayableHandle__SetPropagateSetTime_Injected = void(const PlayableHandle* self, bool value);
+// QuarnEngine.Playables.PlayableHandle::SetScriptInstance_Injected
+using QuarnEngine_Playables_PlayableHandle__SetScriptInstance_Injected = void(const PlayableHandle* self, ScriptingObjectPtr scriptInstance);
+// QuarnEngine.Playables.PlayableHandle::SetSpeed_Injected
+using QuarnEngine_Playables_PlayableHandle__SetSpeed_Injected = void(const PlayableHandle* self, double value);
+// QuarnEngine.Playables.PlayableHandle::SetTimeWrapMode_Injected
+using QuarnEngine_Playables_PlayableHandle__SetTimeWrapMode_Injected = void(const PlayableHandle* self, int32_t mode);
+// QuarnEngine.Playables.PlayableHandle::SetTime_Injected
+using QuarnEngine_Playables_PlayableHandle__SetTime_Injected = void(const PlayableHandle* self, double value);
+// QuarnEngine.Playables.PlayableHandle::SetTraversalMode_Injected
+using QuarnEngine_Playables_PlayableHandle__SetTraversalMode_Injected = void(const PlayableHandle* self, int32_t mode);
+// QuarnEngine.Playables.PlayableHandle::GetTimeWrapMode_Injected
+using QuarnEngine_Playables_PlayableHandle__GetTimeWrapMode_Injected = int32_t(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableHandle::GetPlayState_Injected
+using QuarnEngine_Playables_PlayableHandle__GetPlayState_Injected = int32_t(const PlayableHandle* self);
+// QuarnEngine.Playables.PlayableOutputHandle::IsValid_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__IsValid_Injected = bool(const PlayableOutputHandle* self);
+// QuarnEngine.Playables.PlayableOutputHandle::GetSourceOutputPort_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__GetSourceOutputPort_Injected = int32_t(const PlayableOutputHandle* self);
+// QuarnEngine.Playables.PlayableOutputHandle::GetPlayableOutputType_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__GetPlayableOutputType_Injected = ScriptingSystemTypePtr(const PlayableOutputHandle* self);
+// QuarnEngine.Playables.PlayableOutputHandle::AddNotificationReceiver_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__AddNotificationReceiver_Injected = void(const PlayableOutputHandle* self, ScriptingObjectPtr receiver);
+// QuarnEngine.Playables.PlayableOutputHandle::GetSourcePlayable_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__GetSourcePlayable_Injected = void(const PlayableOutputHandle* self, PlayableHandle* handle);
+// QuarnEngine.Playables.PlayableOutputHandle::PushNotification_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__PushNotification_Injected = void(const PlayableOutputHandle* self, const PlayableHandle* origin, ScriptingObjectPtr notification, ScriptingObjectPtr context);
+// QuarnEngine.Playables.PlayableOutputHandle::SetReferenceObject_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetReferenceObject_Injected = void(const PlayableOutputHandle* self, ScriptingObjectPtr target);
+// QuarnEngine.Playables.PlayableOutputHandle::SetSourceOutputPort_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetSourceOutputPort_Injected = void(const PlayableOutputHandle* self, int32_t value);
+// QuarnEngine.Playables.PlayableOutputHandle::SetSourcePlayable_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetSourcePlayable_Injected = void(const PlayableOutputHandle* self, const PlayableHandle* target);
+// QuarnEngine.Playables.PlayableOutputHandle::SetUserData_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetUserData_Injected = void(const PlayableOutputHandle* self, ScriptingObjectPtr target);
+// QuarnEngine.Playables.PlayableOutputHandle::SetWeight_Injected
+using QuarnEngine_Playables_PlayableOutputHandle__SetWeight_Injected = void(const PlayableOutputHandle* self, float value);
 // QuarnEngine.PlayerPrefs::HasKey
 using QuarnEngine_PlayerPrefs__HasKey = bool(ScriptingStringPtr key);
 // QuarnEngine.PlayerPrefs::TrySetFloat
@@ -472,6 +575,18 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.Resources::UnloadAsset
+using QuarnEngine_Resources__UnloadAsset = void(ScriptingObjectPtr assetToUnload);
+// QuarnEngine.Resources::UnloadUnusedAssets
+using QuarnEngine_Resources__UnloadUnusedAssets = ScriptingObjectPtr();
+// QuarnEngine.Resources::GetBuiltinResource
+using QuarnEngine_Resources__GetBuiltinResource = ScriptingObjectPtr(ScriptingSystemTypePtr type, ScriptingStringPtr path);
+// QuarnEngine.Resources::Load
+using QuarnEngine_Resources__Load = ScriptingObjectPtr(ScriptingStringPtr path, ScriptingSystemTypePtr systemTypeInstance);
+// QuarnEngine.Resources::FindObjectsOfTypeAll
+using QuarnEngine_Resources__FindObjectsOfTypeAll = ScriptingArrayPtr(ScriptingSystemTypePtr type);
+// QuarnEngine.Resources::LoadAsyncInternal
+using QuarnEngine_Resources__LoadAsyncInternal = ScriptingObjectPtr(ScriptingStringPtr path, ScriptingSystemTypePtr type);
 // QuarnEngine.SceneManagement.Scene::GetNameInternal
 using QuarnEngine_SceneManagement_Scene__GetNameInternal = ScriptingStringPtr(int32_t handle);
 // QuarnEngine.SceneManagement.SceneManager::get_sceneCount
@@ -526,6 +641,10 @@ using QuarnEngine_SystemInfo__GetOperatingSystem = ScriptingStringPtr();
 using QuarnEngine_SystemInfo__GetDeviceType = int32_t();
 // QuarnEngine.SystemInfo::GetOperatingSystemFamily
 using QuarnEngine_SystemInfo__GetOperatingSystemFamily = int32_t();
+// QuarnEngine.TextAsset::get_bytes
+using QuarnEngine_TextAsset__get_bytes = ScriptingArrayPtr(ScriptingObjectPtr self);
+// QuarnEngine.TextAsset::get_text
+using QuarnEngine_TextAsset__get_text = ScriptingStringPtr(ScriptingObjectPtr self);
 // QuarnEngine.Time::get_frameCount
 using QuarnEngine_Time__get_frameCount = int32_t();
 // QuarnEngine.Time::get_deltaTime
@@ -640,17 +759,30 @@ ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJob
 
 ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData JobsBindings_CreateJobReflectionData;
 
+namespace AnimatorBindings
+{
+ScriptBindingTypes::QuarnEngine_Animator__StringToHash StringToHash;
+} // namespace AnimatorBindings
+
 namespace ApplicationBindings
 {
+ScriptBindingTypes::QuarnEngine_Application__get_isPlaying get_isPlaying;
+ScriptBindingTypes::QuarnEngine_Application__get_targetFrameRate get_targetFrameRate;
 ScriptBindingTypes::QuarnEngine_Application__get_dataPath get_dataPath;
+ScriptBindingTypes::QuarnEngine_Application__get_identifier get_identifier;
+ScriptBindingTypes::QuarnEngine_Application__get_persistentDataPath get_persistentDataPath;
 ScriptBindingTypes::QuarnEngine_Application__get_productName get_productName;
 ScriptBindingTypes::QuarnEngine_Application__get_streamingAssetsPath get_streamingAssetsPath;
 ScriptBindingTypes::QuarnEngine_Application__get_quarnVersion get_quarnVersion;
 ScriptBindingTypes::QuarnEngine_Application__get_version get_version;
+ScriptBindingTypes::QuarnEngine_Application__OpenURL OpenURL;
 ScriptBindingTypes::QuarnEngine_Application__Quit Quit;
 ScriptBindingTypes::QuarnEngine_Application__SetLogCallbackDefined SetLogCallbackDefined;
 ScriptBindingTypes::QuarnEngine_Application__set_runInBackground set_runInBackground;
+ScriptBindingTypes::QuarnEngine_Application__set_targetFrameRate set_targetFrameRate;
+ScriptBindingTypes::QuarnEngine_Application__get_internetReachability get_internetReachability;
 ScriptBindingTypes::QuarnEngine_Application__get_platform get_platform;
+ScriptBindingTypes::QuarnEngine_Application__get_systemLanguage get_systemLanguage;
 } // namespace ApplicationBindings
 
 namespace AsyncOperationBindings
@@ -892,6 +1024,57 @@ namespace ParticleSystemBindings
 ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory ResetPreMappedBufferMemory;
 } // namespace ParticleSystemBindings
 
+namespace PlayableGraphBindings
+{
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected ConnectInternal_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected CreateScriptOutputInternal_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__IsValid_Injected IsValid_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__GetPlayableCount_Injected GetPlayableCount_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableGraph__CreatePlayableHandle_Injected CreatePlayableHandle_Injected;
+} // namespace PlayableGraphBindings
+
+namespace PlayableHandleBindings
+{
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__IsDone_Injected IsDone_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__IsValid_Injected IsValid_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetDuration_Injected GetDuration_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetTime_Injected GetTime_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetInputCount_Injected GetInputCount_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetScriptInstance_Injected GetScriptInstance_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetInputWeightFromIndex_Injected GetInputWeightFromIndex_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetPlayableType_Injected GetPlayableType_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetInputHandle_Injected GetInputHandle_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__Pause_Injected Pause_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__Play_Injected Play_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetDuration_Injected SetDuration_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetInputCount_Injected SetInputCount_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetInputWeightFromIndex_Injected SetInputWeightFromIndex_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetInputWeight_Injected SetInputWeight_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetPropagateSetTime_Injected SetPropagateSetTime_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetScriptInstance_Injected SetScriptInstance_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetSpeed_Injected SetSpeed_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetTimeWrapMode_Injected SetTimeWrapMode_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetTime_Injected SetTime_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__SetTraversalMode_Injected SetTraversalMode_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetTimeWrapMode_Injected GetTimeWrapMode_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableHandle__GetPlayState_Injected GetPlayState_Injected;
+} // namespace PlayableHandleBindings
+
+namespace PlayableOutputHandleBindings
+{
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__IsValid_Injected IsValid_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__GetSourceOutputPort_Injected GetSourceOutputPort_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__GetPlayableOutputType_Injected GetPlayableOutputType_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__AddNotificationReceiver_Injected AddNotificationReceiver_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__GetSourcePlayable_Injected GetSourcePlayable_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__PushNotification_Injected PushNotification_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetReferenceObject_Injected SetReferenceObject_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetSourceOutputPort_Injected SetSourceOutputPort_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetSourcePlayable_Injected SetSourcePlayable_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetUserData_Injected SetUserData_Injected;
+ScriptBindingTypes::QuarnEngine_Playables_PlayableOutputHandle__SetWeight_Injected SetWeight_Injected;
+} // namespace PlayableOutputHandleBindings
+
 namespace PlayerPrefsBindings
 {
 ScriptBindingTypes::QuarnEngine_PlayerPrefs__HasKey HasKey;
@@ -968,6 +1151,16 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Inje
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
 
+namespace ResourcesBindings
+{
+ScriptBindingTypes::QuarnEngine_Resources__UnloadAsset UnloadAsset;
+ScriptBindingTypes::QuarnEngine_Resources__UnloadUnusedAssets UnloadUnusedAssets;
+ScriptBindingTypes::QuarnEngine_Resources__GetBuiltinResource GetBuiltinResource;
+ScriptBindingTypes::QuarnEngine_Resources__Load Load;
+ScriptBindingTypes::QuarnEngine_Resources__FindObjectsOfTypeAll FindObjectsOfTypeAll;
+ScriptBindingTypes::QuarnEngine_Resources__LoadAsyncInternal LoadAsyncInternal;
+} // namespace ResourcesBindings
+
 namespace SceneBindings
 {
 ScriptBindingTypes::QuarnEngine_SceneManagement_Scene__GetNameInternal GetNameInternal;
@@ -1014,6 +1207,12 @@ ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystem GetOperatingSyste
 ScriptBindingTypes::QuarnEngine_SystemInfo__GetDeviceType GetDeviceType;
 ScriptBindingTypes::QuarnEngine_SystemInfo__GetOperatingSystemFamily GetOperatingSystemFamily;
 } // namespace SystemInfoBindings
+
+namespace TextAssetBindings
+{
+ScriptBindingTypes::QuarnEngine_TextAsset__get_bytes get_bytes;
+ScriptBindingTypes::QuarnEngine_TextAsset__get_text get_text;
+} // namespace TextAssetBindings
 
 namespace TimeBindings
 {

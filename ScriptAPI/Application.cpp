@@ -1,6 +1,7 @@
 #include "ScriptAPI/Application.h"
 
 #include "Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/BeforeRenderCallbackList.h"
 
 #include <mutex>
 #include <utility>
@@ -81,6 +82,62 @@ ScriptRuntime::Ref<System::String> Application::get_productName()
     return ScriptRuntime::Ref<System::String>(s_Call.Get()());
 }
 
+bool Application::get_isPlaying()
+{
+    static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Application__get_isPlaying> s_Call(
+        "QuarnEngine.Application::get_isPlaying()");
+    return s_Call.Get()();
+}
+
+ScriptRuntime::Ref<System::String> Application::get_persistentDataPath()
+{
+    static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Application__get_persistentDataPath> s_Call(
+        "QuarnEngine.Application::get_persistentDataPath()");
+    return ScriptRuntime::Ref<System::String>(s_Call.Get()());
+}
+
+ScriptRuntime::Ref<System::String> Application::get_identifier()
+{
+    static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Application__get_identifier> s_Call(
+        "QuarnEngine.Application::get_identifier()");
+    return ScriptRuntime::Ref<System::String>(s_Call.Get()());
+}
+
+void Application::OpenURL(ScriptRuntime::Ref<System::String> url)
+{
+    static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Application__OpenURL> s_Call(
+        "QuarnEngine.Application::OpenURL(System.String)");
+    s_Call.Get()(url.Get());
+}
+
+int32_t Application::get_targetFrameRate()
+{
+    static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Application__get_targetFrameRate> s_Call(
+        "QuarnEngine.Application::get_targetFrameRate()");
+    return s_Call.Get()();
+}
+
+void Application::set_targetFrameRate(int32_t value)
+{
+    static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Application__set_targetFrameRate> s_Call(
+        "QuarnEngine.Application::set_targetFrameRate(System.Int32)");
+    s_Call.Get()(value);
+}
+
+SystemLanguage Application::get_systemLanguage()
+{
+    static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Application__get_systemLanguage> s_Call(
+        "QuarnEngine.Application::get_systemLanguage()");
+    return static_cast<SystemLanguage>(s_Call.Get()());
+}
+
+NetworkReachability Application::get_internetReachability()
+{
+    static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Application__get_internetReachability> s_Call(
+        "QuarnEngine.Application::get_internetReachability()");
+    return static_cast<NetworkReachability>(s_Call.Get()());
+}
+
 void Application::SetLogCallbackDefined(bool defined)
 {
     static ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Application__SetLogCallbackDefined> s_Call(
@@ -109,6 +166,29 @@ void Application::add_logMessageReceivedAnyThread(ScriptRuntime::Ref<LogCallback
 void Application::remove_logMessageReceivedAnyThread(ScriptRuntime::Ref<LogCallback> handler)
 {
     logMessageReceivedAnyThread -= handler;
+}
+
+void Application::RegisterLogCallback(ScriptRuntime::Ref<LogCallback> handler)
+{
+    RegisterLogCallback(std::move(handler), false);
+}
+
+// The previous handler leaves both log events, whichever it joined; the new one joins the event its
+// flag names.
+void Application::RegisterLogCallback(ScriptRuntime::Ref<LogCallback> handler, bool threaded)
+{
+    if (!legacyLogCallback.IsNull())
+    {
+        remove_logMessageReceived(legacyLogCallback);
+        remove_logMessageReceivedAnyThread(legacyLogCallback);
+    }
+    legacyLogCallback = handler;
+    if (handler.IsNull())
+        return;
+    if (threaded)
+        add_logMessageReceivedAnyThread(handler);
+    else
+        add_logMessageReceived(handler);
 }
 
 void Application::add_quitting(ScriptRuntime::Ref<System::Action<>> handler)
@@ -196,5 +276,10 @@ void Application::Internal_ApplicationQuit()
     }
     if (handlers)
         handlers->Invoke();
+}
+// The engine's frame-started step; an action's exception ends this frame's run and reaches the engine.
+void Application::InvokeOnBeforeRender()
+{
+    BeforeRenderCallbackList::Invoke();
 }
 } // namespace QuarnEngine

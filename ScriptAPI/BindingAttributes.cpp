@@ -1,5 +1,8 @@
 #include "ScriptAPI/BindingAttributes.h"
 
+#include <string>
+#include <string_view>
+
 namespace QuarnEngine::Bindings
 {
 void CheckBindingText(const Ref<System::String>& text, const char* parameterName)
@@ -232,6 +235,96 @@ bool FormerLocationAttribute::TryGetFormerLocation(Ref<System::Type> type, Out<R
     className = found->m_ClassName;
     nameSpace = found->m_Namespace;
     assembly = found->m_Assembly;
+    return true;
+}
+
+namespace
+{
+// What an obsolete marker's message holds before the replacement's name.
+constexpr std::string_view kUpgradeMarker = "(QuarnUpgradable) ->";
+
+std::string_view Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+} // namespace
+
+bool FormerLocationAttribute::TryGetUpgradeTarget(Ref<System::Object> member, Out<Ref<System::String>> assembly,
+                                                  Out<Ref<System::String>> nameSpace,
+                                                  Out<Ref<System::String>> className)
+{
+    assembly = Ref<System::String>();
+    nameSpace = Ref<System::String>();
+    className = Ref<System::String>();
+    if (member.IsNull())
+        ScriptRuntime::ThrowArgumentNull("member");
+    // The member's own attributes and the class that places it.
+    const ScriptRuntime::Class* owner = nullptr;
+    int32_t attributeInfo = -1;
+    if (auto type = ScriptRuntime::As<System::Type>(member))
+    {
+        owner = type->GetRuntimeClass();
+        attributeInfo = owner->GetAttributeInfo();
+    }
+    else if (auto method = ScriptRuntime::As<System::Reflection::MethodInfo>(member))
+    {
+        owner = method->GetRuntimeMethod()->GetClass();
+        attributeInfo = method->GetRuntimeMethod()->GetAttributeInfo();
+    }
+    else
+        return false;
+
+    ScriptRuntime::ArrayObject* attributes = ScriptRuntime::ConstructAttributes(attributeInfo);
+    System::ObsoleteAttribute* marker = nullptr;
+    int32_t count = 0;
+    for (int64_t i = 0; attributes != nullptr && i < attributes->GetLength(); ++i)
+    {
+        if (auto* candidate = ScriptRuntime::As<System::ObsoleteAttribute>(attributes->GetObject(i)).Get())
+        {
+            marker = candidate;
+            ++count;
+        }
+    }
+    if (count != 1 || marker->m_Message.IsNull())
+        return false;
+    const std::string message = marker->m_Message->ToUtf8();
+    const size_t at = message.find(kUpgradeMarker);
+    if (at == std::string::npos)
+        return false;
+    std::string_view target = Trimmed(std::string_view(message).substr(at + kUpgradeMarker.size()));
+    if (target.empty())
+        return false;
+
+    std::string assemblyName;
+    if (target.front() == '[')
+    {
+        const size_t close = target.find(']');
+        if (close == std::string_view::npos)
+            return false;
+        assemblyName = std::string(Trimmed(target.substr(1, close - 1)));
+        target = Trimmed(target.substr(close + 1));
+    }
+    else
+    {
+        const ScriptRuntime::Image* image = owner->GetImage();
+        assemblyName = image != nullptr ? image->GetName() : "";
+    }
+    // A target naming no assembly or no class would send stored names nowhere.
+    const size_t dot = target.rfind('.');
+    const std::string_view typeName = dot == std::string_view::npos ? target : target.substr(dot + 1);
+    if (assemblyName.empty() || typeName.empty())
+        return false;
+    std::string namespaceName = dot == std::string_view::npos ? std::string() : std::string(target.substr(0, dot));
+    if (namespaceName.empty())
+        namespaceName = owner->GetNamespace() != nullptr ? owner->GetNamespace() : "";
+
+    assembly = System::String::FromUtf8(assemblyName);
+    nameSpace = System::String::FromUtf8(namespaceName);
+    className = System::String::FromUtf8(typeName);
     return true;
 }
 } // namespace QuarnEngine::Scripting::APIUpdating

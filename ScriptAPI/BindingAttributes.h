@@ -282,6 +282,15 @@ public:
                                      ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> className,
                                      ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> nameSpace,
                                      ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> assembly);
+    // Where the member's one own obsolete marker says its replacement is: the message's text after
+    // "(QuarnUpgradable) ->", "[Assembly] Namespace.Class" or "Namespace.Class" or "Class" (the member's
+    // own assembly and namespace stand in for those left out). The member is a System.Type or a
+    // System.Reflection.MethodInfo; false for anything else, for no or several markers, and for a
+    // message without a target.
+    static bool TryGetUpgradeTarget(ScriptRuntime::Ref<System::Object> member,
+                                    ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> assembly,
+                                    ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> nameSpace,
+                                    ScriptRuntime::Out<ScriptRuntime::Ref<System::String>> className);
 
     ScriptRuntime::Ref<System::String> m_ClassName;
     ScriptRuntime::Ref<System::String> m_Namespace;

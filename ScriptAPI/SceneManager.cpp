@@ -139,6 +139,15 @@ ScriptRuntime::Ref<AsyncOperation> SceneManager::LoadSceneAsync(int32_t sceneBui
                                            LoadSceneParameters{LoadSceneMode::Single, LocalPhysicsMode::None}, false);
 }
 
+void SceneManager::MoveGameObjectToScene(ScriptRuntime::Ref<GameObject> go, Scene scene)
+{
+    static ScriptRuntime::InternalCall<
+        ScriptBindingTypes::QuarnEngine_SceneManagement_SceneManager__MoveGameObjectToScene_Injected>
+        s_Call("QuarnEngine.SceneManagement.SceneManager::MoveGameObjectToScene_Injected(QuarnEngine.GameObject,"
+               "QuarnEngine.SceneManagement.Scene&)");
+    s_Call(go.Get(), &scene.m_Handle);
+}
+
 void SceneManager::add_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler)
 {
     SceneManagerCpp::Combine(sceneLoaded, handler);

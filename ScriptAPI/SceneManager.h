@@ -5,6 +5,7 @@
 // the next frame: the returned scene is the last of the list, still loading until that frame.
 // Main thread, except the event accessors (any thread).
 #include "ScriptAPI/AsyncOperation.h"
+#include "ScriptAPI/GameObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -76,6 +77,9 @@ public:
     static ScriptRuntime::Ref<AsyncOperation> LoadSceneAsync(ScriptRuntime::Ref<System::String> sceneName,
                                                              LoadSceneMode mode);
     static ScriptRuntime::Ref<AsyncOperation> LoadSceneAsync(int32_t sceneBuildIndex);
+    // Moves a root game object to a loaded scene: a null or destroyed object raises ArgumentNullException,
+    // a scene that is not valid or not loaded and a child object raise ArgumentException.
+    static void MoveGameObjectToScene(ScriptRuntime::Ref<GameObject> go, Scene scene);
 
     static void add_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler);
     static void remove_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler);

@@ -30,4 +30,11 @@ PlayableHandleRef PlayableHandleRef::get_Null()
 {
     return PlayableHandleRef{nullptr, 0};
 }
+
+PlayableHandle PlayableHandleRef::Create(PlayableGraph graph, int32_t inputCount)
+{
+    const PlayableHandle handle = graph.CreatePlayableHandle();
+    handle.SetInputCount(inputCount);
+    return handle;
+}
 } // namespace QuarnEngine::Playables

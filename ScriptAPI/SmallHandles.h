@@ -1,8 +1,10 @@
 #pragma once
 // Small script-side types that carry native handles or a few values across the binding boundary:
 // QuarnEngine.BootConfigHandle (a native boot configuration's address), and in QuarnEngine.Playables the
-// handle records PlayableOutputHandle and PlayableHandleRef and the per-frame record PlayableFrameData,
-// whose layout native code shares. Any thread.
+// handle record PlayableHandleRef and the per-frame record PlayableFrameData, whose layout native code
+// shares. Any thread.
+#include "ScriptAPI/Playables/PlayableGraph.h"
+#include "ScriptAPI/Playables/PlayableOutputHandle.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstddef>
@@ -28,15 +30,6 @@ private:
 
 namespace QuarnEngine::Playables
 {
-// The identity of a playable output: the native handle and the version it was issued with. Its
-// operations come with the playable graph's script API.
-struct PlayableOutputHandle
-{
-    SCRIPT_STRUCT(PlayableOutputHandle)
-    void* m_Handle;
-    uint32_t m_Version;
-};
-
 // A native playable handle and its version (kept in a 64-bit slot, as native code lays it out).
 struct PlayableHandleRef
 {
@@ -46,6 +39,8 @@ struct PlayableHandleRef
 
     void Ctor(void* handle, uint32_t version);
     static PlayableHandleRef get_Null();
+    // A new playable of the graph's script kind with that many empty inputs.
+    static PlayableHandle Create(PlayableGraph graph, int32_t inputCount);
 };
 
 // What a playable sees of the frame being evaluated. Native code fills it; the bytes no member here

@@ -54,6 +54,28 @@ bool UnsafeUtility::IsBlittable(Ref<System::Type> type)
     return UnsafeUtilityCpp::s_IsBlittable(type.Get());
 }
 
+namespace
+{
+Ref<System::Type> ElementTypeOf(const Ref<ScriptRuntime::ArrayObject>& arr)
+{
+    if (arr.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    return Ref<System::Type>(arr->GetElementClass()->GetSystemType());
+}
+} // namespace
+
+bool UnsafeUtility::IsArrayBlittable(Ref<ScriptRuntime::ArrayObject> arr)
+{
+    return IsBlittable(ElementTypeOf(arr));
+}
+
+Ref<System::String> UnsafeUtility::GetReasonForArrayNonBlittable(Ref<ScriptRuntime::ArrayObject> arr)
+{
+    Ref<System::Type> elementType = ElementTypeOf(arr);
+    return GetReasonForTypeNonBlittable(elementType,
+                                        System::String::FromUtf8(elementType->GetRuntimeClass()->GetName()));
+}
+
 Ref<System::String> UnsafeUtility::GetReasonForTypeNonBlittable(Ref<System::Type> type, Ref<System::String> name)
 {
     using UnsafeUtilityCpp::Utf8;

@@ -48,6 +48,11 @@ public:
     static int32_t SizeOf(ScriptRuntime::Ref<System::Type> type);
     // A null type raises NullReferenceException; a reference type is never blittable.
     static bool IsBlittable(ScriptRuntime::Ref<System::Type> type);
+    // Whether the array's elements can be copied as bytes; a null array raises NullReferenceException.
+    static bool IsArrayBlittable(ScriptRuntime::Ref<ScriptRuntime::ArrayObject> arr);
+    // Why the array's elements cannot be copied as bytes, named by the element type's name ("" when
+    // they can); a null array raises NullReferenceException.
+    static ScriptRuntime::Ref<System::String> GetReasonForArrayNonBlittable(ScriptRuntime::Ref<ScriptRuntime::ArrayObject> arr);
     // Why the type cannot be copied as bytes, naming where it occurs ("" when it can).
     static ScriptRuntime::Ref<System::String> GetReasonForTypeNonBlittable(ScriptRuntime::Ref<System::Type> type,
                                                                           ScriptRuntime::Ref<System::String> name);

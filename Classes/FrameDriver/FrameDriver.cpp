@@ -2,6 +2,7 @@
 
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Threads/ProcessorCount.h"
+#include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <chrono>
@@ -12,6 +13,14 @@ namespace FrameDriverCpp
 // The stepped clock: the engine clock reads this while a stepped driver lives. One driver steps
 // the clock at a time (the process has one display link).
 double s_SteppedClock = 0.0;
+// The driver that hears target frame rate changes (main thread, as script code sets the rate there).
+FrameDriver* s_RateListener = nullptr;
+
+void ForwardTargetFrameRate(int32_t framesPerSecond)
+{
+    if (s_RateListener != nullptr)
+        s_RateListener->CallbackFramerateChange(framesPerSecond);
+}
 
 double ReadSteppedClock()
 {
@@ -58,6 +67,8 @@ FrameDriver::FrameDriver(FrameDriverMode mode, const FrameDriverHooks& hooks)
 
 FrameDriver::~FrameDriver()
 {
+    if (FrameDriverCpp::s_RateListener == this)
+        ConnectTargetFrameRateToFrameDriver(nullptr);
     if (m_ClockInstalled)
         SetEngineClockSource(m_PreviousClock);
 }
@@ -153,4 +164,15 @@ int64_t FrameDriver::Run(int64_t tickCount)
 double GetSteppedEngineClock()
 {
     return FrameDriverCpp::s_SteppedClock;
+}
+
+int32_t GetEngineTargetFrameRate()
+{
+    return GetTargetFrameRate();
+}
+
+void ConnectTargetFrameRateToFrameDriver(FrameDriver* driver)
+{
+    FrameDriverCpp::s_RateListener = driver;
+    SetTargetFrameRateListener(driver != nullptr ? &FrameDriverCpp::ForwardTargetFrameRate : nullptr);
 }

@@ -52,7 +52,8 @@ public:
     static constexpr int32_t kFallbackFramesPerSecond = 30;
 
     explicit FrameDriver(FrameDriverMode mode, const FrameDriverHooks& hooks = {});
-    // Gives the engine clock back to the source it replaced when stepping.
+    // Gives the engine clock back to the source it replaced when stepping; disconnects the target
+    // frame rate from it.
     ~FrameDriver();
     FrameDriver(const FrameDriver&) = delete;
     FrameDriver& operator=(const FrameDriver&) = delete;
@@ -107,3 +108,9 @@ private:
 
 // The stepped mode's engine clock: seconds it reads now (tests, diagnostics).
 double GetSteppedEngineClock();
+
+// The engine's target frame rate, as the applicationTargetFrameRate hook reads it.
+int32_t GetEngineTargetFrameRate();
+// Makes every change of the engine's target frame rate reach the driver's CallbackFramerateChange at
+// once, as the platform's display link hears them; null disconnects. One driver at a time.
+void ConnectTargetFrameRateToFrameDriver(FrameDriver* driver);

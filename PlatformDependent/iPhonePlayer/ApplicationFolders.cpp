@@ -15,6 +15,7 @@ enum Folder
     kBundle,
     kLibrary,
     kCaches,
+    kDocuments,
     kFolderCount
 };
 
@@ -104,6 +105,11 @@ void DefaultCaches(char* buffer)
         JoinInto(buffer, Resolve(kLibrary), "Caches");
 }
 
+void DefaultDocuments(char* buffer)
+{
+    JoinInto(buffer, Resolve(kLibrary), "Documents");
+}
+
 // Under s_Mutex.
 const char* Resolve(Folder folder)
 {
@@ -116,8 +122,10 @@ const char* Resolve(Folder folder)
                 DefaultBundle(record.path);
             else if (folder == kLibrary)
                 DefaultLibrary(record.path);
-            else
+            else if (folder == kCaches)
                 DefaultCaches(record.path);
+            else
+                DefaultDocuments(record.path);
         }
         if (folder != kBundle)
             MakeFolderWithParents(record.path);
@@ -153,6 +161,7 @@ void SetApplicationFolders(const ApplicationFolderPaths& paths)
     Set(kBundle, paths.bundlePath);
     Set(kLibrary, paths.libraryPath);
     Set(kCaches, paths.cachesPath);
+    Set(kDocuments, paths.documentsPath);
 }
 
 void ResetApplicationFolders()
@@ -179,4 +188,9 @@ const char* LibraryFolderPath()
 const char* CachesFolderPath()
 {
     return Get(kCaches);
+}
+
+const char* DocumentsFolderPath()
+{
+    return Get(kDocuments);
 }

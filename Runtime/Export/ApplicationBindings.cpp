@@ -1,9 +1,14 @@
-// The natives of the script class QuarnEngine.Application: what the player was built with, its folders
-// and platform, and the forwarding of log entries to the script side's log events. Main thread, except
-// the forwarder (any thread that logs).
+// The natives of the script class QuarnEngine.Application: what the player was built with, its identity,
+// folders and platform, the system's language and network, URLs, the target frame rate, and the
+// forwarding of log entries to the script side's log events. Main thread, except the forwarder (any
+// thread that logs).
 #include "Generated/CoreScriptingClasses.h"
 #include "Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
+#include "PlatformDependent/iPhonePlayer/Services/BundleInfo.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
+#include "PlatformDependent/iPhonePlayer/URLOpener.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogEntry.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
@@ -11,6 +16,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Utilities/BuildVersion.h"
+#include "Runtime/Utilities/TargetFrameRate.h"
+
+#include <sys/stat.h>
 
 namespace ApplicationBindingsCpp
 {
@@ -25,6 +33,20 @@ const char* SettingsText(const core::string PlayerSettings::*field)
 core::string DataPath()
 {
     return core::string(ApplicationBundlePath()) + "/Data";
+}
+
+// The folder where the application keeps what it saves; empty when it is not a folder that exists (the
+// platform layer could not make it).
+core::string PersistentDataPath()
+{
+    const char* documents = DocumentsFolderPath();
+    struct stat info;
+    if (documents == nullptr || documents[0] == '\0' || stat(documents, &info) != 0 || !S_ISDIR(info.st_mode))
+        return core::string();
+    core::string path(documents);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 // Hands one log entry to the script side's log events. Only threads the script runtime knows may run
@@ -45,9 +67,10 @@ void ForwardLogMessageToScripts(const LogEntry& entry, LogType type, bool onMain
 
 namespace ApplicationBindings
 {
+// The bare version ("1.0.0f1"): script code compares and parses it, so the build's revision is left out.
 ScriptingStringPtr get_quarnVersion()
 {
-    return ScriptingStringNew(GetBuildVersion());
+    return ScriptingStringNew(GetEngineVersion());
 }
 
 ScriptingStringPtr get_productName()
@@ -55,9 +78,55 @@ ScriptingStringPtr get_productName()
     return ScriptingStringNew(ApplicationBindingsCpp::SettingsText(&PlayerSettings::productName));
 }
 
+// The bundle's own version first; the player settings' when the bundle has none.
 ScriptingStringPtr get_version()
 {
-    return ScriptingStringNew(ApplicationBindingsCpp::SettingsText(&PlayerSettings::bundleVersion));
+    const core::string version = GetApplicationVersion(ApplicationBindingsCpp::SettingsText(&PlayerSettings::bundleVersion));
+    return ScriptingStringNew(version.c_str());
+}
+
+ScriptingStringPtr get_identifier()
+{
+    return ScriptingStringNew(GetBundleIdentifier().c_str());
+}
+
+ScriptingStringPtr get_persistentDataPath()
+{
+    return ScriptingStringNew(ApplicationBindingsCpp::PersistentDataPath().c_str());
+}
+
+bool get_isPlaying()
+{
+    return IsPlaying();
+}
+
+int32_t get_targetFrameRate()
+{
+    return GetTargetFrameRate();
+}
+
+// Any value is kept as given; the display link reads 0 and below as its fallback rate.
+void set_targetFrameRate(int32_t value)
+{
+    SetTargetFrameRate(value);
+}
+
+int32_t get_systemLanguage()
+{
+    return GetSystemLanguage();
+}
+
+// Asked afresh each time: the network comes and goes.
+int32_t get_internetReachability()
+{
+    return GetInternetReachability();
+}
+
+// The text goes to the platform layer unchecked, as the device takes it; a null URL is the empty one.
+void OpenURL(ScriptingStringPtr url)
+{
+    const core::string text = url != nullptr ? ScriptingStringToCoreString(url) : core::string();
+    ::OpenURL(text.c_str(), text.size());
 }
 
 ScriptingStringPtr get_dataPath()

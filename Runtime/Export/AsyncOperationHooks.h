@@ -14,6 +14,9 @@ struct AsyncOperationHooks
     void* (*loadSceneAsync)(const char* name, int32_t buildIndex, int32_t scriptMode, int32_t localPhysicsMode,
                             bool mustCompleteNextFrame) = nullptr;
     void* (*unloadUnusedAssets)() = nullptr;
+    // Loads the first asset under the resource path that can stand for the class (its dependencies
+    // first) when the operation is integrated; the operation with the caller's reference.
+    void* (*loadResourceAsync)(const char* path, ScriptingClassPtr klass) = nullptr;
     bool (*isDone)(void* operation) = nullptr;
     float (*getProgress)(void* operation) = nullptr;
     // The operation keeps a strong handle to the script object until it completes or is detached.
@@ -21,6 +24,10 @@ struct AsyncOperationHooks
     void (*detachScriptObject)(void* operation) = nullptr;
     // The last reference destroys the operation under its own label.
     void (*releaseReference)(void* operation) = nullptr;
+    // The built-in resource of the native type the class stands for, as its wrapper when that is of
+    // the class, else null (a failed lookup logged); an empty path stores an ArgumentException.
+    ScriptingObjectPtr (*getBuiltinResource)(ScriptingClassPtr klass, const char* path,
+                                             ScriptingExceptionPtr* exception) = nullptr;
 };
 
 void SetAsyncOperationHooks(const AsyncOperationHooks* hooks);

@@ -6,6 +6,7 @@
 #include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
+#include "Runtime/Export/ScriptAsyncOperationObjects.h"
 #include "Runtime/Export/ScriptBindingObjects.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/LoadSceneParameters.h"
@@ -35,24 +36,12 @@ void* NativeOf(ScriptingObjectPtr self)
     return operation;
 }
 
-// A new script object of the class AsyncOperation (no script constructor) holding the operation's
-// address in its first field and held by the operation; the operation's reference passes to it.
-// Null (and the reference dropped) when no object can be made.
+// A new script object of the class AsyncOperation bound to the operation (which passes its reference
+// to it); null when none can be made.
 ScriptingObjectPtr CreateScriptAsyncOperation(void* operation)
 {
-    const AsyncOperationHooks* hooks = GetAsyncOperationHooks();
-    if (operation == nullptr || hooks == nullptr)
-        return nullptr;
     ScriptingClassPtr klass = GetCoreScriptingClasses() != nullptr ? GetCoreScriptingClasses()->asyncOperation : nullptr;
-    ScriptingObjectPtr object = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
-    if (object == nullptr)
-    {
-        hooks->releaseReference(operation);
-        return nullptr;
-    }
-    ScriptingObjectWithIntPtrField<void>(object).SetPtr(operation);
-    hooks->attachScriptObject(operation, object);
-    return object;
+    return NewScriptAsyncOperation(operation, klass);
 }
 } // namespace SceneManagerBindingsCpp
 

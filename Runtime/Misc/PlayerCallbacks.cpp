@@ -128,6 +128,13 @@ void PlayerSendFrameStarted()
         Hooks().beforeRender();
 }
 
+// The script side's before-render list, once per frame; an escaping exception is logged by the call.
+void BeforeRender()
+{
+    if (GetCoreScriptingClasses() != nullptr)
+        Scripting::QuarnEngine::ApplicationProxy::InvokeOnBeforeRender();
+}
+
 void PlayerUpdateCanvases()
 {
     if (Hooks().canvasUpdatePre != nullptr)
@@ -216,4 +223,5 @@ void RegisterPlayerCallbacks()
     slots[kPostLateUpdateGUIClearEvents] = GUIClearEvents;
     slots[kPostLateUpdateResetInputAxis] = ResetInputAxis;
     slots[kPostLateUpdateMemoryFrameMaintenance] = MemoryFrameMaintenance;
+    GetPlayerLoopStepTable().hooks.beforeRender = BeforeRender;
 }

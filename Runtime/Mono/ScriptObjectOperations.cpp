@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/MonoScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectQueries.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
@@ -38,21 +39,38 @@ bool DerivesOrEquals(ScriptingClassPtr klass, ScriptingClassPtr base)
     return klass != nullptr && (klass == base || ScriptingClassIsSubclassOf(klass, base));
 }
 
-ScriptingClassPtr FindScriptClassForName(GameObject& gameObject, const char* name)
+// The class's own name, or its namespace and name joined by ".".
+bool ClassHasName(ScriptingClassPtr klass, const char* name)
 {
-    if (MonoManager* manager = GetMonoManagerPtr())
-        if (MonoScript* script = manager->FindRuntimeScriptByClassName(name))
-            return script->GetScriptClass();
-    if (name[0] == '\0')
-        return nullptr;
-    ScriptingClassPtr found = nullptr;
+    const char* className = ScriptingClassGetName(klass);
+    if (className == nullptr)
+        return false;
+    if (std::strcmp(className, name) == 0)
+        return true;
+    const char* nameSpace = ScriptingClassGetNamespace(klass);
+    const size_t length = nameSpace != nullptr ? std::strlen(nameSpace) : 0;
+    return length > 0 && std::strncmp(name, nameSpace, length) == 0 && name[length] == '.' &&
+           std::strcmp(name + length + 1, className) == 0;
+}
+
+// A script component whose class, or a script base class of it below the engine's object class, has
+// the name: classes the script manager does not list (another module's, or code registered at run
+// time) are known only through the components that use them.
+ScriptingObjectPtr FindComponentOfClassNamed(GameObject& gameObject, const char* name)
+{
+    ScriptingClassPtr engineObject = GetMonoScriptingClasses().engineObject;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(gameObject.GetComponentPtrAtIndex(i));
-        if (behaviour != nullptr && behaviour->GetManagedRef().GetScriptFullName() == name)
-            found = behaviour->GetManagedRef().GetScriptClass(); // the last match wins
+        ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        if (instance == nullptr)
+            continue;
+        for (ScriptingClassPtr klass = ScriptingObjectGetClass(instance); klass != nullptr && klass != engineObject;
+             klass = ScriptingClassGetParent(klass))
+            if (ClassHasName(klass, name))
+                return instance;
     }
-    return found;
+    return nullptr;
 }
 
 // A new host registered under a new instance ID, bound to the class (with the given instance, or a new one).
@@ -85,9 +103,11 @@ ScriptingObjectPtr GetComponentByTypeName(GameObject& gameObject, const char* na
     const TypeRecord* nativeType = GetTypeManager().FindTypeByName(name);
     if (nativeType != nullptr && nativeType->IsDerivedFrom(Component::GetTypeStatic()))
         return GetOrCreateScriptingWrapper(gameObject.QueryComponentByType(nativeType));
-    ScriptingClassPtr klass = FindScriptClassForName(gameObject, name);
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoScript* script = manager != nullptr ? manager->FindRuntimeScriptByClassName(name) : nullptr;
+    ScriptingClassPtr klass = script != nullptr ? script->GetScriptClass() : nullptr;
     if (klass == nullptr)
-        return nullptr;
+        return name[0] != '\0' ? FindComponentOfClassNamed(gameObject, name) : nullptr;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(gameObject.GetComponentPtrAtIndex(i));

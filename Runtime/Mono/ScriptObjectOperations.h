@@ -16,8 +16,10 @@ void UninstallScriptObjectQueryHooks();
 
 // Component.GetComponent(string): an engine component type of that exact name first (its first
 // component's wrapper, null when none); else the script class of the runtime script of that name,
-// or failing that the class of the last script component whose full script name matches; then the
-// first script component whose instance is of that class or derives from it. Null when nothing fits.
+// and the first script component whose instance is of that class or derives from it. A name no
+// runtime script has ("Name" or "Namespace.Name") finds the first script component whose class, or
+// one of its script base classes, has it: classes outside the script manager's assemblies too. Null
+// when nothing fits.
 ScriptingObjectPtr GetComponentByTypeName(GameObject& gameObject, const char* name);
 
 namespace Scripting

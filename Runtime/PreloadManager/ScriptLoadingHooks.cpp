@@ -1,11 +1,15 @@
 #include "Runtime/PreloadManager/ScriptLoadingHooks.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/SceneScriptEvents.h"
 #include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/PreloadManager/LoadResourceOperation.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/SceneLoading.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace ScriptLoadingHooksCpp
 {
@@ -26,6 +30,12 @@ const AsyncOperationHooks s_Hooks = [] {
         AsyncOperation* operation = UnloadUnusedAssetsOperation::Create(true, false);
         return operation;
     };
+    hooks.loadResourceAsync = [](const char* path, ScriptingClassPtr klass) -> void* {
+        // A class no native type stands for (an interface) still loads the path's first asset; the
+        // script side picks the object of the class from what is loaded.
+        const TypeRecord* type = FindNativeTypeForScriptClass(klass);
+        return LoadResourceOperation::Create(path, type != nullptr ? type : Object::GetTypeStatic());
+    };
     hooks.isDone = [](void* operation) { return Cast(operation)->IsDone(); };
     hooks.getProgress = [](void* operation) { return Cast(operation)->GetProgress(); };
     hooks.attachScriptObject = [](void* operation, ScriptingObjectPtr object) {
@@ -33,6 +43,9 @@ const AsyncOperationHooks s_Hooks = [] {
     };
     hooks.detachScriptObject = [](void* operation) { Cast(operation)->ReleaseScriptObject(); };
     hooks.releaseReference = [](void* operation) { Cast(operation)->Release(); };
+    hooks.getBuiltinResource = [](ScriptingClassPtr klass, const char* path, ScriptingExceptionPtr* exception) {
+        return GetBuiltinResourceForScript(klass, core::string(path, kMemTempAlloc), exception);
+    };
     return hooks;
 }();
 } // namespace ScriptLoadingHooksCpp

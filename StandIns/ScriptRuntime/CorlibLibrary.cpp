@@ -3,7 +3,9 @@
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
+#include "StandIns/ScriptRuntime/Stack.h"
 #include "StandIns/ScriptRuntime/String.h"
+#include "StandIns/ScriptRuntime/Stream.h"
 #include "StandIns/ScriptRuntime/StringBuilder.h"
 #include "StandIns/ScriptRuntime/TextWriter.h"
 
@@ -22,7 +24,8 @@ void RegisterCorlibLibraryClasses(Image* corlib)
     DefineClass<System::ObsoleteAttribute>(corlib, "System", "ObsoleteAttribute")
         .Field("m_Message", &System::ObsoleteAttribute::m_Message, kFieldPrivate)
         .Field("m_Error", &System::ObsoleteAttribute::m_Error, kFieldPrivate);
-    DefineClass<System::DateTime>(corlib, "System", "DateTime").Field("m_Ticks", &System::DateTime::m_Ticks);
+    RegisterDateTimeClasses(corlib);
+    RegisterStreamClasses(corlib);
     DefineClass<System::Runtime::CompilerServices::FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices",
                                                                          "FixedBufferAttribute")
         .Constructor();
@@ -34,6 +37,7 @@ void RegisterCorlibLibraryClasses(Image* corlib)
     DefineClass<System::Collections::Hashtable>(corlib, "System.Collections", "Hashtable")
         .Interface<System::Collections::IDictionary>()
         .Constructor();
+    System::Collections::RegisterStackClass(corlib);
 
     using System::Text::StringBuilder;
     DefineClass<StringBuilder>(corlib, "System.Text", "StringBuilder")

@@ -5,6 +5,7 @@
 // System.MulticastDelegate sits between System.Delegate and every Action/Func class, as in the
 // original class library.
 #include "StandIns/ScriptRuntime/Attribute.h"
+#include "StandIns/ScriptRuntime/DateTime.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
@@ -69,12 +70,6 @@ public:
     bool m_Error = false;
 };
 
-// A point in time as 100-nanosecond ticks since 0001-01-01.
-struct DateTime
-{
-    SCRIPT_STRUCT(DateTime)
-    int64_t m_Ticks;
-};
 } // namespace System
 
 namespace System::Runtime::CompilerServices

@@ -30,7 +30,9 @@ class IEnumerator
 
 public:
     virtual bool MoveNext() = 0;
-    virtual ScriptRuntime::Ref<Object> GetCurrent() = 0; // registered as get_Current
+    // Registered as get_Current (the property's getter); a script class's override registers under that
+    // name too, so the engine's scheduler finds it.
+    SCRIPT_NAME("get_Current") virtual ScriptRuntime::Ref<Object> GetCurrent() = 0;
     virtual void Reset() = 0;
 };
 

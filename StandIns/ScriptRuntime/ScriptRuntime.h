@@ -37,6 +37,7 @@
 #include "StandIns/ScriptRuntime/Out.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/ShadowStack.h"
+#include "StandIns/ScriptRuntime/Stack.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/StringBuilder.h"
 #include "StandIns/ScriptRuntime/SystemType.h"

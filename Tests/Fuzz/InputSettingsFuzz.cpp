@@ -109,10 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
+#include "Tests/Fuzz/StoredObjectFuzz.h"
 
 int main(int argc, char** argv)
 {
@@ -124,34 +122,13 @@ int main(int argc, char** argv)
     InputManager* input = Object::Produce<InputManager>();
     input->GetAxes().resize(4); // the first four default axes: keys, snap, an alternative key
     TypeTree tree;
-    {
-        GenerateTypeTree generate(tree, 0, input, sizeof(InputManager));
-        input->TransferTypeTree(generate);
-    }
-    dynamic_array<uint8_t> stream(kMemTest);
-    {
-        StreamedBinaryWrite write(0);
-        MemoryCacheWriter sink(stream);
-        write.GetCachedWriter().InitWrite(sink);
-        input->TransferWrite(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
+    Bytes data;
+    StoredObjectFuzz::DescribeAndWrite(*input, tree, data);
     // Frames: press "right", update by 0.1 s, query, release, update, end the frame.
     const Bytes frames = {0, 275 & 0xFF, 275 >> 8,   1,        3, 0xCD, 0xCC, 0xCC, 0x3D, 5,    0,
                           0, 0,          275 & 0xFF, 275 >> 8, 0, 3,    0xCD, 0xCC, 0xCC, 0x3D, 4};
-    const auto seed = [&](const TypeTree& stored, const Bytes& data)
-    {
-        Bytes blob;
-        AppendBlob(stored, blob, true, false);
-        Bytes out{0};
-        Put(out, static_cast<uint32_t>(blob.size()), false);
-        out.insert(out.end(), blob.begin(), blob.end());
-        Put(out, static_cast<uint32_t>(data.size()), false);
-        out.insert(out.end(), data.begin(), data.end());
-        out.insert(out.end(), frames.begin(), frames.end());
-        return out;
-    };
-    const Bytes data(stream.begin(), stream.end());
+    const auto seed = [&](const TypeTree& stored, const Bytes& bytes)
+    { return StoredObjectFuzz::MakeSeed(stored, bytes, frames); };
     bool ok = WriteSeed(folder, "seed-four-axes", seed(tree, data));
     TypeTree old = tree;
     old.GetData().m_Nodes[0].m_Version = 1; // settings from before Submit and Cancel
@@ -163,25 +140,15 @@ int main(int argc, char** argv)
     // empty name's.
     input->GetAxes().resize(20);
     TypeTree renamed;
-    {
-        GenerateTypeTree generate(renamed, 0, input, sizeof(InputManager));
-        input->TransferTypeTree(generate);
-    }
+    Bytes twenty;
+    StoredObjectFuzz::DescribeAndWrite(*input, renamed, twenty);
     TypeTreeData& nodes = renamed.GetData();
     for (TypeTreeNode& node : nodes.m_Nodes)
     {
         if (std::strcmp(TypeTree_GetString(nodes, node.m_TypeStrOffset), "InputAxis") == 0)
             TypeTree_SetNodeName(nodes, node, "item");
     }
-    dynamic_array<uint8_t> twenty(kMemTest);
-    {
-        StreamedBinaryWrite write(0);
-        MemoryCacheWriter sink(twenty);
-        write.GetCachedWriter().InitWrite(sink);
-        input->TransferWrite(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
-    ok = WriteSeed(folder, "seed-axes-unread", seed(renamed, Bytes(twenty.begin(), twenty.end()))) && ok;
+    ok = WriteSeed(folder, "seed-axes-unread", seed(renamed, twenty)) && ok;
     DestroySingleObject(input);
     return ok ? 0 : 1;
 }

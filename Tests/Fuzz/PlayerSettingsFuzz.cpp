@@ -91,10 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
+#include "Tests/Fuzz/StoredObjectFuzz.h"
 
 int main(int argc, char** argv)
 {
@@ -111,18 +109,8 @@ int main(int argc, char** argv)
     logo.duration = 3.0f;
     settings->GetSplashScreenSettings().m_SplashScreenLogos.push_back(logo);
     TypeTree tree;
-    {
-        GenerateTypeTree generate(tree, 0, settings, sizeof(PlayerSettings));
-        settings->TransferTypeTree(generate);
-    }
-    dynamic_array<uint8_t> stream(kMemTest);
-    {
-        StreamedBinaryWrite write(0);
-        MemoryCacheWriter sink(stream);
-        write.GetCachedWriter().InitWrite(sink);
-        settings->TransferWrite(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
+    Bytes data;
+    StoredObjectFuzz::DescribeAndWrite(*settings, tree, data);
     const auto seed = [&](const TypeTree& stored, const Bytes& data) {
         Bytes blob;
         AppendBlob(stored, blob, true, false);
@@ -132,7 +120,6 @@ int main(int argc, char** argv)
         out.insert(out.end(), data.begin(), data.end());
         return out;
     };
-    const Bytes data(stream.begin(), stream.end());
     bool ok = WriteSeed(folder, "seed-reset-record", seed(tree, data));
     TypeTree old = tree;
     old.GetData().m_Nodes[0].m_Version = 12; // the former splash colour may apply

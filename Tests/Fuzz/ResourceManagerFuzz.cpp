@@ -116,10 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
+#include "Tests/Fuzz/StoredObjectFuzz.h"
 
 int main(int argc, char** argv)
 {
@@ -142,34 +140,13 @@ int main(int argc, char** argv)
     manager->AddDependentAsset(first);
     manager->AddDependentAsset(second);
     TypeTree tree;
-    {
-        GenerateTypeTree generate(tree, 0, manager, sizeof(ResourceManager));
-        manager->TransferTypeTree(generate);
-    }
-    dynamic_array<uint8_t> stream(kMemTest);
-    {
-        StreamedBinaryWrite write(0);
-        MemoryCacheWriter sink(stream);
-        write.GetCachedWriter().InitWrite(sink);
-        manager->TransferWrite(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
+    Bytes data;
+    StoredObjectFuzz::DescribeAndWrite(*manager, tree, data);
     // Queries: "Levels/Bridge1", a walk from the first record, an unknown path, a walk from ID 99.
     const Bytes queries = {0,   14, 'L', 'e', 'v', 'e', 'l', 's', '/', 'B', 'r', 'i', 'd', 'g', 'e',
                            '1', 1,  1,   0,   0,   3,   'a', '/', 'b', 1,   0,   99,  0,   0,   0};
-    const auto seed = [&](uint8_t options, const Bytes& data)
-    {
-        Bytes blob;
-        AppendBlob(tree, blob, true, false);
-        Bytes out{options};
-        Put(out, static_cast<uint32_t>(blob.size()), false);
-        out.insert(out.end(), blob.begin(), blob.end());
-        Put(out, static_cast<uint32_t>(data.size()), false);
-        out.insert(out.end(), data.begin(), data.end());
-        out.insert(out.end(), queries.begin(), queries.end());
-        return out;
-    };
-    const Bytes data(stream.begin(), stream.end());
+    const auto seed = [&](uint8_t options, const Bytes& bytes)
+    { return StoredObjectFuzz::MakeSeed(tree, bytes, queries, options); };
     bool ok = WriteSeed(folder, "seed-stream", seed(0, data));
     ok = WriteSeed(folder, "seed-converting", seed(2, data)) && ok;
     ok = WriteSeed(folder, "seed-cut-in-half", seed(2, Bytes(data.begin(), data.begin() + data.size() / 2))) && ok;

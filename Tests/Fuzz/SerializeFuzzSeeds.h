@@ -2,7 +2,7 @@
 // Seed writers shared by the serialization fuzz targets: a type tree in the stored layouts (the blob
 // layouts and the recursive one, either byte order). Built into a target only when it is compiled
 // with QUARN_FUZZ_SEED_WRITER, which turns the target into a program that writes its corpus:
-//     g++ ... -DQUARN_FUZZ_SEED_WRITER Tests/Fuzz/SafeBinaryReadFuzz.cpp ... && ./a.out Tests/Fuzz/Corpus/SafeBinaryRead
+//     the build makes each such program as Fuzz<Name>Seeds; run it with Tests/Fuzz/Corpus/<Name>
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"

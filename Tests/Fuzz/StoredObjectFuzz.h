@@ -93,12 +93,12 @@ template <class T> void DescribeAndWrite(T& object, TypeTree& tree, SerializeFuz
 
 // A seed in the layout TakeStoredInput reads.
 inline SerializeFuzzSeeds::Bytes MakeSeed(const TypeTree& tree, const SerializeFuzzSeeds::Bytes& data,
-                                          const SerializeFuzzSeeds::Bytes& tail = {})
+                                          const SerializeFuzzSeeds::Bytes& tail = {}, uint8_t options = 0)
 {
     using namespace SerializeFuzzSeeds;
     Bytes blob;
     AppendBlob(tree, blob, true, false);
-    Bytes out{0};
+    Bytes out{options};
     Put(out, static_cast<uint32_t>(blob.size()), false);
     out.insert(out.end(), blob.begin(), blob.end());
     Put(out, static_cast<uint32_t>(data.size()), false);

@@ -113,10 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
+#include "Tests/Fuzz/StoredObjectFuzz.h"
 
 int main(int argc, char** argv)
 {
@@ -131,33 +129,12 @@ int main(int argc, char** argv)
     tags->RegisterLayer(8, core::string("Ground"));
     tags->RegisterLayer(31, core::string("Last"));
     TypeTree tree;
-    {
-        GenerateTypeTree generate(tree, 0, tags, sizeof(TagManager));
-        tags->TransferTypeTree(generate);
-    }
-    dynamic_array<uint8_t> stream(kMemTest);
-    {
-        StreamedBinaryWrite write(0);
-        MemoryCacheWriter sink(stream);
-        write.GetCachedWriter().InitWrite(sink);
-        tags->TransferWrite(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
+    Bytes data;
+    StoredObjectFuzz::DescribeAndWrite(*tags, tree, data);
     // Lookups: "Enemy" as a tag, layer 8's name, sorting value 0 and two unknown names.
     const Bytes lookups = {0, 5, 'E', 'n', 'e', 'm', 'y', 3, 8, 0, 0, 0, 4, 0, 0, 0, 0, 3, 'B', 'a', 'd', 0};
-    const auto seed = [&](const TypeTree& stored, const Bytes& data)
-    {
-        Bytes blob;
-        AppendBlob(stored, blob, true, false);
-        Bytes out{0};
-        Put(out, static_cast<uint32_t>(blob.size()), false);
-        out.insert(out.end(), blob.begin(), blob.end());
-        Put(out, static_cast<uint32_t>(data.size()), false);
-        out.insert(out.end(), data.begin(), data.end());
-        out.insert(out.end(), lookups.begin(), lookups.end());
-        return out;
-    };
-    const Bytes data(stream.begin(), stream.end());
+    const auto seed = [&](const TypeTree& stored, const Bytes& bytes)
+    { return StoredObjectFuzz::MakeSeed(stored, bytes, lookups); };
     bool ok = WriteSeed(folder, "seed-tags-and-layers", seed(tree, data));
     ok = WriteSeed(folder, "seed-cut-in-half", seed(tree, Bytes(data.begin(), data.begin() + data.size() / 2))) && ok;
     TypeTree old = tree;

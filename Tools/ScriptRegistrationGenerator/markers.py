@@ -45,8 +45,11 @@ class MarkerError(Exception):
     pass
 
 
-def read_markers(cursor):
-    """The markers written on a declaration. Raises MarkerError for a marker it cannot read."""
+def read_markers(cursor, hand_registered=False):
+    """The markers written on a declaration. Raises MarkerError for a marker it cannot read. A declaration
+    of the runtime's core library (hand_registered) may name what C++ can spell: the core library registers
+    by hand, and its SCRIPT_NAME tells the generator the name that registration gives, so that the
+    overrides it writes for script classes register under the same name."""
     markers = Markers()
     for child in cursor.get_children():
         if child.kind != CursorKind.ANNOTATE_ATTR or not child.spelling.startswith("script."):
@@ -57,7 +60,7 @@ def read_markers(cursor):
         elif kind == "script.hidden":
             markers.hidden = True
         elif kind == "script.name":
-            markers.name = parse_name(text)
+            markers.name = parse_name(text, hand_registered)
         elif kind == "script.namespace":
             markers.namespace = parse_namespace(text)
         else:
@@ -69,14 +72,14 @@ def _unquote(literal):
     return bytes(literal[1:-1], "utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
 
 
-def parse_name(text):
+def parse_name(text, hand_registered=False):
     text = text.strip()
     if not _STRING.fullmatch(text):
         raise MarkerError(f"SCRIPT_NAME takes a string literal, not '{text}'")
     name = _unquote(text)
     if not name:
         raise MarkerError("SCRIPT_NAME takes a non-empty name")
-    if _IDENTIFIER.fullmatch(name) and name not in CPP_KEYWORDS:
+    if _IDENTIFIER.fullmatch(name) and name not in CPP_KEYWORDS and not hand_registered:
         raise MarkerError(f"SCRIPT_NAME(\"{name}\") names what C++ can spell: name the C++ member '{name}' "
                           "(the marker is for C++ keywords and compiler-made names)")
     return name

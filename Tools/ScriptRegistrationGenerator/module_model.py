@@ -133,10 +133,20 @@ class ModuleModelBuilder:
 
     def _markers(self, cursor):
         try:
-            return read_markers(cursor)
+            return read_markers(cursor, self._in_runtime(cursor))
         except MarkerError as error:
             self._problem(cursor, f"bad marker argument: {error}")
             return Markers()
+
+    @staticmethod
+    def _in_runtime(cursor):
+        return cursor.location.file is not None and \
+            _RUNTIME_FOLDER in Path(cursor.location.file.name).resolve().parents
+
+    def _record_base_chain(self, record):
+        """The C++ records of a script class's base chain, nearest first, System::Object included."""
+        script_type = self.catalogue.find(record)
+        return self._script_base_chain(script_type) if script_type is not None else []
 
     def _script_base_chain(self, script_type):
         """The C++ records of the class's base chain, nearest first, System::Object included."""
@@ -438,8 +448,54 @@ class ModuleModelBuilder:
             if _has_child(cursor, CursorKind.CXX_FINAL_ATTR) or self._seals_interface_method(script_type, cursor,
                                                                                               interfaces):
                 flags.append("kMethodFinal")
-        model.methods.append(MethodModel(markers.name or cursor.spelling, pointer, flags,
+        model.methods.append(MethodModel(self._method_name(script_type, cursor, markers), pointer, flags,
                                          self._attributes(cursor, markers, script_type)))
+
+    # Override names ---------------------------------------------------------------------------------
+    def _method_name(self, script_type, cursor, markers):
+        """An override registers under the name of the method it overrides, so the engine's lookups by name
+        (an interface method's name, a base's virtual) reach it: IEnumerator's GetCurrent is registered by
+        the runtime as get_Current, and so is every script class's override of it."""
+        overridden = self._overridden(script_type.cursor, cursor) if cursor.is_virtual_method() else None
+        if overridden is None:
+            return markers.name or cursor.spelling
+        inherited = self._registered_name(*overridden)
+        if markers.name is not None and markers.name != inherited:
+            owner, method = overridden
+            self._problem(cursor, f"bad marker argument: {script_type.cpp}::{cursor.spelling} overrides "
+                                  f"{qualified_name(owner)}::{method.spelling}, registered as '{inherited}'; an "
+                                  f"override registers under that name, not SCRIPT_NAME(\"{markers.name}\")")
+        return inherited
+
+    def _registered_name(self, record, method):
+        """The name a method registers under: its SCRIPT_NAME, else that of the method it overrides, else its
+        C++ name."""
+        try:
+            markers = read_markers(method, self._in_runtime(method))
+        except MarkerError:
+            markers = Markers()  # reported where the method's own class is registered
+        if markers.name is not None:
+            return markers.name
+        overridden = self._overridden(record, method) if method.is_virtual_method() else None
+        return self._registered_name(*overridden) if overridden is not None else method.spelling
+
+    def _overridden(self, record, method):
+        """(record, method) of the method that `method` of `record` overrides: the nearest base class's virtual
+        method of the same C++ signature, else an interface method of it; None when it overrides nothing."""
+        signature = _signature(method)
+        chain = self._record_base_chain(record)
+        for ancestor in chain:
+            for candidate in _methods(ancestor):
+                if _signature(candidate) == signature and candidate.is_virtual_method():
+                    return ancestor, candidate
+        interfaces = []
+        for owner in [record] + chain:
+            interfaces.extend(self._direct_interfaces(owner))
+        for interface in self._interfaces_with_bases(interfaces):
+            for candidate in _methods(interface):
+                if _signature(candidate) == signature:
+                    return interface, candidate
+        return None
 
     def _seals_interface_method(self, script_type, cursor, interfaces):
         """An interface method implemented without 'virtual' and overriding no base class method is final,

@@ -4,6 +4,7 @@
 
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 
@@ -103,6 +104,35 @@ TEST_F(FrameDriverTest, RequestedRateFallsBackToTargetOrThirtyAndIsClampedToTheS
         driver.CallbackFramerateChange(c.requested);
         EXPECT_EQ(driver.GetFramesPerSecond(), c.expected);
     }
+}
+
+TEST_F(FrameDriverTest, FollowsTheEnginesTargetFrameRateAtOnceWhileConnected)
+{
+    const int32_t saved = GetTargetFrameRate();
+    m_Hooks.applicationTargetFrameRate = GetEngineTargetFrameRate;
+    SetTargetFrameRate(-1);
+    FrameDriver driver(FrameDriverMode::Stepped, m_Hooks);
+    ConnectTargetFrameRateToFrameDriver(&driver);
+    const struct
+    {
+        int32_t target;
+        int32_t framesPerSecond;
+    } cases[] = {{45, 45}, {0, 30}, {120, 60}, {-7, 30}, {1, 1}, {60, 60}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        SetTargetFrameRate(c.target);
+        EXPECT_EQ(driver.GetFramesPerSecond(), c.framesPerSecond);
+    }
+    // The stepped clock moves by the new period from the next tick on.
+    SetTargetFrameRate(20);
+    const double before = GetSteppedEngineClock();
+    driver.Run(2);
+    EXPECT_NEAR(GetSteppedEngineClock() - before, 2.0 / 20.0, 1e-9);
+    ConnectTargetFrameRateToFrameDriver(nullptr);
+    SetTargetFrameRate(50);
+    EXPECT_EQ(driver.GetFramesPerSecond(), 20) << "a disconnected driver keeps its rate";
+    SetTargetFrameRate(saved);
 }
 
 TEST_F(FrameDriverTest, InputPumpsBetweenFramesOnlyAtScreenMaximumWithSeveralProcessors)

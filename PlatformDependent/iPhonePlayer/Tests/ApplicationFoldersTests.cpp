@@ -138,6 +138,24 @@ TEST(ApplicationFolders, FallsBackToTheBundleWithoutHome)
     EXPECT_EQ(std::string(CachesFolderPath()), bundle + "/Library/Caches");
 }
 
+TEST(ApplicationFolders, DocumentsSitInTheLibraryUnlessSetAndExistOnceAskedFor)
+{
+    ScopedEnvironment environment;
+    ApplicationFolderPaths paths;
+    const std::string library = environment.root + "/Lib";
+    paths.libraryPath = library.c_str();
+    SetApplicationFolders(paths);
+    EXPECT_EQ(std::string(DocumentsFolderPath()), library + "/Documents");
+    EXPECT_TRUE(IsFolder(library + "/Documents"));
+
+    ApplicationFolderPaths documents;
+    const std::string chosen = environment.root + "/deep/Saved";
+    documents.documentsPath = chosen.c_str();
+    SetApplicationFolders(documents);
+    EXPECT_EQ(std::string(DocumentsFolderPath()), chosen);
+    EXPECT_TRUE(IsFolder(chosen)); // with its missing parent
+}
+
 TEST(ApplicationFolders, KeepsSetFoldersAndTheirTextsStayValid)
 {
     ScopedEnvironment environment;

@@ -16,6 +16,7 @@ Playable::Playable(PlayableGraph& graph, int32_t kind)
 
 Playable::~Playable()
 {
+    m_ScriptInstance.Release();
     // A playable deleted without its clean-up still must not leave live handles behind.
     if (m_HandleNode != nullptr)
         ReleaseHandleNode(m_HandleNode);
@@ -70,8 +71,15 @@ void Playable::SetTime(double time)
     }
 }
 
+void Playable::SetScriptInstance(ScriptingObjectPtr instance)
+{
+    m_ScriptInstance.Release();
+    m_ScriptInstance.AcquireStrong(instance);
+}
+
 void Playable::DestroyCleanup()
 {
+    m_ScriptInstance.Release();
     if (m_HandleNode != nullptr)
     {
         m_HandleNode->m_Version += 2;
@@ -147,6 +155,10 @@ bool Playable::ConnectInput(Playable* source, int32_t index, int32_t sourcePort)
     else if (index >= 0 && index < GetInputCount())
     {
         PlayableInput& input = m_Inputs[static_cast<size_t>(index)];
+        // The source being replaced must forget this playable too: a one-sided link would outlive
+        // this playable and be followed after it is deleted.
+        if (input.m_Source != nullptr && input.m_Source != source && input.m_SourcePort != -1)
+            input.m_Source->DisconnectOutput(input.m_SourcePort);
         input.m_Source = source;
         input.m_SourcePort = port;
     }

@@ -6,6 +6,7 @@
 //
 // Threads: main thread (a thread-safe graph's clocks may advance on one worker at a time).
 #include "Runtime/Director/Core/HandleNode.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -85,6 +86,9 @@ public:
     void Play() { m_PlayState = kPlaybackPlaying; m_Delay = 0.0; }
     void Pause() { m_PlayState = kPlaybackPaused; m_Delay = 0.0; }
     int32_t GetPlayState() const { return m_Delay > 0.0 ? kPlaybackDelayed : m_PlayState; }
+    // A start held back by this many seconds; Play and Pause clear it.
+    void SetDelay(double delay) { m_Delay = delay; }
+    double GetDelay() const { return m_Delay; }
     void SetSpeed(double speed) { m_Speed = speed; }
     double GetSpeed() const { return m_Speed; }
     double GetTime() const { return m_Time; }
@@ -110,6 +114,11 @@ public:
     int32_t GetOutputCount() const { return static_cast<int32_t>(m_Outputs.size()); }
     Playable* GetOutput(int32_t port) const;
 
+    // The script object attached to the playable, held strongly until it is replaced or the playable
+    // is destroyed; null for none.
+    void SetScriptInstance(ScriptingObjectPtr instance);
+    ScriptingObjectPtr GetScriptInstance() const { return m_ScriptInstance.Resolve(); }
+
     uint32_t GetFlags() const { return m_Flags; }
     bool HasFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
     void SetFlag(uint32_t flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }
@@ -126,6 +135,7 @@ private:
     PlayableGraph& m_Graph;
     int32_t m_Kind;
     HandleNode* m_HandleNode = nullptr;
+    ScriptingGCHandle m_ScriptInstance;
     dynamic_array<PlayableInput> m_Inputs;
     dynamic_array<Playable*> m_Outputs; // one port, never more
     uint32_t m_Flags = kPlayableThreadSafe | kPlayableConnectionsChanged;

@@ -47,7 +47,11 @@ PlayableGraphHandle PlayableGraph::GetHandle()
 
 Playable* PlayableGraph::CreatePlayable(int32_t kind)
 {
-    Playable* playable = QUARN_NEW_ARGS(Playable, kMemDirector, *this, kind);
+    return AddPlayable(QUARN_NEW_ARGS(Playable, kMemDirector, *this, kind));
+}
+
+Playable* PlayableGraph::AddPlayable(Playable* playable)
+{
     if (!playable->HasFlag(kPlayableThreadSafe))
         ClearThreadSafe();
     m_Playables.push_back(playable);

@@ -45,6 +45,9 @@ public:
 
     // A playable of the kind, linked at the end of the graph's playables.
     Playable* CreatePlayable(int32_t kind);
+    // A playable of a native playable type, made under kMemDirector for this graph; the graph owns it
+    // from here on.
+    Playable* AddPlayable(Playable* playable);
     uint32_t GetPlayableCount() const { return m_PlayableCount; }
     // Disconnects the playable and marks it for the next flush; a dead handle does nothing.
     void DestroyPlayable(PlayableHandle handle);
@@ -64,6 +67,8 @@ public:
 
     // Every connection change, creation, destruction and source change.
     void MarkChanged() { m_Flags |= kGraphStageCallbacksStale | kGraphChanged | kGraphCheckCycles; }
+    // An output queued notifications for the next delivery.
+    void MarkNotificationsWaiting() { m_Flags |= kGraphNotificationsWaiting; }
     uint8_t GetFlags() const { return m_Flags; }
     void ClearFlags(uint8_t flags) { m_Flags = static_cast<uint8_t>(m_Flags & ~flags); }
 

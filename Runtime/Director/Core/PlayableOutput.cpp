@@ -3,10 +3,14 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
-PlayableOutput::PlayableOutput(PlayableGraph& graph, int32_t kind) : m_Graph(graph), m_Kind(kind) {}
+PlayableOutput::PlayableOutput(PlayableGraph& graph, int32_t kind)
+    : m_Graph(graph), m_Kind(kind), m_Notifications(kMemDirector), m_Receivers(kMemDirector)
+{
+}
 
 PlayableOutput::~PlayableOutput()
 {
+    ReleaseScriptObjects();
     if (m_HandleNode != nullptr)
         ReleaseHandleNode(m_HandleNode);
 }
@@ -48,6 +52,51 @@ void PlayableOutput::ValidateSource()
         SetSourcePlayable(nullptr);
 }
 
+void PlayableOutput::SetUserData(ScriptingObjectPtr userData)
+{
+    m_UserData.Release();
+    m_UserData.AcquireStrong(userData);
+}
+
+void PlayableOutput::PushNotification(PlayableHandle origin, ScriptingObjectPtr notification,
+                                      ScriptingObjectPtr context)
+{
+    PendingPlayableNotification& pending = m_Notifications.emplace_back();
+    pending.m_Origin = origin;
+    pending.m_Notification.AcquireStrong(notification);
+    pending.m_Context.AcquireStrong(context);
+    m_Graph.MarkNotificationsWaiting();
+}
+
+bool PlayableOutput::AddNotificationReceiver(ScriptingObjectPtr receiver, ScriptingMethodPtr onNotify)
+{
+    if (receiver == nullptr || onNotify == nullptr)
+        return false;
+    for (const PlayableNotificationReceiver& existing : m_Receivers)
+    {
+        if (existing.m_Receiver.Resolve() == receiver)
+            return false;
+    }
+    PlayableNotificationReceiver& added = m_Receivers.emplace_back();
+    added.m_Receiver.AcquireWeak(receiver);
+    added.m_OnNotify = onNotify;
+    return true;
+}
+
+void PlayableOutput::ReleaseScriptObjects()
+{
+    m_UserData.Release();
+    for (PendingPlayableNotification& pending : m_Notifications)
+    {
+        pending.m_Notification.Release();
+        pending.m_Context.Release();
+    }
+    m_Notifications.clear();
+    for (PlayableNotificationReceiver& receiver : m_Receivers)
+        receiver.m_Receiver.Release();
+    m_Receivers.clear();
+}
+
 void PlayableOutput::FinishEvaluation()
 {
     if (!m_SourceChanged)
@@ -59,6 +108,7 @@ void PlayableOutput::FinishEvaluation()
 void PlayableOutput::Destroy()
 {
     OnDestroy();
+    ReleaseScriptObjects();
     if (m_HandleNode != nullptr)
     {
         ReleaseHandleNode(m_HandleNode);

@@ -5,6 +5,8 @@
 //
 // Threads: main thread.
 #include "Runtime/Director/Core/HandleNode.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -15,6 +17,21 @@ constexpr int32_t kPlayableOutputAnimation = 0;
 constexpr int32_t kPlayableOutputAudio = 1;
 constexpr int32_t kPlayableOutputTexture = 2;
 constexpr int32_t kPlayableOutputScript = 3;
+
+// A notification waiting for delivery to the output's receivers; its objects are held strongly.
+struct PendingPlayableNotification
+{
+    PlayableHandle m_Origin;
+    ScriptingGCHandle m_Notification;
+    ScriptingGCHandle m_Context;
+};
+
+// A receiver is held weakly (it may die before delivery), with its class's notification method.
+struct PlayableNotificationReceiver
+{
+    ScriptingGCHandle m_Receiver;
+    ScriptingMethodPtr m_OnNotify = nullptr;
+};
 
 class PlayableOutput
 {
@@ -48,6 +65,17 @@ public:
     // Instance ID of the object the result is bound to; 0 for none.
     void SetReferenceObject(int32_t instanceID) { m_ReferenceObject = instanceID; }
     int32_t GetReferenceObject() const { return m_ReferenceObject; }
+    // The object handed to script frame callbacks, held strongly; null clears it.
+    void SetUserData(ScriptingObjectPtr userData);
+    ScriptingObjectPtr GetUserData() const { return m_UserData.Resolve(); }
+    // Queued until the graph delivers its notifications; the graph is flagged as having some.
+    void PushNotification(PlayableHandle origin, ScriptingObjectPtr notification, ScriptingObjectPtr context);
+    uint32_t GetPendingNotificationCount() const { return static_cast<uint32_t>(m_Notifications.size()); }
+    const PendingPlayableNotification& GetPendingNotification(uint32_t index) const { return m_Notifications[index]; }
+    // False, adding nothing, for a receiver already added or one without a notification method.
+    bool AddNotificationReceiver(ScriptingObjectPtr receiver, ScriptingMethodPtr onNotify);
+    uint32_t GetNotificationReceiverCount() const { return static_cast<uint32_t>(m_Receivers.size()); }
+    const PlayableNotificationReceiver& GetNotificationReceiver(uint32_t index) const { return m_Receivers[index]; }
     bool HasSourceChanged() const { return m_SourceChanged; }
     void FinishEvaluation();
 
@@ -63,4 +91,9 @@ private:
     int32_t m_SourceOutputPort = 0;
     int32_t m_ReferenceObject = 0;
     bool m_SourceChanged = false;
+    ScriptingGCHandle m_UserData;
+    dynamic_array<PendingPlayableNotification> m_Notifications;
+    dynamic_array<PlayableNotificationReceiver> m_Receivers;
+
+    void ReleaseScriptObjects();
 };

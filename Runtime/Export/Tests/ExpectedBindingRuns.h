@@ -142,7 +142,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.Rendering.GraphicsSettings", 1},
     {"QuarnEngine.RenderSettings", 7},
     {"QuarnEngine.RenderTexture", 25},
-    {"QuarnEngine.Resources", 5},
+    {"QuarnEngine.Resources", 6}, // with LoadAsyncInternal, behind Resources.LoadAsync
     {"QuarnEngine.Rigidbody", 15},
     {"QuarnEngine.Rigidbody2D", 8},
     {"QuarnEngine.RuntimeAnimatorController", 1},

@@ -12,6 +12,8 @@
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SceneManager/QuarnScene.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
@@ -537,3 +539,86 @@ TEST(GameObjectBindings, EverySignatureTheScriptSideUsesResolvesWhenAsked)
         EXPECT_NE(ScriptRuntime::FindInternalCall(signature), nullptr);
     }
 }
+
+namespace GameObjectScriptTests
+{
+// "GameObjectTests.dll" is not among the fixture's script assemblies: its classes have no runtime
+// script, and GetComponent(string) finds their components through the components' own classes.
+TEST_F(GameObjectScriptTest, GetComponentByNameFindsScriptClassesOutsideTheScriptManagersAssemblies)
+{
+    Ref<GameObject> holder = Make("Holder");
+    Ref<Mover> mover = holder->AddComponent<Mover>();
+    Ref<BossHealth> boss = holder->AddComponent<BossHealth>();
+    ASSERT_TRUE(mover);
+    ASSERT_TRUE(boss);
+    struct Case
+    {
+        const char* name;
+        Component* expected;
+    };
+    const Case cases[] = {
+        {"Mover", mover.Get()},
+        {"GameObjectTestScripts.Mover", mover.Get()},
+        {"BossHealth", boss.Get()},
+        {"Health", boss.Get()}, // through the component's base class
+        {"GameObjectTestScripts.Health", boss.Get()},
+        {"Transform", holder->get_transform().Get()}, // an engine type first
+        {"Other.Mover", nullptr},                     // the namespace must match
+        {"GameObjectTestScripts.", nullptr},
+        {"over", nullptr},
+        {"IHealth", nullptr}, // an interface is no class of the component
+        {"Object", nullptr},  // the engine's own classes are not searched by name
+        {"", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(mover->GetComponent(Text(c.name)).Get(), c.expected) << c.name;
+        EXPECT_EQ(boss->GetComponent(Text(c.name)).Get(), c.expected) << c.name;
+    }
+    // Once its component is destroyed the class is no longer found.
+    ScriptObject::DestroyImmediate(mover);
+    EXPECT_TRUE(boss->GetComponent(Text("Mover")).IsNull());
+    EXPECT_TRUE(RaisedBy([&] { mover->GetComponent(Text("Health")); }).className == "NullReferenceException");
+}
+} // namespace GameObjectScriptTests
+
+namespace GameObjectScriptTests
+{
+// Only a root game object (or a component standing for one) moves to the scene kept across loads; a
+// child logs a warning and stays in its scene, with its root.
+TEST_F(GameObjectScriptTest, DontDestroyOnLoadOfAChildWarnsAndLeavesItInItsScene)
+{
+    RuntimeSceneManager& scenes = *GetSceneManager();
+    QuarnScene* scene = scenes.CreateEmptyScene();
+    QuarnScene* previous = scenes.GetActiveScene();
+    scenes.SetActiveScene(scene);
+    ::GameObject& root = MakeGameObject("Root");
+    ::GameObject& child = MakeGameObject("Child", root.QueryTransform());
+    ASSERT_EQ(root.QueryTransform()->GetScene(), scene);
+    Ref<GameObject> childScript = WrapperOf<GameObject>(&child);
+
+    EXPECT_TRUE(RaisedBy([&] { ScriptObject::DontDestroyOnLoad(childScript); }).className.empty());
+    EXPECT_TRUE(m_Log.HasEntryContaining(
+        "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects."));
+    EXPECT_EQ(child.QueryTransform()->GetScene(), scene);
+    EXPECT_EQ(root.QueryTransform()->GetScene(), scene);
+
+    // The child's own component stands for the child: refused the same way.
+    m_Log.Clear();
+    Ref<Mover> childMover = childScript->AddComponent<Mover>();
+    ScriptObject::DontDestroyOnLoad(childMover);
+    EXPECT_TRUE(m_Log.HasEntryContaining("DontDestroyOnLoad only works for root GameObjects"));
+    EXPECT_EQ(child.QueryTransform()->GetScene(), scene);
+
+    // The root's component moves the root, and the child goes with it.
+    m_Log.Clear();
+    ScriptObject::DontDestroyOnLoad(WrapperOf<Component>(root.QueryTransform()));
+    EXPECT_FALSE(m_Log.HasEntryContaining("DontDestroyOnLoad"));
+    EXPECT_EQ(root.QueryTransform()->GetScene(), &scenes.GetDontDestroyOnLoadScene());
+    EXPECT_EQ(child.QueryTransform()->GetScene(), &scenes.GetDontDestroyOnLoadScene());
+
+    DestroyObjectHighLevel(&root);
+    scenes.SetActiveScene(previous);
+    scenes.RemoveScene(scene);
+}
+} // namespace GameObjectScriptTests

@@ -8,6 +8,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Export/Tests/ExpectedBindingRuns.h"
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
+#include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Vector3f.h"
@@ -50,6 +51,7 @@ public:
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
         GameObjectTestScripts::RegisterGameObjectTestScripts();
+        PlayableTestScripts::RegisterPlayableTestScripts();
         RegisterAllBindings();
     }
 };
@@ -93,7 +95,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     using namespace ScriptBindingListTests;
     const ScriptBindingRow* rows = GetScriptBindingRows();
     const size_t count = GetScriptBindingRowCount();
-    ASSERT_EQ(count, 1269u);
+    ASSERT_EQ(count, 1270u);
 
     std::set<std::string> names;
     std::set<const void*> natives;
@@ -124,7 +126,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     EXPECT_EQ(getters, 358u);
     EXPECT_EQ(setters, 205u);
     EXPECT_EQ(injected, 313u);
-    EXPECT_EQ(engineNamespace, 1264u);
+    EXPECT_EQ(engineNamespace, 1265u);
     EXPECT_EQ(count - engineNamespace, 5u);
 
     // 164 runs, each class once, in the expected order and size (a class split in two would show as

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "ScriptAPI/AttributeSupportTypes.h"
 #include "ScriptAPI/BindingAttributes.h"
 #include "ScriptAPI/MathValueTypes.h"
 #include "ScriptAPI/UnsafeUtility.h"
@@ -138,5 +139,50 @@ TEST_F(UnsafeUtilityTest, CheckedBindingAttributeTextsRefuseNullAndEmpty)
     EXPECT_TRUE(ScriptRuntime::New<QuarnEngine::Bindings::BindingThrowsAttribute>()->get_ThrowsException());
     EXPECT_EQ(ScriptRuntime::New<QuarnEngine::Bindings::BindingClassAttribute>(SCRIPT_STR("AABB"))->get_Declaration()->ToUtf8(),
               "class AABB");
+}
+} // namespace UnsafeUtilityBindingsTests
+
+namespace UnsafeUtilityBindingsTests
+{
+template <class T> Ref<ScriptRuntime::ArrayObject> ArrayOf(int32_t length)
+{
+    return Ref<ScriptRuntime::ArrayObject>(System::Array<T>::New(length)->Object());
+}
+
+// An array is judged by its element type, whatever its length; the reason names the element type.
+TEST_F(UnsafeUtilityTest, ArrayBlittabilityAndItsReasonFollowTheElementType)
+{
+    using QuarnEngine::Scripting::APIUpdating::MovedFromAttributeData;
+    struct Case
+    {
+        const char* what;
+        Ref<ScriptRuntime::ArrayObject> array;
+        bool blittable;
+        const char* reasonStart; // "" for none
+    };
+    const Case cases[] = {
+        {"vectors", ArrayOf<QuarnEngine::Vector3>(3), true, ""},
+        {"empty ints", ArrayOf<int32_t>(0), true, ""},
+        {"strings", ArrayOf<System::String>(2), false, "String is a reference type (System.String)"},
+        // A struct holding references: each reference field gives its own reason, in field order.
+        {"records", ArrayOf<MovedFromAttributeData>(1), false, "MovedFromAttributeData.className is a reference type"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UnsafeUtility::IsArrayBlittable(c.array), c.blittable);
+        const std::string reason = UnsafeUtility::GetReasonForArrayNonBlittable(c.array)->ToUtf8();
+        EXPECT_EQ(reason.rfind(c.reasonStart, 0), 0u) << reason;
+        if (c.blittable)
+        {
+            EXPECT_EQ(reason, "");
+        }
+    }
+    const std::string records = UnsafeUtility::GetReasonForArrayNonBlittable(cases[3].array)->ToUtf8();
+    EXPECT_NE(records.find("MovedFromAttributeData.assemblyName"), std::string::npos) << records;
+    EXPECT_TRUE(Raises<System::NullReferenceException>(
+        [] { UnsafeUtility::IsArrayBlittable(Ref<ScriptRuntime::ArrayObject>()); }));
+    EXPECT_TRUE(Raises<System::NullReferenceException>(
+        [] { UnsafeUtility::GetReasonForArrayNonBlittable(Ref<ScriptRuntime::ArrayObject>()); }));
 }
 } // namespace UnsafeUtilityBindingsTests

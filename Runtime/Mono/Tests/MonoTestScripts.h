@@ -7,6 +7,7 @@
 #include "ScriptAPI/Attributes.h"
 #include "ScriptAPI/BindingAttributes.h"
 #include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/PollingYieldInstruction.h"
 #include "ScriptAPI/ScriptableObject.h"
 #include "ScriptAPI/YieldInstruction.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -297,6 +298,74 @@ class SCRIPT_ATTR(QuarnEngine::Scripting::APIUpdating::FormerLocation(false, "Ol
     : public System::Object
 {
     SCRIPT_CLASS(Moved, System::Object)
+};
+
+// A wait game code writes itself: goes on waiting until it has been asked m_Needed times.
+class PollCounter final : public QuarnEngine::PollingYieldInstruction
+{
+    SCRIPT_CLASS(PollCounter, QuarnEngine::PollingYieldInstruction)
+
+public:
+    bool get_shouldWait() override { return ++m_Polls < m_Needed; }
+
+    int32_t m_Polls = 0;
+    int32_t m_Needed = 3;
+};
+
+// Coroutines that yield polled waits; each records "<name>:<step>" as it goes.
+class PolledWaits : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(PolledWaits, QuarnEngine::MonoBehaviour)
+
+public:
+    Ref<IEnumerator> WaitRealtime(float seconds);
+    // Yields m_Wait twice in a row.
+    Ref<IEnumerator> WaitRealtimeTwice();
+    Ref<IEnumerator> WaitPolls();
+
+    Ref<QuarnEngine::WaitForRealtimeSeconds> m_Wait;
+    Ref<PollCounter> m_Counter;
+};
+
+// Destroys its target after the delay in its first Update, once the frame's fixed steps have run (a
+// negative delay: never).
+class DelayedDestroyer : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(DelayedDestroyer, QuarnEngine::MonoBehaviour)
+
+public:
+    Ref<QuarnEngine::Object> m_Target;
+    float m_Delay = -1.0f;
+
+private:
+    void Update();
+    bool m_Called = false;
+};
+
+// Replaced: its obsolete marker names the class that replaces it in another assembly.
+class SCRIPT_ATTR(System::ObsoleteAttribute("Use Replacement (QuarnUpgradable) -> [New.dll] New.Space.Replacement", false))
+    Replaced : public System::Object
+{
+    SCRIPT_CLASS(Replaced, System::Object)
+};
+
+// Members whose obsolete markers name their replacements, well and badly.
+class UpgradeTargets : public System::Object
+{
+    SCRIPT_CLASS(UpgradeTargets, System::Object)
+
+public:
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> [New.dll]New.Space.Target", false)) static void Everything();
+    SCRIPT_ATTR(System::ObsoleteAttribute("Use Target (QuarnUpgradable) ->  Other.Target ", true)) static void NoAssembly();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> Target", false)) static void ClassOnly();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> [New.dll] Target", false)) static void NoNamespace();
+    SCRIPT_ATTR(System::ObsoleteAttribute("Use Target instead", false)) static void NoMarker();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) ->   ", false)) static void NoTarget();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> [New.dll New.Target", false)) static void Unclosed();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> New.Space.", false)) static void NoClass();
+    SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> A", false))
+        SCRIPT_ATTR(System::ObsoleteAttribute("(QuarnUpgradable) -> B", false)) static void TwoMarkers();
+    static void NotObsolete();
 };
 
 // Registers the module (after the core module).

@@ -2,26 +2,20 @@
 // engine must finish, giving back the new last scene of the list), the asynchronous load whose
 // operation completes and raises its completed event, and the refusals (unknown scenes, indices out of
 // range) with the messages game code sees.
-#include "Generated/ScriptBindingRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/AsyncOperation.h"
-#include "Runtime/PreloadManager/PreloadManager.h"
-#include "Runtime/PreloadManager/ScriptLoadingHooks.h"
-#include "Runtime/PreloadManager/Tests/SceneLoadTestSupport.h"
+#include "Runtime/PreloadManager/Tests/ScriptAPILoadTestSupport.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/SceneManager.h"
-#include "StandIns/ScriptRuntime/Image.h"
-#include "StandIns/ScriptRuntime/InternalCalls.h"
+#include "ScriptAPI/Transform.h"
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
-#include <thread>
 
 namespace SceneScriptAPILocal
 {
@@ -40,54 +34,16 @@ std::string TextOf(const Ref<System::String>& text)
 // What completion handlers saw, in order.
 std::vector<std::string> s_Completions;
 
-class SceneScriptAPI : public SceneLoadTest
+class SceneScriptAPI : public ScriptAPILoadTest
 {
 protected:
     void SetUp() override
     {
-        SceneLoadTest::SetUp();
-        if (FindImage("QuarnEngine.CoreModule.dll") == nullptr)
-        {
-            RegisterImage("QuarnEngine.dll");
-            QuarnEngine::RegisterCoreModuleScripts();
-        }
-        // The natives, once per binary (another fixture of this binary may have registered them).
-        if (FindInternalCall("QuarnEngine.SceneManagement.SceneManager::get_sceneCount()") == nullptr)
-            RegisterAllBindings();
-        InstallScriptLoadingHooks();
-        ASSERT_EQ(GetScriptingManagerPtr(), nullptr);
-        m_Scripting = Object::Produce<SceneLoadTestScriptingManager>();
-        SetManagerInContext(kMonoManagerSlot, m_Scripting);
-        dynamic_array<core::string> names(kMemTempAlloc);
-        names.push_back(core::string("QuarnEngine.dll"));
-        names.push_back(core::string("QuarnEngine.CoreModule.dll"));
-        dynamic_array<int32_t> kinds(kMemTempAlloc);
-        kinds.push_back(0);
-        kinds.push_back(kScriptingAssemblyEngineModule);
-        m_Scripting->SetAssemblies(names, kinds);
-        m_Scripting->RunStartup();
+        ScriptAPILoadTest::SetUp();
         s_Completions.clear();
         SetBuildScenes({"Main", "Second"});
         WriteScene(0, {"First"});
         WriteScene(1, {"Other"});
-    }
-    void TearDown() override
-    {
-        ScriptingReachSafePoint();
-        SceneLoadTest::TearDown();
-        SetManagerInContext(kMonoManagerSlot, nullptr);
-        DestroySingleObject(m_Scripting);
-        ScriptingReachSafePoint();
-        ScriptingGCCollect();
-    }
-    // Frames of the preload manager until the operation is done (at most a few seconds).
-    static void RunUntil(const std::function<bool()>& done)
-    {
-        for (int frames = 0; !done() && frames < 5000; ++frames)
-        {
-            GetPreloadManager().UpdatePreloading();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
     static Ref<OperationAction> Recorder(const char* tag)
     {
@@ -95,9 +51,6 @@ protected:
             s_Completions.push_back(std::string(tag) + (operation->get_isDone() ? " done" : " pending"));
         });
     }
-
-    SceneLoadTestScriptingManager* m_Scripting = nullptr;
-    LogCapture m_Log;
 };
 
 TEST_F(SceneScriptAPI, LoadSceneReturnsTheNewLastSceneWhichIsLoadedAfterTheNextFrame)
@@ -237,5 +190,71 @@ TEST_F(SceneScriptAPI, SceneLoadedReachesScriptHandlersAfterTheSceneIsLoaded)
     ASSERT_TRUE(GetSceneManager()->SetActiveScene(m_PlayerScene));
     EXPECT_EQ(s_SceneEvents, std::vector<std::string>{"active 1 Second"});
     EXPECT_TRUE(SceneManager::activeSceneChanged.IsNull());
+}
+} // namespace SceneScriptAPILocal
+
+namespace SceneScriptAPILocal
+{
+using QuarnEngine::GameObject;
+
+// The exception's class name and message, or "none".
+std::string RaisedBy(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ManagedException& exception)
+    {
+        return std::string(exception.Get()->GetClass()->GetName()) + ": " + TextOf(exception.Get()->GetMessage());
+    }
+    return "none";
+}
+
+::GameObject& NativeOf(const Ref<GameObject>& gameObject)
+{
+    return *static_cast<::GameObject*>(gameObject->GetCachedPtr());
+}
+
+TEST_F(SceneScriptAPI, MoveGameObjectToSceneMovesARootAndRefusesChildrenAndScenesNotLoaded)
+{
+    Ref<GameObject> bridge = New<GameObject>(System::String::FromUtf8("Bridge"));
+    Ref<GameObject> plank = New<GameObject>(System::String::FromUtf8("Plank"));
+    plank->get_transform()->SetParent(bridge->get_transform());
+    const Scene second = SceneManager::LoadScene(System::String::FromUtf8("Second"), LoadSceneMode::Additive);
+    QuarnScene* native = GetSceneManager()->GetSceneByHandle(second.m_Handle);
+    ASSERT_NE(native, nullptr);
+    RunUntil([native] { return native->IsLoaded(); });
+
+    SceneManager::MoveGameObjectToScene(bridge, second);
+    EXPECT_EQ(NativeOf(bridge).QueryTransform()->GetScene(), native);
+    EXPECT_EQ(RootNames(*native), (std::vector<std::string>{"Other", "Bridge"}));
+    EXPECT_EQ(RootNames(*m_PlayerScene), std::vector<std::string>{});
+    EXPECT_EQ(NativeOf(plank).QueryTransform()->GetScene(), native) << "the children move with their root";
+    // Into the scene it is in already: nothing changes.
+    SceneManager::MoveGameObjectToScene(bridge, second);
+    EXPECT_EQ(RootNames(*native), (std::vector<std::string>{"Other", "Bridge"}));
+
+    QuarnScene* unloaded = GetSceneManager()->CreateScene("Assets/Scenes/Unloaded.quarn", -1);
+    const struct
+    {
+        Ref<GameObject> gameObject;
+        Scene scene;
+        const char* raised;
+    } refusals[] = {
+        {plank, SceneManager::GetActiveScene(), "ArgumentException: Gameobject is not a root in a scene"},
+        {bridge, Scene{987654}, "ArgumentException: Destination scene is not valid"},
+        {bridge, Scene{unloaded->GetHandle()}, "ArgumentException: Destination scene is not loaded"},
+        {nullptr, SceneManager::GetActiveScene(), "ArgumentNullException"},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.raised);
+        const std::string raised =
+            RaisedBy([&] { SceneManager::MoveGameObjectToScene(refusal.gameObject, refusal.scene); });
+        EXPECT_EQ(raised.rfind(refusal.raised, 0), 0u) << raised;
+    }
+    EXPECT_EQ(NativeOf(bridge).QueryTransform()->GetScene(), native) << "a refused move changes nothing";
+    EXPECT_EQ(NativeOf(plank).QueryTransform()->GetParent(), NativeOf(bridge).QueryTransform());
 }
 } // namespace SceneScriptAPILocal

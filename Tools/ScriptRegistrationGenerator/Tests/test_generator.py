@@ -216,6 +216,64 @@ class RegisteredShapes(GeneratorTest):
             .Method<&::Cases::Dot::Area>("Area", kMethodPublic | kMethodVirtual)
             .Method<&::Cases::Dot::Corners>("Corners", kMethodPublic | kMethodVirtual);"""])
 
+    def test_overrides_register_under_the_name_of_the_method_they_override(self):
+        # The runtime registers IEnumerator's GetCurrent as get_Current: overrides, direct or further
+        # down, take that name; a method of another signature keeps its own.
+        self.assertChains("""
+            class Poll : public System::Object, public System::Collections::IEnumerator
+            {
+                SCRIPT_CLASS(Poll, System::Object)
+
+            public:
+                bool MoveNext() override;
+                Ref<System::Object> GetCurrent() override;
+                void Reset() override;
+            };
+
+            class Timed : public Poll
+            {
+                SCRIPT_CLASS(Timed, Poll)
+
+            public:
+                Ref<System::Object> GetCurrent() override;
+                virtual Ref<System::Object> GetCurrent(int32_t step);
+            };
+            """, ["""
+            DefineClass<::Cases::Poll>(image, "Cases", "Poll")
+            .Interface<::System::Collections::IEnumerator>()
+            .Constructor()
+            .Method<&::Cases::Poll::MoveNext>("MoveNext", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Cases::Poll::GetCurrent>("get_Current", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Cases::Poll::Reset>("Reset", kMethodPublic | kMethodVirtual | kMethodFinal);""", """
+            DefineClass<::Cases::Timed>(image, "Cases", "Timed")
+            .Interface<::System::Collections::IEnumerator>()
+            .Constructor()
+            .Method<static_cast<::ScriptRuntime::Ref<::System::Object> (::Cases::Timed::*)()>(&::Cases::Timed::GetCurrent)>("get_Current", kMethodPublic | kMethodVirtual)
+            .Method<static_cast<::ScriptRuntime::Ref<::System::Object> (::Cases::Timed::*)(int)>(&::Cases::Timed::GetCurrent)>("GetCurrent", kMethodPublic | kMethodVirtual);"""])
+
+    def test_an_override_named_apart_from_the_method_it_overrides_is_reported(self):
+        self.assertProblem("""
+            class Poll : public System::Object, public System::Collections::IEnumerator
+            {
+                SCRIPT_CLASS(Poll, System::Object)
+
+            public:
+                bool MoveNext() override;
+                SCRIPT_NAME("<Current>") Ref<System::Object> GetCurrent() override; // <-
+                void Reset() override;
+            };
+            """, ["overrides System::Collections::IEnumerator::GetCurrent, registered as 'get_Current'"])
+        # A script module may not name a member what C++ can spell, even to match the runtime.
+        self.assertProblem("""
+            class Poll : public System::Object
+            {
+                SCRIPT_CLASS(Poll, System::Object)
+
+            public:
+                SCRIPT_NAME("get_Current") Ref<System::Object> Current(); // <-
+            };
+            """, ["names what C++ can spell"])
+
     def test_nested_types_structs_enums_and_marked_names_register(self):
         self.assertChains("""
             struct Point

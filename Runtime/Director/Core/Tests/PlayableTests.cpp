@@ -202,3 +202,40 @@ TEST_F(PlayableTests, SetsWeightOfFirstInputFedBySource)
     EXPECT_EQ(dst->GetInputWeightFromIndex(0), 1.0f);
     EXPECT_EQ(dst->GetInputWeightFromIndex(1), 0.25f);
 }
+
+TEST_F(PlayableTests, FreesReplacedSourceWhenAnotherIsConnectedIntoItsInput)
+{
+    Playable* a = Make();
+    Playable* b = Make();
+    Playable* dst = Make();
+    dst->SetInputCount(1);
+    ASSERT_TRUE(Playable::Connect(a, 0, dst, 0));
+    ASSERT_TRUE(Playable::Connect(b, 0, dst, 0));
+    EXPECT_EQ(dst->GetInputHandle(0), b->GetHandle());
+    EXPECT_EQ(a->GetOutput(0), nullptr) << "a no longer feeds dst, so it must not name it";
+    EXPECT_TRUE(Playable::Connect(a, 0, Make(), -1)) << "a's output is free for another playable";
+
+    // An absent source into the input disconnects b the same way.
+    ASSERT_TRUE(Playable::Connect(nullptr, 0, dst, 0));
+    EXPECT_EQ(b->GetOutput(0), nullptr);
+    // Deleting dst now leaves nothing pointing at it (a use after free under the sanitizer otherwise).
+    m_Graph->DestroyPlayable(dst->GetHandle());
+    m_Graph->FlushDestroyedPlayables();
+    m_Graph->DestroyPlayable(b->GetHandle());
+    m_Graph->FlushDestroyedPlayables();
+    EXPECT_EQ(m_Graph->GetPlayableCount(), 2u);
+}
+
+TEST_F(PlayableTests, ReportsDelayedUntilPlayOrPauseClearsTheDelay)
+{
+    Playable* p = Make();
+    p->SetDelay(0.5);
+    EXPECT_EQ(p->GetPlayState(), kPlaybackDelayed);
+    p->Play();
+    EXPECT_EQ(p->GetPlayState(), kPlaybackPlaying);
+    EXPECT_EQ(p->GetDelay(), 0.0);
+    p->Pause();
+    p->SetDelay(1.0);
+    p->Pause();
+    EXPECT_EQ(p->GetPlayState(), kPlaybackPaused);
+}

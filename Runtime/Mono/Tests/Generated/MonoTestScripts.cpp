@@ -146,6 +146,49 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
         DefineClass<::MonoTests::Moved>(image, "MonoTests", "Moved")
             .Attribute<::QuarnEngine::Scripting::APIUpdating::FormerLocationAttribute>(false, ::System::String::FromUtf8("Old.Space"), ::System::String::FromUtf8("Old.dll"), ::System::String::FromUtf8("OldMoved"))
             .Constructor();
+        DefineClass<::MonoTests::PollCounter>(image, "MonoTests", "PollCounter")
+            .Field("m_Polls", &::MonoTests::PollCounter::m_Polls)
+            .Field("m_Needed", &::MonoTests::PollCounter::m_Needed)
+            .Constructor()
+            .Method<&::MonoTests::PollCounter::get_shouldWait>("get_shouldWait", kMethodPublic | kMethodVirtual);
+        DefineClass<::MonoTests::PolledWaits>(image, "MonoTests", "PolledWaits")
+            .Field("m_Wait", &::MonoTests::PolledWaits::m_Wait)
+            .Field("m_Counter", &::MonoTests::PolledWaits::m_Counter)
+            .Constructor()
+            .Method<&::MonoTests::PolledWaits::WaitRealtime>("WaitRealtime")
+            .Method<&::MonoTests::PolledWaits::WaitRealtimeTwice>("WaitRealtimeTwice")
+            .Method<&::MonoTests::PolledWaits::WaitPolls>("WaitPolls");
+        DefineClass<::MonoTests::DelayedDestroyer>(image, "MonoTests", "DelayedDestroyer")
+            .Field("m_Target", &::MonoTests::DelayedDestroyer::m_Target)
+            .Field("m_Delay", &::MonoTests::DelayedDestroyer::m_Delay)
+            .Field("m_Called", &::MonoTests::DelayedDestroyer::m_Called, kFieldPrivate)
+            .Constructor()
+            .Method<&::MonoTests::DelayedDestroyer::Update>("Update", kMethodPrivate);
+        DefineClass<::MonoTests::Replaced>(image, "MonoTests", "Replaced")
+            .Attribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("Use Replacement (QuarnUpgradable) -> [New.dll] New.Space.Replacement"), false)
+            .Constructor();
+        DefineClass<::MonoTests::UpgradeTargets>(image, "MonoTests", "UpgradeTargets")
+            .Constructor()
+            .Method<&::MonoTests::UpgradeTargets::Everything>("Everything")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> [New.dll]New.Space.Target"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoAssembly>("NoAssembly")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("Use Target (QuarnUpgradable) ->  Other.Target "), true)
+            .Method<&::MonoTests::UpgradeTargets::ClassOnly>("ClassOnly")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> Target"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoNamespace>("NoNamespace")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> [New.dll] Target"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoMarker>("NoMarker")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("Use Target instead"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoTarget>("NoTarget")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) ->   "), false)
+            .Method<&::MonoTests::UpgradeTargets::Unclosed>("Unclosed")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> [New.dll New.Target"), false)
+            .Method<&::MonoTests::UpgradeTargets::NoClass>("NoClass")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> New.Space."), false)
+            .Method<&::MonoTests::UpgradeTargets::TwoMarkers>("TwoMarkers")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> A"), false)
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("(QuarnUpgradable) -> B"), false)
+            .Method<&::MonoTests::UpgradeTargets::NotObsolete>("NotObsolete");
     }
 };
 

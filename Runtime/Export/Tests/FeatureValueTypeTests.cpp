@@ -1,0 +1,368 @@
+// The feature modules' value types that stand alone: their layouts as the natives copy them (the
+// registered field offsets, which are the C++ offsets after the 16-byte box header), and the members
+// that work on the fields: the 2D filter's consistency step, the scene handles' equality, the tweens,
+// the animator state's tag test (through the animator's hash native) and the timeline ticks.
+#include "ScriptAPI/FeatureValueTypes/AnimationValueTypes.h"
+#include "ScriptAPI/FeatureValueTypes/Physics2DValueTypes.h"
+#include "ScriptAPI/FeatureValueTypes/PhysicsValueTypes.h"
+#include "ScriptAPI/FeatureValueTypes/TimelineValueTypes.h"
+#include "ScriptAPI/FeatureValueTypes/UIValueTypes.h"
+
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace FeatureValueTypeTests
+{
+using namespace QuarnEngine;
+using ScriptRuntime::Ref;
+
+class FeatureValueTypeTest : public testing::Test
+{
+protected:
+    void TearDown() override { ScriptRuntime::DrainDeferredReleases(); }
+};
+
+TEST_F(FeatureValueTypeTest, FieldsSitAtTheLayoutsOffsetsWhenRegistered)
+{
+    struct Row
+    {
+        ScriptRuntime::Class* cls;
+        const char* field;
+        int32_t offset; // in the value, as the natives see it
+    };
+    const Row rows[] = {
+        {ScriptRuntime::ClassOf<ContactFilter2D>(), "m_UseTriggers", 0},
+        {ScriptRuntime::ClassOf<ContactFilter2D>(), "m_UseOutsideNormalAngle", 5},
+        {ScriptRuntime::ClassOf<ContactFilter2D>(), "m_LayerMask", 8},
+        {ScriptRuntime::ClassOf<ContactFilter2D>(), "m_MinDepth", 12},
+        {ScriptRuntime::ClassOf<ContactFilter2D>(), "m_MaxNormalAngle", 24},
+        {ScriptRuntime::ClassOf<PhysicsScene2D>(), "m_Handle", 0},
+        {ScriptRuntime::ClassOf<RaycastHit2D>(), "centroid", 0},
+        {ScriptRuntime::ClassOf<RaycastHit2D>(), "point", 8},
+        {ScriptRuntime::ClassOf<RaycastHit2D>(), "normal", 16},
+        {ScriptRuntime::ClassOf<RaycastHit2D>(), "distance", 24},
+        {ScriptRuntime::ClassOf<RaycastHit2D>(), "fraction", 28},
+        {ScriptRuntime::ClassOf<RaycastHit2D>(), "collider", 32},
+        {ScriptRuntime::ClassOf<PhysicsScene>(), "m_Handle", 0},
+        {ScriptRuntime::ClassOf<RaycastHit>(), "m_Point", 0},
+        {ScriptRuntime::ClassOf<RaycastHit>(), "m_Normal", 12},
+        {ScriptRuntime::ClassOf<RaycastHit>(), "m_FaceID", 24},
+        {ScriptRuntime::ClassOf<RaycastHit>(), "m_Distance", 28},
+        {ScriptRuntime::ClassOf<RaycastHit>(), "m_TextureCoord", 32},
+        {ScriptRuntime::ClassOf<RaycastHit>(), "m_Collider", 40},
+        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_FullPath", 8},
+        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_NormalizedTime", 12},
+        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_SpeedMultiplier", 24},
+        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_Tag", 28},
+        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_Loop", 32},
+        {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_NormalColor", 0},
+        {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_HighlightedColor", 16},
+        {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_PressedColor", 32},
+        {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_SelectedColor", 48},
+        {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_DisabledColor", 64},
+        {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_ColorMultiplier", 80},
+        {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_FadeDuration", 84},
+        {ScriptRuntime::ClassOf<UI::ColorTween>(), "m_Target", 0},
+        {ScriptRuntime::ClassOf<UI::ColorTween>(), "m_StartColor", 8},
+        {ScriptRuntime::ClassOf<UI::ColorTween>(), "m_TargetColor", 24},
+        {ScriptRuntime::ClassOf<UI::ColorTween>(), "m_TweenMode", 40},
+        {ScriptRuntime::ClassOf<UI::ColorTween>(), "m_Duration", 44},
+        {ScriptRuntime::ClassOf<UI::ColorTween>(), "m_IgnoreTimeScale", 48},
+        {ScriptRuntime::ClassOf<UI::FloatTween>(), "m_Target", 0},
+        {ScriptRuntime::ClassOf<UI::FloatTween>(), "m_StartValue", 8},
+        {ScriptRuntime::ClassOf<UI::FloatTween>(), "m_TargetValue", 12},
+        {ScriptRuntime::ClassOf<UI::FloatTween>(), "m_Duration", 16},
+        {ScriptRuntime::ClassOf<UI::FloatTween>(), "m_IgnoreTimeScale", 20},
+        {ScriptRuntime::ClassOf<Timeline::TimelineTicks>(), "m_Count", 0},
+    };
+    for (const Row& row : rows)
+    {
+        ASSERT_NE(row.cls, nullptr);
+        SCOPED_TRACE(std::string(row.cls->GetName()) + "." + row.field);
+        const ScriptRuntime::Field* field = row.cls->FindField(row.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetOffset(), row.offset + 16);
+    }
+
+    struct Size
+    {
+        ScriptRuntime::Class* cls;
+        int32_t bytes;
+    };
+    const Size sizes[] = {
+        {ScriptRuntime::ClassOf<ContactFilter2D>(), 28}, {ScriptRuntime::ClassOf<PhysicsScene2D>(), 4},
+        {ScriptRuntime::ClassOf<RaycastHit2D>(), 36},    {ScriptRuntime::ClassOf<PhysicsScene>(), 4},
+        {ScriptRuntime::ClassOf<RaycastHit>(), 44},      {ScriptRuntime::ClassOf<AnimatorStateInfo>(), 36},
+        {ScriptRuntime::ClassOf<UI::ColorBlock>(), 88},  {ScriptRuntime::ClassOf<UI::ColorTween>(), 56},
+        {ScriptRuntime::ClassOf<UI::FloatTween>(), 24},  {ScriptRuntime::ClassOf<Timeline::TimelineTicks>(), 8},
+    };
+    for (const Size& size : sizes)
+    {
+        SCOPED_TRACE(size.cls->GetName());
+        EXPECT_TRUE(size.cls->IsValueType());
+        EXPECT_EQ(size.cls->GetInstanceSize(), size.bytes + 16);
+    }
+}
+
+TEST_F(FeatureValueTypeTest, SetLayerMaskSetsOnlyTheMaskAndItsFlagWhenTheFilterIsDefault)
+{
+    ContactFilter2D filter{};
+    filter.SetLayerMask(LayerMask{0x30});
+    EXPECT_TRUE(filter.m_UseLayerMask);
+    EXPECT_EQ(filter.m_LayerMask.m_Mask, 0x30);
+    EXPECT_FALSE(filter.m_UseTriggers);
+    EXPECT_FALSE(filter.m_UseDepth);
+    EXPECT_EQ(filter.m_MinDepth, 0.0f);
+    EXPECT_EQ(filter.m_MaxNormalAngle, 0.0f); // no consistency step
+}
+
+TEST_F(FeatureValueTypeTest, SetDepthOrdersAndBoundsTheRangesWhenTheyAreOutOfShape)
+{
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kLowest = std::numeric_limits<float>::lowest();
+    const float kMax = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* name;
+        float minDepth, maxDepth, minAngle, maxAngle;
+        float wantMinDepth, wantMaxDepth, wantMinAngle, wantMaxAngle;
+    };
+    const Case cases[] = {
+        {"in order", -1, 2, 10, 20, -1, 2, 10, 20},
+        {"swapped depths", 5, -3, 0, 0, -3, 5, 0, 0},
+        {"infinite depths", -kInf, kInf, 0, 0, kLowest, kMax, 0, 0},
+        {"inverted infinities", kInf, -kInf, 0, 0, kLowest, kMax, 0, 0},
+        {"NaN depths", kNaN, kNaN, 0, 0, kLowest, kMax, 0, 0},
+        {"NaN minimum, finite maximum", kNaN, -7, 0, 0, kLowest, -7, 0, 0},
+        {"angles past the turn", 0, 0, -30, 400, 0, 0, 0, 359.9999f},
+        {"swapped angles", 0, 0, 300, 100, 0, 0, 100, 300},
+        {"NaN angles", 0, 0, kNaN, kNaN, 0, 0, 0, 359.9999f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ContactFilter2D filter{};
+        filter.m_MinNormalAngle = c.minAngle;
+        filter.m_MaxNormalAngle = c.maxAngle;
+        filter.SetDepth(c.minDepth, c.maxDepth);
+        EXPECT_TRUE(filter.m_UseDepth);
+        EXPECT_FALSE(filter.m_UseLayerMask);
+        EXPECT_EQ(filter.m_MinDepth, c.wantMinDepth);
+        EXPECT_EQ(filter.m_MaxDepth, c.wantMaxDepth);
+        EXPECT_EQ(filter.m_MinNormalAngle, c.wantMinAngle);
+        EXPECT_EQ(filter.m_MaxNormalAngle, c.wantMaxAngle);
+    }
+
+    // Invoked by name on a boxed filter, as reflection reaches it: the box's copy changes.
+    Ref<System::Object> boxed = ScriptRuntime::Box(ContactFilter2D{});
+    const ScriptRuntime::Method* setDepth = ScriptRuntime::ClassOf<ContactFilter2D>()->FindMethod("SetDepth", 2);
+    ASSERT_NE(setDepth, nullptr);
+    float minDepth = 4;
+    float maxDepth = 1;
+    void* args[] = {&minDepth, &maxDepth};
+    System::Exception* exception = nullptr;
+    ScriptRuntime::InvokeMethod(setDepth, boxed.GetObject(), nullptr, args, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ContactFilter2D changed = ScriptRuntime::Unbox<ContactFilter2D>(boxed.GetObject());
+    EXPECT_EQ(changed.m_MinDepth, 1.0f);
+    EXPECT_EQ(changed.m_MaxDepth, 4.0f);
+    EXPECT_TRUE(changed.m_UseDepth);
+}
+
+TEST_F(FeatureValueTypeTest, SceneHandlesAreEqualAndHashAlikeOnlyWhenTheirHandlesMatch)
+{
+    const PhysicsScene2D a{3};
+    EXPECT_EQ(a.GetHashCode(), 3);
+    EXPECT_TRUE(a.Equals(PhysicsScene2D{3}));
+    EXPECT_FALSE(a.Equals(PhysicsScene2D{4}));
+    EXPECT_TRUE(PhysicsScene2D::op_Inequality(a, PhysicsScene2D{0}));
+    EXPECT_TRUE(a.Equals(ScriptRuntime::Box(PhysicsScene2D{3})));
+    EXPECT_FALSE(a.Equals(ScriptRuntime::Box(PhysicsScene2D{5})));
+    EXPECT_FALSE(a.Equals(Ref<System::Object>()));
+    // The same handle in the other kind of scene, or as a plain int, is not this scene.
+    EXPECT_FALSE(a.Equals(ScriptRuntime::Box(PhysicsScene{3})));
+    EXPECT_FALSE(a.Equals(ScriptRuntime::Box(int32_t{3})));
+    EXPECT_EQ(a.ToString()->ToUtf8(), "(3)");
+
+    const PhysicsScene b{-2};
+    EXPECT_EQ(b.GetHashCode(), -2);
+    EXPECT_TRUE(b.Equals(ScriptRuntime::Box(PhysicsScene{-2})));
+    EXPECT_FALSE(b.Equals(ScriptRuntime::Box(PhysicsScene2D{-2})));
+    EXPECT_TRUE(PhysicsScene::op_Equality(b, PhysicsScene{-2}));
+    EXPECT_EQ(b.ToString()->ToUtf8(), "(-2)");
+}
+
+TEST_F(FeatureValueTypeTest, HitGettersReadTheirFieldsWhenFilledByteForByte)
+{
+    RaycastHit2D hit2D{};
+    float raw2D[9] = {1, 2, 3, 4, 0, -1, 7.5f, 0.25f, 0};
+    std::memcpy(&hit2D, raw2D, sizeof(raw2D));
+    EXPECT_EQ(hit2D.get_point().x, 3.0f);
+    EXPECT_EQ(hit2D.get_normal().y, -1.0f);
+    EXPECT_EQ(hit2D.get_distance(), 7.5f);
+
+    RaycastHit hit{};
+    float raw[11] = {1, 2, 3, 0, 1, 0, 0, 9.5f, 0, 0, 0};
+    std::memcpy(&hit, raw, sizeof(raw));
+    EXPECT_EQ(hit.get_point().z, 3.0f);
+    EXPECT_EQ(hit.get_normal().y, 1.0f);
+    EXPECT_EQ(hit.get_distance(), 9.5f);
+}
+
+TEST_F(FeatureValueTypeTest, ColorBlockDefaultsAndEqualityFollowTheColoursWhenCompared)
+{
+    UI::ColorBlock block = UI::ColorBlock::get_defaultColorBlock();
+    EXPECT_EQ(block.get_normalColor().r, 1.0f);
+    EXPECT_FLOAT_EQ(block.get_highlightedColor().g, 0.9607843f);
+    EXPECT_FLOAT_EQ(block.get_pressedColor().b, 0.78431374f);
+    EXPECT_FLOAT_EQ(block.get_disabledColor().a, 0.5019608f);
+    EXPECT_EQ(block.get_colorMultiplier(), 1.0f);
+    EXPECT_EQ(block.get_fadeDuration(), 0.1f);
+
+    UI::ColorBlock same = UI::ColorBlock::get_defaultColorBlock();
+    EXPECT_TRUE(UI::ColorBlock::op_Equality(block, same));
+    EXPECT_EQ(block.GetHashCode(), same.GetHashCode());
+    EXPECT_TRUE(block.Equals(ScriptRuntime::Box(same)));
+
+    same.set_fadeDuration(0.2f);
+    EXPECT_TRUE(UI::ColorBlock::op_Inequality(block, same));
+    same = block;
+    same.set_pressedColor(Color{0, 0, 0, 1});
+    EXPECT_FALSE(block.Equals(same));
+    EXPECT_FALSE(block.Equals(ScriptRuntime::Box(Color{1, 1, 1, 1})));
+}
+
+TEST_F(FeatureValueTypeTest, TweensSendTheValueAtTheProgressOnlyWhenTheyHaveATarget)
+{
+    UI::ColorTween colorTween{};
+    colorTween.set_startColor(Color{1, 0, 0, 1});
+    colorTween.set_targetColor(Color{0, 1, 0, 0});
+    EXPECT_FALSE(colorTween.ValidTarget());
+    colorTween.TweenValue(0.5f); // nothing to send to: nothing happens
+
+    std::vector<Color> first;
+    std::vector<Color> second;
+    colorTween.AddOnChangedCallback(System::Action<Color>::FromLambda([&](Color c) { first.push_back(c); }));
+    colorTween.AddOnChangedCallback(System::Action<Color>::FromLambda([&](Color c) { second.push_back(c); }));
+    EXPECT_TRUE(colorTween.ValidTarget());
+
+    struct Case
+    {
+        UI::ColorTweenMode mode;
+        float progress;
+        Color expected;
+    };
+    const Case cases[] = {
+        {UI::ColorTweenMode::Alpha, 0.5f, {1, 0, 0, 0.5f}},
+        {UI::ColorTweenMode::RGB, 0.5f, {0.5f, 0.5f, 0, 1}},
+        {UI::ColorTweenMode::All, 1.5f, {0, 1, 0, 0}},
+        {UI::ColorTweenMode::All, -1.0f, {1, 0, 0, 1}},
+        {static_cast<UI::ColorTweenMode>(7), 0.5f, {0.5f, 0.5f, 0, 0.5f}}, // other modes change all four
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        colorTween.set_tweenMode(c.mode);
+        first.clear();
+        second.clear();
+        colorTween.TweenValue(c.progress);
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_TRUE(first[0].Equals(c.expected));
+    }
+
+    // A copy shares the event: one callback added through the copy reaches the original's sends too.
+    UI::ColorTween copy = colorTween;
+    int copyCalls = 0;
+    copy.AddOnChangedCallback(System::Action<Color>::FromLambda([&](Color) { ++copyCalls; }));
+    colorTween.TweenValue(0.0f);
+    EXPECT_EQ(copyCalls, 1);
+
+    UI::FloatTween floatTween{};
+    floatTween.set_startValue(2.0f);
+    floatTween.set_targetValue(4.0f);
+    floatTween.set_duration(0.3f);
+    floatTween.set_ignoreTimeScale(true);
+    EXPECT_FALSE(floatTween.ValidTarget());
+    std::vector<float> values;
+    floatTween.AddOnChangedCallback(System::Action<float>::FromLambda([&](float v) { values.push_back(v); }));
+    floatTween.TweenValue(0.25f);
+    floatTween.TweenValue(2.0f);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0], 2.5f);
+    EXPECT_EQ(values[1], 4.0f);
+    EXPECT_EQ(floatTween.GetDuration(), 0.3f);
+    EXPECT_TRUE(floatTween.GetIgnoreTimescale());
+}
+
+TEST_F(FeatureValueTypeTest, IsTagComparesTheTagHashWithTheAnimatorsNameHashWhenAsked)
+{
+    struct Case
+    {
+        const char* text; // null: a null string
+        int32_t tagHash;  // the CRC-32 of the UTF-8 text, as a signed int
+    };
+    const Case cases[] = {
+        {"123456789", static_cast<int32_t>(0xCBF43926u)},
+        {"Jump", 0x0781A928},
+        {"\xC3\xA9", 0x0E048D3E}, // one non-ASCII letter: hashed as its UTF-8 bytes
+        {"Base Layer.Run", static_cast<int32_t>(0xCEA82859u)},
+        {"", 0},
+        {nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text == nullptr ? "null" : c.text);
+        Ref<System::String> text = c.text == nullptr ? Ref<System::String>() : System::String::FromUtf8(c.text);
+        AnimatorStateInfo info{};
+        info.m_Tag = c.tagHash;
+        EXPECT_TRUE(info.IsTag(text));
+        info.m_Tag = c.tagHash + 1;
+        EXPECT_FALSE(info.IsTag(text));
+    }
+}
+
+TEST_F(FeatureValueTypeTest, IsNameMatchesAnyOfTheThreeStateHashesWhenAsked)
+{
+    const int32_t run = static_cast<int32_t>(0xCEA82859u); // "Base Layer.Run"
+    const int32_t jump = 0x0781A928;                        // "Jump"
+    struct Case
+    {
+        int32_t name, path, fullPath;
+        bool isRun;
+    };
+    const Case cases[] = {
+        {run, 1, 2, true}, {1, run, 2, true}, {1, 2, run, true}, {jump, jump, jump, false}, {0, 0, 0, false}};
+    for (const Case& c : cases)
+    {
+        AnimatorStateInfo info{};
+        info.m_Name = c.name;
+        info.m_Path = c.path;
+        info.m_FullPath = c.fullPath;
+        EXPECT_EQ(info.IsName(System::String::FromUtf8("Base Layer.Run")), c.isRun);
+    }
+    // The empty name hashes to 0, so it names a record whose hashes were never filled.
+    EXPECT_TRUE(AnimatorStateInfo{}.IsName(System::String::FromUtf8("")));
+}
+
+TEST_F(FeatureValueTypeTest, TimelineTicksStepByOneAndCompareByCountWhenBuilt)
+{
+    Timeline::TimelineTicks ticks{};
+    ticks.Ctor(41);
+    EXPECT_EQ(ticks.get_previous().m_Count, 40);
+    EXPECT_EQ(ticks.get_next().m_Count, 42);
+    EXPECT_TRUE(ticks.get_next().get_previous().Equals(ticks));
+    EXPECT_FALSE(ticks.Equals(ticks.get_next()));
+    // The ends wrap as the script language's long arithmetic does, without a trap.
+    Timeline::TimelineTicks last{std::numeric_limits<int64_t>::max()};
+    EXPECT_EQ(last.get_next().m_Count, std::numeric_limits<int64_t>::min());
+}
+} // namespace FeatureValueTypeTests

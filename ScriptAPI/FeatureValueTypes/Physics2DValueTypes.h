@@ -1,0 +1,78 @@
+#pragma once
+// The 2D physics module's value types that script code passes by value and the 2D physics natives fill
+// or read byte for byte: the scene handle, the query filter and the ray-cast hit. Their members are
+// the ones that work on the fields alone; the queries wait for the 2D physics script API. Plain
+// values, any thread.
+#include "ScriptAPI/MathValueTypes.h"
+#include "ScriptAPI/Vector2.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QuarnEngine
+{
+// One 2D physics world, by its handle (0 is the default scene).
+struct PhysicsScene2D
+{
+    SCRIPT_STRUCT(PhysicsScene2D)
+    int32_t m_Handle;
+
+    int32_t GetHashCode() const { return m_Handle; }
+    bool Equals(PhysicsScene2D other) const { return m_Handle == other.m_Handle; }
+    // False for null and for anything but a boxed PhysicsScene2D.
+    bool Equals(ScriptRuntime::Ref<System::Object> other) const;
+    ScriptRuntime::Ref<System::String> ToString() const; // "(handle)"
+    static bool op_Equality(PhysicsScene2D lhs, PhysicsScene2D rhs) { return lhs.m_Handle == rhs.m_Handle; }
+    static bool op_Inequality(PhysicsScene2D lhs, PhysicsScene2D rhs) { return lhs.m_Handle != rhs.m_Handle; }
+};
+static_assert(sizeof(PhysicsScene2D) == 4);
+
+// Which hits a 2D query keeps. The natives read it as it is; MakeConsistent puts the ranges in order.
+struct ContactFilter2D
+{
+    SCRIPT_STRUCT(ContactFilter2D)
+    bool m_UseTriggers;
+    bool m_UseLayerMask;
+    bool m_UseDepth;
+    bool m_UseOutsideDepth;
+    bool m_UseNormalAngle;
+    bool m_UseOutsideNormalAngle;
+    LayerMask m_LayerMask;
+    float m_MinDepth;
+    float m_MaxDepth;
+    float m_MinNormalAngle; // degrees
+    float m_MaxNormalAngle; // degrees
+
+    // Infinite or NaN depth bounds become the float range's ends, then the bounds are ordered; the
+    // angles are clamped to [0, 359.9999] (NaN: 0 for the minimum, 359.9999 for the maximum), then
+    // ordered.
+    void MakeConsistent();
+    void SetLayerMask(LayerMask layerMask);
+    void SetDepth(float minDepth, float maxDepth);
+};
+static_assert(sizeof(ContactFilter2D) == 28);
+static_assert(offsetof(ContactFilter2D, m_LayerMask) == 8 && offsetof(ContactFilter2D, m_MinDepth) == 12 &&
+              offsetof(ContactFilter2D, m_MaxDepth) == 16 && offsetof(ContactFilter2D, m_MinNormalAngle) == 20 &&
+              offsetof(ContactFilter2D, m_MaxNormalAngle) == 24);
+
+// One hit of a 2D ray or shape cast; all zero when nothing was hit.
+struct RaycastHit2D
+{
+    SCRIPT_STRUCT(RaycastHit2D)
+    Vector2 centroid; // of the cast shape at the hit (the point, for a ray)
+    Vector2 point;
+    Vector2 normal;
+    float distance;
+    float fraction;   // of the ray's length
+    int32_t collider; // instance ID of the hit collider
+
+    Vector2 get_point() const { return point; }
+    Vector2 get_normal() const { return normal; }
+    float get_distance() const { return distance; }
+};
+static_assert(sizeof(RaycastHit2D) == 36);
+static_assert(offsetof(RaycastHit2D, point) == 8 && offsetof(RaycastHit2D, normal) == 16 &&
+              offsetof(RaycastHit2D, distance) == 24 && offsetof(RaycastHit2D, fraction) == 28 &&
+              offsetof(RaycastHit2D, collider) == 32);
+} // namespace QuarnEngine

@@ -1,0 +1,177 @@
+#include "StandIns/ScriptRuntime/DateTime.h"
+
+#include "StandIns/ScriptRuntime/ClassBuilder.h"
+#include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/String.h"
+
+#include <ctime>
+
+namespace System
+{
+namespace DateTimeCpp
+{
+struct CivilDate
+{
+    int32_t year;
+    int32_t month;
+    int32_t day;
+};
+
+// The inverse of DateTime::DaysFromCivil.
+CivilDate CivilFromDays(int64_t days)
+{
+    int64_t z = days + 306;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t dayOfEra = z - era * 146097;
+    int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    int32_t day = static_cast<int32_t>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    int32_t month = static_cast<int32_t>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    int32_t year = static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    return {year, month, day};
+}
+
+[[noreturn]] void ThrowUnrepresentable(const char* message)
+{
+    ScriptRuntime::Ref<ArgumentOutOfRangeException> exception = ScriptRuntime::New<ArgumentOutOfRangeException>();
+    exception.Get()->Ctor(String::FromUtf8(message), ScriptRuntime::Ref<String>());
+    ScriptRuntime::Raise(exception.Get());
+}
+
+void CheckKind(DateTimeKind kind)
+{
+    if (kind != DateTimeKind::Unspecified && kind != DateTimeKind::Utc && kind != DateTimeKind::Local)
+        ScriptRuntime::ThrowArgument("Invalid DateTimeKind value.", "kind");
+}
+
+int64_t UtcTicksNow(int64_t* utcOffsetSeconds)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (utcOffsetSeconds != nullptr)
+    {
+        tm local{};
+        time_t seconds = now.tv_sec;
+        *utcOffsetSeconds = localtime_r(&seconds, &local) != nullptr ? local.tm_gmtoff : 0;
+    }
+    return DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0) + static_cast<int64_t>(now.tv_sec) * DateTime::kTicksPerSecond +
+           now.tv_nsec / 100;
+}
+} // namespace DateTimeCpp
+
+int32_t DateTime::DaysInMonth(int32_t year, int32_t month)
+{
+    static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+void DateTime::Ctor(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+                    DateTimeKind kind)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        DateTimeCpp::ThrowUnrepresentable("Year, Month, and Day parameters describe an un-representable DateTime.");
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        DateTimeCpp::ThrowUnrepresentable("Hour, Minute, and Second parameters describe an un-representable DateTime.");
+    DateTimeCpp::CheckKind(kind);
+    *this = FromTicks(TicksFromParts(year, month, day, hour, minute, second), kind);
+}
+
+void DateTime::Ctor(int32_t year, int32_t month, int32_t day)
+{
+    Ctor(year, month, day, 0, 0, 0, DateTimeKind::Unspecified);
+}
+
+void DateTime::Ctor(int64_t ticks, DateTimeKind kind)
+{
+    if (ticks < 0 || ticks > kMaxTicks)
+        DateTimeCpp::ThrowUnrepresentable("Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
+    DateTimeCpp::CheckKind(kind);
+    *this = FromTicks(ticks, kind);
+}
+
+DateTime DateTime::get_Now()
+{
+    int64_t offset = 0;
+    int64_t ticks = DateTimeCpp::UtcTicksNow(&offset) + offset * kTicksPerSecond;
+    ticks = ticks < 0 ? 0 : ticks > kMaxTicks ? kMaxTicks : ticks;
+    return FromTicks(ticks, DateTimeKind::Local);
+}
+
+DateTime DateTime::get_UtcNow()
+{
+    return FromTicks(DateTimeCpp::UtcTicksNow(nullptr), DateTimeKind::Utc);
+}
+
+int32_t DateTime::get_Year() const
+{
+    return DateTimeCpp::CivilFromDays(get_Ticks() / kTicksPerDay).year;
+}
+
+int32_t DateTime::get_Month() const
+{
+    return DateTimeCpp::CivilFromDays(get_Ticks() / kTicksPerDay).month;
+}
+
+int32_t DateTime::get_Day() const
+{
+    return DateTimeCpp::CivilFromDays(get_Ticks() / kTicksPerDay).day;
+}
+
+int32_t DateTime::get_Hour() const
+{
+    return static_cast<int32_t>(get_Ticks() / (3600 * kTicksPerSecond) % 24);
+}
+
+int32_t DateTime::get_Minute() const
+{
+    return static_cast<int32_t>(get_Ticks() / (60 * kTicksPerSecond) % 60);
+}
+
+int32_t DateTime::get_Second() const
+{
+    return static_cast<int32_t>(get_Ticks() / kTicksPerSecond % 60);
+}
+
+int32_t DateTime::get_Millisecond() const
+{
+    return static_cast<int32_t>(get_Ticks() / 10000 % 1000);
+}
+} // namespace System
+
+namespace ScriptRuntime::Detail
+{
+void RegisterDateTimeClasses(Image* corlib)
+{
+    using System::DateTime;
+    using System::DateTimeKind;
+    DefineClass<DateTimeKind>(corlib, "System", "DateTimeKind")
+        .EnumValue("Unspecified", DateTimeKind::Unspecified)
+        .EnumValue("Utc", DateTimeKind::Utc)
+        .EnumValue("Local", DateTimeKind::Local);
+    DefineClass<DateTime>(corlib, "System", "DateTime")
+        .Field("m_DateData", &DateTime::m_DateData, kFieldPrivate)
+        .Constructor<static_cast<void (DateTime::*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                                    DateTimeKind)>(&DateTime::Ctor)>()
+        .Constructor<static_cast<void (DateTime::*)(int32_t, int32_t, int32_t)>(&DateTime::Ctor)>()
+        .Constructor<static_cast<void (DateTime::*)(int64_t, DateTimeKind)>(&DateTime::Ctor)>()
+        .Method<&DateTime::get_Now>("get_Now")
+        .Method<&DateTime::get_UtcNow>("get_UtcNow")
+        .Method<&DateTime::get_Ticks>("get_Ticks")
+        .Method<&DateTime::get_Kind>("get_Kind")
+        .Method<&DateTime::get_Year>("get_Year")
+        .Method<&DateTime::get_Month>("get_Month")
+        .Method<&DateTime::get_Day>("get_Day")
+        .Method<&DateTime::get_Hour>("get_Hour")
+        .Method<&DateTime::get_Minute>("get_Minute")
+        .Method<&DateTime::get_Second>("get_Second")
+        .Method<&DateTime::get_Millisecond>("get_Millisecond")
+        .Method<&DateTime::Equals>("Equals")
+        .Method<&DateTime::GetHashCode>("GetHashCode")
+        .Method<&DateTime::op_Equality>("op_Equality")
+        .Method<&DateTime::op_Inequality>("op_Inequality");
+}
+} // namespace ScriptRuntime::Detail

@@ -1,0 +1,101 @@
+#pragma once
+// System.DateTime: a point in time as 100-nanosecond ticks since 0001-01-01 00:00 together with its
+// kind (whether it is UTC, local time or unspecified), packed into one 64-bit word as the class
+// library keeps it (ticks in the low 62 bits, the kind in the top two), so the value is 8 bytes.
+// Dates run from year 1 to 9999 of the proleptic Gregorian calendar. Plain values, any thread.
+#include "StandIns/ScriptRuntime/ScriptClassMacros.h"
+
+#include <cstdint>
+
+namespace System
+{
+enum class DateTimeKind : int32_t
+{
+    Unspecified = 0,
+    Utc = 1,
+    Local = 2,
+};
+
+struct DateTime
+{
+    SCRIPT_STRUCT(DateTime)
+    uint64_t m_DateData;
+
+    static constexpr int64_t kTicksPerSecond = 10000000LL;
+    static constexpr int64_t kTicksPerDay = 86400LL * kTicksPerSecond;
+    static constexpr int64_t kMaxTicks = 3652059LL * kTicksPerDay - 1; // 9999-12-31 23:59:59.9999999
+    static constexpr uint64_t kTicksMask = 0x3FFFFFFFFFFFFFFFull;
+    static constexpr int kKindShift = 62;
+
+    // Year, month and day, then hour, minute and second: each out of its range raises
+    // ArgumentOutOfRangeException; a kind other than the three raises ArgumentException.
+    void Ctor(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+              DateTimeKind kind);
+    void Ctor(int32_t year, int32_t month, int32_t day);
+    // Ticks outside 0 to the last tick of 9999 raise ArgumentOutOfRangeException.
+    void Ctor(int64_t ticks, DateTimeKind kind);
+
+    // The current time of the system clock: as local time (kind Local) and as UTC.
+    static DateTime get_Now();
+    static DateTime get_UtcNow();
+
+    int64_t get_Ticks() const { return static_cast<int64_t>(m_DateData & kTicksMask); }
+    DateTimeKind get_Kind() const { return static_cast<DateTimeKind>(m_DateData >> kKindShift); }
+    int32_t get_Year() const;
+    int32_t get_Month() const;
+    int32_t get_Day() const;
+    int32_t get_Hour() const;
+    int32_t get_Minute() const;
+    int32_t get_Second() const;
+    int32_t get_Millisecond() const;
+
+    // Equality compares the ticks only (a UTC and a local value with the same ticks are equal).
+    bool Equals(DateTime other) const { return get_Ticks() == other.get_Ticks(); }
+    int32_t GetHashCode() const
+    {
+        int64_t ticks = get_Ticks();
+        return static_cast<int32_t>(ticks) ^ static_cast<int32_t>(ticks >> 32);
+    }
+    static bool op_Equality(DateTime a, DateTime b) { return a.Equals(b); }
+    static bool op_Inequality(DateTime a, DateTime b) { return !a.Equals(b); }
+
+    // For C++ callers (no checks): the value of those ticks and kind.
+    static constexpr DateTime FromTicks(int64_t ticks, DateTimeKind kind)
+    {
+        return DateTime{static_cast<uint64_t>(ticks) | (static_cast<uint64_t>(kind) << kKindShift)};
+    }
+    // Days from 0001-01-01 to the given date of the proleptic Gregorian calendar.
+    static constexpr int64_t DaysFromCivil(int32_t year, int32_t month, int32_t day)
+    {
+        // Counted from 1 March of year 0 so that the leap day ends its year.
+        int64_t y = year - (month <= 2 ? 1 : 0);
+        int64_t era = (y >= 0 ? y : y - 399) / 400;
+        int64_t yearOfEra = y - era * 400;
+        int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+        int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+        return era * 146097 + dayOfEra - 306; // 306: days from 0000-03-01 to 0001-01-01
+    }
+    static constexpr int64_t TicksFromParts(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                                            int32_t second)
+    {
+        return DaysFromCivil(year, month, day) * kTicksPerDay +
+               ((hour * 60LL + minute) * 60LL + second) * kTicksPerSecond;
+    }
+    static bool IsLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+    static int32_t DaysInMonth(int32_t year, int32_t month);
+};
+static_assert(sizeof(DateTime) == 8, "a date-time value is one 64-bit word");
+static_assert(DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0) == 621355968000000000LL, "the Unix epoch's ticks");
+} // namespace System
+
+SCRIPT_ENUM(System::DateTimeKind)
+
+namespace ScriptRuntime
+{
+class Image;
+namespace Detail
+{
+// Runtime start-up: System.DateTimeKind and System.DateTime.
+void RegisterDateTimeClasses(Image* corlib);
+} // namespace Detail
+} // namespace ScriptRuntime
