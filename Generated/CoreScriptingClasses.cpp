@@ -331,9 +331,9 @@ void InitCoreScriptingClasses()
     table->spriteAtlasManagerRequestAtlas = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Q2D", "SpriteAtlasManager", "RequestAtlas"); // pending: required once it exists
     table->spriteAtlasManagerPostRegisteredAtlas = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Q2D", "SpriteAtlasManager", "PostRegisteredAtlas"); // pending: required once it exists
     table->quarnException = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "QuarnException");
-    table->quarnSynchronizationContextExecutePendingTasks = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "QuarnSynchronizationContext", "ExecutePendingTasks"); // pending: required once it exists
-    table->quarnSynchronizationContextExecuteTasks = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "QuarnSynchronizationContext", "ExecuteTasks"); // pending: required once it exists
-    table->quarnSynchronizationContextInitializeSynchronizationContext = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "QuarnSynchronizationContext", "InitializeSynchronizationContext"); // pending: required once it exists
+    table->quarnSynchronizationContextExecutePendingTasks = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "QuarnSynchronizationContext", "ExecutePendingTasks");
+    table->quarnSynchronizationContextExecuteTasks = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "QuarnSynchronizationContext", "ExecuteTasks");
+    table->quarnSynchronizationContextInitializeSynchronizationContext = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "QuarnSynchronizationContext", "InitializeSynchronizationContext");
     table->quaternion = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Quaternion");
     table->rect = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Rect");
     table->rectInt = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RectInt");

@@ -1,11 +1,10 @@
 // The player's own step callbacks. A step whose owner is not part of the engine yet (the render
 // manager, the screen manager, the graphics device's present and statistics, texture streaming,
-// the render-buffer manager, platform events, web send-messages, the script task runner, shader
-// errors) keeps its slot empty, so the loop skips it; its module fills the slot when it arrives.
+// the render-buffer manager, platform events, web send-messages, shader errors) keeps its slot
+// empty, so the loop skips it; its module fills the slot when it arrives.
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include "Generated/CoreScriptingClasses.h"
-
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
 namespace PlayerCallbacksCpp
 {
@@ -82,6 +82,16 @@ void ScriptRunDelayedFixedFrameRate()
 void ScriptRunDelayedDynamicFrameRate()
 {
     RunDelayedCalls(DelayedCallManager::kDelayedFrame);
+}
+
+// Work that other threads queued for the main thread through its synchronization context runs here;
+// without a scripting manager there is no context. What a callback lets escape is logged.
+void ScriptRunDelayedTasks()
+{
+    const ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr || manager->IsBeingDestroyed())
+        return;
+    Scripting::QuarnEngine::QuarnSynchronizationContextProxy::ExecuteTasks();
 }
 
 void ScriptRunBehaviourFixedUpdate()
@@ -198,6 +208,7 @@ void RegisterPlayerCallbacks()
     slots[kFixedUpdateScriptRunDelayedFixedFrameRate] = ScriptRunDelayedFixedFrameRate;
     slots[kUpdateScriptRunDelayedDynamicFrameRate] = ScriptRunDelayedDynamicFrameRate;
     slots[kPostLateUpdateScriptRunDelayedDynamicFrameRate] = ScriptRunDelayedDynamicFrameRate;
+    slots[kUpdateScriptRunDelayedTasks] = ScriptRunDelayedTasks;
     slots[kFixedUpdateScriptRunBehaviourFixedUpdate] = ScriptRunBehaviourFixedUpdate;
     slots[kPreUpdateCheckTexFieldInput] = CheckTexFieldInput;
     slots[kUpdateScriptRunBehaviourUpdate] = ScriptRunBehaviourUpdate;

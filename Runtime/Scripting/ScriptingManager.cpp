@@ -100,6 +100,7 @@ ScriptingManager::~ScriptingManager()
     // that built them tears them down, not a second one that never started.
     if (m_HasBuiltClassTables)
     {
+        ShutDownScriptServices();
         CleanupCommonScriptingClasses(m_CommonClasses);
         if (GetStackTraceProvider() == &GetLogMessageStackTrace)
             SetStackTraceProvider(nullptr);
@@ -157,6 +158,22 @@ void ScriptingManager::LoadAssemblies()
                                              "InitializeSynchronizationContext", nullptr);
     ScriptingManagerCpp::InvokeStartupMethod("QuarnEngine.dll", "UnhandledExceptionHandler", "RegisterUECatcher",
                                              nullptr);
+}
+
+void ScriptingManager::ShutDownScriptServices()
+{
+    // Scripting stops: work queued for the main thread runs once more, so no thread is left waiting for
+    // a drain that will not come, and later work is refused. Looked up through this manager: the
+    // manager slot no longer answers while it is destroyed.
+    ScriptingClassPtr context =
+        FindClassInAssembly("QuarnEngine.CoreModule.dll", "QuarnEngine", "QuarnSynchronizationContext");
+    if (context == nullptr)
+        return;
+    ScriptingMethodPtr shutdown = ScriptingClassGetMethodByName(context, "ShutdownSynchronizationContext", 0);
+    if (shutdown == nullptr)
+        return;
+    ScriptingInvocation invocation(shutdown);
+    invocation.InvokeIfValid();
 }
 
 void ScriptingManager::InitializeCommonClasses()

@@ -97,6 +97,8 @@ private:
 
     int32_t FindAssemblyIndex(const char* assemblyFileName) const;
     void AddExtraClassTypePair(ScriptingClassPtr klass, const char* nativeTypeName);
+    // The tear-down's counterpart of the start-up calls: shuts the main thread's synchronization context.
+    void ShutDownScriptServices();
 
     bool m_IsBeingDestroyed = false;
     bool m_OwnsObjectHooks = false;

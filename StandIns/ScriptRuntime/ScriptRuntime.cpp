@@ -3,6 +3,7 @@
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/OwnerBias.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "StandIns/ScriptRuntime/ThreadingLibrary.h"
 
 namespace ScriptRuntime
 {
@@ -132,6 +133,7 @@ void RegisterCorlib(Image* corlib)
             .Method<&CoroutineEnumerator::GetCurrent>("get_Current", kOverride)
             .Method<&CoroutineEnumerator::Reset>("Reset", kOverride));
     Detail::RegisterCorlibLibraryClasses(corlib);
+    Detail::RegisterThreadingClasses(corlib);
 }
 } // namespace ScriptRuntimeCpp
 

@@ -43,6 +43,7 @@
 #include "StandIns/ScriptRuntime/SystemType.h"
 #include "StandIns/ScriptRuntime/TextFormatting.h"
 #include "StandIns/ScriptRuntime/TextWriter.h"
+#include "StandIns/ScriptRuntime/ThreadingLibrary.h"
 #include "StandIns/ScriptRuntime/Type.h"
 #include "StandIns/ScriptRuntime/Utf.h"
 

@@ -304,9 +304,13 @@ TEST_F(ScriptingManagerFixture, InstanceIsCreatedWithoutItsScriptConstructor)
 }
 
 std::vector<std::string> g_StartupCalls;
+// Also records which synchronization context the main thread had by then.
 void RecordStartupCall(const char* name, const char* argument)
 {
-    g_StartupCalls.push_back(std::string(name) + "(" + argument + ")");
+    ScriptRuntime::Ref<System::Threading::SynchronizationContext> context =
+        System::Threading::SynchronizationContext::get_Current();
+    g_StartupCalls.push_back(std::string(name) + "(" + argument + ") context: " +
+                             (context.IsNull() ? "none" : context->GetClass()->GetName()));
 }
 
 TEST_F(ScriptingManagerFixture, StartupCallsReachScriptCodeInOrderAndAnExceptionIsOnlyLogged)
@@ -325,7 +329,8 @@ TEST_F(ScriptingManagerFixture, StartupCallsReachScriptCodeInOrderAndAnException
     }
     QuarnEngine::g_OnStartupCall = nullptr;
     QuarnEngine::UnhandledExceptionHandler::s_Fail = false;
-    EXPECT_EQ(g_StartupCalls, (std::vector<std::string>{"InitializeSynchronizationContext()", "RegisterUECatcher()"}));
+    // The main thread's synchronization context was installed before the catcher's registration.
+    EXPECT_EQ(g_StartupCalls, (std::vector<std::string>{"RegisterUECatcher() context: QuarnSynchronizationContext"}));
     ASSERT_FALSE(QuarnEngine::StackTraceUtility::GetProjectFolder().IsNull());
     EXPECT_EQ(QuarnEngine::StackTraceUtility::GetProjectFolder()->ToUtf8(), folder);
     // The class library was initialised first: script console output goes to the engine's console.

@@ -7,12 +7,6 @@ namespace QuarnEngine
 using ScriptRuntime::Out;
 using ScriptRuntime::Ref;
 
-void QuarnSynchronizationContext::InitializeSynchronizationContext()
-{
-    if (g_OnStartupCall != nullptr)
-        g_OnStartupCall("InitializeSynchronizationContext", "");
-}
-
 void UnhandledExceptionHandler::RegisterUECatcher()
 {
     if (g_OnStartupCall != nullptr)

@@ -31,16 +31,8 @@ class UnexposedTestComponent : public System::Object
     SCRIPT_CLASS(UnexposedTestComponent, System::Object)
 };
 
-// The script-side start-up methods the scripting manager calls after loading the assemblies; each
-// reports its call (with its argument) to the test's hook.
-class QuarnSynchronizationContext : public System::Object
-{
-    SCRIPT_CLASS(QuarnSynchronizationContext, System::Object)
-
-public:
-    static void InitializeSynchronizationContext();
-};
-
+// The last script-side start-up method the scripting manager calls after loading the assemblies (the
+// ones before it are the script API's own); it reports its call to the test's hook.
 class UnhandledExceptionHandler : public System::Object
 {
     SCRIPT_CLASS(UnhandledExceptionHandler, System::Object)

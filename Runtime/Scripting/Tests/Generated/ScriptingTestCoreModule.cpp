@@ -21,9 +21,6 @@ template <> struct ScriptRuntime::ScriptRegistration<ScriptingTestCoreModuleRegi
             .Constructor();
         DefineClass<::QuarnEngine::UnexposedTestComponent>(image, "QuarnEngine", "UnexposedTestComponent")
             .Constructor();
-        DefineClass<::QuarnEngine::QuarnSynchronizationContext>(image, "QuarnEngine", "QuarnSynchronizationContext")
-            .Constructor()
-            .Method<&::QuarnEngine::QuarnSynchronizationContext::InitializeSynchronizationContext>("InitializeSynchronizationContext");
         DefineClass<::QuarnEngine::UnhandledExceptionHandler>(image, "QuarnEngine", "UnhandledExceptionHandler")
             .Constructor()
             .Method<&::QuarnEngine::UnhandledExceptionHandler::RegisterUECatcher>("RegisterUECatcher");
