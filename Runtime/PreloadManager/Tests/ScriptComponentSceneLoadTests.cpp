@@ -202,7 +202,7 @@ void ExpectStoredFields(MonoBehaviour* keeperBehaviour, MonoBehaviour* partnerBe
     EXPECT_FALSE(target->IsPersistent());
 }
 
-int RunUntilDone(LoadSceneOperation& operation)
+int RunLoadUntilDone(LoadSceneOperation& operation)
 {
     int frames = 0;
     for (; !operation.IsDone() && frames < 5000; ++frames)
@@ -250,7 +250,7 @@ TEST_F(ScriptComponentSceneLoad, KeepsStoredFieldsThroughAnAsynchronousLoad)
     DestroyMade();
     LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Main", -1, 1, 0, false);
     ASSERT_NE(operation, nullptr);
-    RunUntilDone(*operation);
+    RunLoadUntilDone(*operation);
     ASSERT_TRUE(operation->IsDone());
     operation->Release();
     EXPECT_EQ(StoredKeeper::s_ConstructedOffMainThread, 2);
