@@ -18,24 +18,6 @@
 #include <thread>
 #include <chrono>
 
-namespace LoadSceneOperationTestsLocal
-{
-// Updates like frames until the operation is done (bounded); the number of updates it took.
-int RunUntilDone(LoadSceneOperation& operation, int maxFrames = 5000)
-{
-    int frames = 0;
-    while (!operation.IsDone() && frames < maxFrames)
-    {
-        GetPreloadManager().UpdatePreloading();
-        ++frames;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return frames;
-}
-} // namespace LoadSceneOperationTestsLocal
-
-using namespace LoadSceneOperationTestsLocal;
-
 TEST_F(SceneLoadTest, BlockingLoadOfBuildIndexZeroActivatesItsObjectsAndPreloadedAssets)
 {
     SetBuildScenes({"Main"});
@@ -122,7 +104,7 @@ TEST_F(SceneLoadTest, AdditiveLoadJoinsBesideTheActiveSceneAndUnloadsAlone)
     ASSERT_NE(main, nullptr);
     LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Extra", -1, 1, 0, false);
     ASSERT_NE(operation, nullptr);
-    RunUntilDone(*operation);
+    RunLoadUntilDone(*operation);
     ASSERT_TRUE(operation->IsDone());
     QuarnScene* extra = operation->GetScene();
     operation->Release();
@@ -149,7 +131,7 @@ TEST_F(SceneLoadTest, SingleLoadKeepsDontDestroyOnLoadObjectsAndReplacesTheRest)
 
     LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Extra", -1, 0, 0, false);
     ASSERT_NE(operation, nullptr);
-    RunUntilDone(*operation);
+    RunLoadUntilDone(*operation);
     QuarnScene* extra = operation->GetScene();
     operation->Release();
     EXPECT_EQ(GetSceneManager()->GetActiveScene(), extra);
@@ -207,7 +189,7 @@ TEST_F(SceneLoadTest, MissingOrCutLevelFileLogsAndCompletesWithWhatWasRead)
         LogCapture log;
         LoadSceneOperation* operation = LoadSceneAsyncNameIndex("", index, 1, 0, false);
         ASSERT_NE(operation, nullptr);
-        RunUntilDone(*operation);
+        RunLoadUntilDone(*operation);
         EXPECT_TRUE(operation->IsDone()) << "nothing aborts a load once started";
         EXPECT_EQ(operation->GetScene()->GetLoadingState(), QuarnScene::LoadingState::Loaded);
         EXPECT_FALSE(log.GetEntries().empty()) << "the reader reports the damage" << log.GetConsoleText().c_str();

@@ -66,17 +66,6 @@ void RecordProbe(const char* name)
     g_Events.push_back(Describe(name, SceneInFocus()));
 }
 
-int RunLoadUntilDone(LoadSceneOperation& operation)
-{
-    int frames = 0;
-    for (; !operation.IsDone() && frames < 5000; ++frames)
-    {
-        GetPreloadManager().UpdatePreloading();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return frames;
-}
-
 // A stand-in for the bundle module: answers for one bundled scene and records the dependency names
 // a scene's preload data passes on.
 class FakeBundles : public IAssetBundle

@@ -11,6 +11,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/MiscTestClasses.h"
+#include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -20,9 +21,11 @@
 #include "Runtime/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <stdlib.h>
+#include <thread>
 
 QUARN_IMPLEMENT_OBJECT(SceneLoadTestScriptingManager, 950101, "", TypeFlags::None)
 
@@ -164,4 +167,15 @@ Object* SceneLoadTest::FindNamed(const char* name)
             return object;
     }
     return nullptr;
+}
+
+int RunLoadUntilDone(LoadSceneOperation& operation, int maxFrames)
+{
+    int frames = 0;
+    for (; !operation.IsDone() && frames < maxFrames; ++frames)
+    {
+        GetPreloadManager().UpdatePreloading();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return frames;
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 class GameObject;
+class LoadSceneOperation;
 class QuarnScene;
 
 // A scripting manager the scene-loading tests make when a test needs script classes found by name.
@@ -29,6 +30,10 @@ protected:
 };
 // The binary's test class list registers it (MiscTestClasses.h).
 void RegisterSceneLoadTestClasses();
+
+// Updates the preload manager like frames (1 ms apart) until the operation is done, at most
+// maxFrames times; the number of updates it took.
+int RunLoadUntilDone(LoadSceneOperation& operation, int maxFrames = 5000);
 
 class SceneLoadTest : public testing::Test
 {

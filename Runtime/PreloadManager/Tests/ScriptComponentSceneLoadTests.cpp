@@ -202,16 +202,6 @@ void ExpectStoredFields(MonoBehaviour* keeperBehaviour, MonoBehaviour* partnerBe
     EXPECT_FALSE(target->IsPersistent());
 }
 
-int RunLoadUntilDone(LoadSceneOperation& operation)
-{
-    int frames = 0;
-    for (; !operation.IsDone() && frames < 5000; ++frames)
-    {
-        GetPreloadManager().UpdatePreloading();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return frames;
-}
 } // namespace ScriptComponentSceneLoadLocal
 
 using namespace ScriptComponentSceneLoadLocal;
