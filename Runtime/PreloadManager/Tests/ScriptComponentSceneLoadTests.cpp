@@ -250,7 +250,7 @@ TEST_F(ScriptComponentSceneLoad, KeepsStoredFieldsThroughAnAsynchronousLoad)
     DestroyMade();
     LoadSceneOperation* operation = LoadSceneAsyncNameIndex("Main", -1, 1, 0, false);
     ASSERT_NE(operation, nullptr);
-    RunUntilDone(*operation);
+    ScriptComponentSceneLoadLocal::RunUntilDone(*operation);
     ASSERT_TRUE(operation->IsDone());
     operation->Release();
     EXPECT_EQ(StoredKeeper::s_ConstructedOffMainThread, 2);
