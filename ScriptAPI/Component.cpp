@@ -14,8 +14,6 @@ InternalCall<Types::QuarnEngine_Component__get_transform> s_GetTransform("QuarnE
 InternalCall<Types::QuarnEngine_Component__get_gameObject> s_GetGameObject("QuarnEngine.Component::get_gameObject()");
 InternalCall<Types::QuarnEngine_Component__GetComponent> s_GetComponentByName(
     "QuarnEngine.Component::GetComponent(System.String)");
-InternalCall<Types::QuarnEngine_Component__GetComponentFastPath> s_GetComponentFastPath(
-    "QuarnEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
 InternalCall<Types::QuarnEngine_Component__GetComponentsForListInternal> s_GetComponentsForList(
     "QuarnEngine.Component::GetComponentsForListInternal(System.Type,System.Object)");
 InternalCall<Types::QuarnEngine_Component__SendMessage> s_SendMessage(
@@ -46,11 +44,6 @@ ScriptRuntime::Ref<Component> Component::GetComponent(ScriptRuntime::Ref<System:
 void Component::GetComponentFastPath(ScriptRuntime::Ref<System::Type> type, void* oneFurtherThanResultValue)
 {
     FastPath(type.Get(), oneFurtherThanResultValue);
-}
-
-void Component::FastPath(System::Type* type, void* oneFurtherThanResultValue)
-{
-    ComponentCpp::s_GetComponentFastPath.Get()(this, type, oneFurtherThanResultValue);
 }
 
 ScriptRuntime::Ref<Component> Component::GetComponentInChildren(ScriptRuntime::Ref<System::Type> t, bool includeInactive)

@@ -2,6 +2,7 @@
 // QuarnEngine.Component: the script wrapper of a native component (anything attached to a game object).
 // Members that concern the whole game object go through the component's game object; the searches,
 // links and messages go to the engine through natives. Main thread.
+#include "Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Object.h"
 
 #include <cstdint>
@@ -9,6 +10,13 @@
 namespace QuarnEngine
 {
 class GameObject;
+
+namespace Detail
+{
+// The generic GetComponent's native, kept in the header so the call inlines into script code.
+inline ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Component__GetComponentFastPath>
+    g_ComponentGetComponentFastPath("QuarnEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
+} // namespace Detail
 
 // Whether a message needs a receiver; the engine ignores it.
 enum class SendMessageOptions : int32_t
@@ -30,7 +38,11 @@ public:
     ScriptRuntime::Ref<Component> GetComponent(ScriptRuntime::Ref<System::String> type);
     // Writes the component found (or null) into the slot just before oneFurtherThanResultValue.
     void GetComponentFastPath(ScriptRuntime::Ref<System::Type> type, void* oneFurtherThanResultValue);
-    SCRIPT_HIDDEN void FastPath(System::Type* type, void* oneFurtherThanResultValue);
+    // The same for C++ callers holding the type object uncounted.
+    SCRIPT_HIDDEN void FastPath(System::Type* type, void* oneFurtherThanResultValue)
+    {
+        Detail::g_ComponentGetComponentFastPath.Get()(this, type, oneFurtherThanResultValue);
+    }
     ScriptRuntime::Ref<Component> GetComponentInChildren(ScriptRuntime::Ref<System::Type> t, bool includeInactive);
     ScriptRuntime::Ref<Component> GetComponentInChildren(ScriptRuntime::Ref<System::Type> t);
     ScriptRuntime::Ref<Component> GetComponentInParent(ScriptRuntime::Ref<System::Type> t);

@@ -16,8 +16,6 @@ InternalCall<Types::QuarnEngine_GameObject__Internal_AddComponentWithType> s_Add
     "QuarnEngine.GameObject::Internal_AddComponentWithType(System.Type)");
 InternalCall<Types::QuarnEngine_GameObject__GetComponent> s_GetComponent(
     "QuarnEngine.GameObject::GetComponent(System.Type)");
-InternalCall<Types::QuarnEngine_GameObject__GetComponentFastPath> s_GetComponentFastPath(
-    "QuarnEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
 InternalCall<Types::QuarnEngine_GameObject__GetComponentInChildren> s_GetComponentInChildren(
     "QuarnEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)");
 InternalCall<Types::QuarnEngine_GameObject__GetComponentInParent> s_GetComponentInParent(
@@ -91,11 +89,6 @@ ScriptRuntime::Ref<Component> GameObject::GetComponent(ScriptRuntime::Ref<System
 void GameObject::GetComponentFastPath(ScriptRuntime::Ref<System::Type> type, void* oneFurtherThanResultValue)
 {
     FastPath(type.Get(), oneFurtherThanResultValue);
-}
-
-void GameObject::FastPath(System::Type* type, void* oneFurtherThanResultValue)
-{
-    GameObjectCpp::s_GetComponentFastPath.Get()(this, type, oneFurtherThanResultValue);
 }
 
 ScriptRuntime::Ref<Component> GameObject::GetComponentInChildren(ScriptRuntime::Ref<System::Type> type,

@@ -9,6 +9,13 @@
 
 namespace QuarnEngine
 {
+namespace Detail
+{
+// The generic GetComponent's native, kept in the header so the call inlines into script code.
+inline ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_GameObject__GetComponentFastPath>
+    g_GameObjectGetComponentFastPath("QuarnEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+} // namespace Detail
+
 class GameObject final : public Object
 {
     SCRIPT_CLASS(GameObject, Object)
@@ -24,7 +31,10 @@ public:
     // Writes the component found (or null) into the slot just before oneFurtherThanResultValue.
     void GetComponentFastPath(ScriptRuntime::Ref<System::Type> type, void* oneFurtherThanResultValue);
     // The same for C++ callers holding the type object uncounted.
-    SCRIPT_HIDDEN void FastPath(System::Type* type, void* oneFurtherThanResultValue);
+    SCRIPT_HIDDEN void FastPath(System::Type* type, void* oneFurtherThanResultValue)
+    {
+        Detail::g_GameObjectGetComponentFastPath.Get()(this, type, oneFurtherThanResultValue);
+    }
     ScriptRuntime::Ref<Component> GetComponentInChildren(ScriptRuntime::Ref<System::Type> type, bool includeInactive);
     ScriptRuntime::Ref<Component> GetComponentInChildren(ScriptRuntime::Ref<System::Type> type);
     ScriptRuntime::Ref<Component> GetComponentInParent(ScriptRuntime::Ref<System::Type> type);
@@ -114,8 +124,8 @@ public:
     }
 
 private:
-    template <class T> ScriptRuntime::Ref<System::Array<T>> TypedComponents(bool recursive, bool includeInactive,
-                                                                           bool parents)
+    template <class T>
+    ScriptRuntime::Ref<System::Array<T>> TypedComponents(bool recursive, bool includeInactive, bool parents)
     {
         System::Object* found = ComponentsArray(ScriptRuntime::TypeOf<T>(), true, recursive, includeInactive, parents);
         return ScriptRuntime::Ref<System::Array<T>>::FromObject(found);

@@ -249,22 +249,8 @@ ScriptingObjectPtr GetComponentsImplementationOrRaise(const GetComponentsRequest
     return result;
 }
 
-ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingSystemTypePtr type)
+ScriptingObjectPtr GetComponentOnObject(GameObject& gameObject, ScriptingSystemTypePtr type)
 {
-    if (ScriptingClassPtr klass = ScriptingClassFromSystemType(type))
-    {
-        if (const TypeRecord* native = static_cast<const TypeRecord*>(ScriptingClassGetUserData(klass)))
-        {
-            Component* component = gameObject.QueryComponentByType(native);
-            if (component == nullptr)
-                return nullptr;
-            // Most components already hold their wrapper strongly: read it without the general lookup.
-            const ScriptingGCHandle& handle = component->GetScriptHandle();
-            if (handle.GetKind() == ScriptingGCHandleKind::Strong && handle.GetCachedObject() != nullptr)
-                return handle.GetCachedObject();
-            return GetOrCreateScriptingWrapper(component);
-        }
-    }
     GetComponentsRequest request;
     request.gameObject = &gameObject;
     request.type = type;

@@ -6,11 +6,14 @@
 // component's script object, or of an engine component's own script class).
 //
 // Threads: main thread (game objects and transforms are main-thread data).
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 #include <cstdint>
-
-class GameObject;
 
 struct GetComponentsRequest
 {
@@ -33,6 +36,30 @@ struct GetComponentsRequest
 ScriptingObjectPtr GetComponentsImplementation(const GetComponentsRequest& request, ScriptingExceptionPtr* exception);
 // The same, raising the stored exception into the calling script code. Only for natives.
 ScriptingObjectPtr GetComponentsImplementationOrRaise(const GetComponentsRequest& request);
-// The single-result search on the object alone, inactive included: an engine component type takes
-// the object's component list directly; other types go through the full search. Raises as above.
-ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingSystemTypePtr type);
+// The single-result search on the object alone, inactive included, through the full search (script
+// classes, interfaces, a null type). Raises as above.
+ScriptingObjectPtr GetComponentOnObject(GameObject& gameObject, ScriptingSystemTypePtr type);
+
+// The same search where an engine component type (one whose class carries its native type record)
+// takes the object's component list directly; other types go through GetComponentOnObject. Inline:
+// script code calls it per frame, and the native's own work is a few reads.
+inline ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingSystemTypePtr type)
+{
+    const TypeRecord* native = static_cast<const TypeRecord*>(ScriptingSystemTypeGetClassUserData(type));
+    if (native == nullptr)
+        return GetComponentOnObject(gameObject, type);
+    // QueryComponentByType with its first step inline: the first component matches the most asked-for
+    // type (the transform, which every game object has first), so the call is left for the rest.
+    const bool firstMatches =
+        gameObject.GetComponentCount() != 0 &&
+        TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(0)), native);
+    Component* component =
+        firstMatches ? gameObject.GetComponentPtrAtIndex(0) : gameObject.QueryComponentByType(native);
+    if (component == nullptr)
+        return nullptr;
+    // Most components already hold their wrapper strongly: read it without the general lookup.
+    const ScriptingGCHandle& handle = component->GetScriptHandle();
+    if (handle.GetKind() == ScriptingGCHandleKind::Strong && handle.GetCachedObject() != nullptr)
+        return handle.GetCachedObject();
+    return GetOrCreateScriptingWrapper(component);
+}

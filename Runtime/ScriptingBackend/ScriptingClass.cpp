@@ -10,12 +10,15 @@
 #include <atomic>
 #include <cstring>
 
+namespace ScriptingClassDetail
+{
+std::atomic<bool> g_OffsetsKnown{false};
+std::atomic<size_t> g_UserDataOffset{0};
+std::atomic<size_t> g_SystemTypeClassOffset{0};
+} // namespace ScriptingClassDetail
+
 namespace ScriptingClassCpp
 {
-// Read from the runtime at scripting start-up (or on first use before it).
-std::atomic<size_t> s_UserDataOffset{0};
-std::atomic<bool> s_UserDataOffsetKnown{false};
-
 bool ParameterTypesMatch(ScriptingMethodPtr method, int32_t count, const ScriptingTypePtr* types)
 {
     for (int32_t i = 0; i < count; ++i)
@@ -196,15 +199,18 @@ void* ScriptingClassGetUserData(ScriptingClassPtr klass)
 
 void ScriptingInitializeClassUserDataOffset()
 {
-    ScriptingClassCpp::s_UserDataOffset.store(ScriptRuntime::Class::GetUserDataOffset(), std::memory_order_relaxed);
-    ScriptingClassCpp::s_UserDataOffsetKnown.store(true, std::memory_order_release);
+    using namespace ScriptingClassDetail;
+    g_UserDataOffset.store(ScriptRuntime::Class::GetUserDataOffset(), std::memory_order_relaxed);
+    g_SystemTypeClassOffset.store(System::Type::GetRuntimeClassOffset(), std::memory_order_relaxed);
+    g_OffsetsKnown.store(true, std::memory_order_release);
 }
 
 size_t ScriptingClassGetUserDataOffset()
 {
-    if (!ScriptingClassCpp::s_UserDataOffsetKnown.load(std::memory_order_acquire))
+    using namespace ScriptingClassDetail;
+    if (!g_OffsetsKnown.load(std::memory_order_acquire))
         ScriptingInitializeClassUserDataOffset();
-    return ScriptingClassCpp::s_UserDataOffset.load(std::memory_order_relaxed);
+    return g_UserDataOffset.load(std::memory_order_relaxed);
 }
 
 bool ScriptingClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClass)

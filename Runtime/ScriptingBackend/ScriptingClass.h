@@ -1,13 +1,16 @@
 #pragma once
 // Class queries of the runtime access layer, and the method search. Each is one forwarding call into
-// the script runtime, so generated tables and per-frame callers pay nothing for the layer. Handles
+// the script runtime, so generated tables and per-frame callers pay nothing for the layer; the one
+// read natives make on every script call (a type's native record) is inline. Handles
 // are passed on as they are unless a line says null is tolerated. Any thread attached to the runtime;
 // results stay valid while the runtime lives.
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Options of ScriptingClassGetMethodWithFlags.
 enum ScriptingMethodSearchFlags : int32_t
@@ -57,9 +60,40 @@ ScriptingClassPtr ScriptingClassGetArrayElementClass(ScriptingClassPtr arrayClas
 // The class's user-data slot, where the engine keeps the native type record of the class.
 void ScriptingClassSetUserData(ScriptingClassPtr klass, void* data);
 void* ScriptingClassGetUserData(ScriptingClassPtr klass);
-// Reads the slot's offset from the runtime (scripting start-up; later reads use the kept value).
+// Reads the slot's offset, and that of a type object's class pointer, from the runtime (scripting
+// start-up; later reads use the kept values).
 void ScriptingInitializeClassUserDataOffset();
 size_t ScriptingClassGetUserDataOffset();
+
+namespace ScriptingClassDetail
+{
+// Set by ScriptingInitializeClassUserDataOffset (at start-up, or on first use before it).
+extern std::atomic<bool> g_OffsetsKnown;
+extern std::atomic<size_t> g_UserDataOffset;
+extern std::atomic<size_t> g_SystemTypeClassOffset;
+} // namespace ScriptingClassDetail
+
+// ScriptingClassGetUserData(ScriptingClassFromSystemType(systemType)) without a call: two reads at
+// the offsets the runtime reported, for natives script code calls in loops (a call per step would
+// cost more than the reads). Null for a null type.
+inline void* ScriptingSystemTypeGetClassUserData(ScriptingSystemTypePtr systemType)
+{
+    using namespace ScriptingClassDetail;
+    if (systemType == nullptr)
+        return nullptr;
+    if (!g_OffsetsKnown.load(std::memory_order_acquire))
+        ScriptingInitializeClassUserDataOffset();
+    ScriptingClassPtr klass;
+    std::memcpy(&klass,
+                reinterpret_cast<const char*>(systemType) + g_SystemTypeClassOffset.load(std::memory_order_relaxed),
+                sizeof(klass));
+    if (klass == nullptr)
+        return nullptr;
+    void* data;
+    std::memcpy(&data, reinterpret_cast<const char*>(klass) + g_UserDataOffset.load(std::memory_order_relaxed),
+                sizeof(data));
+    return data;
+}
 
 bool ScriptingClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClass);
 

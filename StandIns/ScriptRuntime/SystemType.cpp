@@ -5,6 +5,7 @@
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/String.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -103,4 +104,14 @@ ScriptRuntime::Ref<Type> Type::GetType(ScriptRuntime::Ref<String> typeName, bool
     }
     return nullptr;
 }
+
+// Type is not standard-layout (virtual), so offsetof is only conditionally supported; g++ and clang
+// give the member's real offset for a class without virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+size_t Type::GetRuntimeClassOffset()
+{
+    return offsetof(Type, m_RuntimeClass);
+}
+#pragma GCC diagnostic pop
 } // namespace System

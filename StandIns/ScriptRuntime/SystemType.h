@@ -5,6 +5,8 @@
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 
+#include <cstddef>
+
 namespace System
 {
 class Type final : public Object
@@ -23,6 +25,10 @@ public:
     static ScriptRuntime::Ref<Type> GetType(ScriptRuntime::Ref<String> typeName);
     // As above; with throwOnError an unknown class or assembly raises TypeLoadException.
     static ScriptRuntime::Ref<Type> GetType(ScriptRuntime::Ref<String> typeName, bool throwOnError);
+
+    // Offset of the class pointer inside a type object, reported to the engine at start-up (as the
+    // class's user-data offset is) so per-call natives read it without a call.
+    static size_t GetRuntimeClassOffset();
 
 private:
     friend class ScriptRuntime::Class;

@@ -277,6 +277,38 @@ TEST_F(GameObjectScriptTest, ResultListIsReusedAndGrownWhenFilledBySearches)
     EXPECT_EQ(components->Count(), 2); // the transform and the behaviour
 }
 
+// The generic get takes an engine type straight to the component list: the first component when it
+// matches (a base type matches the transform), a later one otherwise, none once that one is destroyed.
+TEST_F(GameObjectScriptTest, GenericGetComponentFindsEngineTypesAnywhereInTheListWhenAskedByBaseOrExactType)
+{
+    Ref<GameObject> hero = Make("Hero");
+    Ref<Health> health = hero->AddComponent<Health>();
+    Ref<ScriptTransform> transform = hero->get_transform();
+    ASSERT_TRUE(transform);
+    struct Case
+    {
+        const char* asked;
+        std::function<System::Object*()> get;
+        System::Object* expected;
+    };
+    const Case cases[] = {
+        {"Component", [&] { return hero->GetComponent<Component>().GetObject(); }, transform.GetObject()},
+        {"Transform", [&] { return hero->GetComponent<ScriptTransform>().GetObject(); }, transform.GetObject()},
+        {"Behaviour", [&] { return hero->GetComponent<QuarnEngine::Behaviour>().GetObject(); }, health.GetObject()},
+        {"MonoBehaviour", [&] { return hero->GetComponent<QuarnEngine::MonoBehaviour>().GetObject(); },
+         health.GetObject()},
+        {"MonoBehaviour from a component",
+         [&] { return transform->GetComponent<QuarnEngine::MonoBehaviour>().GetObject(); }, health.GetObject()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.get(), c.expected) << c.asked;
+
+    ScriptObject::DestroyImmediate(health);
+    EXPECT_TRUE(hero->GetComponent<QuarnEngine::MonoBehaviour>().IsNull());
+    EXPECT_TRUE(transform->GetComponent<QuarnEngine::Behaviour>().IsNull());
+    EXPECT_EQ(hero->GetComponent<Component>().GetObject(), transform.GetObject());
+}
+
 TEST_F(GameObjectScriptTest, DestroyedObjectsEqualNullButStayReferencesWhenTheNativeIsGone)
 {
     Ref<GameObject> hero = Make("Hero");

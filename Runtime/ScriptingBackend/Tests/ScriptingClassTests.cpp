@@ -152,6 +152,26 @@ TEST_F(ScriptingClassFixture, UserDataIsReadBackWhenReadThroughTheReportedOffset
     ScriptingClassSetUserData(m_Animal, nullptr);
 }
 
+// The per-call read goes through the type object's class pointer at its own reported offset: it must
+// see the class's current user data (set, replaced, cleared), never another class's.
+TEST_F(ScriptingClassFixture, UserDataIsReadThroughATypeObjectWhenItChanges)
+{
+    int first = 0;
+    int second = 0;
+    ScriptingSystemTypePtr animalType = ScriptingClassGetSystemType(m_Animal);
+    ScriptingSystemTypePtr dogType = ScriptingClassGetSystemType(m_Dog);
+    ASSERT_NE(animalType, nullptr);
+    ASSERT_NE(dogType, nullptr);
+    ScriptingClassSetUserData(m_Animal, &first);
+    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(animalType), &first);
+    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(dogType), nullptr);
+    ScriptingClassSetUserData(m_Animal, &second);
+    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(animalType), &second);
+    ScriptingClassSetUserData(m_Animal, nullptr);
+    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(animalType), nullptr);
+    EXPECT_EQ(ScriptingSystemTypeGetClassUserData(nullptr), nullptr);
+}
+
 TEST_F(ScriptingClassFixture, NestedClassIsListedWhenAskingItsEnclosingClass)
 {
     ScriptingClassPtr outer = ScriptingClassFromName(m_Image, "BackendTestScripts", "Outer");
