@@ -1,10 +1,12 @@
 #pragma once
-// What the script API's value types share: the class library's float hash and int shifts, and the
-// exact-type test of Equals(object). Any thread.
+// What the script API's value types share: the class library's float hash and int shifts, the
+// exact-type test of Equals(object) and the indexer over a vector's fields. Any thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace QuarnEngine
 {
@@ -33,5 +35,15 @@ template <class T> const T* AsBoxed(const ScriptRuntime::Ref<System::Object>& ot
     if (object == nullptr || object->GetClass() != ScriptRuntime::ClassOf<T>())
         return nullptr;
     return static_cast<const T*>(ScriptRuntime::UnboxAddress(object));
+}
+
+// The field at index of a vector whose fields are listed in order (the script indexer); raises
+// IndexOutOfRangeException outside them. Const for a const vector.
+template <class V, std::size_t N>
+auto& FieldAt(V& vector, float std::remove_const_t<V>::*const (&fields)[N], int32_t index)
+{
+    if (static_cast<uint32_t>(index) >= N)
+        ScriptRuntime::ThrowIndexOutOfRange();
+    return vector.*fields[index];
 }
 } // namespace QuarnEngine

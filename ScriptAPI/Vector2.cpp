@@ -27,30 +27,16 @@ void Vector2::Ctor(float newX, float newY)
     y = newY;
 }
 
+constexpr float Vector2::*const kVector2Fields[] = {&Vector2::x, &Vector2::y};
+
 float Vector2::get_Item(int32_t index) const
 {
-    switch (index)
-    {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    }
-    ScriptRuntime::ThrowIndexOutOfRange();
+    return FieldAt(*this, kVector2Fields, index);
 }
 
 void Vector2::set_Item(int32_t index, float value)
 {
-    switch (index)
-    {
-    case 0:
-        x = value;
-        return;
-    case 1:
-        y = value;
-        return;
-    }
-    ScriptRuntime::ThrowIndexOutOfRange();
+    FieldAt(*this, kVector2Fields, index) = value;
 }
 
 float Vector2::get_magnitude() const

@@ -39,35 +39,16 @@ void Vector3::Ctor(float newX, float newY)
     Ctor(newX, newY, 0.0f);
 }
 
+constexpr float Vector3::*const kVector3Fields[] = {&Vector3::x, &Vector3::y, &Vector3::z};
+
 float Vector3::get_Item(int32_t index) const
 {
-    switch (index)
-    {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    }
-    ScriptRuntime::ThrowIndexOutOfRange();
+    return FieldAt(*this, kVector3Fields, index);
 }
 
 void Vector3::set_Item(int32_t index, float value)
 {
-    switch (index)
-    {
-    case 0:
-        x = value;
-        return;
-    case 1:
-        y = value;
-        return;
-    case 2:
-        z = value;
-        return;
-    }
-    ScriptRuntime::ThrowIndexOutOfRange();
+    FieldAt(*this, kVector3Fields, index) = value;
 }
 
 float Vector3::get_magnitude() const

@@ -30,40 +30,16 @@ void Vector4::Ctor(float newX, float newY)
     Ctor(newX, newY, 0.0f, 0.0f);
 }
 
+constexpr float Vector4::*const kVector4Fields[] = {&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w};
+
 float Vector4::get_Item(int32_t index) const
 {
-    switch (index)
-    {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    case 3:
-        return w;
-    }
-    ScriptRuntime::ThrowIndexOutOfRange();
+    return FieldAt(*this, kVector4Fields, index);
 }
 
 void Vector4::set_Item(int32_t index, float value)
 {
-    switch (index)
-    {
-    case 0:
-        x = value;
-        return;
-    case 1:
-        y = value;
-        return;
-    case 2:
-        z = value;
-        return;
-    case 3:
-        w = value;
-        return;
-    }
-    ScriptRuntime::ThrowIndexOutOfRange();
+    FieldAt(*this, kVector4Fields, index) = value;
 }
 
 float Vector4::get_sqrMagnitude() const
