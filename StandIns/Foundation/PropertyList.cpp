@@ -145,6 +145,16 @@ struct PropertyListParser
             --end;
     }
 
+    // from_chars takes a '-' but no '+'. Skips a leading '+'; false when another sign follows it,
+    // which from_chars would otherwise read as the number's own ("+-5" as -5).
+    static bool SkipPlusSign(const char*& begin, const char* end)
+    {
+        if (begin == end || *begin != '+')
+            return true;
+        ++begin;
+        return begin == end || (*begin != '+' && *begin != '-');
+    }
+
     void FinishScalar(PropertyListNode& node)
     {
         const char* begin = text.c_str();
@@ -159,20 +169,18 @@ struct PropertyListParser
         case PropertyListKind::Integer:
         {
             Trim(begin, end);
-            if (begin < end && *begin == '+')
-                ++begin;
+            const bool oneSign = SkipPlusSign(begin, end);
             const std::from_chars_result result = std::from_chars(begin, end, node.integer);
-            if (begin == end || result.ec != std::errc() || result.ptr != end)
+            if (!oneSign || begin == end || result.ec != std::errc() || result.ptr != end)
                 Fail(Format("<integer> '%s' is not a whole number that fits in 64 bits", text.c_str()).c_str());
             break;
         }
         case PropertyListKind::Real:
         {
             Trim(begin, end);
-            if (begin < end && *begin == '+')
-                ++begin;
+            const bool oneSign = SkipPlusSign(begin, end);
             const std::from_chars_result result = std::from_chars(begin, end, node.real);
-            if (begin == end || result.ec != std::errc() || result.ptr != end)
+            if (!oneSign || begin == end || result.ec != std::errc() || result.ptr != end)
                 Fail(Format("<real> '%s' is not a number", text.c_str()).c_str());
             break;
         }

@@ -7,23 +7,18 @@
 #include "StandIns/Foundation/AtomicFileWrite.h"
 #include "StandIns/Foundation/UserDefaultsFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <utility>
 
 namespace UserDefaultsCpp
 {
 // Preferences are small; a file past this is damaged or not ours, and is not read into memory.
 constexpr long kMaxFileSize = 64 * 1024 * 1024;
-
-bool KeyLess(const DefaultsEntry& entry, const char* key)
-{
-    return strcmp(entry.key.c_str(), key) < 0;
-}
 
 // Reads a whole regular file; false with the reason logged, except for a missing file.
 bool ReadWholeFile(const char* path, core::string& out, bool& missing)
@@ -73,12 +68,6 @@ UserDefaults::UserDefaults(const char* filePath) : m_FilePath(filePath, kMemUtil
 {
 }
 
-DefaultsEntry* UserDefaults::Find(dynamic_array<DefaultsEntry>& entries, const char* key)
-{
-    DefaultsEntry* found = std::lower_bound(entries.begin(), entries.end(), key, &UserDefaultsCpp::KeyLess);
-    return found != entries.end() && found->key == key ? found : nullptr;
-}
-
 void UserDefaults::LoadIfNeeded()
 {
     using namespace UserDefaultsCpp;
@@ -105,128 +94,83 @@ void UserDefaults::LoadIfNeeded()
         }
     }
     for (DefaultsEntry& entry : read)
-        Store(entry.key.c_str(), std::move(entry.value));
-    m_Dirty = false;
+        m_Application.Store(entry.key, std::move(entry.value));
 }
 
-void UserDefaults::Store(const char* key, DefaultsValue&& value)
+void UserDefaults::Set(std::string_view key, DefaultsValue&& value)
 {
-    DefaultsEntry* found = std::lower_bound(m_Application.begin(), m_Application.end(), key, &UserDefaultsCpp::KeyLess);
-    if (found != m_Application.end() && found->key == key)
-    {
-        found->value = std::move(value);
-    }
-    else
-    {
-        const size_t index = static_cast<size_t>(found - m_Application.begin());
-        DefaultsEntry entry;
-        entry.key.assign(key);
-        entry.value = std::move(value);
-        m_Application.push_back(std::move(entry));
-        std::rotate(m_Application.begin() + index, m_Application.end() - 1, m_Application.end());
-    }
+    Mutex::AutoLock lock(m_Mutex);
+    LoadIfNeeded();
+    m_Application.Store(key, std::move(value));
     m_Dirty = true;
 }
 
-void UserDefaults::SetInteger(const char* key, int64_t value)
+void UserDefaults::SetInteger(std::string_view key, int64_t value)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    LoadIfNeeded();
     DefaultsValue stored;
     stored.kind = DefaultsValueKind::Integer;
     stored.integer = value;
-    Store(key, std::move(stored));
+    Set(key, std::move(stored));
 }
 
-void UserDefaults::SetBoolean(const char* key, bool value)
+void UserDefaults::SetBoolean(std::string_view key, bool value)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    LoadIfNeeded();
     DefaultsValue stored;
     stored.kind = DefaultsValueKind::Boolean;
     stored.integer = value ? 1 : 0;
-    Store(key, std::move(stored));
+    Set(key, std::move(stored));
 }
 
-void UserDefaults::SetFloat(const char* key, float value)
+void UserDefaults::SetFloat(std::string_view key, float value)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    LoadIfNeeded();
     DefaultsValue stored;
     stored.kind = DefaultsValueKind::Float;
-    stored.real = value;
-    Store(key, std::move(stored));
+    stored.SetFloat32(value);
+    Set(key, std::move(stored));
 }
 
-void UserDefaults::SetDouble(const char* key, double value)
+void UserDefaults::SetDouble(std::string_view key, double value)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    LoadIfNeeded();
     DefaultsValue stored;
     stored.kind = DefaultsValueKind::Double;
     stored.real = value;
-    Store(key, std::move(stored));
+    Set(key, std::move(stored));
 }
 
-void UserDefaults::SetString(const char* key, const char* text, size_t length)
+void UserDefaults::SetString(std::string_view key, const char* text, size_t length)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    LoadIfNeeded();
     DefaultsValue stored;
     stored.kind = DefaultsValueKind::String;
     stored.text.assign(text, length);
-    Store(key, std::move(stored));
+    Set(key, std::move(stored));
 }
 
-bool UserDefaults::GetValue(const char* key, DefaultsValue& out)
+bool UserDefaults::GetValue(std::string_view key, DefaultsValue& out)
 {
     Mutex::AutoLock lock(m_Mutex);
     LoadIfNeeded();
-    if (const DefaultsEntry* entry = Find(m_Application, key))
-    {
-        out = entry->value;
-        return true;
-    }
-    for (const DefaultsEntry& entry : m_Registered)
-    {
-        if (entry.key == key)
-        {
-            out = entry.value;
-            return true;
-        }
-    }
-    return false;
+    const DefaultsValue* found = m_Application.Find(key);
+    if (found == nullptr)
+        found = m_Registered.Find(key);
+    if (found == nullptr)
+        return false;
+    out = *found;
+    return true;
 }
 
-void UserDefaults::RemoveValue(const char* key)
+void UserDefaults::RemoveValue(std::string_view key)
 {
     Mutex::AutoLock lock(m_Mutex);
     LoadIfNeeded();
-    if (DefaultsEntry* entry = Find(m_Application, key))
-    {
-        const size_t index = static_cast<size_t>(entry - m_Application.begin());
-        std::rotate(m_Application.begin() + index, m_Application.begin() + index + 1, m_Application.end());
-        m_Application.pop_back();
+    if (m_Application.Remove(key))
         m_Dirty = true;
-    }
 }
 
 void UserDefaults::RegisterDefaults(const dynamic_array<DefaultsEntry>& defaults)
 {
     Mutex::AutoLock lock(m_Mutex);
     for (const DefaultsEntry& added : defaults)
-    {
-        DefaultsEntry* existing = nullptr;
-        for (DefaultsEntry& entry : m_Registered)
-        {
-            if (entry.key == added.key)
-                existing = &entry;
-        }
-        if (existing != nullptr)
-            existing->value = added.value;
-        else
-            m_Registered.push_back(added);
-    }
+        m_Registered.Store(added.key, added.value);
 }
 
 void UserDefaults::CopyKeys(dynamic_array<core::string>& out)
@@ -234,11 +178,11 @@ void UserDefaults::CopyKeys(dynamic_array<core::string>& out)
     Mutex::AutoLock lock(m_Mutex);
     LoadIfNeeded();
     out.clear();
-    for (const DefaultsEntry& entry : m_Application)
+    for (const DefaultsEntry& entry : m_Application.GetEntries())
         out.push_back(entry.key);
-    for (const DefaultsEntry& entry : m_Registered)
+    for (const DefaultsEntry& entry : m_Registered.GetEntries())
     {
-        if (Find(m_Application, entry.key.c_str()) == nullptr)
+        if (m_Application.Find(entry.key) == nullptr)
             out.push_back(entry.key);
     }
 }
@@ -256,7 +200,7 @@ bool UserDefaults::Synchronize()
         return false;
     }
     core::string text(kMemTempAlloc);
-    WriteUserDefaultsText(m_Application, text);
+    WriteUserDefaultsText(m_Application.GetEntries(), text);
     UserDefaultsCpp::MakeFolderFor(m_FilePath.c_str());
     if (!WriteFileAtomically(m_FilePath.c_str(), text.c_str(), text.size()))
         return false;

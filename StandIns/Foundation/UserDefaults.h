@@ -11,10 +11,13 @@
 // domain lives in memory only.
 //
 // Threads: any thread; one mutex orders every call, as the platform's object does.
+#include "StandIns/Foundation/UserDefaultsDomain.h"
 #include "StandIns/Foundation/UserDefaultsValue.h"
 
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
+
+#include <string_view>
 
 class UserDefaults
 {
@@ -22,14 +25,15 @@ public:
     // The file is read on first use, not here.
     explicit UserDefaults(const char* filePath);
 
-    void SetInteger(const char* key, int64_t value);
-    void SetBoolean(const char* key, bool value);
-    void SetFloat(const char* key, float value);
-    void SetDouble(const char* key, double value);
-    void SetString(const char* key, const char* text, size_t length);
+    // Keys are counted bytes: a key may hold NUL bytes (a C string converts without one).
+    void SetInteger(std::string_view key, int64_t value);
+    void SetBoolean(std::string_view key, bool value);
+    void SetFloat(std::string_view key, float value);
+    void SetDouble(std::string_view key, double value);
+    void SetString(std::string_view key, const char* text, size_t length);
     // The application domain's value, else the registration domain's; false when neither has one.
-    bool GetValue(const char* key, DefaultsValue& out);
-    void RemoveValue(const char* key);
+    bool GetValue(std::string_view key, DefaultsValue& out);
+    void RemoveValue(std::string_view key);
     // Adds to the registration domain (an entry replaces one of the same key).
     void RegisterDefaults(const dynamic_array<DefaultsEntry>& defaults);
     // Every key either domain holds, application domain first, each once.
@@ -41,17 +45,16 @@ public:
     const char* GetFilePath() const { return m_FilePath.c_str(); }
 
 private:
-    void LoadIfNeeded();                         // m_Mutex held
-    void Store(const char* key, DefaultsValue&& value);
-    static DefaultsEntry* Find(dynamic_array<DefaultsEntry>& entries, const char* key);
+    void LoadIfNeeded(); // m_Mutex held
+    void Set(std::string_view key, DefaultsValue&& value);
 
     core::string m_FilePath{kMemUtility};
     Mutex m_Mutex;
-    dynamic_array<DefaultsEntry> m_Application{kMemUtility}; // guarded by m_Mutex; sorted by key
-    dynamic_array<DefaultsEntry> m_Registered{kMemUtility};  // guarded by m_Mutex
-    bool m_Loaded = false;                                   // guarded by m_Mutex
-    bool m_Dirty = false;                                    // guarded by m_Mutex
-    bool m_KeepUnreadableCopy = false;                       // guarded by m_Mutex
+    DefaultsDomain m_Application{kMemUtility}; // guarded by m_Mutex
+    DefaultsDomain m_Registered{kMemUtility};  // guarded by m_Mutex
+    bool m_Loaded = false;                     // guarded by m_Mutex
+    bool m_Dirty = false;                      // guarded by m_Mutex
+    bool m_KeepUnreadableCopy = false;         // guarded by m_Mutex
 };
 
 // The file of the standard user defaults: "Preferences/quarn-player.defaults" in the Library

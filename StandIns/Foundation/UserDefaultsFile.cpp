@@ -4,7 +4,10 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <strings.h>
 
 namespace UserDefaultsFileCpp
 {
@@ -37,6 +40,73 @@ template <class T> bool ParseNumber(const char* begin, const char* end, T& value
         return false;
     const std::from_chars_result result = std::from_chars(begin, end, value);
     return result.ec == std::errc() && result.ptr == end;
+}
+
+// The bit layout of a NaN of each width: sign, all-ones exponent, then the fraction (the payload;
+// its top bit set makes the NaN quiet).
+template <class T> struct NaNLayout;
+template <> struct NaNLayout<float>
+{
+    using Word = uint32_t;
+    static constexpr int kFractionBits = 23;
+};
+template <> struct NaNLayout<double>
+{
+    using Word = uint64_t;
+    static constexpr int kFractionBits = 52;
+};
+
+// Numbers as to_chars spells them, but a NaN as "nan" or "-nan" when it is the default quiet NaN
+// and as "nan(0x<fraction in hex>)" otherwise, since to_chars would drop its payload.
+template <class T> void AppendReal(T value, core::string& out)
+{
+    if (!std::isnan(value))
+        return AppendNumber(value, out);
+    using Word = typename NaNLayout<T>::Word;
+    constexpr int kFractionBits = NaNLayout<T>::kFractionBits;
+    Word bits;
+    memcpy(&bits, &value, sizeof(bits));
+    const Word fraction = bits & ((Word(1) << kFractionBits) - 1);
+    if (bits >> (sizeof(Word) * 8 - 1) != 0)
+        out.append(1, '-');
+    out.append("nan");
+    if (fraction == Word(1) << (kFractionBits - 1))
+        return;
+    char buffer[32];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), fraction, 16);
+    out.append("(0x");
+    out.append(buffer, static_cast<size_t>(result.ptr - buffer));
+    out.append(1, ')');
+}
+
+// What AppendReal writes. "nan" in any case, with an optional '-', is the default quiet NaN (older
+// files say so); a payload must be a NaN's fraction: not zero (that would be an infinity) and
+// within the fraction's bits.
+template <class T> bool ParseReal(const char* begin, const char* end, T& value)
+{
+    using Word = typename NaNLayout<T>::Word;
+    constexpr int kFractionBits = NaNLayout<T>::kFractionBits;
+    const char* cursor = begin;
+    const bool negative = cursor < end && *cursor == '-';
+    if (negative)
+        ++cursor;
+    if (end - cursor < 3 || strncasecmp(cursor, "nan", 3) != 0)
+        return ParseNumber(begin, end, value);
+    cursor += 3;
+    Word fraction = Word(1) << (kFractionBits - 1);
+    if (cursor != end)
+    {
+        if (end - cursor < 5 || memcmp(cursor, "(0x", 3) != 0 || end[-1] != ')')
+            return false;
+        const std::from_chars_result result = std::from_chars(cursor + 3, end - 1, fraction, 16);
+        if (result.ec != std::errc() || result.ptr != end - 1 || fraction == 0 || fraction >> kFractionBits != 0)
+            return false;
+    }
+    constexpr Word kSignBit = Word(1) << (sizeof(Word) * 8 - 1);
+    constexpr Word kExponentBits = (kSignBit - 1) & ~((Word(1) << kFractionBits) - 1);
+    const Word bits = (negative ? kSignBit : 0) | kExponentBits | fraction;
+    memcpy(&value, &bits, sizeof(value));
+    return true;
 }
 
 void Refuse(const char* sourceName, size_t line, const char* problem)
@@ -78,13 +148,13 @@ bool ReadLine(const char* line, size_t length, const char* sourceName, size_t li
     {
         value.kind = DefaultsValueKind::Float;
         float number = 0.0f;
-        ok = ParseNumber(valueBegin, valueEnd, number);
-        value.real = number;
+        ok = ParseReal(valueBegin, valueEnd, number);
+        value.SetFloat32(number);
         break;
     }
     case 'd':
         value.kind = DefaultsValueKind::Double;
-        ok = ParseNumber(valueBegin, valueEnd, value.real);
+        ok = ParseReal(valueBegin, valueEnd, value.real);
         break;
     case 's':
         value.kind = DefaultsValueKind::String;
@@ -178,10 +248,10 @@ void WriteUserDefaultsText(const dynamic_array<DefaultsEntry>& entries, core::st
             out.append(1, value.integer != 0 ? '1' : '0');
             break;
         case DefaultsValueKind::Float:
-            AppendNumber(static_cast<float>(value.real), out);
+            AppendReal(value.GetFloat32(), out);
             break;
         case DefaultsValueKind::Double:
-            AppendNumber(value.real, out);
+            AppendReal(value.real, out);
             break;
         default:
             AppendEscaped(value.text.c_str(), value.text.size(), out);

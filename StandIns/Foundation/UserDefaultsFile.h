@@ -12,7 +12,9 @@
 // Keys and string values are escaped: every byte below 0x21, 0x7F and '%' is written as %XX (two
 // upper-case hex digits); other bytes, UTF-8 included, stay as they are. Numbers are written with
 // std::to_chars and read with std::from_chars, which never consult the locale, so a file written
-// under one locale reads the same under any other and every value comes back bit for bit.
+// under one locale reads the same under any other and every value comes back bit for bit. Those
+// drop a NaN's payload, so NaNs are spelled here: "nan" (or "-nan") is the default quiet NaN, any
+// other NaN is "nan(0x<its fraction bits in lower-case hex>)" with the same optional sign.
 //
 // A refused line (unknown type, bad escape, bad number) is reported with the file name and line
 // number and skipped; the lines around it still load.

@@ -24,6 +24,11 @@ struct DefaultsValue
     double real = 0.0;   // Float (holding a float32 exactly), Double
     core::string text{kMemUtility};
 
+    // A Float's value in `real`, bit for bit: a NaN keeps its sign and payload, and a signalling
+    // NaN stays signalling (a float/double conversion would quiet it). GetFloat32 of a Double gives
+    // its nearest float, a NaN keeping the top of its payload.
+    void SetFloat32(float value);
+    float GetFloat32() const;
     // The number's type code as a one-character string's first character; 0 for non-numbers.
     char GetTypeCode() const;
     bool IsNumber() const { return kind <= DefaultsValueKind::Double; }

@@ -1,5 +1,6 @@
 #include "StandIns/UIKit/TouchScript.h"
 
+#include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace TouchScriptCpp
@@ -55,6 +57,25 @@ bool ParseFinite(const char* begin, size_t length, double& value)
     return Parse(begin, length, value) && std::isfinite(value);
 }
 
+enum class Option
+{
+    Tap,
+    Type,
+    Force,
+    Unknown,
+};
+constexpr const char* kOptionNames[] = {"tap", "type", "force"};
+
+Option FindOption(const char* name, size_t length)
+{
+    for (size_t i = 0; i < std::size(kOptionNames); ++i)
+    {
+        if (strlen(kOptionNames[i]) == length && memcmp(name, kOptionNames[i], length) == 0)
+            return static_cast<Option>(i);
+    }
+    return Option::Unknown;
+}
+
 bool Refuse(const char* sourceName, size_t line, const char* problem)
 {
     ErrorString(Format("%s:%zu: %s; the touch script is not used", sourceName, line, problem).c_str());
@@ -88,32 +109,62 @@ bool ParseLine(const char* line, size_t length, const char* sourceName, size_t l
     event.phase = static_cast<TouchPhase>(phase);
     event.x = static_cast<float>(x);
     event.y = static_cast<float>(y);
+    bool given[std::size(kOptionNames)] = {}; // a second value would silently win over the first
     for (int i = 5; i < count; i += 2)
     {
-        const char* name = tokens[i];
-        const size_t nameLength = lengths[i];
-        if (nameLength == 3 && memcmp(name, "tap", 3) == 0)
+        const Option option = FindOption(tokens[i], lengths[i]);
+        if (option == Option::Unknown)
+            return Refuse(sourceName, lineNumber, "unknown option (tap, type and force are known)");
+        const size_t index = static_cast<size_t>(option);
+        if (given[index])
+            return Refuse(sourceName, lineNumber, Format("%s is given twice", kOptionNames[index]).c_str());
+        given[index] = true;
+        if (option == Option::Tap)
         {
             if (!Parse(tokens[i + 1], lengths[i + 1], event.tapCount) || event.tapCount < 0)
                 return Refuse(sourceName, lineNumber, "tap is not a count from 0 on");
         }
-        else if (nameLength == 4 && memcmp(name, "type", 4) == 0)
+        else if (option == Option::Type)
         {
             uint32_t type;
             if (!Parse(tokens[i + 1], lengths[i + 1], type) || type > 2)
                 return Refuse(sourceName, lineNumber, "type is not 0, 1 or 2");
             event.type = static_cast<TouchType>(type);
         }
-        else if (nameLength == 5 && memcmp(name, "force", 5) == 0)
+        else
         {
             double force;
             if (!ParseFinite(tokens[i + 1], lengths[i + 1], force) || force < 0.0 || force > 1e6)
                 return Refuse(sourceName, lineNumber, "force is not a number from 0 on");
             event.force = static_cast<float>(force);
         }
-        else
-            return Refuse(sourceName, lineNumber, "unknown option (tap, type and force are known)");
     }
+    return true;
+}
+
+// A touch begins only when it is not down, and every other phase needs it down; ended and cancelled
+// lift it, so its identity may begin again. The player would otherwise hand the touch table a
+// touch it never saw begin, or a second touch under one identity.
+bool FollowsTheTouchsLife(const TouchScriptEvent& event, core::hash_set<uint32_t>& down, const char* sourceName,
+                          size_t lineNumber)
+{
+    const bool isDown = down.contains(event.touch);
+    if (event.phase == TouchPhase::Began)
+    {
+        if (isDown)
+            return Refuse(sourceName, lineNumber, Format("touch %u begins but is already down", event.touch).c_str());
+        down.insert(event.touch);
+        return true;
+    }
+    if (!isDown)
+    {
+        static const char* const kVerbs[] = {"begins", "moves", "is stationary", "ends", "is cancelled"};
+        return Refuse(
+            sourceName, lineNumber,
+            Format("touch %u %s but is not down", event.touch, kVerbs[static_cast<int>(event.phase)]).c_str());
+    }
+    if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Canceled)
+        down.erase(event.touch);
     return true;
 }
 } // namespace TouchScriptCpp
@@ -125,6 +176,7 @@ bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dyn
     size_t offset = 0;
     size_t lineNumber = 0;
     double previousTime = 0.0;
+    core::hash_set<uint32_t> down(kMemTempAlloc);
     while (offset < size)
     {
         const char* line = text + offset;
@@ -134,7 +186,8 @@ bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dyn
         ++lineNumber;
         TouchScriptEvent event;
         bool empty = false;
-        if (!ParseLine(line, length, sourceName, lineNumber, previousTime, event, empty))
+        if (!ParseLine(line, length, sourceName, lineNumber, previousTime, event, empty) ||
+            (!empty && !FollowsTheTouchsLife(event, down, sourceName, lineNumber)))
         {
             out.clear();
             return false;

@@ -7,14 +7,16 @@
 //   <seconds> <touch> <phase> <x> <y> [tap <n>] [type <t>] [force <f>]
 //
 // seconds: the event's time since the first frame (never decreasing down the file); touch: a
-// stable identity per touch, 1 to 4294967295 (a number may be reused once its touch ended);
-// phase: the platform's numbers (0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled); x, y:
-// view points with the origin at the top left; tap: the tap count (default 1); type: 0 direct,
-// 1 indirect, 2 stylus (default 0); force: the touch force (default 0, maximum 1 when given).
-// Lines with the same time form one platform event.
+// stable identity per touch, 1 to 4294967295 (a number may be reused once its touch ended or was
+// cancelled); phase: the platform's numbers (0 began, 1 moved, 2 stationary, 3 ended,
+// 4 cancelled); x, y: view points with the origin at the top left; tap: the tap count (default
+// 1); type: 0 direct, 1 indirect, 2 stylus (default 0); force: the touch force (default 0,
+// maximum 1 when given). Each option is given at most once a line. A touch begins only when it is
+// not down, and moves, stays stationary, ends or is cancelled only while down. Lines with the
+// same time form one platform event.
 //
-// A line that does not read is reported with the file and line number and the whole script is
-// refused, so a half-read script never drives a run.
+// A line that does not read, or breaks a touch's life, is reported with the file and line number
+// and the whole script is refused, so a half-read script never drives a run.
 //
 // Threads: main thread.
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"

@@ -1,7 +1,8 @@
 // Touch scripts as the headless shell reads them (the player's -touchscript option). Whatever the
 // text, parsing never reads out of bounds, an accepted script has times that never decrease and
-// fields in their ranges, and replaying it into the touch table keeps the table's limits: at most
-// 128 frame touches, each with a known phase.
+// fields in their ranges, every touch follows its life (it begins only when up and does anything
+// else only while down) with no option repeated on a line, and replaying it into the touch table
+// keeps the table's limits: at most 128 frame touches, each with a known phase.
 //
 // Input: the script's text.
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -9,6 +10,32 @@
 #include "StandIns/UIKit/TouchScript.h"
 
 #include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace TouchScriptFuzz
+{
+// Whether a line (comment dropped) names one of the options twice, told by its words alone.
+bool HasRepeatedOption(const char* text, size_t size)
+{
+    std::istringstream lines(std::string(text, size));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::set<std::string> seen;
+        std::string word;
+        for (int index = 0; words >> word; ++index)
+        {
+            // Options are the words at odd places from the sixth on: 5 tap 7 type ...
+            if (index >= 5 && index % 2 == 1 && !seen.insert(word).second)
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace TouchScriptFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,13 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<TouchScriptEvent> events(kMemTempAlloc);
     FUZZ_CHECK(ParseTouchScript(reinterpret_cast<const char*>(data), size, "fuzz.touches", events));
     double previous = 0.0;
+    std::set<uint32_t> down; // the model of which touches are down
     for (const TouchScriptEvent& event : events)
     {
         FUZZ_CHECK(std::isfinite(event.time) && event.time >= previous);
         FUZZ_CHECK(event.touch != 0);
         FUZZ_CHECK(static_cast<int32_t>(event.phase) >= 0 && static_cast<int32_t>(event.phase) <= 4);
         previous = event.time;
+        if (event.phase == TouchPhase::Began)
+            FUZZ_CHECK(down.insert(event.touch).second);
+        else
+            FUZZ_CHECK(down.count(event.touch) == 1);
+        if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Canceled)
+            down.erase(event.touch);
     }
+    FUZZ_CHECK(!TouchScriptFuzz::HasRepeatedOption(reinterpret_cast<const char*>(data), size));
     ResetTouchInput();
     // A frame every 1/30 s until the script ends (bounded: the fuzzer's times may be huge).
     double now = 0.0;

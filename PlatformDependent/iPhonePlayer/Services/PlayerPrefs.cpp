@@ -66,7 +66,7 @@ float PlayerPrefs::GetFloat(const char* key, float defaultValue)
     if (!StandardUserDefaults().GetValue(KeyToPlatform(key).c_str(), value) ||
         !PlayerPrefsCpp::IsRealTypeCode(value.GetTypeCode()))
         return defaultValue;
-    return static_cast<float>(value.real);
+    return value.GetFloat32();
 }
 
 core::string PlayerPrefs::GetString(const char* key, const char* defaultValue)
@@ -94,7 +94,7 @@ void PlayerPrefs::DeleteAll()
     dynamic_array<core::string> keys(kMemTempAlloc);
     defaults.CopyKeys(keys);
     for (const core::string& key : keys)
-        defaults.RemoveValue(key.c_str());
+        defaults.RemoveValue(key);
 }
 
 bool PlayerPrefs::Sync()

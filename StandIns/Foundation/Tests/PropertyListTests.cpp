@@ -51,6 +51,29 @@ TEST(PropertyList, ReadsEveryValueKindInDocumentOrder)
     EXPECT_EQ(plist.Find(*root, "missing"), nullptr);
 }
 
+TEST(PropertyList, ReadsOneLeadingSignOfEitherKindWhenANumberHasOne)
+{
+    using namespace PropertyListTests;
+    struct Case
+    {
+        const char* integerText;
+        int64_t integer;
+        const char* realText;
+        double real;
+    };
+    const Case cases[] = {{"+5", 5, "+2.5", 2.5}, {"-5", -5, "-2.5", -2.5}, {" +7\n", 7, "\t-0.5 ", -0.5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.integerText);
+        PropertyList plist;
+        ASSERT_TRUE(Parse(plist, std::string("<plist><array><integer>") + c.integerText + "</integer><real>" +
+                                     c.realText + "</real></array></plist>"));
+        const PropertyListNode* integer = plist.GetNode(plist.GetRoot()->firstChild);
+        EXPECT_EQ(integer->integer, c.integer);
+        EXPECT_EQ(plist.GetNode(integer->nextSibling)->real, c.real);
+    }
+}
+
 TEST(PropertyList, RefusesBadDocumentsWithTheFileAndTheProblem)
 {
     using namespace PropertyListTests;
@@ -73,6 +96,17 @@ TEST(PropertyList, RefusesBadDocumentsWithTheFileAndTheProblem)
         {"<plist><integer>12x</integer></plist>", "is not a whole number"},
         {"<plist><integer>99999999999999999999</integer></plist>", "is not a whole number"},
         {"<plist><real>one</real></plist>", "is not a number"},
+        // One sign at most: a plus sign before a minus sign must not make the number negative.
+        {"<plist><integer>+-5</integer></plist>", "is not a whole number"},
+        {"<plist><integer>-+5</integer></plist>", "is not a whole number"},
+        {"<plist><integer>--5</integer></plist>", "is not a whole number"},
+        {"<plist><integer>++5</integer></plist>", "is not a whole number"},
+        {"<plist><integer>+</integer></plist>", "is not a whole number"},
+        {"<plist><real>+-2.5</real></plist>", "is not a number"},
+        {"<plist><real>-+2.5</real></plist>", "is not a number"},
+        {"<plist><real>--2.5</real></plist>", "is not a number"},
+        {"<plist><real>++2.5</real></plist>", "is not a number"},
+        {"<plist><real>+-inf</real></plist>", "is not a number"},
         {"<plist><widget/></plist>", "unknown element <widget>"},
         {"<plist><string>a</string><string>b</string></plist>", "more than one root value"},
         {"<plist><string>a<string>b</string></string></plist>", "inside a value that is not a container"},

@@ -70,6 +70,85 @@ TEST(UserDefaultsFile, KeepsEveryValueBitForBitAndItsKindWhenWrittenAndReadBack)
     }
 }
 
+TEST(UserDefaultsFile, KeepsNaNPayloadsAndSignsInOneSpellingWhenWrittenAndReadBack)
+{
+    using namespace UserDefaultsFileTests;
+    struct Case
+    {
+        uint64_t bits; // a float's in the low 32 bits
+        bool isFloat;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0x7FC00000u, true, "nan"},
+        {0xFFC00000u, true, "-nan"},
+        {0x7FC00001u, true, "nan(0x400001)"},
+        {0x7F800001u, true, "nan(0x1)"}, // signalling
+        {0xFFFFFFFFu, true, "-nan(0x7fffff)"},
+        {0x7FF8000000000000ull, false, "nan"},
+        {0xFFF8000000000000ull, false, "-nan"},
+        {0x7FF8000000000001ull, false, "nan(0x8000000000001)"},
+        {0x7FF0000000000001ull, false, "nan(0x1)"}, // signalling
+        {0xFFF7FFFFFFFFFFFFull, false, "-nan(0x7ffffffffffff)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        DefaultsEntry entry;
+        entry.key.assign("k");
+        if (c.isFloat)
+        {
+            const uint32_t bits = static_cast<uint32_t>(c.bits);
+            float value;
+            memcpy(&value, &bits, sizeof(value));
+            entry.value.kind = DefaultsValueKind::Float;
+            entry.value.SetFloat32(value);
+        }
+        else
+        {
+            entry.value.kind = DefaultsValueKind::Double;
+            memcpy(&entry.value.real, &c.bits, sizeof(entry.value.real));
+        }
+        dynamic_array<DefaultsEntry> entries;
+        entries.push_back(entry);
+        core::string text;
+        WriteUserDefaultsText(entries, text);
+        EXPECT_EQ(text, std::string(kUserDefaultsFileHeader) + "\n" + (c.isFloat ? "f" : "d") + " k " + c.text + "\n");
+        const dynamic_array<DefaultsEntry> read = RoundTrip(entries);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_TRUE(read[0].value == entry.value);
+        if (c.isFloat)
+        {
+            const float back = read[0].value.GetFloat32();
+            uint32_t bits;
+            memcpy(&bits, &back, sizeof(bits));
+            EXPECT_EQ(bits, static_cast<uint32_t>(c.bits));
+        }
+    }
+}
+
+TEST(UserDefaultsFile, ReadsTheQuietNaNWhenAnOlderFileSaysNan)
+{
+    const std::string text = std::string(kUserDefaultsFileHeader) + "\nf a nan\nd b nan\nd c -nan\nf d NaN\n";
+    dynamic_array<DefaultsEntry> read;
+    ASSERT_TRUE(ReadUserDefaultsText(text.data(), text.size(), "old.defaults", read));
+    ASSERT_EQ(read.size(), 4u);
+    const uint64_t expected[] = {0x7FC00000u, 0x7FF8000000000000ull, 0xFFF8000000000000ull, 0x7FC00000u};
+    for (size_t i = 0; i < read.size(); ++i)
+    {
+        SCOPED_TRACE(read[i].key.c_str());
+        uint64_t bits = 0;
+        if (read[i].value.kind == DefaultsValueKind::Float)
+        {
+            const float value = read[i].value.GetFloat32();
+            memcpy(&bits, &value, sizeof(value));
+        }
+        else
+            memcpy(&bits, &read[i].value.real, sizeof(bits));
+        EXPECT_EQ(bits, expected[i]);
+    }
+}
+
 TEST(UserDefaultsFile, WritesTheSameTextWhenTheLocaleUsesADecimalComma)
 {
     using namespace UserDefaultsFileTests;
@@ -108,6 +187,14 @@ TEST(UserDefaultsFile, SkipsOnlyTheRefusedLinesAndNamesTheFileAndLine)
         {"s key%2 x", "bad %-escape"},
         {"s key two words", "does not read as its type"},
         {"qkey 1", "expected"},
+        {"f key nan(0x0)", "does not read as its type"},      // an infinity's bits, not a NaN
+        {"f key nan(0x800000)", "does not read as its type"}, // wider than a float's fraction
+        {"d key nan(0x10000000000000)", "does not read as its type"},
+        {"d key nan(1)", "does not read as its type"},
+        {"d key nan(0x)", "does not read as its type"},
+        {"d key nan(0x1", "does not read as its type"},
+        {"d key nan()", "does not read as its type"},
+        {"d key +nan", "does not read as its type"},
     };
     for (const Case& c : cases)
     {

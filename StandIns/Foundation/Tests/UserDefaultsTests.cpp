@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+
 TEST(UserDefaults, KeepsValuesAndKindsWhenANewInstanceReadsTheFile)
 {
     FoundationTestFolder folder;
@@ -92,4 +97,75 @@ TEST(UserDefaults, ListsEachKeyOnceAndForgetsRemovedOnes)
     defaults.RemoveValue("own");
     DefaultsValue value;
     EXPECT_FALSE(defaults.GetValue("own", value));
+}
+
+TEST(UserDefaults, KeepsKeysThatDifferOnlyFromANulByteOnWhenSaved)
+{
+    FoundationTestFolder folder;
+    const std::string header = std::string(kUserDefaultsFileHeader) + "\n";
+    const std::string stored = "q a 1\nq a%00 2\nq a%00b 3\nq a%01 4\n";
+    const std::string path = folder.Write("Library/prefs.defaults", header + stored);
+    {
+        UserDefaults defaults(path.c_str());
+        defaults.SetInteger("b", 5);
+        ASSERT_TRUE(defaults.Synchronize());
+        dynamic_array<core::string> keys;
+        defaults.CopyKeys(keys);
+        EXPECT_EQ(keys.size(), 5u);
+        DefaultsValue value;
+        ASSERT_TRUE(defaults.GetValue(std::string_view("a\0b", 3), value));
+        EXPECT_EQ(value.integer, 3);
+        ASSERT_TRUE(defaults.GetValue("a", value));
+        EXPECT_EQ(value.integer, 1);
+        defaults.RemoveValue(std::string_view("a\0", 2));
+        EXPECT_TRUE(defaults.GetValue("a", value)) << "removing a longer key leaves its prefix alone";
+    }
+    EXPECT_EQ(FoundationTestFolder::Read(path), header + stored + "q b 5\n");
+    EXPECT_EQ(FoundationTestFolder::Read(path + ".unreadable"), "<missing>");
+}
+
+TEST(UserDefaults, KeepsNaNPayloadsBitForBitWhenANewInstanceReadsTheFile)
+{
+    FoundationTestFolder folder;
+    const std::string path = folder.Library() + "/prefs.defaults";
+    const uint32_t floatBits[] = {0x7FC00000u, 0x7FC00001u, 0xFFC00000u, 0x7F800001u /* signalling */, 0xFFBFFFFFu};
+    const uint64_t doubleBits[] = {0x7FF8000000000000ull, 0x7FF8000000000001ull, 0xFFF8000000000000ull,
+                                   0x7FF0000000000001ull /* signalling */, 0xFFFFFFFFFFFFFFFFull};
+    {
+        UserDefaults defaults(path.c_str());
+        for (size_t i = 0; i < std::size(floatBits); ++i)
+        {
+            float value;
+            memcpy(&value, &floatBits[i], sizeof(value));
+            defaults.SetFloat(("f" + std::to_string(i)).c_str(), value);
+        }
+        for (size_t i = 0; i < std::size(doubleBits); ++i)
+        {
+            double value;
+            memcpy(&value, &doubleBits[i], sizeof(value));
+            defaults.SetDouble(("d" + std::to_string(i)).c_str(), value);
+        }
+        ASSERT_TRUE(defaults.Synchronize());
+    }
+    UserDefaults reread(path.c_str());
+    DefaultsValue value;
+    for (size_t i = 0; i < std::size(floatBits); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "float bits 0x" << std::hex << floatBits[i]);
+        ASSERT_TRUE(reread.GetValue(("f" + std::to_string(i)).c_str(), value));
+        EXPECT_EQ(value.GetTypeCode(), 'f');
+        const float read = value.GetFloat32();
+        uint32_t bits;
+        memcpy(&bits, &read, sizeof(bits));
+        EXPECT_EQ(bits, floatBits[i]);
+    }
+    for (size_t i = 0; i < std::size(doubleBits); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "double bits 0x" << std::hex << doubleBits[i]);
+        ASSERT_TRUE(reread.GetValue(("d" + std::to_string(i)).c_str(), value));
+        EXPECT_EQ(value.GetTypeCode(), 'd');
+        uint64_t bits;
+        memcpy(&bits, &value.real, sizeof(bits));
+        EXPECT_EQ(bits, doubleBits[i]);
+    }
 }

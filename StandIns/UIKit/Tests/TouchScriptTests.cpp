@@ -100,6 +100,9 @@ TEST(TouchScript, RefusesTheWholeScriptAndNamesTheLineWhenALineDoesNotRead)
         {"0.2 1 0 5 5 tap", "option pairs"},
         {"0.2 1 0 5 5 type 3", "type is not 0, 1 or 2"},
         {"0.2 1 0 5 5 speed 3", "unknown option"},
+        {"0.2 1 0 5 5 tap 1 tap 2", "tap is given twice"},
+        {"0.2 1 0 5 5 type 1 force 0.5 type 1", "type is given twice"},
+        {"0.2 1 0 5 5 force 0.5 force 0.5", "force is given twice"},
     };
     for (const Case& c : cases)
     {
@@ -112,4 +115,56 @@ TEST(TouchScript, RefusesTheWholeScriptAndNamesTheLineWhenALineDoesNotRead)
         EXPECT_TRUE(log.HasEntryContaining("bad.touches:2:"));
         EXPECT_TRUE(log.HasEntryContaining(c.problem));
     }
+}
+
+TEST(TouchScript, RefusesATouchThatIsNotDownOrAlreadyDownWithTheFileAndLine)
+{
+    struct Case
+    {
+        const char* script;
+        size_t line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"0.1 1 1 5 5\n", 1, "touch 1 moves but is not down"},
+        {"0.1 1 2 5 5\n", 1, "touch 1 is stationary but is not down"},
+        {"0.1 1 3 5 5\n", 1, "touch 1 ends but is not down"},
+        {"0.1 1 4 5 5\n", 1, "touch 1 is cancelled but is not down"},
+        {"0.1 1 0 5 5\n0.2 1 0 6 6\n", 2, "touch 1 begins but is already down"},
+        {"0.1 1 0 5 5\n0.1 1 0 5 5\n", 2, "touch 1 begins but is already down"},
+        {"0.1 1 0 5 5\n0.2 1 3 5 5\n0.3 1 1 5 5\n", 3, "touch 1 moves but is not down"},
+        {"0.1 1 0 5 5\n0.2 1 4 5 5\n# comment\n0.3 1 3 5 5\n", 4, "touch 1 ends but is not down"},
+        {"0.1 1 0 5 5\n0.2 2 1 5 5\n", 2, "touch 2 moves but is not down"},
+        {"0.1 4294967295 0 5 5\n0.2 4294967295 0 5 5\n", 2, "touch 4294967295 begins but is already down"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        const std::string script = c.script;
+        LogCapture log;
+        dynamic_array<TouchScriptEvent> events;
+        EXPECT_FALSE(ParseTouchScript(script.data(), script.size(), "life.touches", events));
+        EXPECT_TRUE(events.empty());
+        EXPECT_TRUE(log.HasEntryContaining(("life.touches:" + std::to_string(c.line) + ": ").c_str()));
+        EXPECT_TRUE(log.HasEntryContaining(c.problem));
+    }
+}
+
+TEST(TouchScript, ReusesATouchIdentityWhenItsTouchEndedOrWasCancelled)
+{
+    const std::string script = "0.1 1 0 5 5\n"
+                               "0.1 2 0 9 9\n"
+                               "0.2 1 2 5 5\n" // stationary while down
+                               "0.2 1 1 6 6\n"
+                               "0.3 1 3 6 6\n"
+                               "0.3 1 0 7 7\n" // begins again in the event that ended it
+                               "0.4 2 4 9 9\n"
+                               "0.5 2 0 8 8\n" // a cancelled touch's identity is free again
+                               "0.6 1 3 7 7\n"
+                               "0.6 2 3 8 8\n"; // a script may end with touches down or not
+    LogCapture log;
+    dynamic_array<TouchScriptEvent> events;
+    EXPECT_TRUE(ParseTouchScript(script.data(), script.size(), "reuse.touches", events));
+    EXPECT_EQ(events.size(), 10u);
+    EXPECT_FALSE(log.HasEntryContaining("reuse.touches"));
 }
