@@ -209,7 +209,7 @@ bool TimeManager::StepFixedTime()
     const double fixedTime = m_FixedTime.m_CurFrameTime;
     const double next = fixedTime + m_FixedTime.m_DeltaTime;
     const bool due = !(next > m_DynamicTime.m_CurFrameTime) || m_FirstFixedFrameAfterReset;
-    // Negated, so that a NaN limit (from NaN settings) binds at once.
+    // A NaN limit (from NaN settings) fails the comparison, so it binds at once.
     const bool withinLimit = m_FirstFixedFrameAfterReset || m_FixedStepsThisFrame < GetFixedStepLimit();
     if (!due || !withinLimit)
     {
