@@ -1,6 +1,7 @@
 #include "ScriptAPI/Mathf.h"
 
 #include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Math/FloatToInt.h"
 
 #include <cmath>
 #include <limits>
@@ -160,15 +161,15 @@ float Mathf::Round(float f)
 
 int32_t Mathf::CeilToInt(float f)
 {
-    return static_cast<int32_t>(std::ceil(f));
+    return SaturatingFloatToInt32(std::ceil(f));
 }
 int32_t Mathf::FloorToInt(float f)
 {
-    return static_cast<int32_t>(std::floor(f));
+    return SaturatingFloatToInt32(std::floor(f));
 }
 int32_t Mathf::RoundToInt(float f)
 {
-    return static_cast<int32_t>(Round(f));
+    return SaturatingFloatToInt32(Round(f));
 }
 
 // Negative zero counts as positive; NaN as negative.

@@ -46,6 +46,7 @@ public:
     static float Ceil(float f);
     static float Floor(float f);
     static float Round(float f);
+    // The three ToInt conversions saturate at the int range; NaN gives int.MinValue.
     static int32_t CeilToInt(float f);
     static int32_t FloorToInt(float f);
     static int32_t RoundToInt(float f);

@@ -2,6 +2,7 @@
 
 #include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/FloatToInt.h"
 
 namespace QuarnEngine
 {
@@ -188,8 +189,8 @@ Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
 {
     int32_t relativeX = 0, relativeY = 0;
     const int32_t display =
-        ScreenNatives::s_RelativeMouseAt.Get()(static_cast<int32_t>(inputMouseCoordinates.x),
-                                               static_cast<int32_t>(inputMouseCoordinates.y), &relativeX, &relativeY);
+        ScreenNatives::s_RelativeMouseAt.Get()(SaturatingFloatToInt32(inputMouseCoordinates.x),
+                                               SaturatingFloatToInt32(inputMouseCoordinates.y), &relativeX, &relativeY);
     return Vector3{static_cast<float>(relativeX), static_cast<float>(relativeY), static_cast<float>(display)};
 }
 void Display::EnsureDefaultDisplays()

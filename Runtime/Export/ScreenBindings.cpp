@@ -6,6 +6,7 @@
 #include "Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Math/FloatToInt.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
@@ -181,8 +182,8 @@ int32_t RelativeMouseAtImpl(int32_t x, int32_t y, int32_t* relativeX, int32_t* r
 {
     float relative[2] = {static_cast<float>(x), static_cast<float>(y)};
     const int32_t display = GetRelativeMouseDisplay(relative[0], relative[1]);
-    *relativeX = static_cast<int32_t>(relative[0]);
-    *relativeY = static_cast<int32_t>(relative[1]);
+    *relativeX = SaturatingFloatToInt32(relative[0]);
+    *relativeY = SaturatingFloatToInt32(relative[1]);
     return display;
 }
 } // namespace DisplayBindings

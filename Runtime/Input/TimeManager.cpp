@@ -26,6 +26,15 @@ constexpr float kUnitScaleTolerance = 0.000001f;
 // The collector always gets at least this much, and the frame keeps this much in reserve.
 constexpr double kCollectionReserve = 0.001;
 
+// The game time a frame advances by: a step times the scale, in single precision. A huge scale
+// saturates at the largest float instead of overflowing to infinity, which would poison every
+// later time.
+float ScaledStep(float step, float scale)
+{
+    const float product = step * scale;
+    return std::isinf(product) ? std::copysign(std::numeric_limits<float>::max(), product) : product;
+}
+
 float InverseDelta(float delta)
 {
     return delta > kMinimumStep ? 1.0f / delta : 1.0f;
@@ -78,9 +87,9 @@ void TimeManager::CheckConsistency()
         m_MaximumTimestep = step;
     if (!(m_MaximumParticleTimestep >= step))
         m_MaximumParticleTimestep = step;
-    // A stored scale the setter would refuse: negative clamps to 0, NaN (which would make every later
-    // time NaN) takes the default.
-    if (std::isnan(m_TimeScale))
+    // A stored scale the setter would refuse: negative clamps to 0, NaN and infinity (which would
+    // make every later time NaN or infinite) take the default.
+    if (std::isnan(m_TimeScale) || m_TimeScale == std::numeric_limits<float>::infinity())
         m_TimeScale = 1.0f;
     else if (m_TimeScale < 0.0f)
         m_TimeScale = 0.0f;
@@ -127,6 +136,7 @@ void TimeManager::ResetTime(bool nominalDelta)
     m_FirstFixedFrameAfterReset = true;
     m_FrameCount = 0;
     m_RenderFrameCount = 0;
+    m_FixedStepsThisFrame = 0;
     const double now = GetTimeSinceStartup();
     m_ZeroTime = now;
     m_RealZeroTime = now;
@@ -139,6 +149,7 @@ void TimeManager::Update()
     using namespace TimeManagerCpp;
     ++m_FrameCount;
     ++m_RenderFrameCount;
+    m_FixedStepsThisFrame = 0;
     // One reading serves the whole advance, so the unscaled and the scaled step see the same instant.
     const double now = GetTimeSinceStartup();
     const double realTime = now - m_RealZeroTime;
@@ -155,18 +166,18 @@ void TimeManager::Update()
     const double current = m_DynamicTime.m_CurFrameTime;
     double next;
     if (m_FirstFrameAfterPause)
-        next = current + kNominalStep * m_TimeScale;
+        next = current + ScaledStep(kNominalStep, m_TimeScale);
     else
     {
         const double elapsed = now - m_ZeroTime - current;
         if (elapsed > m_MaximumTimestep)
-            next = current + m_MaximumTimestep * m_TimeScale;
+            next = current + ScaledStep(m_MaximumTimestep, m_TimeScale);
         else if (elapsed < kMinimumStep)
-            next = current + kMinimumStep * m_TimeScale;
+            next = current + ScaledStep(kMinimumStep, m_TimeScale);
         else if (std::fabs(m_TimeScale - 1.0f) <= kUnitScaleTolerance)
             next = current + elapsed;
         else
-            next = current + m_TimeScale * static_cast<float>(elapsed);
+            next = current + ScaledStep(static_cast<float>(elapsed), m_TimeScale);
     }
 
     m_DynamicTime.m_LastFrameTime = current;
@@ -184,12 +195,26 @@ void TimeManager::Update()
     m_ZeroTime = now - next;
 }
 
+double TimeManager::GetFixedStepLimit() const
+{
+    // A frame advance of at most the maximum step, on a fixed clock that trailed by less than one
+    // step, holds at most floor(maximum / fixed) + 1 steps: at a scale of 1 or less the limit never
+    // binds. Above 1 a frame advances further, and without this limit an infinite or huge scale
+    // (where adding one step no longer moves a time that large) would never end the loop.
+    return std::floor(static_cast<double>(m_MaximumTimestep) / m_FixedTime.m_DeltaTime) + 1.0;
+}
+
 bool TimeManager::StepFixedTime()
 {
     const double fixedTime = m_FixedTime.m_CurFrameTime;
     const double next = fixedTime + m_FixedTime.m_DeltaTime;
-    if (next > m_DynamicTime.m_CurFrameTime && !m_FirstFixedFrameAfterReset)
+    const bool due = !(next > m_DynamicTime.m_CurFrameTime) || m_FirstFixedFrameAfterReset;
+    // A NaN limit (from NaN settings) fails the comparison, so it binds at once.
+    const bool withinLimit = m_FirstFixedFrameAfterReset || m_FixedStepsThisFrame < GetFixedStepLimit();
+    if (!due || !withinLimit)
     {
+        if (due)
+            DropFixedStepBacklog();
         m_ActiveTime = m_DynamicTime;
         m_IsInFixedTimeStep = false;
         return false;
@@ -197,7 +222,10 @@ bool TimeManager::StepFixedTime()
     m_FixedTime.m_LastFrameTime = fixedTime;
     // The first step after a reset runs at the fixed time 0 without advancing it.
     if (!m_FirstFixedFrameAfterReset)
+    {
         m_FixedTime.m_CurFrameTime = next;
+        ++m_FixedStepsThisFrame;
+    }
     if (m_TimeScale != 0.0f)
     {
         const double unscaled = m_DynamicTime.m_UnscaledTime +
@@ -209,6 +237,16 @@ bool TimeManager::StepFixedTime()
     m_IsInFixedTimeStep = true;
     m_FirstFixedFrameAfterReset = false;
     return true;
+}
+
+void TimeManager::DropFixedStepBacklog()
+{
+    // The steps past the limit are skipped, as the frame clock skips the time past the maximum step:
+    // the fixed clock moves up to within one step of the frame time, keeping its phase.
+    const double behind = m_DynamicTime.m_CurFrameTime - m_FixedTime.m_CurFrameTime;
+    const double skipped = behind - std::fmod(behind, static_cast<double>(m_FixedTime.m_DeltaTime));
+    if (std::isfinite(skipped) && skipped > 0.0)
+        m_FixedTime.m_CurFrameTime = std::min(m_FixedTime.m_CurFrameTime + skipped, m_DynamicTime.m_CurFrameTime);
 }
 
 bool TimeManager::IsFixedStepPending() const
@@ -269,6 +307,14 @@ void TimeManager::SetTimeScale(float scale)
     if (!(scale >= 0.0f))
     {
         LogWithMode(kModeError, Format("Time.timeScale is out of range. The value cannot be less than %.1f", 0.0).c_str(),
+                    "Runtime/Input/TimeManager", __LINE__);
+        return;
+    }
+    // Infinity times any step is infinite and infinity times a zero delta is NaN: every later time
+    // would be lost.
+    if (std::isinf(scale))
+    {
+        LogWithMode(kModeError, "Time.timeScale is out of range. The value must be finite",
                     "Runtime/Input/TimeManager", __LINE__);
         return;
     }

@@ -55,7 +55,7 @@ public:
     // --- overrides ---
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // Fixed timestep into [0.0001, 10]; both caps raised to at least the fixed timestep; a negative
-    // time scale becomes 0 and a NaN one 1.
+    // time scale becomes 0 and a NaN or infinite one 1.
     void CheckConsistency() override;
     // The four serialized settings to their defaults.
     void Reset() override;
@@ -63,6 +63,8 @@ public:
     // --- the frame ---
     // The FixedUpdate loop condition: true (and the active clock is the fixed one) while another
     // fixed step is due; false ends the fixed steps of the frame and restores the per-frame clock.
+    // A frame takes at most floor(maximum step / fixed step) + 1 advancing steps, whatever the
+    // scale; the steps still due past that are skipped.
     bool StepFixedTime();
     // The same test without side effects.
     bool IsFixedStepPending() const;
@@ -81,8 +83,9 @@ public:
     int64_t GetFrameSpareTimeNanoseconds() const;
 
     // --- settings ---
-    // Negative and NaN scales are refused (logged; the scale is kept): stored, NaN would poison
-    // every later time. Zero freezes game time; there is no upper limit.
+    // Negative, NaN and infinite scales are refused (logged; the scale is kept): stored, they would
+    // poison every later time. Zero freezes game time; any finite value above is kept (a frame's
+    // advance saturates at the largest float, and its fixed steps stay bounded).
     void SetTimeScale(float scale);
     float GetTimeScale() const { return m_TimeScale; }
     float GetFixedDeltaTime() const { return m_FixedTime.m_DeltaTime; }
@@ -116,6 +119,11 @@ protected:
     ~TimeManager() override = default;
 
 private:
+    // The most advancing fixed steps one frame may take (a double: NaN settings give NaN).
+    double GetFixedStepLimit() const;
+    // Moves the fixed clock past the steps the limit left undone, to within one step of the frame.
+    void DropFixedStepBacklog();
+
     TimeHolder m_FixedTime;   // its m_DeltaTime is the fixed timestep
     TimeHolder m_DynamicTime; // the per-frame clock
     TimeHolder m_ActiveTime;  // a copy of one of the two
@@ -136,6 +144,7 @@ private:
     double m_FrameStartClock = 0.0;
     double m_FrameStartHistory[kFrameStartHistorySize] = {};
     int32_t m_FrameStartNewest = 0; // the ring slot the last frame start wrote
+    int32_t m_FixedStepsThisFrame = 0; // advancing fixed steps since the last frame advance
 };
 
 // The time manager of the manager table (slot 7); it must exist.

@@ -5,6 +5,9 @@
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 #include "StandIns/ScriptRuntime/Utf.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Utilities/UTF8.h"
+
 #include <cstring>
 
 namespace System
@@ -49,15 +52,37 @@ String* MakeUtf16(const char16_t* units, int32_t length)
     return text;
 }
 
+// One U+FFFD for each byte that starts no well-formed sequence, so a bad byte costs one character
+// rather than the text. Null when memory runs out (a text past 2^31 units counts as that).
 String* MakeUtf8(const char* bytes, size_t byteCount)
 {
-    int64_t units = ScriptRuntime::CountUtf16FromUtf8(bytes, byteCount);
-    if (units < 0 || units > INT32_MAX)
-        units = 0; // invalid UTF-8 gives the empty string
-    String* text = StringAccess::Allocate(static_cast<int32_t>(units));
-    if (text != nullptr && units > 0)
-        ScriptRuntime::DecodeUtf8ToUtf16(bytes, byteCount, StringAccess::Chars(text));
+    // The decoder needs one unit of room per byte; short texts decode on the stack.
+    constexpr size_t kStackUnits = 256;
+    uint16_t stackUnits[kStackUnits];
+    uint16_t* units = stackUnits;
+    if (byteCount > kStackUnits)
+    {
+        units = static_cast<uint16_t*>(AllocateWithLabelAndOptions(byteCount * sizeof(uint16_t), alignof(uint16_t),
+                                                                   kMemTempAlloc, kAllocateMayFail, __FILE__, __LINE__));
+        if (units == nullptr)
+            return nullptr;
+    }
+    size_t unitCount = 0;
+    ConvertUTF8toUTF16(bytes, byteCount, units, unitCount);
+    String* text = unitCount <= INT32_MAX
+                       ? MakeUtf16(reinterpret_cast<const char16_t*>(units), static_cast<int32_t>(unitCount))
+                       : nullptr;
+    if (units != stackUnits)
+        FreeWithLabel(units, kMemTempAlloc);
     return text;
+}
+
+// The access layer's rule for engine-made strings: any malformed sequence gives the empty string.
+String* MakeUtf8Strict(const char* bytes, size_t byteCount)
+{
+    if (ScriptRuntime::CountUtf16FromUtf8(bytes, byteCount) < 0)
+        return StringAccess::Allocate(0);
+    return MakeUtf8(bytes, byteCount);
 }
 } // namespace StringCpp
 
@@ -184,7 +209,7 @@ size_t StringAllocationSize(int32_t length)
 
 System::String* NewStringFromUtf8(const char* bytes, size_t byteCount)
 {
-    System::String* text = System::StringCpp::MakeUtf8(bytes ? bytes : "", bytes ? byteCount : 0);
+    System::String* text = System::StringCpp::MakeUtf8Strict(bytes ? bytes : "", bytes ? byteCount : 0);
     if (text != nullptr)
         DeferRelease(text);
     return text;

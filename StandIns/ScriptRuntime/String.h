@@ -22,7 +22,7 @@ public:
     char16_t operator[](int32_t index) const; // raises IndexOutOfRangeException
 
     static ScriptRuntime::Ref<String> New(std::u16string_view text);
-    // Invalid UTF-8 gives the empty string (the runtime's rule for engine-made strings).
+    // Each byte that starts no well-formed UTF-8 sequence becomes one U+FFFD; the rest decodes.
     static ScriptRuntime::Ref<String> FromUtf8(std::string_view text);
     static ScriptRuntime::Ref<String> Empty();
     std::string ToUtf8() const;
@@ -51,7 +51,8 @@ private:
 namespace ScriptRuntime
 {
 // For the engine: a new string from UTF-8, owned by the calling thread's deferred list (valid until
-// its next safe point). Invalid UTF-8 gives the empty string. Null only when memory runs out.
+// its next safe point). Invalid UTF-8 gives the empty string (the access layer's rule for engine-made
+// strings; script code's FromUtf8 repairs instead). Null only when memory runs out.
 System::String* NewStringFromUtf8(const char* bytes, size_t byteCount);
 System::String* NewStringFromUtf16(const char16_t* units, int32_t unitCount);
 } // namespace ScriptRuntime

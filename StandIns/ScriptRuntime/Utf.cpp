@@ -4,55 +4,20 @@
 
 namespace ScriptRuntime
 {
-namespace UtfCpp
-{
-// Decodes one UTF-8 sequence at bytes[i]; returns the code point and advances i, or -1 when invalid.
-int32_t DecodeOne(const unsigned char* bytes, size_t count, size_t& i)
-{
-    size_t length = 0;
-    const uint32_t codePoint = DecodeUTF8CodePoint(bytes + i, count - i, length);
-    if (length == 0)
-        return -1;
-    i += length;
-    return static_cast<int32_t>(codePoint);
-}
-} // namespace UtfCpp
-
 int64_t CountUtf16FromUtf8(const char* bytes, size_t byteCount)
 {
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes);
     int64_t units = 0;
-    size_t i = 0;
-    while (i < byteCount)
+    for (size_t i = 0; i < byteCount;)
     {
-        int32_t codePoint = UtfCpp::DecodeOne(data, byteCount, i);
-        if (codePoint < 0)
+        size_t length = 0;
+        const uint32_t codePoint = DecodeUTF8CodePoint(data + i, byteCount - i, length);
+        if (length == 0)
             return -1;
         units += codePoint >= 0x10000 ? 2 : 1;
+        i += length;
     }
     return units;
-}
-
-size_t DecodeUtf8ToUtf16(const char* bytes, size_t byteCount, char16_t* out)
-{
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
-    size_t written = 0;
-    size_t i = 0;
-    while (i < byteCount)
-    {
-        int32_t codePoint = UtfCpp::DecodeOne(data, byteCount, i);
-        if (codePoint < 0)
-            break;
-        if (codePoint >= 0x10000)
-        {
-            codePoint -= 0x10000;
-            out[written++] = static_cast<char16_t>(0xD800 + (codePoint >> 10));
-            out[written++] = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
-        }
-        else
-            out[written++] = static_cast<char16_t>(codePoint);
-    }
-    return written;
 }
 
 size_t EncodeUtf16ToUtf8(const char16_t* units, size_t unitCount, char* out)

@@ -9,9 +9,6 @@ namespace ScriptRuntime
 // (overlong forms, encoded surrogates, code points above U+10FFFF, truncated sequences, stray
 // continuation bytes).
 int64_t CountUtf16FromUtf8(const char* bytes, size_t byteCount);
-// Decodes valid UTF-8 (checked with CountUtf16FromUtf8 first); code points above U+FFFF become
-// surrogate pairs. Returns the number of code units written.
-size_t DecodeUtf8ToUtf16(const char* bytes, size_t byteCount, char16_t* out);
 // Encodes UTF-16 as UTF-8 into out, which must hold unitCount * 3 bytes. Surrogate pairs become one
 // four-byte sequence; an unpaired surrogate becomes U+FFFD. Returns the number of bytes written.
 size_t EncodeUtf16ToUtf8(const char16_t* units, size_t unitCount, char* out);

@@ -166,6 +166,39 @@ TEST(Mathf, ScalarMembersGiveKnownValuesWhenGivenTheEdgeCases)
     }
 }
 
+TEST(Mathf, ToIntConversionsSaturateAndGiveMinValueForNaNWhenOutOfRange)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr float kTwo31 = 2147483648.0f;
+    constexpr float kBelowTwo31 = 2147483520.0f; // the largest float below 2^31
+    struct Case
+    {
+        float f;
+        int32_t round, floor, ceil;
+    };
+    const Case cases[] = {
+        {kNaN, kMin, kMin, kMin},
+        {kInf, kMax, kMax, kMax},
+        {-kInf, kMin, kMin, kMin},
+        {kTwo31, kMax, kMax, kMax}, // the first value past the range
+        {-kTwo31, kMin, kMin, kMin}, // int.MinValue itself is in range
+        {kBelowTwo31, 2147483520, 2147483520, 2147483520},
+        {-kBelowTwo31, -2147483520, -2147483520, -2147483520},
+        {3e9f, kMax, kMax, kMax},
+        {-3e9f, kMin, kMin, kMin},
+        {2.5f, 2, 2, 3},
+        {-2.5f, -2, -3, -2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "f = " << c.f);
+        EXPECT_EQ(Mathf::RoundToInt(c.f), c.round);
+        EXPECT_EQ(Mathf::FloorToInt(c.f), c.floor);
+        EXPECT_EQ(Mathf::CeilToInt(c.f), c.ceil);
+    }
+}
+
 TEST(Mathf, ApproximatelyComparesWithinRelativeToleranceAndFloorWhenValuesAreCloseOrZero)
 {
     struct Case

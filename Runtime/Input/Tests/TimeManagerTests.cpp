@@ -28,13 +28,17 @@ struct RunningClock
         Frame(0.02);
     }
 
+    // More fixed steps than any frame of these tests may take: a loop that would never end stops
+    // here, so the test fails instead of hanging.
+    static constexpr int kRunawaySteps = 100000;
+
     // One frame of `real` seconds: the frame advance, then the fixed steps; returns their count.
     int Frame(double real)
     {
         clock.Advance(real);
         time->Update();
         int steps = 0;
-        while (time->StepFixedTime())
+        while (steps < kRunawaySteps && time->StepFixedTime())
             ++steps;
         return steps;
     }
@@ -172,6 +176,51 @@ TEST(TimeManager, CapsTheFixedStepsOfAHitchAtTheMaximumStep)
     }
 }
 
+TEST(TimeManager, BoundsTheFixedStepsOfAFrameWhenTheScaleIsHuge)
+{
+    struct Case
+    {
+        float scale, maximum;
+    };
+    const float largest = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {100.0f, 0.33333334f}, // finite work, but 1,667 steps a frame before the limit
+        {1e30f, 0.33333334f},  // one step no longer moves a fixed time this large
+        {largest, 0.33333334f},
+        {largest, 10.0f}, // the product of step and scale overflows a float
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " maximum " << c.maximum);
+        TimeManagerTestsLocal::RunningClock running;
+        running.time->SetMaximumDeltaTime(c.maximum);
+        running.time->SetTimeScale(c.scale);
+        const int limit = static_cast<int>(std::floor(c.maximum / 0.02f)) + 1;
+        for (double real : {0.1, 5.0, 0.016})
+        {
+            SCOPED_TRACE(testing::Message() << "real " << real);
+            EXPECT_LE(running.Frame(real), limit);
+            EXPECT_TRUE(std::isfinite(running.time->GetFrameTime()));
+            EXPECT_TRUE(std::isfinite(running.time->GetDeltaTime()));
+            EXPECT_LE(running.time->GetFixedTime(), running.time->GetFrameTime());
+            EXPECT_FALSE(running.time->IsInFixedTimeStep());
+        }
+    }
+}
+
+TEST(TimeManager, SkipsTheStepsPastTheLimitSoLaterFramesRunNormally)
+{
+    TimeManagerTestsLocal::RunningClock running;
+    running.time->SetTimeScale(100.0f);
+    EXPECT_EQ(running.Frame(0.1), 17) << "10 s of game time due, 17 steps taken";
+    EXPECT_LT(running.time->GetFrameTime() - running.time->GetFixedTime(), 0.02) << "the rest is skipped";
+    EXPECT_FALSE(running.time->IsFixedStepPending());
+    running.time->SetTimeScale(1.0f);
+    const int steps = running.Frame(0.1);
+    EXPECT_GE(steps, 4);
+    EXPECT_LE(steps, 6) << "no backlog carried into the next frame";
+}
+
 TEST(TimeManager, ReportsAPendingStepWithoutTakingIt)
 {
     TimeManagerTestsLocal::RunningClock running;
@@ -222,7 +271,7 @@ TEST(TimeManager, TakesTheNominalStepOnTheFrameAfterAPause)
     EXPECT_NEAR(running.time->GetFrameTime() - before, 0.01, 1e-7) << "0.02 times the scale";
 }
 
-TEST(TimeManager, RefusesNegativeAndNaNTimeScalesWhenSet)
+TEST(TimeManager, RefusesNegativeNaNAndInfiniteTimeScalesWhenSet)
 {
     FakeEngineClock clock;
     ScopedManager<TimeManager> time(kTimeManagerSlot);
@@ -230,15 +279,20 @@ TEST(TimeManager, RefusesNegativeAndNaNTimeScalesWhenSet)
     {
         float scale;
         bool accepted;
+        const char* error;
     };
-    const Case cases[] = {{-0.5f, false},
-                          {-std::numeric_limits<float>::min(), false},
-                          {std::numeric_limits<float>::quiet_NaN(), false},
-                          {-std::numeric_limits<float>::infinity(), false},
-                          {0.0f, true},
-                          {-0.0f, true},
-                          {0.25f, true},
-                          {100.0f, true}};
+    const char* const negative = "Time.timeScale is out of range. The value cannot be less than 0.0";
+    const char* const infinite = "Time.timeScale is out of range. The value must be finite";
+    const Case cases[] = {{-0.5f, false, negative},
+                          {-std::numeric_limits<float>::min(), false, negative},
+                          {std::numeric_limits<float>::quiet_NaN(), false, negative},
+                          {-std::numeric_limits<float>::infinity(), false, negative},
+                          {std::numeric_limits<float>::infinity(), false, infinite},
+                          {0.0f, true, nullptr},
+                          {-0.0f, true, nullptr},
+                          {0.25f, true, nullptr},
+                          {100.0f, true, nullptr},
+                          {std::numeric_limits<float>::max(), true, nullptr}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale);
@@ -255,25 +309,28 @@ TEST(TimeManager, RefusesNegativeAndNaNTimeScalesWhenSet)
             EXPECT_EQ(time->GetTimeScale(), 3.0f) << "the old scale is kept";
             const dynamic_array<CapturedLogEntry> entries = capture.GetEntries();
             ASSERT_EQ(entries.size(), 1u);
-            EXPECT_STREQ(entries[0].message.c_str(),
-                         "Time.timeScale is out of range. The value cannot be less than 0.0");
+            EXPECT_STREQ(entries[0].message.c_str(), c.error);
             EXPECT_STREQ(entries[0].file.c_str(), "Runtime/Input/TimeManager");
             EXPECT_EQ(entries[0].type, LogType::Error);
         }
     }
-    // A refused NaN leaves every later time finite.
-    time->SetTimeScale(1.0f);
-    time->SetTimeScale(std::numeric_limits<float>::quiet_NaN());
-    for (int i = 0; i < 3; ++i)
+    // A refused NaN or infinity leaves every later time finite.
+    for (float refused : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
-        clock.Advance(0.1);
-        time->Update();
-        while (time->StepFixedTime())
+        SCOPED_TRACE(testing::Message() << "refused " << refused);
+        time->SetTimeScale(1.0f);
+        time->SetTimeScale(refused);
+        for (int i = 0; i < 3; ++i)
         {
+            clock.Advance(0.1);
+            time->Update();
+            int steps = 0;
+            while (steps < TimeManagerTestsLocal::RunningClock::kRunawaySteps && time->StepFixedTime())
+                ++steps;
         }
+        EXPECT_TRUE(std::isfinite(time->GetCurTime()));
+        EXPECT_TRUE(std::isfinite(time->GetFixedTime()));
     }
-    EXPECT_TRUE(std::isfinite(time->GetCurTime()));
-    EXPECT_TRUE(std::isfinite(time->GetFixedTime()));
 }
 
 TEST(TimeManager, ClampsTheSettingsIntoTheirLimitsWhenCheckingConsistency)
@@ -311,7 +368,8 @@ TEST(TimeManager, ClampsTheSettingsIntoTheirLimitsWhenCheckingConsistency)
     {
         float stored, expected;
     };
-    const ScaleCase scales[] = {{-2.0f, 0.0f}, {nan, 1.0f}, {0.0f, 0.0f}, {3.0f, 3.0f}};
+    const float inf = std::numeric_limits<float>::infinity();
+    const ScaleCase scales[] = {{-2.0f, 0.0f}, {nan, 1.0f}, {inf, 1.0f}, {-inf, 0.0f}, {0.0f, 0.0f}, {3.0f, 3.0f}};
     for (const ScaleCase& c : scales)
     {
         SCOPED_TRACE(testing::Message() << "stored scale " << c.stored);

@@ -31,26 +31,41 @@ TEST(String, Utf8ConvertsToUtf16IncludingSurrogatePairs)
     }
 }
 
-TEST(String, InvalidUtf8GivesTheEmptyString)
+// Script code's strings keep the text around a bad byte; the engine's access layer keeps its rule
+// that any bad sequence gives the empty string.
+TEST(String, EachMalformedLeadByteBecomesOneReplacementWhenScriptCodeDecodes)
 {
     EnsureRuntime();
-    const char* invalid[] = {
-        "\x80",             // stray continuation byte
-        "ab\xC3",           // truncated sequence
-        "\xC0\xAF",         // overlong '/'
-        "\xE0\x80\xAF",     // overlong three-byte
-        "\xED\xA0\x80",     // an encoded surrogate (U+D800)
-        "\xF4\x90\x80\x80", // above U+10FFFF
-        "\xFF",
-        "ok\xE2\x28\xA1", // bad continuation in the middle
-    };
-    for (const char* bytes : invalid)
+    struct Case
     {
-        SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
-        EXPECT_EQ(System::String::FromUtf8(bytes)->GetLength(), 0);
-        System::String* engineString = NewStringFromUtf8(bytes, std::char_traits<char>::length(bytes));
+        std::string utf8;
+        std::u16string utf16;
+    };
+    std::string longText;
+    std::u16string longUnits;
+    for (int i = 0; i < 300; ++i) // past the decoder's stack scratch
+        longText += "\xC3\xA9", longUnits += u'\u00E9';
+    const Case cases[] = {
+        {"\x80", u"\xFFFD"},                                 // stray continuation byte
+        {"ab\xC3", u"ab\xFFFD"},                             // truncated sequence
+        {"\xC0\xAF", u"\xFFFD\xFFFD"},                       // overlong '/': the lead, then a stray byte
+        {"\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},             // overlong three-byte
+        {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},             // an encoded surrogate (U+D800)
+        {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"}, // above U+10FFFF
+        {"\xFF", u"\xFFFD"},
+        {"ok\xE2\x28\xA1", u"ok\xFFFD(\xFFFD"}, // bad continuation in the middle: '(' survives
+        {"\xF0\x9F\x98\x80\xFF", u"\xD83D\xDE00\xFFFD"},
+        {longText + "\xFF", longUnits + u"\xFFFD"},
+        {longText, longUnits},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.utf8.substr(0, 16)));
+        EXPECT_EQ(std::u16string(System::String::FromUtf8(c.utf8)->View()), c.utf16);
+        System::String* engineString = NewStringFromUtf8(c.utf8.data(), c.utf8.size());
         ASSERT_NE(engineString, nullptr);
-        EXPECT_EQ(engineString->GetLength(), 0);
+        const bool wellFormed = c.utf16.find(u'\xFFFD') == std::u16string::npos;
+        EXPECT_EQ(std::u16string(engineString->View()), wellFormed ? c.utf16 : u"");
     }
     DrainDeferredReleases();
 }
