@@ -105,6 +105,8 @@ private:
     bool ReadStoredBytes(uint64_t position, uint64_t size, void* destination, uint64_t& bytesRead);
     bool ReadWholeBlock(size_t blockIndex, uint8_t* destination, uint64_t& produced);
     bool ReadBlockRange(size_t blockIndex, uint64_t start, uint64_t size, uint8_t* destination, uint64_t& produced);
+    // Whether the file holds size stored bytes from position (in the data stream's stored bytes).
+    bool AreStoredBytesInFile(uint64_t position, uint64_t size);
     int DecompressWholeBlock(ArchiveCachedBlock& entry);
     int DecompressNextChunk(ArchiveCachedBlock& entry, uint32_t maximum);
     ArchiveCachedBlock* FindCachedBlock(uint32_t blockIndex, uint64_t start);

@@ -3,6 +3,8 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveBlockCache.h"
@@ -207,26 +209,52 @@ bool ArchiveStorageReader::ReadBlockRange(size_t blockIndex, uint64_t start, uin
     return ok;
 }
 
+bool ArchiveStorageReader::AreStoredBytesInFile(uint64_t position, uint64_t size)
+{
+    using namespace ArchiveStorageReaderDataDetail;
+    const uint64_t skipped = m_SkipLzmaLength ? kLzmaLengthSize : 0;
+    Mutex::AutoLock lock(m_FileMutex);
+    const uint64_t fileSize = m_File.GetSize();
+    return m_DataOffset <= fileSize && position <= fileSize - m_DataOffset &&
+           size + skipped <= fileSize - m_DataOffset - position;
+}
+
 int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
 {
     using namespace ArchiveStorageReaderDataDetail;
     const ArchiveBlockInfo& block = m_Blocks[entry.blockIndex];
     const uint64_t storedOffset = m_StoredOffsets[entry.blockIndex];
+    const uint32_t code = block.GetCompression();
+    // Stored as is, whatever the code says: nothing to decode.
+    const bool storedAsIs = code == 0 || block.storedSize == block.uncompressedSize;
     entry.windowStart = 0;
-    if (!IsArchiveBlockSizePlausible(block.GetCompression(), block.storedSize, block.uncompressedSize) ||
-        !entry.window.Resize(block.uncompressedSize))
+    // The sizes are the block table's word (up to 4 GiB each): the claim must be one the stored
+    // bytes can decode to, and those bytes must be in the file, before a buffer is sized from them.
+    if (!IsArchiveBlockSizePlausible(code, block.storedSize, block.uncompressedSize))
+    {
+        ErrorString(Format("Archive block %u of %s claims %u bytes from %u stored bytes, more than its compression "
+                           "can give: the archive is corrupt",
+                           entry.blockIndex, m_Entry.GetPath(), block.uncompressedSize, block.storedSize)
+                        .c_str());
+        return kDecodeFailed;
+    }
+    IDecompressor* decompressor = storedAsIs ? nullptr : GetDecompressor(code);
+    if (!storedAsIs && decompressor == nullptr)
+        return kDecodeFailed;
+    // Not all there yet: cut short, as a read of the missing bytes would find (the file may still
+    // be arriving).
+    if (!AreStoredBytesInFile(storedOffset, storedAsIs ? block.uncompressedSize : block.storedSize))
+        return kNoProgress;
+    if (!entry.window.Resize(block.uncompressedSize))
         return kDecodeFailed;
     uint64_t got = 0;
-    const uint32_t code = block.GetCompression();
-    if (code == 0 || block.storedSize == block.uncompressedSize)
+    if (storedAsIs)
     {
-        // Stored as is, whatever the code says: nothing to decode.
         if (!ReadStoredBytes(storedOffset, block.uncompressedSize, entry.window.data(), got))
             return kReadFailed;
         return got == block.uncompressedSize ? kDecoded : kNoProgress;
     }
-    IDecompressor* decompressor = GetDecompressor(code);
-    if (decompressor == nullptr || !entry.storedBytes.Resize(block.storedSize))
+    if (!entry.storedBytes.Resize(block.storedSize))
         return kDecodeFailed;
     if (!ReadStoredBytes(storedOffset, block.storedSize, entry.storedBytes.data(), got))
         return kReadFailed;
