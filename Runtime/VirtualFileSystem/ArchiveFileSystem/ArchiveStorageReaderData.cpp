@@ -32,6 +32,10 @@ constexpr double kBusyPollSeconds = 0.01;
 constexpr uint32_t kLzmaPropertiesSize = 5;
 constexpr uint32_t kLzmaCode = 1;
 constexpr uint32_t kLzmaLengthSize = 8;
+// Buffers kept while the archive is idle (one decoded block and its stored input, and the stored
+// input of whole-block reads): blocks of block-based archives are 128 KiB, so these stay small;
+// the one block of an archive compressed whole would keep megabytes for nothing.
+constexpr size_t kLargestBufferKeptWhenIdle = 1u << 20;
 } // namespace ArchiveStorageReaderDataDetail
 
 bool ArchiveStorageReader::FindBlock(uint64_t offset, size_t& blockIndex) const
@@ -93,12 +97,16 @@ bool ArchiveStorageReader::ReadStoredBytes(uint64_t position, uint64_t size, voi
         got = 0;
         if (count == 0)
             return true;
-        if (m_File.ReadAt(filePosition, count, to, got))
+        // Blocks are mostly read in file order: where the last read ended, the seek is left out.
+        const bool read = filePosition == m_ReadPosition ? m_File.Read(count, to, got)
+                                                         : m_File.ReadAt(filePosition, count, to, got);
+        if (read)
         {
             m_ReadPosition = filePosition + got;
             return true;
         }
         got = 0;
+        m_ReadPosition = kUnknownReadPosition;
         return m_File.GetSize() <= filePosition;
     };
     uint64_t filePosition = m_DataOffset + position;
@@ -134,13 +142,24 @@ bool ArchiveStorageReader::ReadWholeBlock(size_t blockIndex, uint8_t* destinatio
     if (block.GetCompression() == 0)
         return ReadStoredBytes(m_StoredOffsets[blockIndex], block.uncompressedSize, destination, produced);
 
-    // Decoded straight into the destination: the window of a cache entry that is never shared.
+    // Decoded straight into the destination: the window of a cache entry that is never shared. Its
+    // stored bytes go to the reader's spare buffer when no other reader holds it: a buffer made
+    // for each block would be faulted in afresh every time.
     ArchiveCachedBlock entry(m_Label);
     entry.window.WrapExternal(destination, block.uncompressedSize);
+    {
+        Mutex::AutoLock lock(m_CacheMutex);
+        entry.storedBytes.Swap(m_SpareStoredBytes);
+    }
     int status = kDecodeFailed;
     if (AttachCachedBlock(entry, static_cast<uint32_t>(blockIndex)))
         status = block.IsStreamed() ? DecompressNextChunk(entry, block.uncompressedSize) : DecompressWholeBlock(entry);
     ReleaseDecoderState(entry);
+    {
+        Mutex::AutoLock lock(m_CacheMutex);
+        if (m_SpareStoredBytes.GetCapacity() < entry.storedBytes.GetCapacity())
+            entry.storedBytes.Swap(m_SpareStoredBytes);
+    }
     if (status < 0)
         return false;
     // Cut short: nothing is given, so the caller can come back for the whole block once the rest
@@ -213,10 +232,13 @@ bool ArchiveStorageReader::AreStoredBytesInFile(uint64_t position, uint64_t size
 {
     using namespace ArchiveStorageReaderDataDetail;
     const uint64_t skipped = m_SkipLzmaLength ? kLzmaLengthSize : 0;
+    const unsigned __int128 end = static_cast<unsigned __int128>(m_DataOffset) + position + size + skipped;
     Mutex::AutoLock lock(m_FileMutex);
-    const uint64_t fileSize = m_File.GetSize();
-    return m_DataOffset <= fileSize && position <= fileSize - m_DataOffset &&
-           size + skipped <= fileSize - m_DataOffset - position;
+    // Asked of the file only when the size known so far falls short: a file that is still arriving
+    // grows, and one query per block would cost as much as a small read.
+    if (end > m_KnownFileSize)
+        m_KnownFileSize = m_File.GetSize();
+    return end <= m_KnownFileSize;
 }
 
 int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
@@ -232,7 +254,7 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
     // bytes can decode to, and those bytes must be in the file, before a buffer is sized from them.
     if (!IsArchiveBlockSizePlausible(code, block.storedSize, block.uncompressedSize))
     {
-        ErrorString(Format("Archive block %u of %s claims %u bytes from %u stored bytes, more than its compression "
+        ErrorString(Format("Archive block %u of '%s' claims %u bytes from %u stored bytes, more than its compression "
                            "can give: the archive is corrupt",
                            entry.blockIndex, m_Entry.GetPath(), block.uncompressedSize, block.storedSize)
                         .c_str());
@@ -544,6 +566,37 @@ void ArchiveStorageReader::FreeCache()
         QUARN_DELETE(entry, m_Label);
     }
     m_Cache.clear_dealloc();
+    m_SpareStoredBytes.Free();
+}
+
+void ArchiveStorageReader::TrimCacheWhenIdle()
+{
+    using namespace ArchiveStorageReaderDataDetail;
+    Mutex::AutoLock lock(m_CacheMutex);
+    // The most recently used whole decoded block: the next file opened in the archive most likely
+    // begins in the block where the last one ended.
+    ArchiveCachedBlock* kept = nullptr;
+    for (ArchiveCachedBlock* entry : m_Cache)
+    {
+        if (entry->blockIndex == ArchiveCachedBlock::kUnassigned || m_Blocks[entry->blockIndex].IsStreamed() ||
+            entry->window.size() != m_Blocks[entry->blockIndex].uncompressedSize ||
+            entry->window.GetCapacity() + entry->storedBytes.GetCapacity() > kLargestBufferKeptWhenIdle)
+            continue;
+        if (kept == nullptr || entry->useStamp > kept->useStamp)
+            kept = entry;
+    }
+    for (ArchiveCachedBlock* entry : m_Cache)
+    {
+        if (entry == kept)
+            continue;
+        ReleaseDecoderState(*entry);
+        QUARN_DELETE(entry, m_Label);
+    }
+    m_Cache.clear_dealloc();
+    if (kept != nullptr)
+        m_Cache.push_back(kept);
+    if (m_SpareStoredBytes.GetCapacity() > kLargestBufferKeptWhenIdle)
+        m_SpareStoredBytes.Free();
 }
 
 size_t ArchiveStorageReader::GetCachedBlockCount()
