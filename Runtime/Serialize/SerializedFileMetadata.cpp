@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Utilities/BuildVersion.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace SerializedFileMetadataCpp
@@ -50,6 +51,27 @@ size_t MinimumObjectEntryBytes(int32_t version)
     if (version >= 15 && version <= 16)
         bytes += 1;
     return bytes;
+}
+
+// Lookups by path ID are binary searches over the table, so it must ascend: a table listed out of
+// order is sorted here rather than have its objects missed. Two entries of one path ID would leave
+// one of them unreachable, so they fail the file.
+bool OrderObjectsByPathID(dynamic_array<SerializedObjectEntry>& objects, const char* path)
+{
+    const auto byPathID = [](const SerializedObjectEntry& a, const SerializedObjectEntry& b) {
+        return a.pathID < b.pathID;
+    };
+    if (!std::is_sorted(objects.begin(), objects.end(), byPathID))
+        std::sort(objects.begin(), objects.end(), byPathID);
+    const SerializedObjectEntry* repeated = std::adjacent_find(
+        objects.begin(), objects.end(),
+        [](const SerializedObjectEntry& a, const SerializedObjectEntry& b) { return a.pathID == b.pathID; });
+    if (repeated == objects.end())
+        return true;
+    ErrorString(Format("Invalid serialized file: path ID %lld is listed twice. File: \"%s\"",
+                       static_cast<long long>(repeated->pathID), path)
+                    .c_str());
+    return false;
 }
 
 size_t MinimumScriptReferenceBytes(int32_t version)
@@ -326,7 +348,7 @@ bool SerializedFileMetadataReader::ReadObjects(MetadataCursor& cursor, const Typ
         file.m_Objects.push_back(SerializedObjectEntry{pathID, static_cast<uint32_t>(absoluteStart), byteSize,
                                                        static_cast<uint32_t>(typeIndex)});
     }
-    return true;
+    return OrderObjectsByPathID(file.m_Objects, file.GetPathName());
 }
 
 bool SerializedFileMetadataReader::Read(const uint8_t* metadata, size_t size, bool swap)

@@ -16,6 +16,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -72,6 +73,28 @@ bool IsActivating(const Transform* transform)
 bool IsFinite(float value)
 {
     return std::isfinite(value);
+}
+
+// Brings a stored rotation of finite components to unit length; a length too short to give a
+// direction makes it the identity. The components are scaled by the largest first: squaring a
+// huge finite one (1e20 and up) would overflow the length to infinity and divide the rotation to
+// zero, which the next load turns into the identity.
+void RepairRotationLength(Quaternionf& rotation)
+{
+    const float largest = std::max({std::fabs(rotation.x), std::fabs(rotation.y), std::fabs(rotation.z),
+                                    std::fabs(rotation.w)});
+    if (largest == 0.0f)
+    {
+        rotation = Quaternionf::Identity();
+        return;
+    }
+    const Quaternionf scaled = rotation / largest;
+    const float scaledLength = std::sqrt(Dot(scaled, scaled)); // between 1 and 2
+    const float length = largest * scaledLength;
+    if (length < 1e-5f)
+        rotation = Quaternionf::Identity();
+    else if (!(std::fabs(length - 1.0f) < 1e-5f))
+        rotation = scaled / scaledLength;
 }
 } // namespace TransformCpp
 
@@ -216,6 +239,7 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 void Transform::CheckConsistency()
 {
     using TransformCpp::IsFinite;
+    using TransformCpp::RepairRotationLength;
     Component::CheckConsistency();
     if (HasHierarchy())
         CopySlotToSerialized();
@@ -227,11 +251,7 @@ void Transform::CheckConsistency()
         if (!IsFinite(*value))
             *value = 0.0f;
     }
-    const float length = std::sqrt(Dot(m_LocalRotation, m_LocalRotation));
-    if (length < 1e-5f)
-        m_LocalRotation = Quaternionf::Identity();
-    else if (!(std::fabs(length - 1.0f) < 1e-5f))
-        m_LocalRotation = m_LocalRotation / length;
+    RepairRotationLength(m_LocalRotation);
 
     bool linksChanged = false;
     // Broken data can make a transform its own ancestor; every walk up the tree would then never

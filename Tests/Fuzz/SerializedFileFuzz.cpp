@@ -7,7 +7,8 @@
 // is destroyed.
 //
 // Properties: opening gives one of the four results; an opened file's objects lie inside the file,
-// each naming a type record that exists; no read leaves the file.
+// each naming a type record that exists, in ascending path ID order, each found by its path ID; no
+// read leaves the file.
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -101,6 +102,9 @@ void ReadObjects(SerializedFile& file, size_t fileSize)
         const SerializedObjectEntry& entry = objects[i];
         FUZZ_CHECK(static_cast<uint64_t>(entry.byteStart) + entry.byteSize <= fileSize);
         FUZZ_CHECK(entry.typeIndex < file.GetTypes().size());
+        // Lookups are binary searches: every listed object must be found by its path ID.
+        FUZZ_CHECK(i == 0 || objects[i - 1].pathID < entry.pathID);
+        FUZZ_CHECK(file.HasObject(entry.pathID));
     }
     size_t reads = 0;
     for (size_t i = 0; i < objects.size() && reads < kMaxObjectReads; ++i)

@@ -4,7 +4,8 @@
 // value changes run on the result, and the pool is destroyed in an order the input picks. Checks
 // that nothing crashes, hangs or touches freed memory, and that after the repairs and after every
 // change each tree's hierarchy record matches its links (chain, subtree sizes, owners, parents), and
-// that destroying the pool leaves no object and no hierarchy record behind.
+// that destroying the pool leaves no object and no hierarchy record behind, and that every repaired
+// rotation has unit length.
 //
 // Input: the pool size byte (1 to 6); per transform ten raw floats, a child count (0 to 4), the
 // child references and the father reference (one byte each: pool index, the game object, or null);
@@ -19,6 +20,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -144,7 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         read.GetCachedReader().End();
     }
     for (Transform* t : pool)
+    {
         t->CheckConsistency();
+        // Whatever finite values were stored, the repaired rotation is a unit one.
+        const Quaternionf rotation = t->GetLocalRotation();
+        FUZZ_CHECK(std::fabs(Dot(rotation, rotation) - 1.0f) < 1e-3f);
+    }
     for (Transform* t : pool)
         t->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
     CheckPool(pool);

@@ -118,6 +118,36 @@ TEST(SerializedFile, ReadsTablesAndObjectsWhenWrittenInEveryVersionAndByteOrder)
     EXPECT_FALSE(log.HasEntryContaining("Mismatched serialization"));
 }
 
+TEST(SerializedFile, FindsEveryObjectWhenTheTableIsNotInPathIDOrder)
+{
+    TemporaryFolder folder;
+    LogCapture log;
+    const std::vector<int64_t> listed = {9, 2, 5, 1};
+    for (const uint32_t version : kAcceptedVersions)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        const std::string path =
+            folder.Write("unordered" + std::to_string(version), WriteSerializedFile(AssetFile(version, false, listed)));
+        OpenedFile opened(path);
+        ASSERT_EQ(opened.result, kSerializedFileOK);
+        SerializedFile& file = *opened.file;
+        ASSERT_EQ(file.GetObjects().size(), listed.size());
+        for (size_t i = 1; i < file.GetObjects().size(); ++i)
+            EXPECT_LT(file.GetObjects()[i - 1].pathID, file.GetObjects()[i].pathID);
+        EXPECT_EQ(file.GetHighestPathID(), 9);
+        for (const int64_t pathID : listed)
+        {
+            SCOPED_TRACE(testing::Message() << "path ID " << pathID);
+            ASSERT_TRUE(file.HasObject(pathID));
+            FileTestAsset* asset = NewAsset();
+            file.ReadObject(pathID, 0, false, nullptr, nullptr, *asset);
+            EXPECT_EQ(asset->m_Value, 100 + pathID);
+            DestroySingleObject(asset);
+        }
+    }
+    EXPECT_FALSE(log.HasEntryContaining("Invalid serialized file"));
+}
+
 TEST(SerializedFile, ReadsObjectsByAbsolutePositionWhenFileLiesInsideALargerStream)
 {
     TemporaryFolder folder;
@@ -441,6 +471,10 @@ std::vector<BadFileCase> MakeBadFiles()
     strippedMismatch.objects[1].stripped = true;
     cases.push_back({"stripped flag differing within a type", WriteSerializedFile(strippedMismatch),
                      kSerializedFileInvalid, "Invalid serialized file. File:"});
+
+    // Out of order, so the two entries meet only once the table is sorted.
+    cases.push_back({"one path ID listed twice", WriteSerializedFile(AssetFile(17, false, {3, 1, 3})),
+                     kSerializedFileInvalid, "Invalid serialized file: path ID 3 is listed twice. File:"});
 
     static const TypeTree deepest = NestedTree(50);
     SerializedFileDescription deep = AssetFile(9, false, {1});

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -366,6 +367,48 @@ TEST_F(TransformTest, CheckConsistencyRepairsNonFiniteValuesAndUnnormalisedRotat
     EXPECT_EQ(loaded->GetLocalRotation(), Quaternionf::Identity());
     EXPECT_EQ(loaded->GetLocalPosition(), Vector3f(0, 0, 0));
     EXPECT_TRUE(m_Log.GetEntries().empty());
+}
+
+TEST_F(TransformTest, CheckConsistencyGivesAUnitRotationWhenAStoredComponentIsHugeOrTiny)
+{
+    struct Case
+    {
+        Quaternionf stored;
+        Quaternionf repaired;
+    };
+    const float half = std::sqrt(0.5f);
+    const Case cases[] = {
+        {Quaternionf(0, 0, 0, 2.7e29f), Quaternionf(0, 0, 0, 1)}, // its square alone overflows
+        {Quaternionf(3e38f, 0, 3e38f, 0), Quaternionf(half, 0, half, 0)},
+        {Quaternionf(-FLT_MAX, 0, 0, 0), Quaternionf(-1, 0, 0, 0)},
+        {Quaternionf(0, 3e-30f, 0, 0), Quaternionf::Identity()}, // too short to give a direction
+        {Quaternionf(0, 0, 2e-5f, 0), Quaternionf(0, 0, 1, 0)},   // just long enough
+        {Quaternionf(0, 0, 0, 2), Quaternionf(0, 0, 0, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored.x << " " << c.stored.y << " " << c.stored.z << " "
+                                        << c.stored.w);
+        Transform* source = Produce<Transform>();
+        ByteBuffer bytes(kMemTempAlloc);
+        WriteObject(*source, bytes);
+        // After m_GameObject (12 bytes): rotation x, y, z, w.
+        std::memcpy(bytes.data() + 12, &c.stored, sizeof(Quaternionf));
+        Transform* loaded = Produce<Transform>();
+        ReadObject(*loaded, bytes);
+        // A second pass, as the next load would run it, keeps the repaired rotation.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            loaded->CheckConsistency();
+            const Quaternionf q = loaded->GetLocalRotation();
+            EXPECT_NEAR(q.x, c.repaired.x, 1e-6f);
+            EXPECT_NEAR(q.y, c.repaired.y, 1e-6f);
+            EXPECT_NEAR(q.z, c.repaired.z, 1e-6f);
+            EXPECT_NEAR(q.w, c.repaired.w, 1e-6f);
+        }
+        DestroySingleObject(loaded);
+        DestroySingleObject(source);
+    }
 }
 
 TEST_F(TransformTest, FindRelativePathWalksNamesFathersAndLaterSiblingsWhenLookedUp)

@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <utility>
+
 bool ArchiveByteBuffer::Resize(size_t size)
 {
     if (size <= m_Capacity)
@@ -37,4 +39,12 @@ void ArchiveByteBuffer::Free()
     m_Size = 0;
     m_Capacity = 0;
     m_Owned = false;
+}
+
+void ArchiveByteBuffer::Swap(ArchiveByteBuffer& other)
+{
+    std::swap(m_Data, other.m_Data);
+    std::swap(m_Size, other.m_Size);
+    std::swap(m_Capacity, other.m_Capacity);
+    std::swap(m_Owned, other.m_Owned);
 }

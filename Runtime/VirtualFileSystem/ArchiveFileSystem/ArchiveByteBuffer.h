@@ -23,9 +23,12 @@ public:
     // Views [data, data + size) without owning it.
     void WrapExternal(uint8_t* data, size_t size);
     void Free();
+    // Exchanges storage (owned or viewed) with another buffer of the same label.
+    void Swap(ArchiveByteBuffer& other);
 
     uint8_t* data() const { return m_Data; }
     size_t size() const { return m_Size; }
+    size_t GetCapacity() const { return m_Capacity; }
     bool IsExternal() const { return m_Data != nullptr && !m_Owned; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
 

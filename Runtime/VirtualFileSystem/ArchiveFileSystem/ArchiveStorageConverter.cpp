@@ -19,6 +19,18 @@ constexpr uint64_t kMinimumHeaderBytes = 13;
 constexpr uint32_t kDefaultTransferSize = 131072;
 // How long an idle conversion thread (all input converted, Finish not called yet) rests.
 constexpr double kIdleSleepSeconds = 0.001;
+
+// The input position before which the reader needs no stored byte to read the data from offset on.
+// A whole block is read again from its first stored byte when a read stopped inside it (its stored
+// bytes had not all arrived), however far the last physical read went; a streamed block goes on
+// from the reader's position.
+uint64_t FirstStoredByteStillNeeded(const ArchiveStorageReader& reader, uint64_t offset, uint64_t readerPosition)
+{
+    size_t block = 0;
+    if (!reader.FindBlock(offset, block) || reader.GetBlocks()[block].IsStreamed())
+        return readerPosition;
+    return std::min(readerPosition, reader.GetDataOffset() + reader.GetCumulativeStoredOffsets()[block]);
+}
 } // namespace ArchiveStorageConverterDetail
 
 ArchiveStorageConverter::ArchiveStorageConverter(IArchiveStorageConverterListener* listener, bool threaded)
@@ -196,20 +208,29 @@ int ArchiveStorageConverter::CopyStep()
 
 int ArchiveStorageConverter::RecompressStep()
 {
+    using namespace ArchiveStorageConverterDetail;
     while (m_Processed < m_Total)
     {
         const uint64_t wanted = std::min<uint64_t>(m_Transfer.size(), m_Total - m_Processed);
         uint64_t got = 0;
         if (!m_Reader->Read(m_Processed, wanted, m_Transfer.data(), got))
+        {
+            ErrorString(Format("Failed to read archive data at offset %llu while converting it to '%s'",
+                               static_cast<unsigned long long>(m_Processed), m_OutputPath.c_str())
+                            .c_str());
             return kFailed;
+        }
         if (got == 0)
             return kNeedsInput;
-        if (!m_Creator->AddData(m_Transfer.data(), got))
+        if (!m_Creator->AddData(m_Transfer.data(), got)) // the creator names the problem
             return kFailed;
         m_Processed += got;
-        // Stored bytes before the reader's last physical read are not needed again.
-        m_ReleasedPosition = m_InputFile->GetPosition();
-        m_Input->DiscardBefore(m_ReleasedPosition);
+        const uint64_t released = FirstStoredByteStillNeeded(*m_Reader, m_Processed, m_InputFile->GetPosition());
+        if (released > m_ReleasedPosition)
+        {
+            m_ReleasedPosition = released;
+            m_Input->DiscardBefore(m_ReleasedPosition);
+        }
     }
     return kFinished;
 }
@@ -237,6 +258,7 @@ bool ArchiveStorageConverter::Initialize(const char* outputPath, uint32_t compre
     if (m_CopyOutput != nullptr || m_Creator != nullptr || m_Reader == nullptr)
         return false;
     const char* path = outputPath != nullptr ? outputPath : "";
+    m_OutputPath.assign(path);
     if (NeedsRecompression(compression))
     {
         m_TransferSize = blockSize != 0 ? blockSize : kDefaultTransferSize;
@@ -297,7 +319,13 @@ bool ArchiveStorageConverter::Finish(uint32_t& checksum)
     m_Input->FinishWriting();
     m_Input->SetBlocking(false);
     m_Thread.WaitForExit(true);
-    if (HasFailed() || ProcessStep() != kFinished)
+    if (HasFailed())
+        return false;
+    const int result = ProcessStep();
+    if (result == kNeedsInput && (m_CopyOutput != nullptr || m_Creator != nullptr))
+        ErrorString(Format("The archive ended before all of its data arrived; '%s' is incomplete", m_OutputPath.c_str())
+                        .c_str());
+    if (result != kFinished)
         return false;
     if (m_CopyOutput != nullptr)
     {
@@ -310,8 +338,14 @@ bool ArchiveStorageConverter::Finish(uint32_t& checksum)
     }
     if (m_Creator == nullptr || !m_Reader->IsDirectoryComplete())
         return false;
+    // The source's nodes as they are, as a copy keeps them: nodes may share bytes. A name listed
+    // twice is refused (the creator names it): a reader could open only one of the two.
     for (const ArchiveNode& node : m_Reader->GetDirectory())
-        m_Creator->AddNode(node.path.c_str(), node.flags, node.offset, node.size); // refusals are logged
+    {
+        if (!m_Creator->AddNode(node.path.c_str(), node.flags, node.offset, node.size,
+                                ArchiveStorageCreator::NodeOverlap::kKept))
+            return false;
+    }
     return m_Creator->Finalize(checksum);
 }
 

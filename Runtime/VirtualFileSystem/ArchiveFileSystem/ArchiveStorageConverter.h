@@ -10,6 +10,7 @@
 // caller only writes into the input ring buffer and the conversion thread drives the reader, the
 // creator and the listener; the ring buffer is the only shared structure (bounded once
 // recompressing, blocking both ways until Finish or the destructor switch blocking off).
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveByteBuffer.h"
@@ -104,6 +105,7 @@ private:
     bool m_DirectoryReported = false;
     FileAccessor* m_CopyOutput = nullptr;       // owned
     ArchiveStorageCreator* m_Creator = nullptr; // owned
+    core::string m_OutputPath{kMemFile}; // for messages
     ArchiveByteBuffer m_Transfer{kMemFile};
     uint32_t m_TransferSize = 0;
     Thread m_Thread;

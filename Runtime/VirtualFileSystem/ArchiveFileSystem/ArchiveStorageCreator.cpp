@@ -322,7 +322,8 @@ bool ArchiveStorageCreator::EndBlock(bool final)
     return ok;
 }
 
-bool ArchiveStorageCreator::AddNode(const char* path, uint32_t flags, uint64_t offset, uint64_t size)
+bool ArchiveStorageCreator::AddNode(const char* path, uint32_t flags, uint64_t offset, uint64_t size,
+                                    NodeOverlap overlap)
 {
     const core::string name(path != nullptr ? path : "", kMemFile);
     auto inserted = m_NodeNames.insert(name, -1);
@@ -333,8 +334,9 @@ bool ArchiveStorageCreator::AddNode(const char* path, uint32_t flags, uint64_t o
     }
     // 128-bit ends: offsets near 2^64 must not wrap into an overlap (or out of one).
     const unsigned __int128 end = static_cast<unsigned __int128>(offset) + size;
-    for (const ArchiveNode& node : m_Nodes)
+    for (size_t i = 0; overlap == NodeOverlap::kRefused && i < m_Nodes.size(); ++i)
     {
+        const ArchiveNode& node = m_Nodes[i];
         const unsigned __int128 nodeEnd = static_cast<unsigned __int128>(node.offset) + node.size;
         if (size != 0 && node.size != 0 && node.offset < end && offset < nodeEnd)
         {

@@ -40,9 +40,17 @@ public:
     bool AddData(const void* data, uint64_t size);
     // Writes what is pending; final also closes a streamed block.
     bool EndBlock(bool final);
-    // A name used already, or a byte range overlapping another node's, is refused (the name stays
-    // taken); zero-size nodes overlap nothing.
-    bool AddNode(const char* path, uint32_t flags, uint64_t offset, uint64_t size);
+    // Whether a node may share bytes with another: refused when building an archive, kept when
+    // writing again the nodes of an archive that has them.
+    enum class NodeOverlap
+    {
+        kRefused,
+        kKept,
+    };
+    // A name used already, or (unless kept) a byte range overlapping another node's, is refused
+    // (the name stays taken); zero-size nodes overlap nothing.
+    bool AddNode(const char* path, uint32_t flags, uint64_t offset, uint64_t size,
+                 NodeOverlap overlap = NodeOverlap::kRefused);
     // Ends the last block and writes blocks info, directory and header; closes the file. The
     // checksum is the CRC-32 of all uncompressed data in temporary-file mode, 0 in direct mode.
     bool Finalize(uint32_t& checksum);

@@ -57,8 +57,15 @@ uint32_t GetOldArchiveNodeFlags(const core::string& path)
 
 bool IsArchiveBlockSizePlausible(uint32_t compression, uint64_t storedSize, uint64_t uncompressedSize)
 {
+    // LZMA's cheapest output is a repeat of the last match at the longest length, 273 bytes for 14
+    // coded decisions; a decision costs at least log2(2048 / 2017) = 0.022 bits (the most likely
+    // an adapted probability gets), so a stored byte gives at most about 7100 bytes.
+    constexpr uint64_t kLzmaMaxExpansion = 8192;
+    constexpr uint64_t kLzmaSlack = 4096; // the property and range-coder start bytes give nothing
     if (compression == 2 || compression == 3)
         return uncompressedSize <= storedSize * 255 + 255;
+    if (compression == 1)
+        return uncompressedSize <= storedSize * kLzmaMaxExpansion + kLzmaSlack;
     return true;
 }
 

@@ -111,8 +111,9 @@ uint64_t GetArchiveDataPosition(const ArchiveStorageHeader& header);
 // formats, else the blocks-info position plus its stored size.
 uint64_t GetArchiveRequiredHeaderBytes(const ArchiveStorageHeader& header);
 // Whether a block of the code could decode to its stated size at all: LZ4 never expands more than
-// 255 times (plus a token), so a larger claim is corrupt and is refused before memory is set aside
-// for it. Other codes are not bounded here.
+// 255 times (plus a token) and LZMA never more than about 7100 times (bounded here at 8192 times
+// plus 4 KiB), so a larger claim is corrupt and is refused before memory is set aside for it.
+// Other codes are not bounded here.
 bool IsArchiveBlockSizePlausible(uint32_t compression, uint64_t storedSize, uint64_t uncompressedSize);
 // LZMA streams name their dictionary size in their properties, and a decoder sets that much memory
 // aside. No stream needs a dictionary larger than what it decodes to, so a larger one (which corrupt

@@ -29,7 +29,7 @@ bool SeekTo(FileAccessor& file, uint64_t position)
 } // namespace ArchiveStorageReaderDetail
 
 ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
-    : ThreadSharedObject<ArchiveStorageReader>(label), m_Cache(label), m_Label(label)
+    : ThreadSharedObject<ArchiveStorageReader>(label), m_Cache(label), m_SpareStoredBytes(label), m_Label(label)
 {
 }
 
@@ -244,6 +244,8 @@ bool ArchiveStorageReader::Open(bool reportErrors)
         return false;
     }
     m_OpenCount = 1;
+    m_KnownFileSize = 0; // the file may have changed while it was closed
+    m_ReadPosition = kUnknownReadPosition;
     return true;
 }
 
@@ -257,7 +259,7 @@ void ArchiveStorageReader::Close()
         CloseFile();
         // Still under the file mutex: an Open racing with this close must not start reading into
         // entries that are being freed.
-        FreeCache();
+        TrimCacheWhenIdle();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveByteBuffer.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageFormat.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
@@ -44,7 +45,8 @@ public:
     int ReadHeader(const FileEntry& entry, uint64_t archiveStart, bool closeWhenIdle, bool reportErrors);
 
     // The open count. The first Open opens the file; Close does nothing unless close-when-idle is
-    // set, and the Close that returns the count to 0 closes the file and frees the cache.
+    // set, and the Close that returns the count to 0 closes the file and frees the cache but for
+    // the latest decoded block (TrimCacheWhenIdle).
     bool Open(bool reportErrors);
     void Close();
 
@@ -105,6 +107,8 @@ private:
     bool ReadStoredBytes(uint64_t position, uint64_t size, void* destination, uint64_t& bytesRead);
     bool ReadWholeBlock(size_t blockIndex, uint8_t* destination, uint64_t& produced);
     bool ReadBlockRange(size_t blockIndex, uint64_t start, uint64_t size, uint8_t* destination, uint64_t& produced);
+    // Whether the file holds size stored bytes from position (in the data stream's stored bytes).
+    bool AreStoredBytesInFile(uint64_t position, uint64_t size);
     int DecompressWholeBlock(ArchiveCachedBlock& entry);
     int DecompressNextChunk(ArchiveCachedBlock& entry, uint32_t maximum);
     ArchiveCachedBlock* FindCachedBlock(uint32_t blockIndex, uint64_t start);
@@ -115,6 +119,10 @@ private:
     bool AttachCachedBlock(ArchiveCachedBlock& entry, uint32_t blockIndex);
     void ReleaseDecoderState(ArchiveCachedBlock& entry);
     void FreeCache();
+    // With the file closed: frees every cache entry but the latest decoded whole block (and the
+    // spare stored buffer) when they are small, so that a block shared by two files opened one
+    // after the other is decoded once.
+    void TrimCacheWhenIdle();
     IDecompressor* GetDecompressor(uint32_t code);
     void CollectStreamedDirectory(uint64_t offset, const uint8_t* bytes, uint64_t size);
     void CloseFile();
@@ -136,7 +144,11 @@ private:
     FileAccessor m_File; // guarded by m_FileMutex
     bool m_CloseWhenIdle = true;
     uint64_t m_DataOffset = 0;
-    uint64_t m_ReadPosition = 0; // guarded by m_FileMutex
+    // Where the file's own position stands after the last physical read; kUnknownReadPosition when
+    // not known (the file was just opened or a read failed). Guarded by m_FileMutex.
+    static constexpr uint64_t kUnknownReadPosition = UINT64_MAX;
+    uint64_t m_ReadPosition = kUnknownReadPosition;
+    uint64_t m_KnownFileSize = 0; // guarded by m_FileMutex; the file's size when last asked
     int m_OpenCount = 0;         // guarded by m_FileMutex
     Mutex m_FileMutex;
 
@@ -148,6 +160,7 @@ private:
     dynamic_array<ArchiveCachedBlock*> m_Cache; // guarded by m_CacheMutex
     Mutex m_CacheMutex;
     int m_UseStamp = 0; // guarded by m_CacheMutex
+    ArchiveByteBuffer m_SpareStoredBytes; // guarded by m_CacheMutex; stored input of whole-block reads
 
     std::atomic<IDecompressor*> m_Decompressors[kDecompressorSlots] = {};
     MemLabelId m_Label;

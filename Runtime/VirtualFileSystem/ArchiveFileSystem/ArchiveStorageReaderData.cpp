@@ -3,6 +3,8 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveBlockCache.h"
@@ -30,6 +32,10 @@ constexpr double kBusyPollSeconds = 0.01;
 constexpr uint32_t kLzmaPropertiesSize = 5;
 constexpr uint32_t kLzmaCode = 1;
 constexpr uint32_t kLzmaLengthSize = 8;
+// Buffers kept while the archive is idle (one decoded block and its stored input, and the stored
+// input of whole-block reads): blocks of block-based archives are 128 KiB, so these stay small;
+// the one block of an archive compressed whole would keep megabytes for nothing.
+constexpr size_t kLargestBufferKeptWhenIdle = 1u << 20;
 } // namespace ArchiveStorageReaderDataDetail
 
 bool ArchiveStorageReader::FindBlock(uint64_t offset, size_t& blockIndex) const
@@ -91,12 +97,16 @@ bool ArchiveStorageReader::ReadStoredBytes(uint64_t position, uint64_t size, voi
         got = 0;
         if (count == 0)
             return true;
-        if (m_File.ReadAt(filePosition, count, to, got))
+        // Blocks are mostly read in file order: where the last read ended, the seek is left out.
+        const bool read = filePosition == m_ReadPosition ? m_File.Read(count, to, got)
+                                                         : m_File.ReadAt(filePosition, count, to, got);
+        if (read)
         {
             m_ReadPosition = filePosition + got;
             return true;
         }
         got = 0;
+        m_ReadPosition = kUnknownReadPosition;
         return m_File.GetSize() <= filePosition;
     };
     uint64_t filePosition = m_DataOffset + position;
@@ -132,13 +142,24 @@ bool ArchiveStorageReader::ReadWholeBlock(size_t blockIndex, uint8_t* destinatio
     if (block.GetCompression() == 0)
         return ReadStoredBytes(m_StoredOffsets[blockIndex], block.uncompressedSize, destination, produced);
 
-    // Decoded straight into the destination: the window of a cache entry that is never shared.
+    // Decoded straight into the destination: the window of a cache entry that is never shared. Its
+    // stored bytes go to the reader's spare buffer when no other reader holds it: a buffer made
+    // for each block would be faulted in afresh every time.
     ArchiveCachedBlock entry(m_Label);
     entry.window.WrapExternal(destination, block.uncompressedSize);
+    {
+        Mutex::AutoLock lock(m_CacheMutex);
+        entry.storedBytes.Swap(m_SpareStoredBytes);
+    }
     int status = kDecodeFailed;
     if (AttachCachedBlock(entry, static_cast<uint32_t>(blockIndex)))
         status = block.IsStreamed() ? DecompressNextChunk(entry, block.uncompressedSize) : DecompressWholeBlock(entry);
     ReleaseDecoderState(entry);
+    {
+        Mutex::AutoLock lock(m_CacheMutex);
+        if (m_SpareStoredBytes.GetCapacity() < entry.storedBytes.GetCapacity())
+            entry.storedBytes.Swap(m_SpareStoredBytes);
+    }
     if (status < 0)
         return false;
     // Cut short: nothing is given, so the caller can come back for the whole block once the rest
@@ -207,26 +228,55 @@ bool ArchiveStorageReader::ReadBlockRange(size_t blockIndex, uint64_t start, uin
     return ok;
 }
 
+bool ArchiveStorageReader::AreStoredBytesInFile(uint64_t position, uint64_t size)
+{
+    using namespace ArchiveStorageReaderDataDetail;
+    const uint64_t skipped = m_SkipLzmaLength ? kLzmaLengthSize : 0;
+    const unsigned __int128 end = static_cast<unsigned __int128>(m_DataOffset) + position + size + skipped;
+    Mutex::AutoLock lock(m_FileMutex);
+    // Asked of the file only when the size known so far falls short: a file that is still arriving
+    // grows, and one query per block would cost as much as a small read.
+    if (end > m_KnownFileSize)
+        m_KnownFileSize = m_File.GetSize();
+    return end <= m_KnownFileSize;
+}
+
 int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
 {
     using namespace ArchiveStorageReaderDataDetail;
     const ArchiveBlockInfo& block = m_Blocks[entry.blockIndex];
     const uint64_t storedOffset = m_StoredOffsets[entry.blockIndex];
+    const uint32_t code = block.GetCompression();
+    // Stored as is, whatever the code says: nothing to decode.
+    const bool storedAsIs = code == 0 || block.storedSize == block.uncompressedSize;
     entry.windowStart = 0;
-    if (!IsArchiveBlockSizePlausible(block.GetCompression(), block.storedSize, block.uncompressedSize) ||
-        !entry.window.Resize(block.uncompressedSize))
+    // The sizes are the block table's word (up to 4 GiB each): the claim must be one the stored
+    // bytes can decode to, and those bytes must be in the file, before a buffer is sized from them.
+    if (!IsArchiveBlockSizePlausible(code, block.storedSize, block.uncompressedSize))
+    {
+        ErrorString(Format("Archive block %u of '%s' claims %u bytes from %u stored bytes, more than its compression "
+                           "can give: the archive is corrupt",
+                           entry.blockIndex, m_Entry.GetPath(), block.uncompressedSize, block.storedSize)
+                        .c_str());
+        return kDecodeFailed;
+    }
+    IDecompressor* decompressor = storedAsIs ? nullptr : GetDecompressor(code);
+    if (!storedAsIs && decompressor == nullptr)
+        return kDecodeFailed;
+    // Not all there yet: cut short, as a read of the missing bytes would find (the file may still
+    // be arriving).
+    if (!AreStoredBytesInFile(storedOffset, storedAsIs ? block.uncompressedSize : block.storedSize))
+        return kNoProgress;
+    if (!entry.window.Resize(block.uncompressedSize))
         return kDecodeFailed;
     uint64_t got = 0;
-    const uint32_t code = block.GetCompression();
-    if (code == 0 || block.storedSize == block.uncompressedSize)
+    if (storedAsIs)
     {
-        // Stored as is, whatever the code says: nothing to decode.
         if (!ReadStoredBytes(storedOffset, block.uncompressedSize, entry.window.data(), got))
             return kReadFailed;
         return got == block.uncompressedSize ? kDecoded : kNoProgress;
     }
-    IDecompressor* decompressor = GetDecompressor(code);
-    if (decompressor == nullptr || !entry.storedBytes.Resize(block.storedSize))
+    if (!entry.storedBytes.Resize(block.storedSize))
         return kDecodeFailed;
     if (!ReadStoredBytes(storedOffset, block.storedSize, entry.storedBytes.data(), got))
         return kReadFailed;
@@ -516,6 +566,37 @@ void ArchiveStorageReader::FreeCache()
         QUARN_DELETE(entry, m_Label);
     }
     m_Cache.clear_dealloc();
+    m_SpareStoredBytes.Free();
+}
+
+void ArchiveStorageReader::TrimCacheWhenIdle()
+{
+    using namespace ArchiveStorageReaderDataDetail;
+    Mutex::AutoLock lock(m_CacheMutex);
+    // The most recently used whole decoded block: the next file opened in the archive most likely
+    // begins in the block where the last one ended.
+    ArchiveCachedBlock* kept = nullptr;
+    for (ArchiveCachedBlock* entry : m_Cache)
+    {
+        if (entry->blockIndex == ArchiveCachedBlock::kUnassigned || m_Blocks[entry->blockIndex].IsStreamed() ||
+            entry->window.size() != m_Blocks[entry->blockIndex].uncompressedSize ||
+            entry->window.GetCapacity() + entry->storedBytes.GetCapacity() > kLargestBufferKeptWhenIdle)
+            continue;
+        if (kept == nullptr || entry->useStamp > kept->useStamp)
+            kept = entry;
+    }
+    for (ArchiveCachedBlock* entry : m_Cache)
+    {
+        if (entry == kept)
+            continue;
+        ReleaseDecoderState(*entry);
+        QUARN_DELETE(entry, m_Label);
+    }
+    m_Cache.clear_dealloc();
+    if (kept != nullptr)
+        m_Cache.push_back(kept);
+    if (m_SpareStoredBytes.GetCapacity() > kLargestBufferKeptWhenIdle)
+        m_SpareStoredBytes.Free();
 }
 
 size_t ArchiveStorageReader::GetCachedBlockCount()

@@ -112,6 +112,46 @@ TEST(ArchiveBlockRead, DecodesEachBlockOnceWhenAReadSpansTwoBlocks)
     EXPECT_EQ(file.reads - readsBefore, 2);
 }
 
+TEST(ArchiveBlockRead, KeepsTheLatestSmallDecodedBlockWhileTheArchiveIsClosed)
+{
+    using namespace ArchiveBlockReadTests;
+    using FileSystemTestSupport::TemporaryFolder;
+    TemporaryFolder folder;
+    const std::string path = folder / "a.pack";
+    const Bytes data = MakeText(4000);
+    Layout layout;
+    const Bytes archive = AssembleFS(SplitIntoBlocks(data, 1000, 2), {}, {}, &layout);
+    ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(path, std::string(archive.begin(), archive.end())));
+    ReaderHandle reader;
+    ASSERT_EQ(reader->ReadHeader(FileEntry(path.c_str()), 0, true, true), kArchiveReadDone);
+    Bytes piece(500);
+    uint64_t got = 0;
+    ASSERT_TRUE(reader->Read(1500, 300, piece.data(), got)); // the end of one file, inside block 1
+    reader->Close();
+    ASSERT_EQ(reader->GetOpenCount(), 0);
+    EXPECT_EQ(reader->GetCachedBlockCount(), 1u);
+    // Block 1's stored bytes spoilt on disk: only the kept decoded block can still give its data.
+    Bytes spoilt = archive;
+    for (size_t at = layout.blockOffsets[1]; at < layout.blockOffsets[2]; ++at)
+        spoilt[at] ^= 0x5A;
+    ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(path, std::string(spoilt.begin(), spoilt.end())));
+    ASSERT_TRUE(reader->Open(true)); // the next file begins in that block
+    ASSERT_TRUE(reader->Read(1000, 500, piece.data(), got));
+    EXPECT_EQ(got, 500u);
+    EXPECT_TRUE(piece == Slice(data, 1000, 500));
+    reader->Close();
+
+    // A block of several megabytes (an archive compressed whole) is not kept while idle.
+    const Bytes large = MakeText(3 << 20);
+    Bytes whole = AssembleFS(SplitIntoBlocks(large, large.size(), 2), {});
+    ReaderHandle wholeReader;
+    ASSERT_EQ(ReadHeaderFromMemory(*wholeReader, whole, 0, true, true), kArchiveReadDone);
+    ASSERT_TRUE(wholeReader->Read(100, 300, piece.data(), got));
+    EXPECT_EQ(wholeReader->GetCachedBlockCount(), 1u);
+    wholeReader->Close();
+    EXPECT_EQ(wholeReader->GetCachedBlockCount(), 0u);
+}
+
 TEST(ArchiveBlockRead, ReturnsBlockAsStoredWhenItsStoredSizeEqualsItsSize)
 {
     using namespace ArchiveBlockReadTests;
@@ -393,11 +433,54 @@ TEST(ArchiveBlockRead, RefusesLz4BlockThatClaimsMoreThanLz4CanExpandTo)
     ASSERT_EQ(ReadHeaderFromMemory(*reader, bytes), kArchiveReadDone);
     Bytes piece(100);
     uint64_t got = 0;
+    LogCapture log;
     EXPECT_FALSE(reader->Read(1000, 100, piece.data(), got));
+    EXPECT_TRUE(log.HasEntryContaining("Archive block 1 of '"));
     EXPECT_TRUE(reader->Read(0, 100, piece.data(), got));
     EXPECT_TRUE(IsArchiveBlockSizePlausible(2, 10, 2805));
     EXPECT_FALSE(IsArchiveBlockSizePlausible(2, 10, 2806));
-    EXPECT_TRUE(IsArchiveBlockSizePlausible(1, 10, 0xFFFFFFFFu)); // LZMA is not bounded
+    // LZMA gives at most about 7100 bytes per stored byte: bounded at 8192 times plus 4 KiB.
+    EXPECT_TRUE(IsArchiveBlockSizePlausible(1, 10, 10 * 8192 + 4096));
+    EXPECT_FALSE(IsArchiveBlockSizePlausible(1, 10, 10 * 8192 + 4097));
+    EXPECT_FALSE(IsArchiveBlockSizePlausible(1, 10, 0xFFFFFFFFu));
+    EXPECT_TRUE(IsArchiveBlockSizePlausible(0, 10, 0xFFFFFFFFu)); // stored blocks are bounded by the file
+}
+
+TEST(ArchiveBlockRead, FailsNamingTheArchiveWhenABlockClaimsMoreThanItsStoredBytesCanGive)
+{
+    using namespace ArchiveBlockReadTests;
+    const Bytes data = MakeText(3000);
+    struct Case
+    {
+        uint32_t code;
+        uint32_t claimed;
+        bool logged; // refused as corrupt; otherwise read short, as a cut-off block is
+    };
+    const Case cases[] = {{1, 0xFFFFFFF0u, true}, {2, 0xFFFFFFF0u, true}, {3, 0x80000000u, true},
+                          // Stored as is (its stored size says so): the file holds too few bytes.
+                          {2, 0u, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " claiming " << c.claimed);
+        Bytes bytes = AssembleFS(SplitIntoBlocks(data, 1000, c.code), {});
+        ReaderHandle probe;
+        ASSERT_EQ(ReadHeaderFromMemory(*probe, bytes), kArchiveReadDone);
+        // The block table (stored uncompressed) follows the hash and the count: block 1's sizes.
+        const size_t record = size_t(GetArchiveBlocksInfoPosition(probe->GetHeader())) + 16 + 4 + 10;
+        PatchU32(bytes, record, c.claimed != 0 ? c.claimed : 0x7FFFFFF0u);
+        if (c.claimed == 0)
+            PatchU32(bytes, record + 4, 0x7FFFFFF0u);
+        ReaderHandle reader;
+        ASSERT_EQ(ReadHeaderFromMemory(*reader, bytes), kArchiveReadDone);
+        LogCapture log;
+        Bytes piece(100);
+        uint64_t got = 0;
+        const bool ok = reader->Read(1000, 100, piece.data(), got);
+        EXPECT_EQ(got, 0u);
+        EXPECT_EQ(ok, !c.logged);
+        EXPECT_EQ(log.HasEntryContaining("Archive block 1 of '"), c.logged);
+        EXPECT_TRUE(reader->Read(0, 100, piece.data(), got)); // the blocks before still read
+    }
 }
 
 TEST(ArchiveBlockRead, ReadsShortOrFailsWhenSizesAndOffsetsPointOutsideTheFile)

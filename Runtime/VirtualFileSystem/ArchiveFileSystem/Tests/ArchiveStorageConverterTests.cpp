@@ -301,3 +301,74 @@ TEST(ArchiveStorageConverter, FailsOnACorruptBlockOrAForeignStream)
     Bytes text(40000, 'z');
     EXPECT_EQ(foreign.Write(text.data(), text.size()), ArchiveStorageConverter::kFailed);
 }
+
+TEST(ArchiveStorageConverter, KeepsNodesThatShareBytesAndFailsNamingANameListedTwiceWhenRecompressing)
+{
+    using namespace ArchiveStorageConverterTests;
+    TemporaryFolder folder;
+    const Bytes data = MakeText(100000, 5);
+    // A reader serves nodes that share bytes, and a copy keeps them: so must a recompression.
+    const std::vector<Node> sharing = {{0, 60000, 4, "level"}, {40000, 60000, 0, "level.resS"},
+                                       {40000, 0, 0, "empty"}, {0, 100000, 0, "all"}};
+    Source source{"sharing", AssembleFS(SplitIntoBlocks(data, 30000, 2), sharing), sharing, data};
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "caller's thread");
+        Listener listener;
+        listener.outputPath = folder / "sharing.pack";
+        listener.code = 0;
+        LogCapture capture;
+        ArchiveStorageConverter converter(&listener, threaded);
+        ASSERT_TRUE(Feed(converter, source.bytes, 7000));
+        uint32_t checksum = 0;
+        ASSERT_TRUE(converter.Finish(checksum));
+        EXPECT_TRUE(converter.IsRecompressing());
+        ExpectArchiveHolds(listener.outputPath, source);
+        EXPECT_TRUE(capture.GetEntries().empty());
+    }
+    // One of two nodes of one name could never be opened: the conversion fails and says which.
+    const Bytes twice = AssembleFS(SplitIntoBlocks(data, 30000, 2), {{0, 50000, 0, "one"}, {50000, 50000, 0, "one"}});
+    Listener listener;
+    listener.outputPath = folder / "twice.pack";
+    listener.code = 0;
+    LogCapture capture;
+    ArchiveStorageConverter converter(&listener, false);
+    ASSERT_TRUE(Feed(converter, twice, 1 << 20));
+    uint32_t checksum = 0;
+    EXPECT_FALSE(converter.Finish(checksum));
+    EXPECT_TRUE(capture.HasEntryContaining("Node 'one' already exists in the archive"));
+}
+
+TEST(ArchiveStorageConverter, RecompressesLz4BlocksStoredLargerThanTheirDataWhenFedInPieces)
+{
+    using namespace ArchiveStorageConverterTests;
+    TemporaryFolder folder;
+    const Bytes data = MakeNoise(150000, 77);
+    // Blocks of 30000 against reads of 16384: reads run from one block into the next.
+    std::vector<Block> blocks = SplitIntoBlocks(data, 30000, 2);
+    for (Block& block : blocks)
+    {
+        block.stored = Lz4(block.data);
+        block.storedGiven = true;
+        ASSERT_GT(block.stored.size(), block.data.size()); // noise does not shrink
+    }
+    const std::vector<Node> nodes = {{0, 50000, 4, "one"}, {50000, 100000, 0, "two.resS"}};
+    const Source source{"noise", AssembleFS(blocks, nodes), nodes, data};
+    for (bool threaded : {false, true})
+    {
+        for (size_t piece : {size_t(4096), size_t(40000), size_t(1 << 20)})
+        {
+            SCOPED_TRACE(testing::Message() << (threaded ? "threaded" : "caller's thread") << ", pieces of " << piece);
+            Listener listener;
+            listener.outputPath = folder / "noise.pack";
+            listener.code = 0;
+            LogCapture capture;
+            ArchiveStorageConverter converter(&listener, threaded);
+            ASSERT_TRUE(Feed(converter, source.bytes, piece));
+            uint32_t checksum = 0;
+            ASSERT_TRUE(converter.Finish(checksum));
+            ExpectArchiveHolds(listener.outputPath, source);
+            EXPECT_TRUE(capture.GetEntries().empty());
+        }
+    }
+}
