@@ -45,12 +45,12 @@ DebugAllocator::ProtectionMode DebugAllocator::ProtectionModeFromOption(const ch
     return kNoAccessGuard;
 }
 
-DebugAllocator::DebugAllocator(const char* name, ProtectionMode mode)
-    : BaseAllocator(name), m_PageSize(static_cast<size_t>(getpagesize())), m_Granularity(m_PageSize),
+DebugAllocator::DebugAllocator(const char* name, ProtectionMode mode, MapFunction map)
+    : BaseAllocator(name), m_Map(map != nullptr ? map : &DebugAllocatorCpp::MapAnonymous), m_PageSize(static_cast<size_t>(getpagesize())), m_Granularity(m_PageSize),
       m_ProtectionMode(mode), m_NextAddress(0)
 {
     // Fresh addresses start just above where the system would put a mapping now.
-    void* probe = DebugAllocatorCpp::MapAnonymous(nullptr, m_PageSize);
+    void* probe = m_Map(nullptr, m_PageSize);
     if (probe != nullptr)
     {
         m_NextAddress.store(reinterpret_cast<uint64_t>(probe) + m_PageSize, std::memory_order_relaxed);
@@ -71,7 +71,7 @@ uintptr_t DebugAllocator::MapFresh(size_t size)
         // Each failed attempt reserves a step twice as wide, to jump past whatever sits there.
         const size_t step = (size - 1 + (m_PageSize << attempt) - m_PageSize + m_Granularity) & ~(m_Granularity - 1);
         const uint64_t requested = m_NextAddress.fetch_add(step, std::memory_order_relaxed);
-        void* mapped = DebugAllocatorCpp::MapAnonymous(reinterpret_cast<void*>(requested), size);
+        void* mapped = m_Map(reinterpret_cast<void*>(requested), size);
         if (mapped == nullptr)
             continue;
         // Below the hint the system may have reused addresses of a released block.

@@ -32,12 +32,15 @@ public:
     static constexpr uint32_t kMarker = 0x0D09F00D;
     static constexpr size_t kHeaderSize = 16;
     static constexpr int kMapAttempts = 32;
+    // Maps size bytes of fresh read-write memory, at the hint if the system takes it; null when it
+    // fails. The system's mmap by default; tests stand in for where the system puts mappings.
+    using MapFunction = void* (*)(void* hint, size_t size);
 
     // The mode named by the option's first value: "0..." and "1..." choose those modes, anything
     // else (or no value: null or empty) the no-access guard.
     static ProtectionMode ProtectionModeFromOption(const char* firstValue);
 
-    DebugAllocator(const char* name, ProtectionMode mode);
+    DebugAllocator(const char* name, ProtectionMode mode, MapFunction map = nullptr);
     // Forgets the table; blocks still mapped stay mapped (their owners may outlive the allocator).
     ~DebugAllocator() override;
 
@@ -71,6 +74,7 @@ private:
     // A fresh mapping of size bytes at an address never handed out before, or 0.
     uintptr_t MapFresh(size_t size);
 
+    MapFunction m_Map;
     size_t m_PageSize;
     size_t m_Granularity;
     ProtectionMode m_ProtectionMode;
