@@ -47,6 +47,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace PlayerStartupTests
 {
@@ -299,13 +300,23 @@ TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
         {" -debugallocator 1", "Allocators: ALLOC_DEBUG ALLOC_TEMP_THREAD (guard pages: read-only)\n"},
         {" -DebugAllocator 0", "Allocators: ALLOC_DEBUG ALLOC_TEMP_THREAD (guard pages: none)\n"},
     };
-    for (const Case& c : cases)
+    // Without address randomisation the system's mappings start right below the stack, with the
+    // least room above them: the layout of the hosts where the debug allocator once ran out of
+    // addresses. Each case runs in it too, so the outcome does not depend on the host's layout
+    // (where setarch may not turn randomisation off, the randomised run alone is left).
+    std::vector<std::string> layouts = {""};
+    if (RunCommand("setarch -R true").exitCode == 0)
+        layouts.push_back("setarch -R ");
+    for (const std::string& layout : layouts)
     {
-        SCOPED_TRACE(c.arguments);
-        const ProcessResult result = RunCommand("'" + program + "'" + c.arguments + " -frames 1");
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_NE(result.output.find(c.allocators), std::string::npos) << result.output;
-        EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(layout + c.arguments);
+            const ProcessResult result = RunCommand(layout + "'" + program + "'" + c.arguments + " -frames 1");
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+            EXPECT_NE(result.output.find(c.allocators), std::string::npos) << result.output;
+            EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+        }
     }
 }
 
