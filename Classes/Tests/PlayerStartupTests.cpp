@@ -1,6 +1,7 @@
 // The player's start-up and clean-up through the start-up table, in child processes: the steps
 // start threads and change the file system's current directory, and a full clean-up destroys the
 // allocators, so none of it may run in the shared test process.
+#include "Classes/PlayerShell.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -37,6 +38,8 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Transform/Transform.h"
 #include "SampleGame/Scripts/SampleBehaviours.h"
+#include "ScriptAPI/Screen.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,30 @@ TEST(PlayerStartup, StopsAtAMissingDataFolderAndLeavesNothingStarted)
                 std::_Exit(3);
             if (GetJobQueue() != nullptr)
                 std::_Exit(4);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(PlayerStartup, AnswersScreenDpiFromTheDeviceProfileWhenStarted)
+{
+    EXPECT_EXIT(
+        {
+            const std::string folder = MakeTemporaryFolder();
+            if (mkdir((folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(folder + "/Data"))
+                std::_Exit(2);
+            DeviceProfile profile;
+            profile.screenDpi = 132.0f;
+            SetDeviceProfile(profile);
+            InitPlayerNoGraphics(folder.c_str());
+            const float dpi = QuarnEngine::Screen::get_dpi();
+            if (dpi != 132.0f)
+            {
+                fprintf(stderr, "Screen.dpi %g\n", static_cast<double>(dpi));
+                std::_Exit(3);
+            }
+            ShutdownPlayer();
+            RunCommand("rm -rf '" + folder + "'");
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
