@@ -381,6 +381,12 @@ bool ShouldQuit()
     return input != nullptr && input->IsQuitRequested();
 }
 
+int32_t GetQuitExitCode()
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->IsQuitRequested() ? input->GetExitCode() : 0;
+}
+
 void SetMessageToEveryoneSender(MessageToEveryoneSender sender)
 {
     PlayerShellCpp::s_Sender = sender != nullptr ? sender : &PlayerShellCpp::SendToEveryActiveGameObject;

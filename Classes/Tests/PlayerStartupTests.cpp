@@ -2,6 +2,7 @@
 // start threads and change the file system's current directory, and a full clean-up destroys the
 // allocators, so none of it may run in the shared test process.
 #include "Classes/PlayerShell.h"
+#include "Classes/QuarnAppController.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Transform/Transform.h"
 #include "SampleGame/Scripts/SampleBehaviours.h"
+#include "ScriptAPI/Application.h"
 #include "ScriptAPI/Screen.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
@@ -231,6 +233,51 @@ TEST(PlayerStartup, AnswersScreenDpiFromTheDeviceProfileWhenStarted)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// The game's quit as the player's frames see it: Application.Quit with this code (none when
+// negative) once the first scene is loaded.
+int32_t g_GameQuitCode = -1;
+
+void LoadFirstSceneThenQuit()
+{
+    LoadFirstScene();
+    if (g_GameQuitCode < 0)
+        QuarnEngine::Application::Quit();
+    else
+        QuarnEngine::Application::Quit(g_GameQuitCode);
+}
+
+TEST(PlayerStartup, EndsWithTheCodeTheGameQuitWithWhenItQuits)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t quitCode;
+        int status;
+    };
+    const Case cases[] = {{"Quit()", -1, 0}, {"Quit(3)", 3, 3}, {"Quit(0)", 0, 0}, {"Quit(255)", 255, 255}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                const std::string folder = MakeTemporaryFolder();
+                if (mkdir((folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(folder + "/Data"))
+                    std::_Exit(100);
+                g_GameQuitCode = c.quitCode;
+                PlayerShellCalls calls = PlayerShellCalls::Default();
+                calls.loadFirstScene = &LoadFirstSceneThenQuit;
+                const int status = [&]
+                {
+                    QuarnAppController controller(folder.c_str(), calls);
+                    return RunApplicationMain(controller);
+                }();
+                RunCommand("rm -rf '" + folder + "'");
+                std::_Exit(status);
+            },
+            testing::ExitedWithCode(c.status), "");
+    }
 }
 
 TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
