@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -103,6 +104,15 @@ void PublishHeadlessDisplays()
     SetTouchScreenGeometry(static_cast<float>(device.screenWidthPoints), static_cast<float>(device.screenHeightPoints),
                            static_cast<float>(main->m_RenderingWidth), static_cast<float>(main->m_RenderingHeight));
 }
+
+// The device profile is the one source of the screen's density: the screen manager answers
+// Screen.dpi from its device facts, the surface settings scale by the profile.
+void WriteDeviceFactsToScreen()
+{
+    ScreenDeviceFacts facts = GetScreenDeviceFacts();
+    facts.dpi = GetDeviceProfile().screenDpi;
+    SetScreenDeviceFacts(facts);
+}
 } // namespace PlayerShellCpp
 
 void ExitWithStartupFailure(const char* text)
@@ -153,6 +163,8 @@ void InitPlayerNoGraphics(const char* applicationFolder)
     GetFileSystem().Mount(s_AssetCatalogHandler);
     if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
         ExitWithStartupFailure("engine initialization failed");
+    // The screen manager the engine has just made answers from these facts.
+    WriteDeviceFactsToScreen();
     // The autorotation permissions and the start orientation go to the screen manager, which this
     // host does not have yet.
 }
@@ -367,6 +379,12 @@ bool ShouldQuit()
         return true;
     const InputManager* input = GetInputManagerPtr();
     return input != nullptr && input->IsQuitRequested();
+}
+
+int32_t GetQuitExitCode()
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->IsQuitRequested() ? input->GetExitCode() : 0;
 }
 
 void SetMessageToEveryoneSender(MessageToEveryoneSender sender)

@@ -74,6 +74,9 @@ bool IsQuitSignalled();
 // The quit flag as the frame pump reads it after each frame: a quit signal, or the input manager's
 // quit request (the script call that quits the application).
 bool ShouldQuit();
+// The code of the game's quit request (Application.Quit's argument); 0 without one (a quit signal,
+// the last of "-frames N"). Read before the shut-down, which destroys the input manager.
+int32_t GetQuitExitCode();
 
 // Prints the stage's failure text and ends the process with status 1.
 [[noreturn]] void ExitWithStartupFailure(const char* text);

@@ -203,7 +203,7 @@ void QuitApplication()
         }
     }
     fflush(nullptr);
-    exit(0);
+    exit(controller != nullptr ? controller->GetExitCode() : 0);
 }
 
 namespace QuarnAppControllerFrames
@@ -253,7 +253,10 @@ void PlayerFrame()
         printf("Quit flag after frame %lld: shutting the player down\n", static_cast<long long>(s_FramesRun));
         QuarnAppController* controller = GetAppController();
         if (controller != nullptr)
+        {
+            controller->SetExitCode(GetQuitExitCode()); // before the shut-down takes the input manager
             controller->QuitFromFrame();
+        }
         QuitApplication();
     }
 }
@@ -357,6 +360,7 @@ int RunApplicationMain(QuarnAppController& controller)
         s_FrameLimit = -1;
         ConnectTargetFrameRateToFrameDriver(nullptr);
         s_Driver = nullptr;
+        status = controller.GetExitCode();
     }
     else
         status = 1;

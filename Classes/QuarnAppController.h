@@ -9,6 +9,7 @@
 // keyboard, the display link and snapshots have no stand-in yet; their places are marked.
 //
 // Threads: main thread. Exactly one controller exists while the application runs (GetAppController).
+#include <cstdint>
 
 // The player entry points the controller calls (the shell's by default; tests count them).
 struct PlayerShellCalls
@@ -66,6 +67,9 @@ public:
     // does not shut it down again, and no pause or resume reaches it any more).
     void QuitFromFrame();
     bool HasPlayerQuit() const { return m_PlayerQuit; }
+    // The process's exit status after a quit: the code the game quit with (0 when it gave none).
+    void SetExitCode(int32_t code) { m_ExitCode = code; }
+    int32_t GetExitCode() const { return m_ExitCode; }
 
     // Replaces ending the process on a quit request.
     void SetQuitHandler(void (*handler)(void* userData), void* userData);
@@ -92,13 +96,14 @@ private:
     bool m_DidResignActive = false;
     bool m_StartPending = false; // StartQuarn waits on the run loop
     bool m_PlayerQuit = false;
+    int32_t m_ExitCode = 0;
 };
 
 // The live controller, or null.
 QuarnAppController* GetAppController();
 
 // A quit request after the player shut down: no frame runs any more; the quit handler is called
-// when there is one, else the process ends with status 0.
+// when there is one, else the process ends with the controller's exit code (0 without one).
 void QuitApplication();
 
 // Stands in for the platform's application loop on this headless host: launches the application,
@@ -106,6 +111,7 @@ void QuitApplication();
 // runs frames through the headless display link until the quit flag is seen after a frame (a quit
 // request, SIGINT or SIGTERM, or the last of "-frames N" stepped frames), which shuts the player
 // down; then resigns and terminates the application. Each tick first replays the touch script
-// named by "-touchscript <file>" up to the frame's time. Returns the process's exit status (1 for
-// a bad "-frames" value or an unreadable touch script).
+// named by "-touchscript <file>" up to the frame's time. Returns the process's exit status: the
+// code the game quit with (0 when it gave none), 1 for a bad "-frames" value or an unreadable
+// touch script.
 int RunApplicationMain(QuarnAppController& controller);

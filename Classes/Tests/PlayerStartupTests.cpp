@@ -1,6 +1,8 @@
 // The player's start-up and clean-up through the start-up table, in child processes: the steps
 // start threads and change the file system's current directory, and a full clean-up destroys the
 // allocators, so none of it may run in the shared test process.
+#include "Classes/PlayerShell.h"
+#include "Classes/QuarnAppController.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -37,6 +39,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Transform/Transform.h"
 #include "SampleGame/Scripts/SampleBehaviours.h"
+#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Screen.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +52,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace PlayerStartupTests
 {
@@ -205,6 +211,75 @@ TEST(PlayerStartup, StopsAtAMissingDataFolderAndLeavesNothingStarted)
         testing::ExitedWithCode(0), "");
 }
 
+TEST(PlayerStartup, AnswersScreenDpiFromTheDeviceProfileWhenStarted)
+{
+    EXPECT_EXIT(
+        {
+            const std::string folder = MakeTemporaryFolder();
+            if (mkdir((folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(folder + "/Data"))
+                std::_Exit(2);
+            DeviceProfile profile;
+            profile.screenDpi = 132.0f;
+            SetDeviceProfile(profile);
+            InitPlayerNoGraphics(folder.c_str());
+            const float dpi = QuarnEngine::Screen::get_dpi();
+            if (dpi != 132.0f)
+            {
+                fprintf(stderr, "Screen.dpi %g\n", static_cast<double>(dpi));
+                std::_Exit(3);
+            }
+            ShutdownPlayer();
+            RunCommand("rm -rf '" + folder + "'");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// The game's quit as the player's frames see it: Application.Quit with this code (none when
+// negative) once the first scene is loaded.
+int32_t g_GameQuitCode = -1;
+
+void LoadFirstSceneThenQuit()
+{
+    LoadFirstScene();
+    if (g_GameQuitCode < 0)
+        QuarnEngine::Application::Quit();
+    else
+        QuarnEngine::Application::Quit(g_GameQuitCode);
+}
+
+TEST(PlayerStartup, EndsWithTheCodeTheGameQuitWithWhenItQuits)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t quitCode;
+        int status;
+    };
+    const Case cases[] = {{"Quit()", -1, 0}, {"Quit(3)", 3, 3}, {"Quit(0)", 0, 0}, {"Quit(255)", 255, 255}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                const std::string folder = MakeTemporaryFolder();
+                if (mkdir((folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(folder + "/Data"))
+                    std::_Exit(100);
+                g_GameQuitCode = c.quitCode;
+                PlayerShellCalls calls = PlayerShellCalls::Default();
+                calls.loadFirstScene = &LoadFirstSceneThenQuit;
+                const int status = [&]
+                {
+                    QuarnAppController controller(folder.c_str(), calls);
+                    return RunApplicationMain(controller);
+                }();
+                RunCommand("rm -rf '" + folder + "'");
+                std::_Exit(status);
+            },
+            testing::ExitedWithCode(c.status), "");
+    }
+}
+
 TEST(PlayerProcess, StartsAndStopsOnItsDataFolder)
 {
     InstalledPlayer player;
@@ -299,13 +374,23 @@ TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
         {" -debugallocator 1", "Allocators: ALLOC_DEBUG ALLOC_TEMP_THREAD (guard pages: read-only)\n"},
         {" -DebugAllocator 0", "Allocators: ALLOC_DEBUG ALLOC_TEMP_THREAD (guard pages: none)\n"},
     };
-    for (const Case& c : cases)
+    // Without address randomisation the system's mappings start right below the stack, with the
+    // least room above them: the layout of the hosts where the debug allocator once ran out of
+    // addresses. Each case runs in it too, so the outcome does not depend on the host's layout
+    // (where setarch may not turn randomisation off, the randomised run alone is left).
+    std::vector<std::string> layouts = {""};
+    if (RunCommand("setarch -R true").exitCode == 0)
+        layouts.push_back("setarch -R ");
+    for (const std::string& layout : layouts)
     {
-        SCOPED_TRACE(c.arguments);
-        const ProcessResult result = RunCommand("'" + program + "'" + c.arguments + " -frames 1");
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_NE(result.output.find(c.allocators), std::string::npos) << result.output;
-        EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(layout + c.arguments);
+            const ProcessResult result = RunCommand(layout + "'" + program + "'" + c.arguments + " -frames 1");
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+            EXPECT_NE(result.output.find(c.allocators), std::string::npos) << result.output;
+            EXPECT_NE(result.output.find("Engine started without graphics"), std::string::npos) << result.output;
+        }
     }
 }
 

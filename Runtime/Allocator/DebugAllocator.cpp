@@ -29,10 +29,19 @@ size_t HashAddress(uintptr_t address)
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
-void* MapAnonymous(void* hint, size_t size)
+void* MapAnonymous(size_t size)
 {
-    void* p = mmap(hint, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
+}
+
+// Replaces the range's pages by a reservation without access: a touch faults, the memory goes
+// back to the system, and the system places no other mapping there while it lasts.
+bool ReserveWithoutAccess(uintptr_t start, size_t size)
+{
+    void* p = mmap(reinterpret_cast<void*>(start), size, PROT_NONE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+    return p == reinterpret_cast<void*>(start);
 }
 } // namespace DebugAllocatorCpp
 
@@ -45,41 +54,45 @@ DebugAllocator::ProtectionMode DebugAllocator::ProtectionModeFromOption(const ch
     return kNoAccessGuard;
 }
 
-DebugAllocator::DebugAllocator(const char* name, ProtectionMode mode)
-    : BaseAllocator(name), m_PageSize(static_cast<size_t>(getpagesize())), m_Granularity(m_PageSize),
-      m_ProtectionMode(mode), m_NextAddress(0)
+DebugAllocator::DebugAllocator(const char* name, ProtectionMode mode, MapFunction map)
+    : BaseAllocator(name), m_Map(map != nullptr ? map : &DebugAllocatorCpp::MapAnonymous),
+      m_PageSize(static_cast<size_t>(getpagesize())), m_ProtectionMode(mode)
 {
-    // Fresh addresses start just above where the system would put a mapping now.
-    void* probe = DebugAllocatorCpp::MapAnonymous(nullptr, m_PageSize);
-    if (probe != nullptr)
-    {
-        m_NextAddress.store(reinterpret_cast<uint64_t>(probe) + m_PageSize, std::memory_order_relaxed);
-        munmap(probe, m_PageSize);
-    }
 }
 
 DebugAllocator::~DebugAllocator()
 {
     if (m_Table != nullptr)
         munmap(m_Table, m_TableCapacity * sizeof(Record));
+    if (m_Quarantine == nullptr)
+        return;
+    for (size_t i = 0; i < m_QuarantineCount; ++i)
+    {
+        const Range& range = m_Quarantine[(m_QuarantineOldest + i) % kQuarantineRanges];
+        munmap(reinterpret_cast<void*>(range.start), range.size);
+    }
+    munmap(m_Quarantine, kQuarantineRanges * sizeof(Range));
 }
 
-uintptr_t DebugAllocator::MapFresh(size_t size)
+DebugAllocator::Range DebugAllocator::Quarantine(const Range& released)
 {
-    for (int attempt = 0; attempt < kMapAttempts; ++attempt)
+    if (m_Quarantine == nullptr)
     {
-        // Each failed attempt reserves a step twice as wide, to jump past whatever sits there.
-        const size_t step = (size - 1 + (m_PageSize << attempt) - m_PageSize + m_Granularity) & ~(m_Granularity - 1);
-        const uint64_t requested = m_NextAddress.fetch_add(step, std::memory_order_relaxed);
-        void* mapped = DebugAllocatorCpp::MapAnonymous(reinterpret_cast<void*>(requested), size);
-        if (mapped == nullptr)
-            continue;
-        // Below the hint the system may have reused addresses of a released block.
-        if (reinterpret_cast<uint64_t>(mapped) + m_Granularity >= requested)
-            return reinterpret_cast<uintptr_t>(mapped);
-        munmap(mapped, size);
+        // Its own mapping, as for the table: the allocator cannot allocate through the manager.
+        m_Quarantine = static_cast<Range*>(DebugAllocatorCpp::MapAnonymous(kQuarantineRanges * sizeof(Range)));
+        if (m_Quarantine == nullptr)
+            return released; // no quarantine: the range goes back to the system at once
     }
-    return 0;
+    if (m_QuarantineCount < kQuarantineRanges)
+    {
+        m_Quarantine[(m_QuarantineOldest + m_QuarantineCount) % kQuarantineRanges] = released;
+        ++m_QuarantineCount;
+        return Range{0, 0};
+    }
+    const Range oldest = m_Quarantine[m_QuarantineOldest];
+    m_Quarantine[m_QuarantineOldest] = released;
+    m_QuarantineOldest = (m_QuarantineOldest + 1) % kQuarantineRanges;
+    return oldest;
 }
 
 void* DebugAllocator::Allocate(size_t size, size_t alignment)
@@ -91,7 +104,7 @@ void* DebugAllocator::Allocate(size_t size, size_t alignment)
     if (size > SIZE_MAX / 2 || alignment > SIZE_MAX / 4)
         return nullptr;
     const size_t mappingSize = (size + alignment + 2 * m_PageSize + 15) & ~(m_PageSize - 1);
-    const uintptr_t start = MapFresh(mappingSize);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(m_Map(mappingSize));
     if (start == 0)
         return nullptr;
 
@@ -153,7 +166,15 @@ void DebugAllocator::Deallocate(void* ptr)
         RemoveAllocationStatistics(record.requestedSize, record.mappingSize - record.requestedSize, record.mappingSize);
     }
     reinterpret_cast<BlockHeader*>(record.block - kHeaderSize)->marker = 0;
-    munmap(reinterpret_cast<void*>(record.mappingStart), record.mappingSize);
+    const Range released{record.mappingStart, record.mappingSize};
+    Range leaving = released;
+    if (ReserveWithoutAccess(released.start, released.size))
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        leaving = Quarantine(released);
+    }
+    if (leaving.size != 0)
+        munmap(reinterpret_cast<void*>(leaving.start), leaving.size);
 }
 
 bool DebugAllocator::Contains(const void* ptr) const
@@ -224,7 +245,7 @@ bool DebugAllocator::GrowTable()
     size_t capacity = m_TableCapacity == 0 ? DebugAllocatorCpp::kInitialTableCapacity : m_TableCapacity;
     while ((m_TableLive + 1) * 4 > capacity)
         capacity *= 2;
-    Record* table = static_cast<Record*>(DebugAllocatorCpp::MapAnonymous(nullptr, capacity * sizeof(Record)));
+    Record* table = static_cast<Record*>(DebugAllocatorCpp::MapAnonymous(capacity * sizeof(Record)));
     if (table == nullptr)
         return false;
     Record* old = m_Table;

@@ -1,9 +1,12 @@
 #pragma once
 // The allocator "ALLOC_DEBUG" that replaces every label's allocator (but the thread temporary one)
 // when the command line asks for it ("-debugallocator"): each block gets its own memory mapping
-// whose last page is a guard, with the block's end placed against it, so an overrun faults at once;
-// a released block is unmapped and its addresses are never mapped again, so a use after release
-// faults too. Diagnosis only: every block costs at least two pages and a system call.
+// whose last page is a guard, with the block's end placed against it, so an overrun faults at once.
+// A released block's range stays reserved without access (its pages returned to the system) while
+// the last kQuarantineRanges releases wait in a quarantine, so a use after release faults too; the
+// oldest range then goes back to the system. The system places every mapping where it likes: no
+// address window is assumed, so the allocator serves alike under any address-space layout.
+// Diagnosis only: every block costs at least two pages and a few system calls.
 //
 // Each block is preceded by a 16-byte header: the requested size (64 bits), the distance from the
 // mapping start to the block and the mapping size minus the requested size (16 bits each, 0xFFFF
@@ -11,12 +14,10 @@
 // from the allocator's own table of live blocks, never from the bytes before a pointer: the memory
 // manager asks every allocator about foreign pointers, whose preceding bytes may be unmapped.
 //
-// Threads: any. Address reservation is an atomic add; the table and the statistics are guarded
-// by m_Mutex.
+// Threads: any. The table, the quarantine and the statistics are guarded by m_Mutex.
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,14 +32,20 @@ public:
     };
     static constexpr uint32_t kMarker = 0x0D09F00D;
     static constexpr size_t kHeaderSize = 16;
-    static constexpr int kMapAttempts = 32;
+    // Released ranges kept reserved at once. Each costs the process one mapping entry at most
+    // (the system allows about 65,000), no memory.
+    static constexpr size_t kQuarantineRanges = 4096;
+    // Maps size bytes of fresh read-write memory wherever the system chooses; null when it fails.
+    // The system's mmap by default; tests stand in for where the system puts mappings.
+    using MapFunction = void* (*)(size_t size);
 
     // The mode named by the option's first value: "0..." and "1..." choose those modes, anything
     // else (or no value: null or empty) the no-access guard.
     static ProtectionMode ProtectionModeFromOption(const char* firstValue);
 
-    DebugAllocator(const char* name, ProtectionMode mode);
+    DebugAllocator(const char* name, ProtectionMode mode, MapFunction map = nullptr);
     // Forgets the table; blocks still mapped stay mapped (their owners may outlive the allocator).
+    // The quarantined ranges go back to the system.
     ~DebugAllocator() override;
 
     void* Allocate(size_t size, size_t alignment) override;
@@ -68,17 +75,25 @@ private:
     bool InsertRecord(const Record& record);
     bool GrowTable();
 
-    // A fresh mapping of size bytes at an address never handed out before, or 0.
-    uintptr_t MapFresh(size_t size);
+    struct Range
+    {
+        uintptr_t start;
+        size_t size;
+    };
+    // Takes the released range into the quarantine; answers the range it pushes out (size 0 when
+    // none). The caller holds m_Mutex.
+    Range Quarantine(const Range& released);
 
+    MapFunction m_Map;
     size_t m_PageSize;
-    size_t m_Granularity;
     ProtectionMode m_ProtectionMode;
-    std::atomic<uint64_t> m_NextAddress;
 
     mutable Mutex m_Mutex;
     Record* m_Table = nullptr; // open addressing, capacity a power of two; guarded by m_Mutex
     size_t m_TableCapacity = 0;
     size_t m_TableUsed = 0; // live records and tombstones
     size_t m_TableLive = 0;
+    Range* m_Quarantine = nullptr; // a ring of kQuarantineRanges, in its own mapping; guarded by m_Mutex
+    size_t m_QuarantineOldest = 0;
+    size_t m_QuarantineCount = 0;
 };

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatMath.h"
@@ -106,10 +107,12 @@ void Camera::InitializeClass()
 {
     CameraCpp::s_AllCameras = QUARN_NEW_ARGS(dynamic_array<Camera*>, kMemManager, kMemManager);
     CreateRenderManager();
+    GetGlobalCallbacks().screenSizeChanged.Register(&ResetAspectOfOnScreenCameras);
 }
 
 void Camera::CleanupClass()
 {
+    GetGlobalCallbacks().screenSizeChanged.Unregister(&ResetAspectOfOnScreenCameras);
     DestroyRenderManager();
     QUARN_DELETE(CameraCpp::s_AllCameras, kMemManager);
     CameraCpp::s_AllCameras = nullptr;

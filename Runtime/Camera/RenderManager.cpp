@@ -139,3 +139,9 @@ void DestroyRenderManager()
     QUARN_DELETE(RenderManagerCpp::s_Instance, kMemRenderer);
     RenderManagerCpp::s_Instance = nullptr;
 }
+
+void ResetAspectOfOnScreenCameras()
+{
+    if (RenderManager* manager = RenderManagerCpp::s_Instance)
+        manager->ResetAspectOfOnScreenCameras();
+}

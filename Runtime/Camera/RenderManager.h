@@ -56,3 +56,5 @@ private:
 RenderManager* GetRenderManagerPtr();
 void CreateRenderManager();
 void DestroyRenderManager();
+// The instance's ResetAspectOfOnScreenCameras; nothing without one (the screen's size-change hook).
+void ResetAspectOfOnScreenCameras();

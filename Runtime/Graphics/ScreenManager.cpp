@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -23,6 +24,8 @@ void ScreenManager::RequestResolution(int32_t width, int32_t height, int32_t ful
     m_RequestedHeight = height;
     m_RequestedFullscreenMode = fullscreenMode;
     m_RequestedRefreshRate = refreshRate;
+    // Here the request is the size (a platform that decides the size reports it later).
+    GetGlobalCallbacks().screenSizeChanged.Invoke();
 }
 
 void ScreenManager::RequestCurrentResolution()

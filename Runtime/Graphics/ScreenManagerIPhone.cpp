@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/ConsolePrint.h"
 
 #include <cmath>
@@ -97,6 +98,7 @@ int32_t ReportResizeView(uint32_t pixelWidth, uint32_t pixelHeight, int32_t orie
     ApplyOrientationToRequestedResolution(o);
     s_State.currentWidth = s_State.requestedWidth > 0 ? s_State.requestedWidth : static_cast<int32_t>(pixelWidth);
     s_State.currentHeight = s_State.requestedHeight > 0 ? s_State.requestedHeight : static_cast<int32_t>(pixelHeight);
+    GetGlobalCallbacks().screenSizeChanged.Invoke();
     return s_State.currentOrientation;
 }
 
@@ -138,10 +140,9 @@ void ReportDisplayCutouts(const float* x, const float* y, const float* width, co
 
 void SetCurrentResolution(int32_t width, int32_t height)
 {
-    // Cameras whose aspect follows the screen recompute it when they next render; there is no
-    // render manager to tell yet.
     ScreenManagerIPhoneCpp::s_State.currentWidth = width;
     ScreenManagerIPhoneCpp::s_State.currentHeight = height;
+    GetGlobalCallbacks().screenSizeChanged.Invoke();
 }
 
 int32_t GetRequestedOrientation()

@@ -16,7 +16,7 @@ struct ScreenDeviceFacts
     bool supportsPortraitUpsideDown = true;
     // Bit 1 << orientation for each orientation the device can take (1 to 4).
     uint32_t orientationMask = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4);
-    float dpi = 326.0f;
+    float dpi = 0.0f; // unknown until the platform glue writes the device profile's density
     int32_t maximumFramesPerSecond = 60;
 };
 void SetScreenDeviceFacts(const ScreenDeviceFacts& facts);

@@ -5,14 +5,18 @@
 // timer's effect, and notifications when the screen changes.
 //
 // Threads: set at start-up on the main thread; read from any thread after.
+#include "Runtime/Core/Containers/String.h"
+
 #include <cstdint>
 
 struct DeviceProfile
 {
-    const char* model = "QuarnHeadless1,1";
-    const char* name = "Headless";
-    const char* systemName = "Linux";
-    const char* systemVersion = "1.0";
+    // Owning copies of what the caller assigns (a caller's buffer may go away). The defaults refer
+    // to their literals, which outlive every use, so the static profile allocates nothing at start.
+    core::string model = core::string::create_from_external("QuarnHeadless1,1", kMemUtility);
+    core::string name = core::string::create_from_external("Headless", kMemUtility);
+    core::string systemName = core::string::create_from_external("Linux", kMemUtility);
+    core::string systemVersion = core::string::create_from_external("1.0", kMemUtility);
     int32_t screenWidthPoints = 1280;
     int32_t screenHeightPoints = 720;
     float screenScale = 1.0f;     // pixels per point
@@ -21,7 +25,7 @@ struct DeviceProfile
     int32_t systemMajorVersion = 1;
 };
 
-// The profile in effect. The texts are not copied: they must outlive their use (literals).
+// The profile in effect; its texts stay valid until the profile is set or reset again.
 const DeviceProfile& GetDeviceProfile();
 // Replaces the profile; a size or scale that is not positive keeps the previous one.
 void SetDeviceProfile(const DeviceProfile& profile);

@@ -15,22 +15,22 @@ std::atomic<bool> s_ScreenSleepEnabled{true};
 
 const char* GetDeviceModel()
 {
-    return GetDeviceProfile().model;
+    return GetDeviceProfile().model.c_str();
 }
 
 const char* GetDeviceName()
 {
-    return GetDeviceProfile().name;
+    return GetDeviceProfile().name.c_str();
 }
 
 const char* GetSystemName()
 {
-    return GetDeviceProfile().systemName;
+    return GetDeviceProfile().systemName.c_str();
 }
 
 const char* GetSystemVersion()
 {
-    return GetDeviceProfile().systemVersion;
+    return GetDeviceProfile().systemVersion.c_str();
 }
 
 bool IsIPhone()

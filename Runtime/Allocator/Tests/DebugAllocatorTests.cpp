@@ -10,7 +10,61 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
+
+namespace DebugAllocatorTestsLocal
+{
+// Stands in for a system that puts every mapping below the one before, as a top-down address
+// space does (whatever address the allocator might wish for). The mappings come from a reservation of its own, so the
+// placement is the same on every host and an address is never given twice.
+class DescendingMappings
+{
+public:
+    static constexpr size_t kReservation = size_t(64) << 20;
+
+    DescendingMappings()
+    {
+        void* reserved = mmap(nullptr, kReservation, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        s_Low = reserved != MAP_FAILED ? reinterpret_cast<uintptr_t>(reserved) : 0;
+        s_Next = s_Low != 0 ? s_Low + kReservation : 0;
+    }
+    ~DescendingMappings()
+    {
+        if (s_Low != 0)
+            munmap(reinterpret_cast<void*>(s_Low), kReservation);
+        s_Low = s_Next = 0;
+    }
+    bool IsReady() const { return s_Low != 0; }
+    bool Holds(const void* p) const
+    {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+        return address >= s_Low && address < s_Low + kReservation;
+    }
+
+    static void* Map(size_t size)
+    {
+        if (s_Next - s_Low < size)
+            return nullptr;
+        s_Next -= size;
+        void* mapped = mmap(reinterpret_cast<void*>(s_Next), size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        return mapped != MAP_FAILED ? mapped : nullptr;
+    }
+
+private:
+    static inline uintptr_t s_Low = 0;
+    static inline uintptr_t s_Next = 0;
+};
+
+// Whether the page at start is mapped, with or without access (mincore fails on unmapped pages).
+bool IsMapped(uintptr_t start)
+{
+    unsigned char residency = 0;
+    return mincore(reinterpret_cast<void*>(start), static_cast<size_t>(getpagesize()), &residency) == 0;
+}
+} // namespace DebugAllocatorTestsLocal
 
 TEST(DebugAllocator, PlacesTheBlockEndAgainstTheGuardWhenAllocating)
 {
@@ -83,6 +137,58 @@ TEST(DebugAllocator, NeverReturnsAReleasedAddressWhenAllocatingAgain)
         EXPECT_TRUE(seen.insert(reinterpret_cast<uintptr_t>(block)).second) << "round " << round;
         allocator.Deallocate(block);
     }
+}
+
+TEST(DebugAllocator, ServesEveryBlockWhenTheSystemPutsEachMappingBelowTheLast)
+{
+    DebugAllocatorTestsLocal::DescendingMappings system;
+    ASSERT_TRUE(system.IsReady());
+    DebugAllocator allocator("TEST_DEBUG", DebugAllocator::kNoAccessGuard, &DebugAllocatorTestsLocal::DescendingMappings::Map);
+    std::set<uintptr_t> seen;
+    void* blocks[64];
+    for (int i = 0; i < 64; ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "block " << i);
+        const size_t size = static_cast<size_t>(16 + i * 97);
+        blocks[i] = allocator.Allocate(size, 16);
+        ASSERT_NE(blocks[i], nullptr);
+        EXPECT_TRUE(system.Holds(blocks[i]));
+        EXPECT_TRUE(seen.insert(reinterpret_cast<uintptr_t>(blocks[i])).second);
+        memset(blocks[i], 0x3C, size);
+        if (i % 2 == 1)
+        {
+            allocator.Deallocate(blocks[i - 1]); // released ranges between live ones
+            blocks[i - 1] = nullptr;
+        }
+    }
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
+TEST(DebugAllocator, KeepsAReleasedRangeReservedUntilItLeavesTheQuarantine)
+{
+    using DebugAllocatorTestsLocal::IsMapped;
+    DebugAllocatorTestsLocal::DescendingMappings system;
+    ASSERT_TRUE(system.IsReady());
+    DebugAllocator allocator("TEST_DEBUG", DebugAllocator::kNoAccessGuard, &DebugAllocatorTestsLocal::DescendingMappings::Map);
+    void* first = allocator.Allocate(100, 16);
+    uintptr_t start = 0;
+    size_t size = 0;
+    ASSERT_TRUE(allocator.GetMapping(first, start, size));
+    allocator.Deallocate(first);
+    EXPECT_TRUE(IsMapped(start)) << "reserved while quarantined";
+    for (size_t i = 1; i <= DebugAllocator::kQuarantineRanges; ++i)
+    {
+        void* block = allocator.Allocate(100, 16);
+        ASSERT_NE(block, nullptr);
+        allocator.Deallocate(block);
+        if (i == DebugAllocator::kQuarantineRanges - 1)
+        {
+            EXPECT_TRUE(IsMapped(start)) << "the oldest of a full quarantine";
+        }
+    }
+    EXPECT_FALSE(IsMapped(start)) << "pushed out by one release more: back to the system";
 }
 
 TEST(DebugAllocator, KeepsTheOldBlockWhenReallocatingMovesIt)

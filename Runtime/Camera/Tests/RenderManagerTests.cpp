@@ -2,6 +2,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 
 #include <vector>
 
@@ -80,6 +82,46 @@ TEST_F(CameraTest, AspectFollowsTheScreenWhenOnScreenCamerasAreReset)
     GetRenderManagerPtr()->ResetAspectOfOnScreenCameras();
     EXPECT_FLOAT_EQ(implicit.GetAspect(), 0.5f);
     EXPECT_FLOAT_EQ(fixed.GetAspect(), 2.0f);
+}
+
+TEST_F(CameraTest, AspectFollowsTheScreenManagerWhenItsSizeChanges)
+{
+    ResetScreenState();
+    const bool madeScreenManager = GetScreenManagerPtr() == nullptr;
+    if (madeScreenManager)
+        CreateScreenManager();
+    SetCameraScreenSizeSource(&GetScreenSizeForCamerasFromScreenManager); // the fixture puts its own back
+    ReportResizeView(800, 600, kScreenOrientationLandscapeLeft);
+    Camera& implicit = MakeCamera("Implicit");
+    Camera& fixed = MakeCamera("Fixed");
+    fixed.SetAspect(3.0f);
+    struct Case
+    {
+        const char* what;
+        void (*change)();
+        float aspect;
+    };
+    const Case cases[] = {
+        {"the view's resize report", [] { ReportResizeView(1000, 500, kScreenOrientationLandscapeLeft); }, 2.0f},
+        {"a new rendering size", [] { SetCurrentResolution(300, 600); }, 0.5f},
+        {"a resolution request the view's report applies",
+         []
+         {
+             GetScreenManager().RequestResolution(1200, 400, kFullscreenModeFullScreenWindow, 0);
+             ReportResizeView(2000, 1000, kScreenOrientationLandscapeLeft);
+         },
+         3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_FLOAT_EQ(implicit.GetAspect(), c.aspect);
+        EXPECT_FLOAT_EQ(fixed.GetAspect(), 3.0f) << "an explicit aspect stays";
+    }
+    if (madeScreenManager)
+        DestroyScreenManager();
+    ResetScreenState();
 }
 
 TEST_F(CameraTest, AllCamerasListsEveryCameraUntilItIsDestroyed)

@@ -43,6 +43,10 @@ struct GlobalCallbacks
     CallbackArray<> playerQuitting;
     // The platform warned that memory is low (QuarnLowMemory): caches let go of what they can.
     CallbackArray<> lowMemory;
+    // Invoked on the main thread after the size the screen manager answers may have changed (the
+    // view's resize report, a new rendering size, a resolution request): the camera code resets
+    // the aspect of on-screen cameras that follow the screen, as the screen manager cannot reach it.
+    CallbackArray<> screenSizeChanged;
     // The engine's sequences, on the main thread: the graphics start-up has run; the teardown of
     // every object starts, has destroyed the scene objects, and has finished.
     CallbackArray<> engineGraphicsInitialized;
