@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/Format.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializationCaching/BlockMemoryCacheWriter.h"
@@ -193,6 +194,20 @@ void ProduceCloneSet(Object& source, Transform* parent, TempRemapTable& table)
     std::sort(table.begin(), table.end(), [](const RemapPair& a, const RemapPair& b) { return a.source < b.source; });
 }
 
+// A script component's copy takes its source's script before its fields are read, so they are read
+// into an instance of the same class; the read alone would lose a class bound without a script asset.
+void CopyScriptOf(Object& original, Object& copy)
+{
+    const ComponentScriptHooks* hooks = GetComponentScriptHooks();
+    Component* source = DynamicObjectCast<Component>(&original);
+    if (hooks == nullptr || hooks->copyScript == nullptr || source == nullptr)
+        return;
+    core::string error(kMemTempAlloc);
+    if (!hooks->copyScript(*static_cast<Component*>(&copy), *source, &error))
+        ErrorStringObject(Format("The copy of '%s' has no script: %s", original.GetName(), error.c_str()).c_str(),
+                          original.GetInstanceID());
+}
+
 // Game objects and plain transforms were copied while the set was produced.
 bool IsCopiedByFields(const Object& object)
 {
@@ -211,6 +226,7 @@ Object* CopyObjectGraph(Object& source, Transform* parent, TempRemapTable& table
         Object* copy = FindLiveObject(pair.clone);
         if (original == nullptr || copy == nullptr || IsCopiedByFields(*original))
             continue;
+        CopyScriptOf(*original, *copy);
         StreamedBinaryWrite write(kTransferSkipSceneLinks);
         write.GetCachedWriter().InitWrite(writer);
         original->TransferWrite(write);

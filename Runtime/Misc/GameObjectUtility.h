@@ -43,6 +43,11 @@ struct ComponentScriptHooks
                          ComponentAddList& pending, core::string* error) = nullptr;
     // Binds a freshly produced behaviour to its script class before its reset; false when it failed.
     bool (*bindScript)(Quarn::Component& behaviour, ScriptingClassPtr scriptClass, core::string* error) = nullptr;
+    // Binds a fresh copy of a component (a clone, before its fields are read) to its source's script:
+    // the source's script asset when it has one, else its script class (script code's AddComponent
+    // binds classes that have no asset). True when the copy has an instance, or when the source has
+    // none to carry over; false, with the reason stored, when the copy's could not be made.
+    bool (*copyScript)(Quarn::Component& copy, const Quarn::Component& source, core::string* error) = nullptr;
     // The script class a component stands for (its script object's class, else its native class's
     // script class); null when none.
     ScriptingClassPtr (*getComponentScriptClass)(const Quarn::Component& component) = nullptr;

@@ -175,20 +175,44 @@ bool CanAddScript(GameObject& gameObject, ScriptingClassPtr scriptClass, Compone
     return AddRequiredScriptComponents(gameObject, scriptClass, addList, pending, error);
 }
 
+// After binding: true when the behaviour got an instance, else false with the reason stored.
+bool GotInstance(const MonoBehaviour& behaviour, ScriptingClassPtr scriptClass, core::string* error)
+{
+    if (behaviour.GetInstance() != nullptr)
+        return true;
+    if (error != nullptr)
+        *error = Format("The script class '%s' could not be instantiated.",
+                        scriptClass != nullptr ? ScriptingClassGetName(scriptClass) : "Unknown");
+    return false;
+}
+
 bool BindScript(Component& component, ScriptingClassPtr scriptClass, core::string* error)
 {
     MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(&component);
     if (behaviour == nullptr)
         return false;
     behaviour->GetManagedRef().SetScriptClass(*behaviour, scriptClass);
-    if (behaviour->GetInstance() == nullptr)
-    {
-        if (error != nullptr)
-            *error = Format("The script class '%s' could not be instantiated.",
-                            scriptClass != nullptr ? ScriptingClassGetName(scriptClass) : "Unknown");
-        return false;
-    }
-    return true;
+    return GotInstance(*behaviour, scriptClass, error);
+}
+
+bool CopyScript(Component& copy, const Component& source, core::string* error)
+{
+    const MonoBehaviour* from = DynamicObjectCast<MonoBehaviour>(const_cast<Component*>(&source));
+    MonoBehaviour* to = DynamicObjectCast<MonoBehaviour>(&copy);
+    // A source without an instance has nothing to carry over; the copy's read of m_Script reports a
+    // missing script the way a load does.
+    ScriptingObjectPtr instance = from != nullptr ? from->GetInstance() : nullptr;
+    if (instance == nullptr || to == nullptr)
+        return true;
+    ScriptingClassPtr scriptClass = ScriptingObjectGetClass(instance);
+    const int32_t scriptID = from->GetManagedRef().GetScriptInstanceID();
+    // A source bound to its class alone had no usable script asset: the copy takes the class alone too,
+    // rather than looking for an asset (and reporting its refusal) once more.
+    if (scriptID != 0)
+        to->GetManagedRef().SetScript(*to, scriptID);
+    else
+        to->GetManagedRef().RebuildInstance(*to, scriptClass, nullptr);
+    return GotInstance(*to, scriptClass, error);
 }
 
 ScriptingClassPtr GetComponentScriptClass(const Component& component)
@@ -220,6 +244,7 @@ const ComponentScriptHooks s_Hooks = [] {
     hooks.isScriptBehaviourType = &IsScriptBehaviourType;
     hooks.canAddScript = &CanAddScript;
     hooks.bindScript = &BindScript;
+    hooks.copyScript = &CopyScript;
     hooks.getComponentScriptClass = &GetComponentScriptClass;
     hooks.findScriptClassByName = &FindScriptClassByName;
     hooks.isBehaviourDestroying = &IsBehaviourDestroying;

@@ -9,6 +9,7 @@
 #include "Runtime/ScriptingBackend/ScriptingCustomAttributes.h"
 #include "Runtime/ScriptingBackend/ScriptingField.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/ScriptingBackend/ScriptingString.h"
 
 #include <cstring>
 
@@ -31,6 +32,20 @@ bool ClassCarries(ScriptingClassPtr klass, ScriptingClassPtr attributeClass)
 {
     const ScriptingCustomAttrInfo info = ScriptingCustomAttrsFromClass(klass);
     return info != kScriptingNoCustomAttributes && ScriptingCustomAttrsHasAttribute(info, attributeClass);
+}
+
+// The attribute objects of the element that are of `attributeClass` (or derived), in declaration order.
+void CollectAttributes(ScriptingCustomAttrInfo info, ScriptingClassPtr attributeClass,
+                       dynamic_array<ScriptingObjectPtr>& matches)
+{
+    ScriptingArrayPtr all = ScriptingCustomAttrsConstruct(info);
+    const int32_t count = ScriptingArrayLength(all);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptingObjectPtr attribute = *ScriptingArrayGetObjectElementAddress(all, i);
+        if (attribute != nullptr && ScriptingClassHasParent(ScriptingObjectGetClass(attribute), attributeClass))
+            matches.push_back(attribute);
+    }
 }
 
 void ClearCallback()
@@ -96,15 +111,29 @@ bool ScanClassAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClas
     if (hit.foundOn == nullptr)
         return false;
 
-    ScriptingArrayPtr all = ScriptingCustomAttrsConstruct(ScriptingCustomAttrsFromClass(hit.foundOn));
-    const int32_t count = ScriptingArrayLength(all);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ScriptingObjectPtr attribute = *ScriptingArrayGetObjectElementAddress(all, i);
-        if (attribute != nullptr && ScriptingClassHasParent(ScriptingObjectGetClass(attribute), attributeClass))
-            hit.matches.push_back(attribute);
-    }
+    CollectAttributes(ScriptingCustomAttrsFromClass(hit.foundOn), attributeClass, hit.matches);
     return true;
+}
+
+void GetFormerlySerializedNames(ScriptingFieldPtr field, dynamic_array<core::string>& names)
+{
+    using namespace ManagedAttributeManagerCpp;
+    names.clear();
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    ScriptingClassPtr attributeClass = core != nullptr ? core->formerlySerializedAsAttribute : nullptr;
+    const ScriptingCustomAttrInfo info = field != nullptr ? ScriptingCustomAttrsFromField(field) : kScriptingNoCustomAttributes;
+    if (attributeClass == nullptr || info == kScriptingNoCustomAttributes ||
+        !ScriptingCustomAttrsHasAttribute(info, attributeClass))
+        return;
+    ScriptingFieldPtr oldName = ScriptingClassGetFieldByName(attributeClass, "m_oldName");
+    dynamic_array<ScriptingObjectPtr> matches(kMemTempAlloc);
+    CollectAttributes(info, attributeClass, matches);
+    for (ScriptingObjectPtr attribute : matches)
+    {
+        core::string name = ScriptingStringToCoreString(ReadField<ScriptingStringPtr>(attribute, oldName));
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
 }
 
 ManagedAttributeManager::ManagedAttributeManager()

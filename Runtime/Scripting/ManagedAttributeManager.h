@@ -10,6 +10,7 @@
 // inheritance) as its AttributeUsageAttribute gives them.
 //
 // Threads: main thread; the caches are not locked.
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -40,6 +41,11 @@ struct ScriptingAttributeHit
     dynamic_array<ScriptingObjectPtr> matches{kMemTempAlloc};
 };
 bool ScanClassAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClass, ScriptingAttributeHit& hit);
+
+// The names a field was stored under before, as its [FormerlySerializedAs] attributes give them, in
+// declaration order (empty ones left out). `names` is cleared first; it stays empty without the
+// attribute class in the core class table.
+void GetFormerlySerializedNames(ScriptingFieldPtr field, dynamic_array<core::string>& names);
 
 class ManagedAttributeManager
 {

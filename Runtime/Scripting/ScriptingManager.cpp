@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Scripting/ScriptFieldRenames.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
@@ -129,6 +130,8 @@ void ScriptingManager::RunStartup()
     LoadAssemblies();
     InitializeCommonClasses();
     RebuildClassIDToScriptingClass();
+    for (ScriptingImagePtr image : m_AssemblyImages)
+        RegisterScriptFieldRenames(image);
     ScriptingManagerCpp::AnnounceAssembliesLoaded();
     SetStackTraceProvider(&GetLogMessageStackTrace);
 }

@@ -35,7 +35,8 @@ public:
     // name; the script manager object fills the same lists from its serialized data.
     void SetAssemblies(const dynamic_array<core::string>& names, const dynamic_array<int32_t>& kinds);
     // The start-up sequence: LoadAssemblies, InitializeCommonClasses, RebuildClassIDToScriptingClass,
-    // then the log's stack-trace provider.
+    // the loaded assemblies' field renames into the rename table (RegisterScriptFieldRenames), then the
+    // log's stack-trace provider.
     void RunStartup();
     // Opens every named assembly in the root domain (a missing one leaves a null image slot), then
     // starts the script-side synchronisation context and unhandled-exception catcher.

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceProvider.h"
 #include "Runtime/Math/IndexOutOfRangeHook.h"
@@ -69,6 +70,10 @@ void InstallScriptingIndexOutOfRangeRaiser()
 
 void CleanupScriptingRuntime()
 {
+    // Holders of script objects and classes (the job reflection records' handles) let go while the
+    // runtime still answers; a runtime already down has had its notice.
+    if (ScriptRuntime::IsInitialized())
+        GetGlobalCallbacks().beforeDomainUnload.Invoke();
     SetStackTraceProvider(nullptr);
     SetIndexOutOfRangeRaiser(nullptr);
     ScriptRuntime::Shutdown();

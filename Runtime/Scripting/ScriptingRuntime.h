@@ -25,5 +25,7 @@ bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDir
 // System.IndexOutOfRangeException inside a native that script code called, and log elsewhere.
 // InitializeScriptingRuntime does it; CleanupScriptingRuntime restores the logging default.
 void InstallScriptingIndexOutOfRangeRaiser();
-// Unhooks the log's stack-trace provider, shuts the runtime down and stops the profiler hooks.
+// Raises the global callbacks' beforeDomainUnload while the runtime still runs (only when it runs, so
+// once per stop), then unhooks the log's stack-trace provider, shuts the runtime down and stops the
+// profiler hooks.
 void CleanupScriptingRuntime();

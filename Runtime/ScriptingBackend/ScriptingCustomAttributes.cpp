@@ -2,6 +2,7 @@
 
 #include "StandIns/ScriptRuntime/Attribute.h"
 #include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/Field.h"
 #include "StandIns/ScriptRuntime/Method.h"
 
 ScriptingCustomAttrInfo ScriptingCustomAttrsFromClass(ScriptingClassPtr klass)
@@ -12,6 +13,11 @@ ScriptingCustomAttrInfo ScriptingCustomAttrsFromClass(ScriptingClassPtr klass)
 ScriptingCustomAttrInfo ScriptingCustomAttrsFromMethod(ScriptingMethodPtr method)
 {
     return method->GetAttributeInfo();
+}
+
+ScriptingCustomAttrInfo ScriptingCustomAttrsFromField(ScriptingFieldPtr field)
+{
+    return field->GetAttributeInfo();
 }
 
 bool ScriptingCustomAttrsHasAttribute(ScriptingCustomAttrInfo info, ScriptingClassPtr attributeClass)

@@ -5,6 +5,7 @@
 
 ScriptingCustomAttrInfo ScriptingCustomAttrsFromClass(ScriptingClassPtr klass);    // -1 when none
 ScriptingCustomAttrInfo ScriptingCustomAttrsFromMethod(ScriptingMethodPtr method); // -1 when none
+ScriptingCustomAttrInfo ScriptingCustomAttrsFromField(ScriptingFieldPtr field);    // -1 when none
 // An attribute of that class or derived from it.
 bool ScriptingCustomAttrsHasAttribute(ScriptingCustomAttrInfo info, ScriptingClassPtr attributeClass);
 // The first such attribute object (for an interface: one implementing it), newly constructed; null when none.

@@ -18,7 +18,9 @@ using LogEntryCallbackArray = CallbackArray<const LogEntry&, LogType, bool>;
 
 struct GlobalCallbacks
 {
-    // Runs on the main thread just before the script domain unloads.
+    // Runs on the main thread just before the script domain unloads: raised once by each stop of the
+    // script runtime (CleanupScriptingRuntime), after the engine's objects went and before the
+    // memory manager does.
     CallbackArray<> beforeDomainUnload;
     // Fired on the main thread by the script manager's start-up once the script assemblies are loaded
     // and the transfer traits tables built: modules register their own traits tables here.

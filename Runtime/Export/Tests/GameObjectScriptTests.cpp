@@ -502,6 +502,45 @@ TEST_F(GameObjectScriptTest, InstantiateAndFindObjectsOfTypeWorkOnLiveObjectsWhe
     EXPECT_TRUE(ScriptObject::FindObjectOfType<Health>());
 }
 
+// Script code's AddComponent binds a class without a script asset ("GameObjectTests.dll" has none):
+// pools and spawners copy such objects and must find the same components, with their fields, on the copy.
+TEST_F(GameObjectScriptTest, InstantiateCopiesScriptComponentsWithTheirFieldsWhenScriptCodeAddedThem)
+{
+    Ref<GameObject> hero = Make("Hero");
+    Ref<GameObject> hand = MakeChild("Hand", hero);
+    Ref<Health> health = hero->AddComponent<Health>();
+    health->m_Health = 42;
+    Ref<BossHealth> boss = hand->AddComponent<BossHealth>();
+    boss->m_Health = 7;
+    Ref<Mover> mover = hand->AddComponent<Mover>();
+    mover->m_Speed = 3.5f;
+    // (The fixture's script manager does not load the test module, so adding reports its class.)
+    m_Log.Clear();
+
+    Ref<GameObject> clone = ScriptRuntime::Cast<GameObject>(ScriptObject::Instantiate(hero).Get());
+    m_ScriptMade.push_back(clone);
+    ASSERT_TRUE(clone);
+    Ref<Health> copiedHealth = clone->GetComponent<Health>();
+    ASSERT_TRUE(copiedHealth);
+    EXPECT_NE(copiedHealth.GetObject(), health.GetObject());
+    EXPECT_EQ(copiedHealth->m_Health, 42);
+    Ref<GameObject> copiedHand = clone->get_transform()->GetChild(0)->get_gameObject();
+    Ref<BossHealth> copiedBoss = copiedHand->GetComponent<BossHealth>();
+    ASSERT_TRUE(copiedBoss);
+    EXPECT_EQ(copiedBoss->m_Health, 7);
+    Ref<Mover> copiedMover = copiedHand->GetComponent<Mover>();
+    ASSERT_TRUE(copiedMover);
+    EXPECT_FLOAT_EQ(copiedMover->m_Speed, 3.5f);
+
+    // Copying the component itself answers the copy's matching component.
+    Ref<Health> copiedAlone = ScriptRuntime::Cast<Health>(ScriptObject::Instantiate(health).Get());
+    ASSERT_TRUE(copiedAlone);
+    m_ScriptMade.push_back(copiedAlone->get_gameObject());
+    EXPECT_NE(copiedAlone.GetObject(), health.GetObject());
+    EXPECT_EQ(copiedAlone->m_Health, 42);
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
 TEST_F(GameObjectScriptTest, LayerOutsideItsRangeIsLoggedAndIgnoredWhenSet)
 {
     Ref<GameObject> hero = Make("Hero");

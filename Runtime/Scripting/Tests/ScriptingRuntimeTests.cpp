@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/StackTraceProvider.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -57,6 +58,28 @@ TEST(ScriptingRuntime, ListsRunAroundTheRuntimeStartOnceAndCleanupUnhooksStackTr
     EXPECT_TRUE(g_Steps.empty());
     EXPECT_TRUE(ScriptRuntime::IsInitialized());
     SetScriptingRuntimeLists(ScriptingRuntimeLists{});
+}
+
+std::vector<bool> g_UnloadNotices; // whether the runtime still ran at each notice
+void RecordDomainUnload()
+{
+    g_UnloadNotices.push_back(ScriptRuntime::IsInitialized());
+}
+
+// What holds script objects (job reflection records, cached script objects) frees them at this notice,
+// so it must come while the runtime runs, once per stop. The runtime is started again afterwards.
+TEST(ScriptingRuntime, StopRaisesBeforeDomainUnloadOnceWhileTheRuntimeStillRuns)
+{
+    g_UnloadNotices.clear();
+    GetGlobalCallbacks().beforeDomainUnload.Register(&RecordDomainUnload);
+    CleanupScriptingRuntime();
+    CleanupScriptingRuntime(); // a stopped runtime is not announced again
+    EXPECT_EQ(g_UnloadNotices, (std::vector<bool>{true}));
+
+    const char* const arguments[] = {""};
+    ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments));
+    EXPECT_EQ(g_UnloadNotices.size(), 1u); // starting raises nothing
+    GetGlobalCallbacks().beforeDomainUnload.Unregister(&RecordDomainUnload);
 }
 
 TEST(ScriptingRuntime, CollectionMarkerIsRegisteredWithTheProfilerAtStartup)

@@ -49,3 +49,24 @@ TEST(TransferNameConversions, ChangesNothingWhenTheSameRenameIsAddedTwice)
         }
     }
 }
+
+// Script field renames are read from script metadata into texts that do not outlive the start-up.
+TEST(TransferNameConversions, KeepsItsOwnCopiesWhenNamesMadeAtRunTimeEnterATableOfStaticText)
+{
+    TransferNameConversions table(kMemTest, false);
+    char typeName[] = "Spawner";
+    char oldName[] = "m_Lives";
+    char newName[] = "m_Health";
+    table.AddCopied(typeName, oldName, newName);
+    table.AddCopied(typeName, oldName, newName); // present already: nothing more is copied
+    table.AddCopied(typeName, "m_Hearts", newName);
+    std::strcpy(typeName, "Xxxxxxx");
+    std::strcpy(oldName, "Xxxxxxx");
+    std::strcpy(newName, "Xxxxxxxx");
+    EXPECT_EQ(table.GetKeyCount(), 1u);
+    const TransferNameConversions::OldNameSet* names = TransferNameConversions::Find(&table, "Spawner", "m_Health");
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->size(), 2u);
+    EXPECT_TRUE(TransferNameConversions::Contains(names, "m_Lives"));
+    EXPECT_TRUE(TransferNameConversions::Contains(names, "m_Hearts"));
+}

@@ -41,12 +41,14 @@ bool TransferNameConversions::OldNameSet::Contains(const char* name) const
 }
 
 TransferNameConversions::TransferNameConversions(MemLabelId label, bool ownsStrings)
-    : m_Label(label), m_OwnsStrings(ownsStrings), m_Entries(label)
+    : m_Label(label), m_OwnsStrings(ownsStrings), m_Entries(label), m_Copies(label)
 {
 }
 
 TransferNameConversions::~TransferNameConversions()
 {
+    for (char* copy : m_Copies)
+        FreeWithLabel(copy, m_Label);
     if (!m_OwnsStrings)
         return;
     for (Entry& entry : m_Entries)
@@ -58,14 +60,16 @@ TransferNameConversions::~TransferNameConversions()
     }
 }
 
-const char* TransferNameConversions::Keep(const char* text)
+const char* TransferNameConversions::Keep(const char* text, bool copy)
 {
-    if (!m_OwnsStrings)
+    if (!m_OwnsStrings && !copy)
         return text;
     const size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(AllocateWithLabel(size, m_Label, 1, __FILE__, __LINE__));
-    std::memcpy(copy, text, size);
-    return copy;
+    char* kept = static_cast<char*>(AllocateWithLabel(size, m_Label, 1, __FILE__, __LINE__));
+    std::memcpy(kept, text, size);
+    if (!m_OwnsStrings)
+        m_Copies.push_back(kept); // Drop leaves the names of a non-owning table alone
+    return kept;
 }
 
 void TransferNameConversions::Drop(const char* text)
@@ -86,16 +90,26 @@ TransferNameConversions::Entry* TransferNameConversions::LowerBound(const char* 
 
 void TransferNameConversions::Add(const char* typeName, const char* oldName, const char* newName)
 {
+    AddNames(typeName, oldName, newName, false);
+}
+
+void TransferNameConversions::AddCopied(const char* typeName, const char* oldName, const char* newName)
+{
+    AddNames(typeName, oldName, newName, true);
+}
+
+void TransferNameConversions::AddNames(const char* typeName, const char* oldName, const char* newName, bool copy)
+{
     Entry* entry = LowerBound(typeName, newName);
     if (entry == m_Entries.end() || std::strcmp(entry->typeName, typeName) != 0 ||
         std::strcmp(entry->fieldName, newName) != 0)
-        entry = m_Entries.insert(entry, Entry{Keep(typeName), Keep(newName), OldNameSet(m_Label)});
+        entry = m_Entries.insert(entry, Entry{Keep(typeName, copy), Keep(newName, copy), OldNameSet(m_Label)});
 
     dynamic_array<const char*>& names = entry->oldNames.m_Names;
     const char** at = std::lower_bound(names.begin(), names.end(), oldName, TransferNameConversionsLocal::TextLess);
     if (at != names.end() && std::strcmp(*at, oldName) == 0)
         return;
-    names.insert(at, Keep(oldName));
+    names.insert(at, Keep(oldName, copy));
 }
 
 TransferNameConversions* TransferNameConversions::Get()
@@ -107,6 +121,12 @@ void TransferNameConversions::Register(const char* typeName, const char* oldName
 {
     if (TransferNameConversions* table = Get())
         table->Add(typeName, oldName, newName);
+}
+
+void TransferNameConversions::RegisterCopied(const char* typeName, const char* oldName, const char* newName)
+{
+    if (TransferNameConversions* table = Get())
+        table->AddCopied(typeName, oldName, newName);
 }
 
 const TransferNameConversions::OldNameSet* TransferNameConversions::Find(const TransferNameConversions* table,

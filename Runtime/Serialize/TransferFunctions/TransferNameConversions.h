@@ -38,11 +38,15 @@ public:
 
     // Adds oldName to the old names of (typeName, newName); the same triple twice changes nothing.
     void Add(const char* typeName, const char* oldName, const char* newName);
+    // The same for names made at run time (read from script metadata): each name that enters the
+    // table is copied under its label, also when the table does not own its strings.
+    void AddCopied(const char* typeName, const char* oldName, const char* newName);
     size_t GetKeyCount() const { return m_Entries.size(); }
 
     // The process-wide table (null before start-up and after shutdown), and registration into it.
     static TransferNameConversions* Get();
     static void Register(const char* typeName, const char* oldName, const char* newName);
+    static void RegisterCopied(const char* typeName, const char* oldName, const char* newName);
     // The old names of a field, or null (also for a null table).
     static const OldNameSet* Find(const TransferNameConversions* table, const char* typeName, const char* fieldName);
     static bool Contains(const OldNameSet* set, const char* name) { return set != nullptr && set->Contains(name); }
@@ -55,13 +59,15 @@ private:
         OldNameSet oldNames;
     };
 
-    const char* Keep(const char* text);
+    void AddNames(const char* typeName, const char* oldName, const char* newName, bool copy);
+    const char* Keep(const char* text, bool copy);
     void Drop(const char* text);
     Entry* LowerBound(const char* typeName, const char* fieldName);
 
     MemLabelId m_Label;
     bool m_OwnsStrings;
     dynamic_array<Entry> m_Entries; // ordered by type name, then field name
+    dynamic_array<char*> m_Copies;  // what AddCopied copied into a table that does not own its strings
 };
 
 // The renames of the engine's classes, one row per renamed field.

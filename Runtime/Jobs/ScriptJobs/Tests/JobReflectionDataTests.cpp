@@ -3,6 +3,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
 #include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
@@ -108,6 +109,24 @@ TEST_F(JobReflectionDataTests, FreesEveryRecordAndItsHandlesBeforeTheDomainUnloa
 
     GetGlobalCallbacks().beforeDomainUnload.Invoke();
     EXPECT_EQ(GetJobReflectionDataCount(), 0);
+    ScriptingReachSafePoint();
+    EXPECT_EQ(weak.Resolve(), nullptr);
+    weak.Release();
+}
+// The player stops the script runtime once, after the engine's objects went: the records and the
+// delegates they hold go then. The runtime is started again for the tests that follow.
+TEST_F(JobReflectionDataTests, FreesEveryRecordWhenTheScriptRuntimeStops)
+{
+    ScriptRuntime::Ref<ExecuteOne> execute = ExecuteDelegate("ExecuteSum");
+    ASSERT_NE(MakeRecord<SumJob>(execute.GetObject()), nullptr);
+    ScriptingGCHandle weak;
+    weak.AcquireWeak(execute.GetObject());
+    execute = nullptr;
+
+    CleanupScriptingRuntime();
+    EXPECT_EQ(GetJobReflectionDataCount(), 0);
+    const char* const arguments[] = {""};
+    ASSERT_TRUE(InitializeScriptingRuntime("", "", 1, arguments));
     ScriptingReachSafePoint();
     EXPECT_EQ(weak.Resolve(), nullptr);
     weak.Release();

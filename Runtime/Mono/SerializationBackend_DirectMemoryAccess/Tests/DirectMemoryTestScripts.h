@@ -4,6 +4,7 @@
 // cases the field rules refuse. Holders derive from the engine's Object, where the field walk stops,
 // as script components and assets do.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/GUIStyleLayout.h"
+#include "ScriptAPI/BindingAttributes.h"
 #include "ScriptAPI/Events/GenericEvents.h"
 #include "ScriptAPI/MathValueTypes.h"
 #include "ScriptAPI/MonoBehaviour.h"
@@ -297,6 +298,32 @@ public:
     Ref<System::String> m_Title;
     Ref<Array<int32_t>> m_Scores;
     Ref<QuarnEngine::Object> m_Target;
+};
+
+// A script component whose field was renamed twice, and a nested class with a renamed field: data
+// stored under the former names reads into the fields.
+class SCRIPT_ATTR(Serializable) RenamedInner : public System::Object
+{
+    SCRIPT_CLASS(RenamedInner, System::Object)
+
+public:
+    SCRIPT_ATTR(FormerlySerializedAs("m_Amount")) int32_t m_Value = 0;
+};
+
+class RenamedComponent : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(RenamedComponent, QuarnEngine::MonoBehaviour)
+
+public:
+    SCRIPT_ATTR(FormerlySerializedAs("m_Lives")) SCRIPT_ATTR(FormerlySerializedAs("m_Hearts")) int32_t m_Health = 0;
+    int32_t m_Armor = 0;
+    Ref<RenamedInner> m_Inner;
+};
+
+// Inherits the renamed field: its stored data names the fields after this class.
+class RenamedComponentChild : public RenamedComponent
+{
+    SCRIPT_CLASS(RenamedComponentChild, RenamedComponent)
 };
 
 // The target of stored event listeners: each call appends to one log shared by the tests.

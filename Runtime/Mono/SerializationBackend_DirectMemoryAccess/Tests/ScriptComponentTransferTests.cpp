@@ -66,6 +66,22 @@ void DropScriptReference(TypeTree& tree, dynamic_array<uint8_t>& bytes)
     bytes.erase(bytes.begin() + offset, bytes.begin() + offset + size);
 }
 
+// Renames the first node of that level and name in a described component: the layout of data stored
+// before the field was renamed.
+void RenameStoredField(TypeTree& tree, int level, const char* name, const char* storedName)
+{
+    TypeTreeData& data = tree.GetData();
+    for (TypeTreeNode& node : data.m_Nodes)
+    {
+        if (node.m_Level == level && std::strcmp(TypeTree_GetString(data, node.m_NameStrOffset), name) == 0)
+        {
+            node.m_NameStrOffset = TypeTree_InternString(data, storedName);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no field " << name << " at level " << level;
+}
+
 class ComponentIDRecorder : public GenerateIDFunctor
 {
 public:
@@ -306,5 +322,54 @@ TEST_F(ScriptComponentTransfer, ReadsAFieldStoredUnderAnOldNameThroughTheScriptC
     EXPECT_TRUE(fields->m_Title.IsNull()) << "a rename of the behaviour's type does not reach script fields";
     ASSERT_FALSE(fields->m_Scores.IsNull());
     EXPECT_EQ(fields->m_Scores->Length(), 3);
+}
+// Script code renames a field with [FormerlySerializedAs]: the scripting start-up registers the former
+// names under each class that has the field (inherited too) and under a nested class's own name, so
+// data stored before the rename reads into the renamed fields.
+TEST_F(ScriptComponentTransfer, ReadsFieldsStoredUnderTheFormerNamesTheirAttributesGive)
+{
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        const char* storedHealthName;
+    };
+    const Case cases[] = {{RenamedComponent::StaticClass(), "m_Lives"},
+                          {RenamedComponent::StaticClass(), "m_Hearts"},
+                          {RenamedComponentChild::StaticClass(), "m_Lives"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << ScriptingClassGetName(c.klass) << " stored " << c.storedHealthName);
+        MonoScript* script = MonoScript::CreateScriptForClass(c.klass);
+        MonoBehaviour* written = MakeBehaviour(false);
+        written->SetScript(script);
+        auto* fields = static_cast<RenamedComponent*>(written->GetInstance());
+        ASSERT_NE(fields, nullptr);
+        fields->m_Health = 5;
+        fields->m_Armor = 2;
+        fields->m_Inner = ScriptRuntime::New<RenamedInner>();
+        fields->m_Inner->m_Value = 9;
+        TypeTree tree;
+        Describe(written, tree);
+        ByteBuffer bytes(kMemTest);
+        Write(written, bytes);
+        RenameStoredField(tree, 1, "m_Health", c.storedHealthName);
+        RenameStoredField(tree, 2, "m_Value", "m_Amount");
+
+        MonoBehaviour* read = MakeBehaviour(false);
+        LogCapture capture;
+        SafeRead(read, tree, bytes);
+        auto* readFields = static_cast<RenamedComponent*>(read->GetInstance());
+        ASSERT_NE(readFields, nullptr);
+        EXPECT_EQ(ScriptingObjectGetClass(readFields), c.klass);
+        EXPECT_EQ(readFields->m_Health, 5);
+        EXPECT_EQ(readFields->m_Armor, 2);
+        ASSERT_FALSE(readFields->m_Inner.IsNull());
+        EXPECT_EQ(readFields->m_Inner->m_Value, 9);
+        EXPECT_EQ(capture.GetEntries().size(), 0u);
+        DestroySingleObject(written);
+        DestroySingleObject(read);
+        m_Behaviours.clear();
+        DestroySingleObject(script);
+    }
 }
 } // namespace DirectMemoryTests

@@ -210,6 +210,20 @@ template <> struct ScriptRuntime::ScriptRegistration<DirectMemoryTestScriptsRegi
             .Field("m_Scores", &::DirectMemoryTests::ScriptComponent::m_Scores)
             .Field("m_Target", &::DirectMemoryTests::ScriptComponent::m_Target)
             .Constructor();
+        DefineClass<::DirectMemoryTests::RenamedInner>(image, "DirectMemoryTests", "RenamedInner")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("m_Value", &::DirectMemoryTests::RenamedInner::m_Value)
+            .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("m_Amount"))
+            .Constructor();
+        DefineClass<::DirectMemoryTests::RenamedComponent>(image, "DirectMemoryTests", "RenamedComponent")
+            .Field("m_Health", &::DirectMemoryTests::RenamedComponent::m_Health)
+            .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("m_Lives"))
+            .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("m_Hearts"))
+            .Field("m_Armor", &::DirectMemoryTests::RenamedComponent::m_Armor)
+            .Field("m_Inner", &::DirectMemoryTests::RenamedComponent::m_Inner)
+            .Constructor();
+        DefineClass<::DirectMemoryTests::RenamedComponentChild>(image, "DirectMemoryTests", "RenamedComponentChild")
+            .Constructor();
         DefineClass<::DirectMemoryTests::EventListenerComponent>(image, "DirectMemoryTests", "EventListenerComponent")
             .Constructor()
             .Method<&::DirectMemoryTests::EventListenerComponent::OnFired>("OnFired")
