@@ -639,6 +639,7 @@ template <class TransferFunction> void ComponentPair::Transfer(TransferFunction&
 {
     TransferDirectReference(transfer, component, "component", kNoMetaFlags);
 }
+QUARN_INSTANTIATE_TRANSFER(ComponentPair)
 
 template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
 {

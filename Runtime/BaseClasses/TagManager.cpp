@@ -52,6 +52,7 @@ template <class TransferFunction> void SortingLayerEntry::Transfer(TransferFunct
     transfer.Transfer(uniqueID, "uniqueID");
     transfer.Align();
 }
+QUARN_INSTANTIATE_TRANSFER(SortingLayerEntry)
 
 TagManager::TagManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_MapLabel(TagManagerCpp::MakeLabelCell()),

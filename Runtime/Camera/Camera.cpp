@@ -67,6 +67,7 @@ template <class TransferFunction> void CameraLayerMask::Transfer(TransferFunctio
 {
     transfer.Transfer(m_Bits, "m_Bits", kMetaBitFieldBits);
 }
+QUARN_INSTANTIATE_TRANSFER(CameraLayerMask)
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
 {

@@ -176,8 +176,4 @@ template <class TransferFunction> void InputAxis::Transfer(TransferFunction& tra
         m_NameHash = HashAxisName(m_Name.c_str());
 }
 
-template void InputAxis::Transfer<StreamedBinaryWrite>(StreamedBinaryWrite&);
-template void InputAxis::Transfer<StreamedBinaryRead>(StreamedBinaryRead&);
-template void InputAxis::Transfer<RemapPPtrTransfer>(RemapPPtrTransfer&);
-template void InputAxis::Transfer<GenerateTypeTree>(GenerateTypeTree&);
-template void InputAxis::Transfer<SafeBinaryRead>(SafeBinaryRead&);
+QUARN_INSTANTIATE_TRANSFER(InputAxis)

@@ -61,12 +61,14 @@ template <class TransferFunction> void BuildSettings::RuntimeClassHash::Transfer
     }
     transfer.Transfer(hash, "second");
 }
+QUARN_INSTANTIATE_TRANSFER(BuildSettings::RuntimeClassHash)
 
 template <class TransferFunction> void BuildSettings::ScriptHash::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(script, "first");
     transfer.Transfer(layout, "second");
 }
+QUARN_INSTANTIATE_TRANSFER(BuildSettings::ScriptHash)
 
 template <class TransferFunction> void BuildSettings::Transfer(TransferFunction& transfer)
 {

@@ -44,6 +44,7 @@ template <class TransferFunction> void AspectRatios::Transfer(TransferFunction& 
     transfer.Transfer(m_Others, "Others");
     transfer.Align();
 }
+QUARN_INSTANTIATE_TRANSFER(AspectRatios)
 
 PlayerSettings::PlayerSettings(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_StackTraceTypes(kMemDynamicArray), preloadedAssets(kMemDynamicArray),

@@ -164,11 +164,7 @@ template <class TransferFunction> void QualitySetting::Transfer(TransferFunction
     transfer.Align();
 }
 
-template void QualitySetting::Transfer<StreamedBinaryWrite>(StreamedBinaryWrite&);
-template void QualitySetting::Transfer<StreamedBinaryRead>(StreamedBinaryRead&);
-template void QualitySetting::Transfer<RemapPPtrTransfer>(RemapPPtrTransfer&);
-template void QualitySetting::Transfer<GenerateTypeTree>(GenerateTypeTree&);
-template void QualitySetting::Transfer<SafeBinaryRead>(SafeBinaryRead&);
+QUARN_INSTANTIATE_TRANSFER(QualitySetting)
 
 QualitySettings::QualitySettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {

@@ -58,6 +58,7 @@ template <class TransferFunction> void ResourceManager_Dependency::Transfer(Tran
     transfer.Transfer(m_Object, "m_Object");
     transfer.Transfer(m_Dependencies, "m_Dependencies");
 }
+QUARN_INSTANTIATE_TRANSFER(ResourceManager_Dependency)
 
 ResourceManager::ResourceManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Container(LabelAllocator<Container::value_type>(kMemResource))

@@ -4,11 +4,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 
 namespace RuntimeInitializeOnLoadMethodsLocal
 {
@@ -54,6 +50,7 @@ template <class TransferFunction> void RuntimeInitializeClassInfo::Transfer(Tran
     transfer.Transfer(m_IsQuarnClass, "m_IsQuarnClass");
     transfer.Align();
 }
+QUARN_INSTANTIATE_TRANSFER(RuntimeInitializeClassInfo)
 
 template <class TransferFunction> void RuntimeInitializeMethodInfo::Transfer(TransferFunction& transfer)
 {
@@ -61,6 +58,7 @@ template <class TransferFunction> void RuntimeInitializeMethodInfo::Transfer(Tra
     transfer.Transfer(m_MethodName, "m_MethodName");
     transfer.Transfer(m_OrderNumber, "m_OrderNumber");
 }
+QUARN_INSTANTIATE_TRANSFER(RuntimeInitializeMethodInfo)
 
 template <class TransferFunction> void RuntimeInitializeOnLoadMethods::Transfer(TransferFunction& transfer)
 {
@@ -103,11 +101,7 @@ template <class TransferFunction> void RuntimeInitializeOnLoadMethods::Transfer(
     }
 }
 
-template void RuntimeInitializeOnLoadMethods::Transfer<StreamedBinaryWrite>(StreamedBinaryWrite&);
-template void RuntimeInitializeOnLoadMethods::Transfer<StreamedBinaryRead>(StreamedBinaryRead&);
-template void RuntimeInitializeOnLoadMethods::Transfer<RemapPPtrTransfer>(RemapPPtrTransfer&);
-template void RuntimeInitializeOnLoadMethods::Transfer<GenerateTypeTree>(GenerateTypeTree&);
-template void RuntimeInitializeOnLoadMethods::Transfer<SafeBinaryRead>(SafeBinaryRead&);
+QUARN_INSTANTIATE_TRANSFER(RuntimeInitializeOnLoadMethods)
 
 void ExecuteInitializeOnLoadList(const RuntimeInitializeOnLoadMethods& methods, const dynamic_array<int32_t>& list)
 {

@@ -9,6 +9,7 @@ template <class TransferFunction> void SplashScreenLogo::Transfer(TransferFuncti
     transfer.Transfer(duration, "duration");
     transfer.Align();
 }
+QUARN_INSTANTIATE_TRANSFER(SplashScreenLogo)
 
 SplashScreenSettings::SplashScreenSettings() : m_SplashScreenLogos(kMemDynamicArray)
 {
@@ -73,8 +74,4 @@ template <class TransferFunction> void SplashScreenSettings::Transfer(TransferFu
     transfer.TransferWithTypeString(m_VirtualRealitySplashScreen, "m_VirtualRealitySplashScreen", texture);
 }
 
-template void SplashScreenSettings::Transfer<StreamedBinaryWrite>(StreamedBinaryWrite&);
-template void SplashScreenSettings::Transfer<StreamedBinaryRead>(StreamedBinaryRead&);
-template void SplashScreenSettings::Transfer<RemapPPtrTransfer>(RemapPPtrTransfer&);
-template void SplashScreenSettings::Transfer<GenerateTypeTree>(GenerateTypeTree&);
-template void SplashScreenSettings::Transfer<SafeBinaryRead>(SafeBinaryRead&);
+QUARN_INSTANTIATE_TRANSFER(SplashScreenSettings)

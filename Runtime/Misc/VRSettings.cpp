@@ -8,6 +8,7 @@ template <class TransferFunction> void VRSettings::Cardboard::Transfer(TransferF
     transfer.Align();
     transfer.Transfer(enableTransitionView, "enableTransitionView");
 }
+QUARN_INSTANTIATE_TRANSFER(VRSettings::Cardboard)
 
 template <class TransferFunction> void VRSettings::Daydream::Transfer(TransferFunction& transfer)
 {
@@ -19,12 +20,14 @@ template <class TransferFunction> void VRSettings::Daydream::Transfer(TransferFu
     transfer.Transfer(minimumSupportedHeadTracking, "minimumSupportedHeadTracking");
     transfer.Transfer(maximumSupportedHeadTracking, "maximumSupportedHeadTracking");
 }
+QUARN_INSTANTIATE_TRANSFER(VRSettings::Daydream)
 
 template <class TransferFunction> void VRSettings::HoloLens::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(depthFormat, "depthFormat");
     transfer.Transfer(depthBufferSharingEnabled, "depthBufferSharingEnabled");
 }
+QUARN_INSTANTIATE_TRANSFER(VRSettings::HoloLens)
 
 template <class TransferFunction> void VRSettings::Lumin::Transfer(TransferFunction& transfer)
 {
@@ -36,6 +39,7 @@ template <class TransferFunction> void VRSettings::Lumin::Transfer(TransferFunct
     transfer.Transfer(glCacheMaxFileSize, "glCacheMaxFileSize");
     transfer.Align();
 }
+QUARN_INSTANTIATE_TRANSFER(VRSettings::Lumin)
 
 template <class TransferFunction> void VRSettings::Oculus::Transfer(TransferFunction& transfer)
 {
@@ -46,6 +50,7 @@ template <class TransferFunction> void VRSettings::Oculus::Transfer(TransferFunc
     transfer.Transfer(v2Signing, "v2Signing");
     transfer.Align();
 }
+QUARN_INSTANTIATE_TRANSFER(VRSettings::Oculus)
 
 template <class TransferFunction> void VRSettings::Transfer(TransferFunction& transfer)
 {
@@ -65,8 +70,4 @@ template <class TransferFunction> void VRSettings::Transfer(TransferFunction& tr
     transfer.Align();
 }
 
-template void VRSettings::Transfer<StreamedBinaryWrite>(StreamedBinaryWrite&);
-template void VRSettings::Transfer<StreamedBinaryRead>(StreamedBinaryRead&);
-template void VRSettings::Transfer<RemapPPtrTransfer>(RemapPPtrTransfer&);
-template void VRSettings::Transfer<GenerateTypeTree>(GenerateTypeTree&);
-template void VRSettings::Transfer<SafeBinaryRead>(SafeBinaryRead&);
+QUARN_INSTANTIATE_TRANSFER(VRSettings)

@@ -1,6 +1,7 @@
 #pragma once
 // Implementation side of ObjectTransferEntries.h: include it in the class's .cpp, define the class's
-// Transfer function, then expand QUARN_IMPLEMENT_TRANSFER_ENTRIES(ClassName) in the class's namespace.
+// Transfer function, then expand QUARN_IMPLEMENT_TRANSFER_ENTRIES(ClassName) in the class's namespace
+// (QUARN_INSTANTIATE_TRANSFER(ClassName) for a record that is not an object).
 #include "Runtime/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/ReferenceTransfer.h"
@@ -27,14 +28,21 @@ template <class T> void TransferObjectRoot(T& object, SafeBinaryRead& transfer)
     transfer.EndTransfer();
 }
 
+// The Transfer function of a class (an object class or a plain record transferred as a field) for
+// every backend, emitted in the .cpp that defines it: callers in other files see only the
+// declaration, and an optimising compiler emits no copy of a function it has inlined everywhere
+// here. Expand it after the definition, in the class's namespace (Tools/TransferCheck insists).
+#define QUARN_INSTANTIATE_TRANSFER(ClassName)                                                                      \
+    template void ClassName::Transfer<StreamedBinaryWrite>(StreamedBinaryWrite&);                                  \
+    template void ClassName::Transfer<StreamedBinaryRead>(StreamedBinaryRead&);                                    \
+    template void ClassName::Transfer<RemapPPtrTransfer>(RemapPPtrTransfer&);                                      \
+    template void ClassName::Transfer<GenerateTypeTree>(GenerateTypeTree&);                                        \
+    template void ClassName::Transfer<SafeBinaryRead>(SafeBinaryRead&);
+
 #define QUARN_IMPLEMENT_TRANSFER_ENTRIES(ClassName)                                                                \
     void ClassName::TransferWrite(StreamedBinaryWrite& transfer) { Transfer(transfer); }                           \
     void ClassName::TransferRead(StreamedBinaryRead& transfer) { Transfer(transfer); }                             \
     void ClassName::TransferRemapPPtr(RemapPPtrTransfer& transfer) { Transfer(transfer); }                         \
     void ClassName::TransferTypeTree(GenerateTypeTree& transfer) { TransferObjectRoot(*this, transfer); }          \
     void ClassName::TransferSafeRead(SafeBinaryRead& transfer) { TransferObjectRoot(*this, transfer); }            \
-    template void ClassName::Transfer<StreamedBinaryWrite>(StreamedBinaryWrite&);                                  \
-    template void ClassName::Transfer<StreamedBinaryRead>(StreamedBinaryRead&);                                    \
-    template void ClassName::Transfer<RemapPPtrTransfer>(RemapPPtrTransfer&);                                      \
-    template void ClassName::Transfer<GenerateTypeTree>(GenerateTypeTree&);                                        \
-    template void ClassName::Transfer<SafeBinaryRead>(SafeBinaryRead&);
+    QUARN_INSTANTIATE_TRANSFER(ClassName)

@@ -412,9 +412,7 @@ TEST_F(CameraScriptTest, NativesRaiseForNullOrDestroyedCamerasAndNullArrays)
     EXPECT_EQ(RaisedBy([&] { script->set_rect(QuarnEngine::Rect{0, 0, 1, 1}); }), "NullReferenceException");
 
     // The native itself refuses a null array with the parameter name "cam".
-    auto impl = reinterpret_cast<ScriptBindingTypes::QuarnEngine_Camera__GetAllCamerasImpl*>(
-        ScriptRuntime::FindInternalCall("QuarnEngine.Camera::GetAllCamerasImpl"));
-    ASSERT_NE(impl, nullptr);
+    ScriptBindingTypes::QuarnEngine_Camera__GetAllCamerasImpl* impl = &CameraBindings::GetAllCamerasImpl;
     std::string message;
     EXPECT_EQ(RaisedBy([&] { impl(nullptr); }, &message), "ArgumentNullException");
     EXPECT_NE(message.find("cam"), std::string::npos) << message;

@@ -7,19 +7,28 @@ using System::Collections::IEnumerator;
 
 namespace EnumeratorTestsCpp
 {
-Ref<IEnumerator> Throwing(int32_t* steps)
+// Coroutines that count the steps they ran. Member functions, as script coroutines are: clang 14
+// cannot compile a free coroutine function with UBSan and the fuzzer's instrumentation together.
+struct StepCounter
 {
-    ++*steps;
+    int32_t steps = 0;
+    Ref<IEnumerator> Throwing();
+    Ref<IEnumerator> Counting(int32_t count);
+};
+
+Ref<IEnumerator> StepCounter::Throwing()
+{
+    ++steps;
     co_yield nullptr;
-    ++*steps;
+    ++steps;
     ThrowInvalidOperation("step two failed");
 }
 
-Ref<IEnumerator> Counting(int32_t count, int32_t* steps)
+Ref<IEnumerator> StepCounter::Counting(int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        ++*steps;
+        ++steps;
         co_yield Box(i);
     }
 }
@@ -60,8 +69,8 @@ TEST_F(EnumeratorTest, CoroutineYieldsNullAWaitObjectAndANestedEnumerator)
 
 TEST_F(EnumeratorTest, EngineDrivesEnumeratorsThroughTheInterfaceMethods)
 {
-    int32_t steps = 0;
-    Ref<IEnumerator> counting = EnumeratorTestsCpp::Counting(2, &steps);
+    EnumeratorTestsCpp::StepCounter counter;
+    Ref<IEnumerator> counting = counter.Counting(2);
     Method* moveNext = ClassOf<IEnumerator>()->FindMethod("MoveNext", 0);
     Method* current = ClassOf<IEnumerator>()->FindMethod("get_Current", 0);
     const Method* resolved = ResolveVirtualMethod(counting.GetObject(), moveNext);
@@ -74,13 +83,13 @@ TEST_F(EnumeratorTest, EngineDrivesEnumeratorsThroughTheInterfaceMethods)
     EXPECT_EQ(Unbox<int32_t>(value), 0);
     EXPECT_TRUE(Unbox<bool>(InvokeMethod(resolved, counting.GetObject(), nullptr, nullptr, nullptr)));
     EXPECT_FALSE(Unbox<bool>(InvokeMethod(resolved, counting.GetObject(), nullptr, nullptr, nullptr)));
-    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(counter.steps, 2);
 }
 
 TEST_F(EnumeratorTest, ExceptionInAStepLeavesMoveNextAndEndsTheCoroutine)
 {
-    int32_t steps = 0;
-    Ref<IEnumerator> throwing = EnumeratorTestsCpp::Throwing(&steps);
+    EnumeratorTestsCpp::StepCounter counter;
+    Ref<IEnumerator> throwing = counter.Throwing();
     EXPECT_TRUE(throwing->MoveNext());
     try
     {
@@ -92,7 +101,7 @@ TEST_F(EnumeratorTest, ExceptionInAStepLeavesMoveNextAndEndsTheCoroutine)
         EXPECT_TRUE(e.Is<System::InvalidOperationException>());
     }
     EXPECT_FALSE(throwing->MoveNext());
-    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(counter.steps, 2);
     EXPECT_THROW(throwing->Reset(), ManagedException);
 }
 

@@ -14,7 +14,14 @@ namespace ShadowStackTestsCpp
 {
 std::string g_Captured;
 
-Ref<System::Collections::IEnumerator> Tracing()
+// A member function, as script coroutines are: clang 14 cannot compile a free coroutine function
+// with UBSan and the fuzzer's instrumentation together.
+struct Tracer
+{
+    Ref<System::Collections::IEnumerator> Tracing();
+};
+
+Ref<System::Collections::IEnumerator> Tracer::Tracing()
 {
     g_Captured = CaptureStackTrace()->ToUtf8();
     co_yield nullptr;
@@ -44,12 +51,15 @@ TEST_F(ShadowStackTest, InvokedMethodsShowTheirParameterTypes)
 
 TEST_F(ShadowStackTest, CoroutineStepsAppearUnderTheirMethodName)
 {
-    Ref<System::Collections::IEnumerator> tracing = ShadowStackTestsCpp::Tracing();
+    if (*SourceLocation::current().function_name() == '\0')
+        GTEST_SKIP() << "this compiler has no std::source_location (clang 14): coroutine frames are unnamed";
+    ShadowStackTestsCpp::Tracer tracer;
+    Ref<System::Collections::IEnumerator> tracing = tracer.Tracing();
     {
         ScriptFrame outer("void Game::Scheduler::Tick(int)");
         tracing->MoveNext();
     }
-    EXPECT_EQ(ShadowStackTestsCpp::g_Captured, "ShadowStackTestsCpp:Tracing()\nGame.Scheduler:Tick(int)\n");
+    EXPECT_EQ(ShadowStackTestsCpp::g_Captured, "ShadowStackTestsCpp.Tracer:Tracing()\nGame.Scheduler:Tick(int)\n");
     EXPECT_EQ(GetShadowStackDepth(), 0);
     EXPECT_EQ(CaptureStackTrace()->GetLength(), 0);
 }
