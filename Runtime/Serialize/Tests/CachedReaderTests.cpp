@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace CachedReaderTestsLocal
@@ -210,9 +211,41 @@ TEST(MemoryCacheWriter, LeavesExactlyTheBytesWrittenWhenCompleted)
             writer.Write(static_cast<uint8_t>(i));
         writer.CompleteWriting();
         ASSERT_EQ(bytes.size(), c.size);
-        EXPECT_EQ(bytes.capacity(), c.size);
         EXPECT_EQ(bytes[c.size - 1], static_cast<uint8_t>(c.size - 1));
         EXPECT_EQ(sink.GetLockCount(), 0);
+    }
+}
+
+TEST(MemoryCacheWriter, KeepsItsCapacityAndTheBytesWhenWrittenAgain)
+{
+    // Long, shorter, long again: each pass leaves exactly its own bytes, and once the first pass
+    // grew the array no later pass reallocates it.
+    const size_t sizes[] = {5000, 300, 5000, 4097};
+    dynamic_array<uint8_t> bytes(kMemTest);
+    const uint8_t* buffer = nullptr;
+    size_t capacity = 0;
+    for (size_t pass = 0; pass < std::size(sizes); ++pass)
+    {
+        const size_t size = sizes[pass];
+        SCOPED_TRACE(testing::Message() << "pass=" << pass << " size=" << size);
+        bytes.clear();
+        MemoryCacheWriter sink(bytes);
+        CachedWriter writer;
+        writer.InitWrite(sink);
+        for (size_t i = 0; i < size; ++i)
+            writer.Write(static_cast<uint8_t>(i * 13 + pass));
+        ASSERT_TRUE(writer.CompleteWriting());
+        ASSERT_EQ(bytes.size(), size);
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(bytes[i], static_cast<uint8_t>(i * 13 + pass)) << "at " << i;
+        if (pass == 0)
+        {
+            buffer = bytes.data();
+            capacity = bytes.capacity();
+            continue;
+        }
+        EXPECT_EQ(bytes.capacity(), capacity);
+        EXPECT_EQ(bytes.data(), buffer);
     }
 }
 
