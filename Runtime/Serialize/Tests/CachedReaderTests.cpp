@@ -309,3 +309,27 @@ TEST(BlockMemoryCacheWriter, ReadsBackThroughMemoryCacherReadBlocksWhenWritten)
     for (uint32_t i = 0; i < 200; ++i)
         ASSERT_EQ(values[i], i * 3) << i;
 }
+
+TEST(MemoryCacherReadBlocks, ZeroesWhatLiesPastItsDataWhenReadDirectly)
+{
+    // Two 4-byte blocks holding 6 bytes of data; readers fill arrays they did not clear first, so
+    // every byte asked for is written.
+    uint8_t first[4] = {1, 2, 3, 4};
+    uint8_t second[4] = {5, 6, 0xEE, 0xEE};
+    uint8_t* const blocks[] = {first, second};
+    MemoryCacherReadBlocks source(blocks, 6, 4);
+    struct Case
+    {
+        size_t position;
+        size_t size;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {{3, 5, {4, 5, 6, 0, 0}}, {6, 2, {0, 0}}, {9, 3, {0, 0, 0}}, {1, 3, {2, 3, 4}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "position=" << c.position << " size=" << c.size);
+        std::vector<uint8_t> out(c.size, 0xAA);
+        source.DirectRead(out.data(), c.position, c.size);
+        EXPECT_EQ(out, c.expected);
+    }
+}
