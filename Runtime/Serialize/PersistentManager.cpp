@@ -729,10 +729,6 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     const bool sceneLoad = (options & kLoadFileSceneLoad) != 0;
     if (!sceneLoad)
         m_Remapper.Reserve(index, static_cast<size_t>(count));
-    {
-        ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
-        m_ActivationQueue.reserve(m_ActivationQueue.size() + static_cast<size_t>(count));
-    }
     if (sceneLoad)
     {
         int64_t highest = 0;
@@ -748,9 +744,17 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
         for (int32_t i = 0; i < count; ++i)
         {
-            const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{index, pathIDs[i]});
-            instanceIDs[i] = IsLiveOrQueued(id) ? 0 : id;
+            // An ID the remapper has just made names no object yet: no look-ups (and no registry
+            // lock) for the objects of a file loaded for the first time.
+            bool created = false;
+            const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{index, pathIDs[i]}, &created);
+            instanceIDs[i] = !created && IsLiveOrQueued(id) ? 0 : id;
         }
+    }
+    {
+        // Reserved after the check above, whose look-ups an empty queue answers without memory.
+        ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
+        m_ActivationQueue.reserve(m_ActivationQueue.size() + static_cast<size_t>(count));
     }
     for (int32_t i = 0; i < count; ++i)
     {

@@ -16,8 +16,10 @@ void Remapper::IncreaseHighestID(int64_t count)
     m_HighestID += static_cast<int32_t>(count);
 }
 
-int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier)
+int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool* created)
 {
+    if (created != nullptr)
+        *created = false;
     if (identifier.fileIndex == -1)
         return 0;
     if (m_BlockFileIndex != -1 && identifier.fileIndex == m_BlockFileIndex)
@@ -29,6 +31,8 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
     IncreaseHighestID(2);
     entry->second = m_HighestID;
     m_IDToIdentifier.insert(m_HighestID, identifier);
+    if (created != nullptr)
+        *created = true;
     return m_HighestID;
 }
 

@@ -34,8 +34,9 @@ public:
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
-    // 0 for file index -1; the reserved block's ID; the known ID; else a new one.
-    int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
+    // 0 for file index -1; the reserved block's ID; the known ID; else a new one. created (when
+    // given) says whether the ID is new: above every ID handed out before, so no object has it yet.
+    int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool* created = nullptr);
     // Room for count more entries of the file without growing (a whole file about to be loaded).
     void Reserve(int32_t fileIndex, size_t count);
     // False (and {-1, 0}) for an ID that belongs to no file.
