@@ -1,8 +1,9 @@
 // One frame of the player loop: the default tree of 7 phases and 110 steps with every slot empty
 // (the loop's own cost: frame start and end, the pending-loop check, the walk, the safe point), and
 // the same with the player's step callbacks filled over a time manager, an input manager and the
-// behaviour managers (no behaviours registered). The peer is the floor: 110 direct calls through a
-// flat array of empty functions. Goal: an empty frame under 2 microseconds.
+// behaviour managers (no behaviours registered). The peer is the floor: an empty loop of the same
+// step count, 110 direct calls through a flat array of empty functions. Goal: the empty default
+// frame within 1.5x of the peer.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/InputManager.h"

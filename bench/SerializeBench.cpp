@@ -3,7 +3,8 @@
 // through the converting reader on the same bytes, against memcpy: one memcpy of the whole stream
 // each way (the same bytes; the floor), and one memcpy per object each way (a hand-written binary
 // dump of the objects' memory). Each object is an ID, a speed, a position, a rotation, a reference
-// and a flag: 52 stored bytes.
+// and a flag: 52 stored bytes. Every pass writes into the same array, as a caller that serializes
+// again and again does. Goal: write + read within 10x of the whole-stream memcpy, pass after pass.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Misc/EngineStartup.h"

@@ -1,13 +1,23 @@
-// Loading a serialized file of 100,000 small objects against a raw read of the same bytes, in the
-// same process. The file (written once by the test-side writer) is read from the page cache by all
-// sides. Goal: loading at 0.3x or better of the raw read's bandwidth.
+// Loading serialized files against the object model's own floor, in the same process.
 //
-// BM_RawRead: the file's bytes into one buffer with read(2).
-// BM_ReadObjectsFromOpenFile: the reader alone: the file opened, every object created and read with
-//   the plain streamed reader, then destroyed outside the timing.
-// BM_LoadFileCompletely: the whole player path: the persistent manager opens the file, produces
-//   every object with its file-backed ID, reads it, registers it and runs AwakeFromLoad in class
-//   order. Objects are destroyed and the manager recreated outside the timing.
+// Small objects: a file of 100,000 objects of about 20 stored bytes (three fields), read from the
+// page cache, against the same 100,000 objects made with no file at all.
+//   BM_ObjectModelFloor: every object produced with its ID, given the file's field values from an
+//     in-memory array, registered and woken in class order (the awake-from-load queue).
+//   BM_ProduceAndAssignFloor: the produce-and-assign part of the floor alone.
+//   BM_LoadFileCompletely: the whole player path: the persistent manager opens the file, produces
+//     every object with its file-backed ID, reads it, registers it and wakes it in class order.
+//   BM_ReadObjectsFromOpenFile: the reader alone: the file opened and every (already produced)
+//     object read with the plain streamed reader.
+// Goals: the full load within 2x of BM_ObjectModelFloor; the reader alone within 1.5x of
+// BM_ProduceAndAssignFloor.
+//
+// Large objects: a file of 64 objects each holding a 1 MiB byte array.
+//   BM_RawReadLargeFile: the file's bytes into one buffer with read(2).
+//   BM_LoadLargeFileCompletely: the whole player path on that file.
+// Goal: the load at 0.5x or better of the raw read's bandwidth.
+//
+// Objects are destroyed and the manager recreated outside the timing.
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
@@ -57,64 +67,257 @@ template <class TransferFunction> void BenchAsset::Transfer(TransferFunction& tr
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(BenchAsset)
 QUARN_IMPLEMENT_OBJECT(BenchAsset, 31901, "", TypeFlags::None)
 
+// A large asset: one byte array.
+class BenchBlob : public Object
+{
+    QUARN_DECLARE_OBJECT(BenchBlob, Object)
+    QUARN_DECLARE_TRANSFER_ENTRIES
+public:
+    BenchBlob(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+
+    dynamic_array<uint8_t> m_Bytes{kMemDefault};
+
+protected:
+    ~BenchBlob() override = default;
+};
+
+template <class TransferFunction> void BenchBlob::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Bytes, "m_Bytes");
+}
+QUARN_IMPLEMENT_TRANSFER_ENTRIES(BenchBlob)
+QUARN_IMPLEMENT_OBJECT(BenchBlob, 31902, "", TypeFlags::None)
+
 namespace SerializedFileReadBench
 {
 constexpr int kObjectCount = 100000;
-std::string s_Folder;
-std::string s_Path;
-size_t s_FileSize = 0;
+constexpr int kBlobCount = 64;
+constexpr size_t kBlobSize = size_t(1) << 20;
 
-bool WriteFile()
+struct StoredFile
 {
-    TypeTree tree(kMemTypeTree);
-    BenchAsset* sample = Object::Produce<BenchAsset>();
+    std::string path;
+    size_t size = 0;
+};
+std::string s_Folder;
+StoredFile s_Small;
+StoredFile s_Large;
+
+// The small file's field values, for the floor to assign.
+struct AssetValues
+{
+    int32_t value;
+    float weight;
+    core::string name;
+};
+std::vector<AssetValues> s_Values;
+
+template <class T> WriterTypeRecord MakeTypeRecord(TypeTree& tree)
+{
+    T* sample = Object::Produce<T>();
     GenerateTypeTreeForObject(sample, 0, tree);
     DestroySingleObject(sample);
-    SerializedFileDescription file;
-    file.engineVersion = "1.0.0f1";
     WriterTypeRecord type;
-    type.classID = BenchAsset::GetTypeStatic()->classID;
+    type.classID = T::GetTypeStatic()->classID;
     type.tree = &tree;
-    file.types.push_back(type);
+    return type;
+}
+
+bool WriteFile(SerializedFileDescription& file, StoredFile& stored)
+{
+    file.engineVersion = "1.0.0f1";
     file.objectAlignment = 4;
+    const std::vector<uint8_t> bytes = WriteSerializedFile(file);
+    stored.size = bytes.size();
+    return WriteBytesToFile(stored.path, bytes);
+}
+
+bool WriteSmallFile()
+{
+    TypeTree tree(kMemTypeTree);
+    SerializedFileDescription file;
+    file.types.push_back(MakeTypeRecord<BenchAsset>(tree));
     for (int i = 1; i <= kObjectCount; ++i)
     {
+        char name[16];
+        snprintf(name, sizeof(name), "o%d", i);
+        AssetValues values{i, i * 0.5f, core::string(name)};
         WriterObject object;
         object.pathID = i;
         ObjectDataWriter data;
-        data.Write<int32_t>(i).Write<float>(i * 0.5f).String("o" + std::to_string(i));
+        data.Write<int32_t>(values.value).Write<float>(values.weight).String(name);
         object.data = data.Take();
         file.objects.push_back(std::move(object));
+        s_Values.push_back(std::move(values));
     }
-    const std::vector<uint8_t> bytes = WriteSerializedFile(file);
-    s_FileSize = bytes.size();
-    return WriteBytesToFile(s_Path, bytes);
+    return WriteFile(file, s_Small);
 }
 
-void DestroyLoadedObjects()
+bool WriteLargeFile()
+{
+    TypeTree tree(kMemTypeTree);
+    SerializedFileDescription file;
+    file.types.push_back(MakeTypeRecord<BenchBlob>(tree));
+    BenchBlob* blob = Object::Produce<BenchBlob>();
+    blob->m_Bytes.resize_uninitialized(kBlobSize);
+    for (int i = 1; i <= kBlobCount; ++i)
+    {
+        for (size_t b = 0; b < kBlobSize; ++b)
+            blob->m_Bytes[b] = uint8_t(b * 31 + i);
+        WriterObject object;
+        object.pathID = i;
+        object.data = WriteObjectData(*blob, {});
+        file.objects.push_back(std::move(object));
+    }
+    DestroySingleObject(blob);
+    return WriteFile(file, s_Large);
+}
+
+template <class T> void DestroyObjectsOfType()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
-    FindObjectsOfType(BenchAsset::GetTypeStatic(), objects);
+    FindObjectsOfType(T::GetTypeStatic(), objects);
     for (Object* object : objects)
         DestroySingleObject(object);
 }
 
-void Finish(benchmark::State& state)
+void ResetPersistentManager()
 {
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s_FileSize));
+    CleanupPersistentManager();
+    InitPathNamePersistentManager();
+}
+
+void Finish(benchmark::State& state, const StoredFile& file, int objectCount)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size));
     state.counters["objects/s"] =
-        benchmark::Counter(double(kObjectCount), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(objectCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Fresh instance IDs for one pass, taken outside the timing.
+void TakeInstanceIDs(std::vector<int32_t>& ids)
+{
+    for (int32_t& id : ids)
+        id = TakeNextRuntimeInstanceID();
+}
+
+// The floor's produce-and-assign part: the objects made as a load makes them (not yet registered)
+// and given the stored values.
+void ProduceAndAssign(const std::vector<int32_t>& ids, std::vector<BenchAsset*>& objects)
+{
+    const TypeRecord* type = BenchAsset::GetTypeStatic();
+    for (int i = 0; i < kObjectCount; ++i)
+    {
+        BenchAsset* object = static_cast<BenchAsset*>(
+            Object::Produce(nullptr, type, ids[i], kMemBaseObject, ObjectCreationMode::FromNonMainThread));
+        const AssetValues& values = s_Values[i];
+        object->m_Value = values.value;
+        object->m_Weight = values.weight;
+        object->m_Name = values.name;
+        objects[i] = object;
+    }
+}
+
+void RegisterAndWake(const std::vector<BenchAsset*>& objects)
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (BenchAsset* object : objects)
+        queue.Add(*object);
+    queue.RegisterObjects();
+    queue.AwakeFromLoadAll();
+}
+
+bool HoldsStoredValues(const std::vector<BenchAsset*>& objects)
+{
+    const BenchAsset& last = *objects.back();
+    return last.m_Value == kObjectCount && last.m_Name == s_Values.back().name;
 }
 } // namespace SerializedFileReadBench
 
 using namespace SerializedFileReadBench;
 
-static void BM_RawRead(benchmark::State& state)
+static void BM_ObjectModelFloor(benchmark::State& state)
 {
-    std::vector<uint8_t> buffer(s_FileSize);
+    std::vector<int32_t> ids(kObjectCount);
+    std::vector<BenchAsset*> objects(kObjectCount);
     for (auto _ : state)
     {
-        const int descriptor = open(s_Path.c_str(), O_RDONLY);
+        state.PauseTiming();
+        TakeInstanceIDs(ids);
+        state.ResumeTiming();
+        ProduceAndAssign(ids, objects);
+        RegisterAndWake(objects);
+        state.PauseTiming();
+        if (!HoldsStoredValues(objects))
+            state.SkipWithError("the floor did not assign the values");
+        DestroyObjectsOfType<BenchAsset>();
+        state.ResumeTiming();
+    }
+    Finish(state, s_Small, kObjectCount);
+}
+
+static void BM_ProduceAndAssignFloor(benchmark::State& state)
+{
+    std::vector<int32_t> ids(kObjectCount);
+    std::vector<BenchAsset*> objects(kObjectCount);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        TakeInstanceIDs(ids);
+        state.ResumeTiming();
+        ProduceAndAssign(ids, objects);
+        state.PauseTiming();
+        RegisterAndWake(objects);
+        DestroyObjectsOfType<BenchAsset>();
+        state.ResumeTiming();
+    }
+    Finish(state, s_Small, kObjectCount);
+}
+
+static void BM_ReadObjectsFromOpenFile(benchmark::State& state)
+{
+    std::vector<BenchAsset*> objects(kObjectCount);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (BenchAsset*& object : objects)
+            object = Object::Produce<BenchAsset>();
+        state.ResumeTiming();
+        SerializedFile* file = QUARN_NEW_ARGS(SerializedFile, kMemSerialization, kMemSerialization);
+        file->InitializeRead(core::string(s_Small.path.c_str()), 7168, false, 0, 0, -1);
+        for (int i = 0; i < kObjectCount; ++i)
+            file->ReadObject(i + 1, 0, false, nullptr, nullptr, *objects[i]);
+        file->Release();
+        state.PauseTiming();
+        if (!HoldsStoredValues(objects))
+            state.SkipWithError("the reader did not read the values");
+        for (BenchAsset* object : objects)
+            DestroySingleObject(object);
+        state.ResumeTiming();
+    }
+    Finish(state, s_Small, kObjectCount);
+}
+
+static void BM_LoadFileCompletely(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        GetPersistentManager().LoadFileCompletely(s_Small.path.c_str());
+        state.PauseTiming();
+        DestroyObjectsOfType<BenchAsset>();
+        ResetPersistentManager();
+        state.ResumeTiming();
+    }
+    Finish(state, s_Small, kObjectCount);
+}
+
+static void BM_RawReadLargeFile(benchmark::State& state)
+{
+    std::vector<uint8_t> buffer(s_Large.size);
+    for (auto _ : state)
+    {
+        const int descriptor = open(s_Large.path.c_str(), O_RDONLY);
         size_t done = 0;
         while (done < buffer.size())
         {
@@ -126,53 +329,42 @@ static void BM_RawRead(benchmark::State& state)
         close(descriptor);
         benchmark::DoNotOptimize(buffer.data());
     }
-    Finish(state);
+    Finish(state, s_Large, kBlobCount);
 }
 
-static void BM_ReadObjectsFromOpenFile(benchmark::State& state)
-{
-    std::vector<Object*> objects(kObjectCount);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        for (Object*& object : objects)
-            object = Object::Produce<BenchAsset>();
-        state.ResumeTiming();
-        SerializedFile* file = QUARN_NEW_ARGS(SerializedFile, kMemSerialization, kMemSerialization);
-        file->InitializeRead(core::string(s_Path.c_str()), 7168, false, 0, 0, -1);
-        for (int i = 0; i < kObjectCount; ++i)
-            file->ReadObject(i + 1, 0, false, nullptr, nullptr, *objects[i]);
-        file->Release();
-        state.PauseTiming();
-        for (Object* object : objects)
-            DestroySingleObject(object);
-        state.ResumeTiming();
-    }
-    Finish(state);
-}
-
-static void BM_LoadFileCompletely(benchmark::State& state)
+static void BM_LoadLargeFileCompletely(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        GetPersistentManager().LoadFileCompletely(s_Path.c_str());
+        GetPersistentManager().LoadFileCompletely(s_Large.path.c_str());
         state.PauseTiming();
-        DestroyLoadedObjects();
-        CleanupPersistentManager();
-        InitPathNamePersistentManager();
+        dynamic_array<Object*> loaded(kMemTempAlloc);
+        FindObjectsOfType(BenchBlob::GetTypeStatic(), loaded);
+        if (loaded.size() != size_t(kBlobCount) ||
+            static_cast<BenchBlob*>(loaded[0])->m_Bytes.size() != kBlobSize)
+            state.SkipWithError("the large objects did not load");
+        DestroyObjectsOfType<BenchBlob>();
+        ResetPersistentManager();
         state.ResumeTiming();
     }
-    Finish(state);
+    Finish(state, s_Large, kBlobCount);
 }
 
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectModelFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProduceAndAssignFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjectsFromOpenFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFileCompletely)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadLargeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargeFileCompletely)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     StartupOptions options;
-    options.registerExtraClasses = [] { BenchAsset::RegisterClass("Bench"); };
+    options.registerExtraClasses = []
+    {
+        BenchAsset::RegisterClass("Bench");
+        BenchBlob::RegisterClass("Bench");
+    };
     if (!RunStartup(StartupStage::ObjectModel, options))
         return 1;
     InitializeAsyncReadManager();
@@ -183,16 +375,17 @@ int main(int argc, char** argv)
     if (mkdtemp(pattern) == nullptr)
         return 1;
     s_Folder = pattern;
-    s_Path = s_Folder + "/objects.assets";
-    if (!WriteFile())
-    {
-        fprintf(stderr, "SerializedFileReadBench: cannot write %s\n", s_Path.c_str());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
+    s_Small.path = s_Folder + "/objects.assets";
+    s_Large.path = s_Folder + "/blobs.assets";
+    const bool written = WriteSmallFile() && WriteLargeFile();
+    if (written)
+        benchmark::RunSpecifiedBenchmarks();
+    else
+        fprintf(stderr, "SerializedFileReadBench: cannot write the files in %s\n", s_Folder.c_str());
     CleanupPersistentManager();
     CleanupAsyncReadManager();
-    unlink(s_Path.c_str());
+    unlink(s_Small.path.c_str());
+    unlink(s_Large.path.c_str());
     rmdir(s_Folder.c_str());
-    return 0;
+    return written ? 0 : 1;
 }

@@ -1,6 +1,7 @@
-// The per-thread temporary allocator against the system heap for the small scratch blocks engine
-// code takes most: TempAlloc through the memory manager's entry points, the stack allocator called
-// directly, and glibc malloc/free. The target is at least ten times the speed of malloc.
+// The per-thread temporary allocator for the small scratch blocks engine code takes most: TempAlloc
+// through the memory manager's entry points against its peer, the raw stack allocator called
+// directly (the floor: what the manager's routing adds is the difference); glibc malloc/free for
+// scale. Goal: TempAlloc through the manager within 4x of the raw stack allocator, in both patterns.
 //
 // Two patterns: one block allocated and released at once, and a batch of 32 blocks of mixed sizes
 // (16 to the given maximum) released in reverse order, as a function's scratch memory is.

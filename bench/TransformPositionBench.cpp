@@ -1,6 +1,8 @@
 // 1,000,000 get/set pairs of a transform's world position: from script code through the script-side
 // Transform (each call resolves its native once, then goes through the binding), against the same
 // pairs on the native transform directly. Goal: the script side within 2x of the native calls.
+// Each side has a transform of its own, and every set moves the position (x alternates between two
+// values a whole unit apart), so no set takes the transform's "unchanged" exit.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
@@ -21,8 +23,26 @@ namespace TransformPositionBench
 {
 constexpr int64_t kPairCount = 1000000;
 
-// A child transform under a turned parent, so both sides do the full world-to-local conversion, and
-// a script wrapper holding it as script code would.
+// The x a pair's set writes: a whole unit from the previous pair's, so every set changes the position.
+inline float NextX(int64_t pair)
+{
+    return (pair & 1) != 0 ? 1.0f : 2.0f;
+}
+
+// A child transform under a turned parent of its own, so each side does the full world-to-local
+// conversion on a transform nothing else writes.
+::Transform* CreateTurnedChild()
+{
+    const char* const components[] = {"Transform", nullptr};
+    ::Transform* parent = CreateGameObjectWithComponents("Parent", true, 0, components).QueryTransform();
+    parent->SetLocalRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.9238795f));
+    ::Transform* child = CreateGameObjectWithComponents("Child", true, 0, components).QueryTransform();
+    child->SetParent(parent);
+    return child;
+}
+
+// The native side's transform, and the script side's one with a script wrapper holding it as
+// script code would.
 struct Fixture
 {
     ::Transform* native = nullptr;
@@ -34,13 +54,9 @@ struct Fixture
         ScriptRuntime::Initialize();
         QuarnEngine::RegisterCoreModuleScripts();
         RegisterAllBindings();
-        const char* const components[] = {"Transform", nullptr};
-        ::Transform* parent = CreateGameObjectWithComponents("Parent", true, 0, components).QueryTransform();
-        parent->SetLocalRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.9238795f));
-        native = CreateGameObjectWithComponents("Child", true, 0, components).QueryTransform();
-        native->SetParent(parent);
+        native = CreateTurnedChild();
         script = ScriptRuntime::New<QuarnEngine::Transform>();
-        ScriptingObjectWithIntPtrField<::Transform>(script.GetObject()).SetPtr(native);
+        ScriptingObjectWithIntPtrField<::Transform>(script.GetObject()).SetPtr(CreateTurnedChild());
     }
 };
 
@@ -63,7 +79,7 @@ void BM_ScriptPositionGetSet(benchmark::State& state)
         for (int64_t i = 0; i < kPairCount; ++i)
         {
             QuarnEngine::Vector3 position = transform.get_position();
-            position.x += 1e-6f; // a real change, so the write is not skipped as unchanged
+            position.x = NextX(i);
             transform.set_position(position);
         }
         benchmark::ClobberMemory();
@@ -81,7 +97,7 @@ void BM_NativePositionGetSet(benchmark::State& state)
         for (int64_t i = 0; i < kPairCount; ++i)
         {
             Vector3f position = transform->GetPosition();
-            position.x += 1e-6f;
+            position.x = NextX(i);
             transform->SetPosition(position);
         }
         benchmark::ClobberMemory();

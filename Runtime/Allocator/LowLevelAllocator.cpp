@@ -29,6 +29,14 @@ void LowLevelAllocator::AdviseHugePages(void* block, size_t size)
 #endif
 }
 
+void LowLevelAllocator::KeepFreedMemoryForReuse()
+{
+#if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBlockSize)); // a tuning: failure changes nothing
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimSize));
+#endif
+}
+
 void* LowLevelAllocator::Malloc(size_t size)
 {
     void* block = malloc(size);

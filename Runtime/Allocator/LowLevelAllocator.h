@@ -17,4 +17,13 @@ public:
     // nothing changes where the system does not take it. Malloc and Realloc do it themselves.
     static constexpr size_t kHugePageRequestSize = 4 * 1024 * 1024;
     static void AdviseHugePages(void* block, size_t size);
+
+    // Sets the system heap to keep freed memory for the next allocations instead of handing it back
+    // at once: blocks below kMappedBlockSize come from the heap (not mappings of their own), and the
+    // heap returns free memory only above kTrimSize. Memory handed back costs one page fault (and a
+    // page zeroed by the kernel) per 4 KB when taken again, which made reloading 64 MB of assets 50
+    // times slower than reading their bytes. Called once, when the memory manager starts.
+    static constexpr size_t kMappedBlockSize = 32 * 1024 * 1024;
+    static constexpr size_t kTrimSize = 128 * 1024 * 1024;
+    static void KeepFreedMemoryForReuse();
 };

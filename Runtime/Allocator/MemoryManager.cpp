@@ -115,6 +115,7 @@ MemoryManager::MemoryManager(void* allocatorArena, size_t arenaSize)
     for (int slot = 0; slot < kMaxCustomAllocators; ++slot)
         m_CustomSlots[slot] = static_cast<uintptr_t>(slot + 1);
     m_CustomFreeHead = 0;
+    LowLevelAllocator::KeepFreedMemoryForReuse();
     m_BootstrapAllocator = ConstructInArena<IphoneNewLabelAllocator>("IOS new_delete");
     BindAllLabels(m_BootstrapAllocator);
 }

@@ -528,14 +528,18 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
 
 Object* PersistentManager::ProduceObjectInActivationQueue(SerializedFile& file,
                                                           const SerializedObjectIdentifier& identifier,
-                                                          int32_t instanceID, bool loadStarted)
+                                                          int32_t instanceID, bool loadStarted, bool* completed)
 {
     ScopedLock lock(*this, 0, kLockFlagIntegration);
     if (ActivationEntry* entry = m_ActivationQueue.find_value(instanceID))
     {
         entry->loadStarted = entry->loadStarted || loadStarted;
+        if (completed != nullptr)
+            *completed = entry->completed;
         return entry->object;
     }
+    if (completed != nullptr)
+        *completed = false;
     Object* object = ProduceObject(file, identifier.fileIndex, identifier.pathID, instanceID);
     if (object == nullptr)
         return nullptr;
@@ -573,15 +577,10 @@ Object* PersistentManager::LoadObjectIntoActivationQueue(int32_t instanceID,
         file = GetSerializedFileIfObjectAvailable(identifier.fileIndex, identifier.pathID, kLockFlagStream);
     if (file == nullptr)
         return nullptr;
-    Object* object = ProduceObjectInActivationQueue(*file, identifier, instanceID, true);
-    if (object == nullptr)
-        return nullptr;
-    {
-        ScopedLock integration(*this, lockFlags | kLockFlagStream, kLockFlagIntegration);
-        const ActivationEntry* entry = m_ActivationQueue.find_value(instanceID);
-        if (entry != nullptr && entry->completed)
-            return object;
-    }
+    bool completed = false;
+    Object* object = ProduceObjectInActivationQueue(*file, identifier, instanceID, true, &completed);
+    if (object == nullptr || completed)
+        return object;
     // The file stays alive for the read even when a reference's load closes streams meanwhile.
     file->Retain();
     const int32_t previous = m_ActiveReadStream;
@@ -728,6 +727,8 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
             progress->total += static_cast<float>(count);
     }
     const bool sceneLoad = (options & kLoadFileSceneLoad) != 0;
+    if (!sceneLoad)
+        m_Remapper.Reserve(index, static_cast<size_t>(count));
     if (sceneLoad)
     {
         int64_t highest = 0;
@@ -743,9 +744,17 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
         for (int32_t i = 0; i < count; ++i)
         {
-            const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{index, pathIDs[i]});
-            instanceIDs[i] = IsLiveOrQueued(id) ? 0 : id;
+            // An ID the remapper has just made names no object yet: no look-ups (and no registry
+            // lock) for the objects of a file loaded for the first time.
+            bool created = false;
+            const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{index, pathIDs[i]}, &created);
+            instanceIDs[i] = !created && IsLiveOrQueued(id) ? 0 : id;
         }
+    }
+    {
+        // Reserved after the check above, whose look-ups an empty queue answers without memory.
+        ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
+        m_ActivationQueue.reserve(m_ActivationQueue.size() + static_cast<size_t>(count));
     }
     for (int32_t i = 0; i < count; ++i)
     {

@@ -212,8 +212,9 @@ private:
     bool IsDestroyed(int32_t index, int64_t pathID) const;
     SerializedFile* GetSerializedFileIfObjectAvailable(int32_t fileIndex, int64_t pathID, uint32_t lockFlags);
     Object* ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t pathID, int32_t instanceID);
+    // The queued object, or a new one queued; completed (when given) says whether its read is done.
     Object* ProduceObjectInActivationQueue(SerializedFile& file, const SerializedObjectIdentifier& identifier,
-                                           int32_t instanceID, bool loadStarted);
+                                           int32_t instanceID, bool loadStarted, bool* completed = nullptr);
     Object* LoadObjectIntoActivationQueue(int32_t instanceID, const SerializedObjectIdentifier& identifier,
                                           SerializedFile* file, bool persistent, uint32_t lockFlags);
     void LoadRemainingPreallocatedObjects(uint32_t lockFlags);

@@ -16,21 +16,47 @@ void Remapper::IncreaseHighestID(int64_t count)
     m_HighestID += static_cast<int32_t>(count);
 }
 
-int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier)
+int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool* created)
 {
+    if (created != nullptr)
+        *created = false;
     if (identifier.fileIndex == -1)
         return 0;
     if (m_BlockFileIndex != -1 && identifier.fileIndex == m_BlockFileIndex)
         return static_cast<int32_t>(static_cast<uint32_t>(m_BlockFirst) + 2u * static_cast<uint32_t>(identifier.pathID));
-    // One walk of the tree for both the look-up and the insertion (files are read in path-ID order,
-    // so the hint is usually the end).
-    auto found = m_IdentifierToID.lower_bound(identifier);
-    if (found != m_IdentifierToID.end() && found->first == identifier)
-        return found->second;
+    // One probe for both the look-up and the insertion; a new entry holds 0 until its ID is set.
+    auto [entry, inserted] = FindFileTable(identifier.fileIndex, true)->try_emplace(identifier.pathID, 0);
+    if (!inserted)
+        return entry->second;
     IncreaseHighestID(2);
-    m_IdentifierToID.emplace_hint(found, identifier, m_HighestID);
+    entry->second = m_HighestID;
     m_IDToIdentifier.insert(m_HighestID, identifier);
+    if (created != nullptr)
+        *created = true;
     return m_HighestID;
+}
+
+void Remapper::Reserve(int32_t fileIndex, size_t count)
+{
+    PathIDTable* table = FindFileTable(fileIndex, true);
+    table->reserve(table->size() + count);
+    m_IDToIdentifier.reserve(m_IDToIdentifier.size() + count);
+}
+
+Remapper::PathIDTable* Remapper::FindFileTable(int32_t fileIndex, bool create)
+{
+    if (m_LastFileTable != nullptr && fileIndex == m_LastFileIndex)
+        return m_LastFileTable;
+    auto found = m_FileTables.find(fileIndex);
+    if (found == m_FileTables.end())
+    {
+        if (!create)
+            return nullptr;
+        found = m_FileTables.try_emplace(fileIndex, kMemSerialization).first;
+    }
+    m_LastFileIndex = fileIndex;
+    m_LastFileTable = &found->second;
+    return m_LastFileTable;
 }
 
 bool Remapper::GetIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier) const
@@ -56,30 +82,43 @@ void Remapper::Remove(int32_t instanceID)
     const SerializedObjectIdentifier* found = m_IDToIdentifier.find_value(instanceID);
     if (found == nullptr)
         return;
-    m_IdentifierToID.erase(*found);
+    if (PathIDTable* table = FindFileTable(found->fileIndex, false))
+        table->erase(found->pathID);
     m_IDToIdentifier.erase(instanceID);
 }
 
 void Remapper::RemoveCompleteFile(int32_t fileIndex, dynamic_array<int32_t>& instanceIDs)
 {
-    auto begin = m_IdentifierToID.lower_bound(SerializedObjectIdentifier{fileIndex, INT64_MIN});
-    auto end = begin;
-    for (; end != m_IdentifierToID.end() && end->first.fileIndex == fileIndex; ++end)
+    auto file = m_FileTables.find(fileIndex);
+    if (file == m_FileTables.end())
+        return;
+    // In path-ID order, as the callers unload them.
+    dynamic_array<std::pair<int64_t, int32_t>> entries(kMemTempAlloc);
+    entries.reserve(file->second.size());
+    for (const auto& [pathID, instanceID] : file->second)
+        entries.emplace_back(pathID, instanceID);
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries)
     {
-        m_IDToIdentifier.erase(end->second);
-        instanceIDs.push_back(end->second);
+        m_IDToIdentifier.erase(entry.second);
+        instanceIDs.push_back(entry.second);
     }
-    m_IdentifierToID.erase(begin, end);
+    if (m_LastFileTable == &file->second)
+        m_LastFileTable = nullptr;
+    m_FileTables.erase(file);
 }
 
 void Remapper::GetLoadedInstanceIDsOfFile(int32_t fileIndex, dynamic_array<int32_t>& instanceIDs) const
 {
     const size_t first = instanceIDs.size();
-    auto it = m_IdentifierToID.lower_bound(SerializedObjectIdentifier{fileIndex, INT64_MIN});
-    for (; it != m_IdentifierToID.end() && it->first.fileIndex == fileIndex; ++it)
+    auto file = m_FileTables.find(fileIndex);
+    if (file != m_FileTables.end())
     {
-        if (FindLiveObject(it->second) != nullptr)
-            instanceIDs.push_back(it->second);
+        for (const auto& [pathID, instanceID] : file->second)
+        {
+            if (FindLiveObject(instanceID) != nullptr)
+                instanceIDs.push_back(instanceID);
+        }
     }
     std::sort(instanceIDs.begin() + first, instanceIDs.end());
     instanceIDs.erase(std::unique(instanceIDs.begin() + first, instanceIDs.end()), instanceIDs.end());

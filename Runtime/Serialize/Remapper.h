@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 
 struct SerializedObjectIdentifier
 {
@@ -33,8 +34,11 @@ public:
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
-    // 0 for file index -1; the reserved block's ID; the known ID; else a new one.
-    int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
+    // 0 for file index -1; the reserved block's ID; the known ID; else a new one. created (when
+    // given) says whether the ID is new: above every ID handed out before, so no object has it yet.
+    int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool* created = nullptr);
+    // Room for count more entries of the file without growing (a whole file about to be loaded).
+    void Reserve(int32_t fileIndex, size_t count);
     // False (and {-1, 0}) for an ID that belongs to no file.
     bool GetIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier) const;
     void Remove(int32_t instanceID);
@@ -52,8 +56,17 @@ public:
     size_t GetEntryCount() const { return m_IDToIdentifier.size(); }
 
 private:
-    // Ordered: whole files are walked and removed in path-ID order.
-    std::map<SerializedObjectIdentifier, int32_t> m_IdentifierToID;
+    // Path ID -> instance ID of one file.
+    using PathIDTable = core::hash_map<int64_t, int32_t>;
+    // The file's table, made when first asked to create (null when absent and create is false).
+    PathIDTable* FindFileTable(int32_t fileIndex, bool create);
+
+    // Per file, hashed: loading a file's objects costs one probe each instead of a walk down one
+    // ordered tree of every file's entries (and a node allocation). The few whole-file walks sort.
+    // Files sit in an ordered map, whose nodes stay put, so the last file asked for is kept at hand.
+    std::map<int32_t, PathIDTable> m_FileTables;
+    int32_t m_LastFileIndex = -1;
+    PathIDTable* m_LastFileTable = nullptr;
     // Hashed: every reference read and every object loaded asks this way.
     core::hash_map<int32_t, SerializedObjectIdentifier> m_IDToIdentifier{kMemSerialization};
     int32_t m_HighestID = 0;

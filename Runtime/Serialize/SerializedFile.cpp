@@ -328,6 +328,13 @@ const SerializedObjectEntry* SerializedFile::FindEntry(int64_t pathID) const
 {
     const SerializedObjectEntry* begin = m_Objects.begin();
     const SerializedObjectEntry* end = m_Objects.end();
+    if (begin == end)
+        return nullptr;
+    // Path IDs are usually numbered densely from the first one: try the entry that numbering puts
+    // the ID at before searching (the entries are sorted by path ID and unique).
+    const uint64_t guess = static_cast<uint64_t>(pathID) - static_cast<uint64_t>(begin->pathID);
+    if (guess < m_Objects.size() && begin[guess].pathID == pathID)
+        return begin + guess;
     const SerializedObjectEntry* found = std::lower_bound(
         begin, end, pathID, [](const SerializedObjectEntry& entry, int64_t id) { return entry.pathID < id; });
     return found != end && found->pathID == pathID ? found : nullptr;

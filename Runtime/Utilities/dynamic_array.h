@@ -317,14 +317,21 @@ private:
             return;
         }
         reserve(n);
-        for (; m_size < n; ++m_size)
-            construct(m_ptr + m_size);
+        // Through a local pointer, with the size stored once: an element store may alias m_size
+        // (any byte store does), which would otherwise reload and store it per element and keep a
+        // byte array's fill from becoming one memset.
+        T* const end = m_ptr + n;
+        for (T* p = m_ptr + m_size; p != end; ++p)
+            construct(p);
+        m_size = n;
     }
     template <class It> void append_copies(It first, It last, size_type count)
     {
         reserve(m_size + count, true);
+        T* out = m_ptr + m_size;
         for (; first != last; ++first)
-            new (m_ptr + m_size++) T(*first);
+            new (out++) T(*first);
+        m_size = static_cast<size_type>(out - m_ptr);
     }
     // Moves the last count elements to index, shifting the ones from index onwards back.
     void RotateLastInto(size_type index, size_type count)

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Containers/hash_functions.h"
 #include "Runtime/Core/Containers/hash_table_iterator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -189,6 +190,17 @@ public:
         m_freeSlots = 0;
     }
 
+    // Room for count entries in all without growing on the way (one rehash now at most, none when
+    // there is room already); never shrinks.
+    void reserve(size_type count)
+    {
+        if (count <= m_count + m_freeSlots)
+            return;
+        uint32_t capacity = std::max<uint32_t>(Capacity(), 64);
+        while (hash_set_detail::FreeSlotsFor(capacity) < count && capacity < kMaxCapacity)
+            capacity *= 2;
+        Rehash(capacity);
+    }
     // Rehashes into bucketCount buckets, rounded up to a power of two and raised until two thirds
     // of them hold the live entries. 0 on an empty table returns to the shared empty array.
     void resize(size_type bucketCount)

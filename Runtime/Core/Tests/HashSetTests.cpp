@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -247,6 +248,34 @@ TEST(HashSet, RaisesExplicitResizeUntilEntriesFit)
         for (int i = c.entries; i < c.entries + 50; ++i)
             set.insert(i); // still inserts and grows normally
         EXPECT_EQ(set.size(), size_t(c.entries) + 50);
+    }
+}
+
+TEST(HashSet, TakesTheReservedCountWithoutGrowingAndNeverShrinks)
+{
+    struct Case
+    {
+        int entries;    // already in the set
+        size_t reserve; // entries in all
+        size_t buckets; // afterwards
+    };
+    const Case cases[] = {
+        {0, 42, 64},   {0, 43, 128}, // two thirds of the buckets hold entries
+        {10, 1000, 2048}, {100, 10, 256}, {100, 0, 256}, // room already: unchanged
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "entries=" << c.entries << " reserve=" << c.reserve);
+        core::hash_set<int> set = Filled(c.entries);
+        set.reserve(c.reserve);
+        EXPECT_EQ(set.bucket_count(), c.buckets);
+        for (int i = 0; i < c.entries; ++i)
+            EXPECT_TRUE(set.contains(i)) << i;
+        AllocationRecorder recorder;
+        for (int i = c.entries; i < int(c.reserve); ++i)
+            set.insert(i);
+        EXPECT_EQ(recorder.Allocations(), 0u);
+        EXPECT_EQ(set.size(), std::max(size_t(c.entries), c.reserve));
     }
 }
 

@@ -12,7 +12,8 @@ class CacheReaderBase
 public:
     virtual ~CacheReaderBase() = default;
     // Copies size bytes starting at position straight into destination, bypassing the blocks. The
-    // caller keeps the range inside GetFileLength().
+    // caller keeps the range inside GetFileLength(); bytes the source cannot deliver are zeroed, so
+    // every destination byte is written (readers fill containers they did not clear first).
     virtual void DirectRead(void* destination, size_t position, size_t size) = 0;
     // Makes block `block` available: its bytes are [*begin, *end). An empty range for a block past
     // the end of the data.

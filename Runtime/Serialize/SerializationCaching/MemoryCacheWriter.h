@@ -1,6 +1,8 @@
 #pragma once
-// A block sink over a caller's growable byte array: each locked block extends the array, and
-// CompleteWriting trims it to the bytes written. The array is not owned and must outlive the writer.
+// A block sink over a caller's growable byte array: each locked block extends the array (its
+// capacity doubling), and CompleteWriting sets its size to the bytes written while keeping the
+// capacity, so writing into the same array again allocates nothing. The array is not owned and must
+// outlive the writer.
 //
 // Threads: one thread at a time.
 #include "Runtime/Serialize/SerializationCaching/CacheWriterBase.h"
@@ -16,7 +18,7 @@ public:
 
     explicit MemoryCacheWriter(dynamic_array<uint8_t>& target) : m_Target(target) {}
 
-    // Sets the array's size to exactly size and its capacity to it.
+    // Sets the array's size to exactly size; the capacity is kept.
     bool CompleteWriting(size_t size) override;
     // Sets the array's size to (block + 1) * 256 and hands out that block.
     void LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end) override;

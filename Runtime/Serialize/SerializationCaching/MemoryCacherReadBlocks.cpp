@@ -6,11 +6,10 @@
 void MemoryCacherReadBlocks::DirectRead(void* destination, size_t position, size_t size)
 {
     uint8_t* out = static_cast<uint8_t*>(destination);
-    // Only what the blocks hold; the cursor keeps its reads inside GetFileLength().
-    if (position >= m_Size)
-        size = 0;
-    else
-        size = std::min(size, m_Size - position);
+    // Only what the blocks hold (the cursor keeps its reads inside GetFileLength()); the rest zeroed.
+    const size_t available = position < m_Size ? std::min(size, m_Size - position) : 0;
+    std::memset(out + available, 0, size - available);
+    size = available;
     while (size > 0)
     {
         const size_t block = position / m_BlockSize;

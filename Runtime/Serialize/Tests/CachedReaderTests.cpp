@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace CachedReaderTestsLocal
@@ -210,9 +211,41 @@ TEST(MemoryCacheWriter, LeavesExactlyTheBytesWrittenWhenCompleted)
             writer.Write(static_cast<uint8_t>(i));
         writer.CompleteWriting();
         ASSERT_EQ(bytes.size(), c.size);
-        EXPECT_EQ(bytes.capacity(), c.size);
         EXPECT_EQ(bytes[c.size - 1], static_cast<uint8_t>(c.size - 1));
         EXPECT_EQ(sink.GetLockCount(), 0);
+    }
+}
+
+TEST(MemoryCacheWriter, KeepsItsCapacityAndTheBytesWhenWrittenAgain)
+{
+    // Long, shorter, long again: each pass leaves exactly its own bytes, and once the first pass
+    // grew the array no later pass reallocates it.
+    const size_t sizes[] = {5000, 300, 5000, 4097};
+    dynamic_array<uint8_t> bytes(kMemTest);
+    const uint8_t* buffer = nullptr;
+    size_t capacity = 0;
+    for (size_t pass = 0; pass < std::size(sizes); ++pass)
+    {
+        const size_t size = sizes[pass];
+        SCOPED_TRACE(testing::Message() << "pass=" << pass << " size=" << size);
+        bytes.clear();
+        MemoryCacheWriter sink(bytes);
+        CachedWriter writer;
+        writer.InitWrite(sink);
+        for (size_t i = 0; i < size; ++i)
+            writer.Write(static_cast<uint8_t>(i * 13 + pass));
+        ASSERT_TRUE(writer.CompleteWriting());
+        ASSERT_EQ(bytes.size(), size);
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(bytes[i], static_cast<uint8_t>(i * 13 + pass)) << "at " << i;
+        if (pass == 0)
+        {
+            buffer = bytes.data();
+            capacity = bytes.capacity();
+            continue;
+        }
+        EXPECT_EQ(bytes.capacity(), capacity);
+        EXPECT_EQ(bytes.data(), buffer);
     }
 }
 
@@ -275,4 +308,28 @@ TEST(BlockMemoryCacheWriter, ReadsBackThroughMemoryCacherReadBlocksWhenWritten)
     EXPECT_EQ(reader.End(), 800u);
     for (uint32_t i = 0; i < 200; ++i)
         ASSERT_EQ(values[i], i * 3) << i;
+}
+
+TEST(MemoryCacherReadBlocks, ZeroesWhatLiesPastItsDataWhenReadDirectly)
+{
+    // Two 4-byte blocks holding 6 bytes of data; readers fill arrays they did not clear first, so
+    // every byte asked for is written.
+    uint8_t first[4] = {1, 2, 3, 4};
+    uint8_t second[4] = {5, 6, 0xEE, 0xEE};
+    uint8_t* const blocks[] = {first, second};
+    MemoryCacherReadBlocks source(blocks, 6, 4);
+    struct Case
+    {
+        size_t position;
+        size_t size;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {{3, 5, {4, 5, 6, 0, 0}}, {6, 2, {0, 0}}, {9, 3, {0, 0, 0}}, {1, 3, {2, 3, 4}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "position=" << c.position << " size=" << c.size);
+        std::vector<uint8_t> out(c.size, 0xAA);
+        source.DirectRead(out.data(), c.position, c.size);
+        EXPECT_EQ(out, c.expected);
+    }
 }

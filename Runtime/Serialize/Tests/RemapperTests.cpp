@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 TEST(Remapper, HandsOutEvenIDsFromTwoAndAnswersBothWays)
 {
     Remapper remapper;
@@ -54,6 +58,45 @@ TEST(Remapper, RemovesWholeFileInPathOrderAndKeepsOtherFiles)
     SerializedObjectIdentifier identifier;
     EXPECT_TRUE(remapper.GetIdentifier(other, identifier));
     EXPECT_FALSE(remapper.GetIdentifier(late, identifier));
+}
+
+TEST(Remapper, ListsAFilesIDsInPathIDOrderWhenRemovedWhateverOrderTheyCameIn)
+{
+    Remapper remapper;
+    remapper.Reserve(3, 64);
+    // Path IDs in a scrambled order, negative ones among them, and another file's between them.
+    std::vector<std::pair<int64_t, int32_t>> expected;
+    for (int i = 0; i < 200; ++i)
+    {
+        const int64_t pathID = (i * 7919) % 200 - 50;
+        expected.emplace_back(pathID, remapper.GetOrCreateInstanceID({3, pathID}));
+        remapper.GetOrCreateInstanceID({4, pathID});
+    }
+    remapper.Remove(expected[10].second);
+    expected.erase(expected.begin() + 10);
+    std::sort(expected.begin(), expected.end());
+    dynamic_array<int32_t> removed(kMemTest);
+    remapper.RemoveCompleteFile(3, removed);
+    ASSERT_EQ(removed.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(removed[i], expected[i].second) << "at " << i;
+    EXPECT_EQ(remapper.GetEntryCount(), 200u);
+}
+
+TEST(Remapper, HandsOutNewIDsForAFileAskedForAgainAfterItWasRemoved)
+{
+    Remapper remapper;
+    const int32_t first = remapper.GetOrCreateInstanceID({2, 1});
+    dynamic_array<int32_t> removed(kMemTest);
+    remapper.RemoveCompleteFile(2, removed);
+    // The file asked for last is gone: asking for it again must not reach its old table.
+    const int32_t again = remapper.GetOrCreateInstanceID({2, 1});
+    EXPECT_GT(again, first);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({2, 1}), again);
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(remapper.GetIdentifier(again, identifier));
+    EXPECT_EQ(identifier, (SerializedObjectIdentifier{2, 1}));
+    EXPECT_FALSE(remapper.GetIdentifier(first, identifier));
 }
 
 namespace RemapperTestsLocal

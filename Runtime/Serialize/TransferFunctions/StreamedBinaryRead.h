@@ -62,11 +62,18 @@ public:
         m_Reader.Read(count);
         if (!AcceptCount(count, Traits::kMinimumStoredSize))
             return;
-        container.resize(static_cast<size_t>(count));
         if constexpr (Traits::kIsMemcpyable)
+        {
+            // ReadDirect writes every byte (zeros for what the data lacks): no fill before it.
+            if constexpr (requires { container.resize_uninitialized(size_t(0)); })
+                container.resize_uninitialized(static_cast<size_t>(count));
+            else
+                container.resize(static_cast<size_t>(count));
             m_Reader.ReadDirect(container.data(), static_cast<size_t>(count) * sizeof(Element));
+        }
         else
         {
+            container.resize(static_cast<size_t>(count));
             for (Element& element : container)
                 Traits::Transfer(element, *this);
         }
