@@ -39,9 +39,9 @@ void UnregisterObject(Object* object);
 // --- look-up ---
 namespace ObjectRegistryDetail
 {
-// The registry's instance-ID map (null before its start-up step). The two look-ups below read it
-// in line: every persistent pointer resolves through them, and a call per look-up costs a tenth
-// of a look-up that misses the cache (fewer look-ups in flight at once).
+// The registry's instance-ID map, set and cleared by its start-up and clean-up steps (null outside
+// them). The two look-ups below read it in line: every persistent pointer resolves through them, and
+// a call per look-up costs 5 to 10% of a look-up that misses the cache (fewer look-ups overlap).
 using InstanceIDMap = core::hash_map<int32_t, Object*>;
 extern InstanceIDMap* g_InstanceIDMap;
 } // namespace ObjectRegistryDetail
