@@ -16,6 +16,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/BehaviourUpdateBenchScripts.h"
+#include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +112,7 @@ BENCHMARK(BM_DirectVirtualUpdate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    PinToOneCore();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

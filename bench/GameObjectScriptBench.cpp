@@ -18,6 +18,7 @@
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
+#include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -222,6 +223,7 @@ BENCHMARK(GameObjectScriptBench::EngineInstanceIDLiveTest)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
+    PinToOneCore();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -7,6 +7,7 @@
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/ScriptInvocationBenchScripts.h"
+#include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +88,7 @@ BENCHMARK(BM_DirectVirtualCall)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    PinToOneCore();
     RunStartup(StartupStage::Static);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 
+ObjectRegistryDetail::InstanceIDMap* ObjectRegistryDetail::g_InstanceIDMap = nullptr;
+
 namespace ObjectRegistryCpp
 {
 // 65536 buckets up front: a loaded scene registers tens of thousands of objects, and growing the
@@ -28,7 +30,7 @@ struct RegistryTables
 {
     explicit RegistryTables(MemLabelId label) : idMap(kInitialIDMapBuckets, label) {}
 
-    core::hash_map<int32_t, Object*> idMap;
+    ObjectRegistryDetail::InstanceIDMap idMap;
     core::hash_set<Object*> typeSets[kMaxRuntimeTypeCount];  // one per runtime type index, kMemHashMap
 };
 
@@ -90,6 +92,7 @@ void StaticInitialize(void*)
 {
     s_TypeManager = QUARN_NEW(TypeManager, kMemBaseObject);
     s_Tables = QUARN_NEW_ARGS(RegistryTables, kMemBaseObject, kMemBaseObject);
+    ObjectRegistryDetail::g_InstanceIDMap = &s_Tables->idMap;
 
     TypeRegistration registration;
     registration.name = "Object";
@@ -103,6 +106,7 @@ void StaticInitialize(void*)
 
 void StaticCleanup(void*)
 {
+    ObjectRegistryDetail::g_InstanceIDMap = nullptr;
     QUARN_DELETE(s_Tables, kMemBaseObject);
     s_Tables = nullptr;
     QUARN_DELETE(s_TypeManager, kMemBaseObject);
@@ -270,31 +274,6 @@ void DeleteObjectMemory(Object* object)
 }
 
 // --- look-up ---
-
-namespace ObjectRegistryCpp
-{
-// The look-up every PPtr makes, kept in line in its callers so a resolve is one call deep. Null
-// when the ID has no entry; an entry always holds its (non-null) object.
-[[gnu::always_inline]] inline Object* const* FindInIDMap(int32_t instanceID)
-{
-    return s_Tables->idMap.find_value(instanceID);
-}
-} // namespace ObjectRegistryCpp
-
-Object* FindLiveObject(int32_t instanceID)
-{
-    Object* const* found = ObjectRegistryCpp::FindInIDMap(instanceID);
-    return found != nullptr ? *found : nullptr;
-}
-
-Object* InstanceIDToObject(int32_t instanceID)
-{
-    if (instanceID == 0)
-        return nullptr;
-    if (Object* const* found = ObjectRegistryCpp::FindInIDMap(instanceID))
-        return *found;
-    return GetOrLoadObject(instanceID);
-}
 
 Object* GetOrLoadObject(int32_t instanceID)
 {

@@ -7,6 +7,7 @@
 // Threads: the map and sets are written under the registry mutex (the NoLock forms expect the caller
 // to hold it, or no other thread to use the registry). Main-thread readers look IDs up without the
 // mutex; loading threads use InstanceIDToObjectThreadSafe / FindObjectOrObjectBeingLoaded.
+#include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -36,13 +37,33 @@ void DeleteObjectMemory(Object* object);
 void UnregisterObject(Object* object);
 
 // --- look-up ---
-// The rule every persistent pointer follows: 0 gives null; a live object of the ID map without
-// locking; otherwise GetOrLoadObject. Main thread.
-Object* InstanceIDToObject(int32_t instanceID);
-// The live object, never loading; no lock. Main thread.
-Object* FindLiveObject(int32_t instanceID);
+namespace ObjectRegistryDetail
+{
+// The registry's instance-ID map, set and cleared by its start-up and clean-up steps (null outside
+// them). The two look-ups below read it in line: every persistent pointer resolves through them, and
+// a call per look-up costs 5 to 10% of a look-up that misses the cache (fewer look-ups overlap).
+using InstanceIDMap = core::hash_map<int32_t, Object*>;
+extern InstanceIDMap* g_InstanceIDMap;
+} // namespace ObjectRegistryDetail
+
 // Null for IDs <= 0; otherwise the persistent manager's object, loaded from its file when needed.
 Object* GetOrLoadObject(int32_t instanceID);
+// The live object, never loading; no lock. Main thread.
+inline Object* FindLiveObject(int32_t instanceID)
+{
+    Object* const* found = ObjectRegistryDetail::g_InstanceIDMap->find_value(instanceID);
+    return found != nullptr ? *found : nullptr;
+}
+// The rule every persistent pointer follows: 0 gives null; a live object of the ID map without
+// locking; otherwise GetOrLoadObject. Main thread.
+inline Object* InstanceIDToObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* const* found = ObjectRegistryDetail::g_InstanceIDMap->find_value(instanceID))
+        return *found; // an entry always holds its (non-null) object
+    return GetOrLoadObject(instanceID);
+}
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded);
 Object* FindObjectOrObjectBeingLoaded(int32_t instanceID, bool threadSafe);
 bool IsObjectAvailable(int32_t instanceID);

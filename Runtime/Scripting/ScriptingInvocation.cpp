@@ -7,7 +7,6 @@
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
-#include "StandIns/ScriptRuntime/FastInvoke.h"
 
 ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr target, const char* methodName)
     : m_Method(ScriptingClassGetMethodByName(ScriptingObjectGetClass(target), methodName, -1))
@@ -28,23 +27,19 @@ ScriptingInvocation::ScriptingInvocation(const char* assemblyFileName, const cha
         m_Method = ScriptingClassGetMethodByName(klass, methodName, -1);
 }
 
-ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception, bool convertArguments)
+ScriptingObjectPtr ScriptingInvocation::InvokeGeneral(ScriptingExceptionPtr* exception, bool convertArguments)
 {
-    ScriptingExceptionPtr local = nullptr;
-    if (exception == nullptr)
-        exception = &local; // a caller without a slot still gets the exception logged, never a crash
-    *exception = nullptr;
-    ScriptingObjectPtr result;
-    // The common call (an instance method on its object, arguments as built) stays inline here.
-    if (!convertArguments && m_Target != nullptr)
-        result = ScriptRuntime::InvokeInstanceMethodFast(m_Method, m_Target, GetArgumentPointers(), exception);
-    else
-        result = ScriptingMethodInvoke(m_Method, m_Target, m_Target == nullptr ? m_ValueTarget : nullptr,
-                                       GetArgumentPointers(), GetCount(), exception, convertArguments);
+    ScriptingObjectPtr result = ScriptingMethodInvoke(m_Method, m_Target, m_Target == nullptr ? m_ValueTarget : nullptr,
+                                                      GetArgumentPointers(), GetCount(), exception, convertArguments);
     if (*exception == nullptr)
         return result;
+    return Thrown(*exception);
+}
+
+ScriptingObjectPtr ScriptingInvocation::Thrown(ScriptingExceptionPtr exception)
+{
     if (m_LogException)
-        ScriptingLogException(*exception, m_ContextInstanceID, nullptr, true);
+        ScriptingLogException(exception, m_ContextInstanceID, nullptr, true);
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 // ScriptingThreadAttachScope; not shared between threads.
 #include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
+#include "StandIns/ScriptRuntime/FastInvoke.h"
 
 #include <cstdint>
 
@@ -75,4 +76,27 @@ private:
     ScriptingClassPtr m_ClassContext = nullptr;
     ScriptingMethodPtr m_MethodContext = nullptr;
     bool m_LogException = true;
+
+    // The calls Invoke does not make in line: converted arguments, static and value-type methods.
+    ScriptingObjectPtr InvokeGeneral(ScriptingExceptionPtr* exception, bool convertArguments);
+    // What a thrown exception leaves: logged unless logging is off; the result is null.
+    ScriptingObjectPtr Thrown(ScriptingExceptionPtr exception);
 };
+
+// The common call (an instance method on its object, arguments as built) runs in line in the caller:
+// a call into script code costs little more than the script method, and a frame of its own here
+// would be a good part of it.
+inline ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception, bool convertArguments)
+{
+    ScriptingExceptionPtr local = nullptr;
+    if (exception == nullptr)
+        exception = &local; // a caller without a slot still gets the exception logged, never a crash
+    *exception = nullptr;
+    if (convertArguments || m_Target == nullptr)
+        return InvokeGeneral(exception, convertArguments);
+    ScriptingObjectPtr result =
+        ScriptRuntime::InvokeInstanceMethodFast(m_Method, m_Target, GetArgumentPointers(), exception);
+    if (*exception == nullptr) [[likely]]
+        return result;
+    return Thrown(*exception);
+}
