@@ -1,5 +1,4 @@
 #include "StandIns/ScriptRuntime/List.h"
-#include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
@@ -31,23 +30,6 @@ Class* GetListClass(Class* elementClass, ObjectFactory factory, TypeResolver ite
     CreateField(cls, "_items", itemsType, 16, kFieldPrivate, nullptr);
     CreateField(cls, "_size", &Int32Type, 24, kFieldPrivate, nullptr);
     CreateField(cls, "_version", &Int32Type, 28, kFieldPrivate, nullptr);
-    return cls;
-}
-} // namespace ScriptRuntime::Detail
-
-namespace ScriptRuntime::Detail
-{
-Class* GetDictionaryClass(Class* keyClass, Class* valueClass, ObjectFactory factory)
-{
-    if (keyClass == nullptr || valueClass == nullptr)
-        return nullptr;
-    Class* cls = CreateRuntimeClass(GetCorlib(), "System.Collections.Generic", "Dictionary`2", ClassKind::Reference,
-                                    GetCorlibClass(CorlibClass::Object));
-    cls->AddGenericArgument(keyClass);
-    cls->AddGenericArgument(valueClass);
-    cls->SetInstanceSize(16);
-    cls->SetAttributeFlags(kTypePublic);
-    cls->SetFactory(factory);
     return cls;
 }
 } // namespace ScriptRuntime::Detail
