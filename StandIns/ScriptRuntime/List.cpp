@@ -4,6 +4,7 @@
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/RuntimeEnumeration.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 
 namespace ScriptRuntime::Detail
@@ -30,6 +31,7 @@ Class* GetListClass(Class* elementClass, ObjectFactory factory, TypeResolver ite
     CreateField(cls, "_items", itemsType, 16, kFieldPrivate, nullptr);
     CreateField(cls, "_size", &Int32Type, 24, kFieldPrivate, nullptr);
     CreateField(cls, "_version", &Int32Type, 28, kFieldPrivate, nullptr);
+    AddLayoutEnumeration(cls, true);
     return cls;
 }
 } // namespace ScriptRuntime::Detail
