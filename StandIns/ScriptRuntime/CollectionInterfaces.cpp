@@ -89,16 +89,6 @@ void AddEmbeddedSlot(Class* cls, int32_t offset, Class* (*valueClass)())
     cls->AddEmbeddedValue(static_cast<uint32_t>(offset), valueClass);
 }
 
-int32_t HashBytes(const void* bytes, size_t size)
-{
-    // FNV-1a: plain values without an equality of their own compare by their bytes.
-    uint32_t hash = 2166136261u;
-    const unsigned char* data = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ data[i]) * 16777619u;
-    return static_cast<int32_t>(hash);
-}
-
 int32_t GrownHashCapacity(int32_t capacity, int32_t needed)
 {
     constexpr int32_t kLargest = 1 << 30;

@@ -75,7 +75,6 @@ template <class E> Ref<System::Object> BoxElement(const E& element)
 // The default hash of a stored element: the object's GetHashCode, a script struct's own, the value of
 // integers and enums, the bits of other plain values. Null references raise ArgumentNullException
 // (callers that accept null check first).
-int32_t HashBytes(const void* bytes, size_t size);
 [[noreturn]] void ThrowNullKey();
 template <class E> int32_t DefaultHash(const E& element)
 {
