@@ -13,6 +13,7 @@
 #include "StandIns/ScriptRuntime/HashTable.h"
 #include "StandIns/ScriptRuntime/Out.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace System::Collections::Generic

@@ -9,6 +9,7 @@
 #include "StandIns/ScriptRuntime/CollectionInterfaces.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>

@@ -4,6 +4,7 @@
 // enumerated (oldest first) raises InvalidOperationException at the next step.
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/CollectionEnumerator.h"
+#include "StandIns/ScriptRuntime/Exception.h"
 
 #include <cstdint>
 #include <utility>
