@@ -108,3 +108,20 @@ template <class T> Class* ClassTraits<System::Array<T>>::Get()
     return GetArrayClassOf(ClassOf<T>());
 }
 } // namespace ScriptRuntime
+
+namespace ScriptRuntime::Detail
+{
+// Moves the first `count` elements of items into a new array of at least `needed` slots: twice the old
+// length, at least `minimum` (the growth of lists and stacks).
+template <class T> void GrowArray(Ref<System::Array<T>>& items, int32_t count, int32_t needed, int32_t minimum)
+{
+    const int32_t length = items.IsNull() ? 0 : items.Get()->Length();
+    int32_t capacity = length == 0 ? minimum : length * 2;
+    if (capacity < needed)
+        capacity = needed;
+    Ref<System::Array<T>> grown = System::Array<T>::New(capacity);
+    for (int32_t i = 0; i < count; ++i)
+        grown.Get()->Data()[i] = static_cast<typename System::Array<T>::Element&&>(items.Get()->Data()[i]);
+    items = static_cast<Ref<System::Array<T>>&&>(grown);
+}
+} // namespace ScriptRuntime::Detail

@@ -4,6 +4,8 @@
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -20,6 +22,10 @@ public:
     // The value's own text when its class registers a parameterless ToString (a script struct's),
     // so a boxed vector logs as "(1.00, 2.00, 3.00)" rather than its class name.
     ScriptRuntime::Ref<System::String> ToString() override;
+    // Boxes of one class are equal when their values are: floating-point numbers by value (NaN equals
+    // NaN, 0 equals -0), everything else by its bytes (references in a struct by identity).
+    bool Equals(System::Object* other) override;
+    int32_t GetHashCode() override; // equal boxes hash alike
     void* GetData() { return reinterpret_cast<char*>(this) + 16; }
 
     // A zeroed box of a value class; the caller owns the returned count. Null when memory runs out.
@@ -28,6 +34,12 @@ public:
 private:
     BoxedValue() = default;
 };
+
+namespace Detail
+{
+// FNV-1a over bytes: the hash of plain values that have no equality of their own.
+int32_t HashBytes(const void* bytes, size_t size);
+} // namespace Detail
 
 // Boxes a copy of a value (primitive, script struct or script enum).
 template <class T> Ref<System::Object> Box(const T& value)

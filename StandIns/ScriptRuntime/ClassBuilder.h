@@ -80,11 +80,6 @@ template <class T> System::Object* DefaultConstructorThunk(const ScriptRuntime::
     return nullptr;
 }
 
-template <class T, class M> int32_t MemberOffset(M T::*member)
-{
-    static_assert(sizeof(member) == sizeof(ptrdiff_t), "data member pointers are plain offsets on this ABI");
-    return static_cast<int32_t>(std::bit_cast<ptrdiff_t>(member));
-}
 } // namespace Detail
 
 template <class T> class ClassBuilder

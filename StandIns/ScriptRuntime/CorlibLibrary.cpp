@@ -2,8 +2,9 @@
 
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
+#include "StandIns/ScriptRuntime/Decimal.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
-#include "StandIns/ScriptRuntime/Stack.h"
+#include "StandIns/ScriptRuntime/Random.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/Stream.h"
 #include "StandIns/ScriptRuntime/StringBuilder.h"
@@ -29,15 +30,41 @@ void RegisterCorlibLibraryClasses(Image* corlib)
     DefineClass<System::Runtime::CompilerServices::FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices",
                                                                          "FixedBufferAttribute")
         .Constructor();
-    DefineClass<System::Collections::IList>(corlib, "System.Collections", "IList");
-    DefineClass<System::Collections::IDictionary>(corlib, "System.Collections", "IDictionary");
-    DefineClass<System::Collections::ArrayList>(corlib, "System.Collections", "ArrayList")
-        .Interface<System::Collections::IList>()
-        .Constructor();
-    DefineClass<System::Collections::Hashtable>(corlib, "System.Collections", "Hashtable")
-        .Interface<System::Collections::IDictionary>()
-        .Constructor();
-    System::Collections::RegisterStackClass(corlib);
+    System::Collections::RegisterCollectionClasses(corlib);
+    using System::Decimal;
+    DefineClass<Decimal>(corlib, "System", "Decimal")
+        .Field("flags", &Decimal::flags, kFieldPrivate)
+        .Field("hi", &Decimal::hi, kFieldPrivate)
+        .Field("lo", &Decimal::lo, kFieldPrivate)
+        .Field("mid", &Decimal::mid, kFieldPrivate)
+        .Constructor<static_cast<void (Decimal::*)(int32_t, int32_t, int32_t, bool, uint8_t)>(&Decimal::Ctor)>()
+        .Constructor<static_cast<void (Decimal::*)(int32_t)>(&Decimal::Ctor)>()
+        .Constructor<static_cast<void (Decimal::*)(int64_t)>(&Decimal::Ctor)>()
+        .Method<&Decimal::ToDouble>("ToDouble")
+        .Method<&Decimal::Equals>("Equals")
+        .Method<&Decimal::GetHashCode>("GetHashCode")
+        .Method<&Decimal::op_Equality>("op_Equality")
+        .Method<&Decimal::op_Inequality>("op_Inequality");
+    DefineClass<System::StringComparison>(corlib, "System", "StringComparison")
+        .EnumValue("CurrentCulture", System::StringComparison::CurrentCulture)
+        .EnumValue("CurrentCultureIgnoreCase", System::StringComparison::CurrentCultureIgnoreCase)
+        .EnumValue("InvariantCulture", System::StringComparison::InvariantCulture)
+        .EnumValue("InvariantCultureIgnoreCase", System::StringComparison::InvariantCultureIgnoreCase)
+        .EnumValue("Ordinal", System::StringComparison::Ordinal)
+        .EnumValue("OrdinalIgnoreCase", System::StringComparison::OrdinalIgnoreCase);
+    DefineClass<System::StringSplitOptions>(corlib, "System", "StringSplitOptions")
+        .EnumValue("None", System::StringSplitOptions::None)
+        .EnumValue("RemoveEmptyEntries", System::StringSplitOptions::RemoveEmptyEntries);
+    using System::Random;
+    const uint32_t kVirtual = kMethodPublic | kMethodVirtual;
+    DefineClass<Random>(corlib, "System", "Random")
+        .Constructor()
+        .Constructor<static_cast<void (Random::*)(int32_t)>(&Random::Ctor)>()
+        .Method<static_cast<int32_t (Random::*)()>(&Random::Next)>("Next", kVirtual)
+        .Method<static_cast<int32_t (Random::*)(int32_t)>(&Random::Next)>("Next", kVirtual)
+        .Method<static_cast<int32_t (Random::*)(int32_t, int32_t)>(&Random::Next)>("Next", kVirtual)
+        .Method<&Random::NextDouble>("NextDouble", kVirtual)
+        .Method<&Random::NextBytes>("NextBytes", kVirtual);
 
     using System::Text::StringBuilder;
     DefineClass<StringBuilder>(corlib, "System.Text", "StringBuilder")

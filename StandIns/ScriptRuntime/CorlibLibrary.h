@@ -6,6 +6,7 @@
 // original class library.
 #include "StandIns/ScriptRuntime/Attribute.h"
 #include "StandIns/ScriptRuntime/DateTime.h"
+#include "StandIns/ScriptRuntime/Enumerator.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
@@ -97,25 +98,96 @@ public:
 
 namespace System::Collections
 {
-class IList
+// A list of objects by index. Arrays and List<T> answer it through their class records (their C++
+// layout has no room for an interface) and the runtime's enumeration entry (RuntimeEnumeration.h).
+class IList : public IEnumerable
 {
     SCRIPT_INTERFACE(IList)
+
+public:
+    virtual int32_t get_Count() = 0;
+    virtual ScriptRuntime::Ref<Object> get_Item(int32_t index) = 0;
+    virtual void set_Item(int32_t index, ScriptRuntime::Ref<Object> value) = 0;
+    virtual int32_t Add(ScriptRuntime::Ref<Object> value) = 0; // the index it took
+    virtual bool Contains(ScriptRuntime::Ref<Object> value) = 0;
+    virtual int32_t IndexOf(ScriptRuntime::Ref<Object> value) = 0; // -1 when absent
+    virtual void Insert(int32_t index, ScriptRuntime::Ref<Object> value) = 0;
+    virtual void Remove(ScriptRuntime::Ref<Object> value) = 0;
+    virtual void RemoveAt(int32_t index) = 0;
+    virtual void Clear() = 0;
+    virtual bool get_IsReadOnly() = 0;
+    virtual bool get_IsFixedSize() = 0;
 };
 
-class IDictionary
+// Values by key, both objects. A null key raises ArgumentNullException; reading a missing key gives null.
+class IDictionary : public IEnumerable
 {
     SCRIPT_INTERFACE(IDictionary)
+
+public:
+    virtual int32_t get_Count() = 0;
+    virtual ScriptRuntime::Ref<Object> get_Item(ScriptRuntime::Ref<Object> key) = 0;
+    virtual void set_Item(ScriptRuntime::Ref<Object> key, ScriptRuntime::Ref<Object> value) = 0;
+    virtual void Add(ScriptRuntime::Ref<Object> key, ScriptRuntime::Ref<Object> value) = 0; // raises on a present key
+    virtual bool Contains(ScriptRuntime::Ref<Object> key) = 0;
+    virtual void Remove(ScriptRuntime::Ref<Object> key) = 0;
+    virtual void Clear() = 0;
+    virtual bool get_IsReadOnly() = 0;
+    virtual bool get_IsFixedSize() = 0;
 };
 
+// A list of objects over a List<Object> (traced).
 class ArrayList : public Object, public IList
 {
     SCRIPT_CLASS(ArrayList, Object)
+
+public:
+    void Ctor();
+    int32_t get_Count() override;
+    ScriptRuntime::Ref<Object> get_Item(int32_t index) override;
+    void set_Item(int32_t index, ScriptRuntime::Ref<Object> value) override;
+    int32_t Add(ScriptRuntime::Ref<Object> value) override;
+    bool Contains(ScriptRuntime::Ref<Object> value) override;
+    int32_t IndexOf(ScriptRuntime::Ref<Object> value) override;
+    void Insert(int32_t index, ScriptRuntime::Ref<Object> value) override;
+    void Remove(ScriptRuntime::Ref<Object> value) override;
+    void RemoveAt(int32_t index) override;
+    void Clear() override;
+    bool get_IsReadOnly() override { return false; }
+    bool get_IsFixedSize() override { return false; }
+    ScriptRuntime::Ref<IEnumerator> GetEnumerator() override;
+
+private:
+    friend void RegisterCollectionClasses(ScriptRuntime::Image* corlib);
+    ScriptRuntime::Ref<Object> m_List; // a List<Object>, made by Ctor
 };
 
+// Values by key over a Dictionary<Object, Object> (traced).
 class Hashtable : public Object, public IDictionary
 {
     SCRIPT_CLASS(Hashtable, Object)
+
+public:
+    void Ctor();
+    int32_t get_Count() override;
+    ScriptRuntime::Ref<Object> get_Item(ScriptRuntime::Ref<Object> key) override;
+    void set_Item(ScriptRuntime::Ref<Object> key, ScriptRuntime::Ref<Object> value) override;
+    void Add(ScriptRuntime::Ref<Object> key, ScriptRuntime::Ref<Object> value) override;
+    bool Contains(ScriptRuntime::Ref<Object> key) override;
+    void Remove(ScriptRuntime::Ref<Object> key) override;
+    void Clear() override;
+    bool get_IsReadOnly() override { return false; }
+    bool get_IsFixedSize() override { return false; }
+    ScriptRuntime::Ref<IEnumerator> GetEnumerator() override; // the entries, as KeyValuePair<Object, Object>
+
+private:
+    friend void RegisterCollectionClasses(ScriptRuntime::Image* corlib);
+    ScriptRuntime::Ref<Object> m_Table; // a Dictionary<Object, Object>, made by Ctor
 };
+
+// Runtime start-up: IList, IDictionary, ArrayList, Hashtable, the non-generic and generic Stack, and the
+// enumeration of arrays and strings.
+void RegisterCollectionClasses(ScriptRuntime::Image* corlib);
 } // namespace System::Collections
 
 namespace ScriptRuntime

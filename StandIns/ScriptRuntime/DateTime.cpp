@@ -140,6 +140,50 @@ int32_t DateTime::get_Millisecond() const
 {
     return static_cast<int32_t>(get_Ticks() / 10000 % 1000);
 }
+
+int32_t DateTime::get_DayOfYear() const
+{
+    const int64_t days = get_Ticks() / kTicksPerDay;
+    return static_cast<int32_t>(days - DaysFromCivil(DateTimeCpp::CivilFromDays(days).year, 1, 1)) + 1;
+}
+
+DateTime DateTime::AddTicks(int64_t ticks) const
+{
+    int64_t result;
+    if (__builtin_add_overflow(get_Ticks(), ticks, &result) || result < 0 || result > kMaxTicks)
+        ScriptRuntime::ThrowArgumentOutOfRange("value");
+    return FromTicks(result, get_Kind());
+}
+
+DateTime DateTime::Subtract(TimeSpan value) const
+{
+    if (value.get_Ticks() == INT64_MIN)
+        ScriptRuntime::ThrowArgumentOutOfRange("value");
+    return AddTicks(-value.get_Ticks());
+}
+
+DateTime DateTime::AddMonths(int32_t months) const
+{
+    if (months < -120000 || months > 120000)
+        ScriptRuntime::ThrowArgumentOutOfRange("months");
+    const DateTimeCpp::CivilDate date = DateTimeCpp::CivilFromDays(get_Ticks() / kTicksPerDay);
+    const int64_t monthIndex = static_cast<int64_t>(date.year) * 12 + (date.month - 1) + months;
+    const int64_t year = monthIndex >= 0 ? monthIndex / 12 : -1;
+    if (year < 1 || year > 9999)
+        ScriptRuntime::ThrowArgumentOutOfRange("months");
+    const int32_t month = static_cast<int32_t>(monthIndex % 12) + 1;
+    const int32_t lastDay = DaysInMonth(static_cast<int32_t>(year), month);
+    const int32_t day = date.day > lastDay ? lastDay : date.day;
+    return FromTicks(DaysFromCivil(static_cast<int32_t>(year), month, day) * kTicksPerDay + get_Ticks() % kTicksPerDay,
+                     get_Kind());
+}
+
+DateTime DateTime::AddYears(int32_t years) const
+{
+    if (years < -10000 || years > 10000)
+        ScriptRuntime::ThrowArgumentOutOfRange("years");
+    return AddMonths(years * 12);
+}
 } // namespace System
 
 namespace ScriptRuntime::Detail
@@ -148,10 +192,21 @@ void RegisterDateTimeClasses(Image* corlib)
 {
     using System::DateTime;
     using System::DateTimeKind;
+    using System::DayOfWeek;
+    using System::TimeSpan;
     DefineClass<DateTimeKind>(corlib, "System", "DateTimeKind")
         .EnumValue("Unspecified", DateTimeKind::Unspecified)
         .EnumValue("Utc", DateTimeKind::Utc)
         .EnumValue("Local", DateTimeKind::Local);
+    DefineClass<DayOfWeek>(corlib, "System", "DayOfWeek")
+        .EnumValue("Sunday", DayOfWeek::Sunday)
+        .EnumValue("Monday", DayOfWeek::Monday)
+        .EnumValue("Tuesday", DayOfWeek::Tuesday)
+        .EnumValue("Wednesday", DayOfWeek::Wednesday)
+        .EnumValue("Thursday", DayOfWeek::Thursday)
+        .EnumValue("Friday", DayOfWeek::Friday)
+        .EnumValue("Saturday", DayOfWeek::Saturday);
+    RegisterTimeSpanClass(corlib);
     DefineClass<DateTime>(corlib, "System", "DateTime")
         .Field("m_DateData", &DateTime::m_DateData, kFieldPrivate)
         .Constructor<static_cast<void (DateTime::*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
@@ -169,6 +224,30 @@ void RegisterDateTimeClasses(Image* corlib)
         .Method<&DateTime::get_Minute>("get_Minute")
         .Method<&DateTime::get_Second>("get_Second")
         .Method<&DateTime::get_Millisecond>("get_Millisecond")
+        .Method<&DateTime::get_DayOfWeek>("get_DayOfWeek")
+        .Method<&DateTime::get_DayOfYear>("get_DayOfYear")
+        .Method<&DateTime::get_Date>("get_Date")
+        .Method<&DateTime::get_TimeOfDay>("get_TimeOfDay")
+        .Method<&DateTime::Add>("Add")
+        .Method<&DateTime::AddTicks>("AddTicks")
+        .Method<&DateTime::AddMilliseconds>("AddMilliseconds")
+        .Method<&DateTime::AddSeconds>("AddSeconds")
+        .Method<&DateTime::AddMinutes>("AddMinutes")
+        .Method<&DateTime::AddHours>("AddHours")
+        .Method<&DateTime::AddDays>("AddDays")
+        .Method<&DateTime::AddMonths>("AddMonths")
+        .Method<&DateTime::AddYears>("AddYears")
+        .Method<static_cast<TimeSpan (DateTime::*)(DateTime) const>(&DateTime::Subtract)>("Subtract")
+        .Method<static_cast<DateTime (DateTime::*)(TimeSpan) const>(&DateTime::Subtract)>("Subtract")
+        .Method<&DateTime::op_Addition>("op_Addition")
+        .Method<static_cast<DateTime (*)(DateTime, TimeSpan)>(&DateTime::op_Subtraction)>("op_Subtraction")
+        .Method<static_cast<TimeSpan (*)(DateTime, DateTime)>(&DateTime::op_Subtraction)>("op_Subtraction")
+        .Method<&DateTime::Compare>("Compare")
+        .Method<&DateTime::CompareTo>("CompareTo")
+        .Method<&DateTime::op_LessThan>("op_LessThan")
+        .Method<&DateTime::op_LessThanOrEqual>("op_LessThanOrEqual")
+        .Method<&DateTime::op_GreaterThan>("op_GreaterThan")
+        .Method<&DateTime::op_GreaterThanOrEqual>("op_GreaterThanOrEqual")
         .Method<&DateTime::Equals>("Equals")
         .Method<&DateTime::GetHashCode>("GetHashCode")
         .Method<&DateTime::op_Equality>("op_Equality")

@@ -4,6 +4,7 @@
 // library keeps it (ticks in the low 62 bits, the kind in the top two), so the value is 8 bytes.
 // Dates run from year 1 to 9999 of the proleptic Gregorian calendar. Plain values, any thread.
 #include "StandIns/ScriptRuntime/ScriptClassMacros.h"
+#include "StandIns/ScriptRuntime/TimeSpan.h"
 
 #include <cstdint>
 
@@ -14,6 +15,17 @@ enum class DateTimeKind : int32_t
     Unspecified = 0,
     Utc = 1,
     Local = 2,
+};
+
+enum class DayOfWeek : int32_t
+{
+    Sunday = 0,
+    Monday = 1,
+    Tuesday = 2,
+    Wednesday = 3,
+    Thursday = 4,
+    Friday = 5,
+    Saturday = 6,
 };
 
 struct DateTime
@@ -48,6 +60,40 @@ struct DateTime
     int32_t get_Minute() const;
     int32_t get_Second() const;
     int32_t get_Millisecond() const;
+
+    DayOfWeek get_DayOfWeek() const { return static_cast<DayOfWeek>((get_Ticks() / kTicksPerDay + 1) % 7); }
+    int32_t get_DayOfYear() const;
+    DateTime get_Date() const { return FromTicks(get_Ticks() - get_Ticks() % kTicksPerDay, get_Kind()); }
+    TimeSpan get_TimeOfDay() const { return TimeSpan::FromTicks(get_Ticks() % kTicksPerDay); }
+
+    // Date arithmetic keeps the kind; a result outside years 1 to 9999 raises ArgumentOutOfRangeException.
+    // The fractional Add* round to whole milliseconds, as TimeSpan's factories do.
+    DateTime Add(TimeSpan value) const { return AddTicks(value.get_Ticks()); }
+    DateTime AddTicks(int64_t ticks) const;
+    DateTime AddMilliseconds(double value) const { return Add(TimeSpan::FromMilliseconds(value)); }
+    DateTime AddSeconds(double value) const { return Add(TimeSpan::FromSeconds(value)); }
+    DateTime AddMinutes(double value) const { return Add(TimeSpan::FromMinutes(value)); }
+    DateTime AddHours(double value) const { return Add(TimeSpan::FromHours(value)); }
+    DateTime AddDays(double value) const { return Add(TimeSpan::FromDays(value)); }
+    // Whole months or years; the day is cut to the last day of the resulting month (31 Jan + 1 month is
+    // 28 or 29 Feb).
+    DateTime AddMonths(int32_t months) const;
+    DateTime AddYears(int32_t years) const;
+    TimeSpan Subtract(DateTime value) const { return TimeSpan::FromTicks(get_Ticks() - value.get_Ticks()); }
+    DateTime Subtract(TimeSpan value) const;
+    static DateTime op_Addition(DateTime d, TimeSpan t) { return d.Add(t); }
+    static DateTime op_Subtraction(DateTime d, TimeSpan t) { return d.Subtract(t); }
+    static TimeSpan op_Subtraction(DateTime a, DateTime b) { return a.Subtract(b); }
+
+    static int32_t Compare(DateTime a, DateTime b)
+    {
+        return a.get_Ticks() < b.get_Ticks() ? -1 : a.get_Ticks() > b.get_Ticks() ? 1 : 0;
+    }
+    int32_t CompareTo(DateTime other) const { return Compare(*this, other); }
+    static bool op_LessThan(DateTime a, DateTime b) { return a.get_Ticks() < b.get_Ticks(); }
+    static bool op_LessThanOrEqual(DateTime a, DateTime b) { return a.get_Ticks() <= b.get_Ticks(); }
+    static bool op_GreaterThan(DateTime a, DateTime b) { return a.get_Ticks() > b.get_Ticks(); }
+    static bool op_GreaterThanOrEqual(DateTime a, DateTime b) { return a.get_Ticks() >= b.get_Ticks(); }
 
     // Equality compares the ticks only (a UTC and a local value with the same ticks are equal).
     bool Equals(DateTime other) const { return get_Ticks() == other.get_Ticks(); }
@@ -89,13 +135,14 @@ static_assert(DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0) == 62135596800000000
 } // namespace System
 
 SCRIPT_ENUM(System::DateTimeKind)
+SCRIPT_ENUM(System::DayOfWeek)
 
 namespace ScriptRuntime
 {
 class Image;
 namespace Detail
 {
-// Runtime start-up: System.DateTimeKind and System.DateTime.
+// Runtime start-up: System.DateTimeKind, System.DayOfWeek, System.TimeSpan and System.DateTime.
 void RegisterDateTimeClasses(Image* corlib);
 } // namespace Detail
 } // namespace ScriptRuntime

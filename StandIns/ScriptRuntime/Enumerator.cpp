@@ -66,6 +66,26 @@ Ref<System::Collections::IEnumerator> EnumeratorPromise::get_return_object(Sourc
     return enumerator;
 }
 
+Ref<System::Collections::IEnumerator> CoroutineEnumerable::GetEnumerator()
+{
+    if (m_Enumerator.IsNull())
+        ThrowNotSupported("An iterator method's sequence can be enumerated once only.");
+    Ref<System::Collections::IEnumerator> enumerator = std::move(m_Enumerator);
+    return enumerator;
+}
+
+void CoroutineEnumerable::DescribeClass(Class* cls)
+{
+    cls->AddTracedOffset(static_cast<uint32_t>(Detail::MemberOffset(&CoroutineEnumerable::m_Enumerator)));
+}
+
+Ref<System::Collections::IEnumerable> EnumerablePromise::get_return_object(SourceLocation where)
+{
+    Ref<CoroutineEnumerable> enumerable = New<CoroutineEnumerable>();
+    enumerable->m_Enumerator = EnumeratorPromise::get_return_object(where);
+    return enumerable;
+}
+
 void EnumeratorPromise::SetCurrent(System::Object* value) noexcept
 {
     if (m_Enumerator != nullptr)

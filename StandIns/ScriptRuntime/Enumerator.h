@@ -9,6 +9,9 @@
 //       co_yield FadeOut();                               // a nested enumerator
 //   }                                                     // falling off the end (or co_return) ends it
 //
+// A function returning Ref<IEnumerable> that uses co_yield is an iterator method returning IEnumerable:
+// its first GetEnumerator gives the coroutine's enumerator, a second raises NotSupportedException.
+//
 // Nothing runs until the first MoveNext. The enumerator holds the object whose method it is (as a
 // traced reference), so the object lives while the enumerator does. Locals and parameters live in
 // the coroutine frame: Refs there are invisible to the cycle collector (they count as external).
@@ -132,7 +135,37 @@ struct EnumeratorPromise
 };
 } // namespace ScriptRuntime
 
+namespace ScriptRuntime
+{
+// The object an iterator method returning IEnumerable gives: its one enumerator, handed out by the first
+// GetEnumerator. A coroutine cannot be run again from its start, so a second GetEnumerator raises
+// NotSupportedException (script code's iterators would start afresh).
+class CoroutineEnumerable final : public System::Object, public System::Collections::IEnumerable
+{
+    SCRIPT_CLASS(CoroutineEnumerable, System::Object)
+
+public:
+    Ref<System::Collections::IEnumerator> GetEnumerator() override;
+
+    static void DescribeClass(Class* cls); // runtime start-up: the traced slot
+
+private:
+    friend struct EnumerablePromise;
+    Ref<System::Collections::IEnumerator> m_Enumerator; // traced; null once handed out
+};
+
+struct EnumerablePromise : EnumeratorPromise
+{
+    using EnumeratorPromise::EnumeratorPromise;
+    Ref<System::Collections::IEnumerable> get_return_object(SourceLocation where = SourceLocation::current());
+};
+} // namespace ScriptRuntime
+
 template <class... Args> struct std::coroutine_traits<ScriptRuntime::Ref<System::Collections::IEnumerator>, Args...>
 {
     using promise_type = ScriptRuntime::EnumeratorPromise;
+};
+template <class... Args> struct std::coroutine_traits<ScriptRuntime::Ref<System::Collections::IEnumerable>, Args...>
+{
+    using promise_type = ScriptRuntime::EnumerablePromise;
 };

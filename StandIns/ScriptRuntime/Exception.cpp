@@ -215,5 +215,20 @@ void ThrowCollectionModified()
 {
     ThrowInvalidOperation("Collection was modified; enumeration operation may not execute.");
 }
+
+void ThrowDuplicateKey()
+{
+    ThrowArgument("An item with the same key has already been added.", "key");
+}
+
+void ThrowKeyNotFound()
+{
+    ExceptionCpp::RaiseNew<System::KeyNotFoundException>("The given key was not present in the dictionary.");
+}
+
+void ThrowNullKey()
+{
+    ThrowArgumentNull("key");
+}
 } // namespace Detail
 } // namespace ScriptRuntime

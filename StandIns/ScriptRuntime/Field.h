@@ -1,5 +1,7 @@
 #pragma once
 // Field records of script classes (instance fields by offset, static fields by address).
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace ScriptRuntime
@@ -51,4 +53,14 @@ private:
     void* m_StaticAddress;
     int32_t m_AttributeInfo = -1;
 };
+
+namespace Detail
+{
+// The offset of a data member from the start of its class (fields of classes made at run time).
+template <class T, class M> int32_t MemberOffset(M T::*member)
+{
+    static_assert(sizeof(member) == sizeof(ptrdiff_t), "data member pointers are plain offsets on this ABI");
+    return static_cast<int32_t>(std::bit_cast<ptrdiff_t>(member));
+}
+} // namespace Detail
 } // namespace ScriptRuntime

@@ -1,10 +1,10 @@
 #include "StandIns/ScriptRuntime/List.h"
-#include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/RuntimeEnumeration.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 
 namespace ScriptRuntime::Detail
@@ -31,23 +31,7 @@ Class* GetListClass(Class* elementClass, ObjectFactory factory, TypeResolver ite
     CreateField(cls, "_items", itemsType, 16, kFieldPrivate, nullptr);
     CreateField(cls, "_size", &Int32Type, 24, kFieldPrivate, nullptr);
     CreateField(cls, "_version", &Int32Type, 28, kFieldPrivate, nullptr);
-    return cls;
-}
-} // namespace ScriptRuntime::Detail
-
-namespace ScriptRuntime::Detail
-{
-Class* GetDictionaryClass(Class* keyClass, Class* valueClass, ObjectFactory factory)
-{
-    if (keyClass == nullptr || valueClass == nullptr)
-        return nullptr;
-    Class* cls = CreateRuntimeClass(GetCorlib(), "System.Collections.Generic", "Dictionary`2", ClassKind::Reference,
-                                    GetCorlibClass(CorlibClass::Object));
-    cls->AddGenericArgument(keyClass);
-    cls->AddGenericArgument(valueClass);
-    cls->SetInstanceSize(16);
-    cls->SetAttributeFlags(kTypePublic);
-    cls->SetFactory(factory);
+    AddLayoutEnumeration(cls, true);
     return cls;
 }
 } // namespace ScriptRuntime::Detail

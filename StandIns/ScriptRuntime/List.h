@@ -181,16 +181,7 @@ public:
     }
 
 private:
-    void Grow(int32_t needed)
-    {
-        int32_t capacity = Capacity() == 0 ? 4 : Capacity() * 2;
-        if (capacity < needed)
-            capacity = needed;
-        ScriptRuntime::Ref<Array<T>> items = Array<T>::New(capacity);
-        for (int32_t i = 0; i < m_Count; ++i)
-            items.Get()->Data()[i] = std::move(m_Items.Get()->Data()[i]);
-        m_Items = std::move(items);
-    }
+    void Grow(int32_t needed) { ScriptRuntime::Detail::GrowArray(m_Items, m_Count, needed, 4); }
 
     ScriptRuntime::Ref<Array<T>> m_Items; // 16: traced
     int32_t m_Count = 0;                  // 24

@@ -70,4 +70,12 @@ int32_t Environment::get_CurrentManagedThreadId()
         t_ManagedThreadId = s_NextId.fetch_add(1, std::memory_order_relaxed);
     return t_ManagedThreadId;
 }
+
+int32_t Environment::get_TickCount()
+{
+    // The monotonic clock counts from boot on Linux; only the low 32 bits are kept, so the count wraps.
+    const auto elapsed = std::chrono::steady_clock::now().time_since_epoch();
+    const int64_t milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(milliseconds)));
+}
 } // namespace System

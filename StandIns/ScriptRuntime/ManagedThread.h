@@ -36,5 +36,8 @@ class Environment final : public Object
 public:
     // The calling thread's managed thread id (as Thread.CurrentThread.ManagedThreadId, without the object).
     static int32_t get_CurrentManagedThreadId();
+    // Milliseconds since the system started, wrapping to negative after about 24.9 days (a signed 32-bit
+    // count, as script code expects of it); for intervals, never for dates.
+    static int32_t get_TickCount();
 };
 } // namespace System

@@ -132,6 +132,10 @@ void RegisterCorlib(Image* corlib)
             .Method<&CoroutineEnumerator::MoveNext>("MoveNext", kOverride)
             .Method<&CoroutineEnumerator::GetCurrent>("get_Current", kOverride)
             .Method<&CoroutineEnumerator::Reset>("Reset", kOverride));
+    CoroutineEnumerable::DescribeClass(
+        DefineClass<CoroutineEnumerable>(corlib, "System.Runtime.CompilerServices", "CoroutineEnumerable")
+            .Interface<IEnumerable>()
+            .Method<&CoroutineEnumerable::GetEnumerator>("GetEnumerator", kOverride));
     Detail::RegisterCorlibLibraryClasses(corlib);
     Detail::RegisterThreadingClasses(corlib);
 }

@@ -9,14 +9,8 @@ using ScriptRuntime::Ref;
 
 void Stack::Push(Ref<Object> item)
 {
-    const int32_t capacity = m_Array.IsNull() ? 0 : m_Array->Length();
-    if (m_Size == capacity)
-    {
-        Ref<Array<Object>> grown = Array<Object>::New(capacity == 0 ? 10 : capacity * 2);
-        for (int32_t i = 0; i < m_Size; ++i)
-            (*grown)[i] = (*m_Array)[i];
-        m_Array = grown;
-    }
+    if (m_Size == (m_Array.IsNull() ? 0 : m_Array->Length()))
+        ScriptRuntime::Detail::GrowArray(m_Array, m_Size, m_Size + 1, 10);
     (*m_Array)[m_Size++] = item;
     ++m_Version;
 }

@@ -49,7 +49,8 @@ void RegisterThreadingClasses(Image* corlib)
         .Method<&Thread::get_ManagedThreadId>("get_ManagedThreadId")
         .Method<&Thread::Sleep>("Sleep");
     DefineClass<System::Environment>(corlib, "System", "Environment")
-        .Method<&System::Environment::get_CurrentManagedThreadId>("get_CurrentManagedThreadId");
+        .Method<&System::Environment::get_CurrentManagedThreadId>("get_CurrentManagedThreadId")
+        .Method<&System::Environment::get_TickCount>("get_TickCount");
 
     using System::Diagnostics::Stopwatch;
     DefineClass<Stopwatch>(corlib, "System.Diagnostics", "Stopwatch")

@@ -113,3 +113,114 @@ TEST(String, OperationsRaiseOnBadRangesAndCompareOrdinally)
         EXPECT_EQ(literal.GetObject(), first);
     }
 }
+
+namespace
+{
+Ref<System::String> Text(const char* utf8)
+{
+    return System::String::FromUtf8(utf8);
+}
+
+Ref<System::Array<char16_t>> Units(std::u16string_view units)
+{
+    auto array = System::Array<char16_t>::New(static_cast<int32_t>(units.size()));
+    for (size_t i = 0; i < units.size(); ++i)
+        (*array)[static_cast<int32_t>(i)] = units[i];
+    return array;
+}
+
+std::string Joined(const Ref<System::Array<System::String>>& pieces)
+{
+    std::string all;
+    for (const Ref<System::String>& piece : *pieces)
+        all += "[" + piece->ToUtf8() + "]";
+    return all;
+}
+} // namespace
+
+TEST(String, TrimSplitReplaceAndJoinMakeTheExpectedTexts)
+{
+    EnsureRuntime();
+    struct Case
+    {
+        const char* name;
+        std::string result;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"trim white space, Unicode too", Text(" \t\xC2\xA0x y\xE3\x80\x80\n")->Trim()->ToUtf8(), "x y"},
+        {"trim given characters", Text("--x-")->Trim(Units(u"-").Get())->ToUtf8(), "x"},
+        {"trim start", Text("  x  ")->TrimStart(nullptr)->ToUtf8(), "x  "},
+        {"trim end", Text("  x  ")->TrimEnd(nullptr)->ToUtf8(), "  x"},
+        {"trim of white space only", Text("   ")->Trim()->ToUtf8(), ""},
+        {"split keeps empty pieces", Joined(Text(",a,,b,")->Split(Units(u",").Get())), "[][a][][b][]"},
+        {"split drops empty pieces", Joined(Text(",a,,b,")->Split(Units(u",;").Get(), System::StringSplitOptions::RemoveEmptyEntries)), "[a][b]"},
+        {"split on white space by default", Joined(Text("a b\tc")->Split(nullptr)), "[a][b][c]"},
+        {"split of the empty text", Joined(Text("")->Split(Units(u",").Get())), "[]"},
+        {"replace every occurrence", Text("aXbXXc")->Replace(Text("X").Get(), Text("--").Get())->ToUtf8(), "a--b----c"},
+        {"replace does not rescan its output", Text("aaa")->Replace(Text("aa").Get(), Text("a").Get())->ToUtf8(), "aa"},
+        {"replace with null removes", Text("a.b.")->Replace(Text(".").Get(), nullptr)->ToUtf8(), "ab"},
+        {"replace a character", Text("a.b.")->Replace(u'.', u'/')->ToUtf8(), "a/b/"},
+        {"join", System::String::Join(Text(", ").Get(), [] {
+             auto values = System::Array<System::String>::New(3);
+             (*values)[0] = Text("a");
+             (*values)[2] = Text("c");
+             return values;
+         }().Get())->ToUtf8(), "a, , c"},
+        {"upper, Latin and Greek", Text("abz\xC3\xA9\xCF\x82")->ToUpperInvariant()->ToUtf8(), "ABZ\xC3\x89\xCE\xA3"},
+        {"lower", Text("ABZ\xC3\x89\xCE\xA3")->ToLowerInvariant()->ToUtf8(), "abz\xC3\xA9\xCF\x83"},
+        {"case leaves surrogate pairs", Text("\xF0\x90\x90\x80")->ToLower()->ToUtf8(), "\xF0\x90\x90\x80"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result, c.expected);
+    }
+    EXPECT_THROW(Text("a")->Replace(Text("").Get(), nullptr), ManagedException);
+    EXPECT_THROW(Text("a")->Replace(nullptr, nullptr), ManagedException);
+    EXPECT_THROW(System::String::Join(nullptr, nullptr), ManagedException);
+}
+
+TEST(String, ComparisonsAndSearchesHonourCaseAsAsked)
+{
+    EnsureRuntime();
+    using System::StringComparison;
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        StringComparison comparison;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Hello", "hELLO", StringComparison::OrdinalIgnoreCase, true},
+        {"Hello", "hELLO", StringComparison::Ordinal, false},
+        {"Hello", "hELLO", StringComparison::CurrentCultureIgnoreCase, true},
+        {"Hello", "hELLO", StringComparison::InvariantCulture, false},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", StringComparison::InvariantCultureIgnoreCase, true},
+        {"abc", "abcd", StringComparison::OrdinalIgnoreCase, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(System::String::Equals(Text(c.a).Get(), Text(c.b).Get(), c.comparison), c.equal);
+        EXPECT_EQ(System::String::Compare(Text(c.a).Get(), Text(c.b).Get(), c.comparison) == 0, c.equal);
+    }
+    EXPECT_LT(System::String::Compare(Text("abc").Get(), Text("ABD").Get(), true), 0);
+    EXPECT_LT(System::String::Compare(nullptr, Text("").Get(), false), 0);
+    EXPECT_THROW(System::String::Equals(Text("a").Get(), Text("a").Get(), static_cast<StringComparison>(9)),
+                 ManagedException);
+
+    Ref<System::String> path = Text("dir/file.TXT");
+    EXPECT_TRUE(path->EndsWith(Text(".TXT").Get()));
+    EXPECT_FALSE(path->EndsWith(Text(".txt").Get()));
+    EXPECT_TRUE(path->EndsWith(Text(".txt").Get(), StringComparison::OrdinalIgnoreCase));
+    EXPECT_FALSE(path->EndsWith(Text("a/dir/file.TXT").Get()));
+    EXPECT_TRUE(path->StartsWith(Text("DIR").Get(), StringComparison::OrdinalIgnoreCase));
+    EXPECT_THROW(path->EndsWith(nullptr), ManagedException);
+    EXPECT_EQ(path->LastIndexOf(u'/'), 3);
+    EXPECT_EQ(path->LastIndexOf(u'#'), -1);
+    EXPECT_EQ(Text("abcabc")->LastIndexOf(Text("bc").Get()), 4);
+    EXPECT_EQ(Text("abcabc")->LastIndexOf(Text("x").Get()), -1);
+    EXPECT_EQ(Text("abcabc")->IndexOf(Text("ca").Get()), 2);
+}
