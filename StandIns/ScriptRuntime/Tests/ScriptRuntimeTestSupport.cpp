@@ -18,4 +18,17 @@ void EnsureRuntime()
     }();
     (void)s_Started;
 }
+
+std::string RaisedBy(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ScriptRuntime::ManagedException& exception)
+    {
+        return exception.Get()->GetClass()->GetFullName();
+    }
+    return "";
+}
 } // namespace ScriptRuntimeTests

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace ScriptRuntimeTests
 {
 void EnsureRuntime();
+
+// The full name of the class of the script exception the call raised ("" when none).
+std::string RaisedBy(const std::function<void()>& call);
 
 class RuntimeTest : public testing::Test
 {
