@@ -26,10 +26,8 @@ class BinaryReaderTest : public RuntimeTest
 protected:
     static Ref<MemoryStream> StreamOver(const std::vector<uint8_t>& bytes)
     {
-        Ref<System::Array<uint8_t>> array = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
-        if (!bytes.empty())
-            std::memcpy(array->Data(), bytes.data(), bytes.size());
-        return ScriptRuntime::New<MemoryStream>(array);
+        return ScriptRuntime::New<MemoryStream>(
+            ScriptRuntimeTests::BytesOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
     static Ref<BinaryReader> ReaderOver(const std::vector<uint8_t>& bytes)
     {

@@ -12,24 +12,18 @@
 namespace ConvertTests
 {
 using ScriptRuntime::Ref;
+using ScriptRuntimeTests::BytesOf;
 using ScriptRuntimeTests::RaisedBy;
+using ScriptRuntimeTests::TextOf;
 using ScriptRuntimeTests::RuntimeTest;
 using System::Convert;
 
 class ConvertTest : public RuntimeTest
 {
 protected:
-    static Ref<System::Array<uint8_t>> Bytes(const std::string& bytes)
-    {
-        Ref<System::Array<uint8_t>> array = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
-        if (!bytes.empty())
-            std::memcpy(array->Data(), bytes.data(), bytes.size());
-        return array;
-    }
     static std::string Decoded(const std::u16string& text)
     {
-        Ref<System::Array<uint8_t>> bytes = Convert::FromBase64String(System::String::New(text));
-        return std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Length()));
+        return TextOf(Convert::FromBase64String(System::String::New(text)));
     }
 };
 
@@ -43,10 +37,10 @@ TEST_F(ConvertTest, MatchesTheRfc4648VectorsWhenEncodingAndDecoding)
     for (const auto& [bytes, text] : vectors)
     {
         SCOPED_TRACE(bytes);
-        EXPECT_EQ(Convert::ToBase64String(Bytes(bytes))->View(), text);
+        EXPECT_EQ(Convert::ToBase64String(BytesOf(bytes))->View(), text);
         EXPECT_EQ(Decoded(text), bytes);
     }
-    EXPECT_EQ(Convert::ToBase64String(Bytes("xfoobar"), 1, 4)->View(), u"Zm9vYg==");
+    EXPECT_EQ(Convert::ToBase64String(BytesOf("xfoobar"), 1, 4)->View(), u"Zm9vYg==");
     EXPECT_EQ(Decoded(u" Zm9v\r\nYmFy\t"), "foobar");
     EXPECT_EQ(Decoded(u"Zm8 ="), "fo");
 }
@@ -72,6 +66,6 @@ TEST_F(ConvertTest, RaisesFormatExceptionWhenTheTextIsNotStrictBase64)
     }
     EXPECT_EQ(RaisedBy([] { Convert::FromBase64String(nullptr); }), "System.ArgumentNullException");
     EXPECT_EQ(RaisedBy([] { Convert::ToBase64String(nullptr); }), "System.ArgumentNullException");
-    EXPECT_EQ(RaisedBy([&] { Convert::ToBase64String(Bytes("ab"), 1, 2); }), "System.ArgumentOutOfRangeException");
+    EXPECT_EQ(RaisedBy([&] { Convert::ToBase64String(BytesOf("ab"), 1, 2); }), "System.ArgumentOutOfRangeException");
 }
 } // namespace ConvertTests

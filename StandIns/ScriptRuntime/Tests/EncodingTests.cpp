@@ -14,26 +14,14 @@
 namespace EncodingTests
 {
 using ScriptRuntime::Ref;
+using ScriptRuntimeTests::BytesOf;
 using ScriptRuntimeTests::RaisedBy;
+using ScriptRuntimeTests::TextOf;
 using ScriptRuntimeTests::RuntimeTest;
 using System::Text::Encoding;
 using System::Text::UTF8Encoding;
 
-class EncodingTest : public RuntimeTest
-{
-protected:
-    static Ref<System::Array<uint8_t>> Bytes(const std::string& bytes)
-    {
-        Ref<System::Array<uint8_t>> array = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
-        if (!bytes.empty())
-            std::memcpy(array->Data(), bytes.data(), bytes.size());
-        return array;
-    }
-    static std::string Text(const Ref<System::Array<uint8_t>>& bytes)
-    {
-        return std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Length()));
-    }
-};
+using EncodingTest = RuntimeTest;
 
 TEST_F(EncodingTest, DecodesMalformedBytesToReplacementsOrRaisesWhenStrict)
 {
@@ -54,13 +42,13 @@ TEST_F(EncodingTest, DecodesMalformedBytesToReplacementsOrRaisesWhenStrict)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Encoding::get_UTF8()->GetString(Bytes(c.bytes))->View(), c.replaced);
-        EXPECT_EQ(RaisedBy([&] { strict->GetString(Bytes(c.bytes)); }), "System.Text.DecoderFallbackException");
+        EXPECT_EQ(Encoding::get_UTF8()->GetString(BytesOf(c.bytes))->View(), c.replaced);
+        EXPECT_EQ(RaisedBy([&] { strict->GetString(BytesOf(c.bytes)); }), "System.Text.DecoderFallbackException");
     }
     // Well-formed text, a four-byte sequence among it, decodes the same both ways.
     const std::string good = "Br\xC3\xBC" "cke \xF0\x9F\x98\x80";
-    EXPECT_EQ(strict->GetString(Bytes(good))->View(), u"Br\u00FCcke \U0001F600");
-    EXPECT_EQ(Encoding::get_UTF8()->GetString(Bytes(good), 2, 2)->View(), u"\u00FC");
+    EXPECT_EQ(strict->GetString(BytesOf(good))->View(), u"Br\u00FCcke \U0001F600");
+    EXPECT_EQ(Encoding::get_UTF8()->GetString(BytesOf(good), 2, 2)->View(), u"\u00FC");
 }
 
 TEST_F(EncodingTest, EncodesUnpairedSurrogatesAsReplacementsOrRaisesWhenStrict)
@@ -82,18 +70,18 @@ TEST_F(EncodingTest, EncodesUnpairedSurrogatesAsReplacementsOrRaisesWhenStrict)
     {
         SCOPED_TRACE(c.name);
         Ref<System::String> text = System::String::New(c.text);
-        EXPECT_EQ(Text(Encoding::get_UTF8()->GetBytes(text)), c.replaced);
+        EXPECT_EQ(TextOf(Encoding::get_UTF8()->GetBytes(text)), c.replaced);
         EXPECT_EQ(RaisedBy([&] { strict->GetBytes(text); }), "System.Text.EncoderFallbackException");
     }
     Ref<System::String> pair = System::String::New(u"\U0001F600");
-    EXPECT_EQ(Text(strict->GetBytes(pair)), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(TextOf(strict->GetBytes(pair)), "\xF0\x9F\x98\x80");
     EXPECT_EQ(strict->GetByteCount(pair), 4);
 }
 
 TEST_F(EncodingTest, RaisesOnNullAndBadRanges)
 {
     Ref<Encoding> utf8 = Encoding::get_UTF8();
-    Ref<System::Array<uint8_t>> four = Bytes("abcd");
+    Ref<System::Array<uint8_t>> four = BytesOf("abcd");
     EXPECT_EQ(RaisedBy([&] { utf8->GetBytes(nullptr); }), "System.ArgumentNullException");
     EXPECT_EQ(RaisedBy([&] { utf8->GetString(nullptr); }), "System.ArgumentNullException");
     EXPECT_EQ(RaisedBy([&] { utf8->GetString(four, -1, 1); }), "System.ArgumentOutOfRangeException");

@@ -22,7 +22,9 @@
 namespace FileTests
 {
 using ScriptRuntime::Ref;
+using ScriptRuntimeTests::BytesOf;
 using ScriptRuntimeTests::RaisedBy;
+using ScriptRuntimeTests::TextOf;
 using ScriptRuntimeTests::RuntimeTest;
 using System::String;
 using namespace System::IO;
@@ -43,17 +45,6 @@ protected:
         RuntimeTest::TearDown();
     }
     Ref<String> At(const std::string& relative) const { return String::FromUtf8(m_Root + "/" + relative); }
-    static Ref<System::Array<uint8_t>> Bytes(const std::string& text)
-    {
-        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(text.size()));
-        for (size_t i = 0; i < text.size(); ++i)
-            (*bytes)[static_cast<int32_t>(i)] = static_cast<uint8_t>(text[i]);
-        return bytes;
-    }
-    static std::string TextOf(const Ref<System::Array<uint8_t>>& bytes)
-    {
-        return std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Length()));
-    }
 
     std::string m_Root;
 };
@@ -68,8 +59,8 @@ TEST_F(FileTest, ReplacesWholeFilesAndReadsThemBackWhenWritten)
 
     Ref<String> path = At("saves/slot1/state.bin");
     EXPECT_FALSE(File::Exists(path));
-    File::WriteAllBytes(path, Bytes("first, longer contents"));
-    File::WriteAllBytes(path, Bytes("second"));
+    File::WriteAllBytes(path, BytesOf("first, longer contents"));
+    File::WriteAllBytes(path, BytesOf("second"));
     EXPECT_TRUE(File::Exists(path));
     EXPECT_FALSE(File::Exists(At("saves")));
     EXPECT_EQ(TextOf(File::ReadAllBytes(path)), "second");
@@ -84,9 +75,9 @@ TEST_F(FileTest, ReplacesWholeFilesAndReadsThemBackWhenWritten)
 
 TEST_F(FileTest, RaisesTheClassLibrarysExceptionWhenAFileOrFolderIsMissingOrInTheWay)
 {
-    File::WriteAllBytes(At("plain"), Bytes("x"));
+    File::WriteAllBytes(At("plain"), BytesOf("x"));
     Directory::CreateDirectory(At("full"));
-    File::WriteAllBytes(At("full/inside"), Bytes("x"));
+    File::WriteAllBytes(At("full/inside"), BytesOf("x"));
     struct Case
     {
         const char* name;
@@ -109,7 +100,7 @@ TEST_F(FileTest, RaisesTheClassLibrarysExceptionWhenAFileOrFolderIsMissingOrInTh
         {"create an existing file anew", [&] { ScriptRuntime::New<FileStream>(At("plain"), FileMode::CreateNew); },
          "System.IO.IOException"},
         {"empty path", [] { File::ReadAllBytes(String::Empty()); }, "System.ArgumentException"},
-        {"null path", [] { File::WriteAllBytes(nullptr, Bytes("x")); }, "System.ArgumentNullException"},
+        {"null path", [] { File::WriteAllBytes(nullptr, BytesOf("x")); }, "System.ArgumentNullException"},
     };
     for (const Case& c : cases)
     {
@@ -119,7 +110,7 @@ TEST_F(FileTest, RaisesTheClassLibrarysExceptionWhenAFileOrFolderIsMissingOrInTh
     EXPECT_TRUE(File::Exists(At("plain"))) << "nothing was changed by a refused call";
 
     LogCapture log; // the atomic write reports the failed step too
-    EXPECT_EQ(RaisedBy([&] { File::WriteAllBytes(At("none/new"), Bytes("x")); }),
+    EXPECT_EQ(RaisedBy([&] { File::WriteAllBytes(At("none/new"), BytesOf("x")); }),
               "System.IO.DirectoryNotFoundException");
     EXPECT_TRUE(log.HasEntryContaining("none/new"));
 }
@@ -128,7 +119,7 @@ TEST_F(FileTest, FileStreamKeepsToItsModeAndAccessWhenUsed)
 {
     Ref<String> path = At("stream.bin");
     Ref<FileStream> created = ScriptRuntime::New<FileStream>(path, FileMode::Create);
-    created->Write(Bytes("hello"), 0, 5);
+    created->Write(BytesOf("hello"), 0, 5);
     created->set_Position(1);
     EXPECT_EQ(created->ReadByte(), 'e');
     created->SetLength(3);
@@ -157,11 +148,11 @@ TEST_F(FileTest, RefusesToWriteAReadOnlyFileWhenNotRoot)
 {
     ASSERT_EQ(::chmod(m_Root.c_str(), 0777), 0);
     const std::string path = m_Root + "/locked";
-    File::WriteAllBytes(String::FromUtf8(path), Bytes("kept"));
+    File::WriteAllBytes(String::FromUtf8(path), BytesOf("kept"));
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const std::string sealedFile = m_Root + "/sealed/entry"; // in a folder nobody may change
     Directory::CreateDirectory(String::FromUtf8(m_Root + "/sealed"));
-    File::WriteAllBytes(String::FromUtf8(sealedFile), Bytes("x"));
+    File::WriteAllBytes(String::FromUtf8(sealedFile), BytesOf("x"));
     ASSERT_EQ(::chmod((m_Root + "/sealed").c_str(), 0555), 0);
 
     const pid_t child = ::fork();
@@ -173,7 +164,7 @@ TEST_F(FileTest, RefusesToWriteAReadOnlyFileWhenNotRoot)
             ::_exit(77);
         int failures = 0;
         Ref<String> locked = String::FromUtf8(path);
-        failures |= RaisedBy([&] { File::WriteAllBytes(locked, Bytes("lost")); }) ==
+        failures |= RaisedBy([&] { File::WriteAllBytes(locked, BytesOf("lost")); }) ==
                             "System.UnauthorizedAccessException" ? 0 : 1;
         failures |= RaisedBy([&] { ScriptRuntime::New<FileStream>(locked, FileMode::Open, FileAccess::Write); }) ==
                             "System.UnauthorizedAccessException" ? 0 : 2;

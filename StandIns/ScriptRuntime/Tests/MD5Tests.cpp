@@ -13,7 +13,9 @@
 namespace MD5Tests
 {
 using ScriptRuntime::Ref;
+using ScriptRuntimeTests::BytesOf;
 using ScriptRuntimeTests::RaisedBy;
+using ScriptRuntimeTests::TextOf;
 using ScriptRuntimeTests::RuntimeTest;
 using System::Security::Cryptography::HashAlgorithm;
 using System::Security::Cryptography::MD5;
@@ -21,13 +23,6 @@ using System::Security::Cryptography::MD5;
 class MD5Test : public RuntimeTest
 {
 protected:
-    static Ref<System::Array<uint8_t>> Bytes(const std::string& bytes)
-    {
-        Ref<System::Array<uint8_t>> array = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
-        if (!bytes.empty())
-            std::memcpy(array->Data(), bytes.data(), bytes.size());
-        return array;
-    }
     static std::string Hex(const Ref<System::Array<uint8_t>>& digest)
     {
         std::string hex;
@@ -65,7 +60,7 @@ TEST_F(MD5Test, GivesTheRfc1321DigestsWhenHashedInOneGo)
     for (const Vector& v : kSuite)
     {
         SCOPED_TRACE(v.message);
-        EXPECT_EQ(Hex(md5->ComputeHash(Bytes(v.message))), v.digest); // the same object, reused
+        EXPECT_EQ(Hex(md5->ComputeHash(BytesOf(v.message))), v.digest); // the same object, reused
         EXPECT_EQ(Hex(md5->get_Hash()), v.digest);
     }
 }
@@ -79,7 +74,7 @@ TEST_F(MD5Test, GivesTheSameDigestsWhenStreamedInAnyChunking)
         {
             SCOPED_TRACE(testing::Message() << v.message << " in pieces of " << chunk);
             Ref<HashAlgorithm> md5 = MD5::Create();
-            Ref<System::Array<uint8_t>> bytes = Bytes(message);
+            Ref<System::Array<uint8_t>> bytes = BytesOf(message);
             Ref<System::Array<uint8_t>> copy = System::Array<uint8_t>::New(bytes->Length());
             int32_t offset = 0;
             for (; offset + static_cast<int32_t>(chunk) < bytes->Length(); offset += static_cast<int32_t>(chunk))
@@ -97,11 +92,11 @@ TEST_F(MD5Test, RefusesTheHashWhileAMessageIsInProgress)
 {
     Ref<MD5> md5 = MD5::Create();
     EXPECT_TRUE(md5->get_Hash().IsNull());
-    md5->TransformBlock(Bytes("ab"), 0, 2, nullptr, 0);
+    md5->TransformBlock(BytesOf("ab"), 0, 2, nullptr, 0);
     EXPECT_EQ(RaisedBy([&] { md5->get_Hash(); }), "System.Security.Cryptography.CryptographicUnexpectedOperationException");
-    md5->TransformFinalBlock(Bytes("c"), 0, 1);
+    md5->TransformFinalBlock(BytesOf("c"), 0, 1);
     EXPECT_EQ(Hex(md5->get_Hash()), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(RaisedBy([&] { md5->ComputeHash(nullptr); }), "System.ArgumentNullException");
-    EXPECT_EQ(RaisedBy([&] { md5->ComputeHash(Bytes("ab"), 1, 2); }), "System.ArgumentException");
+    EXPECT_EQ(RaisedBy([&] { md5->ComputeHash(BytesOf("ab"), 1, 2); }), "System.ArgumentException");
 }
 } // namespace MD5Tests
