@@ -2,23 +2,12 @@
 // (replacing or strict) and the rest is read as a run of strings, numbers and byte blocks (each read's
 // kind taken from the bytes themselves) until the reader refuses. Checks that only the class library's
 // read failures leave it, that the position never passes the end, and that a string read consumes
-// exactly its prefix and its bytes.
+// exactly its prefix (in however many bytes it was written) and its bytes.
 #include "StandIns/ScriptRuntime/BinaryReader.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstring>
-
-namespace BinaryReaderFuzz
-{
-int64_t PrefixBytes(uint32_t length)
-{
-    int64_t count = 1;
-    for (; length > 0x7F; length >>= 7)
-        ++count;
-    return count;
-}
-} // namespace BinaryReaderFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -50,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     const int64_t used = stream->get_Position() - start;
                     FUZZ_CHECK(text->GetLength() <= used);
                     stream->set_Position(start);
+                    // The prefix need not be minimal: "80 00" is a two-byte zero.
                     const uint32_t length = static_cast<uint32_t>(reader->Read7BitEncodedInt());
-                    FUZZ_CHECK(used == BinaryReaderFuzz::PrefixBytes(length) + length);
+                    FUZZ_CHECK(used == stream->get_Position() - start + length);
                     stream->set_Position(start + used);
                     break;
                 }
