@@ -63,19 +63,24 @@ void SetAtomicFileWriteOps(const AtomicFileWriteOps* ops)
     AtomicFileWriteCpp::s_Ops = ops != nullptr ? ops : &AtomicFileWriteCpp::kSystemOps;
 }
 
-bool WriteFileAtomically(const char* path, const void* data, size_t size)
+bool WriteFileAtomically(const char* path, const void* data, size_t size, int* failure)
 {
     using namespace AtomicFileWriteCpp;
     char temporary[PATH_MAX];
     if (snprintf(temporary, sizeof(temporary), "%s%sXXXXXX", path, kAtomicWriteTempSuffix) >= PATH_MAX)
     {
         ReportFailure(path, "naming the temporary file", ENAMETOOLONG);
+        if (failure != nullptr)
+            *failure = ENAMETOOLONG;
         return false;
     }
     const int descriptor = mkostemp(temporary, O_CLOEXEC);
     if (descriptor < 0)
     {
-        ReportFailure(path, "creating the temporary file", errno);
+        const int error = errno;
+        ReportFailure(path, "creating the temporary file", error);
+        if (failure != nullptr)
+            *failure = error;
         return false;
     }
     // mkostemp makes the file 0600, which is what a private store wants.
@@ -102,6 +107,8 @@ bool WriteFileAtomically(const char* path, const void* data, size_t size)
     {
         unlink(temporary);
         ReportFailure(path, step, error);
+        if (failure != nullptr)
+            *failure = error;
         return false;
     }
     // The rename is only durable once the folder's entry list is on the disk.

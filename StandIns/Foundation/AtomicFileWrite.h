@@ -23,8 +23,9 @@ struct AtomicFileWriteOps
 void SetAtomicFileWriteOps(const AtomicFileWriteOps* ops);
 
 // Replaces the file at path with the bytes. False, with an error entry naming the path and the
-// failed step, when any step fails; the previous file is then intact.
-bool WriteFileAtomically(const char* path, const void* data, size_t size);
+// failed step, when any step fails; the previous file is then intact, and error (when given) holds the
+// step's system error number.
+bool WriteFileAtomically(const char* path, const void* data, size_t size, int* error = nullptr);
 
 // The temporary files a write makes are named "<path>.tmp-XXXXXX"; readers skip them, and a stale
 // one left by a crash is only ever garbage, never the store.

@@ -2,6 +2,7 @@
 
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
+#include "StandIns/ScriptRuntime/CorlibIOLibrary.h"
 #include "StandIns/ScriptRuntime/Decimal.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
 #include "StandIns/ScriptRuntime/Random.h"
@@ -78,10 +79,7 @@ void RegisterCorlibLibraryClasses(Image* corlib)
             &StringBuilder::Append)>("Append")
         .Method<&StringBuilder::get_Length>("get_Length")
         .Method<&StringBuilder::ToString>("ToString", kMethodPublic | kMethodVirtual);
-    DefineClass<System::Text::Encoding>(corlib, "System.Text", "Encoding")
-        .Field("m_CodePage", &System::Text::Encoding::m_CodePage, kFieldPrivate)
-        .Method<&System::Text::Encoding::get_UTF8>("get_UTF8")
-        .Method<&System::Text::Encoding::get_WebName>("get_WebName");
+    RegisterCorlibIOClasses(corlib);
     using System::IO::TextWriter;
     DefineClass<TextWriter>(corlib, "System.IO", "TextWriter")
         .Method<static_cast<void (TextWriter::*)(char16_t)>(&TextWriter::Write)>("Write", kInterfaceMethod)

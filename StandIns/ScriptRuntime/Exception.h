@@ -147,6 +147,11 @@ System::Exception* CreateException(Class* exceptionClass, std::string_view messa
 System::Exception* CreateExceptionByName(Image* image, const char* nameSpace, const char* name,
                                          std::string_view message);
 System::Exception* CreateArgumentNullException(std::string_view paramName);
+// Raises a new exception of class T (a registered System.Exception class) with the UTF-8 message.
+template <class T> [[noreturn]] void RaiseNew(std::string_view message)
+{
+    Raise(CreateException(ClassOf<T>(), message));
+}
 
 // Raising helpers for script code and native bindings (messages are UTF-8).
 [[noreturn]] void ThrowNullReference();

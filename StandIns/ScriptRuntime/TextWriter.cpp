@@ -6,22 +6,6 @@
 
 #include <cstdio>
 
-namespace System::Text
-{
-using ScriptRuntime::Ref;
-
-Ref<Encoding> Encoding::get_UTF8()
-{
-    static const Ref<Encoding> s_Utf8 = ScriptRuntime::New<Encoding>();
-    return s_Utf8;
-}
-
-Ref<String> Encoding::get_WebName()
-{
-    return String::FromUtf8("utf-8");
-}
-} // namespace System::Text
-
 namespace System::IO
 {
 using ScriptRuntime::Ref;

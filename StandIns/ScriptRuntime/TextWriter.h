@@ -1,9 +1,10 @@
 #pragma once
 // The class library's text output: System.IO.TextWriter (abstract: a writer implements Write of one
-// character; the string and character-range forms go through it unless overridden), System.Text.Encoding
-// (the UTF-8 encoding only) and System.Console, whose output slot script code and the engine may
-// replace (Console.SetOut). With nothing installed, console text goes to the process's standard output.
+// character; the string and character-range forms go through it unless overridden) and System.Console,
+// whose output slot script code and the engine may replace (Console.SetOut). With nothing installed,
+// console text goes to the process's standard output.
 #include "StandIns/ScriptRuntime/Array.h"
+#include "StandIns/ScriptRuntime/Encoding.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 
@@ -13,21 +14,6 @@ namespace System
 {
 class String;
 }
-
-namespace System::Text
-{
-class Encoding final : public Object
-{
-    SCRIPT_CLASS(Encoding, Object)
-
-public:
-    static ScriptRuntime::Ref<Encoding> get_UTF8(); // made once
-    ScriptRuntime::Ref<String> get_WebName();       // "utf-8"
-    int32_t get_CodePage() const { return m_CodePage; }
-
-    int32_t m_CodePage = 65001;
-};
-} // namespace System::Text
 
 namespace System::IO
 {

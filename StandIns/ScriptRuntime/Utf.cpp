@@ -4,7 +4,7 @@
 
 namespace ScriptRuntime
 {
-int64_t CountUtf16FromUtf8(const char* bytes, size_t byteCount)
+int64_t CountUtf16FromUtf8(const char* bytes, size_t byteCount, size_t* invalidAt)
 {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes);
     int64_t units = 0;
@@ -13,11 +13,39 @@ int64_t CountUtf16FromUtf8(const char* bytes, size_t byteCount)
         size_t length = 0;
         const uint32_t codePoint = DecodeUTF8CodePoint(data + i, byteCount - i, length);
         if (length == 0)
+        {
+            if (invalidAt != nullptr)
+                *invalidAt = i;
             return -1;
+        }
         units += codePoint >= 0x10000 ? 2 : 1;
         i += length;
     }
     return units;
+}
+
+namespace UtfCpp
+{
+bool IsHighSurrogate(uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(uint32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+} // namespace UtfCpp
+
+int64_t FindUnpairedSurrogate(const char16_t* units, size_t unitCount)
+{
+    for (size_t i = 0; i < unitCount; ++i)
+    {
+        if (UtfCpp::IsHighSurrogate(units[i]) && i + 1 < unitCount && UtfCpp::IsLowSurrogate(units[i + 1]))
+            ++i;
+        else if (UtfCpp::IsHighSurrogate(units[i]) || UtfCpp::IsLowSurrogate(units[i]))
+            return static_cast<int64_t>(i);
+    }
+    return -1;
 }
 
 size_t EncodeUtf16ToUtf8(const char16_t* units, size_t unitCount, char* out)
@@ -26,13 +54,12 @@ size_t EncodeUtf16ToUtf8(const char16_t* units, size_t unitCount, char* out)
     for (size_t i = 0; i < unitCount; ++i)
     {
         uint32_t codePoint = units[i];
-        if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < unitCount && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF)
+        if (UtfCpp::IsHighSurrogate(codePoint) && i + 1 < unitCount && UtfCpp::IsLowSurrogate(units[i + 1]))
         {
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
             ++i;
         }
-        else if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+        else if (UtfCpp::IsHighSurrogate(codePoint) || UtfCpp::IsLowSurrogate(codePoint))
             codePoint = 0xFFFD; // unpaired surrogate
         if (codePoint < 0x80)
             out[written++] = static_cast<char>(codePoint);

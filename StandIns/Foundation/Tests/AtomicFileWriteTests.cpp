@@ -92,7 +92,9 @@ TEST(AtomicFileWrite, LeavesThePreviousFileIntactWhenAStepFails)
         {
             ScopedOps ops(c.ops);
             const std::string replacement = "new contents that never land";
-            EXPECT_FALSE(WriteFileAtomically(path.c_str(), replacement.data(), replacement.size()));
+            int error = 0;
+            EXPECT_FALSE(WriteFileAtomically(path.c_str(), replacement.data(), replacement.size(), &error));
+            EXPECT_NE(error, 0) << "the failed step's errno is handed back";
         }
         EXPECT_EQ(FoundationTestFolder::Read(path), "the previous preferences");
         EXPECT_EQ(FoundationTestFolder::CountFilesStartingWith(folder.Root(), "store.txt.tmp-"), 0)

@@ -4,6 +4,8 @@
 #include "StandIns/ScriptRuntime/Tests/SampleBehaviour.h"
 #include "StandIns/ScriptRuntime/Tests/TestClasses.h"
 
+#include <cstring>
+
 namespace ScriptRuntimeTests
 {
 void EnsureRuntime()
@@ -17,5 +19,31 @@ void EnsureRuntime()
         return true;
     }();
     (void)s_Started;
+}
+
+ScriptRuntime::Ref<System::Array<uint8_t>> BytesOf(std::string_view bytes)
+{
+    ScriptRuntime::Ref<System::Array<uint8_t>> array = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(array->Data(), bytes.data(), bytes.size());
+    return array;
+}
+
+std::string TextOf(const ScriptRuntime::Ref<System::Array<uint8_t>>& bytes)
+{
+    return std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Length()));
+}
+
+std::string RaisedBy(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ScriptRuntime::ManagedException& exception)
+    {
+        return exception.Get()->GetClass()->GetFullName();
+    }
+    return "";
 }
 } // namespace ScriptRuntimeTests

@@ -5,9 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 namespace ScriptRuntimeTests
 {
 void EnsureRuntime();
+
+// A byte array holding the bytes, and the bytes an array holds.
+ScriptRuntime::Ref<System::Array<uint8_t>> BytesOf(std::string_view bytes);
+std::string TextOf(const ScriptRuntime::Ref<System::Array<uint8_t>>& bytes);
+
+// The full name of the class of the script exception the call raised ("" when none).
+std::string RaisedBy(const std::function<void()>& call);
 
 class RuntimeTest : public testing::Test
 {

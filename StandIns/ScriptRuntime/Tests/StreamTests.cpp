@@ -16,6 +16,7 @@ using ScriptRuntime::Ref;
 using System::IO::MemoryStream;
 using System::IO::SeekOrigin;
 using System::IO::Stream;
+using ScriptRuntimeTests::RaisedBy;
 using ScriptRuntimeTests::RuntimeTest;
 
 class MemoryStreamTest : public RuntimeTest
@@ -28,20 +29,6 @@ protected:
         for (int32_t i = 0; i < 10; ++i)
             (*bytes)[i] = static_cast<uint8_t>(i);
         return ScriptRuntime::New<MemoryStream>(bytes);
-    }
-
-    // The class of the exception the call raised ("" when none).
-    static std::string RaisedBy(const std::function<void()>& call)
-    {
-        try
-        {
-            call();
-        }
-        catch (const ManagedException& exception)
-        {
-            return exception.Get()->GetClass()->GetFullName();
-        }
-        return "";
     }
 };
 
@@ -142,5 +129,54 @@ TEST_F(MemoryStreamTest, BaseClassMethodsDispatchToTheMemoryStreamWhenInvokedByN
     result = ScriptRuntime::InvokeMethod(length, stream.GetObject(), nullptr, nullptr, &exception);
     ASSERT_EQ(exception, nullptr);
     EXPECT_EQ(ScriptRuntime::Unbox<int64_t>(result), 10);
+}
+
+TEST_F(MemoryStreamTest, GrowsAndFillsGapsWithZerosWhenWrittenPastTheEnd)
+{
+    Ref<MemoryStream> stream = ScriptRuntime::New<MemoryStream>();
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(3);
+    (*bytes)[0] = 7;
+    (*bytes)[1] = 8;
+    (*bytes)[2] = 9;
+    stream->Write(bytes, 1, 2);  // 8 9
+    stream->set_Position(300);    // past the first capacity
+    stream->WriteByte(5);
+    EXPECT_EQ(stream->get_Length(), 301);
+    EXPECT_EQ(stream->get_Position(), 301);
+    Ref<System::Array<uint8_t>> copy = stream->ToArray();
+    ASSERT_EQ(copy->Length(), 301);
+    EXPECT_EQ((*copy)[0], 8);
+    EXPECT_EQ((*copy)[1], 9);
+    EXPECT_EQ((*copy)[150], 0);
+    EXPECT_EQ((*copy)[300], 5);
+
+    stream->SetLength(1); // shrinks; a later longer length reads zeros, not the old bytes
+    EXPECT_EQ(stream->get_Position(), 1);
+    stream->SetLength(2);
+    stream->set_Position(0);
+    EXPECT_EQ(stream->ReadByte(), 8);
+    EXPECT_EQ(stream->ReadByte(), 0);
+    EXPECT_EQ(stream->ReadByte(), -1);
+    stream->Close();
+    EXPECT_EQ(stream->ToArray()->Length(), 2); // still answers once closed
+    EXPECT_EQ(RaisedBy([&] { stream->WriteByte(1); }), "System.ObjectDisposedException");
+}
+
+TEST_F(MemoryStreamTest, RefusesToGrowOrWriteWhenMadeOverAnArray)
+{
+    Ref<System::Array<uint8_t>> backing = System::Array<uint8_t>::New(4);
+    Ref<MemoryStream> fixed = ScriptRuntime::New<MemoryStream>(backing);
+    Ref<MemoryStream> readOnly = ScriptRuntime::New<MemoryStream>(backing, false);
+    Ref<System::Array<uint8_t>> two = System::Array<uint8_t>::New(2);
+    (*two)[0] = 1;
+    (*two)[1] = 2;
+    fixed->set_Position(2);
+    fixed->Write(two, 0, 2); // fits: writes through to the shared array
+    EXPECT_EQ((*backing)[3], 2);
+    EXPECT_EQ(RaisedBy([&] { fixed->Write(two, 0, 1); }), "System.NotSupportedException");
+    EXPECT_EQ(fixed->get_Length(), 4);
+    EXPECT_FALSE(readOnly->get_CanWrite());
+    EXPECT_EQ(RaisedBy([&] { readOnly->Write(two, 0, 1); }), "System.NotSupportedException");
+    EXPECT_EQ(RaisedBy([&] { readOnly->SetLength(1); }), "System.NotSupportedException");
 }
 } // namespace StreamTests

@@ -1,0 +1,96 @@
+#include "StandIns/ScriptRuntime/Directory.h"
+
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/IOError.h"
+#include "StandIns/ScriptRuntime/Path.h"
+#include "StandIns/ScriptRuntime/String.h"
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace System::IO
+{
+using ScriptRuntime::Ref;
+
+namespace DirectoryCpp
+{
+std::string CheckedPath(const Ref<String>& path)
+{
+    if (path.IsNull())
+        ScriptRuntime::ThrowArgumentNull("path");
+    if (path->GetLength() == 0)
+        ScriptRuntime::ThrowArgument("Path cannot be the empty string or all whitespace.", "path");
+    return path->ToUtf8();
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+} // namespace DirectoryCpp
+
+void DirectoryInfo::Ctor(Ref<String> path)
+{
+    Object::Ctor();
+    if (path.IsNull())
+        ScriptRuntime::ThrowArgumentNull("path");
+    m_FullPath = static_cast<Ref<String>&&>(path);
+}
+
+Ref<String> DirectoryInfo::get_Name()
+{
+    std::u16string_view path = m_FullPath->View();
+    while (path.size() > 1 && path.back() == u'/')
+        path.remove_suffix(1);
+    const size_t slash = path.find_last_of(u'/');
+    return String::New(slash == std::u16string_view::npos || path.size() == 1 ? path : path.substr(slash + 1));
+}
+
+bool DirectoryInfo::get_Exists()
+{
+    return Directory::Exists(m_FullPath);
+}
+
+Ref<DirectoryInfo> Directory::CreateDirectory(Ref<String> path)
+{
+    const std::string name = DirectoryCpp::CheckedPath(path);
+    // Each prefix ending before a slash, then the whole path: parents first.
+    for (size_t end = name.find('/', 1);; end = name.find('/', end + 1))
+    {
+        const std::string part = name.substr(0, end);
+        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0)
+        {
+            const int error = errno;
+            if (error != EEXIST)
+                RaiseIOError(error, part, IOTarget::Directory);
+            if (!DirectoryCpp::IsFolder(part))
+                ScriptRuntime::RaiseNew<IOException>("Cannot create \"" + part +
+                                                     "\" because a file with the same name already exists.");
+        }
+        if (end == std::string::npos)
+            break;
+    }
+    return ScriptRuntime::New<DirectoryInfo>(path);
+}
+
+void Directory::Delete(Ref<String> path)
+{
+    const std::string name = DirectoryCpp::CheckedPath(path);
+    if (::rmdir(name.c_str()) == 0)
+        return;
+    const int error = errno;
+    if (error == ENOTDIR && ParentFolderExists(name))
+        ScriptRuntime::RaiseNew<IOException>("The directory name \"" + name + "\" is invalid.");
+    if (error == ENOTEMPTY || error == EEXIST)
+        ScriptRuntime::RaiseNew<IOException>("The directory \"" + name + "\" is not empty.");
+    RaiseIOError(error, name, IOTarget::Directory);
+}
+
+bool Directory::Exists(Ref<String> path)
+{
+    return !path.IsNull() && path->GetLength() > 0 && DirectoryCpp::IsFolder(path->ToUtf8());
+}
+} // namespace System::IO

@@ -1,0 +1,39 @@
+#pragma once
+// System.IO.Directory (create with every missing parent, delete an empty folder, ask whether one
+// exists) and System.IO.DirectoryInfo, the description CreateDirectory returns (the path as given and
+// its last part). Failures raise the IO exceptions of IOError.h. Any thread.
+#include "StandIns/ScriptRuntime/Object.h"
+#include "StandIns/ScriptRuntime/Ref.h"
+
+namespace System
+{
+class String;
+}
+
+namespace System::IO
+{
+class DirectoryInfo final : public Object
+{
+    SCRIPT_CLASS(DirectoryInfo, Object)
+
+public:
+    void Ctor(ScriptRuntime::Ref<String> path); // null raises ArgumentNullException
+    ScriptRuntime::Ref<String> get_FullName() { return m_FullPath; }
+    ScriptRuntime::Ref<String> get_Name();
+    bool get_Exists();
+
+    ScriptRuntime::Ref<String> m_FullPath;
+};
+
+class Directory final : public Object
+{
+    SCRIPT_CLASS(Directory, Object)
+
+public:
+    // A file in the way raises IOException; an existing folder is no error.
+    static ScriptRuntime::Ref<DirectoryInfo> CreateDirectory(ScriptRuntime::Ref<String> path);
+    // Missing: DirectoryNotFoundException; not empty or a file: IOException.
+    static void Delete(ScriptRuntime::Ref<String> path);
+    static bool Exists(ScriptRuntime::Ref<String> path); // false for null, empty, files
+};
+} // namespace System::IO
