@@ -5,6 +5,7 @@
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 
 namespace ModuleRegistrationCpp
 {
@@ -14,7 +15,6 @@ bool s_AnimationLoaded = false;
 bool s_AudioLoaded = false;
 bool s_DirectorLoaded = false;
 bool s_PhysicsLoaded = false;
-bool s_Physics2DLoaded = false;
 bool s_TextRenderingLoaded = false;
 bool s_UILoaded = false;
 bool s_QuarnConnectLoaded = false;
@@ -99,20 +99,6 @@ void RegisterModule_Physics()
     module.name = "Physics";
     module.initialize = [] { ModuleRegistrationCpp::s_PhysicsLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_PhysicsLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_Physics2D()
-{
-    return ModuleRegistrationCpp::s_Physics2DLoaded;
-}
-
-void RegisterModule_Physics2D()
-{
-    ModuleDescription module;
-    module.name = "Physics2D";
-    module.initialize = [] { ModuleRegistrationCpp::s_Physics2DLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_Physics2DLoaded = false; };
     RegisterModule(module);
 }
 

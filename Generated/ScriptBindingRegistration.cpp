@@ -916,6 +916,36 @@ void Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory", reinterpret_cast<const void*>(&ParticleSystemBindings::ResetPreMappedBufferMemory));
 }
 
+void Register_QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics2D::GetIgnoreLayerCollision_Internal", reinterpret_cast<const void*>(&Physics2DBindings::GetIgnoreLayerCollision_Internal));
+}
+
+void Register_QuarnEngine_Physics2D__get_queriesHitTriggers()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics2D::get_queriesHitTriggers", reinterpret_cast<const void*>(&Physics2DBindings::get_queriesHitTriggers));
+}
+
+void Register_QuarnEngine_Physics2D__get_gravity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics2D::get_gravity_Injected", reinterpret_cast<const void*>(&Physics2DBindings::get_gravity_Injected));
+}
+
+void Register_QuarnEngine_Physics2D__set_gravity_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Physics2D::set_gravity_Injected", reinterpret_cast<const void*>(&Physics2DBindings::set_gravity_Injected));
+}
+
+void Register_QuarnEngine_PhysicsMaterial2D__get_bounciness()
+{
+    ScriptingRegisterBinding("QuarnEngine.PhysicsMaterial2D::get_bounciness", reinterpret_cast<const void*>(&PhysicsMaterial2DBindings::get_bounciness));
+}
+
+void Register_QuarnEngine_PhysicsMaterial2D__get_friction()
+{
+    ScriptingRegisterBinding("QuarnEngine.PhysicsMaterial2D::get_friction", reinterpret_cast<const void*>(&PhysicsMaterial2DBindings::get_friction));
+}
+
 void Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Playables.PlayableGraph::ConnectInternal_Injected", reinterpret_cast<const void*>(&PlayableGraphBindings::ConnectInternal_Injected));
@@ -2027,6 +2057,12 @@ void RegisterAllBindings()
     Register_QuarnEngine_Object__Internal_InstantiateSingle_Injected();
     Register_QuarnEngine_Object__FindObjectsOfType();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
+    Register_QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal();
+    Register_QuarnEngine_Physics2D__get_queriesHitTriggers();
+    Register_QuarnEngine_Physics2D__get_gravity_Injected();
+    Register_QuarnEngine_Physics2D__set_gravity_Injected();
+    Register_QuarnEngine_PhysicsMaterial2D__get_bounciness();
+    Register_QuarnEngine_PhysicsMaterial2D__get_friction();
     Register_QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected();
     Register_QuarnEngine_Playables_PlayableGraph__CreateScriptOutputInternal_Injected();
     Register_QuarnEngine_Playables_PlayableGraph__IsValid_Injected();

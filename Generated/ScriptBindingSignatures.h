@@ -393,6 +393,18 @@ using QuarnEngine_Object__Internal_InstantiateSingle_Injected = ScriptingObjectP
 using QuarnEngine_Object__FindObjectsOfType = ScriptingArrayPtr(ScriptingSystemTypePtr type);
 // QuarnEngine.ParticleSystem::ResetPreMappedBufferMemory
 using QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory = void();
+// QuarnEngine.Physics2D::GetIgnoreLayerCollision_Internal
+using QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal = bool(int32_t layer1, int32_t layer2);
+// QuarnEngine.Physics2D::get_queriesHitTriggers
+using QuarnEngine_Physics2D__get_queriesHitTriggers = bool();
+// QuarnEngine.Physics2D::get_gravity_Injected
+using QuarnEngine_Physics2D__get_gravity_Injected = void(Vector2f* result);
+// QuarnEngine.Physics2D::set_gravity_Injected
+using QuarnEngine_Physics2D__set_gravity_Injected = void(const Vector2f* value);
+// QuarnEngine.PhysicsMaterial2D::get_bounciness
+using QuarnEngine_PhysicsMaterial2D__get_bounciness = float(ScriptingObjectPtr self);
+// QuarnEngine.PhysicsMaterial2D::get_friction
+using QuarnEngine_PhysicsMaterial2D__get_friction = float(ScriptingObjectPtr self);
 // QuarnEngine.Playables.PlayableGraph::ConnectInternal_Injected
 using QuarnEngine_Playables_PlayableGraph__ConnectInternal_Injected = bool(const PlayableGraphHandle* self, const PlayableHandle* source, int32_t sourceOutputPort, const PlayableHandle* destination, int32_t destinationInputPort);
 // QuarnEngine.Playables.PlayableGraph::CreateScriptOutputInternal_Injected
@@ -1043,6 +1055,20 @@ namespace ParticleSystemBindings
 {
 ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory ResetPreMappedBufferMemory;
 } // namespace ParticleSystemBindings
+
+namespace Physics2DBindings
+{
+ScriptBindingTypes::QuarnEngine_Physics2D__GetIgnoreLayerCollision_Internal GetIgnoreLayerCollision_Internal;
+ScriptBindingTypes::QuarnEngine_Physics2D__get_queriesHitTriggers get_queriesHitTriggers;
+ScriptBindingTypes::QuarnEngine_Physics2D__get_gravity_Injected get_gravity_Injected;
+ScriptBindingTypes::QuarnEngine_Physics2D__set_gravity_Injected set_gravity_Injected;
+} // namespace Physics2DBindings
+
+namespace PhysicsMaterial2DBindings
+{
+ScriptBindingTypes::QuarnEngine_PhysicsMaterial2D__get_bounciness get_bounciness;
+ScriptBindingTypes::QuarnEngine_PhysicsMaterial2D__get_friction get_friction;
+} // namespace PhysicsMaterial2DBindings
 
 namespace PlayableGraphBindings
 {

@@ -1,10 +1,12 @@
-// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, SampleGame/Scripts/).
+// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
+// SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "SampleGame/Scripts/SampleBehaviours.h"
 #include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 void RegisterScriptModules()
@@ -13,7 +15,8 @@ void RegisterScriptModules()
     // its name still reach. The feature modules ("QuarnEngine.<Module>Module.dll") follow the core
     // module as their script APIs are written.
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
-    QuarnEngine::RegisterCoreModuleScripts(); // "QuarnEngine.CoreModule.dll"
+    QuarnEngine::RegisterCoreModuleScripts();      // "QuarnEngine.CoreModule.dll"
+    QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
     // The game's own assemblies, after the engine's.
     SampleGame::RegisterSampleGameScripts(); // "SampleGame.dll"
 }

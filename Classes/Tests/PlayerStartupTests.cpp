@@ -3,6 +3,7 @@
 // allocators, so none of it may run in the shared test process.
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -605,7 +606,8 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         const char* className;
     } managers[] = {{2, "InputManager"},     {3, "TagManager"},      {6, "MonoManager"},
                     {7, "GraphicsSettings"}, {8, "TimeManager"},     {9, "DelayedCallManager"},
-                    {12, "QualitySettings"}, {13, "ResourceManager"}, {17, "RuntimeInitializeOnLoadManager"}};
+                    {12, "QualitySettings"}, {13, "ResourceManager"}, {15, "Physics2DSettings"},
+                    {17, "RuntimeInitializeOnLoadManager"}};
     for (const auto& m : managers)
     {
         const Object* object = load(m.pathID);
@@ -791,6 +793,11 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
         std::_Exit(19);
     if (GetGraphicsCaps().m_RendererType != kGfxRendererNull)
         std::_Exit(20);
+    // The 2D physics settings the builder stored with their defaults, in their slot.
+    const Physics2DSettings* physics2D = GetPhysics2DSettingsIfExists();
+    if (physics2D == nullptr || physics2D->GetGravity() != Vector2f(0.0f, -9.81f) ||
+        physics2D->GetLayerCollisionMatrix().size() != 32)
+        std::_Exit(21);
     std::_Exit(0);
 }
 

@@ -6,11 +6,11 @@
 // and convert. Main thread.
 #include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Export/ScriptBindingObjects.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/DelayedInvoke.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptObjectOperations.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 

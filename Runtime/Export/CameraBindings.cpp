@@ -4,7 +4,7 @@
 #include "Generated/ScriptBindingSignatures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Export/ScriptBindingObjects.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 

@@ -1,8 +1,8 @@
 // The natives of the script class QuarnEngine.RectTransform: its layout values. Main thread.
 #include "Generated/ScriptBindingSignatures.h"
-#include "Runtime/Export/ScriptBindingObjects.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Transform/RectTransform.h"
 
 namespace RectTransformBindingsCpp

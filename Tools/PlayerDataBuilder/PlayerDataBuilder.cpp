@@ -1,5 +1,6 @@
 #include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -206,6 +207,7 @@ bool WriteGlobalGameManagers(const std::string& folder, const PlayerDataOptions&
     file.Add(build, kBuildSettingsSlot + 1);
     file.Add(SampleQualitySettings(objects), kQualitySettingsSlot + 1);
     file.Add(objects.Make<ResourceManager>(), kResourceManagerSlot + 1); // nothing loadable by path yet
+    file.Add(objects.Make<Physics2DSettings>(), kPhysics2DSettingsSlot + 1);
     file.Add(objects.Make<RuntimeInitializeOnLoadManager>(), kRuntimeInitializeOnLoadManagerSlot + 1);
     return file.WriteTo(folder + "/globalgamemanagers", error);
 }
@@ -229,6 +231,8 @@ MonoManager& StartScriptManager(Objects& objects)
     names.push_back(core::string("QuarnEngine.dll"));
     kinds.push_back(0);
     names.push_back(core::string("QuarnEngine.CoreModule.dll"));
+    kinds.push_back(kScriptingAssemblyEngineModule);
+    names.push_back(core::string("QuarnEngine.Physics2DModule.dll"));
     kinds.push_back(kScriptingAssemblyEngineModule);
     names.push_back(core::string("SampleGame.dll"));
     kinds.push_back(0);

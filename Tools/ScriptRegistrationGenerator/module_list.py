@@ -2,7 +2,7 @@
 
 import re
 import tomllib
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 
 from problems import GeneratorError, Problem
@@ -19,6 +19,7 @@ class ScriptModule:
     output: str  # the generated .cpp, relative to the root
     function: str  # the registration function the output defines (qualified; declared in an input)
     index: int  # position in the list, which is the registration order
+    exclude: list = field(default_factory=list)  # folders below the inputs that another module takes
 
 
 @dataclass
@@ -52,7 +53,8 @@ def load_module_list(path, root):
         if missing:
             problems.append(Problem(display, 1, f"{where} lacks {', '.join(missing)}"))
             continue
-        module = ScriptModule(entry["name"], entry["image"], entry["inputs"], entry["output"], entry["function"], index)
+        module = ScriptModule(entry["name"], entry["image"], entry["inputs"], entry["output"], entry["function"], index,
+                              entry.get("exclude", []))
         if not _MODULE_NAME.match(module.name):
             problems.append(Problem(display, 1, f"{where}: name '{module.name}' is not an identifier"))
         if module.name in seen_names:
@@ -69,6 +71,12 @@ def load_module_list(path, root):
             for item in module.inputs:
                 if not (Path(root) / item).exists():
                     problems.append(Problem(display, 1, f"{where}: input '{item}' does not exist"))
+        if not isinstance(module.exclude, list) or not all(isinstance(item, str) for item in module.exclude):
+            problems.append(Problem(display, 1, f"{where}: exclude must be a list of folders"))
+        else:
+            for item in module.exclude:
+                if not (Path(root) / item).is_dir():
+                    problems.append(Problem(display, 1, f"{where}: excluded folder '{item}' does not exist"))
         seen_names.add(module.name)
         seen_outputs.add(module.output)
         modules.append(module)
@@ -79,7 +87,8 @@ def load_module_list(path, root):
 
 def module_headers(module, root):
     """The module's headers in a stable order: each input folder's .h files below it (sorted, outside
-    its Tests/ folders), and headers named directly."""
+    its Tests/ folders and the module's excluded folders), and headers named directly."""
+    excluded = [Path(item) for item in module.exclude]
     headers = []
     for item in module.inputs:
         path = Path(root) / item
@@ -89,6 +98,8 @@ def module_headers(module, root):
         for header in sorted(path.rglob("*.h")):
             relative = header.relative_to(path)
             if "Tests" in relative.parts[:-1]:
+                continue
+            if any(header.relative_to(root).is_relative_to(folder) for folder in excluded):
                 continue
             headers.append(header.relative_to(root).as_posix())
     return headers

@@ -26,6 +26,11 @@ void ScriptAPIFixture::SetUp()
     dynamic_array<int32_t> kinds;
     kinds.push_back(0);
     kinds.push_back(kScriptingAssemblyEngineModule);
+    for (const char* image : m_FeatureModules)
+    {
+        names.push_back(core::string(image));
+        kinds.push_back(kScriptingAssemblyEngineModule);
+    }
     m_ScriptManager->SetAssemblyList(names, kinds);
     m_ScriptManager->AwakeFromLoad(AwakeFromLoadMode::Default);
 

@@ -1,8 +1,8 @@
 #pragma once
 // Tests of script-side engine classes calling their natives: a script manager in slot 5 over the core
-// module (so native objects get wrappers of their script classes) and an input manager, for one test;
-// the game objects a test makes are destroyed after it. The binary's environment has started the object
-// model and the runtime and registered the bindings.
+// module and the feature modules a fixture names (so native objects get wrappers of their script
+// classes) and an input manager, for one test; the game objects a test makes are destroyed after it.
+// The binary's environment has started the object model and the runtime and registered the bindings.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class InputManager;
@@ -21,6 +22,11 @@ namespace ScriptAPIFixtures
 class ScriptAPIFixture : public testing::Test
 {
 protected:
+    ScriptAPIFixture() = default;
+    // The script manager also lists these feature-module images ("QuarnEngine.<Module>Module.dll"),
+    // after the core module, so that their native classes get wrappers of their script classes.
+    explicit ScriptAPIFixture(std::vector<const char*> featureModules) : m_FeatureModules(std::move(featureModules)) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -42,6 +48,7 @@ protected:
 private:
     static System::Object* WrapperObjectOf(::Object* object);
 
+    std::vector<const char*> m_FeatureModules;
     std::vector<int32_t> m_Made;
 };
 

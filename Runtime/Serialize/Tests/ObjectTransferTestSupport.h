@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <cstring>
 
 using ByteBuffer = dynamic_array<uint8_t>;
 
@@ -51,4 +52,21 @@ inline size_t SafeReadObject(Object& object, const TypeTree& stored, const ByteB
     reader.InitRead(source, 0, bytes.size());
     object.TransferSafeRead(read);
     return reader.End();
+}
+
+// Renames the first node of that level and name in a described object: the layout of data stored
+// before the field was renamed (or, under a name the class never had, data without the field).
+// False when there is no such node.
+inline bool RenameStoredField(TypeTree& tree, int level, const char* name, const char* storedName)
+{
+    TypeTreeData& data = tree.GetData();
+    for (TypeTreeNode& node : data.m_Nodes)
+    {
+        if (node.m_Level == level && std::strcmp(TypeTree_GetString(data, node.m_NameStrOffset), name) == 0)
+        {
+            node.m_NameStrOffset = TypeTree_InternString(data, storedName);
+            return true;
+        }
+    }
+    return false;
 }

@@ -14,7 +14,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 from clang.cindex import Index  # noqa: E402
 
 from ScriptRegistrationGenerator import REPOSITORY, generate_module  # noqa: E402
-from module_list import ModuleList, ScriptModule  # noqa: E402
+from module_list import ModuleList, ScriptModule, load_module_list, module_headers  # noqa: E402
 from problems import GeneratorError  # noqa: E402
 
 HEADER = "Cases/Case.h"
@@ -568,6 +568,49 @@ class Mistakes(GeneratorTest):
                 generate_module(self.index, root, module_list, module, [root, str(REPOSITORY)])
         self.assertIn("Cases.toml:1: error: module Cases: the registration function Cases::Register() is not "
                       "declared", str(raised.exception))
+
+
+class ModuleListing(unittest.TestCase):
+    def test_headers_of_an_excluded_folder_belong_to_the_module_that_takes_them(self):
+        with tempfile.TemporaryDirectory() as root:
+            for header in ("API/Core.h", "API/Tests/Helper.h", "API/Physics/Body.h", "API/Physics/Tests/Fake.h"):
+                (Path(root) / header).parent.mkdir(parents=True, exist_ok=True)
+                (Path(root) / header).write_text("#pragma once\n")
+            (Path(root) / "Modules.toml").write_text(textwrap.dedent("""\
+                [[module]]
+                name = "Core"
+                image = "Core.dll"
+                inputs = ["API"]
+                exclude = ["API/Physics"]
+                output = "Core.cpp"
+                function = "Cases::RegisterCore"
+
+                [[module]]
+                name = "Physics"
+                image = "Physics.dll"
+                inputs = ["API/Physics"]
+                output = "Physics.cpp"
+                function = "Cases::RegisterPhysics"
+                """))
+            core, physics = load_module_list("Modules.toml", root).modules
+            self.assertEqual(module_headers(core, root), ["API/Core.h"])
+            self.assertEqual(module_headers(physics, root), ["API/Physics/Body.h"])
+
+    def test_an_excluded_folder_that_does_not_exist_is_reported(self):
+        with tempfile.TemporaryDirectory() as root:
+            (Path(root) / "API").mkdir()
+            (Path(root) / "Modules.toml").write_text(textwrap.dedent("""\
+                [[module]]
+                name = "Core"
+                image = "Core.dll"
+                inputs = ["API"]
+                exclude = ["API/Gone"]
+                output = "Core.cpp"
+                function = "Cases::RegisterCore"
+                """))
+            with self.assertRaises(GeneratorError) as raised:
+                load_module_list("Modules.toml", root)
+            self.assertIn("excluded folder 'API/Gone' does not exist", str(raised.exception))
 
 
 if __name__ == "__main__":

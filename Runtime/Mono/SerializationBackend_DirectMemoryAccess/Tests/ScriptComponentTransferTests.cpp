@@ -9,6 +9,7 @@
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -64,22 +65,6 @@ void DropScriptReference(TypeTree& tree, dynamic_array<uint8_t>& bytes)
     if (data.m_ByteOffsets.size() >= end)
         data.m_ByteOffsets.erase(data.m_ByteOffsets.begin() + index, data.m_ByteOffsets.begin() + end);
     bytes.erase(bytes.begin() + offset, bytes.begin() + offset + size);
-}
-
-// Renames the first node of that level and name in a described component: the layout of data stored
-// before the field was renamed.
-void RenameStoredField(TypeTree& tree, int level, const char* name, const char* storedName)
-{
-    TypeTreeData& data = tree.GetData();
-    for (TypeTreeNode& node : data.m_Nodes)
-    {
-        if (node.m_Level == level && std::strcmp(TypeTree_GetString(data, node.m_NameStrOffset), name) == 0)
-        {
-            node.m_NameStrOffset = TypeTree_InternString(data, storedName);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no field " << name << " at level " << level;
 }
 
 class ComponentIDRecorder : public GenerateIDFunctor
@@ -352,8 +337,8 @@ TEST_F(ScriptComponentTransfer, ReadsFieldsStoredUnderTheFormerNamesTheirAttribu
         Describe(written, tree);
         ByteBuffer bytes(kMemTest);
         Write(written, bytes);
-        RenameStoredField(tree, 1, "m_Health", c.storedHealthName);
-        RenameStoredField(tree, 2, "m_Value", "m_Amount");
+        EXPECT_TRUE(RenameStoredField(tree, 1, "m_Health", c.storedHealthName));
+        EXPECT_TRUE(RenameStoredField(tree, 2, "m_Value", "m_Amount"));
 
         MonoBehaviour* read = MakeBehaviour(false);
         LogCapture capture;

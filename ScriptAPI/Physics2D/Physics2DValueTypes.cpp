@@ -1,4 +1,4 @@
-#include "ScriptAPI/FeatureValueTypes/Physics2DValueTypes.h"
+#include "ScriptAPI/Physics2D/Physics2DValueTypes.h"
 
 #include "ScriptAPI/ValueTypeSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The 2D physics module's value types that script code passes by value and the 2D physics natives fill
 // or read byte for byte: the scene handle, the query filter and the ray-cast hit. Their members are
-// the ones that work on the fields alone; the queries wait for the 2D physics script API. Plain
+// the ones that work on the fields alone; the ray casts come with the 2D queries. Plain
 // values, any thread.
 #include "ScriptAPI/MathValueTypes.h"
 #include "ScriptAPI/Vector2.h"

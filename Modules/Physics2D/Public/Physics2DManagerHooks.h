@@ -1,0 +1,21 @@
+#pragma once
+// What the 2D physics settings ask of the 2D physics manager, which is not part of this build yet:
+// its start and stop (from the settings' class hooks) and a gravity change. The manager installs its
+// calls; without them each request does nothing, so the settings work alone. Main thread.
+#include "Runtime/Math/Vector2f.h"
+
+struct Physics2DManagerHooks
+{
+    void (*initialize)() = nullptr;
+    void (*cleanup)() = nullptr;
+    void (*setGravity)(const Vector2f& gravity) = nullptr;
+};
+
+// Null removes them. The hooks are borrowed: they must outlive their installation.
+void SetPhysics2DManagerHooks(const Physics2DManagerHooks* hooks);
+bool HasPhysics2DManager();
+
+void InitializePhysics2DManager();
+void CleanupPhysics2DManager();
+// Hands the manager the new gravity; only stored by the settings when there is no manager.
+void SetPhysics2DManagerGravity(const Vector2f& gravity);
