@@ -27,6 +27,7 @@ configure_sanitizer_build() {
 # the sanitizers' settings unless the caller gave others, and sanitizer_launcher, the prefix of every
 # test run. g++ 12's sanitizers can fail at start-up when the kernel randomises more than 28 bits of
 # mmap addresses; the launcher runs without address randomisation then.
+# shellcheck disable=SC2034 # sanitizer_launcher is read by the sourcing script
 prepare_sanitizer_runs() {
     sanitizer_launcher=()
     if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
