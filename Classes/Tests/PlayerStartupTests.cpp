@@ -236,6 +236,33 @@ TEST(PlayerStartup, AnswersScreenDpiFromTheDeviceProfileWhenStarted)
         testing::ExitedWithCode(0), "");
 }
 
+// The folder of the player RunPlayerAndExit runs.
+std::string g_RunPlayerFolder;
+
+[[noreturn]] void RemovePlayerFolderAndExit(int status)
+{
+    RunCommand("rm -rf '" + g_RunPlayerFolder + "'");
+    std::_Exit(status);
+}
+
+// Child process: the player through its application events on a new folder with the built data,
+// its first scene loaded by loadFirstScene; exits with the player's status once the folder is
+// removed (100 when the folder could not be made).
+[[noreturn]] void RunPlayerAndExit(void (*loadFirstScene)())
+{
+    g_RunPlayerFolder = MakeTemporaryFolder();
+    if (mkdir((g_RunPlayerFolder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_RunPlayerFolder + "/Data"))
+        std::_Exit(100);
+    PlayerShellCalls calls = PlayerShellCalls::Default();
+    calls.loadFirstScene = loadFirstScene;
+    const int status = [&]
+    {
+        QuarnAppController controller(g_RunPlayerFolder.c_str(), calls);
+        return RunApplicationMain(controller);
+    }();
+    RemovePlayerFolderAndExit(status);
+}
+
 // The game's quit as the player's frames see it: Application.Quit with this code (none when
 // negative) once the first scene is loaded.
 int32_t g_GameQuitCode = -1;
@@ -263,19 +290,8 @@ TEST(PlayerStartup, EndsWithTheCodeTheGameQuitWithWhenItQuits)
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
-                const std::string folder = MakeTemporaryFolder();
-                if (mkdir((folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(folder + "/Data"))
-                    std::_Exit(100);
                 g_GameQuitCode = c.quitCode;
-                PlayerShellCalls calls = PlayerShellCalls::Default();
-                calls.loadFirstScene = &LoadFirstSceneThenQuit;
-                const int status = [&]
-                {
-                    QuarnAppController controller(folder.c_str(), calls);
-                    return RunApplicationMain(controller);
-                }();
-                RunCommand("rm -rf '" + folder + "'");
-                std::_Exit(status);
+                RunPlayerAndExit(&LoadFirstSceneThenQuit);
             },
             testing::ExitedWithCode(c.status), "");
     }
@@ -292,16 +308,9 @@ GameObject* FindGameObjectNamed(const char* name)
     return nullptr;
 }
 
-// The screen the started player's view reported, in pixels, and the player's temporary folder.
+// The screen the started player's view reported, in pixels.
 int32_t g_ExpectedScreenWidth = 0;
 int32_t g_ExpectedScreenHeight = 0;
-std::string g_CheckedPlayerFolder;
-
-[[noreturn]] void RemoveCheckedPlayerAndExit(int status)
-{
-    RunCommand("rm -rf '" + g_CheckedPlayerFolder + "'");
-    std::_Exit(status);
-}
 
 // Child process: once the first scene (the sample scene, with its main camera) is loaded, exit
 // status 0 when the scripts' screen and the camera's aspect are the view's; each failed check has
@@ -313,18 +322,18 @@ std::string g_CheckedPlayerFolder;
     const int32_t height = QuarnEngine::Screen::get_height();
     fprintf(stderr, "Screen %d x %d\n", width, height);
     if (width != g_ExpectedScreenWidth || height != g_ExpectedScreenHeight)
-        RemoveCheckedPlayerAndExit(3);
+        RemovePlayerFolderAndExit(3);
     const QuarnEngine::Rect safeArea = QuarnEngine::Screen::get_safeArea();
     if (safeArea.m_XMin != 0.0f || safeArea.m_YMin != 0.0f || safeArea.m_Width != static_cast<float>(width) ||
         safeArea.m_Height != static_cast<float>(height))
-        RemoveCheckedPlayerAndExit(4);
+        RemovePlayerFolderAndExit(4);
     const GameObject* cameraObject = FindGameObjectNamed("Main Camera");
     const Camera* camera = cameraObject != nullptr ? cameraObject->QueryComponent<Camera>() : nullptr;
     if (camera == nullptr)
-        RemoveCheckedPlayerAndExit(5);
+        RemovePlayerFolderAndExit(5);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     fprintf(stderr, "camera aspect %g\n", static_cast<double>(camera->GetAspect()));
-    RemoveCheckedPlayerAndExit(std::fabs(camera->GetAspect() - aspect) <= 1e-5f * aspect ? 0 : 6);
+    RemovePlayerFolderAndExit(std::fabs(camera->GetAspect() - aspect) <= 1e-5f * aspect ? 0 : 6);
 }
 
 TEST(PlayerStartup, ReportsTheDeviceProfilesScreenToScriptsAndCamerasWhenStarted)
@@ -347,10 +356,6 @@ TEST(PlayerStartup, ReportsTheDeviceProfilesScreenToScriptsAndCamerasWhenStarted
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
-                const std::string folder = MakeTemporaryFolder();
-                if (mkdir((folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(folder + "/Data"))
-                    std::_Exit(2);
-                g_CheckedPlayerFolder = folder;
                 DeviceProfile profile;
                 profile.screenWidthPoints = c.widthPoints;
                 profile.screenHeightPoints = c.heightPoints;
@@ -358,11 +363,7 @@ TEST(PlayerStartup, ReportsTheDeviceProfilesScreenToScriptsAndCamerasWhenStarted
                 SetDeviceProfile(profile);
                 g_ExpectedScreenWidth = c.width;
                 g_ExpectedScreenHeight = c.height;
-                PlayerShellCalls calls = PlayerShellCalls::Default();
-                calls.loadFirstScene = &LoadFirstSceneThenCheckTheScreenAndExit;
-                QuarnAppController controller(folder.c_str(), calls);
-                RunApplicationMain(controller);
-                std::_Exit(1); // the check ends the process
+                RunPlayerAndExit(&LoadFirstSceneThenCheckTheScreenAndExit);
             },
             testing::ExitedWithCode(0), "");
     }
