@@ -1,4 +1,5 @@
 #include "Classes/PlayerShell.h"
+#include "Classes/HeadlessView.h"
 #include "Classes/PlayerRunSummary.h"
 
 
@@ -88,9 +89,7 @@ constexpr PlatformScreen kMainScreen = 1;
 
 void AnswerScreenSize(PlatformScreen, int32_t& width, int32_t& height)
 {
-    const DeviceProfile& device = GetDeviceProfile();
-    width = static_cast<int32_t>(static_cast<float>(device.screenWidthPoints) * device.screenScale);
-    height = static_cast<int32_t>(static_cast<float>(device.screenHeightPoints) * device.screenScale);
+    GetHeadlessViewPixelSize(width, height);
 }
 
 // What the shell does once its view exists: the display list, and the geometry touches convert by.

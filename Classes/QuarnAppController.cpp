@@ -4,6 +4,7 @@
 #include "Classes/FrameDriver/FrameDriver.h"
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
+#include "Classes/HeadlessView.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
@@ -55,6 +56,7 @@ PlayerShellCalls PlayerShellCalls::Default()
     calls.willResume = &QuarnWillResume;
     calls.repaint = &QuarnAppControllerFrames::RepaintOnce;
     calls.setFocus = &QuarnSetPlayerFocus;
+    calls.layOutView = &LayOutHeadlessView;
     return calls;
 }
 
@@ -80,8 +82,11 @@ bool QuarnAppController::DidFinishLaunching()
 {
     QuarnAppControllerCpp::Print("-> applicationDidFinishLaunching()");
     m_Calls.initNoGraphics(m_ApplicationFolder);
-    // The rendering-API choice, the window, the view, the display connection, the UI and the
-    // keyboard have no stand-in on this host yet.
+    // The view is made once the screen manager exists, and its layout reports its size there.
+    if (m_Calls.layOutView != nullptr)
+        m_Calls.layOutView();
+    // The rendering-API choice, the window, the display connection, the UI and the keyboard have
+    // no stand-in on this host yet.
     PreStartQuarn();
     return true;
 }

@@ -5,8 +5,8 @@
 // pauses the player unless the game already paused it or handles the background itself.
 //
 // On this headless host nothing sends the events: RunApplicationMain stands in for the platform's
-// application loop and delivers them in the platform's order. Windows, views, displays, the
-// keyboard, the display link and snapshots have no stand-in yet; their places are marked.
+// application loop and delivers them in the platform's order. The main view stands in only as the
+// size it reports; windows, the keyboard and snapshots have no stand-in yet; their places are marked.
 //
 // Threads: main thread. Exactly one controller exists while the application runs (GetAppController).
 #include <cstdint>
@@ -28,6 +28,9 @@ struct PlayerShellCalls
     void (*willResume)() = nullptr;
     void (*repaint)() = nullptr;
     void (*setFocus)(bool focus) = nullptr;
+    // The main view's first layout once the player started without graphics (may be null): it
+    // reports the view's size to the screen manager.
+    void (*layOutView)() = nullptr;
 
     static PlayerShellCalls Default();
 };
@@ -43,7 +46,7 @@ public:
     // --- the application's events, in the platform's names ---
     bool WillFinishLaunching();
     // Prints "-> applicationDidFinishLaunching()", starts the player without graphics (the process
-    // ends with status 1 when that fails), then PreStartQuarn.
+    // ends with status 1 when that fails), lays out the main view, then PreStartQuarn.
     bool DidFinishLaunching();
     // The first activation schedules StartQuarn (once); later ones resume a player the resign paused.
     void DidBecomeActive();

@@ -46,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +237,33 @@ TEST(PlayerStartup, AnswersScreenDpiFromTheDeviceProfileWhenStarted)
         testing::ExitedWithCode(0), "");
 }
 
+// The folder of the player RunPlayerAndExit runs.
+std::string g_RunPlayerFolder;
+
+[[noreturn]] void RemovePlayerFolderAndExit(int status)
+{
+    RunCommand("rm -rf '" + g_RunPlayerFolder + "'");
+    std::_Exit(status);
+}
+
+// Child process: the player through its application events on a new folder with the built data,
+// its first scene loaded by loadFirstScene; exits with the player's status once the folder is
+// removed (100 when the folder could not be made).
+[[noreturn]] void RunPlayerAndExit(void (*loadFirstScene)())
+{
+    g_RunPlayerFolder = MakeTemporaryFolder();
+    if (mkdir((g_RunPlayerFolder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(g_RunPlayerFolder + "/Data"))
+        std::_Exit(100);
+    PlayerShellCalls calls = PlayerShellCalls::Default();
+    calls.loadFirstScene = loadFirstScene;
+    const int status = [&]
+    {
+        QuarnAppController controller(g_RunPlayerFolder.c_str(), calls);
+        return RunApplicationMain(controller);
+    }();
+    RemovePlayerFolderAndExit(status);
+}
+
 // The game's quit as the player's frames see it: Application.Quit with this code (none when
 // negative) once the first scene is loaded.
 int32_t g_GameQuitCode = -1;
@@ -263,21 +291,82 @@ TEST(PlayerStartup, EndsWithTheCodeTheGameQuitWithWhenItQuits)
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
-                const std::string folder = MakeTemporaryFolder();
-                if (mkdir((folder + "/Data").c_str(), 0755) != 0 || !WriteDataFolder(folder + "/Data"))
-                    std::_Exit(100);
                 g_GameQuitCode = c.quitCode;
-                PlayerShellCalls calls = PlayerShellCalls::Default();
-                calls.loadFirstScene = &LoadFirstSceneThenQuit;
-                const int status = [&]
-                {
-                    QuarnAppController controller(folder.c_str(), calls);
-                    return RunApplicationMain(controller);
-                }();
-                RunCommand("rm -rf '" + folder + "'");
-                std::_Exit(status);
+                RunPlayerAndExit(&LoadFirstSceneThenQuit);
             },
             testing::ExitedWithCode(c.status), "");
+    }
+}
+
+// The live game object of that name, or null.
+GameObject* FindGameObjectNamed(const char* name)
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    FindObjectsOfType(GameObject::GetTypeStatic(), found);
+    for (Object* object : found)
+        if (strcmp(object->GetName(), name) == 0)
+            return static_cast<GameObject*>(object);
+    return nullptr;
+}
+
+// The screen the started player's view reported, in pixels.
+int32_t g_ExpectedScreenWidth = 0;
+int32_t g_ExpectedScreenHeight = 0;
+
+// Child process: once the first scene (the sample scene, with its main camera) is loaded, exit
+// status 0 when the scripts' screen and the camera's aspect are the view's; each failed check has
+// its own status.
+[[noreturn]] void LoadFirstSceneThenCheckTheScreenAndExit()
+{
+    LoadFirstScene();
+    const int32_t width = QuarnEngine::Screen::get_width();
+    const int32_t height = QuarnEngine::Screen::get_height();
+    fprintf(stderr, "Screen %d x %d\n", width, height);
+    if (width != g_ExpectedScreenWidth || height != g_ExpectedScreenHeight)
+        RemovePlayerFolderAndExit(3);
+    const QuarnEngine::Rect safeArea = QuarnEngine::Screen::get_safeArea();
+    if (safeArea.m_XMin != 0.0f || safeArea.m_YMin != 0.0f || safeArea.m_Width != static_cast<float>(width) ||
+        safeArea.m_Height != static_cast<float>(height))
+        RemovePlayerFolderAndExit(4);
+    const GameObject* cameraObject = FindGameObjectNamed("Main Camera");
+    const Camera* camera = cameraObject != nullptr ? cameraObject->QueryComponent<Camera>() : nullptr;
+    if (camera == nullptr)
+        RemovePlayerFolderAndExit(5);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    fprintf(stderr, "camera aspect %g\n", static_cast<double>(camera->GetAspect()));
+    RemovePlayerFolderAndExit(std::fabs(camera->GetAspect() - aspect) <= 1e-5f * aspect ? 0 : 6);
+}
+
+TEST(PlayerStartup, ReportsTheDeviceProfilesScreenToScriptsAndCamerasWhenStarted)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t widthPoints;
+        int32_t heightPoints;
+        float scale;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {"the headless default", 1280, 720, 1.0f, 1280, 720},
+        {"a tall screen at three pixels a point", 375, 812, 3.0f, 1125, 2436},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                DeviceProfile profile;
+                profile.screenWidthPoints = c.widthPoints;
+                profile.screenHeightPoints = c.heightPoints;
+                profile.screenScale = c.scale;
+                SetDeviceProfile(profile);
+                g_ExpectedScreenWidth = c.width;
+                g_ExpectedScreenHeight = c.height;
+                RunPlayerAndExit(&LoadFirstSceneThenCheckTheScreenAndExit);
+            },
+            testing::ExitedWithCode(0), "");
     }
 }
 
@@ -735,18 +824,9 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
     }
     // The scene's file, read whole on this thread (the current directory is the data folder).
     GetPersistentManagerPtr()->LoadFileCompletely("level0");
-    const auto find = [](const char* name) -> GameObject*
-    {
-        dynamic_array<Object*> found(kMemTempAlloc);
-        FindObjectsOfType(GameObject::GetTypeStatic(), found);
-        for (Object* object : found)
-            if (strcmp(object->GetName(), name) == 0)
-                return static_cast<GameObject*>(object);
-        return nullptr;
-    };
-    GameObject* bridge = find("Bridge");
-    GameObject* camera = find("Main Camera");
-    GameObject* touches = find("Touch Input");
+    GameObject* bridge = FindGameObjectNamed("Bridge");
+    GameObject* camera = FindGameObjectNamed("Main Camera");
+    GameObject* touches = FindGameObjectNamed("Touch Input");
     if (bridge == nullptr || camera == nullptr || touches == nullptr)
         std::_Exit(7);
     Transform* bridgeTransform = bridge->QueryTransform();

@@ -67,7 +67,10 @@ protected:
     }
     void TearDown() override
     {
-        DestroyPlayableGraph(m_EngineGraph);
+        // The director's clean-up at engine shut-down: every graph a test made, then the pooled
+        // handle nodes. Without it the pool still holds them when the process ends, where leak
+        // detection reports each one.
+        DestroyAllPlayableGraphs();
         ScriptRuntime::DrainDeferredReleases();
         ScriptAPIFixture::TearDown();
     }

@@ -1,0 +1,13 @@
+#pragma once
+// The headless host's main view: it fills the device profile's main screen, in pixels (points times
+// the screen's scale), with no safe-area insets. After the launch made the view, its layout reports
+// that size, the orientation its shape implies and the safe area to the screen manager, as the
+// device's view does on every layout; Screen.width and height and the cameras' aspect follow.
+//
+// Threads: main thread.
+#include <cstdint>
+
+// The view's size in pixels.
+void GetHeadlessViewPixelSize(int32_t& width, int32_t& height);
+// The view's layout report; the screen manager must exist (the player started without graphics).
+void LayOutHeadlessView();

@@ -1,0 +1,38 @@
+# shellcheck shell=bash
+# Sourced by scripts/test and scripts/stress-tests: the one configuration of their sanitizer build
+# folders, the compile cache's path rules and the sanitizers' start-up settings. Both scripts use one
+# build folder, so they must configure it alike: a cached option one of them left out would keep
+# whatever the folder was made with, and a first run of the other would build the tests differently
+# (and rebuild them once the next time the first one ran).
+
+# A compile cache kept outside the tree serves every clone: paths inside the tree are made relative
+# (CCACHE_BASEDIR) and the build folder is left out of the key (debug information names it).
+use_compile_cache() {
+    if command -v ccache >/dev/null; then
+        export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/root}/.cache/ccache}
+        export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+        export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+    fi
+}
+
+# configure_sanitizer_build <folder> <sanitizer option>: a debug build with libraries at -O1 and
+# test code at -O0 (see QUARN_TEST_COMPILE_OPTIONS in cmake/QuarnArea.cmake), without benchmarks;
+# the option is QUARN_SANITIZE (AddressSanitizer + UndefinedBehaviorSanitizer) or QUARN_TSAN.
+configure_sanitizer_build() {
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+          "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 >/dev/null
+}
+
+# Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):
+# the sanitizers' settings unless the caller gave others, and sanitizer_launcher, the prefix of every
+# test run. g++ 12's sanitizers can fail at start-up when the kernel randomises more than 28 bits of
+# mmap addresses; the launcher runs without address randomisation then.
+# shellcheck disable=SC2034 # sanitizer_launcher is read by the sourcing script
+prepare_sanitizer_runs() {
+    sanitizer_launcher=()
+    if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
+        sanitizer_launcher=(setarch "$(uname -m)" -R)
+    fi
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+}
