@@ -161,6 +161,88 @@ template <class R> System::Object* ResultToObject(R&& result)
     }
 }
 
+// Typed calls: the forms in which a delegate and a method agree on parameters, so a delegate calls a
+// method record of its own signature directly. Tag is what identifies the parameter in a signature
+// (every way C++ writes one script type gives one tag); Pass is how it travels (references as plain
+// objects, which the caller keeps alive; small values by value).
+template <class T> struct TypedForm // a value by value or const reference
+{
+    using Tag = std::remove_cvref_t<T>;
+    using Pass = std::conditional_t<std::is_trivially_copyable_v<Tag> && sizeof(Tag) <= 16, Tag, const Tag&>;
+    static Pass ToPass(const Tag& value) { return value; }
+    static Pass FromPass(Pass value) { return value; }
+};
+template <class U> struct TypedForm<Ref<U>>
+{
+    using Tag = Ref<U>;
+    using Pass = System::Object*;
+    static Pass ToPass(const Ref<U>& value) { return value.GetObject(); }
+    static Ref<U> FromPass(Pass object) { return Ref<U>::FromObject(object); }
+};
+template <class U> struct TypedForm<const Ref<U>&> : TypedForm<Ref<U>>
+{
+};
+template <class U>
+requires ManagedType<U>
+struct TypedForm<U*> : TypedForm<Ref<U>>
+{
+    static System::Object* ToPass(U* value) { return ObjectOf(value); }
+    static U* FromPass(System::Object* object) { return ViewAs<U>(object); }
+};
+template <class V>
+requires(!std::is_const_v<V>) struct TypedForm<V&> // by reference (values and Ref slots alike)
+{
+    using Tag = V&;
+    using Pass = V&;
+    static Pass ToPass(V& value) { return value; }
+    static Pass FromPass(Pass value) { return value; }
+};
+template <class V> struct TypedForm<Out<V>>
+{
+    using Tag = Out<V>;
+    using Pass = Out<V>;
+    static Pass ToPass(Out<V> value) { return value; }
+    static Pass FromPass(Pass value) { return value; }
+};
+
+// A result travels as its tag: references counted (Ref<U>), values as themselves.
+template <class R> struct TypedResultOf
+{
+    using Type = typename TypedForm<R>::Tag;
+};
+template <> struct TypedResultOf<void>
+{
+    using Type = void;
+};
+template <class R> using TypedResult = typename TypedResultOf<R>::Type;
+template <class R> constexpr bool kTypedResult = std::is_void_v<R> || !std::is_reference_v<R>;
+
+// One distinct address per typed signature (writable, so no linker folds two of them).
+template <class... Tags> struct TypedSignatureMark
+{
+    static inline char s_Mark = 0;
+};
+template <class R, class... A> const void* TypedSignatureOf()
+{
+    if constexpr (kTypedResult<R>)
+        return &TypedSignatureMark<TypedResult<R>, typename TypedForm<A>::Tag...>::s_Mark;
+    else
+        return nullptr;
+}
+template <class R, class... A>
+using TypedCallOf = TypedResult<R> (*)(void* self, typename TypedForm<A>::Pass... args);
+
+// What names a C++ function across the runtime without instantiating anything for it: registration
+// records it on the method, delegates bound to the function look the record up by it.
+template <auto Fn> struct FunctionMark
+{
+    static inline char s_Mark = 0;
+};
+template <auto Fn> const void* FunctionKey()
+{
+    return &FunctionMark<Fn>::s_Mark;
+}
+
 template <class C> C* SelfAs(void* self)
 {
     if constexpr (ManagedClass<C> || ManagedInterface<C>)
@@ -195,6 +277,16 @@ template <class C, class R, class... A> struct MemberFunctionTraits
     {
         return Call<Fn>(self, args, std::index_sequence_for<A...>{});
     }
+    template <auto Fn> static TypedResult<R> TypedThunk(void* self, typename TypedForm<A>::Pass... args)
+    {
+        C* target = SelfAs<C>(self);
+        if constexpr (std::is_void_v<R>)
+            (target->*Fn)(TypedForm<A>::FromPass(args)...);
+        else
+            return (target->*Fn)(TypedForm<A>::FromPass(args)...);
+    }
+    static constexpr bool kTyped = kTypedResult<R>;
+    static const void* TypedSignature() { return TypedSignatureOf<R, A...>(); }
 };
 
 template <class R, class... A> struct FreeFunctionTraits
@@ -219,6 +311,15 @@ template <class R, class... A> struct FreeFunctionTraits
     {
         return Call<Fn>(self, args, std::index_sequence_for<A...>{});
     }
+    template <auto Fn> static TypedResult<R> TypedThunk(void*, typename TypedForm<A>::Pass... args)
+    {
+        if constexpr (std::is_void_v<R>)
+            Fn(TypedForm<A>::FromPass(args)...);
+        else
+            return Fn(TypedForm<A>::FromPass(args)...);
+    }
+    static constexpr bool kTyped = kTypedResult<R>;
+    static const void* TypedSignature() { return TypedSignatureOf<R, A...>(); }
 };
 
 template <class C, class R, class... A> struct FunctionTraits<R (C::*)(A...)> : MemberFunctionTraits<C, R, A...>

@@ -36,6 +36,7 @@
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Out.h"
 #include "StandIns/ScriptRuntime/Ref.h"
+#include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 #include "StandIns/ScriptRuntime/ShadowStack.h"
 #include "StandIns/ScriptRuntime/Stack.h"
 #include "StandIns/ScriptRuntime/String.h"
