@@ -17,8 +17,6 @@ namespace System::Reflection
 {
 namespace MemberInfoCpp
 {
-constexpr uint32_t kAccessMask = 0x7;
-
 // The AttributeUsage an attribute class declares, or inherits from its base attribute classes.
 AttributeUsageAttribute* FindUsage(const ScriptRuntime::Class* attributeClass)
 {
@@ -86,6 +84,31 @@ bool MemberInfo::IsDefined(ScriptRuntime::Ref<Type> attributeType, bool inherit)
     return GetCustomAttributes(std::move(attributeType), inherit)->Length() > 0;
 }
 
+ScriptRuntime::Ref<Type> MemberInfo::TypeObjectOf(const ScriptRuntime::Type* type)
+{
+    return type != nullptr ? type->GetClass()->GetSystemType() : nullptr;
+}
+
+int32_t MemberInfo::HashOfRecord(const void* record)
+{
+    const uintptr_t bits = reinterpret_cast<uintptr_t>(record);
+    return static_cast<int32_t>(bits ^ (bits >> 32));
+}
+
+ScriptRuntime::Ref<String> MemberInfo::QualifiedName(const ScriptRuntime::Class* cls, const char* name)
+{
+    std::string text = cls->GetFullName();
+    text += "::";
+    text += name;
+    return String::FromUtf8(text);
+}
+
+bool MemberInfo::HasAccess(uint32_t memberFlags, uint32_t access)
+{
+    constexpr uint32_t kAccessMask = 0x7; // the same bits for fields and methods
+    return (memberFlags & kAccessMask) == access;
+}
+
 ScriptRuntime::Ref<FieldInfo> FieldInfo::For(const ScriptRuntime::Field* field)
 {
     if (field == nullptr)
@@ -107,8 +130,7 @@ ScriptRuntime::Ref<Type> FieldInfo::get_DeclaringType()
 
 ScriptRuntime::Ref<Type> FieldInfo::get_FieldType()
 {
-    const ScriptRuntime::Type* type = m_RuntimeField->GetType();
-    return type != nullptr ? type->GetClass()->GetSystemType() : nullptr;
+    return TypeObjectOf(m_RuntimeField->GetType());
 }
 
 bool FieldInfo::get_IsStatic()
@@ -118,12 +140,12 @@ bool FieldInfo::get_IsStatic()
 
 bool FieldInfo::get_IsPublic()
 {
-    return (m_RuntimeField->GetFlags() & MemberInfoCpp::kAccessMask) == ScriptRuntime::kFieldPublic;
+    return HasAccess(m_RuntimeField->GetFlags(), ScriptRuntime::kFieldPublic);
 }
 
 bool FieldInfo::get_IsPrivate()
 {
-    return (m_RuntimeField->GetFlags() & MemberInfoCpp::kAccessMask) == ScriptRuntime::kFieldPrivate;
+    return HasAccess(m_RuntimeField->GetFlags(), ScriptRuntime::kFieldPrivate);
 }
 
 bool FieldInfo::Equals(Object* other)
@@ -134,16 +156,12 @@ bool FieldInfo::Equals(Object* other)
 
 int32_t FieldInfo::GetHashCode()
 {
-    const uintptr_t bits = reinterpret_cast<uintptr_t>(m_RuntimeField);
-    return static_cast<int32_t>(bits ^ (bits >> 32));
+    return HashOfRecord(m_RuntimeField);
 }
 
 ScriptRuntime::Ref<String> FieldInfo::ToString()
 {
-    std::string text = m_RuntimeField->GetParent()->GetFullName();
-    text += "::";
-    text += m_RuntimeField->GetName();
-    return String::FromUtf8(text.c_str());
+    return QualifiedName(m_RuntimeField->GetParent(), m_RuntimeField->GetName());
 }
 
 void FieldInfo::GetAttributeSources(bool, ScriptRuntime::RuntimeVector<int32_t>& sources)

@@ -11,8 +11,10 @@
 
 namespace ScriptRuntime
 {
+class Class;
 class Field;
-}
+class Type;
+} // namespace ScriptRuntime
 
 namespace System
 {
@@ -69,6 +71,13 @@ public:
 
     // The attribute sets to search, own first; with inherit, then those it inherits from, nearest first.
     virtual void GetAttributeSources(bool inherit, ScriptRuntime::RuntimeVector<int32_t>& sources) = 0;
+
+protected:
+    // What field and method objects share over their records.
+    static ScriptRuntime::Ref<Type> TypeObjectOf(const ScriptRuntime::Type* type); // null for null
+    static int32_t HashOfRecord(const void* record);
+    static ScriptRuntime::Ref<String> QualifiedName(const ScriptRuntime::Class* cls, const char* name); // "Ns.Class::name"
+    static bool HasAccess(uint32_t memberFlags, uint32_t access); // the private/family/public bits
 };
 
 class FieldInfo final : public MemberInfo

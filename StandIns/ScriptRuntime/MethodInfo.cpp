@@ -17,8 +17,6 @@ namespace System::Reflection
 {
 namespace MethodInfoCpp
 {
-constexpr uint32_t kAccessMask = 0x7;
-
 // What the invoker gets for one argument object, and where a by-reference object parameter writes.
 struct Argument
 {
@@ -91,18 +89,14 @@ bool MethodInfo::Equals(Object* other)
 
 int32_t MethodInfo::GetHashCode()
 {
-    const uintptr_t bits = reinterpret_cast<uintptr_t>(m_RuntimeMethod);
-    return static_cast<int32_t>(bits ^ (bits >> 32));
+    return HashOfRecord(m_RuntimeMethod);
 }
 
 ScriptRuntime::Ref<String> MethodInfo::ToString()
 {
     if (m_RuntimeMethod == nullptr)
         return String::FromUtf8("");
-    std::string text = m_RuntimeMethod->GetClass()->GetFullName();
-    text += "::";
-    text += m_RuntimeMethod->GetName();
-    return String::FromUtf8(text.c_str());
+    return QualifiedName(m_RuntimeMethod->GetClass(), m_RuntimeMethod->GetName());
 }
 
 ScriptRuntime::Ref<String> MethodInfo::get_Name()
@@ -117,8 +111,7 @@ ScriptRuntime::Ref<Type> MethodInfo::get_DeclaringType()
 
 ScriptRuntime::Ref<Type> MethodInfo::get_ReturnType()
 {
-    const ScriptRuntime::Type* type = m_RuntimeMethod->GetReturnType();
-    return type != nullptr ? type->GetClass()->GetSystemType() : nullptr;
+    return TypeObjectOf(m_RuntimeMethod->GetReturnType());
 }
 
 bool MethodInfo::get_IsStatic()
@@ -128,17 +121,17 @@ bool MethodInfo::get_IsStatic()
 
 bool MethodInfo::get_IsPublic()
 {
-    return (m_RuntimeMethod->GetFlags() & MethodInfoCpp::kAccessMask) == ScriptRuntime::kMethodPublic;
+    return HasAccess(m_RuntimeMethod->GetFlags(), ScriptRuntime::kMethodPublic);
 }
 
 bool MethodInfo::get_IsPrivate()
 {
-    return (m_RuntimeMethod->GetFlags() & MethodInfoCpp::kAccessMask) == ScriptRuntime::kMethodPrivate;
+    return HasAccess(m_RuntimeMethod->GetFlags(), ScriptRuntime::kMethodPrivate);
 }
 
 bool MethodInfo::get_IsFamily()
 {
-    return (m_RuntimeMethod->GetFlags() & MethodInfoCpp::kAccessMask) == ScriptRuntime::kMethodFamily;
+    return HasAccess(m_RuntimeMethod->GetFlags(), ScriptRuntime::kMethodFamily);
 }
 
 bool MethodInfo::get_IsVirtual()
