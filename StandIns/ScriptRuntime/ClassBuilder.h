@@ -208,9 +208,7 @@ public:
             Detail::CreateMethod(m_Class, name, flags, invoker, reinterpret_cast<const void*>(invoker));
         Traits::AddParameters(*method);
         method->SetReturnType(&Detail::ResolveReturnType<typename Traits::Return>);
-        if constexpr (Traits::kTyped)
-            method->SetTypedCall(reinterpret_cast<TypedCallFn>(&Traits::template TypedThunk<Fn>),
-                                 Traits::TypedSignature());
+        method->SetTypedCall(reinterpret_cast<TypedCallFn>(&Traits::template TypedThunk<Fn>), Traits::TypedSignature());
         Detail::RecordMethodFunction(method, Detail::FunctionKey<Fn>());
         if constexpr (!Traits::kStatic)
             Detail::SettleVirtual(method, Detail::IsVirtualMemberFunction(Fn));

@@ -205,17 +205,16 @@ template <class V> struct TypedForm<Out<V>>
     static Pass FromPass(Pass value) { return value; }
 };
 
-// A result travels as its tag: references counted (Ref<U>), values as themselves.
+// A result travels as its tag, as a copy: references counted (Ref<U>), values as themselves.
 template <class R> struct TypedResultOf
 {
-    using Type = typename TypedForm<R>::Tag;
+    using Type = typename TypedForm<std::remove_cvref_t<R>>::Tag;
 };
 template <> struct TypedResultOf<void>
 {
     using Type = void;
 };
 template <class R> using TypedResult = typename TypedResultOf<R>::Type;
-template <class R> constexpr bool kTypedResult = std::is_void_v<R> || !std::is_reference_v<R>;
 
 // One distinct address per typed signature (writable, so no linker folds two of them).
 template <class... Tags> struct TypedSignatureMark
@@ -224,10 +223,7 @@ template <class... Tags> struct TypedSignatureMark
 };
 template <class R, class... A> const void* TypedSignatureOf()
 {
-    if constexpr (kTypedResult<R>)
-        return &TypedSignatureMark<TypedResult<R>, typename TypedForm<A>::Tag...>::s_Mark;
-    else
-        return nullptr;
+    return &TypedSignatureMark<TypedResult<R>, typename TypedForm<A>::Tag...>::s_Mark;
 }
 template <class R, class... A>
 using TypedCallOf = TypedResult<R> (*)(void* self, typename TypedForm<A>::Pass... args);
@@ -251,6 +247,30 @@ template <class C> C* SelfAs(void* self)
         return static_cast<C*>(self); // a value type's data
 }
 
+// An invoker over a typed entry: engine argument pointers -> the parameters' typed forms, the result
+// boxed. One per signature, shared by every method of that signature.
+template <class R, class... A> struct BoxedCall
+{
+    static System::Object* Through(TypedCallOf<R, A...> call, void* self, void* const* args)
+    {
+        return Unpack(call, self, args, std::index_sequence_for<A...>{});
+    }
+
+private:
+    template <size_t... I>
+    static System::Object* Unpack(TypedCallOf<R, A...> call, void* self, void* const* args, std::index_sequence<I...>)
+    {
+        std::tuple<ArgAdapter<A>...> adapters(args[I]...);
+        if constexpr (std::is_void_v<R>)
+        {
+            call(self, TypedForm<A>::ToPass(std::get<I>(adapters).Get())...);
+            return nullptr;
+        }
+        else
+            return ResultToObject(call(self, TypedForm<A>::ToPass(std::get<I>(adapters).Get())...));
+    }
+};
+
 template <class F> struct FunctionTraits;
 
 template <class C, class R, class... A> struct MemberFunctionTraits
@@ -260,23 +280,7 @@ template <class C, class R, class... A> struct MemberFunctionTraits
     static constexpr bool kStatic = false;
     static constexpr size_t kArity = sizeof...(A);
     static void AddParameters(Method& method) { (method.AddParameter(&ResolveType<A>), ...); }
-    template <auto Fn, size_t... I>
-    static System::Object* Call(void* self, void* const* args, std::index_sequence<I...>)
-    {
-        C* target = SelfAs<C>(self);
-        std::tuple<ArgAdapter<A>...> adapters(args[I]...);
-        if constexpr (std::is_void_v<R>)
-        {
-            (target->*Fn)(std::get<I>(adapters).Get()...);
-            return nullptr;
-        }
-        else
-            return ResultToObject((target->*Fn)(std::get<I>(adapters).Get()...));
-    }
-    template <auto Fn> static System::Object* Thunk(const Method&, void* self, void* const* args)
-    {
-        return Call<Fn>(self, args, std::index_sequence_for<A...>{});
-    }
+    // The typed entry of Fn: what delegates of its signature call, and what its invoker calls.
     template <auto Fn> static TypedResult<R> TypedThunk(void* self, typename TypedForm<A>::Pass... args)
     {
         C* target = SelfAs<C>(self);
@@ -285,7 +289,10 @@ template <class C, class R, class... A> struct MemberFunctionTraits
         else
             return (target->*Fn)(TypedForm<A>::FromPass(args)...);
     }
-    static constexpr bool kTyped = kTypedResult<R>;
+    template <auto Fn> static System::Object* Thunk(const Method&, void* self, void* const* args)
+    {
+        return BoxedCall<R, A...>::Through(&TypedThunk<Fn>, self, args);
+    }
     static const void* TypedSignature() { return TypedSignatureOf<R, A...>(); }
 };
 
@@ -296,21 +303,6 @@ template <class R, class... A> struct FreeFunctionTraits
     static constexpr bool kStatic = true;
     static constexpr size_t kArity = sizeof...(A);
     static void AddParameters(Method& method) { (method.AddParameter(&ResolveType<A>), ...); }
-    template <auto Fn, size_t... I> static System::Object* Call(void*, void* const* args, std::index_sequence<I...>)
-    {
-        std::tuple<ArgAdapter<A>...> adapters(args[I]...);
-        if constexpr (std::is_void_v<R>)
-        {
-            Fn(std::get<I>(adapters).Get()...);
-            return nullptr;
-        }
-        else
-            return ResultToObject(Fn(std::get<I>(adapters).Get()...));
-    }
-    template <auto Fn> static System::Object* Thunk(const Method&, void* self, void* const* args)
-    {
-        return Call<Fn>(self, args, std::index_sequence_for<A...>{});
-    }
     template <auto Fn> static TypedResult<R> TypedThunk(void*, typename TypedForm<A>::Pass... args)
     {
         if constexpr (std::is_void_v<R>)
@@ -318,7 +310,10 @@ template <class R, class... A> struct FreeFunctionTraits
         else
             return Fn(TypedForm<A>::FromPass(args)...);
     }
-    static constexpr bool kTyped = kTypedResult<R>;
+    template <auto Fn> static System::Object* Thunk(const Method&, void* self, void* const* args)
+    {
+        return BoxedCall<R, A...>::Through(&TypedThunk<Fn>, self, args);
+    }
     static const void* TypedSignature() { return TypedSignatureOf<R, A...>(); }
 };
 
