@@ -183,9 +183,7 @@ public:
     // A static or free function.
     template <auto Fn> static ScriptRuntime::Ref<Func> Static()
     {
-        const ScriptRuntime::Method* method = ScriptRuntime::Detail::RegisteredMethodOf<Fn>();
-        return Make(nullptr, IdentityOf(method, reinterpret_cast<const void*>(&StaticThunk<Fn>)), &StaticThunk<Fn>,
-                    method);
+        return Make(nullptr, reinterpret_cast<const void*>(&StaticThunk<Fn>), &StaticThunk<Fn>, nullptr);
     }
     // Any callable. Each call makes a new closure, so two such delegates are never equal.
     template <class F> static ScriptRuntime::Ref<Func> FromLambda(F function);

@@ -471,9 +471,7 @@ TEST_F(ReflectionTest, BoundMemberFunctionReportsItsRecordAndEqualsTheRecordsDel
     event -= fromRecord;
     EXPECT_TRUE(event.IsNull());
 
-    // A base member function reports the base's record; a static one its record too.
+    // A base member function reports the base's record.
     EXPECT_EQ(Fetcher::Bind<&Animal::Speak>(dog.Get())->GetMethodInfo()->GetRuntimeMethod(),
               ClassOf<Animal>()->FindMethod("Speak", 0));
-    EXPECT_EQ(System::Func<int32_t(Ref<System::String>)>::Static<&Animal::Count>()->GetMethodInfo()->GetRuntimeMethod(),
-              ClassOf<Animal>()->FindMethod("Count", 1));
 }
