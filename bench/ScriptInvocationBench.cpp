@@ -1,6 +1,8 @@
 // Calling a no-argument script method on 10,000 script objects through ScriptingInvocation (the road
 // of every behaviour Update), against a direct C++ virtual call of the same method on the same
-// objects. Goal: the invocation within 3x of the direct call.
+// objects. Goal: the invocation within 3x of the direct call. Beside them, delegates of the same
+// method: one made from its method record (the typed entry) and one bound to the member function;
+// goal: the method-record delegate within 2x of the direct call.
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
@@ -21,6 +23,8 @@ constexpr size_t kObjectCount = 10000;
 struct Population
 {
     std::vector<ScriptRuntime::Ref<BenchBehaviour>> objects;
+    std::vector<ScriptRuntime::Ref<System::Action<>>> recordDelegates;
+    std::vector<ScriptRuntime::Ref<System::Action<>>> boundDelegates;
     ScriptingMethodPtr update = nullptr;
 
     void Create()
@@ -36,6 +40,8 @@ struct Population
                 objects.push_back(New<BenchBehaviour>());
             else
                 objects.push_back(New<BenchMover>());
+            recordDelegates.push_back(System::Action<>::FromMethod(objects.back().GetObject(), update));
+            boundDelegates.push_back(System::Action<>::Bind<&BenchBehaviour::Update>(objects.back().Get()));
         }
     }
 };
@@ -84,6 +90,33 @@ void BM_DirectVirtualCall(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kObjectCount));
 }
 BENCHMARK(BM_DirectVirtualCall)->Unit(benchmark::kMicrosecond);
+
+void RunDelegates(benchmark::State& state, const std::vector<ScriptRuntime::Ref<System::Action<>>>& delegates)
+{
+    for (auto _ : state)
+    {
+        for (const ScriptRuntime::Ref<System::Action<>>& action : delegates)
+        {
+            const System::Action<>* call = action.Get();
+            benchmark::DoNotOptimize(call);
+            call->Invoke();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(delegates.size()));
+}
+
+void BM_MethodRecordDelegate(benchmark::State& state)
+{
+    RunDelegates(state, GetPopulation().recordDelegates);
+}
+BENCHMARK(BM_MethodRecordDelegate)->Unit(benchmark::kMicrosecond);
+
+void BM_BoundDelegate(benchmark::State& state)
+{
+    RunDelegates(state, GetPopulation().boundDelegates);
+}
+BENCHMARK(BM_BoundDelegate)->Unit(benchmark::kMicrosecond);
 } // namespace ScriptInvocationBench
 
 int main(int argc, char** argv)

@@ -3,9 +3,11 @@
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
+#include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 
 #include <mutex>
+#include <utility>
 
 namespace ScriptRuntime
 {
@@ -71,6 +73,15 @@ System::Object* GetAttribute(int32_t info, const Class* attributeClass)
     return nullptr;
 }
 
+RuntimeVector<Ref<System::Object>> ConstructAttributesOf(int32_t info, const Class* attributeClass)
+{
+    RuntimeVector<Ref<System::Object>> attributes;
+    for (AttributeFactory* factory : AttributeCpp::GetSet(info))
+        if (attributeClass == nullptr || AttributeCpp::Matches(factory, attributeClass))
+            attributes.push_back(factory->Construct());
+    return attributes;
+}
+
 ArrayObject* ConstructAttributes(int32_t info)
 {
     RuntimeVector<AttributeFactory*> set = AttributeCpp::GetSet(info);
@@ -82,3 +93,17 @@ ArrayObject* ConstructAttributes(int32_t info)
     return array;
 }
 } // namespace ScriptRuntime
+
+namespace System
+{
+ScriptRuntime::Ref<Attribute> Attribute::GetCustomAttribute(ScriptRuntime::Ref<Reflection::MemberInfo> element,
+                                                          ScriptRuntime::Ref<Type> attributeType, bool inherit)
+{
+    if (element.IsNull())
+        ScriptRuntime::ThrowArgumentNull("element");
+    ScriptRuntime::Ref<Array<Object>> found = element->GetCustomAttributes(std::move(attributeType), inherit);
+    if (found->Length() > 1)
+        ScriptRuntime::ThrowAmbiguousMatch();
+    return found->Length() == 0 ? nullptr : ScriptRuntime::Ref<Attribute>::FromObject((*found)[0].GetObject());
+}
+} // namespace System

@@ -2,6 +2,7 @@
 // Custom attributes: System.Attribute objects attached to classes, fields and methods at
 // registration. The runtime keeps how to construct each one; queries construct fresh objects.
 #include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/LabelAllocator.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
@@ -12,9 +13,20 @@
 
 namespace System
 {
+namespace Reflection
+{
+class MemberInfo;
+}
+
 class Attribute : public Object
 {
     SCRIPT_CLASS(Attribute, Object)
+
+public:
+    // The element's one attribute of that class (or derived from it), null when none; two or more
+    // raise AmbiguousMatchException. inherit as MemberInfo.GetCustomAttributes takes it.
+    static ScriptRuntime::Ref<Attribute> GetCustomAttribute(ScriptRuntime::Ref<Reflection::MemberInfo> element,
+                                                            ScriptRuntime::Ref<Type> attributeType, bool inherit);
 };
 
 // [Serializable] on a class or struct: registration turns it into the type attribute flag
@@ -88,4 +100,7 @@ bool AttributesContain(int32_t info, const Class* attributeClass);
 System::Object* GetAttribute(int32_t info, const Class* attributeClass);
 // All attribute objects of the element, as an object array (empty for -1), owned by the deferred list.
 ArrayObject* ConstructAttributes(int32_t info);
+// Newly constructed attributes of the element of that class, derived from it or implementing it (every
+// one for a null class), in registration order.
+RuntimeVector<Ref<System::Object>> ConstructAttributesOf(int32_t info, const Class* attributeClass);
 } // namespace ScriptRuntime

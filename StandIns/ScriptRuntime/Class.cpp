@@ -12,7 +12,9 @@
 
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <unordered_map>
 
 namespace ScriptRuntime
 {
@@ -116,6 +118,19 @@ void AppendTypeName(std::string& out, const Class* cls)
         }
         out += '>';
     }
+}
+
+// C++ function key -> the method record registered for it (delegates bound to a C++ function report it).
+struct MethodFunctionTable
+{
+    std::shared_mutex mutex;
+    std::unordered_map<const void*, const Method*> methods;
+};
+
+MethodFunctionTable& GetMethodFunctionTable()
+{
+    static MethodFunctionTable* const s_Table = NewRecord<MethodFunctionTable>();
+    return *s_Table;
 }
 
 char* CopyText(const std::string& text)
@@ -368,6 +383,20 @@ const Method* ResolveVirtualMethod(const System::Object* object, const Method* m
     return isInterface ? nullptr : method;
 }
 
+const Method* FindMethodOfFunction(const void* functionKey)
+{
+    ClassCpp::MethodFunctionTable& table = ClassCpp::GetMethodFunctionTable();
+    std::shared_lock<std::shared_mutex> lock(table.mutex);
+    const auto found = table.methods.find(functionKey);
+    return found != table.methods.end() ? found->second : nullptr;
+}
+
+bool IsTargetOf(const Method* method, const System::Object* target)
+{
+    const Class* cls = method->GetClass();
+    return target != nullptr && (cls->IsValueType() ? target->GetClass() == cls : IsInstanceOfClass(target, cls));
+}
+
 bool IsInstanceOfClass(const System::Object* object, const Class* cls)
 {
     return object != nullptr && object->GetClass()->IsSubclassOf(cls, true);
@@ -430,6 +459,13 @@ Method* CreateMethod(Class* cls, const char* name, uint32_t flags, InvokerFn inv
     Method* method = ClassCpp::NewRecord<Method>(InternText(name), cls, flags, invoker, identity);
     cls->AddMethod(method);
     return method;
+}
+
+void RecordMethodFunction(Method* method, const void* functionKey)
+{
+    ClassCpp::MethodFunctionTable& table = ClassCpp::GetMethodFunctionTable();
+    std::unique_lock<std::shared_mutex> lock(table.mutex);
+    table.methods.emplace(functionKey, method);
 }
 
 void AddEmbeddedValueField(Class* cls, uint32_t offset, Class* (*valueClass)())

@@ -37,6 +37,8 @@ Field* CreateField(Class* cls, const char* name, TypeResolver type, int32_t offs
                    void* staticAddress);
 Method* CreateMethod(Class* cls, const char* name, uint32_t flags, InvokerFn invoker, const void* identity);
 void AddEmbeddedValueField(Class* cls, uint32_t offset, Class* (*valueClass)());
+// Remembers which C++ function a method record calls (FindMethodOfFunction answers from it).
+void RecordMethodFunction(Method* method, const void* functionKey);
 void ReportRegistrationError(const char* message, const char* name);
 // Makes an instance method virtual when C++ dispatches it virtually or it overrides a virtual method a
 // base registered or a method of an interface the class implements; reports flags that disagree.
@@ -201,6 +203,8 @@ public:
             Detail::CreateMethod(m_Class, name, flags, invoker, reinterpret_cast<const void*>(invoker));
         Traits::AddParameters(*method);
         method->SetReturnType(&Detail::ResolveReturnType<typename Traits::Return>);
+        method->SetTypedCall(reinterpret_cast<TypedCallFn>(&Traits::template TypedThunk<Fn>), Traits::TypedSignature());
+        Detail::RecordMethodFunction(method, Detail::FunctionKey<Fn>());
         if constexpr (!Traits::kStatic)
             Detail::SettleVirtual(method, Detail::IsVirtualMemberFunction(Fn));
         m_Last = Last::Method;

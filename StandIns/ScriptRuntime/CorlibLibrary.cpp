@@ -6,6 +6,7 @@
 #include "StandIns/ScriptRuntime/Decimal.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
 #include "StandIns/ScriptRuntime/Random.h"
+#include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/Stream.h"
 #include "StandIns/ScriptRuntime/StringBuilder.h"
@@ -26,6 +27,7 @@ void RegisterCorlibLibraryClasses(Image* corlib)
     DefineClass<System::ObsoleteAttribute>(corlib, "System", "ObsoleteAttribute")
         .Field("m_Message", &System::ObsoleteAttribute::m_Message, kFieldPrivate)
         .Field("m_Error", &System::ObsoleteAttribute::m_Error, kFieldPrivate);
+    RegisterReflectionClasses(corlib);
     RegisterDateTimeClasses(corlib);
     RegisterStreamClasses(corlib);
     DefineClass<System::Runtime::CompilerServices::FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices",

@@ -5,8 +5,12 @@
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/MethodInfo.h"
+#include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "StandIns/ScriptRuntime/SystemType.h"
+#include "StandIns/ScriptRuntime/Type.h"
 
+#include <mutex>
 #include <string>
 
 namespace System
@@ -22,6 +26,62 @@ void AppendEntries(Entries& out, Delegate* source)
     int32_t count = source->GetInvocationCount();
     for (int32_t i = 0; i < count; ++i)
         out.push_back(source->GetInvocationEntry(i));
+}
+
+struct MakerEntry
+{
+    const ScriptRuntime::Class* delegateClass;
+    ScriptRuntime::Detail::DelegateMaker maker;
+};
+
+struct MakerTable
+{
+    std::mutex mutex;
+    ScriptRuntime::RuntimeVector<MakerEntry> entries;
+};
+
+MakerTable& GetMakerTable()
+{
+    static MakerTable* const s_Table = new (AllocateWithLabel(
+        sizeof(MakerTable), ScriptRuntime::kRuntimeLabel, alignof(MakerTable), __FILE__, __LINE__)) MakerTable();
+    return *s_Table;
+}
+
+ScriptRuntime::Detail::DelegateMaker FindMaker(const ScriptRuntime::Class* delegateClass)
+{
+    MakerTable& table = GetMakerTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    for (const MakerEntry& entry : table.entries)
+        if (entry.delegateClass == delegateClass)
+            return entry.maker;
+    return nullptr;
+}
+
+// A value passes from one declared type to the other: the same type, or references along derivation.
+bool Passes(const ScriptRuntime::Type* from, const ScriptRuntime::Type* to)
+{
+    if (from == to)
+        return true;
+    if (from == nullptr || to == nullptr || from->IsByRef() || to->IsByRef())
+        return false;
+    const ScriptRuntime::Class* fromClass = from->GetClass();
+    return !fromClass->IsValueType() && !to->GetClass()->IsValueType() && fromClass->IsSubclassOf(to->GetClass(), true);
+}
+
+bool SignatureBinds(const ScriptRuntime::Method* invoke, const ScriptRuntime::Method* method)
+{
+    if (invoke->GetParamCount() != method->GetParamCount() || !Passes(method->GetReturnType(), invoke->GetReturnType()))
+        return false;
+    for (int32_t i = 0; i < invoke->GetParamCount(); ++i)
+        if (!Passes(invoke->GetParamType(i), method->GetParamType(i)))
+            return false;
+    return true;
+}
+
+bool TargetBinds(const ScriptRuntime::Method* method, const Object* target)
+{
+    // A static method closed over its first argument is not supported.
+    return method->IsStatic() ? target == nullptr : ScriptRuntime::IsTargetOf(method, target);
 }
 } // namespace DelegateCpp
 
@@ -133,6 +193,49 @@ ScriptRuntime::Ref<Reflection::MethodInfo> Delegate::GetMethodInfo() const
     return Reflection::MethodInfo::For(m_Method);
 }
 
+ScriptRuntime::Ref<Delegate> Delegate::CreateDelegate(ScriptRuntime::Ref<Type> type,
+                                                     ScriptRuntime::Ref<Reflection::MethodInfo> method)
+{
+    return CreateDelegate(std::move(type), nullptr, std::move(method), true);
+}
+
+ScriptRuntime::Ref<Delegate> Delegate::CreateDelegate(ScriptRuntime::Ref<Type> type,
+                                                     ScriptRuntime::Ref<Reflection::MethodInfo> method,
+                                                     bool throwOnBindFailure)
+{
+    return CreateDelegate(std::move(type), nullptr, std::move(method), throwOnBindFailure);
+}
+
+ScriptRuntime::Ref<Delegate> Delegate::CreateDelegate(ScriptRuntime::Ref<Type> type, ScriptRuntime::Ref<Object> target,
+                                                     ScriptRuntime::Ref<Reflection::MethodInfo> method)
+{
+    return CreateDelegate(std::move(type), std::move(target), std::move(method), true);
+}
+
+ScriptRuntime::Ref<Delegate> Delegate::CreateDelegate(ScriptRuntime::Ref<Type> type, ScriptRuntime::Ref<Object> target,
+                                                     ScriptRuntime::Ref<Reflection::MethodInfo> method,
+                                                     bool throwOnBindFailure)
+{
+    if (type.IsNull())
+        ScriptRuntime::ThrowArgumentNull("type");
+    if (method.IsNull())
+        ScriptRuntime::ThrowArgumentNull("method");
+    const ScriptRuntime::Class* delegateClass = type->GetRuntimeClass();
+    const ScriptRuntime::Detail::DelegateMaker maker = DelegateCpp::FindMaker(delegateClass);
+    const ScriptRuntime::Method* invoke = delegateClass->FindMethod("Invoke", -1);
+    if (maker == nullptr || invoke == nullptr)
+        ScriptRuntime::ThrowArgument("Type must derive from Delegate.", "type");
+    const ScriptRuntime::Method* record = method->GetRuntimeMethod();
+    if (!DelegateCpp::SignatureBinds(invoke, record) || !DelegateCpp::TargetBinds(record, target.GetObject()))
+    {
+        if (throwOnBindFailure)
+            ScriptRuntime::ThrowArgument(
+                "Cannot bind to the target method because its signature is not compatible with that of the delegate type.");
+        return nullptr;
+    }
+    return maker(target.GetObject(), record);
+}
+
 void Delegate::DescribeClass(ScriptRuntime::Class* cls)
 {
     cls->AddTracedOffset(static_cast<uint32_t>(ScriptRuntime::Detail::MemberOffset(&Delegate::m_Target)));
@@ -166,6 +269,21 @@ void AddDelegateInvokeMethod(Class* cls, InvokerFn invoker, void (*addParameters
     Method* method = CreateMethod(cls, "Invoke", kMethodPublic, invoker, reinterpret_cast<const void*>(invoker));
     addParameters(*method);
     method->SetReturnType(returnType);
+}
+
+void RegisterDelegateMaker(Class* cls, DelegateMaker maker)
+{
+    System::DelegateCpp::MakerTable& table = System::DelegateCpp::GetMakerTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.entries.push_back({cls, maker});
+}
+
+bool CanCallTyped(const Method* method, const System::Object* target, const void* typedSignature)
+{
+    if (method == nullptr || typedSignature == nullptr || method->GetTypedSignature() != typedSignature ||
+        method->GetTypedCall() == nullptr)
+        return false;
+    return method->IsStatic() || IsTargetOf(method, target);
 }
 
 Class* GetClosureClass(int32_t instanceSize)

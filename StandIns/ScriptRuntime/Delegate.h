@@ -20,13 +20,19 @@
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 
+#include <atomic>
 #include <type_traits>
 #include <utility>
 
-namespace System::Reflection
+namespace System
+{
+class Delegate;
+class Type;
+namespace Reflection
 {
 class MethodInfo;
 }
+} // namespace System
 
 namespace ScriptRuntime
 {
@@ -38,6 +44,26 @@ Class* GetDelegateClass(bool returnsVoid, std::initializer_list<Class*> argument
 // calls any script method.
 void AddDelegateInvokeMethod(Class* cls, InvokerFn invoker, void (*addParameters)(Method&), TypeResolver returnType);
 Class* GetClosureClass(int32_t instanceSize);
+// How Delegate.CreateDelegate makes a delegate of a class known only at run time: its FromMethod.
+using DelegateMaker = Ref<System::Delegate> (*)(System::Object* target, const Method* method);
+void RegisterDelegateMaker(Class* cls, DelegateMaker maker);
+// Whether a delegate of that typed signature may call the method's typed entry for target: the
+// signatures match and the method is static or target is of its class.
+bool CanCallTyped(const Method* method, const System::Object* target, const void* typedSignature);
+
+// The method record registered for the C++ function Fn, found once and kept; null while there is none.
+template <auto Fn> const Method* RegisteredMethodOf()
+{
+    static std::atomic<const Method*> s_Found{nullptr};
+    const Method* found = s_Found.load(std::memory_order_acquire);
+    if (found == nullptr)
+    {
+        found = FindMethodOfFunction(FunctionKey<Fn>());
+        if (found != nullptr)
+            s_Found.store(found, std::memory_order_release);
+    }
+    return found;
+}
 template <class T> void* ArgumentPointer(T& value)
 {
     if constexpr (IsRef<std::remove_cvref_t<T>>::value)
@@ -69,6 +95,22 @@ public:
 
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
+
+    // Delegate.CreateDelegate: a delegate of that delegate type calling the method, static or (with a
+    // target of its class) instance. Parameters must match the delegate's (a delegate parameter may
+    // derive from the method's, the method's result from the delegate's). A null argument raises
+    // ArgumentNullException; a type that is no delegate type ArgumentException; a method that does not
+    // bind ArgumentException, or gives null when throwOnBindFailure is false.
+    static ScriptRuntime::Ref<Delegate> CreateDelegate(ScriptRuntime::Ref<Type> type,
+                                                       ScriptRuntime::Ref<Reflection::MethodInfo> method);
+    static ScriptRuntime::Ref<Delegate> CreateDelegate(ScriptRuntime::Ref<Type> type,
+                                                       ScriptRuntime::Ref<Reflection::MethodInfo> method,
+                                                       bool throwOnBindFailure);
+    static ScriptRuntime::Ref<Delegate> CreateDelegate(ScriptRuntime::Ref<Type> type, ScriptRuntime::Ref<Object> target,
+                                                       ScriptRuntime::Ref<Reflection::MethodInfo> method);
+    static ScriptRuntime::Ref<Delegate> CreateDelegate(ScriptRuntime::Ref<Type> type, ScriptRuntime::Ref<Object> target,
+                                                       ScriptRuntime::Ref<Reflection::MethodInfo> method,
+                                                       bool throwOnBindFailure);
 
     // Delegate.Combine / Delegate.Remove (removes the last occurrence of value's invocation list).
     static ScriptRuntime::Ref<Delegate> Combine(Delegate* a, Delegate* b);
@@ -120,11 +162,13 @@ public:
     }
     R operator()(A... args) const { return Invoke(args...); }
 
-    // A member function of target (a script class or interface).
+    // A member function of target (a script class or interface). When Fn is a registered method, the
+    // delegate reports that record and equals one made FromMethod of it.
     template <auto Fn, class T> static ScriptRuntime::Ref<Func> Bind(T* target)
     {
-        return Make(ScriptRuntime::ObjectOf(target), reinterpret_cast<const void*>(&MemberThunk<Fn>), &MemberThunk<Fn>,
-                    nullptr);
+        const ScriptRuntime::Method* method = ScriptRuntime::Detail::RegisteredMethodOf<Fn>();
+        return Make(ScriptRuntime::ObjectOf(target), IdentityOf(method, reinterpret_cast<const void*>(&MemberThunk<Fn>)),
+                    &MemberThunk<Fn>, method);
     }
     // A lambda without captures taking the target first: Bind(this, [](Foo* self, int v) {...}).
     template <class T, class F> static ScriptRuntime::Ref<Func> Bind(T* target, F function)
@@ -143,10 +187,15 @@ public:
     }
     // Any callable. Each call makes a new closure, so two such delegates are never equal.
     template <class F> static ScriptRuntime::Ref<Func> FromLambda(F function);
-    // A registered method record (reflection); equal to other delegates made from the same record.
+    // A registered method record (reflection); equal to other delegates made from the same record. A
+    // method of this delegate's typed signature is called through its typed entry (nothing boxed);
+    // any other through the runtime's invocation, with its arguments and result boxed.
     static ScriptRuntime::Ref<Func> FromMethod(Object* target, const ScriptRuntime::Method* method)
     {
-        return Make(target, method, &MethodThunk, method);
+        if (!ScriptRuntime::Detail::CanCallTyped(method, target, ScriptRuntime::Detail::TypedSignatureOf<R, A...>()))
+            return Make(target, method, &MethodThunk, method);
+        const bool onValue = method->IsInstance() && method->GetClass()->IsValueType();
+        return Make(target, method, onValue ? &TypedMethodThunk<true> : &TypedMethodThunk<false>, method);
     }
 
 private:
@@ -161,7 +210,16 @@ private:
         ScriptRuntime::Detail::AddDelegateInvokeMethod(cls, &Traits::template Thunk<&Func::Invoke>,
                                                        &Traits::AddParameters,
                                                        &ScriptRuntime::Detail::ResolveReturnType<R>);
+        ScriptRuntime::Detail::RegisterDelegateMaker(cls, &MakeFromMethod);
         return cls;
+    }
+    static ScriptRuntime::Ref<Delegate> MakeFromMethod(Object* target, const ScriptRuntime::Method* method)
+    {
+        return FromMethod(target, method);
+    }
+    static const void* IdentityOf(const ScriptRuntime::Method* method, const void* function)
+    {
+        return method != nullptr ? static_cast<const void*>(method) : function;
     }
 
     R InvokeSingle(A... args) const { return reinterpret_cast<Thunk>(m_Function)(*this, args...); }
@@ -189,6 +247,19 @@ private:
         return pointer(ScriptRuntime::ViewAs<T>(self.GetTarget()), args...);
     }
     template <auto Fn> static R StaticThunk(const Delegate&, A... args) { return Fn(args...); }
+    // onValue: an instance method of a value type, whose self is the boxed target's data.
+    template <bool onValue> static R TypedMethodThunk(const Delegate& self, A... args)
+    {
+        using Call = ScriptRuntime::Detail::TypedCallOf<R, A...>;
+        const Call call = reinterpret_cast<Call>(self.GetMethod()->GetTypedCall());
+        void* target = onValue ? ScriptRuntime::UnboxAddress(self.GetTarget()) : self.GetTarget();
+        if constexpr (std::is_void_v<R>)
+            call(target, ScriptRuntime::Detail::TypedForm<A>::ToPass(args)...);
+        else if constexpr (std::is_pointer_v<R>)
+            return call(target, ScriptRuntime::Detail::TypedForm<A>::ToPass(args)...).Get();
+        else
+            return call(target, ScriptRuntime::Detail::TypedForm<A>::ToPass(args)...);
+    }
     static R MethodThunk(const Delegate& self, A... args)
     {
         void* pointers[sizeof...(A) + 1] = {ScriptRuntime::Detail::ArgumentPointer(args)..., nullptr};

@@ -36,6 +36,11 @@ enum MethodAttributes : uint32_t
 // failures leave as ScriptRuntime::ManagedException.
 using InvokerFn = System::Object* (*)(const Method& method, void* self, void* const* args);
 
+// The method's C++ entry with its own parameter types, type-erased (see TypedForm in MethodThunk.h):
+// self as for InvokerFn, references as objects, values as themselves; the result unboxed. A delegate
+// whose signature has the same typed signature calls it without boxing anything.
+using TypedCallFn = void (*)();
+
 class Method
 {
 public:
@@ -65,12 +70,20 @@ public:
     // What delegates bound to this method compare by (the C++ function it calls).
     const void* GetIdentity() const { return m_Identity; }
     int32_t GetAttributeInfo() const { return m_AttributeInfo; }
+    // The typed entry and what identifies its signature (null when the signature has no typed form).
+    TypedCallFn GetTypedCall() const { return m_TypedCall; }
+    const void* GetTypedSignature() const { return m_TypedSignature; }
 
     // Registration only.
     void AddParameter(TypeResolver type) { m_ParamTypes.push_back(type); }
     void AddFlags(uint32_t flags) { m_Flags |= flags; }
     void SetReturnType(TypeResolver type) { m_ReturnType = type; }
     void SetAttributeInfo(int32_t info) { m_AttributeInfo = info; }
+    void SetTypedCall(TypedCallFn call, const void* signature)
+    {
+        m_TypedCall = call;
+        m_TypedSignature = signature;
+    }
 
 private:
     const char* m_Name;
@@ -81,7 +94,17 @@ private:
     RuntimeVector<TypeResolver> m_ParamTypes;
     TypeResolver m_ReturnType = nullptr;
     int32_t m_AttributeInfo = -1;
+    TypedCallFn m_TypedCall = nullptr;
+    const void* m_TypedSignature = nullptr;
 };
+
+// The registered method whose C++ function has that key (FunctionKey<Fn>() of MethodThunk.h); null
+// when none. The first registration of a function is the one reported.
+const Method* FindMethodOfFunction(const void* functionKey);
+
+// Whether target can be the object an instance method runs on: an instance of its class (for a value
+// type's method, a box of exactly that class).
+bool IsTargetOf(const Method* method, const System::Object* target);
 
 // The implementation of a virtual or interface method that the object's class uses: the nearest
 // method of the same name and parameter types on the object's class chain (interface methods also

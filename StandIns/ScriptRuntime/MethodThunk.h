@@ -161,6 +161,84 @@ template <class R> System::Object* ResultToObject(R&& result)
     }
 }
 
+// Typed calls: the forms in which a delegate and a method agree on parameters, so a delegate calls a
+// method record of its own signature directly. Tag is what identifies the parameter in a signature
+// (every way C++ writes one script type gives one tag); Pass is how it travels (references as plain
+// objects, which the caller keeps alive; small values by value).
+template <class T> struct TypedForm // a value by value or const reference
+{
+    using Tag = std::remove_cvref_t<T>;
+    using Pass = std::conditional_t<std::is_trivially_copyable_v<Tag> && sizeof(Tag) <= 16, Tag, const Tag&>;
+    static Pass ToPass(const Tag& value) { return value; }
+    static Pass FromPass(Pass value) { return value; }
+};
+template <class U> struct TypedForm<Ref<U>>
+{
+    using Tag = Ref<U>;
+    using Pass = System::Object*;
+    static Pass ToPass(const Ref<U>& value) { return value.GetObject(); }
+    static Ref<U> FromPass(Pass object) { return Ref<U>::FromObject(object); }
+};
+template <class U> struct TypedForm<const Ref<U>&> : TypedForm<Ref<U>>
+{
+};
+template <class U>
+requires ManagedType<U>
+struct TypedForm<U*> : TypedForm<Ref<U>>
+{
+    static System::Object* ToPass(U* value) { return ObjectOf(value); }
+    static U* FromPass(System::Object* object) { return ViewAs<U>(object); }
+};
+template <class V>
+requires(!std::is_const_v<V>) struct TypedForm<V&> // by reference (values and Ref slots alike)
+{
+    using Tag = V&;
+    using Pass = V&;
+    static Pass ToPass(V& value) { return value; }
+    static Pass FromPass(Pass value) { return value; }
+};
+template <class V> struct TypedForm<Out<V>>
+{
+    using Tag = Out<V>;
+    using Pass = Out<V>;
+    static Pass ToPass(Out<V> value) { return value; }
+    static Pass FromPass(Pass value) { return value; }
+};
+
+// A result travels as its tag, as a copy: references counted (Ref<U>), values as themselves.
+template <class R> struct TypedResultOf
+{
+    using Type = typename TypedForm<std::remove_cvref_t<R>>::Tag;
+};
+template <> struct TypedResultOf<void>
+{
+    using Type = void;
+};
+template <class R> using TypedResult = typename TypedResultOf<R>::Type;
+
+// One distinct address per typed signature (writable, so no linker folds two of them).
+template <class... Tags> struct TypedSignatureMark
+{
+    static inline char s_Mark = 0;
+};
+template <class R, class... A> const void* TypedSignatureOf()
+{
+    return &TypedSignatureMark<TypedResult<R>, typename TypedForm<A>::Tag...>::s_Mark;
+}
+template <class R, class... A>
+using TypedCallOf = TypedResult<R> (*)(void* self, typename TypedForm<A>::Pass... args);
+
+// What names a C++ function across the runtime without instantiating anything for it: registration
+// records it on the method, delegates bound to the function look the record up by it.
+template <auto Fn> struct FunctionMark
+{
+    static inline char s_Mark = 0;
+};
+template <auto Fn> const void* FunctionKey()
+{
+    return &FunctionMark<Fn>::s_Mark;
+}
+
 template <class C> C* SelfAs(void* self)
 {
     if constexpr (ManagedClass<C> || ManagedInterface<C>)
@@ -168,6 +246,30 @@ template <class C> C* SelfAs(void* self)
     else
         return static_cast<C*>(self); // a value type's data
 }
+
+// An invoker over a typed entry: engine argument pointers -> the parameters' typed forms, the result
+// boxed. One per signature, shared by every method of that signature.
+template <class R, class... A> struct BoxedCall
+{
+    static System::Object* Through(TypedCallOf<R, A...> call, void* self, void* const* args)
+    {
+        return Unpack(call, self, args, std::index_sequence_for<A...>{});
+    }
+
+private:
+    template <size_t... I>
+    static System::Object* Unpack(TypedCallOf<R, A...> call, void* self, void* const* args, std::index_sequence<I...>)
+    {
+        std::tuple<ArgAdapter<A>...> adapters(args[I]...);
+        if constexpr (std::is_void_v<R>)
+        {
+            call(self, TypedForm<A>::ToPass(std::get<I>(adapters).Get())...);
+            return nullptr;
+        }
+        else
+            return ResultToObject(call(self, TypedForm<A>::ToPass(std::get<I>(adapters).Get())...));
+    }
+};
 
 template <class F> struct FunctionTraits;
 
@@ -178,23 +280,20 @@ template <class C, class R, class... A> struct MemberFunctionTraits
     static constexpr bool kStatic = false;
     static constexpr size_t kArity = sizeof...(A);
     static void AddParameters(Method& method) { (method.AddParameter(&ResolveType<A>), ...); }
-    template <auto Fn, size_t... I>
-    static System::Object* Call(void* self, void* const* args, std::index_sequence<I...>)
+    // The typed entry of Fn: what delegates of its signature call, and what its invoker calls.
+    template <auto Fn> static TypedResult<R> TypedThunk(void* self, typename TypedForm<A>::Pass... args)
     {
         C* target = SelfAs<C>(self);
-        std::tuple<ArgAdapter<A>...> adapters(args[I]...);
         if constexpr (std::is_void_v<R>)
-        {
-            (target->*Fn)(std::get<I>(adapters).Get()...);
-            return nullptr;
-        }
+            (target->*Fn)(TypedForm<A>::FromPass(args)...);
         else
-            return ResultToObject((target->*Fn)(std::get<I>(adapters).Get()...));
+            return (target->*Fn)(TypedForm<A>::FromPass(args)...);
     }
     template <auto Fn> static System::Object* Thunk(const Method&, void* self, void* const* args)
     {
-        return Call<Fn>(self, args, std::index_sequence_for<A...>{});
+        return BoxedCall<R, A...>::Through(&TypedThunk<Fn>, self, args);
     }
+    static const void* TypedSignature() { return TypedSignatureOf<R, A...>(); }
 };
 
 template <class R, class... A> struct FreeFunctionTraits
@@ -204,21 +303,18 @@ template <class R, class... A> struct FreeFunctionTraits
     static constexpr bool kStatic = true;
     static constexpr size_t kArity = sizeof...(A);
     static void AddParameters(Method& method) { (method.AddParameter(&ResolveType<A>), ...); }
-    template <auto Fn, size_t... I> static System::Object* Call(void*, void* const* args, std::index_sequence<I...>)
+    template <auto Fn> static TypedResult<R> TypedThunk(void*, typename TypedForm<A>::Pass... args)
     {
-        std::tuple<ArgAdapter<A>...> adapters(args[I]...);
         if constexpr (std::is_void_v<R>)
-        {
-            Fn(std::get<I>(adapters).Get()...);
-            return nullptr;
-        }
+            Fn(TypedForm<A>::FromPass(args)...);
         else
-            return ResultToObject(Fn(std::get<I>(adapters).Get()...));
+            return Fn(TypedForm<A>::FromPass(args)...);
     }
     template <auto Fn> static System::Object* Thunk(const Method&, void* self, void* const* args)
     {
-        return Call<Fn>(self, args, std::index_sequence_for<A...>{});
+        return BoxedCall<R, A...>::Through(&TypedThunk<Fn>, self, args);
     }
+    static const void* TypedSignature() { return TypedSignatureOf<R, A...>(); }
 };
 
 template <class C, class R, class... A> struct FunctionTraits<R (C::*)(A...)> : MemberFunctionTraits<C, R, A...>

@@ -76,16 +76,18 @@ void RegisterCorlib(Image* corlib)
     ArrayObject::s_ScriptClass = array;
     BoxedValue::s_ScriptClass = valueType;
 
-    DefineClass<System::Type>(corlib, "System", "Type")
-        .Method<static_cast<ScriptRuntime::Ref<System::Type> (*)(ScriptRuntime::Ref<System::String>)>(
-            &System::Type::GetType)>("GetType")
-        .Method<static_cast<ScriptRuntime::Ref<System::Type> (*)(ScriptRuntime::Ref<System::String>, bool)>(
-            &System::Type::GetType)>("GetType");
-    DefineClass<System::Attribute>(corlib, "System", "Attribute").Constructor();
+    DefineClass<System::Attribute>(corlib, "System", "Attribute")
+        .Constructor()
+        .Method<&System::Attribute::GetCustomAttribute>("GetCustomAttribute");
     DefineClass<System::SerializableAttribute>(corlib, "System", "SerializableAttribute").Constructor();
-    DefineClass<System::Reflection::MethodInfo>(corlib, "System.Reflection", "MethodInfo");
-    System::Delegate::DescribeClass(DefineClass<System::Delegate>(corlib, "System", "Delegate")
-                                        .Method<&System::Delegate::GetMethodInfo>("get_Method"));
+    using CreateDelegateByType = Ref<System::Delegate> (*)(Ref<System::Type>, Ref<System::Reflection::MethodInfo>);
+    using CreateDelegateOnTarget = Ref<System::Delegate> (*)(Ref<System::Type>, Ref<System::Object>,
+                                                             Ref<System::Reflection::MethodInfo>, bool);
+    System::Delegate::DescribeClass(
+        DefineClass<System::Delegate>(corlib, "System", "Delegate")
+            .Method<&System::Delegate::GetMethodInfo>("get_Method")
+            .Method<static_cast<CreateDelegateByType>(&System::Delegate::CreateDelegate)>("CreateDelegate")
+            .Method<static_cast<CreateDelegateOnTarget>(&System::Delegate::CreateDelegate)>("CreateDelegate"));
 
     DefineClass<System::Exception>(corlib, "System", "Exception")
         .Constructor()

@@ -106,9 +106,11 @@ TEST_F(DelegateTest, DelegateNamesItsMethodAndCanBeInvokedByName)
     EXPECT_EQ(ViewAs<System::Reflection::MethodInfo>(info)->GetRuntimeMethod(), setSpeed);
     EXPECT_EQ(setter->GetMethodInfo()->ToString()->ToUtf8(), "Sample.Mover::SetSpeed");
 
-    // A delegate of a C++ function has no method record.
+    // A delegate of a registered member function reports its record; one of a lambda has none.
     Ref<SpeedSetter> bound = SpeedSetter::Bind<&Mover::SetSpeed>(mover.Get());
-    EXPECT_TRUE(bound->GetMethodInfo().IsNull());
+    EXPECT_EQ(bound->GetMethodInfo()->GetRuntimeMethod(), setSpeed);
+    Ref<SpeedSetter> lambda = SpeedSetter::Bind(mover.Get(), [](Mover* self, float speed) { self->SetSpeed(speed); });
+    EXPECT_TRUE(lambda->GetMethodInfo().IsNull());
 
     // Invoke: registered on each delegate class, with the delegate's parameter types.
     const Method* invoke = ClassOf<SpeedSetter>()->FindMethod("Invoke", -1);

@@ -4,6 +4,7 @@
 // "RuntimeTests.dll" is generated from this header (Tests/Generated/RuntimeTestScripts.cpp).
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include <string>
 #include <vector>
 
 namespace ScriptRuntimeTests
@@ -129,6 +130,55 @@ public:
 class SCRIPT_NAMESPACE("") Loose : public System::Object
 {
     SCRIPT_CLASS(Loose, System::Object)
+};
+
+// What reflection looks through: members of every access along a base chain, statics, overloads, an
+// override, by-reference parameters and attributes on classes and methods.
+class SCRIPT_ATTR(Tag("animal")) SCRIPT_ATTR(Requires(typeof(Polygon), 1)) Animal : public System::Object
+{
+    SCRIPT_CLASS(Animal, System::Object)
+
+public:
+    SCRIPT_ATTR(Tag("speak")) virtual int32_t Speak() { return 1; }
+    int32_t Add(int32_t a, int32_t b) { return a + b; }
+    float Add(float a, float b) { return a + b; }
+    Ref<System::String> Describe(Ref<Animal> other, int32_t times)
+    {
+        return System::String::FromUtf8(std::to_string(other->m_Legs * times));
+    }
+    void Double(int32_t& value) { value *= 2; }
+    void Adopt(ScriptRuntime::Out<Ref<Animal>> child) { child = ScriptRuntime::New<Animal>(); }
+    void Fail() { ScriptRuntime::ThrowInvalidOperation("failed on purpose"); }
+    static int32_t Count(Ref<System::String> text) { return text.IsNull() ? -1 : text->GetLength(); }
+
+    int32_t m_Legs = 4;
+    static inline int32_t s_Population = 0;
+
+protected:
+    int32_t Breathe() { return 2; }
+    static int32_t Census() { return 3; }
+    int32_t m_Lungs = 2;
+
+private:
+    int32_t Sleep() { return 8; }
+    int32_t m_Secret = 7;
+};
+
+class SCRIPT_ATTR(Tag("dog")) Dog : public Animal
+{
+    SCRIPT_CLASS(Dog, Animal)
+
+public:
+    int32_t Speak() override { return 2; }
+    int32_t Fetch() { return m_Legs * 10; }
+};
+
+// A value type with a method (its self is the value's data).
+struct Paw
+{
+    SCRIPT_STRUCT(Paw)
+    int32_t Toes() const { return m_Toes; }
+    int32_t m_Toes;
 };
 
 // The module "RuntimeTests.dll"; once, after the runtime started.

@@ -61,6 +61,34 @@ template <> struct ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistrat
             .Constructor();
         DefineClass<::ScriptRuntimeTests::Loose>(image, "", "Loose")
             .Constructor();
+        DefineClass<::ScriptRuntimeTests::Animal>(image, "ScriptRuntimeTests", "Animal")
+            .Attribute<::ScriptRuntimeTests::TagAttribute>(::System::String::FromUtf8("animal"))
+            .Attribute<::ScriptRuntimeTests::RequiresAttribute>(::ScriptRuntime::TypeOfArgument<::ScriptRuntimeTests::Polygon>(), 1)
+            .Field("m_Legs", &::ScriptRuntimeTests::Animal::m_Legs)
+            .StaticField("s_Population", &::ScriptRuntimeTests::Animal::s_Population)
+            .Field("m_Lungs", &::ScriptRuntimeTests::Animal::m_Lungs, kFieldFamily)
+            .Field("m_Secret", &::ScriptRuntimeTests::Animal::m_Secret, kFieldPrivate)
+            .Constructor()
+            .Method<&::ScriptRuntimeTests::Animal::Speak>("Speak", kMethodPublic | kMethodVirtual)
+            .WithAttribute<::ScriptRuntimeTests::TagAttribute>(::System::String::FromUtf8("speak"))
+            .Method<static_cast<int (::ScriptRuntimeTests::Animal::*)(int, int)>(&::ScriptRuntimeTests::Animal::Add)>("Add")
+            .Method<static_cast<float (::ScriptRuntimeTests::Animal::*)(float, float)>(&::ScriptRuntimeTests::Animal::Add)>("Add")
+            .Method<&::ScriptRuntimeTests::Animal::Describe>("Describe")
+            .Method<&::ScriptRuntimeTests::Animal::Double>("Double")
+            .Method<&::ScriptRuntimeTests::Animal::Adopt>("Adopt")
+            .Method<&::ScriptRuntimeTests::Animal::Fail>("Fail")
+            .Method<&::ScriptRuntimeTests::Animal::Count>("Count")
+            .Method<&::ScriptRuntimeTests::Animal::Breathe>("Breathe", kMethodFamily)
+            .Method<&::ScriptRuntimeTests::Animal::Census>("Census", kMethodFamily)
+            .Method<&::ScriptRuntimeTests::Animal::Sleep>("Sleep", kMethodPrivate);
+        DefineClass<::ScriptRuntimeTests::Dog>(image, "ScriptRuntimeTests", "Dog")
+            .Attribute<::ScriptRuntimeTests::TagAttribute>(::System::String::FromUtf8("dog"))
+            .Constructor()
+            .Method<&::ScriptRuntimeTests::Dog::Speak>("Speak", kMethodPublic | kMethodVirtual)
+            .Method<&::ScriptRuntimeTests::Dog::Fetch>("Fetch");
+        DefineClass<::ScriptRuntimeTests::Paw>(image, "ScriptRuntimeTests", "Paw")
+            .Field("m_Toes", &::ScriptRuntimeTests::Paw::m_Toes)
+            .Method<&::ScriptRuntimeTests::Paw::Toes>("Toes");
     }
 };
 
