@@ -6,6 +6,7 @@
 #include <vector>
 
 using namespace ScriptRuntime;
+using ScriptRuntimeTests::Text;
 using ScriptRuntimeTests::Animal;
 using ScriptRuntimeTests::Dog;
 using ScriptRuntimeTests::Paw;
@@ -19,10 +20,6 @@ class ReflectionTest : public ScriptRuntimeTests::RuntimeTest
 
 namespace
 {
-Ref<System::String> Text(const char* text)
-{
-    return System::String::FromUtf8(text);
-}
 
 Ref<System::Array<TypeObject>> Types(std::initializer_list<Ref<TypeObject>> types)
 {

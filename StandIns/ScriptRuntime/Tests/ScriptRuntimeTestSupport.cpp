@@ -46,4 +46,8 @@ std::string RaisedBy(const std::function<void()>& call)
     }
     return "";
 }
+ScriptRuntime::Ref<System::String> Text(const char* utf8)
+{
+    return System::String::FromUtf8(utf8);
+}
 } // namespace ScriptRuntimeTests

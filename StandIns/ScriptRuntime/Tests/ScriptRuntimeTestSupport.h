@@ -16,6 +16,8 @@ void EnsureRuntime();
 // A byte array holding the bytes, and the bytes an array holds.
 ScriptRuntime::Ref<System::Array<uint8_t>> BytesOf(std::string_view bytes);
 std::string TextOf(const ScriptRuntime::Ref<System::Array<uint8_t>>& bytes);
+// A script string of UTF-8 text.
+ScriptRuntime::Ref<System::String> Text(const char* utf8);
 
 // The full name of the class of the script exception the call raised ("" when none).
 std::string RaisedBy(const std::function<void()>& call);

@@ -3,6 +3,7 @@
 #include <string>
 
 using namespace ScriptRuntime;
+using ScriptRuntimeTests::Text;
 using ScriptRuntimeTests::EnsureRuntime;
 
 TEST(String, Utf8ConvertsToUtf16IncludingSurrogatePairs)
@@ -116,11 +117,6 @@ TEST(String, OperationsRaiseOnBadRangesAndCompareOrdinally)
 
 namespace
 {
-Ref<System::String> Text(const char* utf8)
-{
-    return System::String::FromUtf8(utf8);
-}
-
 Ref<System::Array<char16_t>> Units(std::u16string_view units)
 {
     auto array = System::Array<char16_t>::New(static_cast<int32_t>(units.size()));
