@@ -61,6 +61,10 @@ template <> struct ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistrat
             .Constructor();
         DefineClass<::ScriptRuntimeTests::Loose>(image, "", "Loose")
             .Constructor();
+        DefineClass<::ScriptRuntimeTests::CountedLink>(image, "ScriptRuntimeTests", "CountedLink")
+            .Field("m_Other", &::ScriptRuntimeTests::CountedLink::m_Other)
+            .Field("m_Count", &::ScriptRuntimeTests::CountedLink::m_Count)
+            .Constructor();
     }
 };
 
