@@ -304,12 +304,15 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Method<&::Ostrevan::RoutineSet::Rent>("Rent")
             .Method<&::Ostrevan::RoutineSet::get_Count>("get_Count")
             .Method<&::Ostrevan::RoutineSet::Add>("Add")
+            .Method<static_cast<::ScriptRuntime::Ref<::Ostrevan::RoutineSet> (*)(::ScriptRuntime::Ref<::System::Object>, ::ScriptRuntime::Ref<::System::Object>)>(&::Ostrevan::RoutineSet::Of)>("Of")
+            .Method<static_cast<::ScriptRuntime::Ref<::Ostrevan::RoutineSet> (*)(::ScriptRuntime::Ref<::System::Object>, ::ScriptRuntime::Ref<::System::Object>, ::ScriptRuntime::Ref<::System::Object>)>(&::Ostrevan::RoutineSet::Of)>("Of")
             .Method<&::Ostrevan::RoutineSet::GetEnumerator>("GetEnumerator", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Ostrevan::RoutineSet::GetCurrent>("get_Current", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Ostrevan::RoutineSet::MoveNext>("MoveNext", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Ostrevan::RoutineSet::Reset>("Reset", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Ostrevan::RoutineSet::Release>("Release")
-            .Method<&::Ostrevan::RoutineSet::get_Pool>("get_Pool");
+            .Method<&::Ostrevan::RoutineSet::get_Pool>("get_Pool")
+            .Method<&::Ostrevan::RoutineSet::AddUnlessCompleted>("AddUnlessCompleted", kMethodPrivate);
         DefineClass<::Ostrevan::GameObjectExtensions>(image, "Ostrevan", "GameObjectExtensions")
             .Constructor()
             .Method<&::Ostrevan::GameObjectExtensions::SystemObjectName>("SystemObjectName");

@@ -24,6 +24,10 @@ public:
     int32_t get_Count() { return m_Steps->Count(); }
     // Raises InvalidOperationException while the set is being enumerated.
     void Add(Ref<System::Object> step);
+    // A rented set of the steps, leaving out the shared empty routine (Routine.Completed and its
+    // enumerator), to be yielded as one value.
+    static Ref<RoutineSet> Of(Ref<System::Object> first, Ref<System::Object> second);
+    static Ref<RoutineSet> Of(Ref<System::Object> first, Ref<System::Object> second, Ref<System::Object> third);
 
     Ref<System::Collections::IEnumerator> GetEnumerator() override { return Ref<RoutineSet>(this); }
     Ref<System::Object> GetCurrent() override; // InvalidOperationException outside the steps
@@ -38,6 +42,8 @@ public:
     int32_t m_Index = -1; // -1 while not being enumerated, else the position of Current
 
 private:
+    void AddUnlessCompleted(const Ref<System::Object>& step);
+
     static inline Ref<System::Collections::Generic::Stack<RoutineSet>> s_Pool;
 };
 } // namespace Ostrevan

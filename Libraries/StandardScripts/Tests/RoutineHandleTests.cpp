@@ -143,6 +143,23 @@ TEST_F(RoutineHandleTest, ValuesNobodyWaitsOnFailTheRoutineQuotingThem)
     }
 }
 
+TEST_F(RoutineHandleTest, RoutineSetRunsItsStepsInOrderWithoutTheEmptyRoutineThenGoesBackToThePool)
+{
+    Ref<Ostrevan::RoutineSet> set =
+        Ostrevan::RoutineSet::Of(Ref<System::Object>(Inner()), Ref<System::Object>(Ostrevan::Routine::get_Completed()),
+                                 Ref<System::Object>(Nested()));
+    EXPECT_EQ(set->get_Count(), 2);
+    Ref<RoutineHandle> handle = Start(Yielding(Ref<System::Object>(set)));
+    EXPECT_EQ(TakeEvents(), (Strings{"before", "inner 1"}));
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Strings{"inner 2", "outer 1", "inner 1"}));
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Strings{"inner 2", "outer 2", "after"}));
+    EXPECT_EQ(handle->get_Status(), 2);
+    EXPECT_EQ(set->get_Count(), 0);
+    EXPECT_EQ(Ostrevan::RoutineSet::Rent().GetObject(), set.GetObject()); // reused
+}
+
 TEST_F(RoutineHandleTest, RunningAwaitableResumesTheRoutineWhenItCompletes)
 {
     Ref<Signal> gate = ScriptRuntime::New<Signal>();
