@@ -1,8 +1,9 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
-// SampleGame/Scripts/).
+// Libraries/StandardScripts/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Generated/ScriptBindingRegistration.h"
+#include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "SampleGame/Scripts/SampleBehaviours.h"
 #include "ScriptAPI/CoreModuleScripts.h"
@@ -17,6 +18,8 @@ void RegisterScriptModules()
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();      // "QuarnEngine.CoreModule.dll"
     QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
+    // The game maker's libraries, after the engine's modules and before the game's.
+    Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
     // The game's own assemblies, after the engine's.
     SampleGame::RegisterSampleGameScripts(); // "SampleGame.dll"
 }

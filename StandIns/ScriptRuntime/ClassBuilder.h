@@ -33,6 +33,9 @@ namespace Detail
 // Creates (or reports and returns the existing) class record; sets nothing on T.
 Class* CreateClassRecord(Image* image, const char* nameSpace, const char* name, ClassKind kind, Class* parent,
                          const char* cppName, Class* existing);
+// The class record of one instance of a class template: in the image, but not among the classes its
+// lookups by name find (every instance shares the name "Name`N").
+Class* CreateInstanceRecord(Image* image, const char* nameSpace, const char* name, ClassKind kind, Class* parent);
 Field* CreateField(Class* cls, const char* name, TypeResolver type, int32_t offset, uint32_t flags,
                    void* staticAddress);
 Method* CreateMethod(Class* cls, const char* name, uint32_t flags, InvokerFn invoker, const void* identity);
@@ -87,7 +90,8 @@ template <class T> System::Object* DefaultConstructorThunk(const ScriptRuntime::
 template <class T> class ClassBuilder
 {
 public:
-    ClassBuilder(Image* image, const char* nameSpace, const char* name)
+    // instance: T is an instance of a class template, described on its first use.
+    ClassBuilder(Image* image, const char* nameSpace, const char* name, bool instance = false)
     {
         Class* parent = nullptr;
         ClassKind kind;
@@ -120,7 +124,10 @@ public:
                 Detail::ReportRegistrationError("base class of %s is not registered yet (register bases first)", name);
         }
         Class*& slot = Detail::ClassSlot<T>();
-        m_Class = Detail::CreateClassRecord(image, nameSpace, name, kind, parent, name, slot);
+        if (instance && slot == nullptr)
+            m_Class = Detail::CreateInstanceRecord(image, nameSpace, name, kind, parent);
+        else
+            m_Class = Detail::CreateClassRecord(image, nameSpace, name, kind, parent, name, slot);
         if (slot != nullptr)
             return; // registered twice: reported, the first record stays
         slot = m_Class;
@@ -230,6 +237,13 @@ public:
             return Method<Fn>(".ctor", flags);
     }
 
+    // A type argument of a class template's instance, in order.
+    template <class A> ClassBuilder& GenericArgument()
+    {
+        m_Class->AddGenericArgument(ClassOf<A>());
+        return *this;
+    }
+
     template <class I> ClassBuilder& Interface()
     {
         static_assert(ManagedInterface<I> && std::is_base_of_v<I, T>, "T does not derive from that interface");
@@ -295,5 +309,12 @@ private:
 template <class T> ClassBuilder<T> DefineClass(Image* image, const char* nameSpace, const char* name)
 {
     return ClassBuilder<T>(image, nameSpace, name);
+}
+
+// The class record of T, an instance of a script class template ("Node`1"), made on its first use by the
+// template's generated description.
+template <class T> ClassBuilder<T> DefineClassInstance(Image* image, const char* nameSpace, const char* name)
+{
+    return ClassBuilder<T>(image, nameSpace, name, true);
 }
 } // namespace ScriptRuntime

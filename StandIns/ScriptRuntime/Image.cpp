@@ -168,5 +168,10 @@ Class* CreateClassRecord(Image* image, const char* nameSpace, const char* name, 
         image->AddClass(cls);
     return cls;
 }
+
+Class* CreateInstanceRecord(Image* image, const char* nameSpace, const char* name, ClassKind kind, Class* parent)
+{
+    return CreateRuntimeClass(image, nameSpace, name, kind, parent);
+}
 } // namespace Detail
 } // namespace ScriptRuntime

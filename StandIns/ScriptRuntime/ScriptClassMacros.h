@@ -14,6 +14,24 @@ template <class Module> struct ScriptRegistration;
 // Reports the use of a script type whose module has not registered it yet, then returns null.
 Class* ReportUnregisteredClass(const char* cppName);
 
+// The description of a script class template's instances, which register on their first use: the
+// generator specialises it for each class template carrying SCRIPT_CLASS (in the module's generated
+// header, which the template's header includes at its end) with a static Describe() that defines the
+// instance's class record ("Name`1" with its type arguments).
+template <class T> struct ClassTemplateDescription
+{
+};
+template <class T>
+concept DescribedOnFirstUse = requires
+{
+    ClassTemplateDescription<T>::Describe();
+};
+template <class T> Class* DescribeOnFirstUse()
+{
+    static Class* const s_Class = ClassTemplateDescription<T>::Describe();
+    return s_Class;
+}
+
 inline Class* RequireRegistered(Class* cls, const char* cppName)
 {
     return cls != nullptr ? cls : ReportUnregisteredClass(cppName);
@@ -56,7 +74,8 @@ concept ScriptStruct = requires
 } // namespace ScriptRuntime
 
 // Inside a script class deriving from BaseName (System::Object or another script class). The module's
-// registration list fills s_ScriptClass; using the class before that reports it.
+// registration list fills s_ScriptClass; using the class before that reports it. Inside a class template
+// each instance describes itself on first use (ClassTemplateDescription).
 #define SCRIPT_CLASS(ClassName, BaseName)                                                                              \
 public:                                                                                                                \
     using ScriptSelf = ClassName;                                                                                      \
@@ -64,9 +83,13 @@ public:                                                                         
     static inline ::ScriptRuntime::Class* s_ScriptClass = nullptr;                                                     \
     static ::ScriptRuntime::Class* StaticClass()                                                                       \
     {                                                                                                                  \
-        return ::ScriptRuntime::RequireRegistered(s_ScriptClass, #ClassName);                                          \
+        if constexpr (::ScriptRuntime::DescribedOnFirstUse<ScriptSelf>)                                                \
+            return ::ScriptRuntime::DescribeOnFirstUse<ScriptSelf>();                                                  \
+        else                                                                                                           \
+            return ::ScriptRuntime::RequireRegistered(s_ScriptClass, #ClassName);                                      \
     }                                                                                                                  \
     template <class> friend struct ::ScriptRuntime::ScriptRegistration;                                                \
+    template <class> friend struct ::ScriptRuntime::ClassTemplateDescription;                                          \
                                                                                                                        \
 private:
 

@@ -2,6 +2,7 @@
 constructors, methods with the flags C++ implies, interfaces, enums with their values, and the attributes
 and names the markers add. Problems are collected, each with its file and line."""
 
+import re
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -87,6 +88,30 @@ class ClassModel:
     methods: list = field(default_factory=list)
     enum_values: list = field(default_factory=list)  # (name, C++ enumerator)
 
+    @property
+    def parameters(self):
+        """A class template's parameter names (its instances register on first use); empty otherwise."""
+        return self.script_type.parameters
+
+    @property
+    def owner(self):
+        """The C++ type whose members register: "::Cases::Node<T>" for a class template."""
+        return owner_spelling(self.script_type)
+
+
+def owner_spelling(script_type):
+    name = cpp(script_type.cpp)
+    return f"{name}<{', '.join(script_type.parameters)}>" if script_type.parameters else name
+
+
+def _dependent(clang_type, parameters):
+    """Whether a member type of a class template names its parameters: checked when an instance compiles."""
+    if not parameters:
+        return False
+    if "type-parameter-" in clang_type.get_canonical().spelling:
+        return True
+    return any(re.search(rf"\b{re.escape(p)}\b", clang_type.spelling) for p in parameters)
+
 
 def _signature(method):
     return (method.spelling, tuple(a.type.get_canonical().spelling for a in method.get_arguments()),
@@ -156,6 +181,9 @@ class ModuleModelBuilder:
             if not bases:
                 break
             current = bases[0].type.get_canonical().get_declaration()
+            template = self.catalogue.find(current)
+            if template is not None and template.parameters:
+                current = template.cursor  # an instance of a script class template: read the template
             chain.append(current)
             if qualified_name(current) == ROOT_CLASS or self.catalogue.find(current) is None:
                 break
@@ -253,7 +281,14 @@ class ModuleModelBuilder:
             namespace = markers.namespace
         else:
             namespace = ".".join(qualified_name(outer).split("::")) if outer.kind == CursorKind.NAMESPACE else ""
-        model = ClassModel(script_type, namespace, markers.name or cursor.spelling, nested_in)
+        name = markers.name or cursor.spelling
+        if script_type.value_parameters:
+            self._problem(cursor, f"class template {script_type.cpp} has non-type parameters "
+                                  f"({', '.join(script_type.value_parameters)}); script class templates take types only")
+            return None
+        if script_type.parameters:
+            name = f"{name}`{len(script_type.parameters)}"  # as the runtime names generic instances
+        model = ClassModel(script_type, namespace, name, nested_in)
         model.attributes = self._attributes(cursor, markers, script_type)
         if script_type.kind == "enum":
             for constant in cursor.get_children():
@@ -381,7 +416,8 @@ class ModuleModelBuilder:
             self._problem(cursor, f"field {owner}::{cursor.spelling} is a bit-field, which the runtime cannot "
                                   "register; hide it with SCRIPT_HIDDEN or make it a whole field")
             return
-        problem = type_problem(self.catalogue, cursor.type, "static" if static else "field")
+        problem = None if _dependent(cursor.type, script_type.parameters) else \
+            type_problem(self.catalogue, cursor.type, "static" if static else "field")
         if problem:
             self._problem(cursor, f"field {owner}::{cursor.spelling} has type '{cursor.type.spelling}', which the "
                                   f"runtime cannot register (unmappable type: {problem}); hide it with SCRIPT_HIDDEN "
@@ -396,11 +432,11 @@ class ModuleModelBuilder:
                 self._problem(cursor, f"static field {owner}::{cursor.spelling} is not inline: declare it "
                                       "'static inline' so its header defines it")
                 return
-        model.fields.append(FieldModel(markers.name or cursor.spelling, f"&{cpp(owner)}::{cursor.spelling}", static,
+        model.fields.append(FieldModel(markers.name or cursor.spelling, f"&{model.owner}::{cursor.spelling}", static,
                                        flags, self._attributes(cursor, markers, script_type)))
 
     def _pointer(self, owner, cursor, overloaded):
-        plain = f"&{cpp(owner)}::{cursor.spelling}"
+        plain = f"&{owner}::{cursor.spelling}"
         if not overloaded:
             return plain
         parameters = ", ".join(cpp(a.type.get_canonical().spelling) for a in cursor.get_arguments())
@@ -411,7 +447,7 @@ class ModuleModelBuilder:
             qualifiers += " noexcept"
         if cursor.is_static_method():
             return f"static_cast<{result} (*)({parameters}){qualifiers}>({plain})"
-        return f"static_cast<{result} ({cpp(owner)}::*)({parameters}){qualifiers}>({plain})"
+        return f"static_cast<{result} ({owner}::*)({parameters}){qualifiers}>({plain})"
 
     def _method(self, script_type, model, cursor, overloaded, interfaces):
         markers = self._markers(cursor)
@@ -420,13 +456,20 @@ class ModuleModelBuilder:
         owner = script_type.cpp
         name = f"{owner}::{cursor.spelling}"
         failed = False
-        problem = type_problem(self.catalogue, cursor.result_type, "return")
+        parameters = script_type.parameters
+        if overloaded and parameters:
+            self._problem(cursor, f"method {name} is overloaded in a class template, whose overloads cannot be "
+                                  "told apart in its description; hide all but one with SCRIPT_HIDDEN or rename them")
+            return
+        problem = None if _dependent(cursor.result_type, parameters) else \
+            type_problem(self.catalogue, cursor.result_type, "return")
         if problem:
             self._problem(cursor, f"method {name} returns '{cursor.result_type.spelling}', which the runtime cannot "
                                   f"register (unmappable type: {problem}); hide it with SCRIPT_HIDDEN or change it")
             failed = True
         for argument in cursor.get_arguments():
-            problem = type_problem(self.catalogue, argument.type, "param")
+            problem = None if _dependent(argument.type, parameters) else \
+                type_problem(self.catalogue, argument.type, "param")
             if problem:
                 self._problem(argument, f"parameter '{argument.spelling}' of {name} has type "
                                         f"'{argument.type.spelling}', which the runtime cannot register (unmappable "
@@ -435,7 +478,7 @@ class ModuleModelBuilder:
         if failed:
             return
         access = _METHOD_ACCESS.get(cursor.access_specifier, "kMethodPublic")
-        pointer = self._pointer(owner, cursor, overloaded)
+        pointer = self._pointer(model.owner, cursor, overloaded)
         if cursor.spelling == "Ctor" and not cursor.is_static_method():
             simple = not overloaded and not list(cursor.get_arguments()) and script_type.kind == "class"
             model.constructors.append(ConstructorModel(None if simple else pointer, [access]))

@@ -1,10 +1,11 @@
 """Every script type the parse can see (the module's own and those its headers include), found by what the
 SCRIPT_ macros inject: ScriptSelf and a kind marker in classes, interfaces and structs, a ClassTraits
-specialisation for enums. Runtime templates (arrays, lists, delegates) are known by their template names."""
+specialisation for enums. Runtime templates (arrays, lists, delegates) are known by their template names;
+class templates carrying SCRIPT_CLASS are script types whose instances register on first use."""
 
 from dataclasses import dataclass
 
-from clang.cindex import CursorKind
+from clang.cindex import CursorKind, conf
 
 # Namespaces that hold no script types; skipping them keeps the walk short.
 _SKIPPED_NAMESPACES = frozenset(["std", "__gnu_cxx", "__cxxabiv1", "testing", "benchmark"])
@@ -18,6 +19,8 @@ class ScriptType:
     kind: str  # "class", "interface", "struct" or "enum"
     cursor: object  # the definition
     cpp: str  # the qualified C++ name, without a leading "::"
+    parameters: tuple = ()  # a class template's parameter names; empty for every other type
+    value_parameters: tuple = ()  # a class template's non-type parameter names (not registrable)
 
     @property
     def usr(self):
@@ -67,8 +70,19 @@ class ScriptCatalogue:
                 names = _child_names(cursor)
                 if "ScriptSelf" in names or "kScriptFacade" in names:
                     self.managed_templates.add(qualified_name(cursor))
+                if kind == CursorKind.CLASS_TEMPLATE and cursor.is_definition() and "s_ScriptClass" in names and \
+                        not names & {"kScriptFacade", "kScriptInterface", "kScriptValueType"}:
+                    self._class_template(cursor)
             elif kind == CursorKind.ENUM_DECL and cursor.is_definition():
                 self._sequence.append(ScriptType("enum", cursor, qualified_name(cursor)))
+
+    def _class_template(self, cursor):
+        """A script class template: its instances register on first use, described by the generator."""
+        children = list(cursor.get_children())
+        parameters = tuple(c.spelling for c in children if c.kind == CursorKind.TEMPLATE_TYPE_PARAMETER)
+        values = tuple(c.spelling for c in children if c.kind in (CursorKind.TEMPLATE_NON_TYPE_PARAMETER,
+                                                                   CursorKind.TEMPLATE_TEMPLATE_PARAMETER))
+        self._sequence.append(ScriptType("class", cursor, qualified_name(cursor), parameters, values))
 
     def _record(self, cursor):
         if cursor.spelling == "ClassTraits":  # SCRIPT_ENUM's specialisation marks its enum
@@ -91,7 +105,12 @@ class ScriptCatalogue:
         """The script type of a declaration (any declaration of it), or None."""
         if cursor is None:
             return None
-        return self.types.get(cursor.get_usr())
+        found = self.types.get(cursor.get_usr())
+        if found is None and cursor.kind in _RECORD_KINDS:
+            template = conf.lib.clang_getSpecializedCursorTemplate(cursor)  # an instance: its template
+            if template is not None and not template.kind.is_invalid():
+                found = self.types.get(template.get_usr())
+        return found
 
     def of_type(self, clang_type):
         return self.find(clang_type.get_canonical().get_declaration())

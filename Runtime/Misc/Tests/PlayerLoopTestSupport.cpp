@@ -19,12 +19,6 @@ std::vector<std::string> g_LoopCalls;
 namespace PlayerLoopTestSupportCpp
 {
 constexpr int32_t kTimeManagerSlot = 7;
-double s_Now = 1000.0;
-
-double ReadClock()
-{
-    return s_Now;
-}
 
 class Environment : public testing::Environment
 {
@@ -39,21 +33,6 @@ public:
 
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 } // namespace PlayerLoopTestSupportCpp
-
-FakeLoopClock::FakeLoopClock()
-{
-    m_Previous = SetEngineClockSource(PlayerLoopTestSupportCpp::ReadClock);
-}
-
-FakeLoopClock::~FakeLoopClock()
-{
-    SetEngineClockSource(m_Previous);
-}
-
-void FakeLoopClock::Advance(double seconds)
-{
-    PlayerLoopTestSupportCpp::s_Now += seconds;
-}
 
 ScopedTimeManager::ScopedTimeManager()
 {

@@ -1,27 +1,14 @@
 #pragma once
-// Fixtures of the player-loop tests: an engine clock that moves only when a test says so, a time
-// manager in its table slot, and a behaviour that records its FixedUpdate, Update and LateUpdate.
+// Fixtures of the player-loop tests: the engine clock a test moves (FakeLoopClock.h), a time manager in
+// its table slot, and a behaviour that records its FixedUpdate, Update and LateUpdate.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/Utilities/TimeSinceStartup.h"
+#include "Runtime/Misc/Tests/FakeLoopClock.h"
 
 #include <string>
 #include <vector>
 
 class TimeManager;
-
-class FakeLoopClock
-{
-public:
-    FakeLoopClock();
-    ~FakeLoopClock();
-    FakeLoopClock(const FakeLoopClock&) = delete;
-    FakeLoopClock& operator=(const FakeLoopClock&) = delete;
-    void Advance(double seconds);
-
-private:
-    EngineClockSource m_Previous;
-};
 
 // A time manager in slot 7 while it lives.
 class ScopedTimeManager

@@ -64,6 +64,58 @@ TEST_F(GeneratedRegistrationTest, RefFieldNamingALaterClassIsTracedAndItsCycleCo
     FreeHandle(second);
 }
 
+TEST_F(GeneratedRegistrationTest, ClassTemplateInstancesRegisterOnFirstUseWithTheirArgumentsAndTracedFields)
+{
+    Class* ints = ClassOf<Link<int32_t>>();
+    Class* floats = ClassOf<Link<float>>();
+    ASSERT_NE(ints, nullptr);
+    ASSERT_NE(floats, nullptr);
+    EXPECT_NE(ints, floats);
+    EXPECT_EQ(ints, ClassOf<Link<int32_t>>()); // once per instance
+    for (Class* instance : {ints, floats})
+    {
+        SCOPED_TRACE(instance == ints ? "int" : "float");
+        EXPECT_STREQ(instance->GetName(), "Link`1");
+        EXPECT_STREQ(instance->GetNamespace(), "ScriptRuntimeTests");
+        EXPECT_EQ(instance->GetImage(), FindImage("RuntimeTests.dll"));
+        EXPECT_EQ(instance->GetParent(), ClassOf<System::Object>());
+        ASSERT_NE(instance->FindField("m_Next"), nullptr);
+        EXPECT_EQ(instance->FindField("m_Next")->GetType()->GetClass(), instance);
+        EXPECT_NE(instance->FindMethod("Get", 0), nullptr);
+    }
+    ASSERT_EQ(ints->GetGenericArguments().size(), 1u);
+    EXPECT_EQ(ints->GetGenericArguments()[0], ClassOf<int32_t>());
+    EXPECT_EQ(floats->GetGenericArguments()[0], ClassOf<float>());
+    // The derived class registered with the module, over the instance it derives from.
+    Class* counted = ClassOf<CountedLink>();
+    EXPECT_EQ(counted->GetParent(), ints);
+    EXPECT_EQ(counted->FindField("m_Other")->GetType()->GetClass(), floats);
+    Ref<CountedLink> made = New<CountedLink>();
+    made->m_Value = 7;
+    EXPECT_EQ(made->Get(), 7);
+    EXPECT_EQ(made->GetClass(), counted);
+}
+
+TEST_F(GeneratedRegistrationTest, RefCycleThroughAClassTemplateFieldIsCollected)
+{
+    GCHandleNumber first, second;
+    {
+        Ref<CountedLink> a = New<CountedLink>();
+        Ref<Link<int32_t>> b = New<Link<int32_t>>();
+        a->m_Next = b; // the template's field, inherited
+        b->m_Next = a;
+        first = NewWeakHandle(a.GetObject());
+        second = NewWeakHandle(b.GetObject());
+    }
+    DrainDeferredReleases();
+    EXPECT_NE(GetHandleTarget(first), nullptr); // counting alone keeps a cycle
+    CollectGarbage();
+    EXPECT_EQ(GetHandleTarget(first), nullptr);
+    EXPECT_EQ(GetHandleTarget(second), nullptr);
+    FreeHandle(first);
+    FreeHandle(second);
+}
+
 TEST_F(GeneratedRegistrationTest, NestedTypesAndMarkedNamesRegisterAsDeclared)
 {
     Class* outer = ClassOf<Outer>();

@@ -181,8 +181,32 @@ struct Paw
     int32_t m_Toes;
 };
 
+// A class template: each instance registers on its first use ("Link`1" with its argument).
+template <class T> class Link : public System::Object
+{
+    SCRIPT_CLASS(Link, System::Object)
+
+public:
+    T Get() { return m_Value; }
+
+    T m_Value{};
+    Ref<Link<T>> m_Next; // traced in every instance
+};
+
+// A class deriving from an instance registers in the module's list, over that instance.
+class CountedLink : public Link<int32_t>
+{
+    SCRIPT_CLASS(CountedLink, Link<int32_t>)
+
+public:
+    Ref<Link<float>> m_Other;
+    int32_t m_Count = 0;
+};
+
 // The module "RuntimeTests.dll"; once, after the runtime started.
 void RegisterTestClasses();
 } // namespace ScriptRuntimeTests
 
 SCRIPT_ENUM(ScriptRuntimeTests::Outer::Kind)
+
+#include "StandIns/ScriptRuntime/Tests/Generated/RuntimeTestScripts.h" // the class templates' descriptions

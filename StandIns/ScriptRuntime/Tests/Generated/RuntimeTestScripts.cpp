@@ -89,6 +89,10 @@ template <> struct ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistrat
         DefineClass<::ScriptRuntimeTests::Paw>(image, "ScriptRuntimeTests", "Paw")
             .Field("m_Toes", &::ScriptRuntimeTests::Paw::m_Toes)
             .Method<&::ScriptRuntimeTests::Paw::Toes>("Toes");
+        DefineClass<::ScriptRuntimeTests::CountedLink>(image, "ScriptRuntimeTests", "CountedLink")
+            .Field("m_Other", &::ScriptRuntimeTests::CountedLink::m_Other)
+            .Field("m_Count", &::ScriptRuntimeTests::CountedLink::m_Count)
+            .Constructor();
     }
 };
 

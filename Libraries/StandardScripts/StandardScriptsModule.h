@@ -1,0 +1,12 @@
+#pragma once
+// The script module "Ostrevan.StandardScripts.dll", the game maker's general script library: the
+// behaviour base with its managed initialisation, routine handles and awaitables, the initialisation
+// batch and message texts. It reaches the engine only through the engine's script API.
+
+namespace Ostrevan
+{
+// Registers the module's script classes (Generated/ScriptRegistration/OstrevanStandardScripts.cpp,
+// written by Tools/ScriptRegistrationGenerator). Main thread, once, after the engine's modules and
+// before the game's.
+void RegisterStandardScripts();
+} // namespace Ostrevan

@@ -1,0 +1,243 @@
+// The standard script library's costs against their engine peers, in one binary:
+// - BM_BatchInitialisation: 10,000 library behaviours made inside one initialisation batch, each
+//   initialised by a routine yielding RoutineSet.Of of two nested routines (all of it run at the batch's
+//   end), against BM_CoroutineInStart: as many plain script behaviours each starting the same two nested
+//   routines as an engine coroutine in Start (the first behaviour-manager walk). Goal: within 3x.
+// - BM_RoutineSetPerFrame: one routine handle yielding RoutineSet.Of of three nested routines each frame
+//   (resumed by a trigger, as a frame's resumption would), against BM_NestedRoutinesByHand: the same
+//   three nested routines stepped directly. Goal: within 3x; the library allocates nothing per frame
+//   after warm-up (the set comes from the pool, the flattening reuses its stack).
+// Destruction of each iteration's objects is outside the timing.
+#include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
+#include "Libraries/StandardScripts/Routines/AwaitableGroups.h"
+#include "Libraries/StandardScripts/Routines/RoutineHandle.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+#include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Generated/ScriptBindingRegistration.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/BehaviourManagers.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "bench/PinToOneCore.h"
+#include "bench/StandardScriptsBenchScripts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace StandardScriptsBench
+{
+using ScriptRuntime::Ref;
+using System::Collections::IEnumerator;
+
+constexpr size_t kBehaviourCount = 10000;
+
+Ref<IEnumerator> Nested()
+{
+    co_yield Ref<System::Object>(Ostrevan::Signal::get_Done());
+}
+
+Ref<System::Object> InitializedBehaviour::OnInitialize()
+{
+    return Ref<System::Object>(Initialize());
+}
+
+Ref<IEnumerator> InitializedBehaviour::Initialize()
+{
+    co_yield Ref<System::Object>(Ostrevan::RoutineSet::Of(Ref<System::Object>(Nested()), Ref<System::Object>(Nested())));
+}
+
+void CoroutineBehaviour::Start()
+{
+    StartCoroutine(Run());
+}
+
+Ref<IEnumerator> CoroutineBehaviour::Run()
+{
+    co_yield Nested();
+    co_yield Nested();
+}
+
+namespace
+{
+template <class T> T* MakeManager(int32_t slot)
+{
+    T* manager = Object::Produce<T>();
+    manager->Reset();
+    SetManagerInContext(slot, manager);
+    manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+    return manager;
+}
+
+void StartEngine()
+{
+    static const bool s_Started = [] {
+        RunStartup(StartupStage::ObjectModel, StartupOptions{});
+        GetMessageHandler().ResolveCallbacks();
+        ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll");
+        QuarnEngine::RegisterCoreModuleScripts();
+        Ostrevan::RegisterStandardScripts();
+        RegisterStandardScriptsBenchScripts();
+        RegisterAllBindings();
+        RegisterPlayerCallbacks();
+        MakeManager<TimeManager>(kTimeManagerSlot);
+        MakeManager<DelayedCallManager>(kDelayedCallManagerSlot);
+        MonoManager* manager = Object::Produce<MonoManager>();
+        manager->Reset();
+        SetManagerInContext(kMonoManagerSlot, manager);
+        dynamic_array<core::string> names;
+        dynamic_array<int32_t> kinds;
+        for (const char* name : {"QuarnEngine.dll", "QuarnEngine.CoreModule.dll", "Ostrevan.StandardScripts.dll",
+                                 "StandardScriptsBench.dll"})
+        {
+            names.push_back(core::string(name));
+            kinds.push_back(names.size() == 1 ? 0 : kScriptingAssemblyEngineModule);
+        }
+        manager->SetAssemblyList(names, kinds);
+        manager->AwakeFromLoad(AwakeFromLoadMode::Default);
+        return true;
+    }();
+    (void)s_Started;
+}
+
+// 10,000 active game objects with a transform and a script component of the class.
+std::vector<GameObject*> MakeScene(ScriptingClassPtr klass)
+{
+    std::vector<GameObject*> objects;
+    objects.reserve(kBehaviourCount);
+    for (size_t i = 0; i < kBehaviourCount; ++i)
+    {
+        GameObject* gameObject = Object::Produce<GameObject>();
+        gameObject->Reset();
+        gameObject->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+        AddComponent(*gameObject, Transform::GetTypeStatic());
+        gameObject->Activate();
+        AddComponent(*gameObject, ::MonoBehaviour::GetTypeStatic(), klass);
+        objects.push_back(gameObject);
+    }
+    return objects;
+}
+
+void DestroyScene(const std::vector<GameObject*>& objects)
+{
+    for (GameObject* gameObject : objects)
+        DestroyObjectHighLevel(gameObject);
+    ScriptingReachSafePoint();
+}
+} // namespace
+
+void BM_BatchInitialisation(benchmark::State& state)
+{
+    StartEngine();
+    for (auto _ : state)
+    {
+        std::vector<GameObject*> objects;
+        {
+            Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
+            objects = MakeScene(InitializedBehaviour::StaticClass());
+        }
+        ScriptingReachSafePoint();
+        state.PauseTiming();
+        DestroyScene(objects);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
+}
+BENCHMARK(BM_BatchInitialisation)->Unit(benchmark::kMillisecond);
+
+void BM_CoroutineInStart(benchmark::State& state)
+{
+    StartEngine();
+    for (auto _ : state)
+    {
+        std::vector<GameObject*> objects = MakeScene(CoroutineBehaviour::StaticClass());
+        GetBehaviourManager()->Update(); // Start, which starts the coroutine
+        ScriptingReachSafePoint();
+        state.PauseTiming();
+        DestroyScene(objects);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
+}
+BENCHMARK(BM_CoroutineInStart)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+Ref<IEnumerator> Step()
+{
+    co_return;
+}
+
+// Frames alternate between two triggers: a trigger yielded again while it fires would pass at once.
+Ref<IEnumerator> EveryFrame(Ref<Ostrevan::Trigger> even, Ref<Ostrevan::Trigger> odd)
+{
+    for (;;)
+    {
+        co_yield Ref<System::Object>(
+            Ostrevan::RoutineSet::Of(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
+        co_yield Ref<System::Object>(even);
+        co_yield Ref<System::Object>(
+            Ostrevan::RoutineSet::Of(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
+        co_yield Ref<System::Object>(odd);
+    }
+}
+} // namespace
+
+void BM_RoutineSetPerFrame(benchmark::State& state)
+{
+    StartEngine();
+    std::vector<GameObject*> host = MakeScene(CoroutineBehaviour::StaticClass());
+    Ref<QuarnEngine::Object> owner = ScriptRuntime::Cast<QuarnEngine::Object>(
+        static_cast<::MonoBehaviour*>(host[0]->QueryComponent<::MonoBehaviour>())->GetInstance());
+    Ref<Ostrevan::Trigger> frames[2] = {ScriptRuntime::New<Ostrevan::Trigger>(), ScriptRuntime::New<Ostrevan::Trigger>()};
+    Ref<Ostrevan::RoutineHandle> handle =
+        Ostrevan::RoutineHandle::Start(owner, Ref<System::Object>(EveryFrame(frames[0], frames[1])), {});
+    size_t frame = 0;
+    for (auto _ : state)
+    {
+        frames[frame++ & 1]->Fire(); // one frame's resumption: the next set of three runs inside
+        ScriptingReachSafePoint();
+    }
+    if (handle->get_Status() != Ostrevan::kStatusRunning)
+        state.SkipWithError("the routine ended");
+    handle->Finish();
+    DestroyScene(host);
+}
+BENCHMARK(BM_RoutineSetPerFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_NestedRoutinesByHand(benchmark::State& state)
+{
+    StartEngine();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            Ref<IEnumerator> step = Step();
+            while (step->MoveNext())
+                benchmark::DoNotOptimize(step->GetCurrent());
+        }
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_NestedRoutinesByHand)->Unit(benchmark::kMicrosecond);
+} // namespace StandardScriptsBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
