@@ -8,6 +8,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace AwakeFromLoadQueueCpp
 {
@@ -46,6 +47,56 @@ const TypeRecord* s_ScriptBacked = nullptr;
 bool Derives(const TypeRecord* type, const TypeRecord* base)
 {
     return base != nullptr && type->IsDerivedFrom(base);
+}
+
+bool ByInstanceID(const AwakeFromLoadQueue::Item& a, const AwakeFromLoadQueue::Item& b)
+{
+    return a.instanceID < b.instanceID;
+}
+
+constexpr int kRadixBits = 11;
+constexpr size_t kRadixMinimumCount = 256;
+
+// The ID with its sign bit flipped, so unsigned digits order negative IDs first.
+uint32_t RadixDigit(const AwakeFromLoadQueue::Item& item, int shift)
+{
+    return ((static_cast<uint32_t>(item.instanceID) ^ 0x80000000u) >> shift) & ((1u << kRadixBits) - 1);
+}
+
+// Items in instance-ID order, stable. A load hands over its objects in the activation queue's hash
+// order, which a comparison sort pays for with n log n mispredicted branches; three counting passes
+// over the ID's digits cost a fraction of that. Items already in order are left as they are.
+void SortByInstanceID(dynamic_array<AwakeFromLoadQueue::Item>& items)
+{
+    using Item = AwakeFromLoadQueue::Item;
+    if (std::is_sorted(items.begin(), items.end(), ByInstanceID))
+        return;
+    const size_t count = items.size();
+    if (count < kRadixMinimumCount)
+    {
+        std::sort(items.begin(), items.end(), ByInstanceID);
+        return;
+    }
+    dynamic_array<Item> scratch(kMemTempAlloc);
+    scratch.resize_uninitialized(count);
+    Item* from = items.data();
+    Item* to = scratch.data();
+    for (int shift = 0; shift < 32; shift += kRadixBits)
+    {
+        size_t offsets[size_t(1) << kRadixBits] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++offsets[RadixDigit(from[i], shift)];
+        if (offsets[RadixDigit(from[0], shift)] == count)
+            continue; // every item has this digit: the pass would move nothing
+        size_t next = 0;
+        for (size_t& offset : offsets)
+            next += std::exchange(offset, next);
+        for (size_t i = 0; i < count; ++i)
+            to[offsets[RadixDigit(from[i], shift)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        std::copy(from, from + count, items.data());
 }
 
 int32_t GetExecutionOrder(const AwakeFromLoadQueue::Item& item)
@@ -198,11 +249,11 @@ void AwakeFromLoadQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
 
 void AwakeFromLoadQueue::AwakeFromLoadAll()
 {
+    using namespace AwakeFromLoadQueueCpp;
     for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
     {
         dynamic_array<Item>& items = m_Buckets[bucket];
-        std::sort(items.begin(), items.end(),
-                  [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        SortByInstanceID(items);
         const int32_t previous = bucket == 1 ? SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowSendMessage)
                                              : 0;
         AwakeBucket(bucket, AwakeFromLoadMode::DidLoadFromDisk);

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace PersistentManagerCpp
 {
@@ -528,9 +529,12 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
 
 Object* PersistentManager::ProduceObjectInActivationQueue(SerializedFile& file,
                                                           const SerializedObjectIdentifier& identifier,
-                                                          int32_t instanceID, bool loadStarted, bool* completed)
+                                                          int32_t instanceID, bool loadStarted, bool* completed,
+                                                          int32_t readDone)
 {
     ScopedLock lock(*this, 0, kLockFlagIntegration);
+    if (readDone != 0)
+        MarkReadCompleted(readDone);
     if (ActivationEntry* entry = m_ActivationQueue.find_value(instanceID))
     {
         entry->loadStarted = entry->loadStarted || loadStarted;
@@ -568,21 +572,41 @@ Object* PersistentManager::PreallocateObjectThreaded(int32_t instanceID, uint32_
     return ProduceObjectInActivationQueue(*file, identifier, instanceID, false);
 }
 
+void PersistentManager::MarkReadCompleted(int32_t instanceID)
+{
+    if (ActivationEntry* entry = m_ActivationQueue.find_value(instanceID))
+        entry->completed = true;
+}
+
 Object* PersistentManager::LoadObjectIntoActivationQueue(int32_t instanceID,
                                                          const SerializedObjectIdentifier& identifier,
-                                                         SerializedFile* file, bool persistent, uint32_t lockFlags)
+                                                         SerializedFile* file, bool persistent, uint32_t lockFlags,
+                                                         int32_t* pendingReadDone)
 {
     ScopedLock lock(*this, lockFlags, kLockFlagStream);
+    // A file the caller hands in is one it holds for the whole batch.
+    const bool callerHoldsFile = file != nullptr;
     if (file == nullptr)
         file = GetSerializedFileIfObjectAvailable(identifier.fileIndex, identifier.pathID, kLockFlagStream);
+    int32_t readDone = 0;
+    if (pendingReadDone != nullptr)
+        readDone = std::exchange(*pendingReadDone, 0);
     if (file == nullptr)
+    {
+        if (readDone != 0)
+        {
+            ScopedLock integration(*this, lockFlags | kLockFlagStream, kLockFlagIntegration);
+            MarkReadCompleted(readDone);
+        }
         return nullptr;
+    }
     bool completed = false;
-    Object* object = ProduceObjectInActivationQueue(*file, identifier, instanceID, true, &completed);
+    Object* object = ProduceObjectInActivationQueue(*file, identifier, instanceID, true, &completed, readDone);
     if (object == nullptr || completed)
         return object;
     // The file stays alive for the read even when a reference's load closes streams meanwhile.
-    file->Retain();
+    if (!callerHoldsFile)
+        file->Retain();
     const int32_t previous = m_ActiveReadStream;
     const bool previousPersistent = m_ActiveReadPersistent;
     m_ActiveReadStream = identifier.fileIndex;
@@ -590,11 +614,16 @@ Object* PersistentManager::LoadObjectIntoActivationQueue(int32_t instanceID,
     file->ReadObject(identifier.pathID, 1, persistent, nullptr, nullptr, *object);
     m_ActiveReadStream = previous;
     m_ActiveReadPersistent = previousPersistent;
-    file->Release();
+    if (!callerHoldsFile)
+        file->Release();
     object->PrepareLoadedData();
+    if (pendingReadDone != nullptr)
+    {
+        *pendingReadDone = instanceID;
+        return object;
+    }
     ScopedLock integration(*this, lockFlags | kLockFlagStream, kLockFlagIntegration);
-    if (ActivationEntry* entry = m_ActivationQueue.find_value(instanceID))
-        entry->completed = true;
+    MarkReadCompleted(instanceID);
     return object;
 }
 
@@ -756,6 +785,9 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
         m_ActivationQueue.reserve(m_ActivationQueue.size() + static_cast<size_t>(count));
     }
+    // Listeners are handed each object as it is read, so their reads are marked done one by one.
+    const bool batchReadsDone = progress == nullptr || progress->listeners.empty();
+    int32_t pendingReadDone = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         if (progress != nullptr)
@@ -763,9 +795,15 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         if (instanceIDs[i] == 0)
             continue;
         Object* object = LoadObjectIntoActivationQueue(instanceIDs[i], SerializedObjectIdentifier{index, pathIDs[i]},
-                                                       file, !sceneLoad, kLockFlagStream);
+                                                       file, !sceneLoad, kLockFlagStream,
+                                                       batchReadsDone ? &pendingReadDone : nullptr);
         if (progress != nullptr)
             progress->Loaded(object);
+    }
+    if (pendingReadDone != 0)
+    {
+        ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
+        MarkReadCompleted(pendingReadDone);
     }
     LoadRemainingPreallocatedObjects(kLockFlagStream);
     if (sceneLoad)

@@ -213,10 +213,19 @@ private:
     SerializedFile* GetSerializedFileIfObjectAvailable(int32_t fileIndex, int64_t pathID, uint32_t lockFlags);
     Object* ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t pathID, int32_t instanceID);
     // The queued object, or a new one queued; completed (when given) says whether its read is done.
+    // readDone (when not 0) names an earlier object whose read is marked done under the same lock.
     Object* ProduceObjectInActivationQueue(SerializedFile& file, const SerializedObjectIdentifier& identifier,
-                                           int32_t instanceID, bool loadStarted, bool* completed = nullptr);
+                                           int32_t instanceID, bool loadStarted, bool* completed = nullptr,
+                                           int32_t readDone = 0);
+    // Integration lock held: the queued object's read is done, so integration may take it.
+    void MarkReadCompleted(int32_t instanceID);
+    // file: null to look the object's file up, or a file the caller holds (retained) meanwhile.
+    // With pendingReadDone, a batch's reads share one lock each: the ID it holds (0: none) is marked
+    // done with this object's production, and this object's ID is left there for the next one (or
+    // 0 when nothing is pending); the caller marks the last.
     Object* LoadObjectIntoActivationQueue(int32_t instanceID, const SerializedObjectIdentifier& identifier,
-                                          SerializedFile* file, bool persistent, uint32_t lockFlags);
+                                          SerializedFile* file, bool persistent, uint32_t lockFlags,
+                                          int32_t* pendingReadDone = nullptr);
     void LoadRemainingPreallocatedObjects(uint32_t lockFlags);
     bool IsLiveOrQueued(int32_t instanceID);
 

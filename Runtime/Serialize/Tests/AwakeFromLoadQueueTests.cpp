@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 TEST(AwakeFromLoadQueue, SortsClassesIntoTheirBuckets)
 {
     struct Case
@@ -62,6 +66,35 @@ TEST(AwakeFromLoadQueue, AwakesBucketByBucketInInstanceIDOrderSkippingDestroyedO
     DestroySingleObject(component);
     DestroySingleObject(later);
     DestroySingleObject(earlier);
+}
+
+TEST(AwakeFromLoadQueue, AwakesInInstanceIDOrderWhenManyObjectsOfBothSignsArriveShuffled)
+{
+    // Enough objects for the bucket's large-batch sort; IDs of both signs whose digits all vary.
+    AwakeLog().clear();
+    std::vector<FileTestAsset*> assets;
+    for (int32_t i = 0; i < 600; ++i)
+    {
+        const int32_t magnitude = 0x10000000 + i * 2000003;
+        const int32_t id = i % 2 == 0 ? magnitude : -magnitude;
+        assets.push_back(static_cast<FileTestAsset*>(Object::Produce(
+            nullptr, FileTestAsset::GetTypeStatic(), id, kMemBaseObject, ObjectCreationMode::FromNonMainThread)));
+        ASSERT_NE(assets.back(), nullptr);
+    }
+    std::vector<FileTestAsset*> shuffled = assets;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    AwakeFromLoadQueue queue(kMemTest);
+    for (FileTestAsset* asset : shuffled)
+        queue.Add(*asset);
+    queue.RegisterObjects();
+    queue.AwakeFromLoadAll();
+    std::vector<int32_t> expected;
+    for (const FileTestAsset* asset : assets)
+        expected.push_back(asset->GetInstanceID());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(AwakeLog(), expected);
+    for (FileTestAsset* asset : assets)
+        DestroySingleObject(asset);
 }
 
 TEST(AwakeFromLoadQueue, RegistersObjectsBuiltOffTheMainThread)

@@ -297,6 +297,19 @@ TEST_F(PersistentManagerTest, LoadsBatchOnceAndQueuesUntilIntegration)
     EXPECT_EQ(loaded.size(), 2u);
 }
 
+TEST_F(PersistentManagerTest, OffersEveryObjectOfAFileLoadForIntegrationWhenTheLoadReturns)
+{
+    const std::vector<int64_t> pathIDs = {1, 2, 3};
+    const std::string path = WriteAssets("offered", pathIDs);
+    ASSERT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, 0), 0);
+    for (int64_t pathID : pathIDs)
+    {
+        SCOPED_TRACE(pathID);
+        EXPECT_NE(Manager().GetLoadedObjectFromActivationQueue(IDOf(path, pathID)), nullptr);
+    }
+    Manager().IntegrateAllThreadedObjects();
+}
+
 TEST_F(PersistentManagerTest, ReturnsNullWhenFileIsMissingOrDamaged)
 {
     EXPECT_EQ(PPtr<FileTestAsset>(IDOf(m_Folder.Path("nothing"), 1)).operator->(), nullptr);
