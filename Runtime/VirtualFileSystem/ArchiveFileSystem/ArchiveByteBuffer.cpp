@@ -12,7 +12,9 @@ bool ArchiveByteBuffer::Resize(size_t size)
         return true;
     }
     Free();
-    void* block = AllocateWithLabelAndOptions(size, 16, m_Label, kAllocateMayFail, __FILE__, __LINE__);
+    // Cache-line aligned: the kernel's copy from the page cache and the decoder's stores run
+    // measurably slower into a buffer that starts inside a line.
+    void* block = AllocateWithLabelAndOptions(size, 64, m_Label, kAllocateMayFail, __FILE__, __LINE__);
     if (block == nullptr)
         return false;
     m_Data = static_cast<uint8_t*>(block);

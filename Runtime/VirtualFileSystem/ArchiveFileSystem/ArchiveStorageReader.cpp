@@ -244,7 +244,8 @@ bool ArchiveStorageReader::Open(bool reportErrors)
         return false;
     }
     m_OpenCount = 1;
-    m_KnownFileSize = 0; // the file may have changed while it was closed
+    // The size known from before is kept: a file grown since is asked again when a block reaches
+    // past it, and one cut short since gives a short read, which is how a missing block ends too.
     m_ReadPosition = kUnknownReadPosition;
     return true;
 }

@@ -308,6 +308,49 @@ TEST(ArchiveBlockRead, ReadsShortNotPastTheEndWhenStoredDataIsCutOff)
     }
 }
 
+TEST(ArchiveBlockRead, ReadsShortAfterReopeningWhenTheFileWasCutWhileClosedAndWholeOnceItIsBack)
+{
+    using namespace ArchiveBlockReadTests;
+    using FileSystemTestSupport::TemporaryFolder;
+    const Bytes data = MakeText(10000);
+    TemporaryFolder folder;
+    for (uint32_t code : {0u, 2u})
+    {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        Layout layout;
+        const Bytes whole = AssembleFS(SplitIntoBlocks(data, 4000, code), {}, {}, &layout);
+        const Bytes cut(whole.begin(), whole.begin() + long(layout.blockOffsets[1] + 100));
+        const std::string path = folder / ("reopened" + std::to_string(code)).c_str();
+        ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(path, Text(whole)));
+        ReaderHandle reader;
+        ASSERT_EQ(reader->ReadHeader(FileEntry(path.c_str()), 0, true, true), kArchiveReadDone);
+        Bytes piece(10000);
+        uint64_t got = 0;
+        ASSERT_TRUE(reader->Read(0, 10000, piece.data(), got)); // the whole file's size becomes known
+        EXPECT_EQ(got, 10000u);
+        reader->Close();
+
+        // Cut while closed: the size known from before must not make the reader trust bytes
+        // that are gone.
+        ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(path, Text(cut)));
+        ASSERT_TRUE(reader->Open(true));
+        ASSERT_TRUE(reader->Read(0, 10000, piece.data(), got));
+        EXPECT_EQ(got, code == 0 ? 4100u : 4000u);
+        EXPECT_TRUE(Slice(piece, 0, got) == Slice(data, 0, got));
+        ASSERT_TRUE(reader->Read(5000, 100, piece.data(), got));
+        EXPECT_EQ(got, 0u);
+        reader->Close();
+
+        // Back whole: read whole again.
+        ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(path, Text(whole)));
+        ASSERT_TRUE(reader->Open(true));
+        ASSERT_TRUE(reader->Read(0, 10000, piece.data(), got));
+        EXPECT_EQ(got, 10000u);
+        EXPECT_TRUE(piece == data);
+        reader->Close();
+    }
+}
+
 TEST(ArchiveBlockRead, LocatesStoredNodesInTheArchiveFileAndRefusesCompressedOnes)
 {
     using namespace ArchiveBlockReadTests;
