@@ -4,6 +4,7 @@
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/SynchronizationContext.h"
 
