@@ -26,5 +26,6 @@ function(quarn_thread_tests AREA)
     get_target_property(libraries ${AREA}Tests LINK_LIBRARIES)
     target_link_libraries(${AREA}ThreadTests PRIVATE ${libraries})
     target_compile_options(${AREA}ThreadTests PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
-    set_target_properties(${AREA}ThreadTests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${AREA}ThreadTests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16
+                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
