@@ -82,15 +82,15 @@ class HeaderCheckTests(unittest.TestCase):
                   for n in range(4)}
         cases = [
             # Code before the include that brings what it uses.
-            ("use before include", {"Lib/Late.cpp": "#include <string>\nstd::vector<int> v;\n#include <vector>\n"},
+            ("use before include", {"Lib/Late.cpp": "#include <string>\n#include <regex>\nstd::vector<int> v;\n#include <vector>\n"},
              "Lib/Late.cpp"),
             # A header that leans on what a later include of its includer brings.
             ("header before the include it leans on",
              {"Lib/Leans.h": "#pragma once\n#include <string>\ninline std::vector<int> v;\n",
-              "Lib/Includer.cpp": '#include "Lib/Leans.h"\n#include <string>\n#include <vector>\n'}, "Lib/Leans.h"),
+              "Lib/Includer.cpp": '#include "Lib/Leans.h"\n#include <string>\n#include <regex>\n#include <vector>\n'}, "Lib/Leans.h"),
             # A macro that breaks a system header read after it.
             ("macro before a system header",
-             {"Lib/Macro.cpp": "#include <string>\n#define allocator 0\n#include <vector>\n"}, "Lib/Macro.cpp"),
+             {"Lib/Macro.cpp": "#include <string>\n#include <regex>\n#define allocator 0\n#include <vector>\n"}, "Lib/Macro.cpp"),
         ]
         for name, files, failing in cases:
             with self.subTest(name):
