@@ -77,20 +77,23 @@ class HeaderCheckTests(unittest.TestCase):
         self.assertIn(["gmock/gmock.h", "vector"], self.precompiled_sets())
 
     def test_a_precompiled_set_hides_no_include_a_file_lacks(self):
-        # Enough files share <regex> with <string> and <vector> that their set is precompiled.
-        shared = {f"Lib/Shared{n}.cpp": f"#include <string>\n#include <regex>\n#include <vector>\nint f{n}();\n"
-                  for n in range(4)}
+        # Enough files share <regex> with <list> and <string> (which do not bring it) that their set
+        # is precompiled; each faulty file reaches all three, so only the walk keeps it plain.
+        shared = {f"Lib/Shared{n}.cpp": f"#include <string>\n#include <list>\n#include <regex>\nint f{n}();\n"
+                  for n in range(8)}
         cases = [
             # Code before the include that brings what it uses.
-            ("use before include", {"Lib/Late.cpp": "#include <string>\n#include <regex>\nstd::vector<int> v;\n#include <vector>\n"},
+            ("use before include",
+             {"Lib/Late.cpp": "#include <string>\n#include <list>\nstd::regex r;\n#include <regex>\n"},
              "Lib/Late.cpp"),
             # A header that leans on what a later include of its includer brings.
             ("header before the include it leans on",
-             {"Lib/Leans.h": "#pragma once\n#include <string>\ninline std::vector<int> v;\n",
-              "Lib/Includer.cpp": '#include "Lib/Leans.h"\n#include <string>\n#include <regex>\n#include <vector>\n'}, "Lib/Leans.h"),
+             {"Lib/Leans.h": "#pragma once\n#include <string>\n#include <list>\ninline std::regex r;\n",
+              "Lib/Includer.cpp": '#include "Lib/Leans.h"\n#include <regex>\n'}, "Lib/Leans.h"),
             # A macro that breaks a system header read after it.
             ("macro before a system header",
-             {"Lib/Macro.cpp": "#include <string>\n#include <regex>\n#define allocator 0\n#include <vector>\n"}, "Lib/Macro.cpp"),
+             {"Lib/Macro.cpp": "#include <string>\n#include <list>\n#define regex_traits 0\n#include <regex>\n"},
+             "Lib/Macro.cpp"),
         ]
         for name, files, failing in cases:
             with self.subTest(name):
@@ -98,7 +101,7 @@ class HeaderCheckTests(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertIn(f"{failing}: does not compile on its own", output)
                 self.assertNotIn("Lib/Shared0.cpp:", output)
-                self.assertIn(["regex", "string", "vector"], self.precompiled_sets())
+                self.assertIn(["list", "regex", "string"], self.precompiled_sets())
 
 
 if __name__ == "__main__":
