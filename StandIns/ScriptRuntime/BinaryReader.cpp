@@ -1,5 +1,6 @@
 #include "StandIns/ScriptRuntime/BinaryReader.h"
 
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/IOError.h"
 #include "StandIns/ScriptRuntime/String.h"

@@ -1,6 +1,7 @@
 #include "StandIns/ScriptRuntime/Boxing.h"
 
 #include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Invoke.h"
 #include "StandIns/ScriptRuntime/Method.h"

@@ -1,5 +1,6 @@
 #include "StandIns/ScriptRuntime/Convert.h"
 
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/String.h"

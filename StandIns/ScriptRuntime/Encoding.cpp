@@ -1,5 +1,6 @@
 #include "StandIns/ScriptRuntime/Encoding.h"
 
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/Utf.h"

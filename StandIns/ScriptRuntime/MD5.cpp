@@ -1,5 +1,6 @@
 #include "StandIns/ScriptRuntime/MD5.h"
 
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 #include <mbedtls/md5.h>

@@ -4,9 +4,11 @@
 #include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
+#include "StandIns/ScriptRuntime/CollectionInterfaces.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/String.h"
 
 #include <cstring>

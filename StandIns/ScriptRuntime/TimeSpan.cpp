@@ -2,6 +2,7 @@
 
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/String.h"
 
 #include <cmath>
 

@@ -6,10 +6,10 @@ Each header is compiled as a translation unit holding just '#include "<header>"'
 itself, with the project's language level and include root, syntax only. Unity builds hide missing
 includes; this does not.
 
-A test source spends most of its time alone in the test framework's headers, so a source that
-includes <gtest/gtest.h> or <gmock/gmock.h> itself (and defines no macro before it) is compiled with
-that framework header precompiled once and included first. What compiles is the same: the source
-includes the header anyway, and every repository header is checked alone without it.
+A file spends most of its time alone in system headers (the standard library's, the test
+framework's), so the system headers a file reaches before its first line of code are read first,
+from a precompiled set shared with other files (precompiled.py; include_prefix.py says why that
+hides no missing include).
 
 A file that compiled is remembered by a digest of its text and of every repository file it includes,
 directly or not (QUARN_CHECK_CACHE, default ~/.cache/quarn-header-check), so later runs compile only
@@ -27,11 +27,12 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the repository
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import include_prefix  # noqa: E402
+from precompiled import PrecompiledSets  # noqa: E402
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
-# The test framework's headers a source may have precompiled, widest first: gmock includes gtest.
-TESTING_HEADERS = ("gmock/gmock.h", "gtest/gtest.h")
-TESTING_INCLUDE = re.compile(r'^\s*#\s*include\s*<(gmock/gmock\.h|gtest/gtest\.h)>', re.MULTILINE)
-MACRO_CHANGE = re.compile(r'^\s*#\s*(define|undef)\b', re.MULTILINE)
 
 SKIPPED_FOLDERS = {"build", ".git", "Tests/Fuzz/corpus"}
 FLAGS = ["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wno-unused-parameter", "-DQUARN_OVERRIDE_NEW_DELETE=1"]
@@ -81,43 +82,6 @@ class Digests:
         return digest.hexdigest()
 
 
-def testing_header(text):
-    """The widest test framework header a source includes itself, or None when it includes none or
-    changes a macro before including it (then the precompiled form could differ)."""
-    found = TESTING_INCLUDE.findall(text)
-    if not found:
-        return None
-    first = TESTING_INCLUDE.search(text)
-    if MACRO_CHANGE.search(text, 0, first.start()):
-        return None
-    return next(h for h in TESTING_HEADERS if h in found)
-
-
-class PrecompiledTesting:
-    """The test framework headers precompiled with the check's flags, in a folder of the cache named
-    by the compiler and the flags. A header that does not precompile is simply included as text."""
-
-    def __init__(self, compiler, cache, salt):
-        self.compiler = compiler
-        self.folder = os.path.join(cache, "precompiled-" + hashlib.sha256(salt.encode()).hexdigest()[:16])
-        self.ready = {}
-
-    def include_for(self, header):
-        if header not in self.ready:
-            os.makedirs(self.folder, exist_ok=True)
-            stub = os.path.join(self.folder, header.replace("/", "-"))
-            if not os.path.exists(stub + ".gch"):
-                with open(stub, "w") as f:
-                    f.write(f"#include <{header}>\n")
-                flags = [flag for flag in FLAGS if flag != "-fsyntax-only"]
-                partial = f"{stub}.gch.{os.getpid()}"  # checks sharing the cache may precompile at once
-                result = subprocess.run([self.compiler, *flags, "-x", "c++-header", stub, "-o", partial], capture_output=True)
-                if result.returncode == 0:
-                    os.replace(partial, stub + ".gch")
-            self.ready[header] = stub if os.path.exists(stub + ".gch") else None
-        return self.ready[header]
-
-
 def compile_alone(compiler, root, path, first_include=None):
     forced = ["-include", first_include] if first_include else []
     result = subprocess.run([compiler, *FLAGS, *forced, "-I", root, "-x", "c++", "-", "-o", os.devnull],
@@ -144,11 +108,10 @@ def main(argv):
     os.makedirs(cache, exist_ok=True)
     keys = {path: digests.of(path) for path in headers}
     todo = [path for path in headers if not os.path.exists(os.path.join(cache, keys[path]))]
-    precompiled = PrecompiledTesting(args.compiler, cache, version + " ".join(FLAGS))
-    first_includes = {}
-    for path in todo:
-        framework = testing_header(digests.text(path).decode("utf-8", "replace")) if path.endswith(".cpp") else None
-        first_includes[path] = precompiled.include_for(framework) if framework else None
+    checked = set(headers)
+    precompiled = PrecompiledSets(args.compiler, FLAGS, os.path.join(
+        cache, "precompiled-" + hashlib.sha256((version + " ".join(FLAGS)).encode()).hexdigest()[:16]), args.jobs)
+    first_includes = precompiled.plan({path: include_prefix.walk(root, path, checked) for path in todo})
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for header, status, errors in pool.map(

@@ -40,23 +40,6 @@
 
 namespace ScriptBindingListTests
 {
-// The object model and the script runtime start once per binary; the bindings are registered once,
-// as the script runtime's start-up does, after the start-up pass created the job compiler service.
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
-        ScriptRuntime::Initialize();
-        QuarnEngine::RegisterCoreModuleScripts();
-        GameObjectTestScripts::RegisterGameObjectTestScripts();
-        PlayableTestScripts::RegisterPlayableTestScripts();
-        RegisterAllBindings();
-    }
-};
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
 std::string ClassOf(const char* bindingName)
 {
     const char* separator = std::strstr(bindingName, "::");

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The header check on small trees made here: what it refuses, and that the precompiled test
-framework header hides nothing a source does not include itself."""
+"""The header check on small trees made here: what it refuses, and that the precompiled sets of
+system headers hide nothing a file does not include itself."""
 import contextlib
 import io
 import os
@@ -19,8 +19,8 @@ USES_GMOCK = "struct Mock { MOCK_METHOD(int, Get, ()); };\nTEST(Case, Mocked) { 
 class HeaderCheckTests(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # One cache for every case, so the framework headers precompile once (a file that failed is
-        # never remembered, and a file that passed would pass again).
+        # One cache for every case, so each set of system headers precompiles once (a file that
+        # failed is never remembered, and a file that passed would pass again).
         cls.cache = tempfile.mkdtemp()
 
     @classmethod
@@ -46,7 +46,7 @@ class HeaderCheckTests(unittest.TestCase):
         cases = [
             ("header", {"Lib/Uses.h": "#pragma once\ninline std::vector<int> v;\n"}, "Lib/Uses.h"),
             ("source", {"Lib/Uses.cpp": "std::vector<int> v;\n"}, "Lib/Uses.cpp"),
-            # The precompiled gtest must not bring gmock with it.
+            # A precompiled set with gtest must not bring gmock with it.
             ("test without gmock", {"Lib/Tests/T.cpp": "#include <gtest/gtest.h>\n" + USES_GMOCK},
              "Lib/Tests/T.cpp"),
         ]
@@ -57,21 +57,51 @@ class HeaderCheckTests(unittest.TestCase):
                 self.assertIn(f"{failing}: does not compile on its own", output)
                 self.assertNotIn("Lib/Fine.h:", output)
 
-    def test_test_sources_compile_with_the_framework_precompiled(self):
+    def precompiled_sets(self):
+        """The header sets precompiled in the cache, each as a sorted list."""
+        sets = []
+        for folder, _, names in os.walk(self.cache):
+            for name in names:
+                if name.endswith(".h") and name + ".gch" in names:
+                    with open(os.path.join(folder, name)) as f:
+                        sets.append(sorted(line[len("#include <"):-2] for line in f))
+        return sets
+
+    def test_files_sharing_system_headers_compile_over_one_precompiled_set(self):
         status, output = self.check({
-            "Lib/Tests/Mocked.cpp": "#include <vector>\n#include <gmock/gmock.h>\n" + USES_GMOCK,
-            "Lib/Tests/Plain.cpp": '#include <gtest/gtest.h>\nTEST(Case, Plain) { EXPECT_EQ(1, 1); }\n',
+            **{f"Lib/Tests/Mocked{n}.cpp": "#include <vector>\n#include <gmock/gmock.h>\n" + USES_GMOCK for n in range(4)},
+            **{f"Lib/Tests/Plain{n}.cpp": f'#include <gtest/gtest.h>\nTEST(Case, Plain{n}) {{ EXPECT_EQ(1, 1); }}\n'
+               for n in range(4)},
         })
         self.assertEqual(status, 0, output)
-        precompiled = [name for folder, _, names in os.walk(self.cache) for name in names if name.endswith(".gch")]
-        self.assertEqual(sorted(precompiled), ["gmock-gmock.h.gch", "gtest-gtest.h.gch"])
+        self.assertIn(["gmock/gmock.h", "vector"], self.precompiled_sets())
 
-    def test_a_macro_changed_before_the_framework_include_keeps_the_text_include(self):
-        self.assertEqual(check_headers.testing_header("#include <gtest/gtest.h>\n"), "gtest/gtest.h")
-        self.assertEqual(check_headers.testing_header("#include <gtest/gtest.h>\n#include <gmock/gmock.h>\n"),
-                         "gmock/gmock.h")
-        self.assertIsNone(check_headers.testing_header("#define NDEBUG\n#include <gtest/gtest.h>\n"))
-        self.assertIsNone(check_headers.testing_header('#include "Lib/Fine.h"\n'))
+    def test_a_precompiled_set_hides_no_include_a_file_lacks(self):
+        # Enough files share <regex> with <list> and <string> (which do not bring it) that their set
+        # is precompiled; each faulty file reaches all three, so only the walk keeps it plain.
+        shared = {f"Lib/Shared{n}.cpp": f"#include <string>\n#include <list>\n#include <regex>\nint f{n}();\n"
+                  for n in range(8)}
+        cases = [
+            # Code before the include that brings what it uses.
+            ("use before include",
+             {"Lib/Late.cpp": "#include <string>\n#include <list>\nstd::regex r;\n#include <regex>\n"},
+             "Lib/Late.cpp"),
+            # A header that leans on what a later include of its includer brings.
+            ("header before the include it leans on",
+             {"Lib/Leans.h": "#pragma once\n#include <string>\n#include <list>\ninline std::regex r;\n",
+              "Lib/Includer.cpp": '#include "Lib/Leans.h"\n#include <regex>\n'}, "Lib/Leans.h"),
+            # A macro that breaks a system header read after it.
+            ("macro before a system header",
+             {"Lib/Macro.cpp": "#include <string>\n#include <list>\n#define regex_traits 0\n#include <regex>\n"},
+             "Lib/Macro.cpp"),
+        ]
+        for name, files, failing in cases:
+            with self.subTest(name):
+                status, output = self.check({**shared, **files})
+                self.assertEqual(status, 1)
+                self.assertIn(f"{failing}: does not compile on its own", output)
+                self.assertNotIn("Lib/Shared0.cpp:", output)
+                self.assertIn(["list", "regex", "string"], self.precompiled_sets())
 
 
 if __name__ == "__main__":

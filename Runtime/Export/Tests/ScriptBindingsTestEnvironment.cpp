@@ -1,0 +1,29 @@
+#include "Generated/ScriptBindingRegistration.h"
+
+#include "Runtime/Export/Tests/GameObjectTestScripts.h"
+#include "Runtime/Export/Tests/PlayableTestScripts.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <gtest/gtest.h>
+
+namespace ScriptBindingsTestEnvironment
+{
+// The object model and the script runtime start once per binary; the bindings are registered once,
+// as the script runtime's start-up does, after the start-up pass created the job compiler service.
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        ScriptRuntime::Initialize();
+        QuarnEngine::RegisterCoreModuleScripts();
+        GameObjectTestScripts::RegisterGameObjectTestScripts();
+        PlayableTestScripts::RegisterPlayableTestScripts();
+        RegisterAllBindings();
+    }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+} // namespace ScriptBindingsTestEnvironment

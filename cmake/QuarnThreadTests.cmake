@@ -1,0 +1,31 @@
+# quarn_thread_tests(<area> <test files...>)
+# A small test executable, <area>ThreadTests, of just the tests the test script runs again under
+# ThreadSanitizer: the listed test files (from the repository root) with the support sources of
+# their Tests folders (every source there not named *Tests.cpp), linked and compiled as <area>Tests
+# is. The ThreadSanitizer build makes these in place of the whole test executables, whose other
+# tests it would never run. Left out of the default build; scripts/test checks that each one holds
+# every test its filter names in <area>Tests, so a test added to another file is not missed.
+function(quarn_thread_tests AREA)
+    if(NOT TARGET ${AREA}Tests)
+        return()
+    endif()
+    set(sources "")
+    set(folders "")
+    foreach(test IN LISTS ARGN)
+        list(APPEND sources ${PROJECT_SOURCE_DIR}/${test})
+        get_filename_component(folder ${PROJECT_SOURCE_DIR}/${test} DIRECTORY)
+        list(APPEND folders ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    foreach(folder IN LISTS folders)
+        file(GLOB_RECURSE support CONFIGURE_DEPENDS ${folder}/*.cpp)
+        list(FILTER support EXCLUDE REGEX "Tests\\.cpp$")
+        list(APPEND sources ${support})
+    endforeach()
+    add_executable(${AREA}ThreadTests EXCLUDE_FROM_ALL ${sources})
+    get_target_property(libraries ${AREA}Tests LINK_LIBRARIES)
+    target_link_libraries(${AREA}ThreadTests PRIVATE ${libraries})
+    target_compile_options(${AREA}ThreadTests PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
+    set_target_properties(${AREA}ThreadTests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16
+                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
