@@ -1,6 +1,7 @@
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
+#include "StandIns/ScriptRuntime/String.h"
 
 namespace ScriptRuntime
 {

@@ -1,6 +1,7 @@
 #include "StandIns/ScriptRuntime/SystemType.h"
 
 #include "StandIns/ScriptRuntime/Class.h"
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/MemberLookup.h"

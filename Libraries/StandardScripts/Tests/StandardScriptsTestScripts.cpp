@@ -1,6 +1,7 @@
 #include "Libraries/StandardScripts/Tests/StandardScriptsTestScripts.h"
 
 #include "Libraries/StandardScripts/Routines/Routine.h"
+#include "ScriptAPI/GameObject.h"
 
 namespace StandardScriptsTests
 {
