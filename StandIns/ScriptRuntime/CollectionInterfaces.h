@@ -12,6 +12,7 @@
 #include "StandIns/ScriptRuntime/Enumerator.h"
 #include "StandIns/ScriptRuntime/Field.h"
 #include "StandIns/ScriptRuntime/Heap.h"
+#include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 
@@ -102,23 +103,14 @@ template <class E> int32_t DefaultHash(const E& element)
         return HashBytes(&element, sizeof(E));
     }
 }
-// The default equality: reference identity or Object.Equals, a script struct's Equals, ==, the bytes.
+// The default equality: a script struct's Equals, else what a list compares elements by (reference
+// identity or Object.Equals, ==, the bytes).
 template <class E> bool DefaultEquals(const E& a, const E& b)
 {
-    if constexpr (IsRef<E>::value)
-    {
-        if (a.GetObject() == b.GetObject())
-            return true;
-        if (a.IsNull() || b.IsNull())
-            return false;
-        return a.GetObject()->Equals(b.GetObject());
-    }
-    else if constexpr (requires { a.Equals(b); })
+    if constexpr (!IsRef<E>::value && requires { a.Equals(b); })
         return a.Equals(b);
-    else if constexpr (requires { a == b; })
-        return a == b;
     else
-        return std::memcmp(&a, &b, sizeof(E)) == 0;
+        return ElementsEqual(a, b);
 }
 } // namespace ScriptRuntime::Detail
 
