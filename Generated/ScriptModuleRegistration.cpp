@@ -1,11 +1,12 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
-// Libraries/StandardScripts/, SampleGame/Scripts/).
+// Libraries/StandardScripts/, StandIns/GamePhysics2D/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "SampleGame/Scripts/SampleBehaviours.h"
+#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -20,6 +21,7 @@ void RegisterScriptModules()
     QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
     // The game maker's libraries, after the engine's modules and before the game's.
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
+    GamePhysics::RegisterGamePhysicsScripts(); // "GamePhysics.dll"
     // The game's own assemblies, after the engine's.
     SampleGame::RegisterSampleGameScripts(); // "SampleGame.dll"
 }

@@ -1,0 +1,308 @@
+#include "StandIns/GamePhysics2D/World.h"
+
+#include "ScriptAPI/Debug.h"
+#include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/Box2DConversions.h"
+#include "StandIns/GamePhysics2D/Contact.h"
+#include "StandIns/GamePhysics2D/FiniteValues.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
+#include "StandIns/GamePhysics2D/Joint.h"
+#include "StandIns/GamePhysics2D/StepSettings.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_joint.h>
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include <utility>
+
+namespace GamePhysics
+{
+using System::Collections::Generic::List;
+
+// Box2D's callbacks into the layer: the destruction listener keeps joint and fixture wrappers from
+// outliving their Box2D objects, the contact filter reads the 32-bit categories, and contact starts and
+// ends are raised as the world's events.
+class WorldListener final : public b2DestructionListener, public b2ContactFilter, public b2ContactListener
+{
+public:
+    explicit WorldListener(World& world) : m_World(world) {}
+
+    void SayGoodbye(b2Joint* joint) override
+    {
+        if (Joint* wrapper = reinterpret_cast<Joint*>(joint->GetUserData().pointer))
+            m_World.ForgetJoint(*wrapper);
+    }
+    void SayGoodbye(b2Fixture* fixture) override
+    {
+        if (Fixture* wrapper = Fixture::FromNative(fixture))
+        {
+            if (Body* body = wrapper->GetBody())
+                body->ForgetFixture(*wrapper);
+        }
+    }
+
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override
+    {
+        const Fixture* a = Fixture::FromNative(fixtureA);
+        const Fixture* b = Fixture::FromNative(fixtureB);
+        return a != nullptr && b != nullptr && Fixture::ShouldCollide(*a, *b);
+    }
+
+    void BeginContact(b2Contact* contact) override { m_World.RaiseContactEvent(m_World.BeginContact, contact); }
+    void EndContact(b2Contact* contact) override { m_World.RaiseContactEvent(m_World.EndContact, contact); }
+
+private:
+    World& m_World;
+};
+
+void World::Ctor(Vector2 gravity)
+{
+    System::Object::Ctor();
+    m_Bodies = ScriptRuntime::New<List<Body>>();
+    m_Joints = ScriptRuntime::New<List<Joint>>();
+    m_JointsToAdd = ScriptRuntime::New<List<Joint>>();
+    if (RefuseNonFinite("World.World", {gravity.x, gravity.y}))
+        gravity = Vector2{0.0f, 0.0f};
+    m_Native = new b2World(ToLibrary(gravity));
+    m_Listener = new WorldListener(*this);
+    m_Native->SetDestructionListener(m_Listener);
+    m_Native->SetContactFilter(m_Listener);
+    m_Native->SetContactListener(m_Listener);
+    ApplyStepSettings(*m_Native);
+}
+
+World::~World()
+{
+    DropNative();
+}
+
+bool World::get_IsLocked() const
+{
+    return m_Native != nullptr && (m_CallbackDepth > 0 || m_Stepping || m_Native->IsLocked());
+}
+
+void World::RunOrQueue(std::function<void()> change)
+{
+    if (get_IsLocked())
+        m_Queued.push_back(std::move(change));
+    else
+        change();
+}
+
+void World::LeaveCallback()
+{
+    --m_CallbackDepth;
+    if (!get_IsLocked())
+        ApplyQueuedChanges();
+}
+
+void World::ApplyQueuedChanges()
+{
+    if (m_ApplyingQueue)
+        return; // the outer pass runs what is queued meanwhile, in order
+    m_ApplyingQueue = true;
+    // By index: a change may queue further changes (through the callbacks it causes), which run after it.
+    for (size_t index = 0; index < m_Queued.size(); ++index)
+    {
+        std::function<void()> change = std::move(m_Queued[index]);
+        change();
+    }
+    m_Queued.clear();
+    m_ApplyingQueue = false;
+}
+
+Ref<Body> World::CreateBody(Vector2 position, float angle, int32_t bodyType)
+{
+    if (m_Native == nullptr)
+        ScriptRuntime::ThrowNullReference();
+    if (RefuseNonFinite("World.CreateBody", {position.x, position.y, angle}))
+        return Ref<Body>();
+    if (bodyType < StaticBody || bodyType > DynamicBody)
+    {
+        ReportRefusal("World.CreateBody", "the body type is not 0, 1 or 2");
+        return Ref<Body>();
+    }
+    Ref<Body> body = ScriptRuntime::New<Body>();
+    body->m_QueuedPosition = position;
+    body->m_QueuedAngle = angle;
+    body->m_QueuedType = bodyType;
+    body->Attach(this, m_NextBodyId++, nullptr);
+    m_Bodies->Add(body);
+    RunOrQueue([this, body]() {
+        if (body->get_IsDisposed())
+            return; // destroyed before its creation came due
+        b2BodyDef definition;
+        definition.position = ToLibrary(body->m_QueuedPosition);
+        definition.angle = body->m_QueuedAngle;
+        definition.type = static_cast<b2BodyType>(body->m_QueuedType);
+        definition.userData.pointer = reinterpret_cast<uintptr_t>(body.Get());
+        body->SetNative(m_Native->CreateBody(&definition));
+    });
+    return body;
+}
+
+void World::ForgetBody(Body& body)
+{
+    m_Bodies->Remove(Ref<Body>(&body));
+}
+
+void World::AddJoint(Ref<Joint> joint)
+{
+    if (m_Native == nullptr)
+        ScriptRuntime::ThrowNullReference();
+    if (joint.IsNull())
+        ScriptRuntime::ThrowArgumentNull("joint");
+    if (joint->get_IsCreated() || m_JointsToAdd->Contains(joint))
+        return;
+    m_JointsToAdd->Add(joint);
+}
+
+void World::RemoveJoint(Ref<Joint> joint)
+{
+    if (m_Native == nullptr)
+        ScriptRuntime::ThrowNullReference();
+    if (joint.IsNull())
+        ScriptRuntime::ThrowArgumentNull("joint");
+    m_JointsToAdd->Remove(joint);
+    RunOrQueue([this, joint]() {
+        b2Joint* native = joint->GetNative();
+        if (native == nullptr || m_Native == nullptr)
+            return;
+        ForgetJoint(*joint);
+        EnterCallback();
+        m_Native->DestroyJoint(native);
+        LeaveCallback();
+    });
+}
+
+void World::ForgetJoint(Joint& joint)
+{
+    joint.Clear();
+    m_Joints->Remove(Ref<Joint>(&joint));
+}
+
+void World::ProcessChanges()
+{
+    if (m_Native == nullptr)
+        return;
+    if (get_IsLocked())
+    {
+        ReportRefusal("World.ProcessChanges", "called inside a step or a callback of this world");
+        return;
+    }
+    // Taken out first: a joint whose creation fails is dropped, not retried at every step.
+    Ref<List<Joint>> adding = m_JointsToAdd;
+    m_JointsToAdd = ScriptRuntime::New<List<Joint>>();
+    for (int32_t index = 0; index < adding->Count(); ++index)
+        CreateNativeJoint((*adding)[index]);
+}
+
+void World::CreateNativeJoint(const Ref<Joint>& joint)
+{
+    if (joint->CreateNative(*this) != nullptr)
+        m_Joints->Add(joint);
+}
+
+void World::Step(float dt)
+{
+    if (m_Native == nullptr)
+        return;
+    if (get_IsLocked())
+    {
+        ReportRefusal("World.Step", "called inside a step or a callback of this world");
+        return;
+    }
+    if (RefuseNonFinite("World.Step", {dt}))
+        return;
+    ProcessChanges();
+    m_Stepping = true;
+    m_Native->Step(dt, kVelocityIterations, kPositionIterations);
+    m_Stepping = false;
+    ApplyQueuedChanges();
+}
+
+void World::RaiseContactEvent(const Ref<System::Action<Ref<Contact>>>& event, void* nativeContact)
+{
+    if (event.IsNull())
+        return;
+    Ref<System::Action<Ref<Contact>>> handlers = event; // a handler may change the field
+    Ref<Contact> contact = ScriptRuntime::New<Contact>();
+    contact->SetNative(static_cast<b2Contact*>(nativeContact));
+    EnterCallback();
+    try
+    {
+        handlers->Invoke(contact);
+    }
+    catch (const ScriptRuntime::ManagedException& raised)
+    {
+        // Unwinding through Box2D would leave the world locked: the handler's failure is logged here.
+        QuarnEngine::Debug::LogException(raised.GetRef());
+    }
+    contact->SetNative(nullptr);
+    LeaveCallback();
+}
+
+Vector2 World::get_Gravity()
+{
+    if (m_Native == nullptr)
+        ScriptRuntime::ThrowNullReference();
+    return ToVector2(m_Native->GetGravity());
+}
+
+void World::set_Gravity(Vector2 value)
+{
+    if (m_Native == nullptr)
+        ScriptRuntime::ThrowNullReference();
+    if (!RefuseNonFinite("World.set_Gravity", {value.x, value.y}))
+        m_Native->SetGravity(ToLibrary(value));
+}
+
+Ref<List<Body>> World::get_BodyList()
+{
+    if (m_Native == nullptr)
+        ScriptRuntime::ThrowNullReference();
+    return m_Bodies;
+}
+
+Ref<List<Joint>> World::get_JointList()
+{
+    if (m_Native == nullptr)
+        ScriptRuntime::ThrowNullReference();
+    return m_Joints;
+}
+
+void World::Dispose()
+{
+    if (m_Native == nullptr)
+        return;
+    if (get_IsLocked())
+    {
+        Ref<World> self(this);
+        m_Queued.push_back([self]() { self->DropNative(); });
+        return;
+    }
+    DropNative();
+}
+
+void World::DropNative()
+{
+    if (m_Native == nullptr)
+        return;
+    // Box2D's world destructor frees everything without a callback; the wrappers are cleared here.
+    for (int32_t index = 0; index < m_Joints->Count(); ++index)
+        (*m_Joints)[index]->Clear();
+    for (int32_t index = 0; index < m_Bodies->Count(); ++index)
+        (*m_Bodies)[index]->Clear();
+    m_Joints->Clear();
+    m_JointsToAdd->Clear();
+    m_Bodies->Clear();
+    m_Queued.clear();
+    delete m_Native;
+    m_Native = nullptr;
+    delete m_Listener;
+    m_Listener = nullptr;
+}
+} // namespace GamePhysics

@@ -1,0 +1,107 @@
+#pragma once
+// GamePhysics.World: one Box2D world. It keeps its bodies in creation order and numbers bodies and
+// fixtures itself (ids from 0, in request order), so nothing the world does depends on addresses or on
+// the order of an unordered container.
+//
+// Box2D keeps its asserts, which end the process, so the world never lets a call reach Box2D that it
+// would refuse: a change asked for while Box2D is locked or while one of its callbacks runs (create or
+// destroy a body, fixture or joint; set a body's type, transform, enabled flag or mass) is queued and
+// applied, in request order, right after the step or the operation whose callback asked for it.
+// Joints added with AddJoint wait for ProcessChanges or the next Step.
+//
+// Dropping the world (Dispose, or the last reference) clears every wrapper of it itself, without
+// contact-end callbacks; a cleared wrapper raises NullReferenceException. Main thread only.
+#include "ScriptAPI/Vector2.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class b2World;
+
+namespace GamePhysics
+{
+using QuarnEngine::Vector2;
+using ScriptRuntime::Ref;
+class Body;
+class Contact;
+class Joint;
+class WorldListener;
+
+class World final : public System::Object
+{
+    SCRIPT_CLASS(World, System::Object)
+
+public:
+    // Box2D's body types, passed through unchanged.
+    static constexpr int32_t StaticBody = 0;
+    static constexpr int32_t KinematicBody = 1;
+    static constexpr int32_t DynamicBody = 2;
+
+    void Ctor(Vector2 gravity);
+    ~World() override;
+
+    // A new body at the position and angle (radians); created in Box2D at once, or after the step when
+    // asked for inside one. A non-finite position or angle, or a type outside 0..2, is refused with one
+    // error and gives null.
+    Ref<Body> CreateBody(Vector2 position, float angle, int32_t bodyType);
+    // Queues the joint for the next ProcessChanges or Step; a joint already added is not added again.
+    void AddJoint(Ref<Joint> joint);
+    // Takes the joint out of the world (at once, or after the step when asked for inside one).
+    void RemoveJoint(Ref<Joint> joint);
+    // Creates the joints added since the last step, in the order they were added.
+    void ProcessChanges();
+    // One Box2D step of dt seconds (the layer's fixed iteration counts), then the queued changes. A
+    // non-finite dt, or a step asked for inside a callback, is refused with one error.
+    void Step(float dt);
+    // Drops the Box2D world now (after the step when asked for inside one); every wrapper reads as gone.
+    void Dispose();
+
+    bool get_IsDisposed() const { return m_Native == nullptr; }
+    // True while Box2D is stepping or one of its callbacks runs: changes asked for now are queued.
+    bool get_IsLocked() const;
+    Vector2 get_Gravity();
+    void set_Gravity(Vector2 value);
+    // The bodies in creation order (the world's own list, not a copy).
+    Ref<System::Collections::Generic::List<Body>> get_BodyList();
+    // The joints in the world, in the order they entered it.
+    Ref<System::Collections::Generic::List<Joint>> get_JointList();
+
+    // Raised when two fixtures start touching; a handler may disable the contact for this step.
+    Ref<System::Action<Ref<Contact>>> BeginContact;
+    // Raised when two touching fixtures stop touching or one of them goes.
+    Ref<System::Action<Ref<Contact>>> EndContact;
+
+    SCRIPT_HIDDEN b2World* GetNative() const { return m_Native; }
+    // Runs the change now, or queues it while the world is locked (see the class comment).
+    SCRIPT_HIDDEN void RunOrQueue(std::function<void()> change);
+    SCRIPT_HIDDEN int32_t TakeFixtureId() { return m_NextFixtureId++; }
+    // Box2D's destruction listener and contact callbacks: they keep the wrappers in step.
+    SCRIPT_HIDDEN void ForgetBody(Body& body);
+    SCRIPT_HIDDEN void ForgetJoint(Joint& joint);
+    SCRIPT_HIDDEN void RaiseContactEvent(const Ref<System::Action<Ref<Contact>>>& event, void* nativeContact);
+    // Counts a callback into script code, or a Box2D call that may make some (a destroy raises contact
+    // ends): changes asked for meanwhile are queued and applied when the last one ends outside a step.
+    SCRIPT_HIDDEN void EnterCallback() { ++m_CallbackDepth; }
+    SCRIPT_HIDDEN void LeaveCallback();
+
+private:
+    void ApplyQueuedChanges();
+    void CreateNativeJoint(const Ref<Joint>& joint);
+    void DropNative();
+
+    Ref<System::Collections::Generic::List<Body>> m_Bodies;
+    Ref<System::Collections::Generic::List<Joint>> m_Joints;
+    Ref<System::Collections::Generic::List<Joint>> m_JointsToAdd;
+    int32_t m_NextBodyId = 0;
+    int32_t m_NextFixtureId = 0;
+    int32_t m_CallbackDepth = 0;
+    bool m_Stepping = false;
+    bool m_ApplyingQueue = false;
+    SCRIPT_HIDDEN std::vector<std::function<void()>> m_Queued;
+    // Owned; deleted by DropNative (plain pointers: the types are complete only in World.cpp).
+    SCRIPT_HIDDEN b2World* m_Native = nullptr;
+    SCRIPT_HIDDEN WorldListener* m_Listener = nullptr;
+};
+} // namespace GamePhysics
