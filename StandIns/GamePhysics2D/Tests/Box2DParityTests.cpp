@@ -1,5 +1,6 @@
 // The layer adds no physics of its own: the same bodies, forces and impulses give bit-identical poses in
 // a raw Box2D world, and a rebuilt world repeats a run exactly.
+#include "Runtime/Jobs/JobSystem.h"
 #include "StandIns/GamePhysics2D/StepSettings.h"
 #include "StandIns/GamePhysics2D/Tests/GamePhysicsFixture.h"
 
@@ -211,5 +212,20 @@ TEST_F(ParityTest, StateHashRepeatsWhenWorldIsRebuilt)
     const uint64_t first = HashLayerRun();
     const uint64_t second = HashLayerRun();
     EXPECT_EQ(first, second);
+}
+// Nothing on the simulation path uses the job queue; this guards the outcome against a later change
+// that would (a parallel step or job), whatever the worker count.
+TEST_F(ParityTest, StateHashIsTheSameWhenJobWorkersDiffer)
+{
+    ASSERT_EQ(GetJobQueue(), nullptr);
+    const uint64_t withoutQueue = HashLayerRun();
+    for (int workers : {1, 7})
+    {
+        SCOPED_TRACE(workers);
+        CreateJobQueue("Job", "Worker", workers);
+        const uint64_t withQueue = HashLayerRun();
+        DestroyJobQueue();
+        EXPECT_EQ(withQueue, withoutQueue);
+    }
 }
 } // namespace GamePhysicsTests
