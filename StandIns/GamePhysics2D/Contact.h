@@ -3,12 +3,25 @@
 // (Box2D frees contacts on its own schedule); afterwards every member raises NullReferenceException.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include <cstdint>
+
 class b2Contact;
 
 namespace GamePhysics
 {
 using ScriptRuntime::Ref;
 class Fixture;
+
+// The solver's impulses at a contact's points (up to two), as the after-collision callback gets them.
+struct ContactImpulse
+{
+    SCRIPT_STRUCT(ContactImpulse)
+    float normalImpulse0;
+    float normalImpulse1;
+    float tangentImpulse0;
+    float tangentImpulse1;
+    int32_t count;
+};
 
 class Contact final : public System::Object
 {

@@ -1,62 +1,21 @@
 #include "StandIns/GamePhysics2D/World.h"
 
-#include "ScriptAPI/Debug.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/Box2DConversions.h"
-#include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/FiniteValues.h"
-#include "StandIns/GamePhysics2D/Fixture.h"
 #include "StandIns/GamePhysics2D/Joint.h"
 #include "StandIns/GamePhysics2D/StepSettings.h"
+#include "StandIns/GamePhysics2D/WorldListener.h"
 
 #include <box2d/b2_body.h>
-#include <box2d/b2_contact.h>
-#include <box2d/b2_fixture.h>
 #include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
-#include <box2d/b2_world_callbacks.h>
 
 #include <utility>
 
 namespace GamePhysics
 {
 using System::Collections::Generic::List;
-
-// Box2D's callbacks into the layer: the destruction listener keeps joint and fixture wrappers from
-// outliving their Box2D objects, the contact filter reads the 32-bit categories, and contact starts and
-// ends are raised as the world's events.
-class WorldListener final : public b2DestructionListener, public b2ContactFilter, public b2ContactListener
-{
-public:
-    explicit WorldListener(World& world) : m_World(world) {}
-
-    void SayGoodbye(b2Joint* joint) override
-    {
-        if (Joint* wrapper = reinterpret_cast<Joint*>(joint->GetUserData().pointer))
-            m_World.ForgetJoint(*wrapper);
-    }
-    void SayGoodbye(b2Fixture* fixture) override
-    {
-        if (Fixture* wrapper = Fixture::FromNative(fixture))
-        {
-            if (Body* body = wrapper->GetBody())
-                body->ForgetFixture(*wrapper);
-        }
-    }
-
-    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override
-    {
-        const Fixture* a = Fixture::FromNative(fixtureA);
-        const Fixture* b = Fixture::FromNative(fixtureB);
-        return a != nullptr && b != nullptr && Fixture::ShouldCollide(*a, *b);
-    }
-
-    void BeginContact(b2Contact* contact) override { m_World.RaiseContactEvent(m_World.BeginContact, contact); }
-    void EndContact(b2Contact* contact) override { m_World.RaiseContactEvent(m_World.EndContact, contact); }
-
-private:
-    World& m_World;
-};
 
 void World::Ctor(Vector2 gravity)
 {
@@ -67,10 +26,7 @@ void World::Ctor(Vector2 gravity)
     if (RefuseNonFinite("World.World", {gravity.x, gravity.y}))
         gravity = Vector2{0.0f, 0.0f};
     m_Native = new b2World(ToLibrary(gravity));
-    m_Listener = new WorldListener(*this);
-    m_Native->SetDestructionListener(m_Listener);
-    m_Native->SetContactFilter(m_Listener);
-    m_Native->SetContactListener(m_Listener);
+    m_Listener = InstallWorldListener(*this, *m_Native);
     ApplyStepSettings(*m_Native);
 }
 
@@ -219,30 +175,10 @@ void World::Step(float dt)
         return;
     ProcessChanges();
     m_Stepping = true;
+    ++m_StepCount;
     m_Native->Step(dt, kVelocityIterations, kPositionIterations);
     m_Stepping = false;
     ApplyQueuedChanges();
-}
-
-void World::RaiseContactEvent(const Ref<System::Action<Ref<Contact>>>& event, void* nativeContact)
-{
-    if (event.IsNull())
-        return;
-    Ref<System::Action<Ref<Contact>>> handlers = event; // a handler may change the field
-    Ref<Contact> contact = ScriptRuntime::New<Contact>();
-    contact->SetNative(static_cast<b2Contact*>(nativeContact));
-    EnterCallback();
-    try
-    {
-        handlers->Invoke(contact);
-    }
-    catch (const ScriptRuntime::ManagedException& raised)
-    {
-        // Unwinding through Box2D would leave the world locked: the handler's failure is logged here.
-        QuarnEngine::Debug::LogException(raised.GetRef());
-    }
-    contact->SetNative(nullptr);
-    LeaveCallback();
 }
 
 Vector2 World::get_Gravity()
@@ -302,7 +238,7 @@ void World::DropNative()
     m_Queued.clear();
     delete m_Native;
     m_Native = nullptr;
-    delete m_Listener;
+    DeleteWorldListener(m_Listener);
     m_Listener = nullptr;
 }
 } // namespace GamePhysics

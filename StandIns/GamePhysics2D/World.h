@@ -26,6 +26,7 @@ using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 class Body;
 class Contact;
+class Fixture;
 class Joint;
 class WorldListener;
 
@@ -68,19 +69,24 @@ public:
     // The joints in the world, in the order they entered it.
     Ref<System::Collections::Generic::List<Joint>> get_JointList();
 
-    // Raised when two fixtures start touching; a handler may disable the contact for this step.
+    // Asked before two fixtures whose categories meet are brought into contact: each handler gets the
+    // two fixtures and one shared flag (true at the start); false after the last handler keeps them apart.
+    Ref<System::Action<Ref<Fixture>, Ref<Fixture>, bool&>> ContactFilter;
+    // Raised when two fixtures start touching and both fixtures' OnCollision accepted the contact; a
+    // handler may disable the contact, which vetoes it as the fixtures' flags do (Fixture.h).
     Ref<System::Action<Ref<Contact>>> BeginContact;
-    // Raised when two touching fixtures stop touching or one of them goes.
+    // Raised after the fixtures' OnSeparation.
     Ref<System::Action<Ref<Contact>>> EndContact;
+    // Simulation steps taken so far.
+    int32_t get_StepCount() const { return m_StepCount; }
 
     SCRIPT_HIDDEN b2World* GetNative() const { return m_Native; }
     // Runs the change now, or queues it while the world is locked (see the class comment).
     SCRIPT_HIDDEN void RunOrQueue(std::function<void()> change);
     SCRIPT_HIDDEN int32_t TakeFixtureId() { return m_NextFixtureId++; }
-    // Box2D's destruction listener and contact callbacks: they keep the wrappers in step.
+    // Box2D's destruction listener and contact callbacks (WorldListener.h) keep the wrappers in step.
     SCRIPT_HIDDEN void ForgetBody(Body& body);
     SCRIPT_HIDDEN void ForgetJoint(Joint& joint);
-    SCRIPT_HIDDEN void RaiseContactEvent(const Ref<System::Action<Ref<Contact>>>& event, void* nativeContact);
     // Counts a callback into script code, or a Box2D call that may make some (a destroy raises contact
     // ends): changes asked for meanwhile are queued and applied when the last one ends outside a step.
     SCRIPT_HIDDEN void EnterCallback() { ++m_CallbackDepth; }
@@ -97,6 +103,7 @@ private:
     int32_t m_NextBodyId = 0;
     int32_t m_NextFixtureId = 0;
     int32_t m_CallbackDepth = 0;
+    int32_t m_StepCount = 0;
     bool m_Stepping = false;
     bool m_ApplyingQueue = false;
     SCRIPT_HIDDEN std::vector<std::function<void()>> m_Queued;

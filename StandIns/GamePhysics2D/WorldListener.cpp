@@ -1,0 +1,215 @@
+#include "StandIns/GamePhysics2D/WorldListener.h"
+
+#include "ScriptAPI/Debug.h"
+#include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/Contact.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
+#include "StandIns/GamePhysics2D/Joint.h"
+#include "StandIns/GamePhysics2D/World.h"
+
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_joint.h>
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include <unordered_map>
+#include <utility>
+
+namespace GamePhysics
+{
+namespace
+{
+// The contact wrapper of one Box2D callback: made when a handler needs it, cleared when the callback
+// ends (Box2D frees contacts on its own schedule).
+class ContactScope
+{
+public:
+    explicit ContactScope(b2Contact* native) : m_Native(native) {}
+    ~ContactScope()
+    {
+        if (!m_Contact.IsNull())
+            m_Contact->SetNative(nullptr);
+    }
+    ContactScope(const ContactScope&) = delete;
+    ContactScope& operator=(const ContactScope&) = delete;
+
+    const Ref<Contact>& Get()
+    {
+        if (m_Contact.IsNull())
+        {
+            m_Contact = ScriptRuntime::New<Contact>();
+            m_Contact->SetNative(m_Native);
+        }
+        return m_Contact;
+    }
+
+private:
+    b2Contact* m_Native;
+    Ref<Contact> m_Contact;
+};
+
+// Invokes the handlers inside the world's callback count, so that the changes they ask for are queued;
+// a handler's failure is logged here, since unwinding through Box2D would leave it locked.
+template <class Event, class... Args> void Raise(World& world, const Event& field, Args&&... args)
+{
+    if (field.IsNull())
+        return;
+    Event handlers = field; // a handler may change the field
+    world.EnterCallback();
+    try
+    {
+        handlers->Invoke(std::forward<Args>(args)...);
+    }
+    catch (const ScriptRuntime::ManagedException& raised)
+    {
+        QuarnEngine::Debug::LogException(raised.GetRef());
+    }
+    world.LeaveCallback();
+}
+
+Ref<Fixture> FixtureA(b2Contact* contact)
+{
+    return Ref<Fixture>(Fixture::FromNative(contact->GetFixtureA()));
+}
+
+Ref<Fixture> FixtureB(b2Contact* contact)
+{
+    return Ref<Fixture>(Fixture::FromNative(contact->GetFixtureB()));
+}
+} // namespace
+
+class WorldListener final : public b2DestructionListener, public b2ContactFilter, public b2ContactListener
+{
+public:
+    explicit WorldListener(World& world) : m_World(world) {}
+
+    void SayGoodbye(b2Joint* joint) override
+    {
+        if (Joint* wrapper = reinterpret_cast<Joint*>(joint->GetUserData().pointer))
+            m_World.ForgetJoint(*wrapper);
+    }
+    void SayGoodbye(b2Fixture* fixture) override
+    {
+        Fixture* wrapper = Fixture::FromNative(fixture);
+        if (wrapper != nullptr && wrapper->GetBody() != nullptr)
+            wrapper->GetBody()->ForgetFixture(*wrapper);
+    }
+
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override
+    {
+        Fixture* a = Fixture::FromNative(fixtureA);
+        Fixture* b = Fixture::FromNative(fixtureB);
+        if (a == nullptr || b == nullptr || !Fixture::ShouldCollide(*a, *b))
+            return false;
+        bool collide = true;
+        Raise(m_World, m_World.ContactFilter, Ref<Fixture>(a), Ref<Fixture>(b), collide);
+        return collide;
+    }
+
+    void BeginContact(b2Contact* contact) override
+    {
+        ContactScope scope(contact);
+        if (!Accepts(contact, scope))
+            Veto(contact);
+    }
+
+    void EndContact(b2Contact* contact) override
+    {
+        if (m_Vetoed.erase(contact) > 0)
+            return; // it never counted as touching
+        ContactScope scope(contact);
+        Ref<Fixture> a = FixtureA(contact);
+        Ref<Fixture> b = FixtureB(contact);
+        Raise(m_World, a->OnSeparation, a, b);
+        Raise(m_World, b->OnSeparation, b, a);
+        if (!m_World.EndContact.IsNull())
+            Raise(m_World, m_World.EndContact, scope.Get());
+    }
+
+    void PreSolve(b2Contact* contact, const b2Manifold*) override
+    {
+        ContactScope scope(contact);
+        auto vetoed = m_Vetoed.find(contact);
+        // Reported as starting again at each later step, until accepted.
+        if (vetoed != m_Vetoed.end() && vetoed->second != m_World.get_StepCount())
+        {
+            if (Accepts(contact, scope))
+                m_Vetoed.erase(contact);
+            else
+                Veto(contact);
+        }
+        Ref<Fixture> a = FixtureA(contact);
+        Ref<Fixture> b = FixtureB(contact);
+        RaiseWithContact(a->BeforeSolveFirst, scope);
+        RaiseWithContact(b->BeforeSolveFirst, scope);
+        RaiseWithContact(a->BeforeSolveSecond, scope);
+        RaiseWithContact(b->BeforeSolveSecond, scope);
+    }
+
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
+    {
+        Ref<Fixture> a = FixtureA(contact);
+        Ref<Fixture> b = FixtureB(contact);
+        if (a->AfterCollision.IsNull() && b->AfterCollision.IsNull())
+            return;
+        ContactScope scope(contact);
+        const ContactImpulse impulses{impulse->normalImpulses[0], impulse->normalImpulses[1],
+                                      impulse->tangentImpulses[0], impulse->tangentImpulses[1], impulse->count};
+        if (!a->AfterCollision.IsNull())
+            Raise(m_World, a->AfterCollision, a, b, scope.Get(), impulses);
+        if (!b->AfterCollision.IsNull())
+            Raise(m_World, b->AfterCollision, b, a, scope.Get(), impulses);
+    }
+
+private:
+    // Both fixtures' OnCollision, each with its own flag, then the world's BeginContact when both agreed.
+    bool Accepts(b2Contact* contact, ContactScope& scope)
+    {
+        Ref<Fixture> a = FixtureA(contact);
+        Ref<Fixture> b = FixtureB(contact);
+        bool acceptedByA = true;
+        if (!a->OnCollision.IsNull())
+            Raise(m_World, a->OnCollision, a, b, scope.Get(), acceptedByA);
+        bool acceptedByB = true;
+        if (!b->OnCollision.IsNull())
+            Raise(m_World, b->OnCollision, b, a, scope.Get(), acceptedByB);
+        if (!acceptedByA || !acceptedByB)
+            return false;
+        if (!m_World.BeginContact.IsNull())
+            Raise(m_World, m_World.BeginContact, scope.Get());
+        return contact->IsEnabled();
+    }
+
+    void Veto(b2Contact* contact)
+    {
+        m_Vetoed[contact] = m_World.get_StepCount();
+        contact->SetEnabled(false); // for this step; Box2D enables every contact again at the next
+    }
+
+    void RaiseWithContact(const Ref<System::Action<Ref<Contact>>>& event, ContactScope& scope)
+    {
+        if (!event.IsNull())
+            Raise(m_World, event, scope.Get());
+    }
+
+    World& m_World;
+    // The vetoed contacts with the step of their last report; only looked up, never walked, so its order
+    // reaches nothing. Box2D ends every touching contact through EndContact, which removes it.
+    std::unordered_map<b2Contact*, int32_t> m_Vetoed;
+};
+
+WorldListener* InstallWorldListener(World& world, b2World& native)
+{
+    WorldListener* listener = new WorldListener(world);
+    native.SetDestructionListener(listener);
+    native.SetContactFilter(listener);
+    native.SetContactListener(listener);
+    return listener;
+}
+
+void DeleteWorldListener(WorldListener* listener)
+{
+    delete listener;
+}
+} // namespace GamePhysics
