@@ -4,6 +4,7 @@
 #include "StandIns/GamePhysics2D/Box2DConversions.h"
 #include "StandIns/GamePhysics2D/FiniteValues.h"
 #include "StandIns/GamePhysics2D/Joint.h"
+#include "StandIns/GamePhysics2D/RaiseInWorld.h"
 #include "StandIns/GamePhysics2D/StepSettings.h"
 #include "StandIns/GamePhysics2D/WorldListener.h"
 
@@ -12,6 +13,7 @@
 #include <box2d/b2_world.h>
 
 #include <utility>
+#include <vector>
 
 namespace GamePhysics
 {
@@ -177,8 +179,28 @@ void World::Step(float dt)
     m_Stepping = true;
     ++m_StepCount;
     m_Native->Step(dt, kVelocityIterations, kPositionIterations);
+    BreakJoints(dt > 0.0f ? 1.0f / dt : 0.0f);
     m_Stepping = false;
     ApplyQueuedChanges();
+}
+
+void World::BreakJoints(float invDt)
+{
+    std::vector<std::pair<Ref<Joint>, float>> breaking;
+    for (int32_t index = 0; index < m_Joints->Count(); ++index)
+    {
+        float force = 0.0f;
+        if ((*m_Joints)[index]->ExceedsBreakForce(invDt, force))
+            breaking.emplace_back((*m_Joints)[index], force);
+    }
+    for (const auto& [joint, force] : breaking)
+    {
+        b2Joint* native = joint->GetNative();
+        joint->MarkBroken();
+        ForgetJoint(*joint);
+        m_Native->DestroyJoint(native);
+        RaiseInWorld(*this, joint->Broke, joint, force);
+    }
 }
 
 Vector2 World::get_Gravity()

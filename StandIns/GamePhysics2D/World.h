@@ -94,6 +94,8 @@ public:
 
 private:
     void ApplyQueuedChanges();
+    // Breaks, in list order, the joints whose reaction force exceeds their break force (Joint.h).
+    void BreakJoints(float invDt);
     void CreateNativeJoint(const Ref<Joint>& joint);
     void DropNative();
 

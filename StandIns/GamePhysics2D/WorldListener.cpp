@@ -1,10 +1,10 @@
 #include "StandIns/GamePhysics2D/WorldListener.h"
 
-#include "ScriptAPI/Debug.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 #include "StandIns/GamePhysics2D/Joint.h"
+#include "StandIns/GamePhysics2D/RaiseInWorld.h"
 #include "StandIns/GamePhysics2D/World.h"
 
 #include <box2d/b2_contact.h>
@@ -14,7 +14,6 @@
 #include <box2d/b2_world_callbacks.h>
 
 #include <unordered_map>
-#include <utility>
 
 namespace GamePhysics
 {
@@ -48,25 +47,6 @@ private:
     b2Contact* m_Native;
     Ref<Contact> m_Contact;
 };
-
-// Invokes the handlers inside the world's callback count, so that the changes they ask for are queued;
-// a handler's failure is logged here, since unwinding through Box2D would leave it locked.
-template <class Event, class... Args> void Raise(World& world, const Event& field, Args&&... args)
-{
-    if (field.IsNull())
-        return;
-    Event handlers = field; // a handler may change the field
-    world.EnterCallback();
-    try
-    {
-        handlers->Invoke(std::forward<Args>(args)...);
-    }
-    catch (const ScriptRuntime::ManagedException& raised)
-    {
-        QuarnEngine::Debug::LogException(raised.GetRef());
-    }
-    world.LeaveCallback();
-}
 
 Ref<Fixture> FixtureA(b2Contact* contact)
 {
@@ -103,7 +83,7 @@ public:
         if (a == nullptr || b == nullptr || !Fixture::ShouldCollide(*a, *b))
             return false;
         bool collide = true;
-        Raise(m_World, m_World.ContactFilter, Ref<Fixture>(a), Ref<Fixture>(b), collide);
+        RaiseInWorld(m_World, m_World.ContactFilter, Ref<Fixture>(a), Ref<Fixture>(b), collide);
         return collide;
     }
 
@@ -121,10 +101,10 @@ public:
         ContactScope scope(contact);
         Ref<Fixture> a = FixtureA(contact);
         Ref<Fixture> b = FixtureB(contact);
-        Raise(m_World, a->OnSeparation, a, b);
-        Raise(m_World, b->OnSeparation, b, a);
+        RaiseInWorld(m_World, a->OnSeparation, a, b);
+        RaiseInWorld(m_World, b->OnSeparation, b, a);
         if (!m_World.EndContact.IsNull())
-            Raise(m_World, m_World.EndContact, scope.Get());
+            RaiseInWorld(m_World, m_World.EndContact, scope.Get());
     }
 
     void PreSolve(b2Contact* contact, const b2Manifold*) override
@@ -157,9 +137,9 @@ public:
         const ContactImpulse impulses{impulse->normalImpulses[0], impulse->normalImpulses[1],
                                       impulse->tangentImpulses[0], impulse->tangentImpulses[1], impulse->count};
         if (!a->AfterCollision.IsNull())
-            Raise(m_World, a->AfterCollision, a, b, scope.Get(), impulses);
+            RaiseInWorld(m_World, a->AfterCollision, a, b, scope.Get(), impulses);
         if (!b->AfterCollision.IsNull())
-            Raise(m_World, b->AfterCollision, b, a, scope.Get(), impulses);
+            RaiseInWorld(m_World, b->AfterCollision, b, a, scope.Get(), impulses);
     }
 
 private:
@@ -170,14 +150,14 @@ private:
         Ref<Fixture> b = FixtureB(contact);
         bool acceptedByA = true;
         if (!a->OnCollision.IsNull())
-            Raise(m_World, a->OnCollision, a, b, scope.Get(), acceptedByA);
+            RaiseInWorld(m_World, a->OnCollision, a, b, scope.Get(), acceptedByA);
         bool acceptedByB = true;
         if (!b->OnCollision.IsNull())
-            Raise(m_World, b->OnCollision, b, a, scope.Get(), acceptedByB);
+            RaiseInWorld(m_World, b->OnCollision, b, a, scope.Get(), acceptedByB);
         if (!acceptedByA || !acceptedByB)
             return false;
         if (!m_World.BeginContact.IsNull())
-            Raise(m_World, m_World.BeginContact, scope.Get());
+            RaiseInWorld(m_World, m_World.BeginContact, scope.Get());
         return contact->IsEnabled();
     }
 
@@ -190,7 +170,7 @@ private:
     void RaiseWithContact(const Ref<System::Action<Ref<Contact>>>& event, ContactScope& scope)
     {
         if (!event.IsNull())
-            Raise(m_World, event, scope.Get());
+            RaiseInWorld(m_World, event, scope.Get());
     }
 
     World& m_World;
