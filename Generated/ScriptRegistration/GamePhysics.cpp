@@ -133,6 +133,9 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::Fixture::get_CollidesWith>("get_CollidesWith")
             .Method<&::GamePhysics::Fixture::set_CollidesWith>("set_CollidesWith")
             .Method<&::GamePhysics::Fixture::TestPoint>("TestPoint")
+            .Method<&::GamePhysics::Fixture::GetAABB>("GetAABB")
+            .Method<&::GamePhysics::Fixture::RayCast>("RayCast")
+            .Method<&::GamePhysics::Fixture::RefreshShape>("RefreshShape")
             .Method<&::GamePhysics::Fixture::Dispose>("Dispose");
         DefineClass<::GamePhysics::GameEvent>(image, "GamePhysics", "GameEvent")
             .Field("callbacks", &::GamePhysics::GameEvent::callbacks)
@@ -241,6 +244,8 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::World::set_Gravity>("set_Gravity")
             .Method<&::GamePhysics::World::get_BodyList>("get_BodyList")
             .Method<&::GamePhysics::World::get_JointList>("get_JointList")
+            .Method<&::GamePhysics::World::RayCast>("RayCast")
+            .Method<&::GamePhysics::World::QueryAABB>("QueryAABB")
             .Method<&::GamePhysics::World::get_StepCount>("get_StepCount")
             .Method<&::GamePhysics::World::ApplyQueuedChanges>("ApplyQueuedChanges", kMethodPrivate)
             .Method<&::GamePhysics::World::BreakJoints>("BreakJoints", kMethodPrivate)
@@ -249,7 +254,8 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
         DefineClass<::GamePhysics::Shape>(image, "GamePhysics", "Shape")
             .Field("m_Density", &::GamePhysics::Shape::m_Density, kFieldFamily)
             .Method<&::GamePhysics::Shape::get_Density>("get_Density")
-            .Method<&::GamePhysics::Shape::set_Density>("set_Density");
+            .Method<&::GamePhysics::Shape::set_Density>("set_Density")
+            .Method<&::GamePhysics::Shape::Overlap>("Overlap");
         DefineClass<::GamePhysics::CircleShape>(image, "GamePhysics", "CircleShape")
             .Field("m_Radius", &::GamePhysics::CircleShape::m_Radius, kFieldPrivate)
             .Field("m_Position", &::GamePhysics::CircleShape::m_Position, kFieldPrivate)
@@ -263,6 +269,13 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Constructor<&::GamePhysics::PolygonShape::Ctor>()
             .Method<&::GamePhysics::PolygonShape::get_Vertices>("get_Vertices")
             .Method<&::GamePhysics::PolygonShape::SetAsBox>("SetAsBox");
+        DefineClass<::GamePhysics::ChainShape>(image, "GamePhysics", "ChainShape")
+            .Field("m_Vertices", &::GamePhysics::ChainShape::m_Vertices, kFieldPrivate)
+            .Field("m_Loop", &::GamePhysics::ChainShape::m_Loop, kFieldPrivate)
+            .Constructor<&::GamePhysics::ChainShape::Ctor>()
+            .Method<&::GamePhysics::ChainShape::get_Vertices>("get_Vertices")
+            .Method<&::GamePhysics::ChainShape::get_IsLoop>("get_IsLoop")
+            .Method<&::GamePhysics::ChainShape::set_IsLoop>("set_IsLoop");
     }
 };
 

@@ -431,12 +431,11 @@ void Body::DestroyFixture(Ref<Fixture> fixture)
         return; // gone already, or another body's
     Ref<Body> self(this);
     ApplyToBody(*this, true, [self, fixture](b2Body& native) {
-        b2Fixture* nativeFixture = fixture->GetNative();
-        if (nativeFixture == nullptr)
+        if (fixture->GetNative() == nullptr)
             return;
         World& world = self->RequireWorld();
         world.EnterCallback(); // contact ends raised by the destroy queue their changes
-        native.DestroyFixture(nativeFixture);
+        fixture->DestroyNatives(native);
         self->ForgetFixture(*fixture);
         world.LeaveCallback();
     });

@@ -3,10 +3,12 @@
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/Box2DConversions.h"
 #include "StandIns/GamePhysics2D/FiniteValues.h"
+#include "StandIns/GamePhysics2D/RaiseInWorld.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 #include "StandIns/GamePhysics2D/World.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
 #include <box2d/b2_fixture.h>
 
 namespace GamePhysics
@@ -30,6 +32,17 @@ template <class Change> void ApplyToFixture(Fixture& fixture, bool worldChange, 
             change(*queued);
     });
 }
+
+// The same for a setting that both Box2D fixtures of a shape with a back face carry.
+template <class Change> void ApplyToFaces(Fixture& fixture, bool worldChange, Change change)
+{
+    Fixture* target = &fixture; // kept alive by ApplyToFixture while queued
+    ApplyToFixture(fixture, worldChange, [target, change](b2Fixture& front) {
+        change(front);
+        if (b2Fixture* back = target->GetNativeBack())
+            change(*back);
+    });
+}
 } // namespace
 
 void Fixture::Attach(Body* body, int32_t fixtureId, Ref<Shape> shape, Ref<System::Object> userData)
@@ -51,6 +64,19 @@ void Fixture::CreateNative(b2Body& body)
     definition.isSensor = m_IsSensor;
     definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
     m_Native = m_Shape->CreateNativeFixture(body, definition);
+    m_NativeBack = m_Shape->CreateBackFaceFixture(body, definition);
+}
+
+void Fixture::DestroyNatives(b2Body& body)
+{
+    b2Fixture* front = m_Native;
+    b2Fixture* back = m_NativeBack;
+    m_Native = nullptr;
+    m_NativeBack = nullptr;
+    if (front != nullptr)
+        body.DestroyFixture(front);
+    if (back != nullptr)
+        body.DestroyFixture(back);
 }
 
 Fixture* Fixture::FromNative(b2Fixture* native)
@@ -68,6 +94,7 @@ b2Fixture* Fixture::RequireNative()
 void Fixture::Clear()
 {
     m_Native = nullptr;
+    m_NativeBack = nullptr;
     m_Body = nullptr;
 }
 
@@ -100,7 +127,7 @@ void Fixture::set_Friction(float value)
     if (RefuseNonFinite("Fixture.set_Friction", {value}))
         return;
     m_Friction = value;
-    ApplyToFixture(*this, false, [value](b2Fixture& native) { native.SetFriction(value); });
+    ApplyToFaces(*this, false, [value](b2Fixture& native) { native.SetFriction(value); });
 }
 
 float Fixture::get_Restitution()
@@ -115,7 +142,7 @@ void Fixture::set_Restitution(float value)
     if (RefuseNonFinite("Fixture.set_Restitution", {value}))
         return;
     m_Restitution = value;
-    ApplyToFixture(*this, false, [value](b2Fixture& native) { native.SetRestitution(value); });
+    ApplyToFaces(*this, false, [value](b2Fixture& native) { native.SetRestitution(value); });
 }
 
 float Fixture::get_Density()
@@ -134,7 +161,7 @@ void Fixture::set_Density(float value)
         ReportRefusal("Fixture.set_Density", "the density is negative");
         return;
     }
-    ApplyToFixture(*this, false, [value](b2Fixture& native) { native.SetDensity(value); });
+    ApplyToFaces(*this, false, [value](b2Fixture& native) { native.SetDensity(value); });
 }
 
 bool Fixture::get_IsSensor()
@@ -147,7 +174,7 @@ void Fixture::set_IsSensor(bool value)
 {
     RequireNative();
     m_IsSensor = value;
-    ApplyToFixture(*this, true, [value](b2Fixture& native) { native.SetSensor(value); });
+    ApplyToFaces(*this, true, [value](b2Fixture& native) { native.SetSensor(value); });
 }
 
 int32_t Fixture::get_CollisionCategories()
@@ -160,7 +187,7 @@ void Fixture::set_CollisionCategories(int32_t value)
 {
     RequireNative();
     m_CollisionCategories = value;
-    ApplyToFixture(*this, true, [](b2Fixture& native) { native.Refilter(); });
+    ApplyToFaces(*this, true, [](b2Fixture& native) { native.Refilter(); });
 }
 
 int32_t Fixture::get_CollidesWith()
@@ -173,7 +200,7 @@ void Fixture::set_CollidesWith(int32_t value)
 {
     RequireNative();
     m_CollidesWith = value;
-    ApplyToFixture(*this, true, [](b2Fixture& native) { native.Refilter(); });
+    ApplyToFaces(*this, true, [](b2Fixture& native) { native.Refilter(); });
 }
 
 bool Fixture::TestPoint(Vector2 worldPoint)
@@ -182,6 +209,62 @@ bool Fixture::TestPoint(Vector2 worldPoint)
     if (native == nullptr || RefuseNonFinite("Fixture.TestPoint", {worldPoint.x, worldPoint.y}))
         return false;
     return native->TestPoint(ToLibrary(worldPoint));
+}
+
+void Fixture::GetAABB(ScriptRuntime::Out<Vector2> lower, ScriptRuntime::Out<Vector2> upper)
+{
+    b2Fixture* native = RequireNative();
+    if (native == nullptr)
+    {
+        lower = Vector2{0.0f, 0.0f};
+        upper = Vector2{0.0f, 0.0f};
+        return;
+    }
+    const b2AABB& box = native->GetAABB(0);
+    lower = ToVector2(box.lowerBound);
+    upper = ToVector2(box.upperBound);
+}
+
+bool Fixture::RayCast(Vector2 from, Vector2 to, ScriptRuntime::Out<Vector2> normal, ScriptRuntime::Out<float> fraction)
+{
+    b2Fixture* native = RequireNative();
+    normal = Vector2{0.0f, 0.0f};
+    fraction = 0.0f;
+    if (native == nullptr || RefuseNonFinite("Fixture.RayCast", {from.x, from.y, to.x, to.y}))
+        return false;
+    b2RayCastInput input;
+    input.p1 = ToLibrary(from);
+    input.p2 = ToLibrary(to);
+    input.maxFraction = 1.0f;
+    b2RayCastOutput output;
+    if (!native->RayCast(&output, input, 0))
+        return false;
+    normal = ToVector2(output.normal);
+    fraction = output.fraction;
+    return true;
+}
+
+void Fixture::RefreshShape()
+{
+    RequireNative();
+    if (!m_Shape->CheckBuildable("Fixture.RefreshShape"))
+        return;
+    Ref<Fixture> self(this);
+    ApplyToFixture(*this, true, [self](b2Fixture& native) {
+        b2Body& body = *native.GetBody();
+        if (self->m_Shape->RefreshNativeShape(*native.GetShape()))
+        {
+            native.SetDensity(self->m_Shape->get_Density());
+        }
+        else
+        {
+            WorldCallbackScope scope(self->m_Body->RequireWorld()); // contact ends of the old fixture
+            self->DestroyNatives(body);
+            self->CreateNative(body);
+        }
+        body.ResetMassData();
+        body.SetTransform(body.GetPosition(), body.GetAngle()); // moves the fixtures' broad-phase boxes
+    });
 }
 
 void Fixture::Dispose()

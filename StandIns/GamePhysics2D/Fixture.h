@@ -59,6 +59,15 @@ public:
     void set_CollidesWith(int32_t value);
     // Whether the world point lies inside the fixture's shape.
     bool TestPoint(Vector2 worldPoint);
+    // The box of the fixture's first child in the world (a chain's first edge).
+    void GetAABB(ScriptRuntime::Out<Vector2> lower, ScriptRuntime::Out<Vector2> upper);
+    // Whether the segment crosses the fixture's first child; then the normal there and the fraction along
+    // the segment, else both zero.
+    bool RayCast(Vector2 from, Vector2 to, ScriptRuntime::Out<Vector2> normal, ScriptRuntime::Out<float> fraction);
+    // Builds the Box2D shape again from the shape's current values (in place for polygons and circles,
+    // the vertex list included; a chain's fixture is made again), resets the body's mass from its
+    // fixtures and moves the fixture's broad-phase box; a world change (World.h).
+    void RefreshShape();
 
     // Destroys the fixture; nothing when already gone.
     void Dispose();
@@ -74,6 +83,10 @@ public:
     // become unbuildable meanwhile, which it logs).
     SCRIPT_HIDDEN void CreateNative(b2Body& body);
     SCRIPT_HIDDEN b2Fixture* GetNative() const { return m_Native; }
+    // The second Box2D fixture of a shape with a back face (Shapes.h), else null.
+    SCRIPT_HIDDEN b2Fixture* GetNativeBack() const { return m_NativeBack; }
+    // Destroys the Box2D fixtures (contact ends are raised) and forgets them.
+    SCRIPT_HIDDEN void DestroyNatives(b2Body& body);
     // The Box2D fixture; raises NullReferenceException once it is gone; null while its creation is queued.
     SCRIPT_HIDDEN b2Fixture* RequireNative();
     SCRIPT_HIDDEN Body* GetBody() const { return m_Body; }
@@ -94,5 +107,6 @@ private:
     int32_t m_CollidesWith = -1;
     SCRIPT_HIDDEN Body* m_Body = nullptr;
     SCRIPT_HIDDEN b2Fixture* m_Native = nullptr;
+    SCRIPT_HIDDEN b2Fixture* m_NativeBack = nullptr;
 };
 } // namespace GamePhysics

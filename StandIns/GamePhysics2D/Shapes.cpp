@@ -4,11 +4,16 @@
 #include "StandIns/GamePhysics2D/FiniteValues.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
 #include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_distance.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace GamePhysics
@@ -19,10 +24,17 @@ namespace
 {
 // Box2D welds points closer than this and asserts when fewer than 3 remain or the hull has no area.
 constexpr float kWeldDistanceSquared = 0.5f * b2_linearSlop * 0.5f * b2_linearSlop;
+// Two shapes closer than this overlap.
+constexpr float kOverlapDistance = 1.1920929e-6f;
 
-float Cross(const b2Vec2& origin, const b2Vec2& a, const b2Vec2& b)
+bool AllFinite(const std::vector<b2Vec2>& points, const char* operation)
 {
-    return b2Cross(a - origin, b - origin);
+    for (const b2Vec2& point : points)
+    {
+        if (RefuseNonFinite(operation, {point.x, point.y}))
+            return false;
+    }
+    return true;
 }
 
 // Whether Box2D's polygon set-up accepts the points: 3 to 8 of them, finite, and three distinct ones
@@ -34,17 +46,14 @@ bool PolygonPointsBuildable(const std::vector<b2Vec2>& points, const char* opera
         ReportRefusal(operation, "a polygon needs 3 to 8 points");
         return false;
     }
-    for (const b2Vec2& point : points)
-    {
-        if (RefuseNonFinite(operation, {point.x, point.y}))
-            return false;
-    }
+    if (!AllFinite(points, operation))
+        return false;
     std::vector<b2Vec2> distinct;
     for (const b2Vec2& point : points)
     {
-        bool welded = false;
-        for (const b2Vec2& kept : distinct)
-            welded = welded || b2DistanceSquared(point, kept) < kWeldDistanceSquared;
+        const bool welded = std::any_of(distinct.begin(), distinct.end(), [&](const b2Vec2& kept) {
+            return b2DistanceSquared(point, kept) < kWeldDistanceSquared;
+        });
         if (!welded)
             distinct.push_back(point);
     }
@@ -52,7 +61,8 @@ bool PolygonPointsBuildable(const std::vector<b2Vec2>& points, const char* opera
     for (size_t i = 0; i < distinct.size(); ++i)
         for (size_t j = i + 1; j < distinct.size(); ++j)
             for (size_t k = j + 1; k < distinct.size(); ++k)
-                largestDoubleArea = std::max(largestDoubleArea, std::fabs(Cross(distinct[i], distinct[j], distinct[k])));
+                largestDoubleArea = std::max(
+                    largestDoubleArea, std::fabs(b2Cross(distinct[j] - distinct[i], distinct[k] - distinct[i])));
     if (distinct.size() < 3 || 0.5f * largestDoubleArea <= 4.0f * b2_epsilon)
     {
         ReportRefusal(operation, "the polygon's points span no area");
@@ -61,15 +71,50 @@ bool PolygonPointsBuildable(const std::vector<b2Vec2>& points, const char* opera
     return true;
 }
 
+// Whether Box2D's chain set-up accepts the points: at least 2 (3 for a loop), finite, each farther than
+// the linear slop from the one before.
+bool ChainPointsBuildable(const std::vector<b2Vec2>& points, bool loop, const char* operation)
+{
+    if (points.size() < (loop ? 3u : 2u))
+    {
+        ReportRefusal(operation, loop ? "a loop needs 3 points" : "a chain needs 2 points");
+        return false;
+    }
+    if (!AllFinite(points, operation))
+        return false;
+    for (size_t index = 1; index < points.size(); ++index)
+    {
+        if (!(b2DistanceSquared(points[index - 1], points[index]) > b2_linearSlop * b2_linearSlop))
+        {
+            ReportRefusal(operation, "two neighbouring chain points are too close");
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<b2Vec2> PointsOf(const Ref<List<Vector2>>& vertices)
 {
     std::vector<b2Vec2> points;
-    if (vertices.IsNull())
-        return points;
     points.reserve(static_cast<size_t>(vertices->Count()));
     for (int32_t index = 0; index < vertices->Count(); ++index)
         points.push_back(ToLibrary((*vertices)[index]));
     return points;
+}
+
+void BuildChain(b2ChainShape& chain, const std::vector<b2Vec2>& points, bool loop)
+{
+    chain.Clear();
+    const int32 count = static_cast<int32>(points.size());
+    if (loop)
+    {
+        chain.CreateLoop(points.data(), count);
+        return;
+    }
+    // The ghost vertices continue the end edges straight on.
+    const b2Vec2 previous = 2.0f * points[0] - points[1];
+    const b2Vec2 next = 2.0f * points[points.size() - 1] - points[points.size() - 2];
+    chain.CreateChain(points.data(), count, previous, next);
 }
 } // namespace
 
@@ -83,6 +128,63 @@ void Shape::set_Density(float value)
         return;
     }
     m_Density = value;
+}
+
+b2Fixture* Shape::CreateNativeFixture(b2Body& body, b2FixtureDef& definition)
+{
+    const std::unique_ptr<b2Shape> shape(MakeNativeShape());
+    definition.shape = shape.get();
+    return body.CreateFixture(&definition);
+}
+
+b2Fixture* Shape::CreateBackFaceFixture(b2Body& body, b2FixtureDef& definition)
+{
+    const std::unique_ptr<b2Shape> shape(MakeBackFaceShape());
+    if (shape == nullptr)
+        return nullptr;
+    definition.shape = shape.get();
+    return body.CreateFixture(&definition);
+}
+
+bool Shape::Overlap(Ref<Shape> a, Ref<Shape> b, bool useRadii, Vector2 positionA, float angleA, Vector2 positionB,
+                    float angleB)
+{
+    if (a.IsNull())
+        ScriptRuntime::ThrowArgumentNull("a");
+    if (b.IsNull())
+        ScriptRuntime::ThrowArgumentNull("b");
+    if (RefuseNonFinite("Shape.Overlap", {positionA.x, positionA.y, angleA, positionB.x, positionB.y, angleB}) ||
+        !a->CheckBuildable("Shape.Overlap") || !b->CheckBuildable("Shape.Overlap"))
+        return false;
+    const std::unique_ptr<b2Shape> shapeA(a->MakeNativeShape());
+    const std::unique_ptr<b2Shape> shapeB(b->MakeNativeShape());
+    const b2Transform placementA(ToLibrary(positionA), b2Rot(angleA));
+    const b2Transform placementB(ToLibrary(positionB), b2Rot(angleB));
+    for (int32 childA = 0; childA < shapeA->GetChildCount(); ++childA)
+    {
+        b2AABB boxA;
+        shapeA->ComputeAABB(&boxA, placementA, childA);
+        for (int32 childB = 0; childB < shapeB->GetChildCount(); ++childB)
+        {
+            b2AABB boxB;
+            shapeB->ComputeAABB(&boxB, placementB, childB);
+            if (!b2TestOverlap(boxA, boxB))
+                continue;
+            b2DistanceInput input;
+            input.proxyA.Set(shapeA.get(), childA);
+            input.proxyB.Set(shapeB.get(), childB);
+            input.transformA = placementA;
+            input.transformB = placementB;
+            input.useRadii = useRadii;
+            b2SimplexCache cache;
+            cache.count = 0;
+            b2DistanceOutput output;
+            b2Distance(&output, &cache, &input);
+            if (output.distance < kOverlapDistance)
+                return true;
+        }
+    }
+    return false;
 }
 
 void CircleShape::Ctor(float radius, float density)
@@ -115,13 +217,19 @@ bool CircleShape::CheckBuildable(const char*)
     return true; // its setters keep every value Box2D takes
 }
 
-b2Fixture* CircleShape::CreateNativeFixture(b2Body& body, b2FixtureDef& definition)
+b2Shape* CircleShape::MakeNativeShape()
 {
-    b2CircleShape circle;
+    b2CircleShape* circle = new b2CircleShape();
+    RefreshNativeShape(*circle);
+    return circle;
+}
+
+bool CircleShape::RefreshNativeShape(b2Shape& native)
+{
+    b2CircleShape& circle = static_cast<b2CircleShape&>(native);
     circle.m_radius = m_Radius;
     circle.m_p = ToLibrary(m_Position);
-    definition.shape = &circle;
-    return body.CreateFixture(&definition);
+    return true;
 }
 
 void PolygonShape::Ctor(Ref<List<Vector2>> vertices, float density)
@@ -148,12 +256,50 @@ bool PolygonShape::CheckBuildable(const char* operation)
     return PolygonPointsBuildable(PointsOf(m_Vertices), operation);
 }
 
-b2Fixture* PolygonShape::CreateNativeFixture(b2Body& body, b2FixtureDef& definition)
+b2Shape* PolygonShape::MakeNativeShape()
+{
+    b2PolygonShape* polygon = new b2PolygonShape();
+    RefreshNativeShape(*polygon);
+    return polygon;
+}
+
+bool PolygonShape::RefreshNativeShape(b2Shape& native)
 {
     const std::vector<b2Vec2> points = PointsOf(m_Vertices);
-    b2PolygonShape polygon;
-    polygon.Set(points.data(), static_cast<int32>(points.size()));
-    definition.shape = &polygon;
-    return body.CreateFixture(&definition);
+    static_cast<b2PolygonShape&>(native).Set(points.data(), static_cast<int32>(points.size()));
+    return true;
+}
+
+void ChainShape::Ctor(Ref<List<Vector2>> vertices, bool loop)
+{
+    Shape::Ctor();
+    m_Vertices = vertices.IsNull() ? ScriptRuntime::New<List<Vector2>>() : vertices;
+    m_Loop = loop;
+}
+
+bool ChainShape::CheckBuildable(const char* operation)
+{
+    return ChainPointsBuildable(PointsOf(m_Vertices), m_Loop, operation);
+}
+
+b2Shape* ChainShape::MakeNativeShape()
+{
+    b2ChainShape* chain = new b2ChainShape();
+    BuildChain(*chain, PointsOf(m_Vertices), m_Loop);
+    return chain;
+}
+
+b2Shape* ChainShape::MakeBackFaceShape()
+{
+    std::vector<b2Vec2> points = PointsOf(m_Vertices);
+    std::reverse(points.begin(), points.end());
+    b2ChainShape* chain = new b2ChainShape();
+    BuildChain(*chain, points, m_Loop);
+    return chain;
+}
+
+bool ChainShape::RefreshNativeShape(b2Shape&)
+{
+    return false; // its child count may change, and with it the fixture's broad-phase proxies
 }
 } // namespace GamePhysics

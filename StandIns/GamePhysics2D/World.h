@@ -69,6 +69,15 @@ public:
     // The joints in the world, in the order they entered it.
     Ref<System::Collections::Generic::List<Joint>> get_JointList();
 
+    // Reports the fixtures the segment crosses, in Box2D's order: the callback gets the fixture, the
+    // point, the normal and the fraction along the segment and answers -1 (skip it), 0 (stop), a fraction
+    // (clip the segment there) or 1 (go on). A segment of no length crosses nothing; a non-finite point is
+    // refused with one error. Changes the callback asks for wait for the end of the cast; an exception
+    // it raises ends the cast and reaches the caller.
+    void RayCast(Ref<System::Func<float(Ref<Fixture>, Vector2, Vector2, float)>> callback, Vector2 from, Vector2 to);
+    // Reports the fixtures whose boxes overlap the box, until the callback answers false; as RayCast.
+    void QueryAABB(Ref<System::Func<bool(Ref<Fixture>)>> callback, Vector2 lower, Vector2 upper);
+
     // Asked before two fixtures whose categories meet are brought into contact: each handler gets the
     // two fixtures and one shared flag (true at the start); false after the last handler keeps them apart.
     Ref<System::Action<Ref<Fixture>, Ref<Fixture>, bool&>> ContactFilter;
