@@ -215,6 +215,14 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
         DefineClass<::GamePhysics::RopeJoint>(image, "GamePhysics", "RopeJoint")
             .Field("m_MaxLength", &::GamePhysics::RopeJoint::m_MaxLength)
             .Constructor<&::GamePhysics::RopeJoint::Ctor>();
+        DefineClass<::GamePhysics::StepProfile>(image, "GamePhysics", "StepProfile")
+            .Field("updateTime", &::GamePhysics::StepProfile::updateTime)
+            .Field("continuousPhysicsTime", &::GamePhysics::StepProfile::continuousPhysicsTime)
+            .Field("controllersUpdateTime", &::GamePhysics::StepProfile::controllersUpdateTime)
+            .Field("addRemoveTime", &::GamePhysics::StepProfile::addRemoveTime)
+            .Field("newContactsTime", &::GamePhysics::StepProfile::newContactsTime)
+            .Field("contactsUpdateTime", &::GamePhysics::StepProfile::contactsUpdateTime)
+            .Field("solveUpdateTime", &::GamePhysics::StepProfile::solveUpdateTime);
         DefineClass<::GamePhysics::World>(image, "GamePhysics", "World")
             .StaticField("StaticBody", &::GamePhysics::World::StaticBody, kFieldPublic | kFieldLiteral)
             .StaticField("KinematicBody", &::GamePhysics::World::KinematicBody, kFieldPublic | kFieldLiteral)
@@ -229,6 +237,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Field("m_NextFixtureId", &::GamePhysics::World::m_NextFixtureId, kFieldPrivate)
             .Field("m_CallbackDepth", &::GamePhysics::World::m_CallbackDepth, kFieldPrivate)
             .Field("m_StepCount", &::GamePhysics::World::m_StepCount, kFieldPrivate)
+            .Field("m_LastStepProfile", &::GamePhysics::World::m_LastStepProfile, kFieldPrivate)
             .Field("m_Stepping", &::GamePhysics::World::m_Stepping, kFieldPrivate)
             .Field("m_ApplyingQueue", &::GamePhysics::World::m_ApplyingQueue, kFieldPrivate)
             .Constructor<&::GamePhysics::World::Ctor>()
@@ -247,7 +256,10 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::World::RayCast>("RayCast")
             .Method<&::GamePhysics::World::QueryAABB>("QueryAABB")
             .Method<&::GamePhysics::World::get_StepCount>("get_StepCount")
+            .Method<&::GamePhysics::World::get_LastStepProfile>("get_LastStepProfile")
+            .Method<&::GamePhysics::World::RequireAlive>("RequireAlive", kMethodPrivate)
             .Method<&::GamePhysics::World::ApplyQueuedChanges>("ApplyQueuedChanges", kMethodPrivate)
+            .Method<&::GamePhysics::World::RecordProfile>("RecordProfile", kMethodPrivate)
             .Method<&::GamePhysics::World::BreakJoints>("BreakJoints", kMethodPrivate)
             .Method<&::GamePhysics::World::CreateNativeJoint>("CreateNativeJoint", kMethodPrivate)
             .Method<&::GamePhysics::World::DropNative>("DropNative", kMethodPrivate);

@@ -12,6 +12,7 @@
 #include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,12 @@ void World::Ctor(Vector2 gravity)
 World::~World()
 {
     DropNative();
+}
+
+void World::RequireAlive() const
+{
+    if (m_Native == nullptr)
+        ScriptRuntime::ThrowNullReference();
 }
 
 bool World::get_IsLocked() const
@@ -74,8 +81,7 @@ void World::ApplyQueuedChanges()
 
 Ref<Body> World::CreateBody(Vector2 position, float angle, int32_t bodyType)
 {
-    if (m_Native == nullptr)
-        ScriptRuntime::ThrowNullReference();
+    RequireAlive();
     if (RefuseNonFinite("World.CreateBody", {position.x, position.y, angle}))
         return Ref<Body>();
     if (bodyType < StaticBody || bodyType > DynamicBody)
@@ -109,8 +115,7 @@ void World::ForgetBody(Body& body)
 
 void World::AddJoint(Ref<Joint> joint)
 {
-    if (m_Native == nullptr)
-        ScriptRuntime::ThrowNullReference();
+    RequireAlive();
     if (joint.IsNull())
         ScriptRuntime::ThrowArgumentNull("joint");
     if (joint->get_IsCreated() || m_JointsToAdd->Contains(joint))
@@ -120,8 +125,7 @@ void World::AddJoint(Ref<Joint> joint)
 
 void World::RemoveJoint(Ref<Joint> joint)
 {
-    if (m_Native == nullptr)
-        ScriptRuntime::ThrowNullReference();
+    RequireAlive();
     if (joint.IsNull())
         ScriptRuntime::ThrowArgumentNull("joint");
     m_JointsToAdd->Remove(joint);
@@ -151,6 +155,8 @@ void World::ProcessChanges()
         ReportRefusal("World.ProcessChanges", "called inside a step or a callback of this world");
         return;
     }
+    if (m_JointsToAdd->Count() == 0)
+        return;
     // Taken out first: a joint whose creation fails is dropped, not retried at every step.
     Ref<List<Joint>> adding = m_JointsToAdd;
     m_JointsToAdd = ScriptRuntime::New<List<Joint>>();
@@ -175,17 +181,39 @@ void World::Step(float dt)
     }
     if (RefuseNonFinite("World.Step", {dt}))
         return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     ProcessChanges();
+    const Clock::time_point added = Clock::now();
     m_Stepping = true;
     ++m_StepCount;
     m_Native->Step(dt, kVelocityIterations, kPositionIterations);
     BreakJoints(dt > 0.0f ? 1.0f / dt : 0.0f);
     m_Stepping = false;
+    const Clock::time_point stepped = Clock::now();
     ApplyQueuedChanges();
+    const Clock::time_point end = Clock::now();
+    RecordProfile(std::chrono::duration<float>(end - start).count(),
+                  std::chrono::duration<float>((added - start) + (end - stepped)).count());
+}
+
+void World::RecordProfile(float seconds, float addRemoveSeconds)
+{
+    constexpr float kSecondsPerMillisecond = 0.001f;
+    const b2Profile& profile = m_Native != nullptr ? m_Native->GetProfile() : b2Profile{};
+    m_LastStepProfile.updateTime = seconds;
+    m_LastStepProfile.continuousPhysicsTime = profile.solveTOI * kSecondsPerMillisecond;
+    m_LastStepProfile.controllersUpdateTime = 0.0f;
+    m_LastStepProfile.addRemoveTime = addRemoveSeconds;
+    m_LastStepProfile.newContactsTime = profile.broadphase * kSecondsPerMillisecond;
+    m_LastStepProfile.contactsUpdateTime = profile.collide * kSecondsPerMillisecond;
+    m_LastStepProfile.solveUpdateTime = profile.solve * kSecondsPerMillisecond;
 }
 
 void World::BreakJoints(float invDt)
 {
+    if (m_Joints->Count() == 0)
+        return;
     std::vector<std::pair<Ref<Joint>, float>> breaking;
     for (int32_t index = 0; index < m_Joints->Count(); ++index)
     {
@@ -205,30 +233,26 @@ void World::BreakJoints(float invDt)
 
 Vector2 World::get_Gravity()
 {
-    if (m_Native == nullptr)
-        ScriptRuntime::ThrowNullReference();
+    RequireAlive();
     return ToVector2(m_Native->GetGravity());
 }
 
 void World::set_Gravity(Vector2 value)
 {
-    if (m_Native == nullptr)
-        ScriptRuntime::ThrowNullReference();
+    RequireAlive();
     if (!RefuseNonFinite("World.set_Gravity", {value.x, value.y}))
         m_Native->SetGravity(ToLibrary(value));
 }
 
 Ref<List<Body>> World::get_BodyList()
 {
-    if (m_Native == nullptr)
-        ScriptRuntime::ThrowNullReference();
+    RequireAlive();
     return m_Bodies;
 }
 
 Ref<List<Joint>> World::get_JointList()
 {
-    if (m_Native == nullptr)
-        ScriptRuntime::ThrowNullReference();
+    RequireAlive();
     return m_Joints;
 }
 

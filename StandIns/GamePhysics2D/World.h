@@ -30,6 +30,20 @@ class Fixture;
 class Joint;
 class WorldListener;
 
+// How long the last step took, in seconds, by part (Box2D's own measurements; the parts add up to at most
+// the whole). The layer has no controllers: their time is 0. All zero before the first step.
+struct StepProfile
+{
+    SCRIPT_STRUCT(StepProfile)
+    float updateTime;            // the whole step, queued changes included
+    float continuousPhysicsTime; // the time-of-impact solve
+    float controllersUpdateTime;
+    float addRemoveTime;     // joints added since the last step and the changes queued during it
+    float newContactsTime;   // finding new contacts in the broad phase
+    float contactsUpdateTime; // the narrow phase with the contact callbacks
+    float solveUpdateTime;   // the island solver
+};
+
 class World final : public System::Object
 {
     SCRIPT_CLASS(World, System::Object)
@@ -88,6 +102,7 @@ public:
     Ref<System::Action<Ref<Contact>>> EndContact;
     // Simulation steps taken so far.
     int32_t get_StepCount() const { return m_StepCount; }
+    StepProfile get_LastStepProfile() const { return m_LastStepProfile; }
 
     SCRIPT_HIDDEN b2World* GetNative() const { return m_Native; }
     // Runs the change now, or queues it while the world is locked (see the class comment).
@@ -102,7 +117,10 @@ public:
     SCRIPT_HIDDEN void LeaveCallback();
 
 private:
+    // Raises NullReferenceException once the Box2D world is dropped.
+    void RequireAlive() const;
     void ApplyQueuedChanges();
+    void RecordProfile(float seconds, float addRemoveSeconds);
     // Breaks, in list order, the joints whose reaction force exceeds their break force (Joint.h).
     void BreakJoints(float invDt);
     void CreateNativeJoint(const Ref<Joint>& joint);
@@ -115,6 +133,7 @@ private:
     int32_t m_NextFixtureId = 0;
     int32_t m_CallbackDepth = 0;
     int32_t m_StepCount = 0;
+    StepProfile m_LastStepProfile{};
     bool m_Stepping = false;
     bool m_ApplyingQueue = false;
     SCRIPT_HIDDEN std::vector<std::function<void()>> m_Queued;

@@ -107,32 +107,38 @@ public:
             RaiseInWorld(m_World, m_World.EndContact, scope.Get());
     }
 
+    // Runs for every touching contact at every step: it reads the fixtures' handler fields before it
+    // makes any reference or wrapper.
     void PreSolve(b2Contact* contact, const b2Manifold*) override
     {
         ContactScope scope(contact);
-        auto vetoed = m_Vetoed.find(contact);
-        // Reported as starting again at each later step, until accepted.
-        if (vetoed != m_Vetoed.end() && vetoed->second != m_World.get_StepCount())
+        if (!m_Vetoed.empty())
         {
-            if (Accepts(contact, scope))
-                m_Vetoed.erase(contact);
-            else
-                Veto(contact);
+            auto vetoed = m_Vetoed.find(contact);
+            // Reported as starting again at each later step, until accepted.
+            if (vetoed != m_Vetoed.end() && vetoed->second != m_World.get_StepCount())
+            {
+                if (Accepts(contact, scope))
+                    m_Vetoed.erase(contact);
+                else
+                    Veto(contact);
+            }
         }
-        Ref<Fixture> a = FixtureA(contact);
-        Ref<Fixture> b = FixtureB(contact);
-        RaiseWithContact(a->BeforeSolveFirst, scope);
-        RaiseWithContact(b->BeforeSolveFirst, scope);
-        RaiseWithContact(a->BeforeSolveSecond, scope);
-        RaiseWithContact(b->BeforeSolveSecond, scope);
+        const Fixture& a = *Fixture::FromNative(contact->GetFixtureA());
+        const Fixture& b = *Fixture::FromNative(contact->GetFixtureB());
+        RaiseWithContact(a.BeforeSolveFirst, scope);
+        RaiseWithContact(b.BeforeSolveFirst, scope);
+        RaiseWithContact(a.BeforeSolveSecond, scope);
+        RaiseWithContact(b.BeforeSolveSecond, scope);
     }
 
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
     {
+        if (Fixture::FromNative(contact->GetFixtureA())->AfterCollision.IsNull() &&
+            Fixture::FromNative(contact->GetFixtureB())->AfterCollision.IsNull())
+            return;
         Ref<Fixture> a = FixtureA(contact);
         Ref<Fixture> b = FixtureB(contact);
-        if (a->AfterCollision.IsNull() && b->AfterCollision.IsNull())
-            return;
         ContactScope scope(contact);
         const ContactImpulse impulses{impulse->normalImpulses[0], impulse->normalImpulses[1],
                                       impulse->tangentImpulses[0], impulse->tangentImpulses[1], impulse->count};

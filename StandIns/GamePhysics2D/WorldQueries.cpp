@@ -50,8 +50,7 @@ private:
 
 void World::RayCast(Ref<RayCallback> callback, Vector2 from, Vector2 to)
 {
-    if (m_Native == nullptr)
-        ScriptRuntime::ThrowNullReference();
+    RequireAlive();
     if (callback.IsNull())
         ScriptRuntime::ThrowArgumentNull("callback");
     if (RefuseNonFinite("World.RayCast", {from.x, from.y, to.x, to.y}))
@@ -65,8 +64,7 @@ void World::RayCast(Ref<RayCallback> callback, Vector2 from, Vector2 to)
 
 void World::QueryAABB(Ref<BoxCallback> callback, Vector2 lower, Vector2 upper)
 {
-    if (m_Native == nullptr)
-        ScriptRuntime::ThrowNullReference();
+    RequireAlive();
     if (callback.IsNull())
         ScriptRuntime::ThrowArgumentNull("callback");
     if (RefuseNonFinite("World.QueryAABB", {lower.x, lower.y, upper.x, upper.y}))

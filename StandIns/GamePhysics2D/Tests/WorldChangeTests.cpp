@@ -110,4 +110,23 @@ TEST_F(WorldChangeTest, JointWaitsForProcessChangesWhenAdded)
     world->ProcessChanges();
     EXPECT_EQ(world->get_JointList()->Count(), 1) << "added once";
 }
+TEST_F(WorldChangeTest, ProfilePartsFitTheWholeWhenStepped)
+{
+    Ref<World> world = MakeWorldWithGround();
+    for (int32_t index = 0; index < 20; ++index)
+        MakeBall(*world, Vector2{static_cast<float>(index % 5), 1.0f + static_cast<float>(index / 5)});
+    const GamePhysics::StepProfile before = world->get_LastStepProfile();
+    EXPECT_EQ(before.updateTime, 0.0f);
+    EXPECT_EQ(before.solveUpdateTime, 0.0f);
+    world->Step(1.0f / 60.0f);
+    const GamePhysics::StepProfile after = world->get_LastStepProfile();
+    EXPECT_GT(after.updateTime, 0.0f);
+    EXPECT_EQ(after.controllersUpdateTime, 0.0f);
+    for (float part : {after.continuousPhysicsTime, after.addRemoveTime, after.newContactsTime,
+                       after.contactsUpdateTime, after.solveUpdateTime})
+    {
+        EXPECT_GE(part, 0.0f);
+        EXPECT_LE(part, after.updateTime);
+    }
+}
 } // namespace GamePhysicsTests
