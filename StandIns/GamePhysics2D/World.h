@@ -4,9 +4,10 @@
 // the order of an unordered container.
 //
 // Box2D keeps its asserts, which end the process, so the world never lets a call reach Box2D that it
-// would refuse: a change asked for while Box2D is locked or while one of its callbacks runs (create or
-// destroy a body, fixture or joint; set a body's type, transform, enabled flag or mass) is queued and
-// applied, in request order, right after the step or the operation whose callback asked for it.
+// would refuse: a change asked for while Box2D is locked, while one of its callbacks or a query runs
+// (create or destroy a body, fixture or joint; set a body's type, transform, enabled flag or mass; a
+// fixture's sensor flag, filter or shape) is queued and applied, in request order, right after the step,
+// query or operation whose callback asked for it.
 // Joints added with AddJoint wait for ProcessChanges or the next Step.
 //
 // Dropping the world (Dispose, or the last reference) clears every wrapper of it itself, without

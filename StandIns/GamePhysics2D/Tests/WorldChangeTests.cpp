@@ -44,6 +44,13 @@ void AskForChanges(Ref<GamePhysics::Contact> contact)
     EXPECT_TRUE(contact->get_IsTouching());
 }
 
+void DropWorldInside(Ref<GamePhysics::Contact> contact)
+{
+    Ref<World> world = contact->get_FixtureA()->get_Body()->get_World();
+    world->Dispose();
+    EXPECT_FALSE(world->get_IsDisposed()) << "dropped while Box2D was stepping";
+}
+
 void StepInside(Ref<GamePhysics::Contact> contact)
 {
     Ref<World> world = contact->get_FixtureA()->get_Body()->get_World();
@@ -128,5 +135,15 @@ TEST_F(WorldChangeTest, ProfilePartsFitTheWholeWhenStepped)
         EXPECT_GE(part, 0.0f);
         EXPECT_LE(part, after.updateTime);
     }
+}
+TEST_F(WorldChangeTest, WorldIsDroppedAfterStepWhenDisposedInsideCallback)
+{
+    Ref<World> world = MakeWorldWithGround();
+    Ref<Body> ball = MakeBall(*world, Vector2{0.0f, 1.0f});
+    world->BeginContact += System::Action<Ref<GamePhysics::Contact>>::Static<&DropWorldInside>();
+    world->Step(1.0f / 60.0f);
+    EXPECT_TRUE(world->get_IsDisposed());
+    EXPECT_TRUE(ball->get_IsDisposed());
+    world->Step(1.0f / 60.0f); // nothing
 }
 } // namespace GamePhysicsTests
