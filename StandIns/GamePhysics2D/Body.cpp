@@ -3,6 +3,7 @@
 #include "StandIns/GamePhysics2D/Box2DConversions.h"
 #include "StandIns/GamePhysics2D/FiniteValues.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
+#include "StandIns/GamePhysics2D/RaiseInWorld.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 #include "StandIns/GamePhysics2D/World.h"
 
@@ -22,8 +23,16 @@ template <class Change> void ApplyToBody(Body& body, bool worldChange, Change ch
 {
     b2Body* native = body.RequireNative();
     World& world = body.RequireWorld();
-    if (native != nullptr && !(worldChange && world.get_IsLocked()))
+    if (native != nullptr && !worldChange)
     {
+        change(*native);
+        return;
+    }
+    if (native != nullptr && !world.get_IsLocked())
+    {
+        // A world change may raise contact ends (a type change or a disable drops contacts): what their
+        // handlers ask for waits until it is done.
+        WorldCallbackScope scope(world);
         change(*native);
         return;
     }
@@ -415,9 +424,13 @@ Ref<Fixture> Body::CreateFixture(Ref<Shape> shape, Ref<System::Object> userData)
     Ref<Fixture> fixture = ScriptRuntime::New<Fixture>();
     fixture->Attach(this, world.TakeFixtureId(), shape, userData);
     m_Fixtures->Add(fixture);
-    ApplyToBody(*this, true, [fixture](b2Body& native) {
-        if (!fixture->get_IsDisposed())
-            fixture->CreateNative(native);
+    Ref<Body> self(this);
+    ApplyToBody(*this, true, [self, fixture](b2Body& native) {
+        if (fixture->get_IsDisposed())
+            return;
+        fixture->CreateNative(native);
+        if (fixture->GetNative() == nullptr)
+            self->ForgetFixture(*fixture); // its shape became unbuildable while the creation waited
     });
     return fixture;
 }

@@ -21,8 +21,14 @@ template <class Change> void ApplyToFixture(Fixture& fixture, bool worldChange, 
 {
     b2Fixture* native = fixture.RequireNative();
     World& world = fixture.GetBody()->RequireWorld();
-    if (native != nullptr && !(worldChange && world.get_IsLocked()))
+    if (native != nullptr && !worldChange)
     {
+        change(*native);
+        return;
+    }
+    if (native != nullptr && !world.get_IsLocked())
+    {
+        WorldCallbackScope scope(world); // contact ends it raises queue their changes until it is done
         change(*native);
         return;
     }

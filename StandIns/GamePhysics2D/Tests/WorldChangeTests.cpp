@@ -51,6 +51,13 @@ void DropWorldInside(Ref<GamePhysics::Contact> contact)
     EXPECT_FALSE(world->get_IsDisposed()) << "dropped while Box2D was stepping";
 }
 
+// Destroys both bodies of the contact that ends.
+void DisposeBodiesOnEnd(Ref<GamePhysics::Contact> contact)
+{
+    contact->get_FixtureA()->get_Body()->Dispose();
+    contact->get_FixtureB()->get_Body()->Dispose();
+}
+
 void StepInside(Ref<GamePhysics::Contact> contact)
 {
     Ref<World> world = contact->get_FixtureA()->get_Body()->get_World();
@@ -145,5 +152,31 @@ TEST_F(WorldChangeTest, WorldIsDroppedAfterStepWhenDisposedInsideCallback)
     EXPECT_TRUE(world->get_IsDisposed());
     EXPECT_TRUE(ball->get_IsDisposed());
     world->Step(1.0f / 60.0f); // nothing
+}
+TEST_F(WorldChangeTest, ChangesAskedByContactEndsWaitWhenBodyChangeDropsContacts)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(Body&);
+    };
+    const Case cases[] = {
+        {"type", [](Body& ball) { ball.set_BodyType(World::StaticBody); }},
+        {"disable", [](Body& ball) { ball.set_Enabled(false); }},
+        {"destroy fixture", [](Body& ball) { ball.DestroyFixture((*ball.get_FixtureList())[0]); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<World> world = MakeWorldWithGround();
+        Ref<Body> ball = MakeBall(*world, Vector2{0.0f, 1.0f});
+        for (int32_t step = 0; step < 5; ++step)
+            world->Step(1.0f / 60.0f);
+        world->EndContact += System::Action<Ref<GamePhysics::Contact>>::Static<&DisposeBodiesOnEnd>();
+        c.change(*ball); // Box2D drops the touching contact inside this call
+        EXPECT_TRUE(ball->get_IsDisposed());
+        EXPECT_EQ(world->get_BodyList()->Count(), 0);
+        world->Step(1.0f / 60.0f);
+    }
 }
 } // namespace GamePhysicsTests
