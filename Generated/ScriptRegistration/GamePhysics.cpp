@@ -100,6 +100,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::Contact::get_Enabled>("get_Enabled")
             .Method<&::GamePhysics::Contact::set_Enabled>("set_Enabled");
         DefineClass<::GamePhysics::Fixture>(image, "GamePhysics", "Fixture")
+            .Field("BeforeCollision", &::GamePhysics::Fixture::BeforeCollision)
             .Field("OnCollision", &::GamePhysics::Fixture::OnCollision)
             .Field("OnSeparation", &::GamePhysics::Fixture::OnSeparation)
             .Field("BeforeSolveFirst", &::GamePhysics::Fixture::BeforeSolveFirst)
@@ -230,6 +231,8 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Field("ContactFilter", &::GamePhysics::World::ContactFilter)
             .Field("BeginContact", &::GamePhysics::World::BeginContact)
             .Field("EndContact", &::GamePhysics::World::EndContact)
+            .Field("PreSolve", &::GamePhysics::World::PreSolve)
+            .Field("PostSolve", &::GamePhysics::World::PostSolve)
             .Field("m_Bodies", &::GamePhysics::World::m_Bodies, kFieldPrivate)
             .Field("m_Joints", &::GamePhysics::World::m_Joints, kFieldPrivate)
             .Field("m_JointsToAdd", &::GamePhysics::World::m_JointsToAdd, kFieldPrivate)

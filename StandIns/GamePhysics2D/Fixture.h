@@ -3,7 +3,9 @@
 // categories and the collide-with mask are 32 bits wide (Box2D's are 16), so the world's contact filter
 // reads them here: two fixtures meet when each one's categories share a bit with the other's mask.
 //
-// Its contact callbacks, raised inside the step (ContactCallbacks.cpp), for a contact of fixtures A and B:
+// Its contact callbacks, raised inside the step (WorldListener.cpp), for a contact of fixtures A and B:
+// - BeforeCollision before the pair is brought into contact, after the world's ContactFilter: A's with
+//   (A, B, flag), then B's with (B, A, flag), one flag shared with the filter; false keeps them apart.
 // - OnCollision when the contact starts touching: A's with (A, B, contact, flag), then B's with (B, A,
 //   contact, flag), each flag preset to true and shared by that fixture's handlers. Unless both stay true
 //   (and the world's BeginContact leaves the contact enabled) the contact is vetoed: no collision
@@ -72,6 +74,7 @@ public:
     // Destroys the fixture; nothing when already gone.
     void Dispose();
 
+    Ref<System::Action<Ref<Fixture>, Ref<Fixture>, bool&>> BeforeCollision;
     Ref<System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, bool&>> OnCollision;
     Ref<System::Action<Ref<Fixture>, Ref<Fixture>>> OnSeparation;
     Ref<System::Action<Ref<Contact>>> BeforeSolveFirst;

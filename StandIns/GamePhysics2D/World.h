@@ -13,6 +13,7 @@
 // Dropping the world (Dispose, or the last reference) clears every wrapper of it itself, without
 // contact-end callbacks; a cleared wrapper raises NullReferenceException. Main thread only.
 #include "ScriptAPI/Vector2.h"
+#include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -26,7 +27,6 @@ namespace GamePhysics
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 class Body;
-class Contact;
 class Fixture;
 class Joint;
 class WorldListener;
@@ -101,6 +101,10 @@ public:
     Ref<System::Action<Ref<Contact>>> BeginContact;
     // Raised after the fixtures' OnSeparation.
     Ref<System::Action<Ref<Contact>>> EndContact;
+    // Raised for every touching contact before the solver, after the fixtures' BeforeSolve callbacks.
+    Ref<System::Action<Ref<Contact>>> PreSolve;
+    // Raised after the solver, after the fixtures' AfterCollision.
+    Ref<System::Action<Ref<Contact>, ContactImpulse>> PostSolve;
     // Simulation steps taken so far.
     int32_t get_StepCount() const { return m_StepCount; }
     StepProfile get_LastStepProfile() const { return m_LastStepProfile; }

@@ -82,8 +82,14 @@ public:
         Fixture* b = Fixture::FromNative(fixtureB);
         if (a == nullptr || b == nullptr || !Fixture::ShouldCollide(*a, *b))
             return false;
+        if (m_World.ContactFilter.IsNull() && a->BeforeCollision.IsNull() && b->BeforeCollision.IsNull())
+            return true;
         bool collide = true;
-        RaiseInWorld(m_World, m_World.ContactFilter, Ref<Fixture>(a), Ref<Fixture>(b), collide);
+        const Ref<Fixture> refA(a);
+        const Ref<Fixture> refB(b);
+        RaiseInWorld(m_World, m_World.ContactFilter, refA, refB, collide);
+        RaiseInWorld(m_World, a->BeforeCollision, refA, refB, collide);
+        RaiseInWorld(m_World, b->BeforeCollision, refB, refA, collide);
         return collide;
     }
 
@@ -130,12 +136,13 @@ public:
         RaiseWithContact(b.BeforeSolveFirst, scope);
         RaiseWithContact(a.BeforeSolveSecond, scope);
         RaiseWithContact(b.BeforeSolveSecond, scope);
+        RaiseWithContact(m_World.PreSolve, scope);
     }
 
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
     {
         if (Fixture::FromNative(contact->GetFixtureA())->AfterCollision.IsNull() &&
-            Fixture::FromNative(contact->GetFixtureB())->AfterCollision.IsNull())
+            Fixture::FromNative(contact->GetFixtureB())->AfterCollision.IsNull() && m_World.PostSolve.IsNull())
             return;
         Ref<Fixture> a = FixtureA(contact);
         Ref<Fixture> b = FixtureB(contact);
@@ -146,6 +153,8 @@ public:
             RaiseInWorld(m_World, a->AfterCollision, a, b, scope.Get(), impulses);
         if (!b->AfterCollision.IsNull())
             RaiseInWorld(m_World, b->AfterCollision, b, a, scope.Get(), impulses);
+        if (!m_World.PostSolve.IsNull())
+            RaiseInWorld(m_World, m_World.PostSolve, scope.Get(), impulses);
     }
 
 private:

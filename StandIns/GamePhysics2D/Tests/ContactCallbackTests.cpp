@@ -5,6 +5,7 @@
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Tests/GamePhysicsFixture.h"
 
+#include <functional>
 #include <string>
 
 namespace GamePhysicsTests
@@ -141,18 +142,39 @@ TEST_F(ContactCallbackTest, CallbacksRunFixtureAThenBWhenContactIsUpdated)
         fixture->BeforeSolveSecond += ContactHandler::Bind(
             fixture.Get(), [](Fixture* self, Ref<Contact> c) { s_Seen.order += std::string(Side(self, c)) + "2 "; });
     }
+    m_World->PreSolve += ContactHandler::Bind(m_World.Get(), [](World*, Ref<Contact>) { s_Seen.order += "W "; });
     Steps(3);
-    EXPECT_EQ(s_Seen.order, "Abegin Bbegin A1 B1 A2 B2 A1 B1 A2 B2 A1 B1 A2 B2 ");
+    EXPECT_EQ(s_Seen.order, "Abegin Bbegin A1 B1 A2 B2 W A1 B1 A2 B2 W A1 B1 A2 B2 W ");
 }
 
-TEST_F(ContactCallbackTest, FilterKeepsPairApartWhenItClearsTheFlag)
+TEST_F(ContactCallbackTest, PairStaysApartWhenAnyFilterClearsTheFlag)
 {
-    m_World->ContactFilter += System::Action<Ref<Fixture>, Ref<Fixture>, bool&>::Static<&KeepApart>();
-    Steps(90);
-    EXPECT_LT(m_Ball->get_Body()->get_Position().y, -1.0f);
-    EXPECT_EQ(s_Seen.groundReports, 0);
-    m_Ball->set_CollidesWith(0); // the categories alone keep them apart too
-    EXPECT_EQ(s_Seen.worldBegins, 0);
+    using Filter = System::Action<Ref<Fixture>, Ref<Fixture>, bool&>;
+    struct Case
+    {
+        const char* name;
+        std::function<void(World&, Fixture& ground, Fixture& ball)> keepApart;
+    };
+    const Case cases[] = {
+        {"world filter", [](World& w, Fixture&, Fixture&) { w.ContactFilter += Filter::Static<&KeepApart>(); }},
+        {"ground's own", [](World&, Fixture& g, Fixture&) { g.BeforeCollision += Filter::Static<&KeepApart>(); }},
+        {"ball's own", [](World&, Fixture&, Fixture& b) { b.BeforeCollision += Filter::Static<&KeepApart>(); }},
+        {"categories", [](World&, Fixture&, Fixture& b) { b.set_CollidesWith(0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Seen = Seen{};
+        Ref<World> world = MakeWorldWithGround();
+        Ref<Fixture> ground = (*(*world->get_BodyList())[0]->get_FixtureList())[0];
+        Ref<Fixture> ball = (*MakeBall(*world, Vector2{0.0f, 1.0f})->get_FixtureList())[0];
+        ground->OnCollision += CollisionHandler::Static<&GroundCollision>();
+        c.keepApart(*world, *ground, *ball);
+        for (int32_t step = 0; step < 90; ++step)
+            world->Step(1.0f / 60.0f);
+        EXPECT_LT(ball->get_Body()->get_Position().y, -1.0f);
+        EXPECT_EQ(s_Seen.groundReports, 0);
+    }
 }
 
 TEST_F(ContactCallbackTest, BothFixturesGetImpulsesWhenSolverRan)
@@ -169,6 +191,8 @@ TEST_F(ContactCallbackTest, BothFixturesGetImpulsesWhenSolverRan)
         EXPECT_EQ(self, own.Get());
         s_Seen.ballImpulse = impulse.normalImpulse0;
     });
+    m_World->PostSolve += System::Action<Ref<Contact>, ContactImpulse>::Bind(
+        m_World.Get(), [](World*, Ref<Contact>, ContactImpulse impulse) { s_Seen.ballImpulse = impulse.normalImpulse0; });
     Steps(30);
     EXPECT_EQ(s_Seen.impulseCount, 1);
     EXPECT_GT(s_Seen.groundImpulse, 0.0f);
