@@ -134,8 +134,7 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .Constructor()
             .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::GetKeyImpl>("GetKeyImpl")
             .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::WriteDocument>("WriteDocument")
-            .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::ReadDocument>("ReadDocument")
-            .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::KeyOfType>("KeyOfType", kMethodPrivate);
+            .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::ReadDocument>("ReadDocument");
     }
 };
 

@@ -45,8 +45,5 @@ public:
     // The next document message as the type: null at the end of the stream. A count beyond the bytes the
     // stream has left is refused before anything that size is allocated.
     Ref<System::Object> ReadDocument(Ref<System::IO::Stream> stream, Ref<System::Type> type);
-
-private:
-    static int32_t KeyOfType(Ref<System::Type> type);
 };
 } // namespace KolvaneProtocolBuffersModel
