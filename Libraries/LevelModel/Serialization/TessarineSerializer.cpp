@@ -2,17 +2,15 @@
 
 #include "Libraries/LevelModel/Serialization/ModelWire.h"
 
-#include <cstring>
-#include <vector>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace KolvaneProtocolBuffersModel
 {
 namespace TessarineSerializerDocuments
 {
 constexpr int32_t kCountBytes = 4;
-// A stream that cannot tell its length is read in steps of this size, so what is allocated never runs
-// far ahead of the bytes that arrived.
-constexpr int32_t kUnknownLengthStep = 64 * 1024;
 
 [[noreturn]] void RefuseTruncated(const char* message)
 {
@@ -33,34 +31,18 @@ int32_t ReadUpTo(System::IO::Stream& stream, const Ref<System::Array<uint8_t>>& 
     return total;
 }
 
-// The message bytes of a document whose count was read: checked against what the stream has left
-// before the buffer is made, when the stream knows its length.
+// The message bytes of a document whose count was read, checked against what the stream has left before
+// the buffer is made.
 Ref<System::Array<uint8_t>> ReadMessageBytes(System::IO::Stream& stream, uint32_t count)
 {
-    if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+    const int64_t left = std::max<int64_t>(stream.get_Length() - stream.get_Position(), 0);
+    // The coded stream counts in int, so 2 GiB and more is refused as well.
+    if (count > left || count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         RefuseTruncated("a document count beyond the data");
     const int32_t length = static_cast<int32_t>(count);
-    if (stream.get_CanSeek())
-    {
-        if (length > stream.get_Length() - stream.get_Position())
-            RefuseTruncated("a document count beyond the data");
-        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(length);
-        if (ReadUpTo(stream, bytes, 0, length) != length)
-            RefuseTruncated("the stream ends inside a document");
-        return bytes;
-    }
-    std::vector<uint8_t> gathered;
-    Ref<System::Array<uint8_t>> step = System::Array<uint8_t>::New(std::min(length, kUnknownLengthStep));
-    while (static_cast<int32_t>(gathered.size()) < length)
-    {
-        const int32_t want = std::min(length - static_cast<int32_t>(gathered.size()), step->Length());
-        const int32_t read = ReadUpTo(stream, step, 0, want);
-        if (read != want)
-            RefuseTruncated("the stream ends inside a document");
-        gathered.insert(gathered.end(), step->Data(), step->Data() + read);
-    }
     Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(length);
-    std::memcpy(bytes->Data(), gathered.data(), gathered.size());
+    if (ReadUpTo(stream, bytes, 0, length) != length)
+        RefuseTruncated("the stream ends inside a document");
     return bytes;
 }
 } // namespace TessarineSerializerDocuments
@@ -110,6 +92,9 @@ void TessarineSerializer::WriteDocument(Ref<System::IO::Stream> stream, Ref<Syst
 
 Ref<System::Object> TessarineSerializer::ReadDocument(Ref<System::IO::Stream> stream, Ref<System::Type> type)
 {
+    // The count is checked against the bytes left, which only a seekable stream can tell.
+    if (!stream->get_CanSeek())
+        ScriptRuntime::ThrowArgument("document reads need a seekable stream");
     const int32_t key = GetKeyImpl(type);
     if (key < 0)
         ModelSerializationException::Raise(ModelSerializationErrorKind::WrongType, "the type is not a level model type");

@@ -43,7 +43,8 @@ public:
     // stream when the value cannot be written. A null value raises ArgumentNullException.
     void WriteDocument(Ref<System::IO::Stream> stream, Ref<System::Object> value, Ref<System::Type> type);
     // The next document message as the type: null at the end of the stream. A count beyond the bytes the
-    // stream has left is refused before anything that size is allocated.
+    // stream has left is refused before anything that size is allocated; the stream must be seekable
+    // (else ArgumentException), as memory and file streams are.
     Ref<System::Object> ReadDocument(Ref<System::IO::Stream> stream, Ref<System::Type> type);
 };
 } // namespace KolvaneProtocolBuffersModel
