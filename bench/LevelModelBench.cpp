@@ -80,8 +80,9 @@ void BM_WriteBridgeOurs(benchmark::State& state)
         Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>();
         serializer->WriteDocument(stream, bridges.ours, type);
         benchmark::DoNotOptimize(stream->get_Length());
+        stream = Ref<System::IO::MemoryStream>();
+        ScriptingReachSafePoint();
     }
-    ScriptingReachSafePoint();
 }
 BENCHMARK(BM_WriteBridgeOurs)->Unit(benchmark::kMicrosecond);
 
@@ -107,8 +108,10 @@ void BM_ReadBridgeOurs(benchmark::State& state)
         Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>(bridges.document, false);
         Ref<System::Object> model = serializer->ReadDocument(stream, type);
         benchmark::DoNotOptimize(model.GetObject());
+        model = Ref<System::Object>();
+        stream = Ref<System::IO::MemoryStream>();
+        ScriptingReachSafePoint();
     }
-    ScriptingReachSafePoint();
 }
 BENCHMARK(BM_ReadBridgeOurs)->Unit(benchmark::kMicrosecond);
 
