@@ -1,8 +1,10 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
-// Libraries/StandardScripts/, SampleGame/Scripts/).
+// Libraries/StandardScripts/, Libraries/LevelModel/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
+#include "Game/GameModule.h"
 #include "Generated/ScriptBindingRegistration.h"
+#include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "SampleGame/Scripts/SampleBehaviours.h"
@@ -20,6 +22,8 @@ void RegisterScriptModules()
     QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
     // The game maker's libraries, after the engine's modules and before the game's.
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
+    KolvaneProtocolBuffersModel::RegisterLevelModelScripts(); // "KolvaneProtocolBuffersModel.dll"
+    Brenvik::RegisterGameScripts();                           // "Brenvik.dll"
     // The game's own assemblies, after the engine's.
     SampleGame::RegisterSampleGameScripts(); // "SampleGame.dll"
 }
