@@ -1,14 +1,16 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
-// Libraries/StandardScripts/, StandIns/GamePhysics2D/, SampleGame/Scripts/).
+// Libraries/StandardScripts/, Libraries/LevelModel/, StandIns/GamePhysics2D/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
+#include "Game/GameModule.h"
 #include "Generated/ScriptBindingRegistration.h"
+#include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "SampleGame/Scripts/SampleBehaviours.h"
-#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 void RegisterScriptModules()
@@ -21,7 +23,9 @@ void RegisterScriptModules()
     QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
     // The game maker's libraries, after the engine's modules and before the game's.
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
-    GamePhysics::RegisterGamePhysicsScripts(); // "GamePhysics.dll"
+    KolvaneProtocolBuffersModel::RegisterLevelModelScripts(); // "KolvaneProtocolBuffersModel.dll"
+    GamePhysics::RegisterGamePhysicsScripts();                // "GamePhysics.dll"
+    Brenvik::RegisterGameScripts();                           // "Brenvik.dll"
     // The game's own assemblies, after the engine's.
     SampleGame::RegisterSampleGameScripts(); // "SampleGame.dll"
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The script module "GamePhysics.dll": the game's own 2D physics library, script classes over Box2D
-// (world, bodies, fixtures, shapes, joints, contacts), and, until the game's own module takes them, the
-// game event and the game's small utility functions. It reaches the engine only through the script API.
+// (world, bodies, fixtures, shapes, joints, contacts, queries). It reaches the engine only through the
+// script API.
 
 namespace GamePhysics
 {

@@ -1,10 +1,10 @@
-#include "StandIns/GamePhysics2D/GameCommon/GameUtility.h"
+#include "Game/LevelRuntime/GameUtility.h"
 
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
 
-namespace GamePhysics
+namespace Brenvik
 {
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
@@ -37,4 +37,4 @@ float GameUtility::Cross(Vector2 a, Vector2 b)
 {
     return a.x * b.y - a.y * b.x;
 }
-} // namespace GamePhysics
+} // namespace Brenvik

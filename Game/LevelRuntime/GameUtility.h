@@ -8,7 +8,7 @@
 #include "ScriptAPI/Vector3.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
-namespace GamePhysics
+namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
@@ -26,4 +26,4 @@ public:
     static float SignedAngle(QuarnEngine::Vector2 from, QuarnEngine::Vector2 to);
     static float Cross(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b);
 };
-} // namespace GamePhysics
+} // namespace Brenvik

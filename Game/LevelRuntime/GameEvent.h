@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace GamePhysics
+namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
@@ -31,4 +31,4 @@ public:
 
     Ref<System::Collections::Generic::List<System::Action<>>> callbacks;
 };
-} // namespace GamePhysics
+} // namespace Brenvik

@@ -1,14 +1,15 @@
 // The game event: order, duplicates, removal by a fresh equal callback, changes made while raising, a
 // throwing callback and a null entry.
-#include "StandIns/GamePhysics2D/GameCommon/GameEvent.h"
-#include "StandIns/GamePhysics2D/Tests/GamePhysicsFixture.h"
+#include "Game/LevelRuntime/GameEvent.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include <string>
 #include <vector>
 
-namespace GamePhysicsTests
+namespace GameTests
 {
-using GamePhysics::GameEvent;
+using Brenvik::GameEvent;
+using ScriptRuntime::Ref;
 
 namespace
 {
@@ -44,7 +45,7 @@ void RunA()
         GameEvent::op_Addition(s_Event, Action::Static<&RunD>());
 }
 
-using GameEventTest = GamePhysicsFixture;
+using GameEventTest = ScriptAPIFixtures::ScriptAPIFixture;
 } // namespace
 
 TEST_F(GameEventTest, RaiseRunsCallbacksAsListedWhenChangedDuringRaise)
@@ -121,4 +122,4 @@ TEST_F(GameEventTest, FailsWithNullReferenceWhenEventOrEntryIsNull)
     EXPECT_EQ(s_Runs, "C");
     s_Event = Ref<GameEvent>();
 }
-} // namespace GamePhysicsTests
+} // namespace GameTests

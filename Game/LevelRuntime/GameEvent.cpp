@@ -1,6 +1,6 @@
-#include "StandIns/GamePhysics2D/GameCommon/GameEvent.h"
+#include "Game/LevelRuntime/GameEvent.h"
 
-namespace GamePhysics
+namespace Brenvik
 {
 using Callbacks = System::Collections::Generic::List<System::Action<>>;
 
@@ -44,4 +44,4 @@ void GameEvent::Raise()
         callback->Invoke();
     }
 }
-} // namespace GamePhysics
+} // namespace Brenvik

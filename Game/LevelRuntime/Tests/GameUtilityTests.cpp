@@ -3,18 +3,20 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
-#include "StandIns/GamePhysics2D/GameCommon/GameUtility.h"
-#include "StandIns/GamePhysics2D/Tests/GamePhysicsFixture.h"
+#include "Game/LevelRuntime/GameUtility.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-namespace GamePhysicsTests
+namespace GameTests
 {
-using GamePhysics::GameUtility;
+using Brenvik::GameUtility;
+using QuarnEngine::Vector2;
+using ScriptRuntime::Ref;
 using QuarnEngine::Quaternion;
 using QuarnEngine::Vector3;
 
 namespace
 {
-using GameUtilityTest = GamePhysicsFixture;
+using GameUtilityTest = ScriptAPIFixtures::ScriptAPIFixture;
 }
 
 TEST_F(GameUtilityTest, SignedAngleIsCounterClockwisePositiveWhenVectorsTurn)
@@ -67,4 +69,4 @@ TEST_F(GameUtilityTest, MirrorSignIsNegativeOnlyWhenTurnedOver)
     EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { GameUtility::MirrorSign(Ref<QuarnEngine::Transform>()); }).className,
               "NullReferenceException");
 }
-} // namespace GamePhysicsTests
+} // namespace GameTests

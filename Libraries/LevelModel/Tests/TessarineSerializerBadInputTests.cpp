@@ -1,0 +1,121 @@
+// Bytes the serializer must refuse: each gives its error kind, never a crash, and no allocation sized
+// by a claim the data cannot back (the sanitizer build would report one).
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Messages/ValueMessages.h"
+#include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
+#include "Libraries/LevelModel/Tests/LevelModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <functional>
+
+namespace LevelModelTests
+{
+using namespace KolvaneProtocolBuffersModel;
+
+namespace
+{
+using Kind = ModelSerializationErrorKind;
+
+template <class T> std::function<void()> Reading(Bytes message)
+{
+    return [message] { ReadMessage(message, ScriptRuntime::TypeOf<T>()); };
+}
+
+// count groups of field 2 inside one another around nothing, as an unknown field of a packed segment.
+Bytes NestedGroups(int count)
+{
+    Bytes bytes(count, 0x13);
+    bytes.insert(bytes.end(), count, 0x14);
+    return bytes;
+}
+
+Ref<System::Object> ReadDocumentBytes(const Bytes& document)
+{
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(document.size()));
+    std::copy(document.begin(), document.end(), bytes->Data());
+    return ScriptRuntime::New<TessarineSerializer>()->ReadDocument(ScriptRuntime::New<System::IO::MemoryStream>(bytes, false),
+                                                                   ScriptRuntime::TypeOf<PackedSegment>());
+}
+} // namespace
+
+TEST(TessarineSerializer, MalformedOrOutOfRangeMessagesRaiseTheirKind)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> read;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"header version 5", Reading<BridgeFileHeaderMessage>({0xA8, 0x01, 0x05}), Kind::Enumeration},
+        {"header version 0 in the data", Reading<BridgeFileHeaderMessage>({0xA8, 0x01, 0x00}), Kind::Enumeration},
+        {"shift 2", Reading<BridgeModelMessage>({0xA8, 0x01, 0x02}), Kind::Enumeration},
+        {"negative mode", Reading<LegacySegmentMessage>(Concat({{0x20}, Varint(static_cast<uint64_t>(int64_t{-1}))})),
+         Kind::Enumeration},
+        {"bool 2", Reading<StringBoolPair>({0x10, 0x02}), Kind::Overflow},
+        {"int32 of 2^31", Reading<StringIntPair>(Concat({{0x10}, Varint(uint64_t{1} << 31)})), Kind::Overflow},
+        {"int32 of 2^32 in 64 fixed bits", Reading<StringIntPair>({0x11, 0, 0, 0, 0, 1, 0, 0, 0}), Kind::Overflow},
+        {"uint16 of 65536", Reading<UInt16Message>(Concat({{0x08}, Varint(65536)})), Kind::Overflow},
+        {"double beyond float", Reading<Vector2Message>(Concat({{0x09}, {0, 0, 0, 0, 0, 0, 0xF0, 0x7E}})), Kind::Overflow},
+        {"float sent as varint", Reading<Vector2Message>({0x08, 0x01}), Kind::WireType},
+        {"string sent as 32-bit", Reading<StringStringPair>({0x0D, 0x61, 0x62, 0x63, 0x64}), Kind::WireType},
+        {"number sent length-delimited", Reading<PackedSegment>({0x0A, 0x01, 0x01}), Kind::WireType},
+        {"segment sent as 32-bit", Reading<BridgeModelMessage>({0x0D, 0, 0, 0, 0}), Kind::WireType},
+        {"field number 0", Reading<PackedSegment>({0x02, 0x00}), Kind::Malformed},
+        {"a 0 byte where a tag belongs", Reading<PackedSegment>({0x08, 0x01, 0x00}), Kind::Malformed},
+        {"a 0 byte inside a sub-message", Reading<BridgeModelMessage>({0x0A, 0x01, 0x00}), Kind::Malformed},
+        {"wire type 6", Reading<PackedSegment>({0x0E}), Kind::Malformed},
+        {"wire type 7", Reading<PackedSegment>({0x0F}), Kind::Malformed},
+        {"end-group with no group", Reading<PackedSegment>({0x0C}), Kind::Malformed},
+        {"end-group of another field", Reading<BridgeModelMessage>({0x0B, 0x14}), Kind::Malformed},
+        {"group left open", Reading<BridgeModelMessage>({0x0B, 0x08, 0x01}), Kind::Malformed},
+        {"length beyond the data", Reading<BridgeModelMessage>({0x0A, 0x05, 0x08}), Kind::Malformed},
+        {"a 2^32 + 1 length", Reading<BridgeModelMessage>(Concat({{0x0A}, Varint((uint64_t{1} << 32) + 1), {0x08}})),
+         Kind::Malformed},
+        {"unknown field's length beyond the data", Reading<PackedSegment>(Concat({{0x12}, Varint(1u << 30)})), Kind::Malformed},
+        {"text length beyond the data", Reading<StringStringPair>({0x0A, 0x7F, 0x61}), Kind::Malformed},
+        {"sub-message ends inside its number", Reading<BridgeModelMessage>({0x0A, 0x02, 0x08, 0x80, 0x01}), Kind::Malformed},
+        {"varint cut short", Reading<PackedSegment>({0x08, 0xFF}), Kind::Malformed},
+        {"varint of eleven bytes", Reading<PackedSegment>({0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
+         Kind::Malformed},
+        {"32 bits cut short", Reading<Vector2Message>({0x0D, 0x00, 0x00}), Kind::Malformed},
+        {"tag cut short", Reading<PackedSegment>({0x80}), Kind::Malformed},
+        {"groups nested past the limit", Reading<PackedSegment>(NestedGroups(101)), Kind::TooDeep},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KindRaisedBy(c.read), c.kind);
+    }
+}
+
+TEST(TessarineSerializer, NestingUpToTheLimitIsRead)
+{
+    EXPECT_EQ(KindRaisedBy(Reading<PackedSegment>(NestedGroups(100))), std::nullopt);
+    // One more level inside a message that is itself nested: the limit counts every level.
+    EXPECT_EQ(KindRaisedBy(Reading<BridgeModelMessage>(Concat({{0x0B}, NestedGroups(99), {0x0C}}))), std::nullopt);
+    EXPECT_EQ(KindRaisedBy(Reading<BridgeModelMessage>(Concat({{0x0B}, NestedGroups(100), {0x0C}}))), Kind::TooDeep);
+}
+
+TEST(TessarineSerializer, DocumentCountsBeyondTheStreamAreRefusedBeforeAllocating)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes document;
+    };
+    const Case cases[] = {
+        {"count cut short", {0x02, 0x00}},
+        {"count beyond the bytes left", {0x05, 0x00, 0x00, 0x00, 0x08, 0x01}},
+        {"count of 2 GiB", {0x00, 0x00, 0x00, 0x80, 0x08}},
+        {"count of 4 GiB - 1", {0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KindRaisedBy([&] { ReadDocumentBytes(c.document); }), Kind::Malformed);
+    }
+}
+} // namespace LevelModelTests

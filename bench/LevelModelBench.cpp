@@ -1,0 +1,137 @@
+// The level model's serializer against the classes protoc generates from the same messages
+// (Libraries/LevelModel/Tests/Peer/level_model_peer.proto), on one bridge of 10,000 segments whose words
+// are the same on both sides. Goal: within 2x each way.
+// - BM_WriteBridgeOurs: the bridge written as one document into a new memory stream (its bytes taken
+//   out), against BM_WriteBridgePeer: the generated message serialised into a new string.
+// - BM_ReadBridgeOurs: one document read from a memory stream into a new bridge model (10,000 new
+//   segment objects in its list), against BM_ReadBridgePeer: the same bytes parsed into a new
+//   generated message.
+#include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
+#include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "bench/PinToOneCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace LevelModelBench
+{
+using namespace KolvaneProtocolBuffersModel;
+using ScriptRuntime::Ref;
+
+constexpr int32_t kSegmentCount = 10000;
+
+struct Bridges
+{
+    Ref<BridgeModelMessage> ours;
+    levelmodelpeer::BridgeModelMessage peer;
+    Ref<System::Array<uint8_t>> document; // ours, with its count
+    std::string message;                  // the peer's, without one
+};
+
+// Words as a real bridge packs them: coordinates, kind and mode, top bits clear.
+Bridges& Shared()
+{
+    static Bridges* s_Bridges = [] {
+        RunStartup(StartupStage::ObjectModel, StartupOptions{});
+        ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll");
+        QuarnEngine::RegisterCoreModuleScripts();
+        RegisterLevelModelScripts();
+        Bridges* bridges = new Bridges();
+        bridges->ours = ScriptRuntime::New<BridgeModelMessage>();
+        std::mt19937_64 random(46);
+        for (int32_t i = 0; i < kSegmentCount; ++i)
+        {
+            const uint64_t word = random() & ((uint64_t{1} << 60) - 1);
+            Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>();
+            segment->Word = word;
+            bridges->ours->Segments->Add(segment);
+            bridges->peer.add_segments()->set_word(word);
+        }
+        bridges->ours->Shift = ShiftState::Shifted;
+        bridges->peer.set_shift(levelmodelpeer::SHIFTED);
+        Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>();
+        ScriptRuntime::New<TessarineSerializer>()->WriteDocument(stream, bridges->ours, ScriptRuntime::TypeOf<BridgeModelMessage>());
+        bridges->document = stream->ToArray();
+        bridges->message = bridges->peer.SerializeAsString();
+        if (bridges->message.size() + 4 != static_cast<size_t>(bridges->document->Length()) ||
+            std::memcmp(bridges->message.data(), bridges->document->Data() + 4, bridges->message.size()) != 0)
+            std::fprintf(stderr, "LevelModelBench: the two sides' bytes differ\n");
+        return bridges;
+    }();
+    return *s_Bridges;
+}
+
+void BM_WriteBridgeOurs(benchmark::State& state)
+{
+    Bridges& bridges = Shared();
+    Ref<TessarineSerializer> serializer = ScriptRuntime::New<TessarineSerializer>();
+    Ref<System::Type> type = ScriptRuntime::TypeOf<BridgeModelMessage>();
+    for (auto _ : state)
+    {
+        Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>();
+        serializer->WriteDocument(stream, bridges.ours, type);
+        benchmark::DoNotOptimize(stream->get_Length());
+        stream = Ref<System::IO::MemoryStream>();
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_WriteBridgeOurs)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteBridgePeer(benchmark::State& state)
+{
+    Bridges& bridges = Shared();
+    for (auto _ : state)
+    {
+        std::string bytes;
+        bridges.peer.SerializeToString(&bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_WriteBridgePeer)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadBridgeOurs(benchmark::State& state)
+{
+    Bridges& bridges = Shared();
+    Ref<TessarineSerializer> serializer = ScriptRuntime::New<TessarineSerializer>();
+    Ref<System::Type> type = ScriptRuntime::TypeOf<BridgeModelMessage>();
+    for (auto _ : state)
+    {
+        Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>(bridges.document, false);
+        Ref<System::Object> model = serializer->ReadDocument(stream, type);
+        benchmark::DoNotOptimize(model.GetObject());
+        model = Ref<System::Object>();
+        stream = Ref<System::IO::MemoryStream>();
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_ReadBridgeOurs)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadBridgePeer(benchmark::State& state)
+{
+    Bridges& bridges = Shared();
+    for (auto _ : state)
+    {
+        levelmodelpeer::BridgeModelMessage model;
+        model.ParseFromString(bridges.message);
+        benchmark::DoNotOptimize(model.segments_size());
+    }
+}
+BENCHMARK(BM_ReadBridgePeer)->Unit(benchmark::kMicrosecond);
+} // namespace LevelModelBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
