@@ -70,10 +70,30 @@ LookupScene& Scene()
 }
 } // namespace
 
+namespace
+{
+Ref<BenchManager>& Manager()
+{
+    static Ref<BenchManager> s_Manager = MakeObject("Manager")->AddComponent<BenchManager>();
+    return s_Manager;
+}
+
+Ref<BenchManager> s_StaticManager;
+
+// What get_Instance does once the manager woke, written without the library: the engine null test of a
+// static reference.
+inline Ref<BenchManager> ReadStatic()
+{
+    if (s_StaticManager)
+        return s_StaticManager;
+    return Ref<BenchManager>();
+}
+} // namespace
+
 void BM_SingletonInstance(benchmark::State& state)
 {
     StartEngine();
-    static Ref<BenchManager> s_Manager = MakeObject("Manager")->AddComponent<BenchManager>();
+    Manager();
     for (auto _ : state)
     {
         Ref<BenchManager> instance = Ostrevan::Singleton<BenchManager>::get_Instance();
@@ -82,25 +102,10 @@ void BM_SingletonInstance(benchmark::State& state)
 }
 BENCHMARK(BM_SingletonInstance);
 
-namespace
-{
-Ref<BenchManager> s_StaticManager;
-
-// What get_Instance does once the manager woke, written without the library: the engine null test of a
-// static reference.
-__attribute__((noinline)) Ref<BenchManager> ReadStatic()
-{
-    if (s_StaticManager)
-        return s_StaticManager;
-    return Ref<BenchManager>();
-}
-} // namespace
-
 void BM_StaticRefNullTest(benchmark::State& state)
 {
     StartEngine();
-    static Ref<BenchManager> s_Manager = MakeObject("StaticManager")->AddComponent<BenchManager>();
-    s_StaticManager = s_Manager;
+    s_StaticManager = Manager();
     for (auto _ : state)
     {
         Ref<BenchManager> instance = ReadStatic();

@@ -95,10 +95,13 @@ Ref<System::Object> ComponentRegistry::FindFrom(Ref<QuarnEngine::Transform> star
                                                 Ref<System::String> name, Ref<QuarnEngine::Component> requester)
 {
     Ref<List<QuarnEngine::MonoBehaviour>> instances = get_Instances();
+    const ScriptRuntime::Class* wanted = type->GetRuntimeClass();
     for (int32_t i = 0; i < instances->Count(); ++i)
     {
-        Ref<QuarnEngine::MonoBehaviour> instance = (*instances)[i];
-        if (type->IsAssignableFrom(instance->GetType()) && NameMatches(Ref<System::Object>(instance), name))
+        // Type.IsInstanceOfType over the class records, without counting each entry: every lookup
+        // scans the whole list.
+        System::Object* instance = (*instances)[i].GetObject();
+        if (ScriptRuntime::IsInstanceOfClass(instance, wanted) && NameMatches(Ref<System::Object>(instance), name))
             return Ref<System::Object>(instance);
     }
     Ref<List<IComponentResolver>> resolvers = get_Resolvers();

@@ -205,6 +205,40 @@ TEST_F(SingletonTest, SubclassOptingOutIsNeitherRegisteredNorSearchedButStoresIt
     EXPECT_TRUE(TakeEvents().empty());
 }
 
+TEST_F(SingletonTest, PlainManagerAskedForWithAPrefabIsTheInstanceItsCopyRegistered)
+{
+    // An active prefab's own manager registers when made; forgetting it leaves only the prefab to copy.
+    Ref<GameObject> prefab = Make("Services");
+    Ref<PlainManager> original = prefab->AddComponent<PlainManager>();
+    ResetRegistry<PlainManager>();
+    PlainManager::SetPrefab(prefab);
+    TakeEvents();
+    m_Log.Clear();
+    Ref<PlainManager> made = PlainManager::get_Instance();
+    ASSERT_FALSE(made.IsNull());
+    m_Objects.push_back(made->get_gameObject());
+    EXPECT_NE(made.GetObject(), original.GetObject());
+    EXPECT_EQ(made->get_gameObject()->get_name()->ToUtf8(), "Services"); // not the copy's default name
+    EXPECT_EQ(TakeEvents(), Strings{"PlainManager available"});
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+
+    // A prefab without the manager: its copy registers nothing, which is reported, and null returned.
+    QuarnEngine::Object::DestroyImmediate(made->get_gameObject());
+    QuarnEngine::Object::DestroyImmediate(prefab);
+    ResetRegistry<PlainManager>();
+    Ref<GameObject> empty = Make("Empty");
+    PlainManager::SetPrefab(empty);
+    m_Log.Clear();
+    EXPECT_TRUE(PlainManager::get_Instance().IsNull());
+    EXPECT_EQ(CountLogged("PlainManager"), 1) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(CountLogged("Empty"), 1);
+    QuarnEngine::Object::DestroyImmediate(empty);
+    Ref<GameObject> copy = QuarnEngine::GameObject::Find(System::String::FromUtf8("Empty"));
+    EXPECT_TRUE(static_cast<bool>(copy));
+    m_Objects.push_back(copy);
+    ResetRegistry<PlainManager>();
+}
+
 TEST_F(SingletonTest, ExistenceTestBeforeTheManagerWokeAnswersFalseWithoutLoggingOrAnnouncing)
 {
     for (const Base& base : kBases)
