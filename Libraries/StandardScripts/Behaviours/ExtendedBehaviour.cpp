@@ -91,6 +91,8 @@ void ExtendedBehaviour::OnDestroy()
         ExtendedBehaviour* self;
         ~ResetAtEnd() noexcept(false)
         {
+            if (!self->dependencies.IsNull())
+                self->dependencies->Clear();
             self->hierarchyDepth = -1;
             self->flags = 0;
             if (self->IsSingletonObject())
