@@ -1,5 +1,5 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
-// Libraries/StandardScripts/, Libraries/LevelModel/, Game/, SampleGame/Scripts/).
+// Libraries/StandardScripts/, Libraries/LevelModel/, StandIns/GamePhysics2D/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Game/GameModule.h"
@@ -10,6 +10,7 @@
 #include "SampleGame/Scripts/SampleBehaviours.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 void RegisterScriptModules()
@@ -23,6 +24,7 @@ void RegisterScriptModules()
     // The game maker's libraries, after the engine's modules and before the game's.
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts(); // "KolvaneProtocolBuffersModel.dll"
+    GamePhysics::RegisterGamePhysicsScripts();                // "GamePhysics.dll"
     Brenvik::RegisterGameScripts();                           // "Brenvik.dll"
     // The game's own assemblies, after the engine's.
     SampleGame::RegisterSampleGameScripts(); // "SampleGame.dll"

@@ -1,0 +1,47 @@
+#include "Game/LevelRuntime/GameEvent.h"
+
+namespace Brenvik
+{
+using Callbacks = System::Collections::Generic::List<System::Action<>>;
+
+void GameEvent::Ctor()
+{
+    System::Object::Ctor();
+    callbacks = ScriptRuntime::New<Callbacks>();
+}
+
+void GameEvent::Ctor(int32_t capacity)
+{
+    System::Object::Ctor();
+    if (capacity < 0)
+        ScriptRuntime::ThrowArgumentOutOfRange("capacity");
+    callbacks = ScriptRuntime::New<Callbacks>(capacity);
+}
+
+Ref<GameEvent> GameEvent::op_Addition(Ref<GameEvent> gameEvent, Ref<System::Action<>> callback)
+{
+    if (gameEvent.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    gameEvent->callbacks->Add(callback);
+    return gameEvent;
+}
+
+Ref<GameEvent> GameEvent::op_Subtraction(Ref<GameEvent> gameEvent, Ref<System::Action<>> callback)
+{
+    if (gameEvent.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    gameEvent->callbacks->Remove(callback);
+    return gameEvent;
+}
+
+void GameEvent::Raise()
+{
+    for (int32_t index = 0; index < callbacks->Count(); ++index)
+    {
+        Ref<System::Action<>> callback = (*callbacks)[index]; // held: the callback may remove itself
+        if (callback.IsNull())
+            ScriptRuntime::ThrowNullReference();
+        callback->Invoke();
+    }
+}
+} // namespace Brenvik

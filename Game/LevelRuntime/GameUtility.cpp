@@ -1,0 +1,40 @@
+#include "Game/LevelRuntime/GameUtility.h"
+
+#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Transform.h"
+
+namespace Brenvik
+{
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+namespace
+{
+constexpr float kDegreesPerRadian = 57.29578f;
+}
+
+Vector3 GameUtility::AddXY(Vector3 v, Vector2 d)
+{
+    return Vector3{v.x + d.x, v.y + d.y, v.z};
+}
+
+float GameUtility::MirrorSign(Ref<QuarnEngine::Transform> transform)
+{
+    if (transform.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    const Vector3 forward = transform->get_rotation() * Vector3{0.0f, 0.0f, 1.0f};
+    return forward.z < 0.0f ? -1.0f : 1.0f;
+}
+
+float GameUtility::SignedAngle(Vector2 from, Vector2 to)
+{
+    const float dot = from.x * to.x + from.y * to.y;
+    return QuarnEngine::Mathf::Atan2(Cross(from, to), dot) * kDegreesPerRadian;
+}
+
+float GameUtility::Cross(Vector2 a, Vector2 b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+} // namespace Brenvik

@@ -1,0 +1,211 @@
+// The contact callbacks: a vetoed contact is reported as starting again until accepted and never
+// separates, the per-contact callbacks run in the order the trigger logic needs, the world's filter
+// keeps pairs apart, the solver's impulses reach both fixtures, and a throwing handler leaves the world
+// usable.
+#include "StandIns/GamePhysics2D/Contact.h"
+#include "StandIns/GamePhysics2D/Tests/GamePhysicsFixture.h"
+
+#include <functional>
+#include <string>
+
+namespace GamePhysicsTests
+{
+using GamePhysics::Contact;
+using GamePhysics::ContactImpulse;
+using GamePhysics::Fixture;
+
+namespace
+{
+using CollisionHandler = System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, bool&>;
+using SeparationHandler = System::Action<Ref<Fixture>, Ref<Fixture>>;
+using ContactHandler = System::Action<Ref<Contact>>;
+
+// What the handlers saw, reset by each test.
+struct Seen
+{
+    int32_t vetoes = 0; // how many reports the ground still refuses
+    int32_t groundReports = 0;
+    int32_t ballReports = 0;
+    int32_t worldBegins = 0;
+    int32_t separations = 0;
+    int32_t worldEnds = 0;
+    std::string order;
+    float groundImpulse = 0.0f;
+    float ballImpulse = 0.0f;
+    int32_t impulseCount = 0;
+};
+Seen s_Seen;
+
+const char* Side(Fixture* self, const Ref<Contact>& contact)
+{
+    return contact->get_FixtureA().Get() == self ? "A" : "B";
+}
+
+void GroundCollision(Ref<Fixture> own, Ref<Fixture>, Ref<Contact> contact, bool& accept)
+{
+    ++s_Seen.groundReports;
+    s_Seen.order += std::string(Side(own.Get(), contact)) + "begin ";
+    if (s_Seen.vetoes > 0)
+    {
+        --s_Seen.vetoes;
+        accept = false;
+    }
+}
+void BallCollision(Ref<Fixture> own, Ref<Fixture>, Ref<Contact> contact, bool&)
+{
+    ++s_Seen.ballReports;
+    s_Seen.order += std::string(Side(own.Get(), contact)) + "begin ";
+}
+void CountSeparation(Ref<Fixture>, Ref<Fixture>)
+{
+    ++s_Seen.separations;
+}
+void CountWorldBegin(Ref<Contact>)
+{
+    ++s_Seen.worldBegins;
+}
+void CountWorldEnd(Ref<Contact>)
+{
+    ++s_Seen.worldEnds;
+}
+void KeepApart(Ref<Fixture>, Ref<Fixture>, bool& collide)
+{
+    collide = false;
+}
+void Throw(Ref<Contact>)
+{
+    ScriptRuntime::RaiseNew<System::InvalidOperationException>("handler failed");
+}
+
+class ContactCallbackTest : public GamePhysicsFixture
+{
+protected:
+    void SetUp() override
+    {
+        GamePhysicsFixture::SetUp();
+        s_Seen = Seen{};
+        m_World = MakeWorldWithGround();
+        m_Ground = (*(*m_World->get_BodyList())[0]->get_FixtureList())[0];
+        m_Ball = (*MakeBall(*m_World, Vector2{0.0f, 1.0f})->get_FixtureList())[0];
+        m_Ground->OnCollision += CollisionHandler::Static<&GroundCollision>();
+        m_Ball->OnCollision += CollisionHandler::Static<&BallCollision>();
+        m_Ground->OnSeparation += SeparationHandler::Static<&CountSeparation>();
+        m_Ball->OnSeparation += SeparationHandler::Static<&CountSeparation>();
+        m_World->BeginContact += ContactHandler::Static<&CountWorldBegin>();
+        m_World->EndContact += ContactHandler::Static<&CountWorldEnd>();
+    }
+    void TearDown() override
+    {
+        m_World->Dispose();
+        GamePhysicsFixture::TearDown();
+    }
+    void Steps(int32_t count)
+    {
+        for (int32_t step = 0; step < count; ++step)
+            m_World->Step(1.0f / 60.0f);
+    }
+
+    Ref<World> m_World;
+    Ref<Fixture> m_Ground;
+    Ref<Fixture> m_Ball;
+};
+} // namespace
+
+TEST_F(ContactCallbackTest, VetoedContactIsReportedAgainUntilAcceptedWhenFlagIsCleared)
+{
+    s_Seen.vetoes = 3;
+    Steps(30);
+    EXPECT_EQ(s_Seen.groundReports, 4);
+    EXPECT_EQ(s_Seen.ballReports, 4);
+    EXPECT_EQ(s_Seen.worldBegins, 1) << "the world hears only the accepted start";
+    EXPECT_EQ(s_Seen.separations, 0);
+    EXPECT_GT(m_Ball->get_Body()->get_Position().y, 0.9f) << "accepted: the ball rests on the ground";
+}
+
+TEST_F(ContactCallbackTest, VetoedContactSeparatesSilentlyWhenNeverAccepted)
+{
+    s_Seen.vetoes = 1000;
+    Steps(90);
+    EXPECT_LT(m_Ball->get_Body()->get_Position().y, -1.0f) << "no collision response: the ball falls through";
+    EXPECT_GT(s_Seen.groundReports, 5);
+    EXPECT_EQ(s_Seen.worldBegins, 0);
+    EXPECT_EQ(s_Seen.separations, 0);
+    EXPECT_EQ(s_Seen.worldEnds, 0);
+}
+
+TEST_F(ContactCallbackTest, CallbacksRunFixtureAThenBWhenContactIsUpdated)
+{
+    for (const Ref<Fixture>& fixture : {m_Ground, m_Ball})
+    {
+        fixture->BeforeSolveFirst += ContactHandler::Bind(
+            fixture.Get(), [](Fixture* self, Ref<Contact> c) { s_Seen.order += std::string(Side(self, c)) + "1 "; });
+        fixture->BeforeSolveSecond += ContactHandler::Bind(
+            fixture.Get(), [](Fixture* self, Ref<Contact> c) { s_Seen.order += std::string(Side(self, c)) + "2 "; });
+    }
+    m_World->PreSolve += ContactHandler::Bind(m_World.Get(), [](World*, Ref<Contact>) { s_Seen.order += "W "; });
+    Steps(3);
+    EXPECT_EQ(s_Seen.order, "Abegin Bbegin A1 B1 A2 B2 W A1 B1 A2 B2 W A1 B1 A2 B2 W ");
+}
+
+TEST_F(ContactCallbackTest, PairStaysApartWhenAnyFilterClearsTheFlag)
+{
+    using Filter = System::Action<Ref<Fixture>, Ref<Fixture>, bool&>;
+    struct Case
+    {
+        const char* name;
+        std::function<void(World&, Fixture& ground, Fixture& ball)> keepApart;
+    };
+    const Case cases[] = {
+        {"world filter", [](World& w, Fixture&, Fixture&) { w.ContactFilter += Filter::Static<&KeepApart>(); }},
+        {"ground's own", [](World&, Fixture& g, Fixture&) { g.BeforeCollision += Filter::Static<&KeepApart>(); }},
+        {"ball's own", [](World&, Fixture&, Fixture& b) { b.BeforeCollision += Filter::Static<&KeepApart>(); }},
+        {"categories", [](World&, Fixture&, Fixture& b) { b.set_CollidesWith(0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Seen = Seen{};
+        Ref<World> world = MakeWorldWithGround();
+        Ref<Fixture> ground = (*(*world->get_BodyList())[0]->get_FixtureList())[0];
+        Ref<Fixture> ball = (*MakeBall(*world, Vector2{0.0f, 1.0f})->get_FixtureList())[0];
+        ground->OnCollision += CollisionHandler::Static<&GroundCollision>();
+        c.keepApart(*world, *ground, *ball);
+        for (int32_t step = 0; step < 90; ++step)
+            world->Step(1.0f / 60.0f);
+        EXPECT_LT(ball->get_Body()->get_Position().y, -1.0f);
+        EXPECT_EQ(s_Seen.groundReports, 0);
+    }
+}
+
+TEST_F(ContactCallbackTest, BothFixturesGetImpulsesWhenSolverRan)
+{
+    using AfterHandler = System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, ContactImpulse>;
+    m_Ground->AfterCollision += AfterHandler::Bind(m_Ground.Get(), [](Fixture* self, Ref<Fixture> own, Ref<Fixture>,
+                                                                      Ref<Contact>, ContactImpulse impulse) {
+        EXPECT_EQ(self, own.Get());
+        s_Seen.groundImpulse = impulse.normalImpulse0;
+        s_Seen.impulseCount = impulse.count;
+    });
+    m_Ball->AfterCollision += AfterHandler::Bind(m_Ball.Get(), [](Fixture* self, Ref<Fixture> own, Ref<Fixture>,
+                                                                  Ref<Contact>, ContactImpulse impulse) {
+        EXPECT_EQ(self, own.Get());
+        s_Seen.ballImpulse = impulse.normalImpulse0;
+    });
+    m_World->PostSolve += System::Action<Ref<Contact>, ContactImpulse>::Bind(
+        m_World.Get(), [](World*, Ref<Contact>, ContactImpulse impulse) { s_Seen.ballImpulse = impulse.normalImpulse0; });
+    Steps(30);
+    EXPECT_EQ(s_Seen.impulseCount, 1);
+    EXPECT_GT(s_Seen.groundImpulse, 0.0f);
+    EXPECT_EQ(s_Seen.groundImpulse, s_Seen.ballImpulse);
+}
+
+TEST_F(ContactCallbackTest, ThrowingHandlerIsLoggedWhenWorldSteps)
+{
+    m_Ball->BeforeSolveFirst += ContactHandler::Static<&Throw>();
+    Steps(5);
+    EXPECT_FALSE(m_World->get_IsLocked());
+    EXPECT_GE(CountErrors(), 1u);
+    m_Ball->get_Body()->SetTransform(Vector2{0.0f, 5.0f}, 0.0f); // the world still takes changes
+    EXPECT_EQ(m_Ball->get_Body()->get_Position().y, 5.0f);
+}
+} // namespace GamePhysicsTests

@@ -1,0 +1,212 @@
+// Shapes and queries: chains refuse what Box2D asserts on and carry bodies, fixtures rebuild their shapes
+// in place, the overlap test counts or ignores skins, and ray casts and box queries report fixtures with
+// changes held until they end.
+#include "StandIns/GamePhysics2D/Tests/GamePhysicsFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace GamePhysicsTests
+{
+using GamePhysics::ChainShape;
+using GamePhysics::CircleShape;
+using GamePhysics::Fixture;
+using GamePhysics::PolygonShape;
+using GamePhysics::Shape;
+using Points = System::Collections::Generic::List<Vector2>;
+
+namespace
+{
+using ShapeQueryTest = GamePhysicsFixture;
+
+Ref<Points> PointList(std::initializer_list<Vector2> points)
+{
+    Ref<Points> list = ScriptRuntime::New<Points>();
+    for (const Vector2& point : points)
+        list->Add(point);
+    return list;
+}
+
+Ref<PolygonShape> Box(float halfWidth, float halfHeight)
+{
+    Ref<PolygonShape> box = ScriptRuntime::New<PolygonShape>(Ref<Points>(), 1.0f);
+    box->SetAsBox(halfWidth, halfHeight, Vector2{0.0f, 0.0f}, 0.0f);
+    return box;
+}
+
+// What the query callbacks saw.
+std::vector<int32_t> s_Reported;
+Ref<Fixture> s_ToDestroy;
+
+float ReportAll(Ref<Fixture> fixture, Vector2, Vector2, float)
+{
+    s_Reported.push_back(fixture->get_FixtureId());
+    return 1.0f;
+}
+float ClipToNearest(Ref<Fixture>, Vector2, Vector2, float fraction)
+{
+    return fraction;
+}
+bool ReportAndDestroy(Ref<Fixture> fixture)
+{
+    s_Reported.push_back(fixture->get_FixtureId());
+    if (!s_ToDestroy.IsNull())
+        s_ToDestroy->get_Body()->Dispose();
+    EXPECT_FALSE(fixture->get_IsDisposed()) << "destroyed while Box2D walked its tree";
+    return true;
+}
+float ThrowFromCast(Ref<Fixture>, Vector2, Vector2, float)
+{
+    ScriptRuntime::RaiseNew<System::InvalidOperationException>("cast failed");
+}
+} // namespace
+
+TEST_F(ShapeQueryTest, ChainIsRefusedWhenBox2DWouldAssertOnIt)
+{
+    struct Case
+    {
+        const char* name;
+        Ref<Points> points;
+        bool loop;
+    };
+    const Case cases[] = {
+        {"one point", PointList({{0.0f, 0.0f}}), false},
+        {"two-point loop", PointList({{0.0f, 0.0f}, {1.0f, 0.0f}}), true},
+        {"points too close", PointList({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.001f, 0.0f}}), false},
+    };
+    Ref<World> world = ScriptRuntime::New<World>(Vector2{0.0f, -10.0f});
+    Ref<Body> body = world->CreateBody(Vector2{0.0f, 0.0f}, 0.0f, World::StaticBody);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Log.Clear();
+        EXPECT_TRUE(body->CreateFixture(ScriptRuntime::New<ChainShape>(c.points, c.loop)).IsNull());
+        EXPECT_EQ(CountErrors(), 1u) << m_Log.GetConsoleText().c_str();
+    }
+}
+
+TEST_F(ShapeQueryTest, BallRestsOnChainWhenDroppedOnEitherSide)
+{
+    for (const float gravity : {-10.0f, 10.0f})
+    {
+        SCOPED_TRACE(gravity);
+        Ref<World> world = ScriptRuntime::New<World>(Vector2{0.0f, gravity});
+        Ref<Body> floor = world->CreateBody(Vector2{0.0f, 0.0f}, 0.0f, World::StaticBody);
+        Ref<Fixture> chain = floor->CreateFixture(ScriptRuntime::New<ChainShape>(
+            PointList({{-5.0f, 0.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}, {5.0f, 0.0f}}), false));
+        ASSERT_FALSE(chain.IsNull());
+        const float side = gravity < 0.0f ? 1.0f : -1.0f;
+        Ref<Body> ball = MakeBall(*world, Vector2{0.0f, 2.0f * side});
+        for (int32_t step = 0; step < 120; ++step)
+            world->Step(1.0f / 60.0f);
+        EXPECT_NEAR(ball->get_Position().y, 0.5f * side, 0.05f);
+        EXPECT_EQ(floor->get_Mass(), 0.0f);
+    }
+}
+
+TEST_F(ShapeQueryTest, FixtureFollowsItsShapeWhenRefreshed)
+{
+    Ref<World> world = ScriptRuntime::New<World>(Vector2{0.0f, 0.0f});
+    Ref<Body> body = world->CreateBody(Vector2{3.0f, 0.0f}, 0.0f, World::DynamicBody);
+    Ref<PolygonShape> shape = Box(0.5f, 0.5f);
+    Ref<Fixture> fixture = body->CreateFixture(shape);
+    EXPECT_FLOAT_EQ(body->get_Mass(), 1.0f);
+
+    shape->SetAsBox(1.0f, 0.5f, Vector2{0.0f, 0.0f}, 0.0f); // the list the fixture's shape keeps
+    (*shape->get_Vertices())[0] = Vector2{-1.0f, -0.5f};
+    fixture->RefreshShape();
+    EXPECT_FLOAT_EQ(body->get_Mass(), 2.0f);
+    Vector2 lower;
+    Vector2 upper;
+    fixture->GetAABB(ScriptRuntime::Out<Vector2>(lower), ScriptRuntime::Out<Vector2>(upper));
+    EXPECT_NEAR(lower.x, 2.0f, 0.02f);
+    EXPECT_NEAR(upper.x, 4.0f, 0.02f);
+    EXPECT_TRUE(fixture->TestPoint(Vector2{3.9f, 0.0f}));
+
+    Ref<Points> points = PointList({{0.0f, 0.0f}, {1.0f, 0.0f}});
+    Ref<Fixture> edge = body->CreateFixture(ScriptRuntime::New<ChainShape>(points, false));
+    points->Add(Vector2{2.0f, 1.0f});
+    edge->RefreshShape(); // made again: the same wrapper
+    EXPECT_FALSE(edge->get_IsDisposed());
+    EXPECT_EQ(body->get_FixtureList()->Count(), 2);
+    world->Step(1.0f / 60.0f);
+    EXPECT_EQ(CountErrors(), 0u) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(ShapeQueryTest, OverlapCountsSkinsOnlyWhenAsked)
+{
+    struct Case
+    {
+        const char* name;
+        Ref<Shape> a;
+        Vector2 positionA;
+        bool useRadii;
+        bool overlaps;
+    };
+    Ref<Shape> box = Box(1.0f, 1.0f);
+    const Case cases[] = {
+        {"circle inside", ScriptRuntime::New<CircleShape>(0.5f, 1.0f), {0.5f, 0.5f}, true, true},
+        {"circle touching", ScriptRuntime::New<CircleShape>(0.5f, 1.0f), {1.5f, 0.0f}, true, true},
+        {"circle apart", ScriptRuntime::New<CircleShape>(0.5f, 1.0f), {1.6f, 0.0f}, true, false},
+        {"point on the edge", ScriptRuntime::New<CircleShape>(1.0f, 1.0f), {1.0f, 0.3f}, false, true},
+        {"point in the skin only", ScriptRuntime::New<CircleShape>(1.0f, 1.0f), {1.005f, 0.3f}, false, false},
+        {"chain edge across", ScriptRuntime::New<ChainShape>(PointList({{-3.0f, 0.0f}, {-2.0f, 0.0f}, {2.0f, 0.0f}}), false),
+         {0.0f, 0.0f}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Shape::Overlap(c.a, box, c.useRadii, c.positionA, 0.0f, Vector2{0.0f, 0.0f}, 0.0f), c.overlaps);
+    }
+}
+
+TEST_F(ShapeQueryTest, RayCastReportsCrossedFixturesWhenAsked)
+{
+    Ref<World> world = ScriptRuntime::New<World>(Vector2{0.0f, 0.0f});
+    Ref<Fixture> near = (*MakeBox(*world, Vector2{2.0f, 0.0f}, Vector2{0.5f, 0.5f}, World::StaticBody)
+                              ->get_FixtureList())[0];
+    Ref<Fixture> far = (*MakeBox(*world, Vector2{5.0f, 0.0f}, Vector2{0.5f, 0.5f}, World::StaticBody)
+                             ->get_FixtureList())[0];
+    using RayCallback = System::Func<float(Ref<Fixture>, Vector2, Vector2, float)>;
+    s_Reported.clear();
+    world->RayCast(RayCallback::Static<&ReportAll>(), Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f});
+    EXPECT_EQ(s_Reported.size(), 2u);
+    s_Reported.clear();
+    world->RayCast(RayCallback::Static<&ReportAll>(), Vector2{1.0f, 1.0f}, Vector2{1.0f, 1.0f});
+    EXPECT_TRUE(s_Reported.empty()) << "no length, no hit";
+
+    Vector2 normal;
+    float fraction = 0.0f;
+    EXPECT_TRUE(near->RayCast(Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f}, ScriptRuntime::Out<Vector2>(normal),
+                              ScriptRuntime::Out<float>(fraction)));
+    EXPECT_FLOAT_EQ(fraction, 0.15f);
+    EXPECT_EQ(normal.x, -1.0f);
+    EXPECT_FALSE(far->RayCast(Vector2{0.0f, 3.0f}, Vector2{10.0f, 3.0f}, ScriptRuntime::Out<Vector2>(normal),
+                              ScriptRuntime::Out<float>(fraction)));
+    EXPECT_EQ(fraction, 0.0f);
+
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] {
+                  world->RayCast(RayCallback::Static<&ThrowFromCast>(), Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f});
+              }).className,
+              "InvalidOperationException");
+    EXPECT_FALSE(world->get_IsLocked());
+    world->RayCast(RayCallback::Static<&ClipToNearest>(), Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f});
+    EXPECT_EQ(CountErrors(), 0u) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(ShapeQueryTest, BoxQueryHoldsChangesUntilItEndsWhenCallbackAsksForThem)
+{
+    Ref<World> world = ScriptRuntime::New<World>(Vector2{0.0f, 0.0f});
+    Ref<Body> first = MakeBox(*world, Vector2{0.0f, 0.0f}, Vector2{0.5f, 0.5f}, World::StaticBody);
+    Ref<Body> second = MakeBox(*world, Vector2{0.8f, 0.0f}, Vector2{0.5f, 0.5f}, World::StaticBody);
+    MakeBox(*world, Vector2{10.0f, 0.0f}, Vector2{0.5f, 0.5f}, World::StaticBody);
+    s_Reported.clear();
+    s_ToDestroy = (*second->get_FixtureList())[0];
+    world->QueryAABB(System::Func<bool(Ref<Fixture>)>::Static<&ReportAndDestroy>(), Vector2{-1.0f, -1.0f},
+                     Vector2{1.0f, 1.0f});
+    s_ToDestroy = Ref<Fixture>();
+    EXPECT_EQ(s_Reported.size(), 2u);
+    EXPECT_TRUE(second->get_IsDisposed());
+    EXPECT_FALSE(first->get_IsDisposed());
+}
+} // namespace GamePhysicsTests

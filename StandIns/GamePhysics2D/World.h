@@ -1,0 +1,149 @@
+#pragma once
+// GamePhysics.World: one Box2D world. It keeps its bodies in creation order and numbers bodies and
+// fixtures itself (ids from 0, in request order), so nothing the world does depends on addresses or on
+// the order of an unordered container.
+//
+// Box2D keeps its asserts, which end the process, so the world never lets a call reach Box2D that it
+// would refuse: a change asked for while Box2D is locked, while one of its callbacks or a query runs
+// (create or destroy a body, fixture or joint; set a body's type, transform, enabled flag or mass; a
+// fixture's sensor flag, filter or shape) is queued and applied, in request order, right after the step,
+// query or operation whose callback asked for it.
+// Joints added with AddJoint wait for ProcessChanges or the next Step.
+//
+// Dropping the world (Dispose, or the last reference) clears every wrapper of it itself, without
+// contact-end callbacks; a cleared wrapper raises NullReferenceException. Main thread only.
+#include "ScriptAPI/Vector2.h"
+#include "StandIns/GamePhysics2D/Contact.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class b2World;
+
+namespace GamePhysics
+{
+using QuarnEngine::Vector2;
+using ScriptRuntime::Ref;
+class Body;
+class Fixture;
+class Joint;
+class WorldListener;
+
+// How long the last step took, in seconds, by part (Box2D's own measurements; the parts add up to at most
+// the whole). The layer has no controllers: their time is 0. All zero before the first step.
+struct StepProfile
+{
+    SCRIPT_STRUCT(StepProfile)
+    float updateTime;            // the whole step, queued changes included
+    float continuousPhysicsTime; // the time-of-impact solve
+    float controllersUpdateTime;
+    float addRemoveTime;     // joints added since the last step and the changes queued during it
+    float newContactsTime;   // finding new contacts in the broad phase
+    float contactsUpdateTime; // the narrow phase with the contact callbacks
+    float solveUpdateTime;   // the island solver
+};
+
+class World final : public System::Object
+{
+    SCRIPT_CLASS(World, System::Object)
+
+public:
+    // Box2D's body types, passed through unchanged.
+    static constexpr int32_t StaticBody = 0;
+    static constexpr int32_t KinematicBody = 1;
+    static constexpr int32_t DynamicBody = 2;
+
+    void Ctor(Vector2 gravity);
+    ~World() override;
+
+    // A new body at the position and angle (radians); created in Box2D at once, or after the step when
+    // asked for inside one. A non-finite position or angle, or a type outside 0..2, is refused with one
+    // error and gives null.
+    Ref<Body> CreateBody(Vector2 position, float angle, int32_t bodyType);
+    // Queues the joint for the next ProcessChanges or Step; a joint already added is not added again.
+    void AddJoint(Ref<Joint> joint);
+    // Takes the joint out of the world (at once, or after the step when asked for inside one).
+    void RemoveJoint(Ref<Joint> joint);
+    // Creates the joints added since the last step, in the order they were added.
+    void ProcessChanges();
+    // One Box2D step of dt seconds (the layer's fixed iteration counts), then the queued changes. A
+    // non-finite dt, or a step asked for inside a callback, is refused with one error.
+    void Step(float dt);
+    // Drops the Box2D world now (after the step when asked for inside one); every wrapper reads as gone.
+    void Dispose();
+
+    bool get_IsDisposed() const { return m_Native == nullptr; }
+    // True while Box2D is stepping or one of its callbacks runs: changes asked for now are queued.
+    bool get_IsLocked() const;
+    Vector2 get_Gravity();
+    void set_Gravity(Vector2 value);
+    // The bodies in creation order (the world's own list, not a copy).
+    Ref<System::Collections::Generic::List<Body>> get_BodyList();
+    // The joints in the world, in the order they entered it.
+    Ref<System::Collections::Generic::List<Joint>> get_JointList();
+
+    // Reports the fixtures the segment crosses, in Box2D's order: the callback gets the fixture, the
+    // point, the normal and the fraction along the segment and answers -1 (skip it), 0 (stop), a fraction
+    // (clip the segment there) or 1 (go on). A segment of no length crosses nothing; a non-finite point is
+    // refused with one error. Changes the callback asks for wait for the end of the cast; an exception
+    // it raises ends the cast and reaches the caller.
+    void RayCast(Ref<System::Func<float(Ref<Fixture>, Vector2, Vector2, float)>> callback, Vector2 from, Vector2 to);
+    // Reports the fixtures whose boxes overlap the box, until the callback answers false; as RayCast.
+    void QueryAABB(Ref<System::Func<bool(Ref<Fixture>)>> callback, Vector2 lower, Vector2 upper);
+
+    // Asked before two fixtures whose categories meet are brought into contact: each handler gets the
+    // two fixtures and one shared flag (true at the start); false after the last handler keeps them apart.
+    Ref<System::Action<Ref<Fixture>, Ref<Fixture>, bool&>> ContactFilter;
+    // Raised when two fixtures start touching and both fixtures' OnCollision accepted the contact; a
+    // handler may disable the contact, which vetoes it as the fixtures' flags do (Fixture.h).
+    Ref<System::Action<Ref<Contact>>> BeginContact;
+    // Raised after the fixtures' OnSeparation.
+    Ref<System::Action<Ref<Contact>>> EndContact;
+    // Raised for every touching contact before the solver, after the fixtures' BeforeSolve callbacks.
+    Ref<System::Action<Ref<Contact>>> PreSolve;
+    // Raised after the solver, after the fixtures' AfterCollision.
+    Ref<System::Action<Ref<Contact>, ContactImpulse>> PostSolve;
+    // Simulation steps taken so far.
+    int32_t get_StepCount() const { return m_StepCount; }
+    StepProfile get_LastStepProfile() const { return m_LastStepProfile; }
+
+    SCRIPT_HIDDEN b2World* GetNative() const { return m_Native; }
+    // Runs the change now, or queues it while the world is locked (see the class comment).
+    SCRIPT_HIDDEN void RunOrQueue(std::function<void()> change);
+    SCRIPT_HIDDEN int32_t TakeFixtureId() { return m_NextFixtureId++; }
+    // Box2D's destruction listener and contact callbacks (WorldListener.h) keep the wrappers in step.
+    SCRIPT_HIDDEN void ForgetBody(Body& body);
+    SCRIPT_HIDDEN void ForgetJoint(Joint& joint);
+    // Counts a callback into script code, or a Box2D call that may make some (a destroy raises contact
+    // ends): changes asked for meanwhile are queued and applied when the last one ends outside a step.
+    SCRIPT_HIDDEN void EnterCallback() { ++m_CallbackDepth; }
+    SCRIPT_HIDDEN void LeaveCallback();
+
+private:
+    // Raises NullReferenceException once the Box2D world is dropped.
+    void RequireAlive() const;
+    void ApplyQueuedChanges();
+    void RecordProfile(float seconds, float addRemoveSeconds);
+    // Breaks, in list order, the joints whose reaction force exceeds their break force (Joint.h).
+    void BreakJoints(float invDt);
+    void CreateNativeJoint(const Ref<Joint>& joint);
+    void DropNative();
+
+    Ref<System::Collections::Generic::List<Body>> m_Bodies;
+    Ref<System::Collections::Generic::List<Joint>> m_Joints;
+    Ref<System::Collections::Generic::List<Joint>> m_JointsToAdd;
+    int32_t m_NextBodyId = 0;
+    int32_t m_NextFixtureId = 0;
+    int32_t m_CallbackDepth = 0;
+    int32_t m_StepCount = 0;
+    StepProfile m_LastStepProfile{};
+    bool m_Stepping = false;
+    bool m_ApplyingQueue = false;
+    SCRIPT_HIDDEN std::vector<std::function<void()>> m_Queued;
+    // Owned; deleted by DropNative (plain pointers: the types are complete only in World.cpp).
+    SCRIPT_HIDDEN b2World* m_Native = nullptr;
+    SCRIPT_HIDDEN WorldListener* m_Listener = nullptr;
+};
+} // namespace GamePhysics

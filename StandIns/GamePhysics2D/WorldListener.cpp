@@ -1,0 +1,210 @@
+#include "StandIns/GamePhysics2D/WorldListener.h"
+
+#include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/Contact.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
+#include "StandIns/GamePhysics2D/Joint.h"
+#include "StandIns/GamePhysics2D/RaiseInWorld.h"
+#include "StandIns/GamePhysics2D/World.h"
+
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_joint.h>
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include <unordered_map>
+
+namespace GamePhysics
+{
+namespace
+{
+// The contact wrapper of one Box2D callback: made when a handler needs it, cleared when the callback
+// ends (Box2D frees contacts on its own schedule).
+class ContactScope
+{
+public:
+    explicit ContactScope(b2Contact* native) : m_Native(native) {}
+    ~ContactScope()
+    {
+        if (!m_Contact.IsNull())
+            m_Contact->SetNative(nullptr);
+    }
+    ContactScope(const ContactScope&) = delete;
+    ContactScope& operator=(const ContactScope&) = delete;
+
+    const Ref<Contact>& Get()
+    {
+        if (m_Contact.IsNull())
+        {
+            m_Contact = ScriptRuntime::New<Contact>();
+            m_Contact->SetNative(m_Native);
+        }
+        return m_Contact;
+    }
+
+private:
+    b2Contact* m_Native;
+    Ref<Contact> m_Contact;
+};
+
+Ref<Fixture> FixtureA(b2Contact* contact)
+{
+    return Ref<Fixture>(Fixture::FromNative(contact->GetFixtureA()));
+}
+
+Ref<Fixture> FixtureB(b2Contact* contact)
+{
+    return Ref<Fixture>(Fixture::FromNative(contact->GetFixtureB()));
+}
+} // namespace
+
+class WorldListener final : public b2DestructionListener, public b2ContactFilter, public b2ContactListener
+{
+public:
+    explicit WorldListener(World& world) : m_World(world) {}
+
+    void SayGoodbye(b2Joint* joint) override
+    {
+        if (Joint* wrapper = reinterpret_cast<Joint*>(joint->GetUserData().pointer))
+            m_World.ForgetJoint(*wrapper);
+    }
+    void SayGoodbye(b2Fixture* fixture) override
+    {
+        Fixture* wrapper = Fixture::FromNative(fixture);
+        if (wrapper != nullptr && wrapper->GetBody() != nullptr)
+            wrapper->GetBody()->ForgetFixture(*wrapper);
+    }
+
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override
+    {
+        Fixture* a = Fixture::FromNative(fixtureA);
+        Fixture* b = Fixture::FromNative(fixtureB);
+        if (a == nullptr || b == nullptr || !Fixture::ShouldCollide(*a, *b))
+            return false;
+        if (m_World.ContactFilter.IsNull() && a->BeforeCollision.IsNull() && b->BeforeCollision.IsNull())
+            return true;
+        bool collide = true;
+        const Ref<Fixture> refA(a);
+        const Ref<Fixture> refB(b);
+        RaiseInWorld(m_World, m_World.ContactFilter, refA, refB, collide);
+        RaiseInWorld(m_World, a->BeforeCollision, refA, refB, collide);
+        RaiseInWorld(m_World, b->BeforeCollision, refB, refA, collide);
+        return collide;
+    }
+
+    void BeginContact(b2Contact* contact) override
+    {
+        ContactScope scope(contact);
+        if (!Accepts(contact, scope))
+            Veto(contact);
+    }
+
+    void EndContact(b2Contact* contact) override
+    {
+        if (m_Vetoed.erase(contact) > 0)
+            return; // it never counted as touching
+        ContactScope scope(contact);
+        Ref<Fixture> a = FixtureA(contact);
+        Ref<Fixture> b = FixtureB(contact);
+        RaiseInWorld(m_World, a->OnSeparation, a, b);
+        RaiseInWorld(m_World, b->OnSeparation, b, a);
+        if (!m_World.EndContact.IsNull())
+            RaiseInWorld(m_World, m_World.EndContact, scope.Get());
+    }
+
+    // Runs for every touching contact at every step: it reads the fixtures' handler fields before it
+    // makes any reference or wrapper.
+    void PreSolve(b2Contact* contact, const b2Manifold*) override
+    {
+        ContactScope scope(contact);
+        if (!m_Vetoed.empty())
+        {
+            auto vetoed = m_Vetoed.find(contact);
+            // Reported as starting again at each later step, until accepted.
+            if (vetoed != m_Vetoed.end() && vetoed->second != m_World.get_StepCount())
+            {
+                if (Accepts(contact, scope))
+                    m_Vetoed.erase(contact);
+                else
+                    Veto(contact);
+            }
+        }
+        const Fixture& a = *Fixture::FromNative(contact->GetFixtureA());
+        const Fixture& b = *Fixture::FromNative(contact->GetFixtureB());
+        RaiseWithContact(a.BeforeSolveFirst, scope);
+        RaiseWithContact(b.BeforeSolveFirst, scope);
+        RaiseWithContact(a.BeforeSolveSecond, scope);
+        RaiseWithContact(b.BeforeSolveSecond, scope);
+        RaiseWithContact(m_World.PreSolve, scope);
+    }
+
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
+    {
+        if (Fixture::FromNative(contact->GetFixtureA())->AfterCollision.IsNull() &&
+            Fixture::FromNative(contact->GetFixtureB())->AfterCollision.IsNull() && m_World.PostSolve.IsNull())
+            return;
+        Ref<Fixture> a = FixtureA(contact);
+        Ref<Fixture> b = FixtureB(contact);
+        ContactScope scope(contact);
+        const ContactImpulse impulses{impulse->normalImpulses[0], impulse->normalImpulses[1],
+                                      impulse->tangentImpulses[0], impulse->tangentImpulses[1], impulse->count};
+        if (!a->AfterCollision.IsNull())
+            RaiseInWorld(m_World, a->AfterCollision, a, b, scope.Get(), impulses);
+        if (!b->AfterCollision.IsNull())
+            RaiseInWorld(m_World, b->AfterCollision, b, a, scope.Get(), impulses);
+        if (!m_World.PostSolve.IsNull())
+            RaiseInWorld(m_World, m_World.PostSolve, scope.Get(), impulses);
+    }
+
+private:
+    // Both fixtures' OnCollision, each with its own flag, then the world's BeginContact when both agreed.
+    bool Accepts(b2Contact* contact, ContactScope& scope)
+    {
+        Ref<Fixture> a = FixtureA(contact);
+        Ref<Fixture> b = FixtureB(contact);
+        bool acceptedByA = true;
+        if (!a->OnCollision.IsNull())
+            RaiseInWorld(m_World, a->OnCollision, a, b, scope.Get(), acceptedByA);
+        bool acceptedByB = true;
+        if (!b->OnCollision.IsNull())
+            RaiseInWorld(m_World, b->OnCollision, b, a, scope.Get(), acceptedByB);
+        if (!acceptedByA || !acceptedByB)
+            return false;
+        if (!m_World.BeginContact.IsNull())
+            RaiseInWorld(m_World, m_World.BeginContact, scope.Get());
+        return contact->IsEnabled();
+    }
+
+    void Veto(b2Contact* contact)
+    {
+        m_Vetoed[contact] = m_World.get_StepCount();
+        contact->SetEnabled(false); // for this step; Box2D enables every contact again at the next
+    }
+
+    void RaiseWithContact(const Ref<System::Action<Ref<Contact>>>& event, ContactScope& scope)
+    {
+        if (!event.IsNull())
+            RaiseInWorld(m_World, event, scope.Get());
+    }
+
+    World& m_World;
+    // The vetoed contacts with the step of their last report; only looked up, never walked, so its order
+    // reaches nothing. Box2D ends every touching contact through EndContact, which removes it.
+    std::unordered_map<b2Contact*, int32_t> m_Vetoed;
+};
+
+WorldListener* InstallWorldListener(World& world, b2World& native)
+{
+    WorldListener* listener = new WorldListener(world);
+    native.SetDestructionListener(listener);
+    native.SetContactFilter(listener);
+    native.SetContactListener(listener);
+    return listener;
+}
+
+void DeleteWorldListener(WorldListener* listener)
+{
+    delete listener;
+}
+} // namespace GamePhysics

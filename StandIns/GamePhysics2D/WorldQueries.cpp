@@ -1,0 +1,79 @@
+// The world's queries: ray casts and box queries over Box2D's broad phase, calling script code per
+// fixture with the world's changes held until the query ends.
+#include "StandIns/GamePhysics2D/Box2DConversions.h"
+#include "StandIns/GamePhysics2D/FiniteValues.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
+#include "StandIns/GamePhysics2D/RaiseInWorld.h"
+#include "StandIns/GamePhysics2D/World.h"
+
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
+
+namespace GamePhysics
+{
+namespace
+{
+using RayCallback = System::Func<float(Ref<Fixture>, Vector2, Vector2, float)>;
+using BoxCallback = System::Func<bool(Ref<Fixture>)>;
+
+class RayReport final : public b2RayCastCallback
+{
+public:
+    explicit RayReport(RayCallback& callback) : m_Callback(callback) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    {
+        return m_Callback.Invoke(Ref<Fixture>(Fixture::FromNative(fixture)), ToVector2(point), ToVector2(normal),
+                                 fraction);
+    }
+
+private:
+    RayCallback& m_Callback;
+};
+
+class BoxReport final : public b2QueryCallback
+{
+public:
+    explicit BoxReport(BoxCallback& callback) : m_Callback(callback) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        Fixture* wrapper = Fixture::FromNative(fixture);
+        if (wrapper->GetNativeBack() == fixture)
+            return true; // the fixture is reported once, with its front
+        return m_Callback.Invoke(Ref<Fixture>(wrapper));
+    }
+
+private:
+    BoxCallback& m_Callback;
+};
+} // namespace
+
+void World::RayCast(Ref<RayCallback> callback, Vector2 from, Vector2 to)
+{
+    RequireAlive();
+    if (callback.IsNull())
+        ScriptRuntime::ThrowArgumentNull("callback");
+    if (RefuseNonFinite("World.RayCast", {from.x, from.y, to.x, to.y}))
+        return;
+    if (from.x == to.x && from.y == to.y)
+        return; // Box2D asserts on a segment of no length
+    RayReport report(*callback);
+    WorldCallbackScope scope(*this);
+    m_Native->RayCast(&report, ToLibrary(from), ToLibrary(to));
+}
+
+void World::QueryAABB(Ref<BoxCallback> callback, Vector2 lower, Vector2 upper)
+{
+    RequireAlive();
+    if (callback.IsNull())
+        ScriptRuntime::ThrowArgumentNull("callback");
+    if (RefuseNonFinite("World.QueryAABB", {lower.x, lower.y, upper.x, upper.y}))
+        return;
+    b2AABB box;
+    box.lowerBound = ToLibrary(lower);
+    box.upperBound = ToLibrary(upper);
+    BoxReport report(*callback);
+    WorldCallbackScope scope(*this);
+    m_Native->QueryAABB(&report, box);
+}
+} // namespace GamePhysics
