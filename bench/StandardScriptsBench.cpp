@@ -186,10 +186,10 @@ Ref<IEnumerator> EveryFrame(Ref<Ostrevan::Trigger> even, Ref<Ostrevan::Trigger> 
     for (;;)
     {
         co_yield Ref<System::Object>(
-            Ostrevan::RoutineSet::Of(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
+            Ostrevan::RoutineSet::Of3(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
         co_yield Ref<System::Object>(even);
         co_yield Ref<System::Object>(
-            Ostrevan::RoutineSet::Of(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
+            Ostrevan::RoutineSet::Of3(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
         co_yield Ref<System::Object>(odd);
     }
 }
