@@ -308,6 +308,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
         DefineClass<::Ostrevan::RefreshScheduler>(image, "Ostrevan", "RefreshScheduler")
             .StaticField("CurrentPhase", &::Ostrevan::RefreshScheduler::CurrentPhase)
             .StaticField("s_RunnerCreated", &::Ostrevan::RefreshScheduler::s_RunnerCreated, kFieldPrivate)
+            .StaticField("s_RunnerObject", &::Ostrevan::RefreshScheduler::s_RunnerObject, kFieldPrivate)
             .StaticField("s_Quitting", &::Ostrevan::RefreshScheduler::s_Quitting, kFieldPrivate)
             .StaticField("s_Queue", &::Ostrevan::RefreshScheduler::s_Queue, kFieldPrivate)
             .StaticField("s_SampleNames", &::Ostrevan::RefreshScheduler::s_SampleNames, kFieldPrivate)
@@ -321,6 +322,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Method<&::Ostrevan::RefreshScheduler::Update>("Update")
             .Method<&::Ostrevan::RefreshScheduler::LateUpdate>("LateUpdate")
             .Method<&::Ostrevan::RefreshScheduler::OnDestroy>("OnDestroy")
+            .Method<&::Ostrevan::RefreshScheduler::get_RunnerObject>("get_RunnerObject")
             .Method<&::Ostrevan::RefreshScheduler::Queue>("Queue", kMethodPrivate)
             .Method<&::Ostrevan::RefreshScheduler::RunEntry>("RunEntry", kMethodPrivate);
         DefineClass<::Ostrevan::AwaitAll>(image, "Ostrevan", "AwaitAll")

@@ -79,7 +79,7 @@ bool WaitUntilTaskEndedRoutine::Step()
 {
     if (!m_Task)
         return false;
-    int32_t status = m_Task->get_Status();
+    int32_t status = m_Task->Status;
     return status != kStatusCompleted && status != kStatusFailed;
 }
 

@@ -59,6 +59,7 @@ void RefreshScheduler::EnsureRunner()
     Ref<GameObject> runner = ScriptRuntime::New<GameObject>(
         GameObjectExtensions::SystemObjectName(System::String::New(u"RefreshScheduler")), components);
     QuarnEngine::Object::DontDestroyOnLoad(runner);
+    s_RunnerObject = runner;
     QuarnEngine::Application::add_quitting(SimpleCallback::Static<&RefreshScheduler::OnQuitting>());
     s_RunnerCreated = true;
 }
@@ -130,6 +131,7 @@ void RefreshScheduler::OnDestroy()
 {
     ExtendedBehaviour::OnDestroy();
     s_RunnerCreated = false;
+    s_RunnerObject = Ref<GameObject>();
 }
 
 void RefreshScheduler::ResetForTests()

@@ -10,6 +10,7 @@
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Refresh/ProfileSampleKey.h"
 #include "Libraries/StandardScripts/Refresh/RefreshEntry.h"
+#include "ScriptAPI/GameObject.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
     // The phase of the entry being run; 0 outside RunDue and after each entry.
     static inline int32_t CurrentPhase = 0;
 
+    // The runner's game object while it exists.
+    static Ref<QuarnEngine::GameObject> get_RunnerObject() { return s_RunnerObject; }
     // For tests: the application starts again (not quitting), with an empty queue and sample cache.
     SCRIPT_HIDDEN static void ResetForTests();
 
@@ -46,6 +49,7 @@ private:
     static void RunEntry(const RefreshEntry& entry);
 
     static inline bool s_RunnerCreated = false;
+    static inline Ref<QuarnEngine::GameObject> s_RunnerObject;
     static inline bool s_Quitting = false;
     static inline Ref<SortedMergeQueue<RefreshEntry>> s_Queue;
     static inline Ref<System::Collections::Generic::Dictionary<ProfileSampleKey, System::String>> s_SampleNames;

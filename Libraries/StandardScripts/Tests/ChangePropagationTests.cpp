@@ -1,0 +1,156 @@
+// Change propagation between behaviours: changes of recorded dependencies become one ordered refresh per
+// dependent that sees all of them, levels rise and are announced, sources without a value never count as
+// changed, deactivated behaviours ignore changes, and failing refreshes leave everything restored.
+#include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
+#include "Libraries/StandardScripts/Tests/RefreshTestScripts.h"
+#include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
+
+#include <initializer_list>
+
+namespace StandardScriptsTests
+{
+using Ostrevan::ChangeCallback;
+using Strings = std::vector<std::string>;
+using ObjectList = System::Collections::Generic::List<System::Object>;
+
+class ChangePropagationTest : public StandardScriptsFixture
+{
+protected:
+    Ref<ValueStub> Stub(const char* name, bool hasValue = true)
+    {
+        Ref<ValueStub> stub = ScriptRuntime::New<ValueStub>();
+        stub->m_Name = System::String::FromUtf8(name);
+        stub->m_HasValue = hasValue;
+        return stub;
+    }
+    static Ref<ObjectList> ListOf(std::initializer_list<Ref<System::Object>> items)
+    {
+        Ref<ObjectList> list = ScriptRuntime::New<ObjectList>();
+        for (const Ref<System::Object>& item : items)
+            list->Add(item);
+        return list;
+    }
+    // A dependent of the sources, initialised and activated at once, reporting which watched objects changed.
+    Ref<Dependent> MakeDependent(const char* name, std::initializer_list<Ref<System::Object>> sources,
+                                 std::initializer_list<Ref<System::Object>> watched,
+                                 Ref<QuarnEngine::GameObject> parent = {})
+    {
+        Ref<QuarnEngine::GameObject> go = Make(name, parent, false);
+        Ref<Dependent> dependent = go->AddComponent<Dependent>();
+        dependent->m_Sources = ListOf(sources);
+        dependent->m_Watched = ListOf(watched);
+        go->SetActive(true);
+        return dependent;
+    }
+    static Ref<System::Object> O(const Ref<ValueStub>& stub) { return Ref<System::Object>(stub); }
+    static Ref<System::Object> O(const Ref<Dependent>& dependent) { return Ref<System::Object>(dependent); }
+};
+
+TEST_F(ChangePropagationTest, ChangesBeforeTheRefreshGiveOneRefreshThatSeesEachOfThem)
+{
+    Ref<ValueStub> a = Stub("a"), b = Stub("b"), c = Stub("c");
+    Ref<Dependent> d = MakeDependent("D", {O(a), O(b), O(c)}, {O(a), O(b), O(c)});
+    EXPECT_EQ(TakeEvents(), (Strings{"D initialize", "D activate", "D refresh full: a b c"}))
+        << "activation is a full refresh: every dependency with a value counts as changed";
+    a->Change();
+    b->Change();
+    a->Change();
+    EXPECT_EQ(TakeEvents(), Strings{}) << "deferred to the scheduler's pass";
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), Strings{"D refresh: a b"});
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), Strings{});
+    EXPECT_THROW(d->HasChanged(O(a)), ScriptRuntime::ManagedException) << "outside a refresh";
+}
+
+TEST_F(ChangePropagationTest, AChangeRipplesThroughAChainAndAChangeDuringARefreshRefreshesAgainInTheSamePass)
+{
+    Ref<ValueStub> a = Stub("a");
+    Ref<Dependent> first = MakeDependent("First", {O(a)}, {O(a)});
+    // Deeper in the hierarchy, so its refresh comes after Again's.
+    Ref<Dependent> second = MakeDependent("Second", {O(first)}, {O(first)}, Make("Parent"));
+    Ref<Dependent> again = MakeDependent("Again", {O(first)}, {O(first)});
+    first->m_ChangeDuringRefresh = first; // its refresh announces its own change
+    again->m_ChangeDuringRefresh = first; // ... and so does this dependent's first refresh
+    EXPECT_EQ(second->level, 2);
+    TakeEvents();
+    a->Change();
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Strings{"First refresh: a", "Again refresh: First", "Again refresh: First",
+                                     "Second refresh: First"}))
+        << "Second's queued refresh sees the second change of First too";
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), Strings{});
+}
+
+TEST_F(ChangePropagationTest, ARisingDependencyLevelMovesTheDependentAboveItWithOneNotification)
+{
+    Ref<ValueStub> a = Stub("a");
+    Ref<Dependent> d = MakeDependent("D", {O(a)}, {});
+    EXPECT_EQ(d->level, 1);
+    int notified = 0;
+    d->AddChangeListener(ChangeCallback::FromLambda([&notified](Ostrevan::IChangeSource*) { ++notified; }));
+    a->m_Level = 3;
+    a->Change();
+    EXPECT_EQ(d->level, 4);
+    EXPECT_EQ(notified, 1);
+    a->m_Level = 1;
+    a->Change();
+    EXPECT_EQ(d->level, 4) << "levels only rise";
+    EXPECT_EQ(notified, 1);
+}
+
+TEST_F(ChangePropagationTest, ASourceWithoutAValueNeverCountsAsChanged)
+{
+    Ref<ValueStub> empty = Stub("empty", false), a = Stub("a");
+    Ref<Dependent> d = MakeDependent("D", {O(empty), O(a)}, {O(empty), O(a)});
+    EXPECT_EQ(TakeEvents(), (Strings{"D initialize", "D activate", "D refresh full: a"}));
+    EXPECT_FALSE(d->AreDependenciesReady());
+    empty->Change();
+    a->Change();
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), Strings{"D refresh: a"});
+    empty->m_HasValue = true;
+    EXPECT_TRUE(d->AreDependenciesReady());
+    EXPECT_TRUE(MakeDependent("Alone", {}, {})->AreDependenciesReady());
+}
+
+TEST_F(ChangePropagationTest, ADeactivatedBehaviourIgnoresChangesAndRefreshesFullyWhenActivatedAgain)
+{
+    Ref<ValueStub> a = Stub("a");
+    Ref<Dependent> d = MakeDependent("D", {O(a)}, {O(a)});
+    TakeEvents();
+    a->Change(); // queued, then cancelled by the deactivation, which hands it to OnPreRefresh
+    d->set_enabled(false);
+    EXPECT_TRUE(d->m_ContextSetInPreRefresh);
+    EXPECT_TRUE(Ostrevan::ChangeContext::Current.IsNull());
+    a->Change();
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), Strings{"D deactivate"});
+    d->set_enabled(true);
+    EXPECT_EQ(TakeEvents(), (Strings{"D activate", "D refresh full: a"}));
+    a->Change();
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), Strings{"D refresh: a"}) << "subscribed again, once";
+}
+
+TEST_F(ChangePropagationTest, ARaisingRefreshLeavesTheContextAndTheChangeSetsRestored)
+{
+    Ref<ValueStub> a = Stub("a");
+    Ref<Dependent> d = MakeDependent("D", {O(a)}, {O(a)});
+    d->m_ThrowInRefresh = true;
+    TakeEvents();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        a->Change();
+        RunFrame();
+        EXPECT_EQ(TakeEvents(), Strings{"D refresh: a raised"});
+        EXPECT_EQ(CountLogged("refresh failed"), round + 1);
+        EXPECT_TRUE(Ostrevan::ChangeContext::Current.IsNull());
+        EXPECT_TRUE(d->changesInProcess.IsNull());
+        EXPECT_TRUE(d->pendingChanges.IsNull());
+        EXPECT_TRUE(d->scheduledRefresh.IsNull());
+    }
+}
+} // namespace StandardScriptsTests
