@@ -100,18 +100,41 @@ TEST_F(ChangePropagationTest, ARisingDependencyLevelMovesTheDependentAboveItWith
     EXPECT_EQ(notified, 1);
 }
 
-TEST_F(ChangePropagationTest, ASourceWithoutAValueNeverCountsAsChanged)
+TEST_F(ChangePropagationTest, ASourceWithoutAValueNeverCountsAsChangedAndTheTypedFormAsksForAnUpdate)
 {
-    Ref<ValueStub> empty = Stub("empty", false), a = Stub("a");
-    Ref<Dependent> d = MakeDependent("D", {O(empty), O(a)}, {O(empty), O(a)});
-    EXPECT_EQ(TakeEvents(), (Strings{"D initialize", "D activate", "D refresh full: a"}));
-    EXPECT_FALSE(d->AreDependenciesReady());
-    empty->Change();
-    a->Change();
-    RunFrame();
-    EXPECT_EQ(TakeEvents(), Strings{"D refresh: a"});
-    empty->m_HasValue = true;
-    EXPECT_TRUE(d->AreDependenciesReady());
+    struct Case
+    {
+        bool typed;
+        Strings activation;
+        Strings refresh;
+    };
+    const Case cases[] = {
+        {false, {"D initialize", "D activate", "D refresh full: a stale"}, {"D refresh: a stale"}},
+        {true, {"D initialize", "D activate", "D refresh full: a stale"}, {"D refresh: a"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed ? "typed" : "untyped");
+        Ref<ValueStub> empty = Stub("empty", false), a = Stub("a"), stale = Stub("stale");
+        stale->m_IsUpdated = false;
+        Ref<QuarnEngine::GameObject> go = Make("D", {}, false);
+        Ref<Dependent> d = go->AddComponent<Dependent>();
+        d->m_Typed = c.typed;
+        d->m_Sources = ListOf({O(empty), O(a), O(stale)});
+        d->m_Watched = ListOf({O(empty), O(a), O(stale)});
+        go->SetActive(true);
+        EXPECT_EQ(TakeEvents(), c.activation) << "a full refresh: every dependency with a value";
+        EXPECT_FALSE(d->AreDependenciesReady());
+        empty->Change();
+        a->Change();
+        stale->Change();
+        RunFrame();
+        EXPECT_EQ(TakeEvents(), c.refresh);
+        empty->m_HasValue = true;
+        EXPECT_TRUE(d->AreDependenciesReady());
+        QuarnEngine::Object::DestroyImmediate(go);
+        TakeEvents();
+    }
     EXPECT_TRUE(MakeDependent("Alone", {}, {})->AreDependenciesReady());
 }
 

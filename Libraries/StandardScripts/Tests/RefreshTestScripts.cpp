@@ -45,6 +45,12 @@ Ref<System::Object> Dependent::OnInitialize()
     return LifeRecorder::OnInitialize();
 }
 
+bool Dependent::Changed(const Ref<System::Object>& value)
+{
+    Ref<Ostrevan::IValueSource> source = ScriptRuntime::As<Ostrevan::IValueSource>(value.Get());
+    return m_Typed && !source.IsNull() ? HasChanged(source) : HasChanged(value);
+}
+
 void Dependent::OnPreRefresh()
 {
     m_ContextSetInPreRefresh = !Ostrevan::ChangeContext::Current.IsNull();
@@ -56,7 +62,7 @@ void Dependent::OnRefresh()
     std::string event = get_gameObject()->get_name()->ToUtf8() + (full ? " refresh full:" : " refresh:");
     if (!m_Watched.IsNull())
         for (int32_t i = 0; i < m_Watched->Count(); ++i)
-            if (HasChanged((*m_Watched)[i]))
+            if (Changed((*m_Watched)[i]))
                 event += " " + LabelOf((*m_Watched)[i].Get());
     if (!full)
         ++m_ScheduledRefreshes;

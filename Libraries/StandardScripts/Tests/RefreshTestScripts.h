@@ -32,7 +32,8 @@ public:
 
 // Records m_Sources as its dependencies while initialising; each refresh records
 // "<name> refresh[ full]: <labels of the watched objects HasChanged names>" (or "... raised" when asked to
-// raise). m_ChangeDuringRefresh is notified from its first scheduled refresh.
+// raise), asking through the typed form for value sources when m_Typed. m_ChangeDuringRefresh is
+// notified from its first scheduled refresh.
 class Dependent : public LifeRecorder
 {
     SCRIPT_CLASS(Dependent, LifeRecorder)
@@ -43,10 +44,12 @@ public:
     void OnRefresh() override;
 
     SCRIPT_HIDDEN static std::string LabelOf(System::Object* value);
+    SCRIPT_HIDDEN bool Changed(const Ref<System::Object>& value);
 
     Ref<System::Collections::Generic::List<System::Object>> m_Sources;
     Ref<System::Collections::Generic::List<System::Object>> m_Watched;
     bool m_ThrowInRefresh = false;
+    bool m_Typed = false;
     Ref<Ostrevan::ExtendedBehaviour> m_ChangeDuringRefresh;
     int32_t m_ScheduledRefreshes = 0;
     bool m_ContextSetInPreRefresh = false;
