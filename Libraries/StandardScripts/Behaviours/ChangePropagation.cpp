@@ -18,11 +18,17 @@ bool LacksValue(System::Object* value)
 }
 } // namespace
 
-Ref<HashSet<IChangeSource>> ExtendedBehaviour::RentChangeSet()
+Ref<Stack<HashSet<IChangeSource>>>& ExtendedBehaviour::ChangeSetPool()
 {
     if (s_ChangeSetPool.IsNull())
         s_ChangeSetPool = ScriptRuntime::New<Stack<HashSet<IChangeSource>>>();
-    return s_ChangeSetPool->get_Count() > 0 ? s_ChangeSetPool->Pop() : ScriptRuntime::New<HashSet<IChangeSource>>();
+    return s_ChangeSetPool;
+}
+
+Ref<HashSet<IChangeSource>> ExtendedBehaviour::RentChangeSet()
+{
+    Ref<Stack<HashSet<IChangeSource>>>& pool = ChangeSetPool();
+    return pool->get_Count() > 0 ? pool->Pop() : ScriptRuntime::New<HashSet<IChangeSource>>();
 }
 
 void ExtendedBehaviour::ReturnChangeSet(Ref<HashSet<IChangeSource>>& set)
@@ -32,8 +38,7 @@ void ExtendedBehaviour::ReturnChangeSet(Ref<HashSet<IChangeSource>>& set)
     Ref<HashSet<IChangeSource>> returned = set;
     set = Ref<HashSet<IChangeSource>>();
     returned->Clear();
-    RentChangeSet(); // makes the pool when it does not exist yet
-    s_ChangeSetPool->Push(returned);
+    ChangeSetPool()->Push(returned);
 }
 
 void ExtendedBehaviour::RecordDependency(Ref<System::Object> resolved)

@@ -154,6 +154,8 @@ private:
     SCRIPT_HIDDEN bool AnyChanged(const Ref<System::Object>* values, int32_t count);
     SCRIPT_HIDDEN bool AnyUpdatedChange(const Ref<IValueSource>* values, int32_t count);
     static Ref<System::Collections::Generic::HashSet<IChangeSource>> RentChangeSet();
+    SCRIPT_HIDDEN static Ref<System::Collections::Generic::Stack<System::Collections::Generic::HashSet<IChangeSource>>>&
+    ChangeSetPool();
     SCRIPT_HIDDEN static void ReturnChangeSet(Ref<System::Collections::Generic::HashSet<IChangeSource>>& set);
 
     static constexpr int32_t kDisableCallbackCapacity = 16;

@@ -63,6 +63,25 @@ TEST_F(ChangePropagationTest, ChangesBeforeTheRefreshGiveOneRefreshThatSeesEachO
     EXPECT_THROW(d->HasChanged(O(a)), ScriptRuntime::ManagedException) << "outside a refresh";
 }
 
+TEST_F(ChangePropagationTest, ASteadyStreamOfChangesAllocatesNoScriptObject)
+{
+    Ref<ValueStub> a = Stub("a");
+    Ref<Dependent> d = MakeDependent("D", {O(a)}, {});
+    d->m_Quiet = true;
+    a->Change();
+    Ostrevan::RefreshScheduler::RunDue(); // the first pass fills the pools
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        // Nothing is freed before the next safe point, so any object made shows in the count.
+        int64_t before = ScriptRuntime::GetHeapStatistics().liveObjects;
+        a->Change();
+        Ostrevan::RefreshScheduler::RunDue();
+        EXPECT_EQ(ScriptRuntime::GetHeapStatistics().liveObjects, before);
+    }
+    EXPECT_EQ(d->m_ScheduledRefreshes, 4);
+}
+
 TEST_F(ChangePropagationTest, AChangeRipplesThroughAChainAndAChangeDuringARefreshRefreshesAgainInTheSamePass)
 {
     Ref<ValueStub> a = Stub("a");

@@ -59,6 +59,11 @@ void Dependent::OnPreRefresh()
 void Dependent::OnRefresh()
 {
     bool full = HasFlags(kFullRefreshRunning);
+    if (m_Quiet)
+    {
+        m_ScheduledRefreshes += full ? 0 : 1;
+        return;
+    }
     std::string event = get_gameObject()->get_name()->ToUtf8() + (full ? " refresh full:" : " refresh:");
     if (!m_Watched.IsNull())
         for (int32_t i = 0; i < m_Watched->Count(); ++i)

@@ -50,6 +50,7 @@ public:
     Ref<System::Collections::Generic::List<System::Object>> m_Watched;
     bool m_ThrowInRefresh = false;
     bool m_Typed = false;
+    bool m_Quiet = false; // counts its refreshes and records nothing
     Ref<Ostrevan::ExtendedBehaviour> m_ChangeDuringRefresh;
     int32_t m_ScheduledRefreshes = 0;
     bool m_ContextSetInPreRefresh = false;

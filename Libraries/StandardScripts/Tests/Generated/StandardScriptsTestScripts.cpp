@@ -54,6 +54,7 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Field("m_Watched", &::StandardScriptsTests::Dependent::m_Watched)
             .Field("m_ThrowInRefresh", &::StandardScriptsTests::Dependent::m_ThrowInRefresh)
             .Field("m_Typed", &::StandardScriptsTests::Dependent::m_Typed)
+            .Field("m_Quiet", &::StandardScriptsTests::Dependent::m_Quiet)
             .Field("m_ChangeDuringRefresh", &::StandardScriptsTests::Dependent::m_ChangeDuringRefresh)
             .Field("m_ScheduledRefreshes", &::StandardScriptsTests::Dependent::m_ScheduledRefreshes)
             .Field("m_ContextSetInPreRefresh", &::StandardScriptsTests::Dependent::m_ContextSetInPreRefresh)
