@@ -14,17 +14,19 @@
 
 namespace Ostrevan
 {
-// One queued item; it knows which list holds it (0 none: pooled, 1 sorted, 2 pending) so that it can
-// unlink itself.
+// One queued item. Nodes are linked by their places in the queue's node table, so moving them between the
+// lists counts no references; a node knows which list holds it (0 none: pooled, 1 sorted, 2 pending) so
+// that it can unlink itself.
 template <class T> class MergeQueueNode : public System::Object
 {
     SCRIPT_CLASS(MergeQueueNode, System::Object)
 
 public:
     T Item{};
+    int32_t m_Index = -1;
     int32_t m_List = 0;
-    ScriptRuntime::Ref<MergeQueueNode<T>> m_Previous;
-    ScriptRuntime::Ref<MergeQueueNode<T>> m_Next;
+    int32_t m_Previous = -1;
+    int32_t m_Next = -1;
 };
 
 template <class T> class SortedMergeQueue : public System::Object
@@ -37,25 +39,39 @@ public:
     void Ctor()
     {
         Object::Ctor();
-        m_NodePool = ScriptRuntime::New<System::Collections::Generic::List<Node>>(kPoolCapacity);
-        m_MergeBuffer = ScriptRuntime::New<System::Collections::Generic::List<Node>>();
+        m_Nodes = ScriptRuntime::New<System::Collections::Generic::List<Node>>(kPoolCapacity);
+        m_NodePool = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>(kPoolCapacity);
+        m_MergeBuffer = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>();
     }
 
     // Queues the item; the node is the handle for Remove.
     ScriptRuntime::Ref<Node> Add(T item)
     {
-        ScriptRuntime::Ref<Node> node;
+        int32_t index;
         int32_t pooled = m_NodePool->Count();
         if (pooled > 0)
         {
-            node = (*m_NodePool)[pooled - 1];
+            index = (*m_NodePool)[pooled - 1];
             m_NodePool->RemoveAt(pooled - 1);
         }
         else
-            node = ScriptRuntime::New<Node>();
-        node->Item = item;
-        Append(m_PendingHead, m_PendingTail, node, kPending);
-        return node;
+        {
+            ScriptRuntime::Ref<Node> made = ScriptRuntime::New<Node>();
+            index = m_Nodes->Count();
+            made->m_Index = index;
+            m_Nodes->Add(made);
+        }
+        Node* node = NodeAt(index);
+        node->Item = std::move(item);
+        node->m_List = kPending;
+        node->m_Previous = m_PendingTail;
+        node->m_Next = -1;
+        if (m_PendingTail < 0)
+            m_PendingHead = index;
+        else
+            NodeAt(m_PendingTail)->m_Next = index;
+        m_PendingTail = index;
+        return (*m_Nodes)[index];
     }
 
     // Unqueues the item. A null handle, or one whose item was popped or removed, raises
@@ -65,25 +81,25 @@ public:
         if (node.IsNull() || node->m_List == kNone)
             ScriptRuntime::ThrowNullReference("The queue entry was already taken out.");
         if (node->m_List == kSorted)
-            Unlink(m_SortedHead, m_SortedTail, node);
+            Unlink(m_SortedHead, m_SortedTail, node.Get());
         else
-            Unlink(m_PendingHead, m_PendingTail, node);
-        m_NodePool->Add(node);
+            Unlink(m_PendingHead, m_PendingTail, node.Get());
+        m_NodePool->Add(node->m_Index);
     }
 
-    bool IsEmpty() const { return m_SortedHead.IsNull() && m_PendingHead.IsNull(); }
+    bool IsEmpty() const { return m_SortedHead < 0 && m_PendingHead < 0; }
 
     // Takes the smallest item out; an empty queue raises InvalidOperationException.
     T Pop()
     {
         Merge();
-        if (m_SortedHead.IsNull())
+        if (m_SortedHead < 0)
             ScriptRuntime::ThrowInvalidOperation("The queue is empty.");
-        ScriptRuntime::Ref<Node> node = m_SortedHead;
+        Node* node = NodeAt(m_SortedHead);
         Unlink(m_SortedHead, m_SortedTail, node);
         T item = std::move(node->Item);
         node->Item = T{};
-        m_NodePool->Add(node);
+        m_NodePool->Add(node->m_Index);
         return item;
     }
 
@@ -102,96 +118,72 @@ private:
     static constexpr int32_t kPending = 2;
     static constexpr int32_t kPoolCapacity = 512;
 
-    // The one comparison of nodes: larger items first.
-    SCRIPT_HIDDEN static bool LargerFirst(const ScriptRuntime::Ref<Node>& x, const ScriptRuntime::Ref<Node>& y)
-    {
-        return CompareItems(y->Item, x->Item) < 0;
-    }
+    SCRIPT_HIDDEN Node* NodeAt(int32_t index) { return (*m_Nodes)[index].Get(); }
 
-    SCRIPT_HIDDEN static void Append(ScriptRuntime::Ref<Node>& head, ScriptRuntime::Ref<Node>& tail, const ScriptRuntime::Ref<Node>& node,
-                       int32_t list)
+    SCRIPT_HIDDEN void Unlink(int32_t& head, int32_t& tail, Node* node)
     {
-        node->m_List = list;
-        node->m_Previous = tail;
-        node->m_Next = ScriptRuntime::Ref<Node>();
-        if (tail.IsNull())
-            head = node;
-        else
-            tail->m_Next = node;
-        tail = node;
-    }
-
-    SCRIPT_HIDDEN static void Unlink(ScriptRuntime::Ref<Node>& head, ScriptRuntime::Ref<Node>& tail, const ScriptRuntime::Ref<Node>& node)
-    {
-        if (node->m_Previous.IsNull())
+        if (node->m_Previous < 0)
             head = node->m_Next;
         else
-            node->m_Previous->m_Next = node->m_Next;
-        if (node->m_Next.IsNull())
+            NodeAt(node->m_Previous)->m_Next = node->m_Next;
+        if (node->m_Next < 0)
             tail = node->m_Previous;
         else
-            node->m_Next->m_Previous = node->m_Previous;
-        node->m_Previous = ScriptRuntime::Ref<Node>();
-        node->m_Next = ScriptRuntime::Ref<Node>();
+            NodeAt(node->m_Next)->m_Previous = node->m_Previous;
+        node->m_Previous = -1;
+        node->m_Next = -1;
         node->m_List = kNone;
     }
 
-    // Sorts the pending nodes largest first and inserts them into the sorted list from its far end with one
-    // scan position moving toward the front: each goes after the first node not larger than it (so after
-    // equal items merged before), or to the front when there is none.
+    // Sorts the pending nodes largest first (the one comparison of nodes: y's item against x's) and
+    // inserts them into the sorted list from its far end with one scan position moving toward the front:
+    // each goes after the first node not larger than it (so after equal items merged before), or to the
+    // front when there is none.
     void Merge()
     {
-        if (m_PendingHead.IsNull())
+        if (m_PendingHead < 0)
             return;
-        for (ScriptRuntime::Ref<Node> node = m_PendingHead; !node.IsNull();)
-        {
-            ScriptRuntime::Ref<Node> next = node->m_Next;
-            node->m_Previous = ScriptRuntime::Ref<Node>();
-            node->m_Next = ScriptRuntime::Ref<Node>();
-            m_MergeBuffer->Add(node);
-            node = next;
-        }
-        m_PendingHead = ScriptRuntime::Ref<Node>();
-        m_PendingTail = ScriptRuntime::Ref<Node>();
+        for (int32_t index = m_PendingHead; index >= 0; index = NodeAt(index)->m_Next)
+            m_MergeBuffer->Add(index);
+        m_PendingHead = -1;
+        m_PendingTail = -1;
         int32_t count = m_MergeBuffer->Count();
-        ScriptRuntime::Ref<Node>* buffer = &(*m_MergeBuffer)[0];
-        std::sort(buffer, buffer + count, &LargerFirst);
-        Node* scan = m_SortedTail.Get();
+        int32_t* buffer = &(*m_MergeBuffer)[0];
+        const ScriptRuntime::Ref<Node>* nodes = &(*m_Nodes)[0];
+        std::sort(buffer, buffer + count, [nodes](int32_t x, int32_t y) {
+            return CompareItems(nodes[y].Get()->Item, nodes[x].Get()->Item) < 0;
+        });
+        int32_t scan = m_SortedTail;
         for (int32_t i = 0; i < count; ++i)
         {
-            const ScriptRuntime::Ref<Node>& node = buffer[i];
-            while (scan != nullptr && CompareItems(scan->Item, node->Item) > 0)
-                scan = scan->m_Previous.Get();
+            int32_t index = buffer[i];
+            Node* node = nodes[index].Get();
+            while (scan >= 0 && CompareItems(nodes[scan].Get()->Item, node->Item) > 0)
+                scan = nodes[scan].Get()->m_Previous;
             node->m_List = kSorted;
-            if (scan == nullptr)
-            {
-                node->m_Next = m_SortedHead;
-                if (m_SortedHead.IsNull())
-                    m_SortedTail = node;
-                else
-                    m_SortedHead->m_Previous = node;
-                m_SortedHead = node;
-            }
+            node->m_Previous = scan;
+            int32_t next = scan < 0 ? m_SortedHead : nodes[scan].Get()->m_Next;
+            node->m_Next = next;
+            if (next < 0)
+                m_SortedTail = index;
             else
-            {
-                node->m_Previous = ScriptRuntime::Ref<Node>(scan);
-                node->m_Next = scan->m_Next;
-                if (scan->m_Next.IsNull())
-                    m_SortedTail = node;
-                else
-                    scan->m_Next->m_Previous = node;
-                scan->m_Next = node;
-            }
+                nodes[next].Get()->m_Previous = index;
+            if (scan < 0)
+                m_SortedHead = index;
+            else
+                nodes[scan].Get()->m_Next = index;
         }
         m_MergeBuffer->Clear();
     }
 
-    ScriptRuntime::Ref<Node> m_SortedHead;
-    ScriptRuntime::Ref<Node> m_SortedTail;
-    ScriptRuntime::Ref<System::Collections::Generic::List<Node>> m_NodePool;
-    ScriptRuntime::Ref<Node> m_PendingHead;
-    ScriptRuntime::Ref<Node> m_PendingTail;
-    ScriptRuntime::Ref<System::Collections::Generic::List<Node>> m_MergeBuffer;
+    // Every node made, by its index; the lists below hold indices into it.
+    ScriptRuntime::Ref<System::Collections::Generic::List<Node>> m_Nodes;
+    int32_t m_SortedHead = -1;
+    int32_t m_SortedTail = -1;
+    ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> m_NodePool;
+    int32_t m_PendingHead = -1;
+    int32_t m_PendingTail = -1;
+    ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> m_MergeBuffer;
 };
 } // namespace Ostrevan
 
