@@ -12,11 +12,7 @@ template <class T> struct ScriptRuntime::ClassTemplateDescription<::Ostrevan::Me
     {
         return DefineClassInstance<::Ostrevan::MergeQueueNode<T>>(FindImage("Ostrevan.StandardScripts.dll"), "Ostrevan", "MergeQueueNode`1")
             .template GenericArgument<T>()
-            .Field("Item", &::Ostrevan::MergeQueueNode<T>::Item)
             .Field("m_Index", &::Ostrevan::MergeQueueNode<T>::m_Index)
-            .Field("m_List", &::Ostrevan::MergeQueueNode<T>::m_List)
-            .Field("m_Previous", &::Ostrevan::MergeQueueNode<T>::m_Previous)
-            .Field("m_Next", &::Ostrevan::MergeQueueNode<T>::m_Next)
             .Constructor();
     }
 };
@@ -32,6 +28,10 @@ template <class T> struct ScriptRuntime::ClassTemplateDescription<::Ostrevan::So
             .StaticField("kPending", &::Ostrevan::SortedMergeQueue<T>::kPending, kFieldPrivate | kFieldLiteral)
             .StaticField("kPoolCapacity", &::Ostrevan::SortedMergeQueue<T>::kPoolCapacity, kFieldPrivate | kFieldLiteral)
             .Field("m_Nodes", &::Ostrevan::SortedMergeQueue<T>::m_Nodes, kFieldPrivate)
+            .Field("m_Items", &::Ostrevan::SortedMergeQueue<T>::m_Items, kFieldPrivate)
+            .Field("m_Previous", &::Ostrevan::SortedMergeQueue<T>::m_Previous, kFieldPrivate)
+            .Field("m_Next", &::Ostrevan::SortedMergeQueue<T>::m_Next, kFieldPrivate)
+            .Field("m_Lists", &::Ostrevan::SortedMergeQueue<T>::m_Lists, kFieldPrivate)
             .Field("m_SortedHead", &::Ostrevan::SortedMergeQueue<T>::m_SortedHead, kFieldPrivate)
             .Field("m_SortedTail", &::Ostrevan::SortedMergeQueue<T>::m_SortedTail, kFieldPrivate)
             .Field("m_NodePool", &::Ostrevan::SortedMergeQueue<T>::m_NodePool, kFieldPrivate)
@@ -41,8 +41,10 @@ template <class T> struct ScriptRuntime::ClassTemplateDescription<::Ostrevan::So
             .Constructor()
             .template Method<&::Ostrevan::SortedMergeQueue<T>::Add>("Add")
             .template Method<&::Ostrevan::SortedMergeQueue<T>::Remove>("Remove")
+            .template Method<&::Ostrevan::SortedMergeQueue<T>::IsQueued>("IsQueued")
             .template Method<&::Ostrevan::SortedMergeQueue<T>::IsEmpty>("IsEmpty")
             .template Method<&::Ostrevan::SortedMergeQueue<T>::Pop>("Pop")
+            .template Method<&::Ostrevan::SortedMergeQueue<T>::OrderPool>("OrderPool", kMethodPrivate)
             .template Method<&::Ostrevan::SortedMergeQueue<T>::Merge>("Merge", kMethodPrivate);
     }
 };

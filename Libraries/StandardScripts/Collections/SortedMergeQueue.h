@@ -14,21 +14,18 @@
 
 namespace Ostrevan
 {
-// One queued item. Nodes are linked by their places in the queue's node table, so moving them between the
-// lists counts no references; a node knows which list holds it (0 none: pooled, 1 sorted, 2 pending) so
-// that it can unlink itself.
+// The handle of one queued item: its place in the queue's tables.
 template <class T> class MergeQueueNode : public System::Object
 {
     SCRIPT_CLASS(MergeQueueNode, System::Object)
 
 public:
-    T Item{};
     int32_t m_Index = -1;
-    int32_t m_List = 0;
-    int32_t m_Previous = -1;
-    int32_t m_Next = -1;
 };
 
+// Items and links live in tables indexed by node (item, previous, next, which list: 0 none (pooled),
+// 1 sorted, 2 pending), so moving nodes between the lists counts no references and a pass over the queue
+// reads compact memory.
 template <class T> class SortedMergeQueue : public System::Object
 {
     SCRIPT_CLASS(SortedMergeQueue, System::Object)
@@ -40,6 +37,10 @@ public:
     {
         Object::Ctor();
         m_Nodes = ScriptRuntime::New<System::Collections::Generic::List<Node>>(kPoolCapacity);
+        m_Items = ScriptRuntime::New<System::Collections::Generic::List<T>>(kPoolCapacity);
+        m_Previous = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>(kPoolCapacity);
+        m_Next = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>(kPoolCapacity);
+        m_Lists = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>(kPoolCapacity);
         m_NodePool = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>(kPoolCapacity);
         m_MergeBuffer = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>();
     }
@@ -53,6 +54,7 @@ public:
         {
             index = (*m_NodePool)[pooled - 1];
             m_NodePool->RemoveAt(pooled - 1);
+            (*m_Items)[index] = std::move(item);
         }
         else
         {
@@ -60,16 +62,18 @@ public:
             index = m_Nodes->Count();
             made->m_Index = index;
             m_Nodes->Add(made);
+            m_Items->Add(std::move(item));
+            m_Previous->Add(-1);
+            m_Next->Add(-1);
+            m_Lists->Add(kNone);
         }
-        Node* node = NodeAt(index);
-        node->Item = std::move(item);
-        node->m_List = kPending;
-        node->m_Previous = m_PendingTail;
-        node->m_Next = -1;
+        (*m_Lists)[index] = kPending;
+        (*m_Previous)[index] = m_PendingTail;
+        (*m_Next)[index] = -1;
         if (m_PendingTail < 0)
             m_PendingHead = index;
         else
-            NodeAt(m_PendingTail)->m_Next = index;
+            (*m_Next)[m_PendingTail] = index;
         m_PendingTail = index;
         return (*m_Nodes)[index];
     }
@@ -78,14 +82,18 @@ public:
     // NullReferenceException and changes nothing.
     void Remove(ScriptRuntime::Ref<Node> node)
     {
-        if (node.IsNull() || node->m_List == kNone)
+        if (!IsQueued(node))
             ScriptRuntime::ThrowNullReference("The queue entry was already taken out.");
-        if (node->m_List == kSorted)
-            Unlink(m_SortedHead, m_SortedTail, node.Get());
+        int32_t index = node->m_Index;
+        if ((*m_Lists)[index] == kSorted)
+            Unlink(m_SortedHead, m_SortedTail, index);
         else
-            Unlink(m_PendingHead, m_PendingTail, node.Get());
-        m_NodePool->Add(node->m_Index);
+            Unlink(m_PendingHead, m_PendingTail, index);
+        m_NodePool->Add(index);
     }
+
+    // Whether the handle's item is still queued.
+    bool IsQueued(ScriptRuntime::Ref<Node> node) { return !node.IsNull() && (*m_Lists)[node->m_Index] != kNone; }
 
     bool IsEmpty() const { return m_SortedHead < 0 && m_PendingHead < 0; }
 
@@ -95,11 +103,13 @@ public:
         Merge();
         if (m_SortedHead < 0)
             ScriptRuntime::ThrowInvalidOperation("The queue is empty.");
-        Node* node = NodeAt(m_SortedHead);
-        Unlink(m_SortedHead, m_SortedTail, node);
-        T item = std::move(node->Item);
-        node->Item = T{};
-        m_NodePool->Add(node->m_Index);
+        int32_t index = m_SortedHead;
+        Unlink(m_SortedHead, m_SortedTail, index);
+        T item = std::move((*m_Items)[index]);
+        (*m_Items)[index] = T{};
+        m_NodePool->Add(index);
+        if (IsEmpty())
+            OrderPool();
         return item;
     }
 
@@ -118,21 +128,30 @@ private:
     static constexpr int32_t kPending = 2;
     static constexpr int32_t kPoolCapacity = 512;
 
-    SCRIPT_HIDDEN Node* NodeAt(int32_t index) { return (*m_Nodes)[index].Get(); }
-
-    SCRIPT_HIDDEN void Unlink(int32_t& head, int32_t& tail, Node* node)
+    SCRIPT_HIDDEN void Unlink(int32_t& head, int32_t& tail, int32_t index)
     {
-        if (node->m_Previous < 0)
-            head = node->m_Next;
+        int32_t* previous = &(*m_Previous)[0];
+        int32_t* next = &(*m_Next)[0];
+        if (previous[index] < 0)
+            head = next[index];
         else
-            NodeAt(node->m_Previous)->m_Next = node->m_Next;
-        if (node->m_Next < 0)
-            tail = node->m_Previous;
+            next[previous[index]] = next[index];
+        if (next[index] < 0)
+            tail = previous[index];
         else
-            NodeAt(node->m_Next)->m_Previous = node->m_Previous;
-        node->m_Previous = -1;
-        node->m_Next = -1;
-        node->m_List = kNone;
+            previous[next[index]] = previous[index];
+        previous[index] = -1;
+        next[index] = -1;
+        (*m_Lists)[index] = kNone;
+    }
+
+    // With nothing queued every node is free: the next Adds take them in table order, which keeps the
+    // following passes in compact memory whatever order the last one popped them in.
+    void OrderPool()
+    {
+        int32_t count = m_NodePool->Count();
+        for (int32_t i = 0; i < count; ++i)
+            (*m_NodePool)[i] = count - 1 - i;
     }
 
     // Sorts the pending nodes largest first (the one comparison of nodes: y's item against x's) and
@@ -143,41 +162,46 @@ private:
     {
         if (m_PendingHead < 0)
             return;
-        for (int32_t index = m_PendingHead; index >= 0; index = NodeAt(index)->m_Next)
+        int32_t* previous = &(*m_Previous)[0];
+        int32_t* next = &(*m_Next)[0];
+        int32_t* lists = &(*m_Lists)[0];
+        const auto* items = &(*m_Items)[0];
+        for (int32_t index = m_PendingHead; index >= 0; index = next[index])
             m_MergeBuffer->Add(index);
         m_PendingHead = -1;
         m_PendingTail = -1;
         int32_t count = m_MergeBuffer->Count();
         int32_t* buffer = &(*m_MergeBuffer)[0];
-        const ScriptRuntime::Ref<Node>* nodes = &(*m_Nodes)[0];
-        std::sort(buffer, buffer + count, [nodes](int32_t x, int32_t y) {
-            return CompareItems(nodes[y].Get()->Item, nodes[x].Get()->Item) < 0;
-        });
+        std::sort(buffer, buffer + count,
+                  [items](int32_t x, int32_t y) { return CompareItems(items[y], items[x]) < 0; });
         int32_t scan = m_SortedTail;
         for (int32_t i = 0; i < count; ++i)
         {
             int32_t index = buffer[i];
-            Node* node = nodes[index].Get();
-            while (scan >= 0 && CompareItems(nodes[scan].Get()->Item, node->Item) > 0)
-                scan = nodes[scan].Get()->m_Previous;
-            node->m_List = kSorted;
-            node->m_Previous = scan;
-            int32_t next = scan < 0 ? m_SortedHead : nodes[scan].Get()->m_Next;
-            node->m_Next = next;
-            if (next < 0)
+            while (scan >= 0 && CompareItems(items[scan], items[index]) > 0)
+                scan = previous[scan];
+            lists[index] = kSorted;
+            int32_t after = scan < 0 ? m_SortedHead : next[scan];
+            previous[index] = scan;
+            next[index] = after;
+            if (after < 0)
                 m_SortedTail = index;
             else
-                nodes[next].Get()->m_Previous = index;
+                previous[after] = index;
             if (scan < 0)
                 m_SortedHead = index;
             else
-                nodes[scan].Get()->m_Next = index;
+                next[scan] = index;
         }
         m_MergeBuffer->Clear();
     }
 
-    // Every node made, by its index; the lists below hold indices into it.
+    // Every handle made, by its index; the tables below are indexed the same way.
     ScriptRuntime::Ref<System::Collections::Generic::List<Node>> m_Nodes;
+    ScriptRuntime::Ref<System::Collections::Generic::List<T>> m_Items;
+    ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> m_Previous;
+    ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> m_Next;
+    ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> m_Lists;
     int32_t m_SortedHead = -1;
     int32_t m_SortedTail = -1;
     ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> m_NodePool;

@@ -130,7 +130,7 @@ TEST_F(SortedMergeQueueTest, AgreesWithAnOrderedMultisetUnderRandomAddsRemovesAn
             auto same = expected.equal_range(smallest->first);
             // The popped item's node is back in the pool: the one of this key no list holds.
             for (auto it = same.first; it != same.second; ++it)
-                if (it->second->m_List == 0)
+                if (!queue->IsQueued(it->second))
                 {
                     expected.erase(it);
                     break;
