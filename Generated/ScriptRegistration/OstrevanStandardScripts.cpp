@@ -215,6 +215,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Method<&::Ostrevan::ExtendedBehaviour::ComputeLevels>("ComputeLevels", kMethodPrivate)
             .Method<&::Ostrevan::ExtendedBehaviour::SubscribeToDependencies>("SubscribeToDependencies", kMethodPrivate)
             .Method<&::Ostrevan::ExtendedBehaviour::PreRefreshPendingChanges>("PreRefreshPendingChanges", kMethodPrivate)
+            .Method<&::Ostrevan::ExtendedBehaviour::InFullRefresh>("InFullRefresh", kMethodPrivate)
             .Method<&::Ostrevan::ExtendedBehaviour::RentChangeSet>("RentChangeSet", kMethodPrivate);
         DefineClass<::Ostrevan::InitializationBatch>(image, "Ostrevan", "InitializationBatch")
             .StaticField("s_RunnerCreated", &::Ostrevan::InitializationBatch::s_RunnerCreated, kFieldPrivate)

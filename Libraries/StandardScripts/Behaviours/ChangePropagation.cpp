@@ -142,15 +142,22 @@ bool ExtendedBehaviour::IsOutsideChanges(System::Object* value)
     return source.IsNull() || !changesInProcess->Contains(source);
 }
 
+bool ExtendedBehaviour::InFullRefresh()
+{
+    if (HasFlags(kFullRefreshRunning))
+        return true;
+    if (changesInProcess.IsNull())
+        ScriptRuntime::ThrowNullReference("HasChanged answers only inside a refresh.");
+    return false;
+}
+
 bool ExtendedBehaviour::AnyChanged(const Ref<System::Object>* values, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
         if (LacksValue(values[i].Get()))
             return false;
-    if (HasFlags(kFullRefreshRunning))
+    if (InFullRefresh())
         return true;
-    if (changesInProcess.IsNull())
-        ScriptRuntime::ThrowNullReference("HasChanged answers only inside a refresh.");
     for (int32_t i = 0; i < count; ++i)
     {
         Ref<IChangeSource> source = ScriptRuntime::As<IChangeSource>(values[i].Get());
@@ -169,10 +176,8 @@ bool ExtendedBehaviour::AnyUpdatedChange(const Ref<IValueSource>* values, int32_
         if (!values[i]->get_HasValue())
             return false;
     }
-    if (HasFlags(kFullRefreshRunning))
+    if (InFullRefresh())
         return true;
-    if (changesInProcess.IsNull())
-        ScriptRuntime::ThrowNullReference("HasChanged answers only inside a refresh.");
     for (int32_t i = 0; i < count; ++i)
     {
         if (!values[i]->get_IsUpdated())

@@ -151,6 +151,8 @@ private:
     void SubscribeToDependencies(bool subscribe);
     // The pre-refresh pass of a deactivation over the changes still pending.
     void PreRefreshPendingChanges();
+    // Whether a full refresh runs (every change counts); outside a refresh NullReferenceException.
+    bool InFullRefresh();
     SCRIPT_HIDDEN bool AnyChanged(const Ref<System::Object>* values, int32_t count);
     SCRIPT_HIDDEN bool AnyUpdatedChange(const Ref<IValueSource>* values, int32_t count);
     static Ref<System::Collections::Generic::HashSet<IChangeSource>> RentChangeSet();
