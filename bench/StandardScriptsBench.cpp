@@ -38,6 +38,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/PinToOneCore.h"
+#include "bench/StandardScriptsBenchEngine.h"
 #include "bench/StandardScriptsBenchScripts.h"
 
 #include <benchmark/benchmark.h>
@@ -82,45 +83,9 @@ Ref<IEnumerator> CoroutineBehaviour::Run()
 
 namespace
 {
-template <class T> T* MakeManager(int32_t slot)
-{
-    T* manager = Object::Produce<T>();
-    manager->Reset();
-    SetManagerInContext(slot, manager);
-    manager->AwakeFromLoad(AwakeFromLoadMode::Default);
-    return manager;
-}
-
 void StartEngine()
 {
-    static const bool s_Started = [] {
-        RunStartup(StartupStage::ObjectModel, StartupOptions{});
-        GetMessageHandler().ResolveCallbacks();
-        ScriptRuntime::Initialize();
-        ScriptRuntime::RegisterImage("QuarnEngine.dll");
-        QuarnEngine::RegisterCoreModuleScripts();
-        Ostrevan::RegisterStandardScripts();
-        RegisterStandardScriptsBenchScripts();
-        RegisterAllBindings();
-        RegisterPlayerCallbacks();
-        MakeManager<TimeManager>(kTimeManagerSlot);
-        MakeManager<DelayedCallManager>(kDelayedCallManagerSlot);
-        MonoManager* manager = Object::Produce<MonoManager>();
-        manager->Reset();
-        SetManagerInContext(kMonoManagerSlot, manager);
-        dynamic_array<core::string> names;
-        dynamic_array<int32_t> kinds;
-        for (const char* name : {"QuarnEngine.dll", "QuarnEngine.CoreModule.dll", "Ostrevan.StandardScripts.dll",
-                                 "StandardScriptsBench.dll"})
-        {
-            names.push_back(core::string(name));
-            kinds.push_back(names.size() == 1 ? 0 : kScriptingAssemblyEngineModule);
-        }
-        manager->SetAssemblyList(names, kinds);
-        manager->AwakeFromLoad(AwakeFromLoadMode::Default);
-        return true;
-    }();
-    (void)s_Started;
+    StandardScriptsBenchEngine::Start("StandardScriptsBench.dll", &RegisterStandardScriptsBenchScripts);
 }
 
 // 10,000 active game objects with a transform and a script component of the class.

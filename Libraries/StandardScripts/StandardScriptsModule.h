@@ -1,7 +1,8 @@
 #pragma once
 // The script module "Ostrevan.StandardScripts.dll", the game maker's general script library: the
 // behaviour base with its managed initialisation, routine handles and awaitables, the initialisation
-// batch and message texts. It reaches the engine only through the engine's script API.
+// batch, singletons, component lookup, message texts and small transform, clock, text and reflection
+// helpers. It reaches the engine only through the engine's script API.
 
 namespace Ostrevan
 {

@@ -137,6 +137,13 @@ public:
     void AddField(Field* field) { m_Fields.push_back(field); }
     void AddMethod(Method* method) { m_Methods.push_back(method); }
     void AddGenericArgument(Class* argument) { m_GenericArguments.push_back(argument); }
+    // Fills the argument left null while its class was being registered (see ClassBuilder).
+    void ResolveGenericArgument(Class* argument)
+    {
+        for (Class*& slot : m_GenericArguments)
+            if (slot == nullptr)
+                slot = argument;
+    }
     void AddTracedOffset(uint32_t offset) { m_ExtraTracedOffsets.push_back(offset); }
     // A field holding a script struct: the struct's traced references count at that offset.
     void AddEmbeddedValue(uint32_t offset, Class* (*valueClass)()) { m_EmbeddedValues.push_back({offset, valueClass}); }

@@ -69,6 +69,14 @@ template <class T> Class*& ClassSlot()
         return T::s_ScriptClass;
 }
 
+// A class deriving from an instance of a template over itself (class X : Base<X>) describes that instance
+// while X's own record is being made: the instance waits here for X's record as its type argument.
+template <class T> Class*& InstanceAwaitingArgument()
+{
+    static Class* s_Waiting = nullptr;
+    return s_Waiting;
+}
+
 template <class T> void DestroyValue(void* value)
 {
     static_cast<T*>(value)->~T();
@@ -131,6 +139,14 @@ public:
         if (slot != nullptr)
             return; // registered twice: reported, the first record stays
         slot = m_Class;
+        if constexpr (ManagedClass<T>)
+        {
+            if (Class*& waiting = Detail::InstanceAwaitingArgument<T>(); waiting != nullptr)
+            {
+                waiting->ResolveGenericArgument(m_Class);
+                waiting = nullptr;
+            }
+        }
 
         if constexpr (std::is_enum_v<T>)
         {
@@ -240,6 +256,15 @@ public:
     // A type argument of a class template's instance, in order.
     template <class A> ClassBuilder& GenericArgument()
     {
+        if constexpr (std::is_base_of_v<T, A> && !std::is_same_v<T, A>)
+        {
+            if (Detail::ClassSlot<A>() == nullptr) // A is registering and describes its base first
+            {
+                m_Class->AddGenericArgument(nullptr);
+                Detail::InstanceAwaitingArgument<A>() = m_Class;
+                return *this;
+            }
+        }
         m_Class->AddGenericArgument(ClassOf<A>());
         return *this;
     }

@@ -115,6 +115,21 @@ public:
     bool DescriptionContains(Ref<System::String> text);
     void RefreshDisplayName();
 
+    // Component lookup for the game's components, the requester being the calling behaviour (defined in
+    // Behaviours/ComponentLookup.h, which callers include). ResolveComponent stores what
+    // ComponentRegistry finds in field and returns what to wait for: the dependency's initialisation,
+    // Signal.Done for itself or nothing found (logged with logError); during the requester's
+    // initialisation (with record) the dependency is recorded in dependencies.
+    template <class T> static Ref<T> Find(ExtendedBehaviour* requester, Ref<System::String> name);
+    template <class T>
+    static Ref<IAwaitable> ResolveDependency(ExtendedBehaviour* requester, Ref<T>& field, Ref<System::String> name,
+                                             bool fromParent);
+    template <class T>
+    static Ref<IAwaitable> ResolveComponent(ExtendedBehaviour* requester, Ref<T>& field,
+                                            Ref<System::String> name = Ref<System::String>(), bool fromParent = false,
+                                            bool logError = true, bool record = true);
+    template <class T> static Ref<IAwaitable> ResolveComponentNamed(ExtendedBehaviour* requester, Ref<System::String> name);
+
     int32_t get_hierarchyDepth() { return hierarchyDepth; }
     int32_t get_status() { return status; }
     Ref<System::String> get_displayName() { return displayName; }

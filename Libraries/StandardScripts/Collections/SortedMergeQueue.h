@@ -6,6 +6,7 @@
 // one added later; equal items added between the same two Pops come out in no fixed order. Nodes are
 // recycled through a pool, so a steady workload allocates nothing. A handle must not be used after its
 // item was popped or removed. Main thread.
+#include "Libraries/StandardScripts/Collections/MergeQueueNode.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <algorithm>
@@ -14,15 +15,6 @@
 
 namespace Ostrevan
 {
-// The handle of one queued item: its place in the queue's tables.
-template <class T> class MergeQueueNode : public System::Object
-{
-    SCRIPT_CLASS(MergeQueueNode, System::Object)
-
-public:
-    int32_t m_Index = -1;
-};
-
 // Items and links live in tables indexed by node (item, previous, next, which list: 0 none (pooled),
 // 1 sorted, 2 pending), so moving nodes between the lists counts no references and a pass over the queue
 // reads compact memory.
@@ -31,7 +23,7 @@ template <class T> class SortedMergeQueue : public System::Object
     SCRIPT_CLASS(SortedMergeQueue, System::Object)
 
 public:
-    using Node = MergeQueueNode<T>;
+    using Node = MergeQueueNode;
 
     void Ctor()
     {

@@ -3,7 +3,7 @@
 // (phase, first order value) as an OrderKey; the second order value and the reserved integer take no
 // part. The queue's node of an entry is the handle that cancels it. Main thread.
 #include "Libraries/StandardScripts/Collections/OrderKey.h"
-#include "Libraries/StandardScripts/Collections/SortedMergeQueue.h"
+#include "Libraries/StandardScripts/Collections/MergeQueueNode.h"
 #include "Libraries/StandardScripts/Utilities/Callbacks.h"
 
 #include <cstdint>
@@ -25,5 +25,5 @@ struct RefreshEntry
     }
 };
 
-using RefreshHandle = MergeQueueNode<RefreshEntry>;
+using RefreshHandle = MergeQueueNode;
 } // namespace Ostrevan

@@ -8,6 +8,7 @@
 // library's profiling switch on, each callback's sample name (target type and method) is cached. Main
 // thread; RunDue is not re-entrant.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "Libraries/StandardScripts/Collections/SortedMergeQueue.h"
 #include "Libraries/StandardScripts/Refresh/ProfileSampleKey.h"
 #include "Libraries/StandardScripts/Refresh/RefreshEntry.h"
 #include "ScriptAPI/GameObject.h"

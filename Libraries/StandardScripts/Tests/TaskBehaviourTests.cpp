@@ -1,6 +1,7 @@
 // The task behaviour: runs asked for before its initialisation completed, status changes with one
 // callback each, stopping, aborting, failing bodies and a failed initialisation.
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
+#include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Tests/RefreshTestScripts.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 

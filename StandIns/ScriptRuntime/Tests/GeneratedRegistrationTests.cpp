@@ -96,6 +96,16 @@ TEST_F(GeneratedRegistrationTest, ClassTemplateInstancesRegisterOnFirstUseWithTh
     EXPECT_EQ(made->GetClass(), counted);
 }
 
+TEST_F(GeneratedRegistrationTest, ClassDerivingFromAnInstanceOverItselfIsThatInstancesArgument)
+{
+    Class* self = ClassOf<SelfCounted>();
+    Class* base = ClassOf<LastMade<SelfCounted>>();
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->GetParent(), base);
+    ASSERT_EQ(base->GetGenericArguments().size(), 1u);
+    EXPECT_EQ(base->GetGenericArguments()[0], self);
+}
+
 TEST_F(GeneratedRegistrationTest, RefCycleThroughAClassTemplateFieldIsCollected)
 {
     GCHandleNumber first, second;

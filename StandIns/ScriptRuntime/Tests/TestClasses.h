@@ -203,6 +203,21 @@ public:
     int32_t m_Count = 0;
 };
 
+// A template over the class deriving from it (a per-class registry of the last one made).
+template <class T> class LastMade : public System::Object
+{
+    SCRIPT_CLASS(LastMade, System::Object)
+
+public:
+    static inline Ref<T> s_Last;
+};
+
+// Registers before its base instance knows its argument: the instance gets it once it exists.
+class SelfCounted : public LastMade<SelfCounted>
+{
+    SCRIPT_CLASS(SelfCounted, LastMade<SelfCounted>)
+};
+
 // The module "RuntimeTests.dll"; once, after the runtime started.
 void RegisterTestClasses();
 } // namespace ScriptRuntimeTests

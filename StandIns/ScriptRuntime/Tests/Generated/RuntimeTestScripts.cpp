@@ -93,6 +93,8 @@ template <> struct ScriptRuntime::ScriptRegistration<RuntimeTestScriptsRegistrat
             .Field("m_Other", &::ScriptRuntimeTests::CountedLink::m_Other)
             .Field("m_Count", &::ScriptRuntimeTests::CountedLink::m_Count)
             .Constructor();
+        DefineClass<::ScriptRuntimeTests::SelfCounted>(image, "ScriptRuntimeTests", "SelfCounted")
+            .Constructor();
     }
 };
 

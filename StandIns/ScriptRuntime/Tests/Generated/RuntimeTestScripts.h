@@ -18,3 +18,14 @@ template <class T> struct ScriptRuntime::ClassTemplateDescription<::ScriptRuntim
             .template Method<&::ScriptRuntimeTests::Link<T>::Get>("Get");
     }
 };
+
+template <class T> struct ScriptRuntime::ClassTemplateDescription<::ScriptRuntimeTests::LastMade<T>>
+{
+    static Class* Describe()
+    {
+        return DefineClassInstance<::ScriptRuntimeTests::LastMade<T>>(FindImage("RuntimeTests.dll"), "ScriptRuntimeTests", "LastMade`1")
+            .template GenericArgument<T>()
+            .StaticField("s_Last", &::ScriptRuntimeTests::LastMade<T>::s_Last)
+            .Constructor();
+    }
+};
