@@ -5,6 +5,7 @@
 #include "Libraries/StandardScripts/Tests/RefreshTestScripts.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 
+#include <functional>
 #include <initializer_list>
 
 namespace StandardScriptsTests
@@ -155,6 +156,69 @@ TEST_F(ChangePropagationTest, ASourceWithoutAValueNeverCountsAsChangedAndTheType
         TakeEvents();
     }
     EXPECT_TRUE(MakeDependent("Alone", {}, {})->AreDependenciesReady());
+}
+
+TEST_F(ChangePropagationTest, EveryFormOfHasChangedFollowsTheSameRules)
+{
+    using ValueList = System::Collections::Generic::List<Ostrevan::IValueSource>;
+    Ref<ValueStub> changed = Stub("changed"), still = Stub("still"), empty = Stub("empty", false), stale = Stub("stale");
+    stale->m_IsUpdated = false;
+    Ref<Dependent> d = MakeDependent("D", {}, {});
+    auto v = [](const Ref<ValueStub>& stub) { return Ref<Ostrevan::IValueSource>(stub); };
+    auto values = [&](std::initializer_list<Ref<ValueStub>> stubs) {
+        Ref<System::Array<System::Object>> array = System::Array<System::Object>::New(static_cast<int32_t>(stubs.size()));
+        int32_t i = 0;
+        for (const Ref<ValueStub>& stub : stubs)
+            (*array)[i++] = O(stub);
+        return array;
+    };
+    auto list = [&](std::initializer_list<Ref<ValueStub>> stubs) {
+        Ref<ValueList> sources = ScriptRuntime::New<ValueList>();
+        for (const Ref<ValueStub>& stub : stubs)
+            sources->Add(v(stub));
+        return sources;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> ask;
+        bool inRefresh;
+        bool inFullRefresh;
+    };
+    const Case cases[] = {
+        {"one changed", [&] { return d->HasChanged(O(changed)); }, true, true},
+        {"one unchanged", [&] { return d->HasChanged(O(still)); }, false, true},
+        {"a second changed", [&] { return d->HasChanged(O(still), O(changed)); }, true, true},
+        {"any without a value", [&] { return d->HasChanged(O(changed), O(still), O(empty)); }, false, false},
+        {"a non-source", [&] { return d->HasChanged(Ref<System::Object>(d->get_gameObject())); }, false, true},
+        {"array", [&] { return d->HasChanged(values({still, changed})); }, true, true},
+        {"empty array", [&] { return d->HasChanged(values({})); }, false, true},
+        {"untyped ignores the update flag", [&] { return d->HasChanged(O(stale)); }, true, true},
+        {"typed one", [&] { return d->HasChanged(v(changed)); }, true, true},
+        {"typed not updated", [&] { return d->HasChanged(v(stale)); }, false, true},
+        {"typed two", [&] { return d->HasChanged(v(stale), v(changed)); }, true, true},
+        {"typed three without a value", [&] { return d->HasChanged(v(changed), v(still), v(empty)); }, false, false},
+        {"typed list", [&] { return d->HasChanged(list({still, changed})); }, true, true},
+        {"typed empty list", [&] { return d->HasChanged(list({})); }, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.inFullRefresh)
+            EXPECT_THROW(c.ask(), ScriptRuntime::ManagedException) << "outside a refresh";
+        else
+            EXPECT_FALSE(c.ask()) << "a source without a value answers before the refresh is asked for";
+        d->changesInProcess = ScriptRuntime::New<System::Collections::Generic::HashSet<Ostrevan::IChangeSource>>();
+        d->changesInProcess->Add(Ref<Ostrevan::IChangeSource>(changed));
+        d->changesInProcess->Add(Ref<Ostrevan::IChangeSource>(stale));
+        EXPECT_EQ(c.ask(), c.inRefresh);
+        d->changesInProcess = Ref<System::Collections::Generic::HashSet<Ostrevan::IChangeSource>>();
+        d->SetFlags(Dependent::kFullRefreshRunning, true);
+        EXPECT_EQ(c.ask(), c.inFullRefresh);
+        d->SetFlags(Dependent::kFullRefreshRunning, false);
+    }
+    EXPECT_THROW(d->HasChanged(Ref<System::Array<System::Object>>()), ScriptRuntime::ManagedException);
+    EXPECT_THROW(d->HasChanged(Ref<Ostrevan::IValueSource>()), ScriptRuntime::ManagedException);
 }
 
 TEST_F(ChangePropagationTest, ADeactivatedBehaviourIgnoresChangesAndRefreshesFullyWhenActivatedAgain)
