@@ -7,8 +7,16 @@
 //   (resumed by a trigger, as a frame's resumption would), against BM_NestedRoutinesByHand: the same
 //   three nested routines stepped directly. Goal: within 3x; the library allocates nothing per frame
 //   after warm-up (the set comes from the pool, the flattening reuses its stack).
+// - BM_RefreshChain: a chain of 1,000 library behaviours, each depending on the previous; one NotifyChanged
+//   at the head, then one RefreshScheduler.RunDue refreshes the other 999 in order. Counters: ns per
+//   refreshed behaviour (goal under 1 us) and script objects allocated per pass after warm-up (goal 0),
+//   against BM_RefreshChainDirect: the same chain's OnRefresh called directly in order.
+// - BM_SortedMergeQueue: 100,000 random keys added, then popped until empty, against BM_PriorityQueue:
+//   the same with std::priority_queue. Goal: within 2x.
 // Destruction of each iteration's objects is outside the timing.
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
+#include "Libraries/StandardScripts/Collections/SortedMergeQueue.h"
+#include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/Routines/AwaitableGroups.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -35,6 +43,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <queue>
+#include <random>
 #include <vector>
 
 namespace StandardScriptsBench
@@ -151,10 +162,10 @@ Ref<IEnumerator> EveryFrame(Ref<Ostrevan::Trigger> even, Ref<Ostrevan::Trigger> 
     for (;;)
     {
         co_yield Ref<System::Object>(
-            Ostrevan::RoutineSet::Of(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
+            Ostrevan::RoutineSet::Of3(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
         co_yield Ref<System::Object>(even);
         co_yield Ref<System::Object>(
-            Ostrevan::RoutineSet::Of(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
+            Ostrevan::RoutineSet::Of3(Ref<System::Object>(Step()), Ref<System::Object>(Step()), Ref<System::Object>(Step())));
         co_yield Ref<System::Object>(odd);
     }
 }
@@ -197,6 +208,139 @@ void BM_NestedRoutinesByHand(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NestedRoutinesByHand)->Unit(benchmark::kMicrosecond);
+Ref<System::Object> ChainBehaviour::OnInitialize()
+{
+    RecordDependency(Ref<System::Object>(s_Previous));
+    return ExtendedBehaviour::OnInitialize();
+}
+
+void ChainBehaviour::OnRefresh()
+{
+    if (HasFlags(kFullRefreshRunning))
+        return;
+    ++s_Refreshes;
+    if (!s_Direct)
+        NotifyChanged();
+}
+
+namespace
+{
+constexpr int32_t kChainLength = 1000;
+constexpr int32_t kQueueKeys = 100000;
+
+// The chain's links on game objects made by script code, head first, each initialised and activated.
+std::vector<Ref<ChainBehaviour>> MakeChain()
+{
+    std::vector<Ref<ChainBehaviour>> chain;
+    ChainBehaviour::s_Previous = Ref<ChainBehaviour>();
+    for (int32_t i = 0; i < kChainLength; ++i)
+    {
+        Ref<QuarnEngine::GameObject> go = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Link"));
+        chain.push_back(go->AddComponent<ChainBehaviour>());
+        ChainBehaviour::s_Previous = chain.back();
+    }
+    ChainBehaviour::s_Previous = Ref<ChainBehaviour>();
+    return chain;
+}
+
+void DestroyChain(std::vector<Ref<ChainBehaviour>>& chain)
+{
+    for (Ref<ChainBehaviour>& link : chain)
+        QuarnEngine::Object::DestroyImmediate(link->get_gameObject());
+    chain.clear();
+    ScriptingReachSafePoint();
+}
+
+std::vector<int32_t> RandomKeys()
+{
+    std::mt19937 random(45);
+    std::vector<int32_t> keys(kQueueKeys);
+    for (int32_t& key : keys)
+        key = static_cast<int32_t>(random());
+    return keys;
+}
+} // namespace
+
+void BM_RefreshChain(benchmark::State& state)
+{
+    StartEngine();
+    std::vector<Ref<ChainBehaviour>> chain = MakeChain();
+    int64_t allocated = 0;
+    int64_t passes = 0;
+    ChainBehaviour::s_Refreshes = 0;
+    for (auto _ : state)
+    {
+        int64_t before = ScriptRuntime::GetHeapStatistics().liveObjects;
+        chain.front()->NotifyChanged();
+        Ostrevan::RefreshScheduler::RunDue();
+        // Nothing is freed before the safe point, so the growth is what the pass allocated.
+        int64_t grown = ScriptRuntime::GetHeapStatistics().liveObjects - before;
+        ScriptingReachSafePoint();
+        if (passes++ > 0) // after the first pass, the warm-up that fills the pools
+            allocated += grown;
+    }
+    if (ChainBehaviour::s_Refreshes != static_cast<int64_t>(state.iterations()) * (kChainLength - 1))
+        state.SkipWithError("the change did not reach every link once");
+    state.counters["ns_per_refresh"] = benchmark::Counter(static_cast<double>(ChainBehaviour::s_Refreshes),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["objects_per_pass"] = passes > 1 ? static_cast<double>(allocated) / static_cast<double>(passes - 1) : 0.0;
+    DestroyChain(chain);
+}
+BENCHMARK(BM_RefreshChain)->Unit(benchmark::kMicrosecond);
+
+void BM_RefreshChainDirect(benchmark::State& state)
+{
+    StartEngine();
+    std::vector<Ref<ChainBehaviour>> chain = MakeChain();
+    ChainBehaviour::s_Direct = true;
+    ChainBehaviour::s_Refreshes = 0;
+    for (auto _ : state)
+    {
+        for (size_t i = 1; i < chain.size(); ++i)
+            chain[i]->OnRefresh();
+        ScriptingReachSafePoint();
+    }
+    ChainBehaviour::s_Direct = false;
+    state.counters["ns_per_refresh"] = benchmark::Counter(static_cast<double>(ChainBehaviour::s_Refreshes),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    DestroyChain(chain);
+}
+BENCHMARK(BM_RefreshChainDirect)->Unit(benchmark::kMicrosecond);
+
+void BM_SortedMergeQueue(benchmark::State& state)
+{
+    StartEngine();
+    std::vector<int32_t> keys = RandomKeys();
+    Ref<Ostrevan::SortedMergeQueue<int32_t>> queue = ScriptRuntime::New<Ostrevan::SortedMergeQueue<int32_t>>();
+    for (auto _ : state)
+    {
+        for (int32_t key : keys)
+            queue->Add(key);
+        while (!queue->IsEmpty())
+            benchmark::DoNotOptimize(queue->Pop());
+        ScriptingReachSafePoint();
+    }
+    state.SetItemsProcessed(state.iterations() * kQueueKeys);
+}
+BENCHMARK(BM_SortedMergeQueue)->Unit(benchmark::kMillisecond);
+
+void BM_PriorityQueue(benchmark::State& state)
+{
+    std::vector<int32_t> keys = RandomKeys();
+    std::priority_queue<int32_t, std::vector<int32_t>, std::greater<>> queue;
+    for (auto _ : state)
+    {
+        for (int32_t key : keys)
+            queue.push(key);
+        while (!queue.empty())
+        {
+            benchmark::DoNotOptimize(queue.top());
+            queue.pop();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kQueueKeys);
+}
+BENCHMARK(BM_PriorityQueue)->Unit(benchmark::kMillisecond);
 } // namespace StandardScriptsBench
 
 int main(int argc, char** argv)

@@ -22,6 +22,13 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsBenchRegistr
             .Constructor()
             .Method<&::StandardScriptsBench::CoroutineBehaviour::Start>("Start")
             .Method<&::StandardScriptsBench::CoroutineBehaviour::Run>("Run", kMethodPrivate);
+        DefineClass<::StandardScriptsBench::ChainBehaviour>(image, "StandardScriptsBench", "ChainBehaviour")
+            .StaticField("s_Previous", &::StandardScriptsBench::ChainBehaviour::s_Previous)
+            .StaticField("s_Refreshes", &::StandardScriptsBench::ChainBehaviour::s_Refreshes)
+            .StaticField("s_Direct", &::StandardScriptsBench::ChainBehaviour::s_Direct)
+            .Constructor()
+            .Method<&::StandardScriptsBench::ChainBehaviour::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::StandardScriptsBench::ChainBehaviour::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
 };
 

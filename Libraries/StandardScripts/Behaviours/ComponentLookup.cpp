@@ -31,15 +31,8 @@ void ComponentLookup::CompleteResolution(Ref<ExtendedBehaviour> requester, Ref<S
                                       !ScriptRuntime::Cast<QuarnEngine::Object>(found)); // engine null
     if (!missing)
     {
-        // Behaviours are the change sources there are so far; other sources join with change propagation.
-        Ref<ExtendedBehaviour> source = ScriptRuntime::As<ExtendedBehaviour>(found);
-        if (requester->get_status() == kStatusRunning && record && !source.IsNull() &&
-            found.GetObject() != requester.GetObject())
-        {
-            if (requester->dependencies.IsNull())
-                requester->dependencies = ScriptRuntime::New<System::Collections::Generic::List<ExtendedBehaviour>>();
-            requester->dependencies->Add(source);
-        }
+        if (record && found.GetObject() != requester.GetObject())
+            requester->RecordDependency(found); // a change source, while the requester initialises
         return;
     }
     if (!logError)

@@ -3,6 +3,7 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentRegistry.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Formats/ComponentPath.h"
+#include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Application.h"
@@ -32,9 +33,12 @@ template <class T> Ref<Stack<List<T>>>& PoolOf(Ref<Stack<List<T>>>& pool)
 void ExtendedBehaviour::Ctor()
 {
     displayName = System::String::Empty();
-    changeListeners = ScriptRuntime::New<List<BehaviourCallback>>();
+    changeListeners = ScriptRuntime::New<List<ChangeCallback>>();
     MonoBehaviour::Ctor();
     hierarchyDepth = -1;
+    refreshCallback = SimpleCallback::Bind<&ExtendedBehaviour::RunScheduledRefresh>(this);
+    dependencyChangedHandler = ChangeCallback::Bind<&ExtendedBehaviour::OnDependencyChanged>(this);
+    changePredicate = ChangePredicate::Bind<&ExtendedBehaviour::IsOutsideChanges>(this);
 }
 
 Ref<System::Object> ExtendedBehaviour::OnInitialize()
@@ -201,46 +205,48 @@ void ExtendedBehaviour::Activate()
 {
     SetFlags(kActivated, true);
     if (!HasFlags(kLevelsComputed))
+    {
         SetFlags(kActivated | kLevelsComputed, true);
+        ComputeLevels();
+    }
     OnActivate();
     {
-        struct EndFullRefresh // also when OnRefresh raises
+        struct EndFullRefresh // also when OnRefresh raises, which then skips the subscriptions
         {
             ExtendedBehaviour* self;
             ~EndFullRefresh() { self->SetFlags(kFullRefreshRunning, false); }
         } endFullRefresh{this};
+        ChangeContextScope restore;
         SetFlags(kFullRefreshRunning, true);
+        ChangeContext::Current = Ref<ChangePredicate>();
         OnRefresh();
     }
-    ActivateDependencies();
+    SubscribeToDependencies(true);
 }
 
 void ExtendedBehaviour::Deactivate()
 {
-    DeactivateDependencies();
+    if (!scheduledRefresh.IsNull())
     {
-        struct EndPreRefresh // also when OnPreRefresh raises, which then skips OnDeactivate
-        {
-            ExtendedBehaviour* self;
-            ~EndPreRefresh() { self->SetFlags(kFullRefreshRunning, false); }
-        } endPreRefresh{this};
-        SetFlags(kFullRefreshRunning, true);
-        OnPreRefresh();
+        RefreshScheduler::Cancel(scheduledRefresh);
+        scheduledRefresh = Ref<RefreshHandle>();
     }
+    SubscribeToDependencies(false);
+    PreRefreshPendingChanges();
     OnDeactivate();
     SetFlags(kActivated, false);
 }
 
 // --- change listeners and disable callbacks ---
-void ExtendedBehaviour::AddChangeListener(Ref<BehaviourCallback> listener)
+void ExtendedBehaviour::AddChangeListener(Ref<ChangeCallback> listener)
 {
     if (changeListeners.IsNull())
-        changeListeners = ScriptRuntime::New<List<BehaviourCallback>>();
+        changeListeners = ScriptRuntime::New<List<ChangeCallback>>();
     if (!changeListeners->Contains(listener))
         changeListeners->Add(listener);
 }
 
-void ExtendedBehaviour::RemoveChangeListener(Ref<BehaviourCallback> listener)
+void ExtendedBehaviour::RemoveChangeListener(Ref<ChangeCallback> listener)
 {
     if (changeListeners.IsNull())
         return;

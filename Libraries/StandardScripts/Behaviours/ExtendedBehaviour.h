@@ -3,11 +3,15 @@
 // initialisation batch, its progress an awaitable status: 0 pending, 1 running, 2 completed, 3 failed),
 // activation when enabled after that and deactivation when disabled, change listeners, one-shot disable
 // callbacks and a duplicate check for single-instance types. Engine messages do nothing unless the
-// application is playing. The dependency machinery (levels, subscriptions to dependencies, scheduled
-// refreshes) joins through ActivateDependencies and DeactivateDependencies. Main thread.
+// application is playing. Change propagation: a change of a recorded dependency queues one ordered refresh
+// (OnPreRefresh, OnRefresh) in the refresh scheduler, which sees every change that reached it before it ran
+// (HasChanged). Routines it owns start with StartRoutine. Main thread.
 #include "Libraries/StandardScripts/Behaviours/IInitializable.h"
+#include "Libraries/StandardScripts/Refresh/ChangeInterfaces.h"
+#include "Libraries/StandardScripts/Refresh/RefreshEntry.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/GenericStack.h"
+#include "StandIns/ScriptRuntime/HashSet.h"
 
 #include <cstdint>
 
@@ -15,9 +19,10 @@ namespace Ostrevan
 {
 class RoutineHandle;
 class ExtendedBehaviour;
+class TaskBehaviour;
 using BehaviourCallback = System::Action<ExtendedBehaviour*>;
 
-class ExtendedBehaviour : public QuarnEngine::MonoBehaviour, public IAwaitable, public IInitializable
+class ExtendedBehaviour : public QuarnEngine::MonoBehaviour, public IAwaitable, public IInitializable, public IChangeSource
 {
     SCRIPT_CLASS(ExtendedBehaviour, QuarnEngine::MonoBehaviour)
 
@@ -56,11 +61,46 @@ public:
     void Activate() override;
     void Deactivate() override;
 
-    // Change listeners: each callable once; removal swaps the last one into its place.
-    void AddChangeListener(Ref<BehaviourCallback> listener);
-    void RemoveChangeListener(Ref<BehaviourCallback> listener);
+    // IChangeSource. Change listeners: each callable once; removal swaps the last one into its place.
+    int32_t get_Level() override { return level; }
+    void AddChangeListener(Ref<ChangeCallback> listener) override;
+    void RemoveChangeListener(Ref<ChangeCallback> listener) override;
     // Calls the listeners by index while the index is below the current count.
     void NotifyChanged();
+
+    // Change propagation. A result resolved while initialising (status 1) that is a change source is
+    // recorded as a dependency (once per resolution).
+    void RecordDependency(Ref<System::Object> resolved);
+    // Levels only rise: to the dependency's level + 1 when that is not below this one's (notifying then).
+    void UpdateLevel(Ref<IChangeSource> dependency, bool notify);
+    void OnDependencyChanged(IChangeSource* dependency);
+    void RunScheduledRefresh();
+    bool IsOutsideChanges(System::Object* value);
+    // Inside OnRefresh and OnPreRefresh: whether one of the arguments is among the changes the refresh
+    // reacts to (every one with a value during a full refresh); an IValueSource without a value answers
+    // false. Outside a refresh: NullReferenceException.
+    bool HasChanged(Ref<System::Object> a);
+    bool HasChanged(Ref<System::Object> a, Ref<System::Object> b);
+    bool HasChanged(Ref<System::Object> a, Ref<System::Object> b, Ref<System::Object> c);
+    bool HasChanged(Ref<System::Array<System::Object>> values);
+    bool HasChanged(Ref<IValueSource> a);
+    bool HasChanged(Ref<IValueSource> a, Ref<IValueSource> b);
+    bool HasChanged(Ref<IValueSource> a, Ref<IValueSource> b, Ref<IValueSource> c);
+    bool HasChanged(Ref<System::Collections::Generic::List<IValueSource>> values);
+    // False when a dependency that is an IValueSource has no value.
+    bool AreDependenciesReady();
+
+    // Routines owned by this behaviour: hosted by the initialisation runner while initialising (status 1),
+    // else by the behaviour itself.
+    Ref<RoutineHandle> StartRoutine(Ref<System::Collections::IEnumerable> routine);
+    void StartRoutine(Ref<System::Collections::IEnumerable> routine, ScriptRuntime::Out<Ref<RoutineHandle>> handle);
+    Ref<RoutineHandle> StartRoutine(Ref<System::Collections::IEnumerator> routine);
+    // Notifies the change listeners one frame after game time reached the time.
+    Ref<RoutineHandle> NotifyChangedAt(float time);
+    // Waiting routines: until the target completed (status 2; never for a failed or null one), until the
+    // task ended (status 2 or 3) or was destroyed.
+    Ref<System::Collections::IEnumerable> WaitUntilCompleted(Ref<IAwaitable> target);
+    static Ref<System::Collections::IEnumerable> WaitUntilTaskEnded(Ref<TaskBehaviour> task);
 
     // One-shot callbacks of the next OnDisable.
     void AddDisableCallback(Ref<BehaviourCallback> callback);
@@ -103,6 +143,13 @@ public:
     void SetFlags(uint8_t mask, bool value) { flags = value ? static_cast<uint8_t>(flags | mask) : static_cast<uint8_t>(flags & ~mask); }
 
     Ref<System::String> displayName;
+    Ref<System::Collections::Generic::List<IChangeSource>> dependencies;
+    Ref<System::Collections::Generic::HashSet<IChangeSource>> pendingChanges;
+    Ref<System::Collections::Generic::HashSet<IChangeSource>> changesInProcess;
+    Ref<ChangeCallback> dependencyChangedHandler;
+    Ref<RefreshHandle> scheduledRefresh;
+    Ref<SimpleCallback> refreshCallback;
+    Ref<ChangePredicate> changePredicate;
     int32_t status = 0;
     uint8_t flags = 0;
     int32_t hierarchyDepth = -1;
@@ -110,21 +157,29 @@ public:
     Ref<RoutineHandle> initializationRoutine;
     Ref<System::Collections::Generic::List<BehaviourCallback>> disableCallbacks;
     Ref<System::Collections::Generic::List<StatusCallback>> statusListeners;
-    Ref<System::Collections::Generic::List<BehaviourCallback>> changeListeners;
-    // The change sources resolved during initialisation, once per resolution; made at the first.
-    Ref<System::Collections::Generic::List<ExtendedBehaviour>> dependencies;
+    Ref<System::Collections::Generic::List<ChangeCallback>> changeListeners;
 
 private:
     void NotifyStatusChanged();
     void ComputeHierarchyDepth();
-    // Where change propagation joins: first-activation levels and subscriptions to dependencies; the
-    // cancelled refresh, unsubscriptions and pre-refresh pass of a deactivation.
-    void ActivateDependencies() {}
-    void DeactivateDependencies() {}
+    void ComputeLevels();
+    void SubscribeToDependencies(bool subscribe);
+    // The pre-refresh pass of a deactivation over the changes still pending.
+    void PreRefreshPendingChanges();
+    // Whether a full refresh runs (every change counts); outside a refresh NullReferenceException.
+    bool InFullRefresh();
+    SCRIPT_HIDDEN bool AnyChanged(const Ref<System::Object>* values, int32_t count);
+    SCRIPT_HIDDEN bool AnyUpdatedChange(const Ref<IValueSource>* values, int32_t count);
+    static Ref<System::Collections::Generic::HashSet<IChangeSource>> RentChangeSet();
+    SCRIPT_HIDDEN static Ref<System::Collections::Generic::Stack<System::Collections::Generic::HashSet<IChangeSource>>>&
+    ChangeSetPool();
+    SCRIPT_HIDDEN static void ReturnChangeSet(Ref<System::Collections::Generic::HashSet<IChangeSource>>& set);
 
     static constexpr int32_t kDisableCallbackCapacity = 16;
     static inline Ref<System::Collections::Generic::Stack<System::Collections::Generic::List<StatusCallback>>> s_ListPool;
     static inline Ref<System::Collections::Generic::Stack<System::Collections::Generic::List<BehaviourCallback>>>
         s_CallbackListPool;
+    static inline Ref<System::Collections::Generic::Stack<System::Collections::Generic::HashSet<IChangeSource>>>
+        s_ChangeSetPool;
 };
 } // namespace Ostrevan

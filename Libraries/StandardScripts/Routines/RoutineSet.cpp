@@ -1,6 +1,5 @@
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
-#include "Libraries/StandardScripts/Routines/Routine.h"
 
 namespace Ostrevan
 {
@@ -34,28 +33,6 @@ void RoutineSet::Add(Ref<System::Object> step)
     if (m_Index != -1)
         ScriptRuntime::ThrowInvalidOperation("Steps cannot be added to a routine set while it runs.");
     m_Steps->Add(step);
-}
-
-void RoutineSet::AddUnlessCompleted(const Ref<System::Object>& step)
-{
-    if (step.GetObject() != Routine::get_Completed().GetObject() &&
-        step.GetObject() != Routine::get_CompletedEnumerator().GetObject())
-        Add(step);
-}
-
-Ref<RoutineSet> RoutineSet::Of(Ref<System::Object> first, Ref<System::Object> second)
-{
-    Ref<RoutineSet> set = Rent();
-    set->AddUnlessCompleted(first);
-    set->AddUnlessCompleted(second);
-    return set;
-}
-
-Ref<RoutineSet> RoutineSet::Of(Ref<System::Object> first, Ref<System::Object> second, Ref<System::Object> third)
-{
-    Ref<RoutineSet> set = Of(first, second);
-    set->AddUnlessCompleted(third);
-    return set;
 }
 
 Ref<System::Object> RoutineSet::GetCurrent()

@@ -24,10 +24,27 @@ public:
     int32_t get_Count() { return m_Steps->Count(); }
     // Raises InvalidOperationException while the set is being enumerated.
     void Add(Ref<System::Object> step);
-    // A rented set of the steps, leaving out the shared empty routine (Routine.Completed and its
-    // enumerator), to be yielded as one value.
-    static Ref<RoutineSet> Of(Ref<System::Object> first, Ref<System::Object> second);
-    static Ref<RoutineSet> Of(Ref<System::Object> first, Ref<System::Object> second, Ref<System::Object> third);
+    // Step builders: the value to yield for several steps. Steps that are the shared empty routine
+    // (Routine.Completed or its enumerator) or value sources are left out; a first step that is a set
+    // already is that set; nothing left gives Routine.Completed (and no set stays rented). One routine or
+    // an array is returned as it is.
+    static Ref<System::Object> Of(Ref<System::Object> a);
+    static Ref<System::Object> Of(Ref<System::Object> a, Ref<System::Object> b);
+    static Ref<System::Object> Of3(Ref<System::Object> a, Ref<System::Object> b, Ref<System::Object> c);
+    static Ref<System::Object> Of4(Ref<System::Object> a, Ref<System::Object> b, Ref<System::Object> c,
+                                   Ref<System::Object> d);
+    static Ref<System::Object> Of5(Ref<System::Object> a, Ref<System::Object> b, Ref<System::Object> c,
+                                   Ref<System::Object> d, Ref<System::Object> e);
+    static Ref<System::Object> Of6(Ref<System::Object> a, Ref<System::Object> b, Ref<System::Object> c,
+                                   Ref<System::Object> d, Ref<System::Object> e, Ref<System::Object> f);
+    static Ref<System::Object> Of7(Ref<System::Object> a, Ref<System::Object> b, Ref<System::Object> c,
+                                   Ref<System::Object> d, Ref<System::Object> e, Ref<System::Object> f,
+                                   Ref<System::Object> g);
+    static Ref<System::Collections::IEnumerable> Of(Ref<System::Collections::IEnumerable> routine) { return routine; }
+    static Ref<System::Array<System::Object>> Of(Ref<System::Array<System::Object>> steps) { return steps; }
+    static Ref<RoutineSet> From(Ref<System::Object> first);
+    static void AddStep(Ref<RoutineSet> set, Ref<System::Object> step);
+    static Ref<System::Object> Complete(Ref<RoutineSet> set);
 
     Ref<System::Collections::IEnumerator> GetEnumerator() override { return Ref<RoutineSet>(this); }
     Ref<System::Object> GetCurrent() override; // InvalidOperationException outside the steps
@@ -42,8 +59,6 @@ public:
     int32_t m_Index = -1; // -1 while not being enumerated, else the position of Current
 
 private:
-    void AddUnlessCompleted(const Ref<System::Object>& step);
-
     static inline Ref<System::Collections::Generic::Stack<RoutineSet>> s_Pool;
 };
 } // namespace Ostrevan

@@ -145,9 +145,9 @@ TEST_F(RoutineHandleTest, ValuesNobodyWaitsOnFailTheRoutineQuotingThem)
 
 TEST_F(RoutineHandleTest, RoutineSetRunsItsStepsInOrderWithoutTheEmptyRoutineThenGoesBackToThePool)
 {
-    Ref<Ostrevan::RoutineSet> set =
-        Ostrevan::RoutineSet::Of(Ref<System::Object>(Inner()), Ref<System::Object>(Ostrevan::Routine::get_Completed()),
-                                 Ref<System::Object>(Nested()));
+    Ref<Ostrevan::RoutineSet> set = ScriptRuntime::Cast<Ostrevan::RoutineSet>(
+        Ostrevan::RoutineSet::Of3(Ref<System::Object>(Inner()), Ref<System::Object>(Ostrevan::Routine::get_Completed()),
+                                  Ref<System::Object>(Nested())));
     EXPECT_EQ(set->get_Count(), 2);
     Ref<RoutineHandle> handle = Start(Yielding(Ref<System::Object>(set)));
     EXPECT_EQ(TakeEvents(), (Strings{"before", "inner 1"}));

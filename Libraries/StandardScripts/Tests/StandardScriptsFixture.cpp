@@ -2,6 +2,7 @@
 
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
+#include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -72,6 +73,9 @@ void StandardScriptsFixture::TearDown()
     m_Objects.clear();
     if (Ref<Ostrevan::InitializationBatch> runner = Ostrevan::InitializationBatch::get_Runner())
         QuarnEngine::Object::DestroyImmediate(runner->get_gameObject());
+    if (Ref<QuarnEngine::GameObject> scheduler = Ostrevan::RefreshScheduler::get_RunnerObject())
+        QuarnEngine::Object::DestroyImmediate(scheduler);
+    Ostrevan::RefreshScheduler::ResetForTests();
     ScriptingReachSafePoint();
     DestroySingleObject(m_Delayed);
     SetManagerInContext(kDelayedCallManagerSlot, nullptr);
