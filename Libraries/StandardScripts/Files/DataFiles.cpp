@@ -78,7 +78,8 @@ std::u16string FullPath(const Ref<System::String>& path)
     const std::u16string name = Normalized(CheckedView(path));
     Ref<System::String> dataPath = QuarnEngine::Application::get_persistentDataPath();
     const std::u16string folder = Normalized(dataPath.IsNull() ? std::u16string_view() : dataPath->View());
-    if (IsAbsolute(name) || std::u16string_view(name).starts_with(folder))
+    // An empty folder (the root "/" normalised) is a prefix of every name, but the name is not under it.
+    if (IsAbsolute(name) || (!folder.empty() && std::u16string_view(name).starts_with(folder)))
         return name;
     return folder + u'/' + name;
 }
