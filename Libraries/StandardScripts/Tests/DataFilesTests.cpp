@@ -233,7 +233,9 @@ TEST_F(DataFilesTest, SaveCutShortLeavesTheOldFileWhole)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 3)) << status;
-    EXPECT_EQ(ReadRaw(m_Folder + "/save.dat"), old);
+    const std::string kept = ReadRaw(m_Folder + "/save.dat");
+    EXPECT_EQ(kept.size(), old.size());
+    EXPECT_TRUE(kept == old);
 }
 
 TEST(DataFiles, ReadToEndReadsUntilAShortRead)
