@@ -1,6 +1,7 @@
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -20,6 +21,25 @@ inline uint32_t Slot(uint32_t h)
 {
     const uint32_t shift = (uint32_t(24 - LzfCodec::HLOG) - 5u * h) & 31u;
     return ((h ^ (h << 5)) >> shift) & uint32_t(LzfCodec::HSIZE - 1);
+}
+
+// How many bytes from the fourth on match, up to maxLength (the first three are known to): eight at a
+// time where eight remain before maxLength, then one at a time. Reads stay below maxLength.
+inline size_t MatchLength(const uint8_t* earlier, const uint8_t* here, size_t maxLength)
+{
+    size_t length = 3;
+    while (length + 8 <= maxLength)
+    {
+        uint64_t a, b;
+        std::memcpy(&a, earlier + length, 8);
+        std::memcpy(&b, here + length, 8);
+        if (a != b)
+            return length + static_cast<size_t>(std::countr_zero(a ^ b) / 8); // the first differing byte
+        length += 8;
+    }
+    while (length < maxLength && earlier[length] == here[length])
+        ++length;
+    return length;
 }
 
 Ref<System::Array<uint8_t>> CopyOf(const System::Array<uint8_t>& buffer, size_t count)
@@ -48,11 +68,9 @@ void CheckCompressible(const Ref<System::Array<uint8_t>>& input)
 }
 } // namespace LzfCodecCpp
 
-using namespace LzfCodecCpp;
-
 size_t LzfCodec::CompressBytes(const uint8_t* in, size_t n, uint8_t* out, size_t cap)
 {
-    int32_t* table = t_HashTable;
+    int32_t* table = LzfCodecCpp::t_HashTable;
     std::fill(table, table + HSIZE, 0);
     uint32_t h = (uint32_t(in[0]) << 8) | in[1];
     size_t i = 0, o = 0, lit = 0;
@@ -61,19 +79,20 @@ size_t LzfCodec::CompressBytes(const uint8_t* in, size_t n, uint8_t* out, size_t
         if (i + 2 < n)
         {
             h = (h << 8) | in[i + 2];
-            const uint32_t slot = Slot(h);
+            const uint32_t slot = LzfCodecCpp::Slot(h);
             const size_t ref = static_cast<size_t>(table[slot]);
             table[slot] = static_cast<int32_t>(i);
             const size_t off = i - ref - 1;
-            if (off < size_t(MAX_OFF) && i + 4 < n && ref > 0 && in[ref] == in[i] && in[ref + 1] == in[i + 1] &&
-                in[ref + 2] == in[i + 2])
+            // Every table entry lies before i, so the three bytes at ref can be read whatever the
+            // other tests say; testing all at once leaves one branch, which incompressible data
+            // predicts (a candidate's bytes rarely match there, while its distance often fits).
+            const uint32_t differs = (in[ref] ^ in[i]) | (in[ref + 1] ^ in[i + 1]) | (in[ref + 2] ^ in[i + 2]);
+            if ((off < size_t(MAX_OFF)) & (i + 4 < n) & (ref > 0) & (differs == 0))
             {
                 const size_t maxLength = std::min(n - i - 2, size_t(MAX_REF));
                 if (o + lit + 4 >= cap)
                     return 0;
-                size_t length = 3;
-                while (length < maxLength && in[ref + length] == in[i + length])
-                    ++length;
+                const size_t length = LzfCodecCpp::MatchLength(in + ref, in + i, maxLength);
                 if (lit > 0)
                 {
                     out[o++] = static_cast<uint8_t>(lit - 1);
@@ -93,10 +112,10 @@ size_t LzfCodec::CompressBytes(const uint8_t* in, size_t n, uint8_t* out, size_t
                 // The match's last two positions enter the table; i ends behind the match.
                 i += stored;
                 h = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
-                table[Slot(h)] = static_cast<int32_t>(i);
+                table[LzfCodecCpp::Slot(h)] = static_cast<int32_t>(i);
                 ++i;
                 h = (h << 8) | in[i + 2];
-                table[Slot(h)] = static_cast<int32_t>(i);
+                table[LzfCodecCpp::Slot(h)] = static_cast<int32_t>(i);
                 ++i;
                 continue;
             }
@@ -162,11 +181,13 @@ LzfDecodeResult LzfCodec::DecompressBytes(const uint8_t* in, size_t n, uint8_t* 
             return {LzfDecodeStatus::kOutputTooSmall, 0, chunk};
         if (back > o)
             return {LzfDecodeStatus::kReferenceBeforeStart, 0, chunk};
-        // Byte by byte: a reference that overlaps its own output repeats it.
         const uint8_t* from = out + o - back;
         uint8_t* to = out + o;
-        for (size_t k = 0; k < length + 2; ++k)
-            to[k] = from[k];
+        if (back >= length + 2)
+            std::memcpy(to, from, length + 2);
+        else // byte by byte: a reference that overlaps its own output repeats it
+            for (size_t k = 0; k < length + 2; ++k)
+                to[k] = from[k];
         o += length + 2;
     } while (i < n);
     return {LzfDecodeStatus::kDone, o, 0};
@@ -174,7 +195,7 @@ LzfDecodeResult LzfCodec::DecompressBytes(const uint8_t* in, size_t n, uint8_t* 
 
 int32_t LzfCodec::CompressInto(Ref<System::Array<uint8_t>> input, Ref<System::Array<uint8_t>> output)
 {
-    CheckCompressible(input);
+    LzfCodecCpp::CheckCompressible(input);
     if (output.IsNull())
         ScriptRuntime::ThrowNullReference();
     return static_cast<int32_t>(CompressBytes(input->Data(), static_cast<size_t>(input->Length()), output->Data(),
@@ -188,13 +209,13 @@ int32_t LzfCodec::DecompressInto(Ref<System::Array<uint8_t>> input, Ref<System::
     const LzfDecodeResult result = DecompressBytes(input->Data(), static_cast<size_t>(input->Length()),
                                                    output->Data(), static_cast<size_t>(output->Length()));
     if (result.status == LzfDecodeStatus::kTruncated)
-        RaiseDecodeError(result);
+        LzfCodecCpp::RaiseDecodeError(result);
     return result.status == LzfDecodeStatus::kDone ? static_cast<int32_t>(result.written) : 0;
 }
 
 Ref<System::Array<uint8_t>> LzfCodec::Compress(Ref<System::Array<uint8_t>> input)
 {
-    CheckCompressible(input);
+    LzfCodecCpp::CheckCompressible(input);
     int64_t size = int64_t(input->Length()) * 2;
     for (;;)
     {
@@ -204,7 +225,7 @@ Ref<System::Array<uint8_t>> LzfCodec::Compress(Ref<System::Array<uint8_t>> input
         const size_t written = CompressBytes(input->Data(), static_cast<size_t>(input->Length()), buffer->Data(),
                                              static_cast<size_t>(size));
         if (written > 0)
-            return CopyOf(*buffer, written);
+            return LzfCodecCpp::CopyOf(*buffer, written);
         size *= 2;
     }
 }
@@ -221,9 +242,9 @@ Ref<System::Array<uint8_t>> LzfCodec::Decompress(Ref<System::Array<uint8_t>> inp
         const LzfDecodeResult result = DecompressBytes(input->Data(), static_cast<size_t>(input->Length()),
                                                        buffer->Data(), static_cast<size_t>(size));
         if (result.status == LzfDecodeStatus::kDone)
-            return CopyOf(*buffer, result.written);
+            return LzfCodecCpp::CopyOf(*buffer, result.written);
         if (result.status != LzfDecodeStatus::kOutputTooSmall)
-            RaiseDecodeError(result); // no larger buffer cures bad data
+            LzfCodecCpp::RaiseDecodeError(result); // no larger buffer cures bad data
         if (size == kMaxDecompressedBytes)
             ScriptRuntime::ThrowArgument("LZF data decompresses to more than " +
                                              std::to_string(kMaxDecompressedBytes >> 20) + " MiB",

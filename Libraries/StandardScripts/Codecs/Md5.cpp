@@ -126,8 +126,6 @@ Ref<System::String> UpperHex(const System::Array<uint8_t>& bytes)
 }
 } // namespace Md5Cpp
 
-using namespace Md5Cpp;
-
 void Md5::InitialState(uint32_t state[4])
 {
     state[0] = 0x67452301;
@@ -140,8 +138,8 @@ void Md5::CompressBlock(uint32_t state[4], const uint8_t* block)
 {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = LoadLittle(block + 4 * i);
-    CompressWords(state, x);
+        x[i] = Md5Cpp::LoadLittle(block + 4 * i);
+    Md5Cpp::CompressWords(state, x);
 }
 
 void Md5::Finish(uint32_t state[4], const uint8_t* tail, size_t count, uint64_t bitLength, uint8_t digest[16])
@@ -159,7 +157,7 @@ void Md5::Finish(uint32_t state[4], const uint8_t* tail, size_t count, uint64_t 
         block[56 + i] = uint8_t(bitLength >> (8 * i));
     CompressBlock(state, block);
     for (int i = 0; i < 4; ++i)
-        StoreLittle(digest + 4 * i, state[i]);
+        Md5Cpp::StoreLittle(digest + 4 * i, state[i]);
 }
 
 void Md5::Digest(const uint8_t* bytes, size_t count, uint8_t digest[16])
@@ -174,10 +172,10 @@ void Md5::Digest(const uint8_t* bytes, size_t count, uint8_t digest[16])
 
 Ref<System::Array<uint8_t>> Md5::ComputeHash(Ref<System::Array<uint8_t>> bytes)
 {
-    CheckNotNull(bytes.Get(), "bytes");
+    Md5Cpp::CheckNotNull(bytes.Get(), "bytes");
     uint8_t digest[kDigestBytes];
     Digest(bytes->Data(), size_t(bytes->Length()), digest);
-    return DigestArray(digest);
+    return Md5Cpp::DigestArray(digest);
 }
 
 Ref<System::Array<uint8_t>> Md5::ComputeHash(Ref<System::String> text)
@@ -187,54 +185,54 @@ Ref<System::Array<uint8_t>> Md5::ComputeHash(Ref<System::String> text)
 
 Ref<System::Array<uint8_t>> Md5::ComputeHash(Ref<System::String> text, Ref<System::Text::Encoding> encoding)
 {
-    CheckNotNull(text.Get(), "text");
-    CheckNotNull(encoding.Get(), "encoding");
+    Md5Cpp::CheckNotNull(text.Get(), "text");
+    Md5Cpp::CheckNotNull(encoding.Get(), "encoding");
     return ComputeHash(encoding->GetBytes(text));
 }
 
 Ref<System::String> Md5::ComputeHashHex(Ref<System::Array<uint8_t>> bytes)
 {
-    return UpperHex(*ComputeHash(bytes));
+    return Md5Cpp::UpperHex(*ComputeHash(bytes));
 }
 
 Ref<System::String> Md5::ComputeHashHex(Ref<System::String> text)
 {
-    return UpperHex(*ComputeHash(text));
+    return Md5Cpp::UpperHex(*ComputeHash(text));
 }
 
 Ref<System::String> Md5::ComputeHashHex(Ref<System::String> text, Ref<System::Text::Encoding> encoding)
 {
-    return UpperHex(*ComputeHash(text, encoding));
+    return Md5Cpp::UpperHex(*ComputeHash(text, encoding));
 }
 
 void Md5::TransformBlock(Ref<System::Array<uint8_t>> bytes, Ref<System::Array<uint32_t>> state, int32_t offset)
 {
-    CheckNotNull(bytes.Get(), "bytes");
-    CheckState(state);
-    CheckRange(*bytes, offset, kBlockBytes);
+    Md5Cpp::CheckNotNull(bytes.Get(), "bytes");
+    Md5Cpp::CheckState(state);
+    Md5Cpp::CheckRange(*bytes, offset, kBlockBytes);
     CompressBlock(state->Data(), bytes->Data() + offset);
 }
 
 Ref<System::Array<uint8_t>> Md5::FinalBlock(Ref<System::Array<uint8_t>> bytes, int32_t offset, int32_t count,
                                             Ref<System::Array<uint32_t>> state, int64_t bitLength)
 {
-    CheckNotNull(bytes.Get(), "bytes");
-    CheckState(state);
-    CheckRange(*bytes, offset, count);
+    Md5Cpp::CheckNotNull(bytes.Get(), "bytes");
+    Md5Cpp::CheckState(state);
+    Md5Cpp::CheckRange(*bytes, offset, count);
     if (count >= kBlockBytes) // the padding byte must fit the block
         ScriptRuntime::ThrowIndexOutOfRange();
     uint8_t digest[kDigestBytes];
     Finish(state->Data(), bytes->Data() + offset, size_t(count), uint64_t(bitLength), digest);
-    return DigestArray(digest);
+    return Md5Cpp::DigestArray(digest);
 }
 
 Ref<System::Array<uint32_t>> Md5::ReadBlockWords(Ref<System::Array<uint8_t>> bytes, int32_t offset)
 {
-    CheckNotNull(bytes.Get(), "bytes");
-    CheckRange(*bytes, offset, kBlockBytes);
+    Md5Cpp::CheckNotNull(bytes.Get(), "bytes");
+    Md5Cpp::CheckRange(*bytes, offset, kBlockBytes);
     Ref<System::Array<uint32_t>> words = System::Array<uint32_t>::New(16);
     for (int32_t i = 0; i < 16; ++i)
-        (*words)[i] = LoadLittle(bytes->Data() + offset + 4 * i);
+        (*words)[i] = Md5Cpp::LoadLittle(bytes->Data() + offset + 4 * i);
     return words;
 }
 

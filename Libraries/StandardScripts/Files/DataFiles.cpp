@@ -90,33 +90,31 @@ Ref<System::String> FullPathText(const Ref<System::String>& path)
 }
 } // namespace DataFilesCpp
 
-using namespace DataFilesCpp;
-
 void DataFiles::DeleteFile(Ref<System::String> path)
 {
-    System::IO::File::Delete(FullPathText(path));
+    System::IO::File::Delete(DataFilesCpp::FullPathText(path));
 }
 
 bool DataFiles::FileExists(Ref<System::String> path)
 {
-    return System::IO::File::Exists(FullPathText(path));
+    return System::IO::File::Exists(DataFilesCpp::FullPathText(path));
 }
 
 void DataFiles::WriteBytes(Ref<System::String> path, Ref<System::Array<uint8_t>> bytes)
 {
-    System::IO::File::WriteAllBytes(FullPathText(path), bytes);
+    System::IO::File::WriteAllBytes(DataFilesCpp::FullPathText(path), bytes);
 }
 
 Ref<System::Array<uint8_t>> DataFiles::ReadBytes(Ref<System::String> path)
 {
-    return System::IO::File::ReadAllBytes(FullPathText(path));
+    return System::IO::File::ReadAllBytes(DataFilesCpp::FullPathText(path));
 }
 
 void DataFiles::WriteText(Ref<System::String> path, Ref<System::String> text)
 {
     if (text.IsNull())
         ScriptRuntime::ThrowNullReference();
-    const Ref<System::String> fullPath = FullPathText(path);
+    const Ref<System::String> fullPath = DataFilesCpp::FullPathText(path);
     // Code units in the device's byte order, which is little-endian on every target.
     Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(text->GetLength() * 2);
     for (int32_t i = 0; i < text->GetLength(); ++i)
@@ -139,7 +137,7 @@ void DataFiles::WriteLines(Ref<System::String> path, Ref<System::Array<System::S
         if (!(*lines)[i].IsNull())
             text += (*lines)[i]->View();
     }
-    WriteText(path, Text(text));
+    WriteText(path, DataFilesCpp::Text(text));
 }
 
 Ref<System::String> DataFiles::ReadText(Ref<System::String> path)
@@ -151,7 +149,7 @@ Ref<System::String> DataFiles::ReadText(Ref<System::String> path)
     std::u16string text(size_t(bytes->Length() / 2), u'\0');
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char16_t>((*bytes)[int32_t(2 * i)] | ((*bytes)[int32_t(2 * i + 1)] << 8));
-    return Text(text);
+    return DataFilesCpp::Text(text);
 }
 
 Ref<System::Array<System::String>> DataFiles::ReadLines(Ref<System::String> path)
@@ -169,13 +167,13 @@ Ref<System::Array<System::String>> DataFiles::ReadLines(Ref<System::String> path
     lines.push_back(rest);
     Ref<System::Array<System::String>> result = System::Array<System::String>::New(int32_t(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i)
-        (*result)[int32_t(i)] = Text(lines[i]);
+        (*result)[int32_t(i)] = DataFilesCpp::Text(lines[i]);
     return result;
 }
 
 Ref<System::String> DataFiles::GetFullPath(Ref<System::String> path)
 {
-    return FullPathText(path);
+    return DataFilesCpp::FullPathText(path);
 }
 
 Ref<System::IO::DirectoryInfo> DataFiles::CreateDirectory(Ref<System::String> path)
@@ -195,30 +193,30 @@ bool DataFiles::DirectoryExists(Ref<System::String> path)
 
 Ref<System::String> DataFiles::NormalizePath(Ref<System::String> path)
 {
-    return Text(Normalized(CheckedView(path)));
+    return DataFilesCpp::Text(DataFilesCpp::Normalized(DataFilesCpp::CheckedView(path)));
 }
 
 Ref<System::String> DataFiles::GetDirectory(Ref<System::String> path)
 {
-    const std::u16string_view view = CheckedView(path);
-    const size_t directory = DirectoryPartLength(view);
+    const std::u16string_view view = DataFilesCpp::CheckedView(path);
+    const size_t directory = DataFilesCpp::DirectoryPartLength(view);
     if (directory == 0)
-        return Text(u"");
-    return Text(std::u16string(view.substr(0, directory - 1)) + u'/');
+        return DataFilesCpp::Text(u"");
+    return DataFilesCpp::Text(std::u16string(view.substr(0, directory - 1)) + u'/');
 }
 
 Ref<System::String> DataFiles::GetFileName(Ref<System::String> path)
 {
-    return FileNameOf(CheckedView(path));
+    return DataFilesCpp::FileNameOf(DataFilesCpp::CheckedView(path));
 }
 
 Ref<System::String> DataFiles::GetExtension(Ref<System::String> name)
 {
-    const std::u16string_view view = CheckedView(name);
+    const std::u16string_view view = DataFilesCpp::CheckedView(name);
     const size_t dot = view.rfind(u'.');
     if (dot == std::u16string_view::npos)
         return Ref<System::String>();
-    return Text(view.substr(dot));
+    return DataFilesCpp::Text(view.substr(dot));
 }
 
 Ref<System::String> DataFiles::GetFileNameWithoutExtension(Ref<System::String> path)
@@ -227,14 +225,14 @@ Ref<System::String> DataFiles::GetFileNameWithoutExtension(Ref<System::String> p
     Ref<System::String> extension = GetExtension(fileName);
     if (extension.IsNull())
         return fileName;
-    return Text(fileName->View().substr(0, size_t(fileName->GetLength() - extension->GetLength())));
+    return DataFilesCpp::Text(fileName->View().substr(0, size_t(fileName->GetLength() - extension->GetLength())));
 }
 
 Ref<System::String> DataFiles::GetRootPart(Ref<System::String> path)
 {
-    const std::u16string_view view = CheckedView(path);
-    const size_t root = RootPartLength(view);
-    return root == 0 ? path : Text(view.substr(0, root - 1));
+    const std::u16string_view view = DataFilesCpp::CheckedView(path);
+    const size_t root = DataFilesCpp::RootPartLength(view);
+    return root == 0 ? path : DataFilesCpp::Text(view.substr(0, root - 1));
 }
 
 Ref<System::IO::Stream> DataFiles::ReadToEnd(Ref<System::IO::Stream> stream)

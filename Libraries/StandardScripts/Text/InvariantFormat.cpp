@@ -169,31 +169,29 @@ template <class Float> Float ParseFloating(std::u16string_view text, std::string
 }
 } // namespace InvariantFormatCpp
 
-using namespace InvariantFormatCpp;
-
 double InvariantFormat::ParseDoubleText(std::u16string_view text)
 {
-    return ParseFloating<double>(text, "Double");
+    return InvariantFormatCpp::ParseFloating<double>(text, "Double");
 }
 
 float InvariantFormat::ParseFloatText(std::u16string_view text)
 {
-    return ParseFloating<float>(text, "Single");
+    return InvariantFormatCpp::ParseFloating<float>(text, "Single");
 }
 
 int32_t InvariantFormat::ParseIntText(std::u16string_view text)
 {
-    ScannedNumber number;
-    if (!ScanDecimal(TrimWhite(text), false, number))
-        ThrowBadFormat();
+    InvariantFormatCpp::ScannedNumber number;
+    if (!InvariantFormatCpp::ScanDecimal(InvariantFormatCpp::TrimWhite(text), false, number))
+        InvariantFormatCpp::ThrowBadFormat();
     int32_t value = 0;
     const char* first = number.ascii.data();
     const char* last = first + number.ascii.size();
     const std::from_chars_result result = std::from_chars(first, last, value);
     if (result.ec == std::errc::result_out_of_range)
-        ThrowOverflow("an Int32");
+        InvariantFormatCpp::ThrowOverflow("an Int32");
     if (result.ec != std::errc() || result.ptr != last)
-        ThrowBadFormat();
+        InvariantFormatCpp::ThrowBadFormat();
     return value;
 }
 
