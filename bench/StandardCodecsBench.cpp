@@ -1,7 +1,8 @@
 // The standard script library's codecs against their library peers, on 1 MB inputs, in one binary:
 // - LZF: CompressInto and DecompressInto against liblzf's lzf_compress and lzf_decompress, on text
-//   (words with numbers: compressible) and on random bytes (incompressible); Decompress beside them,
-//   with its buffer doubling (it starts at twice the input and decodes again after each doubling).
+//   (words with numbers: compressible) and on random bytes (incompressible), the decoders also on one
+//   line repeated; Decompress beside them, with its buffer doubling (it starts at twice the input and
+//   decodes again after each doubling).
 // - MD5: Md5.ComputeHash against Mbed TLS's mbedtls_md5_ret.
 // - Adler-32: Checksum.Adler32 against zlib's adler32.
 // Goal: each subject within 1.5x of its peer. The bytes and buffers are made before the timing.
@@ -33,7 +34,7 @@ Ref<System::Array<uint8_t>> NewArray(int32_t size)
     return System::Array<uint8_t>::New(size);
 }
 
-// Words of a level description with numbers among them: about 2.4 to 1 under LZF.
+// Words of a level description with numbers among them: compressible, with matches of many lengths.
 Ref<System::Array<uint8_t>> MakeText()
 {
     static const char* const kWords[] = {"bridge ", "link ", "joint ", "vehicle ", "anchor ", "level ",
@@ -60,7 +61,18 @@ Ref<System::Array<uint8_t>> MakeRandom()
     return array;
 }
 
-// The input of each benchmark argument: 0 text, 1 random bytes; with its compressed form.
+// One level line over and over: about 60 to 1, so Decompress doubles its buffer six times.
+Ref<System::Array<uint8_t>> MakeRepeated()
+{
+    const std::string line = "link 12 joint 7 anchor 3 steel 0.25 load 1200\n";
+    Ref<System::Array<uint8_t>> array = NewArray(kInputBytes);
+    for (int32_t i = 0; i < kInputBytes; ++i)
+        (*array)[i] = static_cast<uint8_t>(line[size_t(i) % line.size()]);
+    return array;
+}
+
+// The input of each benchmark argument: 0 text, 1 random bytes, 2 one line repeated; with its
+// compressed form.
 struct Input
 {
     Ref<System::Array<uint8_t>> plain;
@@ -69,7 +81,7 @@ struct Input
 
 const Input& InputOf(int64_t kind)
 {
-    static const Input s_Inputs[2] = {{MakeText(), {}}, {MakeRandom(), {}}};
+    static const Input s_Inputs[3] = {{MakeText(), {}}, {MakeRandom(), {}}, {MakeRepeated(), {}}};
     Input& input = const_cast<Input&>(s_Inputs[kind]);
     if (input.compressed.IsNull())
         input.compressed = LzfCodec::Compress(input.plain);
@@ -79,7 +91,7 @@ const Input& InputOf(int64_t kind)
 void SetBytes(benchmark::State& state, int64_t kind)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * kInputBytes);
-    state.SetLabel(kind == 0 ? "text" : "random");
+    state.SetLabel(kind == 0 ? "text" : kind == 1 ? "random" : "repeated");
 }
 
 void BM_LzfCompressInto(benchmark::State& state)
@@ -119,8 +131,8 @@ void BM_LiblzfDecompress(benchmark::State& state)
     SetBytes(state, state.range(0));
 }
 
-// With its retries: the text's first buffer (twice the compressed size) is too small, so it decodes
-// twice and allocates three arrays (two buffers and the result).
+// With its retries: a buffer of twice the compressed size first, doubled while the output does not fit
+// (the counter gives the compressed size), then the result's copy.
 void BM_LzfDecompressWithRetries(benchmark::State& state)
 {
     const Input& input = InputOf(state.range(0));
@@ -131,6 +143,7 @@ void BM_LzfDecompressWithRetries(benchmark::State& state)
         ScriptRuntime::DrainDeferredReleases();
     }
     SetBytes(state, state.range(0));
+    state.counters["compressed"] = double(input.compressed->Length());
 }
 
 void BM_Md5ComputeHash(benchmark::State& state)
@@ -175,9 +188,9 @@ void BM_ZlibAdler32(benchmark::State& state)
 
 BENCHMARK(StandardCodecsBench::BM_LzfCompressInto)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StandardCodecsBench::BM_LiblzfCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StandardCodecsBench::BM_LzfDecompressInto)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StandardCodecsBench::BM_LiblzfDecompress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StandardCodecsBench::BM_LzfDecompressWithRetries)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_LzfDecompressInto)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_LiblzfDecompress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_LzfDecompressWithRetries)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StandardCodecsBench::BM_Md5ComputeHash)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StandardCodecsBench::BM_MbedTlsMd5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StandardCodecsBench::BM_Adler32)->Unit(benchmark::kMicrosecond);
