@@ -34,7 +34,7 @@ TEST(Checksum, Adler32EqualsZlibWhenSeedHalvesAreReduced)
     EXPECT_EQ(Checksum::Adler32(ByteArray(ones), 1u), adler32(1u, ones.data(), static_cast<uInt>(ones.size())));
 }
 
-TEST(Checksum, Adler32OfEmptyInputReturnsTheSeedUnchanged)
+TEST(Checksum, Adler32ReturnsTheSeedUnchangedWhenInputIsEmpty)
 {
     // zlib reduces seed halves of 65521 or more; the library keeps the seed as given.
     for (uint32_t seed : {1u, 0u, 0xFFFFFFFFu, 0xFFF1FFF1u})
@@ -45,7 +45,7 @@ TEST(Checksum, Adler32OfEmptyInputReturnsTheSeedUnchanged)
     }
 }
 
-TEST(Checksum, Adler32OfTextTakesTheLowByteOfEachCharacter)
+TEST(Checksum, Adler32TakesTheLowByteOfEachCharacterWhenGivenText)
 {
     const std::u16string text = u"Level \u00e9\u0141\u20ac\U0001F600 \u0100\u01ff end";
     ByteVector lowBytes;
@@ -55,13 +55,13 @@ TEST(Checksum, Adler32OfTextTakesTheLowByteOfEachCharacter)
     EXPECT_EQ(Checksum::Adler32(System::String::New(text), 77u), Checksum::Adler32(ByteArray(lowBytes), 77u));
 }
 
-TEST(Checksum, Hash32GivesItsKnownValues)
+TEST(Checksum, Hash32GivesItsKnownValuesWhenInputIsEmptyOrAbc)
 {
     EXPECT_EQ(Checksum::Hash32(ByteArray(ByteVector{})), -1494218850);
     EXPECT_EQ(Checksum::Hash32(ByteArray("abc")), -34757373);
 }
 
-TEST(Checksum, NullInputRaisesNullReference)
+TEST(Checksum, RaisesNullReferenceWhenInputIsNull)
 {
     using ScriptAPIFixtures::RaisedBy;
     EXPECT_EQ(RaisedBy([] { Checksum::Adler32(Ref<System::Array<uint8_t>>(), 1u); }).className,

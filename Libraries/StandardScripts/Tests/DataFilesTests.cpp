@@ -79,7 +79,7 @@ protected:
     std::string m_Folder;
 };
 
-TEST_F(DataFilesTest, GetFullPathPutsRelativeNamesUnderTheDataFolder)
+TEST_F(DataFilesTest, GetFullPathPrefixesTheDataFolderWhenPathIsRelative)
 {
     struct Case
     {
@@ -104,7 +104,7 @@ TEST_F(DataFilesTest, GetFullPathPutsRelativeNamesUnderTheDataFolder)
               "NullReferenceException");
 }
 
-TEST(DataFiles, PathPartsAcceptBothSlashKinds)
+TEST(DataFiles, PathPartsSplitAtEitherSlashWhenBothKindsAppear)
 {
     struct Case
     {
@@ -137,7 +137,7 @@ TEST(DataFiles, PathPartsAcceptBothSlashKinds)
     EXPECT_EQ(Utf8(DataFiles::NormalizePath(Text("a//"))), "a/"); // only one trailing slash goes
 }
 
-TEST_F(DataFilesTest, TextRoundTripsWithCharactersOutsideSevenBits)
+TEST_F(DataFilesTest, TextRoundTripsWhenItHoldsCharactersOutsideSevenBits)
 {
     const Ref<System::String> text = System::String::New(u"Br\u00fccke \u6a4b \U0001F309 \u0000end");
     DataFiles::WriteText(Text("notes.txt"), text);
@@ -148,7 +148,7 @@ TEST_F(DataFilesTest, TextRoundTripsWithCharactersOutsideSevenBits)
     EXPECT_EQ(raw.substr(0, 6), std::string("B\0r\0\xfc\0", 6));
 }
 
-TEST_F(DataFilesTest, ReadLinesGivesTheSameLinesForCarriageReturnLineFeeds)
+TEST_F(DataFilesTest, ReadLinesGivesTheSameLinesWhenLinesEndInCarriageReturns)
 {
     auto writeUtf16 = [&](const char* name, std::string_view ascii) {
         std::string raw;
@@ -170,7 +170,7 @@ TEST_F(DataFilesTest, ReadLinesGivesTheSameLinesForCarriageReturnLineFeeds)
     EXPECT_EQ(Lines(DataFiles::ReadLines(Text("lines.txt"))), (std::vector<std::string>{"a", "\u00e9", "c"}));
 }
 
-TEST_F(DataFilesTest, OddLengthAndMissingFilesRaise)
+TEST_F(DataFilesTest, ReadRaisesWhenFileIsOddLengthOrMissing)
 {
     WriteRaw(m_Folder + "/odd.txt", std::string("a\0b", 3));
     EXPECT_EQ(RaisedBy([] { DataFiles::ReadText(Text("odd.txt")); }).className, "ArgumentException");
@@ -183,7 +183,7 @@ TEST_F(DataFilesTest, OddLengthAndMissingFilesRaise)
               "DirectoryNotFoundException");
 }
 
-TEST_F(DataFilesTest, BytesAndDirectoriesGoWhereThePathsSay)
+TEST_F(DataFilesTest, BytesAndDirectoriesGoWhereThePathsSayWhenRelativeOrAbsolute)
 {
     Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(3);
     (*bytes)[0] = 1;
@@ -206,7 +206,7 @@ TEST_F(DataFilesTest, BytesAndDirectoriesGoWhereThePathsSay)
     EXPECT_FALSE(DataFiles::DirectoryExists(Text(nested)));
 }
 
-TEST_F(DataFilesTest, SaveCutShortLeavesTheOldFileWhole)
+TEST_F(DataFilesTest, SaveLeavesTheOldFileWholeWhenCutShort)
 {
     const std::string old(1000, 'o');
     WriteRaw(m_Folder + "/save.dat", old);
@@ -238,7 +238,7 @@ TEST_F(DataFilesTest, SaveCutShortLeavesTheOldFileWhole)
     EXPECT_TRUE(kept == old);
 }
 
-TEST(DataFiles, ReadToEndReadsUntilAShortRead)
+TEST(DataFiles, ReadToEndStopsWhenAReadComesUpShort)
 {
     struct Case
     {
@@ -262,7 +262,7 @@ TEST(DataFiles, ReadToEndReadsUntilAShortRead)
     }
 }
 
-TEST(DataFiles, PackBytesTakesTheLowByteOfEach)
+TEST(DataFiles, PackBytesTakesTheLowByteWhenValuesAreWider)
 {
     EXPECT_EQ(DataFiles::PackBytes(0x101, 2, 0x7F03, -1), static_cast<int32_t>(0xFF030201u));
     EXPECT_EQ(RaisedBy([] { DataFiles::Unsupported(); }).className, "NotImplementedException");

@@ -12,7 +12,7 @@ namespace StandardScriptsTests::HalfTestsCpp
 {
 using Ostrevan::Half;
 
-TEST(Half, FromFloatRoundsAndSaturatesAtTheTopOfTheRange)
+TEST(Half, FromFloatRoundsAndSaturatesWhenNearTheRangeEnds)
 {
     struct Case
     {
@@ -35,7 +35,7 @@ TEST(Half, FromFloatRoundsAndSaturatesAtTheTopOfTheRange)
     EXPECT_EQ(Half::FromFloat(std::bit_cast<float>(0x7FC02000u)), 0x7E01);
 }
 
-TEST(Half, ToFloatGivesTheExactValue)
+TEST(Half, ToFloatIsExactWhenGivenEdgePatterns)
 {
     EXPECT_EQ(Half::ToFloat(0x7BFF), 65504.0f);
     EXPECT_EQ(Half::ToFloat(0x0001), 5.9604645e-8f);
@@ -43,7 +43,7 @@ TEST(Half, ToFloatGivesTheExactValue)
     EXPECT_EQ(std::bit_cast<uint32_t>(Half::ToFloat(0x8000)), 0x80000000u);
 }
 
-TEST(Half, ToFloatEqualsTheEngineConversionOnEveryNonNaNPattern)
+TEST(Half, ToFloatEqualsTheEngineConversionWhenPatternIsNotNaN)
 {
     for (uint32_t bits = 0; bits <= 0xFFFF; ++bits)
     {
@@ -56,7 +56,7 @@ TEST(Half, ToFloatEqualsTheEngineConversionOnEveryNonNaNPattern)
     }
 }
 
-TEST(Half, FiniteHalvesRoundTripThroughFloat)
+TEST(Half, RoundTripsThroughFloatWhenFinite)
 {
     for (uint32_t bits = 0; bits <= 0xFFFF; ++bits)
     {
@@ -66,7 +66,7 @@ TEST(Half, FiniteHalvesRoundTripThroughFloat)
     }
 }
 
-TEST(Half, ConstructorsAndConversionsUseTheSameRounding)
+TEST(Half, ConstructorsRoundAwayFromZeroWhenAtHalfAUnit)
 {
     Half fromDouble{};
     fromDouble.Ctor(1.00048828125); // exactly half a unit above 1: rounds away from zero

@@ -22,7 +22,7 @@ Ref<System::String> Text(const char16_t* text)
 
 constexpr const char* kFormat = "FormatException";
 constexpr const char* kOverflow = "OverflowException";
-TEST(InvariantFormat, ParseDoubleAndFloatReadTheAllowedStyles)
+TEST(InvariantFormat, ParseDoubleAndFloatReadWhenTextHasTheAllowedStyle)
 {
     struct Case
     {
@@ -47,7 +47,7 @@ TEST(InvariantFormat, ParseDoubleAndFloatReadTheAllowedStyles)
     EXPECT_TRUE(std::isnan(InvariantFormat::ParseDouble(Text(u"NaN"))));
 }
 
-TEST(InvariantFormat, ParseRejectsTextOutsideTheStyle)
+TEST(InvariantFormat, ParseRaisesFormatWhenTextIsOutsideTheStyle)
 {
     const char16_t* const rejected[] = {u"",     u" ",     u"-",   u".",     u",1",    u"1.2,3", u"1e",  u"e5",
                                         u"1 000", u"- 1",  u"1-",  u"0x10",  u"1.5.2", u"1e5.0", u"\u0661",
@@ -70,7 +70,7 @@ TEST(InvariantFormat, ParseRaisesOverflowWhenAFiniteTextIsOutOfRange)
     EXPECT_EQ(InvariantFormat::ParseDouble(Text(u"4.9e-324")), std::numeric_limits<double>::denorm_min());
 }
 
-TEST(InvariantFormat, ParseIntReadsSignedDigitsOnly)
+TEST(InvariantFormat, ParseIntReadsWhenTextIsSignedDigitsOnly)
 {
     struct Case
     {
@@ -95,7 +95,7 @@ TEST(InvariantFormat, ParseIntReadsSignedDigitsOnly)
     }
 }
 
-TEST(InvariantFormat, NullTextRaisesArgumentNull)
+TEST(InvariantFormat, ParseRaisesArgumentNullWhenTextIsNull)
 {
     EXPECT_EQ(RaisedBy([] { InvariantFormat::ParseDouble(Ref<System::String>()); }).className,
               "ArgumentNullException");
@@ -105,7 +105,7 @@ TEST(InvariantFormat, NullTextRaisesArgumentNull)
               "ArgumentNullException");
 }
 
-TEST(InvariantFormat, RoundTripTextReadsBackTheSameDouble)
+TEST(InvariantFormat, ParseDoubleReadsTheSameBitsWhenGivenRoundTripText)
 {
     std::mt19937_64 random(5);
     for (int i = 0; i < 2000; ++i)
@@ -120,7 +120,7 @@ TEST(InvariantFormat, RoundTripTextReadsBackTheSameDouble)
     }
 }
 
-TEST(InvariantFormat, FormatTimestampPadsEverythingButTheYear)
+TEST(InvariantFormat, FormatTimestampPadsAllButTheYearWhenFieldsAreSmall)
 {
     struct Case
     {

@@ -78,7 +78,7 @@ TEST(LzfCodec, CompressKeepsItsBytesWhenInputIsText)
     EXPECT_EQ(sum, 3984195620u);
 }
 
-TEST(LzfCodec, InputUnderTwoBytesRaisesIndexOutOfRange)
+TEST(LzfCodec, RaisesIndexOutOfRangeWhenInputIsUnderTwoBytes)
 {
     for (size_t size : {0u, 1u})
     {
@@ -92,7 +92,7 @@ TEST(LzfCodec, InputUnderTwoBytesRaisesIndexOutOfRange)
     EXPECT_EQ(RaisedBy([] { LzfCodec::Decompress(ByteArray(ByteVector{})); }).className, "IndexOutOfRangeException");
 }
 
-TEST(LzfCodec, OursAndLiblzfReadEachOthersOutput)
+TEST(LzfCodec, ReadsLiblzfOutputAndLiblzfReadsOursWhenDataIsTextRandomOrARun)
 {
     struct Case
     {
@@ -116,7 +116,7 @@ TEST(LzfCodec, OursAndLiblzfReadEachOthersOutput)
     }
 }
 
-TEST(LzfCodec, IncompressibleDataGrowsByOneControlBytePer32Literals)
+TEST(LzfCodec, GrowsByOneControlBytePer32LiteralsWhenIncompressible)
 {
     // No three bytes repeat: every byte is a literal.
     ByteVector distinct(256);
@@ -129,7 +129,7 @@ TEST(LzfCodec, IncompressibleDataGrowsByOneControlBytePer32Literals)
     EXPECT_GT(size, 10000);
 }
 
-TEST(LzfCodec, IntoShortBuffersReturnsZero)
+TEST(LzfCodec, IntoReturnsZeroWhenTheBufferIsShort)
 {
     const ByteVector input = Text(3000, 9);
     const ByteVector compressed = ByteVectorOf(LzfCodec::Compress(ByteArray(input)));
@@ -139,7 +139,7 @@ TEST(LzfCodec, IntoShortBuffersReturnsZero)
               static_cast<int32_t>(input.size()));
 }
 
-TEST(LzfCodec, ReferenceBeforeTheStartFailsWithoutRetrying)
+TEST(LzfCodec, DecompressFailsWithoutRetryingWhenAReferencePrecedesTheStart)
 {
     // One literal, then a reference of distance 2 with one byte produced.
     const ByteVector bad = {0, 'a', 0x20, 0x01};
@@ -149,7 +149,7 @@ TEST(LzfCodec, ReferenceBeforeTheStartFailsWithoutRetrying)
     EXPECT_NE(raised.message.find("offset 2"), std::string::npos) << raised.message;
 }
 
-TEST(LzfCodec, TruncationAtEveryByteIsAClearErrorAndReadsNothingPast)
+TEST(LzfCodec, DecompressRaisesAndReadsNothingPastWhenCutAtAnyByte)
 {
     const ByteVector input = Text(2000, 13);
     const ByteVector compressed = ByteVectorOf(LzfCodec::Compress(ByteArray(input)));
@@ -178,7 +178,7 @@ TEST(LzfCodec, TruncationAtEveryByteIsAClearErrorAndReadsNothingPast)
     }
 }
 
-TEST(LzfCodec, DecompressRefusesOutputPastTheLimit)
+TEST(LzfCodec, DecompressRaisesWhenOutputWouldPassTheLimit)
 {
     // One literal, then references of 264 bytes each: 88 times the input, past 256 MiB.
     ByteVector bomb = {0, 'z'};
@@ -190,7 +190,7 @@ TEST(LzfCodec, DecompressRefusesOutputPastTheLimit)
     EXPECT_NE(raised.message.find("256 MiB"), std::string::npos) << raised.message;
 }
 
-TEST(LzfCodec, CompressionsOnTwoThreadsGiveWhatEachGivesAlone)
+TEST(LzfCodec, CompressGivesTheSameBytesWhenTwoThreadsCompressAtOnce)
 {
     const ByteVector first = Text(200000, 21);
     const ByteVector second = Text(50000, 22);
@@ -216,7 +216,7 @@ TEST(LzfCodec, CompressionsOnTwoThreadsGiveWhatEachGivesAlone)
     }
 }
 
-TEST(StreamExtensions, CopyToCopiesEverythingThatRemains)
+TEST(StreamExtensions, CopyToCopiesTheRestWhenInputIsPartlyRead)
 {
     const ByteVector bytes = RandomBytes(20000, 31);
     Ref<System::IO::MemoryStream> input = ScriptRuntime::New<System::IO::MemoryStream>(ByteArray(bytes));

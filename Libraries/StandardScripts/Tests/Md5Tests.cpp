@@ -46,7 +46,7 @@ Ref<System::Array<uint8_t>> ProviderDigest(const Ref<System::Array<uint8_t>>& by
 {
     return System::Security::Cryptography::MD5::Create()->ComputeHash(bytes);
 }
-TEST(Md5, DigestsMatchTheRfc1321Suite)
+TEST(Md5, DigestsMatchWhenGivenTheRfc1321Suite)
 {
     struct Case
     {
@@ -74,7 +74,7 @@ TEST(Md5, DigestsMatchTheRfc1321Suite)
     }
 }
 
-TEST(Md5, DigestsEqualTheProvidersAroundTheBlockEnds)
+TEST(Md5, DigestsEqualTheProvidersWhenLengthsStraddleBlockEnds)
 {
     // 55 bytes leave room for the length in the last block, 56 to 63 need a second one.
     for (size_t length : {0u, 1u, 55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u})
@@ -114,7 +114,7 @@ TEST(Md5, AlgorithmGivesOneCallsDigestWhenFedInAnyPieces)
     EXPECT_EQ(algorithm->get_HashSize(), 128);
 }
 
-TEST(Md5, BlockFunctionsComposeTheDigest)
+TEST(Md5, BlockFunctionsGiveTheDigestWhenComposedByHand)
 {
     const std::string text(100, 'q');
     const Ref<System::Array<uint8_t>> bytes = ByteArray(text);
@@ -128,7 +128,7 @@ TEST(Md5, BlockFunctionsComposeTheDigest)
     EXPECT_EQ(Md5::RotateLeft(0x80000001u, 33), 0x00000003u); // the shift is taken modulo 32
 }
 
-TEST(Md5, NullArgumentsRaiseArgumentNullNamingThem)
+TEST(Md5, RaisesArgumentNullNamingTheParameterWhenArgumentIsNull)
 {
     struct Case
     {
@@ -150,7 +150,7 @@ TEST(Md5, NullArgumentsRaiseArgumentNullNamingThem)
     }
 }
 
-TEST(Md5Text, NullTextGivesEmptyTextAndOneExceptionEntry)
+TEST(Md5Text, GivesEmptyTextAndOneExceptionEntryWhenTextIsNull)
 {
     LogCapture log;
     EXPECT_EQ(Md5Text::GetMd5Hex(Ref<System::String>())->GetLength(), 0);
