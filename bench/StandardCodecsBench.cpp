@@ -1,0 +1,218 @@
+// The standard script library's codecs against their library peers, on 1 MB inputs, in one binary:
+// - LZF: CompressInto and DecompressInto against liblzf's lzf_compress and lzf_decompress, on text
+//   (words with numbers: compressible) and on random bytes (incompressible), the decoders also on one
+//   line repeated; Decompress beside them, with its buffer doubling (it starts at twice the input and
+//   decodes again after each doubling).
+// - MD5: Md5.ComputeHash against Mbed TLS's mbedtls_md5_ret.
+// - Adler-32: Checksum.Adler32 against zlib's adler32.
+// Goal: each subject within 1.5x of its peer. The bytes and buffers are made before the timing.
+#include "Libraries/StandardScripts/Codecs/Checksum.h"
+#include "Libraries/StandardScripts/Codecs/LzfCodec.h"
+#include "Libraries/StandardScripts/Codecs/Md5.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "bench/PinToOneCore.h"
+
+#include <benchmark/benchmark.h>
+#include <liblzf/lzf.h>
+#include <mbedtls/md5.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace StandardCodecsBench
+{
+using Ostrevan::LzfCodec;
+using ScriptRuntime::Ref;
+
+constexpr int32_t kInputBytes = 1 << 20;
+
+Ref<System::Array<uint8_t>> NewArray(int32_t size)
+{
+    return System::Array<uint8_t>::New(size);
+}
+
+// Words of a level description with numbers among them: compressible, with matches of many lengths.
+Ref<System::Array<uint8_t>> MakeText()
+{
+    static const char* const kWords[] = {"bridge ", "link ", "joint ", "vehicle ", "anchor ", "level ",
+                                         "stress ", "the ",  "of ",    "a ",       "\n",      "steel "};
+    std::mt19937 random(1);
+    std::string text;
+    while (text.size() < size_t(kInputBytes))
+    {
+        text += kWords[random() % std::size(kWords)];
+        if (random() % 5 == 0)
+            text += std::to_string(random() % 10000);
+    }
+    Ref<System::Array<uint8_t>> array = NewArray(kInputBytes);
+    std::memcpy(array->Data(), text.data(), size_t(kInputBytes));
+    return array;
+}
+
+Ref<System::Array<uint8_t>> MakeRandom()
+{
+    std::mt19937 random(2);
+    Ref<System::Array<uint8_t>> array = NewArray(kInputBytes);
+    for (uint8_t& b : *array)
+        b = static_cast<uint8_t>(random());
+    return array;
+}
+
+// One level line over and over: about 60 to 1, so Decompress doubles its buffer six times.
+Ref<System::Array<uint8_t>> MakeRepeated()
+{
+    const std::string line = "link 12 joint 7 anchor 3 steel 0.25 load 1200\n";
+    Ref<System::Array<uint8_t>> array = NewArray(kInputBytes);
+    for (int32_t i = 0; i < kInputBytes; ++i)
+        (*array)[i] = static_cast<uint8_t>(line[size_t(i) % line.size()]);
+    return array;
+}
+
+// The input of each benchmark argument: 0 text, 1 random bytes, 2 one line repeated; with its
+// compressed form.
+struct Input
+{
+    Ref<System::Array<uint8_t>> plain;
+    Ref<System::Array<uint8_t>> compressed;
+};
+
+const Input& InputOf(int64_t kind)
+{
+    static const Input s_Inputs[3] = {{MakeText(), {}}, {MakeRandom(), {}}, {MakeRepeated(), {}}};
+    Input& input = const_cast<Input&>(s_Inputs[kind]);
+    if (input.compressed.IsNull())
+        input.compressed = LzfCodec::Compress(input.plain);
+    return input;
+}
+
+void SetBytes(benchmark::State& state, int64_t kind)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * kInputBytes);
+    state.SetLabel(kind == 0 ? "text" : kind == 1 ? "random" : "repeated");
+}
+
+void BM_LzfCompressInto(benchmark::State& state)
+{
+    const Input& input = InputOf(state.range(0));
+    Ref<System::Array<uint8_t>> output = NewArray(kInputBytes * 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LzfCodec::CompressInto(input.plain, output));
+    SetBytes(state, state.range(0));
+}
+
+void BM_LiblzfCompress(benchmark::State& state)
+{
+    const Input& input = InputOf(state.range(0));
+    Ref<System::Array<uint8_t>> output = NewArray(kInputBytes * 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lzf_compress(input.plain->Data(), kInputBytes, output->Data(), kInputBytes * 2));
+    SetBytes(state, state.range(0));
+}
+
+void BM_LzfDecompressInto(benchmark::State& state)
+{
+    const Input& input = InputOf(state.range(0));
+    Ref<System::Array<uint8_t>> output = NewArray(kInputBytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LzfCodec::DecompressInto(input.compressed, output));
+    SetBytes(state, state.range(0));
+}
+
+void BM_LiblzfDecompress(benchmark::State& state)
+{
+    const Input& input = InputOf(state.range(0));
+    Ref<System::Array<uint8_t>> output = NewArray(kInputBytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lzf_decompress(input.compressed->Data(), unsigned(input.compressed->Length()),
+                                                output->Data(), kInputBytes));
+    SetBytes(state, state.range(0));
+}
+
+// With its retries: a buffer of twice the compressed size first, doubled while the output does not fit
+// (the counter gives the compressed size), then the result's copy.
+void BM_LzfDecompressWithRetries(benchmark::State& state)
+{
+    const Input& input = InputOf(state.range(0));
+    for (auto _ : state)
+    {
+        Ref<System::Array<uint8_t>> output = LzfCodec::Decompress(input.compressed);
+        benchmark::DoNotOptimize(output.Get());
+        ScriptRuntime::DrainDeferredReleases();
+    }
+    SetBytes(state, state.range(0));
+    state.counters["compressed"] = double(input.compressed->Length());
+}
+
+void BM_Md5ComputeHash(benchmark::State& state)
+{
+    const Input& input = InputOf(1);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(Ostrevan::Md5::ComputeHash(input.plain).Get());
+        ScriptRuntime::DrainDeferredReleases();
+    }
+    SetBytes(state, 1);
+}
+
+void BM_MbedTlsMd5(benchmark::State& state)
+{
+    const Input& input = InputOf(1);
+    unsigned char digest[16];
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(mbedtls_md5_ret(input.plain->Data(), kInputBytes, digest));
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, 1);
+}
+
+void BM_Adler32(benchmark::State& state)
+{
+    const Input& input = InputOf(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Ostrevan::Checksum::Adler32(input.plain, 1u));
+    SetBytes(state, 1);
+}
+
+void BM_ZlibAdler32(benchmark::State& state)
+{
+    const Input& input = InputOf(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(adler32(1u, input.plain->Data(), uInt(kInputBytes)));
+    SetBytes(state, 1);
+}
+} // namespace StandardCodecsBench
+
+BENCHMARK(StandardCodecsBench::BM_LzfCompressInto)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_LiblzfCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_LzfDecompressInto)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_LiblzfDecompress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_LzfDecompressWithRetries)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_Md5ComputeHash)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_MbedTlsMd5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_Adler32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StandardCodecsBench::BM_ZlibAdler32)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    ScriptRuntime::Initialize();
+    PinToOneCore();
+    // Interleaved repetitions with medians unless the caller chose otherwise.
+    std::vector<std::string> defaults = {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
+                                         "--benchmark_report_aggregates_only=true"};
+    std::vector<char*> arguments(argv, argv + argc);
+    bool chosen = false;
+    for (int i = 1; i < argc; ++i)
+        chosen = chosen || std::string(argv[i]).starts_with("--benchmark_repetitions");
+    if (!chosen)
+        for (std::string& flag : defaults)
+            arguments.push_back(flag.data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
