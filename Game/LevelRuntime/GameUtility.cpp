@@ -1,5 +1,8 @@
 #include "Game/LevelRuntime/GameUtility.h"
 
+#include "Game/LevelRuntime/DelayedCallRoutine.h"
+#include "Game/Simulation/SimulationRoutine.h"
+
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
@@ -36,5 +39,24 @@ float GameUtility::SignedAngle(Vector2 from, Vector2 to)
 float GameUtility::Cross(Vector2 a, Vector2 b)
 {
     return a.x * b.y - a.y * b.x;
+}
+
+Ref<SimulationRoutine> GameUtility::DelayedCall(Ref<QuarnEngine::Component> owner, Ref<System::Action<>> action,
+                                                float delay)
+{
+    if (delay == 0.0f)
+    {
+        action->Invoke();
+        return nullptr;
+    }
+    return StartRoutine(owner, ScriptRuntime::New<DelayedCallRoutine>(action, delay));
+}
+
+Ref<SimulationRoutine> GameUtility::StartRoutine(Ref<QuarnEngine::Component> owner,
+                                                 Ref<System::Collections::IEnumerator> body)
+{
+    Ref<SimulationRoutine> routine = ScriptRuntime::New<SimulationRoutine>(owner, body);
+    routine->Start();
+    return routine;
 }
 } // namespace Brenvik
