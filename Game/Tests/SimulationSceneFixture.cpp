@@ -3,6 +3,7 @@
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
@@ -29,6 +30,10 @@ void SimulationSceneFixture::SetUp()
     SetManagerInContext(kTimeManagerSlot, m_Time);
     m_Time->SetFixedDeltaTime(kFixedStep);
     m_Time->AwakeFromLoad(AwakeFromLoadMode::Default);
+    m_Delayed = Object::Produce<DelayedCallManager>(); // frame coroutines wait through it
+    m_Delayed->Reset();
+    SetManagerInContext(kDelayedCallManagerSlot, m_Delayed);
+    m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
     RunFrame(); // the clock starts
     m_Log.Clear();
 }
@@ -42,6 +47,8 @@ void SimulationSceneFixture::TearDown()
     m_World = nullptr;
     m_Stepper = nullptr;
     ScriptingReachSafePoint();
+    DestroySingleObject(m_Delayed);
+    SetManagerInContext(kDelayedCallManagerSlot, nullptr);
     DestroySingleObject(m_Time);
     SetManagerInContext(kTimeManagerSlot, nullptr);
     DestroySingleObject(m_Settings);

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class DelayedCallManager;
 class Physics2DSettings;
 class TimeManager;
 
@@ -43,6 +44,7 @@ public:
     Ref<Brenvik::SimulationStepper> m_Stepper;
     FakeLoopClock m_Clock;
     TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Delayed = nullptr;
     Physics2DSettings* m_Settings = nullptr;
     std::vector<Ref<QuarnEngine::GameObject>> m_Objects;
 };
