@@ -78,6 +78,13 @@ void FarseerRigidbody::set_body(Ref<GamePhysics::Body> value)
     m_Body = value;
 }
 
+QuarnEngine::Transform& FarseerRigidbody::CachedTransform()
+{
+    if (!m_Transform)
+        m_Transform = get_transform();
+    return *m_Transform;
+}
+
 GamePhysics::Body& FarseerRigidbody::RequireBody()
 {
     EnsureBody();
@@ -88,7 +95,7 @@ GamePhysics::Body& FarseerRigidbody::RequireBody()
 
 float FarseerRigidbody::MirrorSign()
 {
-    return GameUtility::MirrorSign(get_transform());
+    return GameUtility::MirrorSign(Ref<QuarnEngine::Transform>(&CachedTransform()));
 }
 
 float FarseerRigidbody::TransformZAngle()
@@ -191,7 +198,7 @@ void FarseerRigidbody::ApplyAngle(float degrees)
 {
     if (degrees == m_AppliedAngle)
         return;
-    get_transform()->Rotate(0.0f, 0.0f, degrees - m_AppliedAngle);
+    CachedTransform().Rotate(0.0f, 0.0f, degrees - m_AppliedAngle);
     m_AppliedAngle = degrees;
 }
 

@@ -7,6 +7,7 @@
 // after every step. Main thread only.
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Transform.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
 #include "StandIns/GamePhysics2D/Body.h"
@@ -100,6 +101,10 @@ public:
     Ref<GamePhysics::Body> m_Body;
     float m_AppliedAngle = 0.0f; // degrees last written to the transform's z angle
     int32_t m_DestroyedInVersion = -1;
+    Ref<QuarnEngine::Transform> m_Transform; // null until first needed, and after its object is gone
+
+    // The component's transform, looked up once: the world owner reads it for every body at every step.
+    SCRIPT_HIDDEN QuarnEngine::Transform& CachedTransform();
 
 private:
     // EnsureBody, then the body; a null-reference failure when none could be made.

@@ -135,7 +135,7 @@ void FarseerWorld::SyncTransforms()
     {
         FarseerRigidbody& component = *(*bodies)[i];
         component.EnsureBody();
-        GamePhysics::Body* body = component.get_body().Get();
+        GamePhysics::Body* body = component.m_Body.Get();
         if (body == nullptr)
         {
             // One component without a body must not leave the others at their old poses.
@@ -144,11 +144,12 @@ void FarseerWorld::SyncTransforms()
                                          Ref<QuarnEngine::Object>(&component));
             continue;
         }
-        Ref<FarseerRigidbody> owner = ScriptRuntime::Cast<FarseerRigidbody>(body->get_UserData());
-        Ref<QuarnEngine::Transform> transform = owner->get_transform();
+        FarseerRigidbody& owner = *ScriptRuntime::Cast<FarseerRigidbody>(body->get_UserData());
+        QuarnEngine::Transform& transform = owner.CachedTransform();
         const QuarnEngine::Vector2 position = body->get_Position();
-        transform->set_position(QuarnEngine::Vector3{position.x, position.y, transform->get_position().z});
-        owner->ApplyAngle(body->get_Rotation() * FarseerRigidbody::kRadiansToDegrees / GameUtility::MirrorSign(transform));
+        transform.set_position(QuarnEngine::Vector3{position.x, position.y, transform.get_position().z});
+        owner.ApplyAngle(body->get_Rotation() * FarseerRigidbody::kRadiansToDegrees /
+                         GameUtility::MirrorSign(Ref<QuarnEngine::Transform>(&transform)));
     }
 }
 } // namespace Brenvik

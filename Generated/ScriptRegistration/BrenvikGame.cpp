@@ -75,6 +75,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("m_Body", &::Brenvik::FarseerRigidbody::m_Body)
             .Field("m_AppliedAngle", &::Brenvik::FarseerRigidbody::m_AppliedAngle)
             .Field("m_DestroyedInVersion", &::Brenvik::FarseerRigidbody::m_DestroyedInVersion)
+            .Field("m_Transform", &::Brenvik::FarseerRigidbody::m_Transform)
             .Constructor()
             .Method<&::Brenvik::FarseerRigidbody::EnsureBody>("EnsureBody")
             .Method<&::Brenvik::FarseerRigidbody::OnEnable>("OnEnable")
