@@ -1,7 +1,9 @@
 #include "Game/Simulation/SimulationStepper.h"
 
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationRoutine.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Time.h"
@@ -38,9 +40,66 @@ void SimulationStepper::Awake()
     m_World->add_WorldDestroyed(m_OnWorldDestroyed);
 }
 
+Ref<System::Object> SimulationStepper::OnInitialize()
+{
+    // Without a broadcaster (a test scene, a tool) the stepper is driven from code alone.
+    if (StateBroadcaster::DoesInstanceExist())
+    {
+        broadcaster = StateBroadcaster::get_Instance();
+        m_OnStateSet = System::Action<int32_t>::Bind<&SimulationStepper::OnStateSet>(this);
+        m_OnStateChanged = System::Action<int32_t, int32_t>::Bind<&SimulationStepper::OnStateChanged>(this);
+        Ostrevan::AtomicCallbackList::Subscribe(broadcaster->stateSet, m_OnStateSet);
+        broadcaster->add_Event1(m_OnStateChanged);
+    }
+    return Ostrevan::Singleton<SimulationStepper>::OnInitialize();
+}
+
+void SimulationStepper::OnStateChanged(int32_t, int32_t state)
+{
+    if (state >= 0 && state <= 9 && ((0x30Eu >> state) & 1u) != 0)
+        ClearSimulation();
+}
+
+void SimulationStepper::OnStateSet(int32_t state)
+{
+    stoppedOrAltBuilding = state == 8 || state == 9;
+    if (Ref<System::Action<bool>> changed = StoppedOrAltBuildingChanged)
+        changed->Invoke(stoppedOrAltBuilding);
+    switch (state)
+    {
+    case 1:
+    case 3:
+        StartStepping();
+        break;
+    case 2:
+    case 7:
+    case 8:
+    case 9:
+        StopStepping();
+        break;
+    default:
+        break;
+    }
+}
+
+void SimulationStepper::add_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(StoppedOrAltBuildingChanged, callback);
+}
+
+void SimulationStepper::remove_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(StoppedOrAltBuildingChanged, callback);
+}
+
 void SimulationStepper::OnDestroy()
 {
     Ostrevan::Singleton<SimulationStepper>::OnDestroy();
+    if (broadcaster)
+    {
+        Ostrevan::AtomicCallbackList::Unsubscribe(broadcaster->stateSet, m_OnStateSet);
+        broadcaster->remove_Event1(m_OnStateChanged);
+    }
     if (!m_World)
         return;
     m_World->remove_WorldCreating(m_OnWorldCreating);

@@ -16,6 +16,7 @@ namespace Brenvik
 {
 class FarseerWorld;
 class SimulationRoutine;
+class StateBroadcaster;
 
 class SimulationStepper final : public Ostrevan::Singleton<SimulationStepper>
 {
@@ -28,6 +29,15 @@ public:
     void Awake() override;
     void OnDestroy();
     void FixedUpdate();
+    // Subscribes to the level state's broadcaster, when the scene has one.
+    Ref<System::Object> OnInitialize() override;
+
+    // Level state 1, 2, 3, 8 or 9 entered: the world is cleared (a new one follows at stateSet).
+    void OnStateChanged(int32_t previous, int32_t state);
+    // 1 or 3 start a run on a new world; 2, 7, 8 and 9 stop running on a new world; others change nothing.
+    void OnStateSet(int32_t state);
+    void add_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback);
+    void remove_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback);
 
     // One simulation step of the fixed time step, events and routines included.
     void Step();
@@ -55,6 +65,7 @@ public:
 
     static void RaiseEvent(Ref<GameEvent> gameEvent);
 
+    Ref<System::Action<bool>> StoppedOrAltBuildingChanged;
     float fastForwardToStep = 0.0f;
     int32_t stepsPerFixedUpdate = 1;
     int32_t maxFixedUpdatesPerFrame = 3;
@@ -70,10 +81,12 @@ public:
     Ref<GameEvent> afterStepPhase4;
     Ref<System::Collections::Generic::List<SimulationRoutine>> routines;
     Ref<FarseerWorld> m_World;
+    Ref<StateBroadcaster> broadcaster;
     bool running = true;
     bool paused = false;
     bool active = false;
     bool checkOutcome = false;
+    bool stoppedOrAltBuilding = false; // level state 8 or 9
     // Whether element bodies may switch between kinematic and dynamic.
     bool allowElementSwitch = false;
     Ref<System::Random> random;
@@ -88,5 +101,7 @@ private:
 
     Ref<System::Action<>> m_OnWorldCreating;
     Ref<System::Action<>> m_OnWorldDestroyed;
+    Ref<System::Action<int32_t>> m_OnStateSet;
+    Ref<System::Action<int32_t, int32_t>> m_OnStateChanged;
 };
 } // namespace Brenvik

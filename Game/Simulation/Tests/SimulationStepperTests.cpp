@@ -2,6 +2,7 @@
 // limit, the random generator re-seeded at each reset, and the simulation's outcome repeating across
 // rebuilt worlds and job-queue sizes.
 #include "Game/LevelRuntime/GameUtility.h"
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
@@ -167,6 +168,33 @@ TEST_F(SimulationStepperTest, OutcomeRepeatsWhenWorldIsRebuiltWhateverTheJobWork
         const uint64_t withQueue = run();
         DestroyJobQueue();
         EXPECT_EQ(withQueue, first);
+    }
+}
+TEST_F(SimulationStepperTest, LevelStatesStartAndStopTheSimulationWhenABroadcasterIsInTheScene)
+{
+    Ref<Brenvik::StateBroadcaster> broadcaster = Make("state")->AddComponent<Brenvik::StateBroadcaster>();
+    MakeSimulation();
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame(); // the initialisation runs
+    ASSERT_EQ(m_Stepper->broadcaster.Get(), broadcaster.Get());
+    struct Case
+    {
+        int32_t state;
+        bool active;
+        bool running;
+        bool stoppedOrAltBuilding;
+    };
+    const Case cases[] = {{1, true, true, false}, {8, true, false, true}, {3, true, true, false},
+                          {5, true, true, false}, {9, true, false, true}, {1, true, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        m_Stepper->Step();
+        broadcaster->ChangeState(c.state, true);
+        EXPECT_EQ(m_Stepper->get_active(), c.active);
+        EXPECT_EQ(m_Stepper->running, c.running);
+        EXPECT_EQ(m_Stepper->stoppedOrAltBuilding, c.stoppedOrAltBuilding);
+        EXPECT_EQ(m_Stepper->get_stepCount(), c.state == 5 ? 1 : 0) << "a new world starts at step 0";
     }
 }
 } // namespace GameTests
