@@ -1,5 +1,8 @@
 #include "Game/LevelRuntime/GameUtility.h"
 
+#include "Game/LevelRuntime/DelayedCallRoutine.h"
+#include "Game/Simulation/SimulationRoutine.h"
+
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
@@ -23,8 +26,11 @@ float GameUtility::MirrorSign(Ref<QuarnEngine::Transform> transform)
 {
     if (transform.IsNull())
         ScriptRuntime::ThrowNullReference();
-    const Vector3 forward = transform->get_rotation() * Vector3{0.0f, 0.0f, 1.0f};
-    return forward.z < 0.0f ? -1.0f : 1.0f;
+    // The z of the rotated +z axis, as the quaternion-vector product computes it: the other terms are
+    // multiplied by 0. Called for every body at every step, so only this one term is worked out.
+    const QuarnEngine::Quaternion q = transform->get_rotation();
+    const float forwardZ = 1.0f - (q.x * (q.x * 2.0f) + q.y * (q.y * 2.0f));
+    return forwardZ < 0.0f ? -1.0f : 1.0f;
 }
 
 float GameUtility::SignedAngle(Vector2 from, Vector2 to)
@@ -36,5 +42,24 @@ float GameUtility::SignedAngle(Vector2 from, Vector2 to)
 float GameUtility::Cross(Vector2 a, Vector2 b)
 {
     return a.x * b.y - a.y * b.x;
+}
+
+Ref<SimulationRoutine> GameUtility::DelayedCall(Ref<QuarnEngine::Component> owner, Ref<System::Action<>> action,
+                                                float delay)
+{
+    if (delay == 0.0f)
+    {
+        action->Invoke();
+        return nullptr;
+    }
+    return StartRoutine(owner, ScriptRuntime::New<DelayedCallRoutine>(action, delay));
+}
+
+Ref<SimulationRoutine> GameUtility::StartRoutine(Ref<QuarnEngine::Component> owner,
+                                                 Ref<System::Collections::IEnumerator> body)
+{
+    Ref<SimulationRoutine> routine = ScriptRuntime::New<SimulationRoutine>(owner, body);
+    routine->Start();
+    return routine;
 }
 } // namespace Brenvik

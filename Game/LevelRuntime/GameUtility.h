@@ -11,12 +11,20 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
+class SimulationRoutine;
 
 class GameUtility final : public System::Object
 {
     SCRIPT_CLASS(GameUtility, System::Object)
 
 public:
+    // Runs the action after delay seconds of simulated time, inside a simulation step; a delay of exactly
+    // 0 runs it now and returns null. Stopping the returned routine drops the action.
+    static Ref<SimulationRoutine> DelayedCall(Ref<QuarnEngine::Component> owner, Ref<System::Action<>> action,
+                                              float delay);
+    // A simulation routine for owner and body, registered with the stepper and started.
+    static Ref<SimulationRoutine> StartRoutine(Ref<QuarnEngine::Component> owner,
+                                               Ref<System::Collections::IEnumerator> body);
     // (v.x + d.x, v.y + d.y, v.z)
     static QuarnEngine::Vector3 AddXY(QuarnEngine::Vector3 v, QuarnEngine::Vector2 d);
     // -1 when the transform's rotation turns +z into a vector with negative z (the object is turned

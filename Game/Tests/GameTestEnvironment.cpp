@@ -1,8 +1,14 @@
-// The game's test binary: the runtime started, the engine's core module, the level model and the game
-// registered, and the bindings (the game logs through the script API's Debug).
+// The game's test binary: the runtime started, the engine's core and 2D physics modules, the standard
+// script library, the physics layer, the level model and the game registered, the player loop
+// ready, and the bindings (the game logs through the script API's Debug).
 #include "Game/GameModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -19,12 +25,17 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions{}));
+        GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterPhysics2DModuleScripts();
+        Ostrevan::RegisterStandardScripts();
+        GamePhysics::RegisterGamePhysicsScripts();
         KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
         Brenvik::RegisterGameScripts();
         RegisterAllBindings();
+        RegisterPlayerCallbacks();
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

@@ -269,18 +269,29 @@ void World::Dispose()
     DropNative();
 }
 
+namespace WorldDetail
+{
+template <class T> void ClearWrappers(Ref<System::Collections::Generic::List<T>>& list)
+{
+    if (!list)
+        return;
+    for (int32_t index = 0; index < list->Count(); ++index)
+        if (T* wrapper = (*list)[index].Get())
+            wrapper->Clear();
+    list->Clear();
+}
+} // namespace WorldDetail
+
 void World::DropNative()
 {
     if (m_Native == nullptr)
         return;
-    // Box2D's world destructor frees everything without a callback; the wrappers are cleared here.
-    for (int32_t index = 0; index < m_Joints->Count(); ++index)
-        (*m_Joints)[index]->Clear();
-    for (int32_t index = 0; index < m_Bodies->Count(); ++index)
-        (*m_Bodies)[index]->Clear();
-    m_Joints->Clear();
-    m_JointsToAdd->Clear();
-    m_Bodies->Clear();
+    // Box2D's world destructor frees everything without a callback; the wrappers are cleared here. A
+    // world freed as part of a garbage cycle has had its lists (and their entries) cleared already.
+    WorldDetail::ClearWrappers(m_Joints);
+    WorldDetail::ClearWrappers(m_Bodies);
+    if (m_JointsToAdd)
+        m_JointsToAdd->Clear();
     m_Queued.clear();
     delete m_Native;
     m_Native = nullptr;

@@ -1,0 +1,82 @@
+#include "Game/LevelState/StateListenerBehaviour.h"
+
+namespace Brenvik
+{
+namespace StateListenerBehaviourDetail
+{
+// 1, 2, 3, 7, 8 and 9: the states a level is in rather than an overlay on one.
+bool IsMainState(int32_t state)
+{
+    return state >= 0 && state <= 9 && ((0x38Eu >> state) & 1u) != 0;
+}
+} // namespace StateListenerBehaviourDetail
+
+Ref<System::Object> StateListenerBehaviour::OnInitialize()
+{
+    return WaitForStateBroadcaster();
+}
+
+Ref<System::Collections::IEnumerator> StateListenerBehaviour::WaitForStateBroadcaster()
+{
+    if (!broadcaster)
+        broadcaster = StateBroadcaster::get_Instance();
+    co_return;
+}
+
+void StateListenerBehaviour::OnEnable()
+{
+    Ostrevan::ExtendedBehaviour::OnEnable();
+    if (!broadcaster)
+        broadcaster = StateBroadcaster::get_Instance();
+    if (!broadcaster)
+        return;
+    m_Event1 = StateChange::Bind<&StateListenerBehaviour::HandleEvent1>(this);
+    m_Event2 = StateChange::Bind<&StateListenerBehaviour::HandleEvent2>(this);
+    m_Event3 = StateChange::Bind<&StateListenerBehaviour::HandleEvent3>(this);
+    broadcaster->add_Event1(m_Event1);
+    broadcaster->add_Event2(m_Event2);
+    broadcaster->add_Event3(m_Event3);
+}
+
+void StateListenerBehaviour::OnDisable()
+{
+    Ostrevan::ExtendedBehaviour::OnDisable();
+    if (!broadcaster)
+        return;
+    broadcaster->remove_Event1(m_Event1);
+    broadcaster->remove_Event2(m_Event2);
+    broadcaster->remove_Event3(m_Event3);
+}
+
+void StateListenerBehaviour::HandleEvent1(int32_t previous, int32_t state)
+{
+    if (StateListenerBehaviourDetail::IsMainState(state))
+        OnStateEvent1(previous, state);
+}
+
+void StateListenerBehaviour::HandleEvent2(int32_t previous, int32_t state)
+{
+    switch (state)
+    {
+    case 4:
+        OnEnterPaused();
+        break;
+    case 5:
+        OnEnterOverlayOne();
+        break;
+    case 6:
+        OnEnterOverlayTwo();
+        break;
+    default:
+        if (state >= 1 && state <= 9)
+            OnStateEvent2(previous, state);
+        break;
+    }
+}
+
+void StateListenerBehaviour::HandleEvent3(int32_t previous, int32_t state)
+{
+    if (StateListenerBehaviourDetail::IsMainState(state))
+        OnStateEvent3(previous, state);
+}
+} // namespace Brenvik

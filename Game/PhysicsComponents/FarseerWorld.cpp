@@ -1,0 +1,155 @@
+#include "Game/PhysicsComponents/FarseerWorld.h"
+
+#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/TransformPositionComparer.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Physics2D/Physics2D.h"
+#include "ScriptAPI/Transform.h"
+
+namespace Brenvik
+{
+using Bodies = System::Collections::Generic::List<FarseerRigidbody>;
+
+void FarseerWorld::Ctor()
+{
+    bodies = ScriptRuntime::New<Bodies>();
+    Ostrevan::SingletonMonoBehaviour<FarseerWorld>::Ctor();
+}
+
+void FarseerWorld::add_WorldCreating(Ref<System::Action<>> callback)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(WorldCreating, callback);
+}
+
+void FarseerWorld::remove_WorldCreating(Ref<System::Action<>> callback)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(WorldCreating, callback);
+}
+
+void FarseerWorld::add_WorldDestroyed(Ref<System::Action<>> callback)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(WorldDestroyed, callback);
+}
+
+void FarseerWorld::remove_WorldDestroyed(Ref<System::Action<>> callback)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(WorldDestroyed, callback);
+}
+
+void FarseerWorld::CreateWorld(bool sortRegistrations)
+{
+    if (Ref<System::Action<>> creating = WorldCreating)
+        creating->Invoke();
+    Teardown();
+    const QuarnEngine::Vector2 gravity = QuarnEngine::Physics2D::get_gravity();
+    ++worldVersion;
+    World = ScriptRuntime::New<GamePhysics::World>(gravity);
+    if (sortRegistrations)
+        SortBodies();
+    for (int32_t i = 0; i < bodies->Count(); ++i)
+        CreateBodyOf((*bodies)[i]);
+}
+
+void FarseerWorld::ProcessChanges()
+{
+    if (World)
+        World->ProcessChanges();
+}
+
+void FarseerWorld::CreateBodyOf(const Ref<FarseerRigidbody>& body)
+{
+    if (!World || body->get_hasBody())
+        return;
+    body->CreateBody(World);
+}
+
+void FarseerWorld::AddBody(Ref<FarseerRigidbody> body)
+{
+    if (bodies->Contains(body))
+        return;
+    bodies->Add(body);
+    CreateBodyOf(body);
+}
+
+void FarseerWorld::RemoveBody(Ref<FarseerRigidbody> body)
+{
+    bodies->Remove(body);
+    body->DestroyBody();
+}
+
+void FarseerWorld::DestroyWorld()
+{
+    Teardown();
+    if (Ref<System::Action<>> destroyed = WorldDestroyed)
+        destroyed->Invoke();
+}
+
+void FarseerWorld::Teardown()
+{
+    Ref<GamePhysics::World> old = World;
+    World = nullptr;
+    for (int32_t i = 0; i < bodies->Count(); ++i)
+        (*bodies)[i]->DestroyBody();
+    if (old)
+        old->Dispose();
+}
+
+int32_t FarseerWorld::CompareBodies(Ref<FarseerRigidbody> a, Ref<FarseerRigidbody> b)
+{
+    return TransformPositionComparer::Compare(a, b);
+}
+
+void FarseerWorld::SortBodies()
+{
+    // A stable bubble sort: each pass ends where the previous one made its last swap.
+    for (int32_t end = bodies->Count(); end > 1;)
+    {
+        int32_t lastSwap = 0;
+        for (int32_t i = 1; i < end; ++i)
+        {
+            if (CompareBodies((*bodies)[i - 1], (*bodies)[i]) > 0)
+            {
+                Ref<FarseerRigidbody> earlier = (*bodies)[i - 1];
+                (*bodies)[i - 1] = (*bodies)[i];
+                (*bodies)[i] = earlier;
+                lastSwap = i;
+            }
+        }
+        end = lastSwap;
+    }
+}
+
+void FarseerWorld::Step(float dt)
+{
+    if (!World)
+        return;
+    World->Step(dt);
+    SyncTransforms();
+}
+
+void FarseerWorld::SyncTransforms()
+{
+    for (int32_t i = 0; i < bodies->Count(); ++i)
+    {
+        FarseerRigidbody& component = *(*bodies)[i];
+        component.EnsureBody();
+        GamePhysics::Body* body = component.m_Body.Get();
+        if (body == nullptr)
+        {
+            // One component without a body must not leave the others at their old poses.
+            QuarnEngine::Debug::LogError(System::String::FromUtf8("A rigid body has no body in the physics world; "
+                                                                  "its transform is not synced."),
+                                         Ref<QuarnEngine::Object>(&component));
+            continue;
+        }
+        FarseerRigidbody& owner = *ScriptRuntime::Cast<FarseerRigidbody>(body->get_UserData());
+        QuarnEngine::Transform& transform = owner.CachedTransform();
+        const QuarnEngine::Vector2 position = body->get_Position();
+        transform.set_position(QuarnEngine::Vector3{position.x, position.y, transform.get_position().z});
+        owner.ApplyAngle(body->get_Rotation() * FarseerRigidbody::kRadiansToDegrees /
+                         GameUtility::MirrorSign(Ref<QuarnEngine::Transform>(&transform)));
+    }
+}
+} // namespace Brenvik

@@ -1,0 +1,65 @@
+#pragma once
+// FarseerWorld: the scene component that owns the game's one physics world. Rigid-body components
+// register with it; it creates their bodies when a world exists, drops and rebuilds the world on request,
+// steps it with the step its caller passes (the SimulationStepper) and then writes every body's pose back
+// to its transform. The world lives across steps; only CreateWorld replaces it. Main thread only.
+#include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
+#include "StandIns/GamePhysics2D/World.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+class FarseerRigidbody;
+
+class FarseerWorld final : public Ostrevan::SingletonMonoBehaviour<FarseerWorld>
+{
+    SCRIPT_CLASS(FarseerWorld, Ostrevan::SingletonMonoBehaviour<FarseerWorld>)
+
+public:
+    void Ctor();
+
+    // Raised at the start of every CreateWorld, while the old world still exists.
+    void add_WorldCreating(Ref<System::Action<>> callback);
+    void remove_WorldCreating(Ref<System::Action<>> callback);
+    // Raised at the end of DestroyWorld.
+    void add_WorldDestroyed(Ref<System::Action<>> callback);
+    void remove_WorldDestroyed(Ref<System::Action<>> callback);
+
+    // Counts the worlds made; a body destroyed in the current world is not made again until the next.
+    static int32_t get_WorldVersion() { return worldVersion; }
+    static void set_WorldVersion(int32_t value) { worldVersion = value; }
+
+    // Tears the old world down and builds a new one with the engine's 2D gravity, then makes the bodies
+    // of every registered component (ordered by position first when sortRegistrations is true).
+    void CreateWorld(bool sortRegistrations);
+    // Lets joints added since the last step into the world; nothing without a world.
+    void ProcessChanges();
+    void AddBody(Ref<FarseerRigidbody> body);
+    void RemoveBody(Ref<FarseerRigidbody> body);
+    // Teardown, then WorldDestroyed.
+    void DestroyWorld();
+    // Advances the world by dt and writes each body's pose back to its transform; nothing without a world.
+    void Step(float dt);
+
+    Ref<GamePhysics::World> get_World() { return World; }
+    Ref<System::Collections::Generic::List<FarseerRigidbody>> get_Bodies() { return bodies; }
+
+    // Orders components by their transforms' world position, x first then y (a NaN below every number).
+    static int32_t CompareBodies(Ref<FarseerRigidbody> a, Ref<FarseerRigidbody> b);
+
+    Ref<System::Action<>> WorldCreating;
+    Ref<System::Action<>> WorldDestroyed;
+    Ref<GamePhysics::World> World;
+    Ref<System::Collections::Generic::List<FarseerRigidbody>> bodies;
+    static inline int32_t worldVersion = 0;
+
+private:
+    void Teardown();
+    void SortBodies();
+    void SyncTransforms();
+    void CreateBodyOf(const Ref<FarseerRigidbody>& body);
+};
+} // namespace Brenvik

@@ -1,0 +1,245 @@
+// The world owner and rigid bodies together: registration order and the sort, bodies falling with their
+// poses written back (mirrored objects included), teardown restoring saved poses, bodies on demand and
+// the world version, settings stored without a body, the mass rules, and the transform sync going on
+// past a component that has no body.
+#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/Tests/SimulationSceneFixture.h"
+#include "ScriptAPI/Quaternion.h"
+#include "StandIns/GamePhysics2D/Shapes.h"
+
+#include <cmath>
+
+namespace GameTests
+{
+using Brenvik::FarseerRigidbody;
+using Brenvik::FarseerWorld;
+using QuarnEngine::Quaternion;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+namespace
+{
+using FarseerWorldTest = SimulationSceneFixture;
+
+Ref<GamePhysics::Fixture> AddCircle(FarseerRigidbody& body, float radius, float density)
+{
+    return body.get_body()->CreateFixture(ScriptRuntime::New<GamePhysics::CircleShape>(radius, density));
+}
+} // namespace
+
+TEST_F(FarseerWorldTest, BodiesAreCreatedInPositionOrderWhenRegistrationsAreSorted)
+{
+    struct Case
+    {
+        bool sort;
+        std::vector<const char*> order;
+    };
+    const Case cases[] = {{true, {"c", "b", "d", "a"}}, {false, {"a", "b", "c", "d"}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sort);
+        MakeSimulation();
+        // b and d stand at the same place: they keep their registration order.
+        Ref<FarseerRigidbody> made[] = {MakeBody("a", 2.0f, 0.0f), MakeBody("b", 1.0f, 0.0f), MakeBody("c", 1.0f, -1.0f),
+                                        MakeBody("d", 1.0f, 0.0f)};
+        EXPECT_FALSE(made[0]->get_hasBody()); // listed only: no world yet
+        m_World->CreateWorld(c.sort);
+        ASSERT_EQ(m_World->bodies->Count(), 4);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            Ref<FarseerRigidbody> body = (*m_World->bodies)[i];
+            EXPECT_EQ(body->get_gameObject()->get_name()->ToUtf8(), c.order[i]);
+            EXPECT_EQ(body->get_body()->get_BodyId(), i); // ids are handed out in creation order
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FarseerWorldTest, TransformsFollowFallingBodiesWhenTheWorldSteps)
+{
+    MakeSimulation();
+    Ref<FarseerRigidbody> plain = MakeBody("plain", 0.0f, 5.0f);
+    Ref<FarseerRigidbody> mirrored = MakeBody("mirrored", 3.0f, 5.0f);
+    mirrored->get_transform()->set_rotation(Quaternion::AngleAxis(180.0f, Vector3{0.0f, 1.0f, 0.0f}));
+    m_Stepper->StartStepping();
+    for (const Ref<FarseerRigidbody>& body : {plain, mirrored})
+    {
+        AddCircle(*body, 0.5f, 1.0f); // Box2D gives a body without fixtures no mass, so no weight
+        body->set_angularVelocity(90.0f);
+    }
+    for (int step = 1; step <= 5; ++step)
+    {
+        SCOPED_TRACE(step);
+        m_Stepper->Step();
+        for (const Ref<FarseerRigidbody>& body : {plain, mirrored})
+        {
+            const Vector2 at = body->get_body()->get_Position();
+            const Vector3 shown = body->get_transform()->get_position();
+            EXPECT_EQ(shown.x, at.x);
+            EXPECT_EQ(shown.y, at.y);
+            EXPECT_LT(at.y, 5.0f);
+            const float sign = Brenvik::GameUtility::MirrorSign(body->get_transform());
+            EXPECT_FLOAT_EQ(body->get_appliedAngle(),
+                            body->get_body()->get_Rotation() * FarseerRigidbody::kRadiansToDegrees / sign);
+        }
+    }
+    EXPECT_EQ(Brenvik::GameUtility::MirrorSign(mirrored->get_transform()), -1.0f);
+    // Degrees cross with the mirror sign both ways: the same turn on the transforms, opposite body angles.
+    EXPECT_FLOAT_EQ(mirrored->get_angularVelocity(), 90.0f);
+    EXPECT_FLOAT_EQ(mirrored->get_appliedAngle(), plain->get_appliedAngle());
+    EXPECT_GT(plain->get_appliedAngle(), 0.0f);
+    EXPECT_FLOAT_EQ(mirrored->get_body()->get_Rotation(), -plain->get_body()->get_Rotation());
+}
+
+TEST_F(FarseerWorldTest, SavedLocalPosesComeBackWhenTheWorldIsTornDown)
+{
+    MakeSimulation();
+    Ref<QuarnEngine::GameObject> parent = Make("parent");
+    parent->get_transform()->set_position(Vector3{10.0f, 0.0f, 0.0f});
+    Ref<FarseerRigidbody> body = MakeBody("child", 0.0f, 0.0f);
+    body->get_transform()->SetParent(parent->get_transform());
+    body->get_transform()->set_localPosition(Vector3{1.0f, 2.0f, 3.0f});
+    body->get_transform()->set_localRotation(Quaternion::AngleAxis(30.0f, Vector3{0.0f, 0.0f, 1.0f}));
+    const Quaternion savedRotation = body->get_transform()->get_localRotation();
+    m_Stepper->StartStepping();
+    AddCircle(*body, 0.5f, 1.0f);
+    body->set_angularVelocity(45.0f);
+    for (int step = 0; step < 10; ++step)
+        m_Stepper->Step();
+    EXPECT_NE(body->get_transform()->get_localPosition().y, 2.0f);
+    m_Stepper->ClearSimulation();
+    const Vector3 local = body->get_transform()->get_localPosition();
+    const Quaternion rotation = body->get_transform()->get_localRotation();
+    EXPECT_EQ(local.x, 1.0f);
+    EXPECT_EQ(local.y, 2.0f);
+    EXPECT_EQ(local.z, 3.0f);
+    EXPECT_EQ(rotation.z, savedRotation.z);
+    EXPECT_EQ(rotation.w, savedRotation.w);
+    EXPECT_FALSE(body->m_HasInitialLocalPosition);
+    EXPECT_FALSE(body->get_hasBody());
+}
+
+TEST_F(FarseerWorldTest, BodyIsMadeAgainOnlyInANewWorldWhenItWasRemoved)
+{
+    MakeSimulation();
+    Ref<FarseerRigidbody> body = MakeBody("body", 0.0f, 0.0f);
+    m_World->CreateWorld(false);
+    const int32_t version = FarseerWorld::get_WorldVersion();
+    ASSERT_TRUE(body->get_hasBody());
+
+    body->Unregister();
+    body->EnsureBody();
+    EXPECT_FALSE(body->get_hasBody()) << "destroyed in this world";
+    EXPECT_EQ(body->m_DestroyedInVersion, version);
+
+    body->get_gameObject()->SetActive(false); // disabling clears the mark
+    body->get_gameObject()->SetActive(true);
+    EXPECT_TRUE(body->get_hasBody());
+
+    body->Unregister();
+    m_World->CreateWorld(false);
+    EXPECT_EQ(FarseerWorld::get_WorldVersion(), version + 1);
+    body->EnsureBody();
+    EXPECT_TRUE(body->get_hasBody());
+    EXPECT_EQ(m_World->bodies->Count(), 1);
+}
+
+TEST_F(FarseerWorldTest, SettersOnlyStoreWhenNoWorldOwnerExists)
+{
+    Ref<FarseerRigidbody> body = MakeBody("alone", 1.0f, 2.0f);
+    body->set_mass(5.0f);
+    body->set_linearDamping(0.5f);
+    body->set_angularDamping(0.25f);
+    body->set_ignoreGravity(true);
+    body->set_bodyType(1);
+    EXPECT_FALSE(body->get_hasBody());
+    EXPECT_EQ(body->mass, 5.0f);
+    EXPECT_EQ(body->linearDamping, 0.5f);
+    EXPECT_EQ(body->angularDamping, 0.25f);
+    EXPECT_TRUE(body->ignoreGravity);
+    EXPECT_EQ(body->bodyType, 1);
+    EXPECT_EQ(body->get_velocity().x, 0.0f);
+
+    body->set_rotation(30.0f); // needs a body: nothing moves
+    body->SetPositionAndRotation(Vector2{7.0f, 7.0f}, 10.0f, true);
+    EXPECT_EQ(body->get_transform()->get_position().x, 1.0f);
+    EXPECT_FALSE(body->m_HasInitialLocalPosition);
+    body->set_position(Vector2{4.0f, 6.0f}); // moves the transform all the same
+    EXPECT_EQ(body->get_transform()->get_position().x, 4.0f);
+    EXPECT_EQ(body->get_transform()->get_position().y, 6.0f);
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { body->get_mass(); }).className, "NullReferenceException");
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { body->AddForce(Vector2{1.0f, 0.0f}); }).className,
+              "NullReferenceException");
+}
+
+TEST_F(FarseerWorldTest, MassKeepsInertiaPerMassWhenItIsSet)
+{
+    MakeSimulation();
+    Ref<FarseerRigidbody> centred = MakeBody("centred", 0.0f, 0.0f);
+    Ref<FarseerRigidbody> offCentre = MakeBody("off-centre", 5.0f, 0.0f);
+    Ref<FarseerRigidbody> fixedBody = MakeBody("static", 9.0f, 0.0f, 0);
+    m_World->CreateWorld(false);
+    for (const Ref<FarseerRigidbody>& body : {centred, offCentre, fixedBody})
+        AddCircle(*body, 0.5f, 1.0f);
+    offCentre->set_localCenterOfMass(Vector2{1.0f, 0.0f});
+
+    struct Case
+    {
+        Ref<FarseerRigidbody> body;
+        float newMass;
+        bool dynamic;
+    };
+    const Case cases[] = {{centred, 4.0f, true}, {offCentre, 3.0f, true}, {fixedBody, 3.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body->get_gameObject()->get_name()->ToUtf8());
+        GamePhysics::Body& body = *c.body->get_body();
+        const float oldMass = body.get_Mass();
+        const Vector2 centre = body.get_LocalCenter();
+        const float arm = centre.x * centre.x + centre.y * centre.y;
+        const float oldCentral = body.get_Inertia() - oldMass * arm;
+        c.body->set_mass(c.newMass);
+        EXPECT_EQ(c.body->mass, c.newMass);
+        if (!c.dynamic)
+        {
+            EXPECT_EQ(body.get_Mass(), oldMass);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(body.get_Mass(), c.newMass);
+        // The inertia about the origin was scaled by the mass ratio, then the mass set keeping the
+        // central inertia that left.
+        const float scaledCentral = c.newMass / oldMass * (oldCentral + oldMass * arm) - oldMass * arm;
+        EXPECT_NEAR(body.get_Inertia(), scaledCentral + c.newMass * arm, 1e-4f);
+        EXPECT_EQ(body.get_LocalCenter().x, centre.x);
+    }
+}
+
+TEST_F(FarseerWorldTest, OtherTransformsAreSyncedWhenOneComponentHasNoBody)
+{
+    MakeSimulation();
+    Ref<FarseerRigidbody> broken = MakeBody("broken", 0.0f, 5.0f);
+    Ref<FarseerRigidbody> falling = MakeBody("falling", 2.0f, 5.0f);
+    m_World->CreateWorld(false);
+    AddCircle(*falling, 0.5f, 1.0f);
+    broken->DestroyBody(); // still listed, and not made again in this world
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(CountLogged("has no body"), 1);
+    EXPECT_EQ(falling->get_transform()->get_position().y, falling->get_body()->get_Position().y);
+    EXPECT_LT(falling->get_transform()->get_position().y, 5.0f);
+}
+
+TEST_F(FarseerWorldTest, StepDoesNothingWhenNoWorldExists)
+{
+    MakeSimulation();
+    Ref<FarseerRigidbody> body = MakeBody("body", 0.0f, 5.0f);
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(body->get_transform()->get_position().y, 5.0f);
+    m_Stepper->StartStepping();
+    m_World->DestroyWorld();
+    EXPECT_FALSE(m_Stepper->get_active());
+    EXPECT_TRUE(m_World->World.IsNull());
+    m_World->Step(kFixedStep);
+    EXPECT_EQ(body->get_transform()->get_position().y, 5.0f);
+}
+} // namespace GameTests

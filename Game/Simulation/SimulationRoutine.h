@@ -1,0 +1,43 @@
+#pragma once
+// SimulationRoutine: game logic that advances with the physics simulation, one yield per simulation step,
+// after the physics step (the SimulationStepper advances it). It is also a polled yield instruction, so a
+// frame coroutine can wait on it until it ends or its owner is destroyed. Main thread only.
+#include "ScriptAPI/Component.h"
+#include "ScriptAPI/PollingYieldInstruction.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class SimulationRoutine final : public QuarnEngine::PollingYieldInstruction
+{
+    SCRIPT_CLASS(SimulationRoutine, QuarnEngine::PollingYieldInstruction)
+
+public:
+    // Registers the routine (not running) with the stepper singleton.
+    void Ctor(Ref<QuarnEngine::Component> owner, Ref<System::Collections::IEnumerator> body);
+
+    void Start() { running = true; }
+    // Ends the routine for good: the stepper drops it at its next step.
+    void Stop()
+    {
+        running = false;
+        stopped = true;
+    }
+    // True while the owner lives and the routine has not ended.
+    bool get_shouldWait() override { return static_cast<bool>(owner) && !stopped; }
+    bool IsActive() { return static_cast<bool>(owner) && running && !stopped; }
+
+    bool get_running() const { return running; }
+    void set_running(bool value) { running = value; }
+    bool get_stopped() const { return stopped; }
+    void set_stopped(bool value) { stopped = value; }
+
+    Ref<QuarnEngine::Component> owner;
+    Ref<System::Collections::IEnumerator> body;
+    Ref<QuarnEngine::PollingYieldInstruction> current; // the wait the body yielded last, or null
+    bool running = false;
+    bool stopped = false;
+};
+} // namespace Brenvik

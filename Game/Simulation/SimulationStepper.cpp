@@ -1,0 +1,266 @@
+#include "Game/Simulation/SimulationStepper.h"
+
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Simulation/SimulationRoutine.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Time.h"
+#include "StandIns/ScriptRuntime/GarbageCollector.h"
+#include "StandIns/ScriptRuntime/Random.h"
+
+namespace Brenvik
+{
+using Routines = System::Collections::Generic::List<SimulationRoutine>;
+
+void SimulationStepper::Ctor()
+{
+    beforeStep = ScriptRuntime::New<GameEvent>();
+    afterStepPhase6 = ScriptRuntime::New<GameEvent>();
+    stepFinished = ScriptRuntime::New<GameEvent>();
+    afterStepPhase1 = ScriptRuntime::New<GameEvent>();
+    afterStepPhase2 = ScriptRuntime::New<GameEvent>();
+    afterStepPhase3 = ScriptRuntime::New<GameEvent>();
+    afterStepPhase5 = ScriptRuntime::New<GameEvent>();
+    afterStepPhase4 = ScriptRuntime::New<GameEvent>();
+    routines = ScriptRuntime::New<Routines>();
+    Ostrevan::Singleton<SimulationStepper>::Ctor();
+}
+
+void SimulationStepper::Awake()
+{
+    Ostrevan::Singleton<SimulationStepper>::Awake();
+    m_World = FarseerWorld::get_Instance();
+    if (!m_World)
+        return;
+    m_OnWorldCreating = System::Action<>::Bind<&SimulationStepper::OnWorldCreating>(this);
+    m_OnWorldDestroyed = System::Action<>::Bind<&SimulationStepper::OnWorldDestroyed>(this);
+    m_World->add_WorldCreating(m_OnWorldCreating);
+    m_World->add_WorldDestroyed(m_OnWorldDestroyed);
+}
+
+Ref<System::Object> SimulationStepper::OnInitialize()
+{
+    // Without a broadcaster (a test scene, a tool) the stepper is driven from code alone.
+    if (StateBroadcaster::DoesInstanceExist())
+    {
+        broadcaster = StateBroadcaster::get_Instance();
+        m_OnStateSet = System::Action<int32_t>::Bind<&SimulationStepper::OnStateSet>(this);
+        m_OnStateChanged = System::Action<int32_t, int32_t>::Bind<&SimulationStepper::OnStateChanged>(this);
+        Ostrevan::AtomicCallbackList::Subscribe(broadcaster->stateSet, m_OnStateSet);
+        broadcaster->add_Event1(m_OnStateChanged);
+    }
+    return Ostrevan::Singleton<SimulationStepper>::OnInitialize();
+}
+
+void SimulationStepper::OnStateChanged(int32_t, int32_t state)
+{
+    if (state >= 0 && state <= 9 && ((0x30Eu >> state) & 1u) != 0)
+        ClearSimulation();
+}
+
+void SimulationStepper::OnStateSet(int32_t state)
+{
+    stoppedOrAltBuilding = state == 8 || state == 9;
+    if (Ref<System::Action<bool>> changed = StoppedOrAltBuildingChanged)
+        changed->Invoke(stoppedOrAltBuilding);
+    switch (state)
+    {
+    case 1:
+    case 3:
+        StartStepping();
+        break;
+    case 2:
+    case 7:
+    case 8:
+    case 9:
+        StopStepping();
+        break;
+    default:
+        break;
+    }
+}
+
+void SimulationStepper::add_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(StoppedOrAltBuildingChanged, callback);
+}
+
+void SimulationStepper::remove_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(StoppedOrAltBuildingChanged, callback);
+}
+
+void SimulationStepper::OnDestroy()
+{
+    Ostrevan::Singleton<SimulationStepper>::OnDestroy();
+    if (broadcaster)
+    {
+        Ostrevan::AtomicCallbackList::Unsubscribe(broadcaster->stateSet, m_OnStateSet);
+        broadcaster->remove_Event1(m_OnStateChanged);
+    }
+    if (!m_World)
+        return;
+    m_World->remove_WorldCreating(m_OnWorldCreating);
+    m_World->remove_WorldDestroyed(m_OnWorldDestroyed);
+}
+
+void SimulationStepper::FixedUpdate()
+{
+    if (!active)
+        return;
+    checkOutcome = false; // the level's outcome check comes with the level flow
+    if (!running || paused)
+        return;
+    while (fastForwardToStep > static_cast<float>(stepCount))
+        Step();
+    // A slow frame runs several fixed updates; only the first few of one frame step.
+    const int32_t frame = QuarnEngine::Time::get_frameCount();
+    if (frame > m_LastFrame)
+    {
+        m_FixedUpdatesThisFrame = 0;
+        m_LastFrame = frame;
+    }
+    if (++m_FixedUpdatesThisFrame > maxFixedUpdatesPerFrame)
+        return;
+    if (stepCount == 0)
+    {
+        m_World->ProcessChanges();
+        RaiseEvent(stepFinished);
+    }
+    for (int32_t i = 0; i < stepsPerFixedUpdate; ++i)
+        Step();
+}
+
+void SimulationStepper::Step()
+{
+    ++stepCount;
+    RaiseEvent(beforeStep);
+    m_World->Step(QuarnEngine::Time::get_fixedDeltaTime());
+    RaiseEvent(afterStepPhase1);
+    RaiseEvent(afterStepPhase2);
+    RaiseEvent(afterStepPhase3);
+    RaiseEvent(afterStepPhase4);
+    RaiseEvent(afterStepPhase5);
+    RaiseEvent(afterStepPhase6);
+    AdvanceRoutines();
+    RaiseEvent(stepFinished);
+}
+
+void SimulationStepper::StartStepping()
+{
+    running = true;
+    ResetSimulation(true);
+}
+
+void SimulationStepper::StopStepping()
+{
+    running = false;
+    ResetSimulation(false);
+}
+
+void SimulationStepper::ResetSimulation(bool run)
+{
+    ScriptRuntime::CollectGarbage();
+    random = ScriptRuntime::New<System::Random>(0);
+    stepCount = 0;
+    m_World->CreateWorld(run);
+}
+
+void SimulationStepper::ClearSimulation()
+{
+    m_World->DestroyWorld();
+    random = nullptr;
+}
+
+void SimulationStepper::OnWorldCreating()
+{
+    active = true;
+    checkOutcome = true;
+    routines->Clear();
+}
+
+void SimulationStepper::OnWorldDestroyed()
+{
+    active = false;
+    checkOutcome = false;
+    routines->Clear();
+}
+
+void SimulationStepper::AddRoutine(Ref<SimulationRoutine> routine)
+{
+    routines->Add(routine);
+}
+
+int32_t SimulationStepper::get_RoutineCount()
+{
+    return routines->Count();
+}
+
+float SimulationStepper::get_StepLength()
+{
+    return QuarnEngine::Time::get_fixedDeltaTime();
+}
+
+float SimulationStepper::GetFixedDeltaTime()
+{
+    return QuarnEngine::Time::get_fixedDeltaTime();
+}
+
+float SimulationStepper::get_SimulatedTime()
+{
+    return static_cast<float>(stepCount) * QuarnEngine::Time::get_fixedDeltaTime();
+}
+
+void SimulationStepper::RaiseEvent(Ref<GameEvent> gameEvent)
+{
+    if (gameEvent)
+        gameEvent->Raise();
+}
+
+void SimulationStepper::AdvanceRoutines()
+{
+    for (int32_t index = 0; index < routines->Count();)
+    {
+        if (AdvanceRoutine(index))
+            ++index;
+    }
+}
+
+bool SimulationStepper::AdvanceRoutine(int32_t index)
+{
+    Ref<SimulationRoutine> routine = (*routines)[index]; // held: the body may clear the list
+    if (!routine->owner || routine->stopped || !routine->owner->get_gameObject()->get_activeInHierarchy())
+    {
+        routines->RemoveAt(index);
+        return false;
+    }
+    if (!routine->running)
+        return true;
+    for (;;)
+    {
+        if (routine->current && routine->current->get_shouldWait())
+            return true;
+        if (!routine->body->MoveNext())
+        {
+            const int32_t at = routines->IndexOf(routine);
+            if (at >= 0)
+                routines->RemoveAt(at);
+            routine->Stop();
+            return at != index; // the next routine moved into this index
+        }
+        Ref<System::Object> yielded = routine->body->GetCurrent();
+        if (!yielded)
+        {
+            routine->current = nullptr;
+            return true;
+        }
+        routine->current = ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(yielded);
+        if (!routine->current)
+            QuarnEngine::Debug::LogError(System::String::FromUtf8("A simulation routine yielded a value that is no "
+                                                                  "simulation wait; it goes on at once."),
+                                         Ref<QuarnEngine::Object>(this));
+    }
+}
+} // namespace Brenvik

@@ -1,0 +1,107 @@
+#pragma once
+// SimulationStepper: the scene singleton that drives the game's physics simulation in whole steps of the
+// engine's fixed time step, from its FixedUpdate. It counts the steps, raises eight GameEvents around each
+// step in a fixed order, advances the simulation routines once per step after the physics step, and owns
+// the simulation's random generator, seeded with 0 at every reset. The world belongs to FarseerWorld; the
+// stepper builds it (ResetSimulation), lets pending joints in before the first step and steps it.
+// Main thread only.
+#include "Game/LevelRuntime/GameEvent.h"
+#include "Libraries/StandardScripts/Singletons/Singleton.h"
+#include "StandIns/ScriptRuntime/Random.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class FarseerWorld;
+class SimulationRoutine;
+class StateBroadcaster;
+
+class SimulationStepper final : public Ostrevan::Singleton<SimulationStepper>
+{
+    SCRIPT_CLASS(SimulationStepper, Ostrevan::Singleton<SimulationStepper>)
+
+public:
+    void Ctor();
+
+    // Engine messages.
+    void Awake() override;
+    void OnDestroy();
+    void FixedUpdate();
+    // Subscribes to the level state's broadcaster, when the scene has one.
+    Ref<System::Object> OnInitialize() override;
+
+    // Level state 1, 2, 3, 8 or 9 entered: the world is cleared (a new one follows at stateSet).
+    void OnStateChanged(int32_t previous, int32_t state);
+    // 1 or 3 start a run on a new world; 2, 7, 8 and 9 stop running on a new world; others change nothing.
+    void OnStateSet(int32_t state);
+    void add_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback);
+    void remove_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback);
+
+    // One simulation step of the fixed time step, events and routines included.
+    void Step();
+    void StartStepping();
+    void StopStepping();
+    // Re-seeds random with 0, zeroes the step count and rebuilds the world (sorted when run is true).
+    void ResetSimulation(bool run);
+    // Drops the world; the simulation is then inactive.
+    void ClearSimulation();
+
+    void AddRoutine(Ref<SimulationRoutine> routine);
+    // The routines in the stepper's list, in order (for tests and tools).
+    int32_t get_RoutineCount();
+
+    // Seconds of one step: the engine's fixed time step.
+    float get_StepLength();
+    static float GetFixedDeltaTime();
+    // The step count times the fixed time step.
+    float get_SimulatedTime();
+
+    bool get_active() const { return active; }
+    void set_active(bool value) { active = value; }
+    int32_t get_stepCount() const { return stepCount; }
+    void set_stepCount(int32_t value) { stepCount = value; }
+
+    static void RaiseEvent(Ref<GameEvent> gameEvent);
+
+    Ref<System::Action<bool>> StoppedOrAltBuildingChanged;
+    float fastForwardToStep = 0.0f;
+    int32_t stepsPerFixedUpdate = 1;
+    int32_t maxFixedUpdatesPerFrame = 3;
+    int32_t m_LastFrame = -1;
+    int32_t m_FixedUpdatesThisFrame = 0;
+    Ref<GameEvent> beforeStep;
+    Ref<GameEvent> afterStepPhase6;
+    Ref<GameEvent> stepFinished;
+    Ref<GameEvent> afterStepPhase1;
+    Ref<GameEvent> afterStepPhase2;
+    Ref<GameEvent> afterStepPhase3;
+    Ref<GameEvent> afterStepPhase5;
+    Ref<GameEvent> afterStepPhase4;
+    Ref<System::Collections::Generic::List<SimulationRoutine>> routines;
+    Ref<FarseerWorld> m_World;
+    Ref<StateBroadcaster> broadcaster;
+    bool running = true;
+    bool paused = false;
+    bool active = false;
+    bool checkOutcome = false;
+    bool stoppedOrAltBuilding = false; // level state 8 or 9
+    // Whether element bodies may switch between kinematic and dynamic.
+    bool allowElementSwitch = false;
+    Ref<System::Random> random;
+    int32_t stepCount = 0;
+
+private:
+    void OnWorldCreating();
+    void OnWorldDestroyed();
+    void AdvanceRoutines();
+    // Advances one routine as far as this step allows; false once it ended and left the list.
+    bool AdvanceRoutine(int32_t index);
+
+    Ref<System::Action<>> m_OnWorldCreating;
+    Ref<System::Action<>> m_OnWorldDestroyed;
+    Ref<System::Action<int32_t>> m_OnStateSet;
+    Ref<System::Action<int32_t, int32_t>> m_OnStateChanged;
+};
+} // namespace Brenvik

@@ -1,0 +1,35 @@
+#pragma once
+// Waits measured in simulation time: they end when the SimulationStepper's simulated time or step count
+// reaches a mark set when the wait is made. Usable from simulation routines and frame coroutines alike.
+// Main thread only.
+#include "ScriptAPI/PollingYieldInstruction.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class WaitForSimulationTime final : public QuarnEngine::PollingYieldInstruction
+{
+    SCRIPT_CLASS(WaitForSimulationTime, QuarnEngine::PollingYieldInstruction)
+
+public:
+    // Waits until the simulated time reaches its current value plus seconds (at once for 0 or less).
+    void Ctor(float seconds);
+    bool get_shouldWait() override;
+
+    float until = 0.0f; // simulated seconds
+};
+
+class WaitForSimulationSteps final : public QuarnEngine::PollingYieldInstruction
+{
+    SCRIPT_CLASS(WaitForSimulationSteps, QuarnEngine::PollingYieldInstruction)
+
+public:
+    // Waits until the step count reaches its current value plus steps.
+    void Ctor(int32_t steps);
+    bool get_shouldWait() override;
+
+    int32_t until = 0; // step count
+};
+} // namespace Brenvik

@@ -1,0 +1,216 @@
+// Simulation routines and waits as the stepper advances them: null yields, waits that are already over,
+// step waits, stopping, owners destroyed or deactivated, values of the wrong kind, delayed calls, and a
+// frame coroutine waiting on a routine.
+#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/Simulation/SimulationRoutine.h"
+#include "Game/Simulation/SimulationWaits.h"
+#include "Game/Tests/SimulationSceneFixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace GameTests
+{
+using Brenvik::GameUtility;
+using Brenvik::SimulationRoutine;
+using Brenvik::WaitForSimulationSteps;
+using Brenvik::WaitForSimulationTime;
+using Enumerator = Ref<System::Collections::IEnumerator>;
+
+namespace
+{
+// Step numbers at which each routine ran a part of its body.
+std::vector<std::string>& Trace()
+{
+    static std::vector<std::string> trace;
+    return trace;
+}
+
+void Note(const std::string& text)
+{
+    Trace().push_back(text + "@" + std::to_string(Brenvik::SimulationStepper::get_Instance()->get_stepCount()));
+}
+
+Enumerator NullThreeTimes()
+{
+    Note("a");
+    co_yield nullptr;
+    Note("b");
+    co_yield nullptr;
+    Note("c");
+    co_yield nullptr;
+    Note("d");
+}
+
+Enumerator ZeroTimeWait()
+{
+    Note("before");
+    co_yield Ref<System::Object>(ScriptRuntime::New<WaitForSimulationTime>(0.0f));
+    Note("after");
+}
+
+Enumerator ThreeSteps()
+{
+    Note("before");
+    co_yield Ref<System::Object>(ScriptRuntime::New<WaitForSimulationSteps>(3));
+    Note("after");
+}
+
+Enumerator WrongKind()
+{
+    Note("before");
+    co_yield Ref<System::Object>(System::String::FromUtf8("not a wait"));
+    Note("after");
+    co_yield nullptr;
+    Note("end");
+}
+
+Enumerator FrameWaitOn(Ref<SimulationRoutine> routine)
+{
+    co_yield Ref<System::Object>(routine);
+    Note("frame resumed");
+}
+
+} // namespace
+
+class SimulationRoutineTest : public SimulationSceneFixture
+{
+public:
+    void SetUp() override
+    {
+        SimulationSceneFixture::SetUp();
+        Trace().clear();
+        MakeSimulation();
+        m_Owner = Make("owner")->AddComponent<Brenvik::FarseerRigidbody>();
+        m_Stepper->StartStepping();
+    }
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Stepper->Step();
+    }
+    Ref<Brenvik::FarseerRigidbody> m_Owner;
+};
+
+TEST_F(SimulationRoutineTest, BodyMovesOneYieldPerStepWhenItRuns)
+{
+    struct Case
+    {
+        const char* name;
+        Enumerator (*body)();
+        int startAtStep;
+        int steps;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {"null yields", &NullThreeTimes, 0, 5, {"a@1", "b@2", "c@3", "d@4"}},
+        {"a zero wait costs no step", &ZeroTimeWait, 0, 2, {"before@1", "after@1"}},
+        {"three steps", &ThreeSteps, 10, 5, {"before@11", "after@14"}},
+        {"wrong kind goes on at once", &WrongKind, 0, 3, {"before@1", "after@1", "end@2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Stepper->ResetSimulation(true);
+        Trace().clear();
+        m_Log.Clear();
+        Steps(c.startAtStep);
+        Ref<SimulationRoutine> routine = GameUtility::StartRoutine(m_Owner, c.body());
+        Steps(c.steps);
+        EXPECT_EQ(Trace(), c.trace);
+        EXPECT_TRUE(routine->get_stopped());
+        EXPECT_FALSE(routine->get_running());
+        EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
+        EXPECT_EQ(CountLogged("no simulation wait"), c.body == &WrongKind ? 1 : 0);
+    }
+}
+
+TEST_F(SimulationRoutineTest, RoutineIsDroppedWhenStoppedOrItsOwnerGoes)
+{
+    struct Case
+    {
+        const char* name;
+        void (*end)(SimulationRoutine& routine, QuarnEngine::GameObject& owner);
+        bool waitsAfter;
+    };
+    const Case cases[] = {
+        {"stopped", [](SimulationRoutine& r, QuarnEngine::GameObject&) { r.Stop(); }, false},
+        {"owner destroyed",
+         [](SimulationRoutine&, QuarnEngine::GameObject& go) {
+             QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(&go), false);
+         },
+         false},
+        {"owner deactivated", [](SimulationRoutine&, QuarnEngine::GameObject& go) { go.SetActive(false); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Trace().clear();
+        Ref<Brenvik::FarseerRigidbody> owner = Make("owner")->AddComponent<Brenvik::FarseerRigidbody>();
+        Ref<QuarnEngine::GameObject> go = owner->get_gameObject();
+        Ref<SimulationRoutine> routine = GameUtility::StartRoutine(owner, NullThreeTimes());
+        Steps(1);
+        c.end(*routine, *go);
+        Steps(1);
+        if (go)
+            go->SetActive(true); // never resumes, even when active again
+        Steps(2);
+        EXPECT_EQ(Trace().size(), 1u);
+        EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
+        EXPECT_EQ(routine->get_shouldWait(), c.waitsAfter);
+    }
+}
+
+TEST_F(SimulationRoutineTest, RoutineWaitsInTheListWhenNeverStarted)
+{
+    Ref<SimulationRoutine> routine = ScriptRuntime::New<SimulationRoutine>(m_Owner, NullThreeTimes());
+    Steps(3);
+    EXPECT_TRUE(Trace().empty());
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 1);
+    EXPECT_FALSE(routine->IsActive());
+    routine->Start();
+    EXPECT_TRUE(routine->IsActive());
+    Steps(1);
+    EXPECT_EQ(Trace(), std::vector<std::string>{"a@4"});
+}
+
+TEST_F(SimulationRoutineTest, DelayedCallRunsAfterTheStepReachingItsTimeWhenDelayIsNotZero)
+{
+    int calls = 0;
+    Ref<System::Action<>> action = System::Action<>::FromLambda([&] { ++calls; });
+    EXPECT_TRUE(GameUtility::DelayedCall(m_Owner, action, 0.0f).IsNull());
+    EXPECT_EQ(calls, 1);
+
+    Ref<SimulationRoutine> later = GameUtility::DelayedCall(m_Owner, action, 0.05f);
+    ASSERT_FALSE(later.IsNull());
+    EXPECT_TRUE(later->IsActive());
+    // The wait is made at the routine's first advance, inside step 1 (0.02 s): it ends at 0.07 s.
+    Steps(3);
+    EXPECT_EQ(calls, 1);
+    Steps(1);
+    EXPECT_EQ(calls, 2);
+
+    Ref<SimulationRoutine> dropped = GameUtility::DelayedCall(m_Owner, action, 0.02f);
+    dropped->Stop();
+    Steps(3);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(SimulationRoutineTest, FrameCoroutineResumesWhenTheRoutineItWaitsOnEnds)
+{
+    Ref<SimulationRoutine> routine = GameUtility::StartRoutine(m_Owner, NullThreeTimes());
+    m_Stepper->StartCoroutine(FrameWaitOn(routine));
+    bool resumed = false;
+    for (int frame = 0; frame < 8 && !resumed; ++frame)
+    {
+        RunFrame();
+        resumed = std::find_if(Trace().begin(), Trace().end(), [](const std::string& entry) {
+                      return entry.rfind("frame resumed", 0) == 0;
+                  }) != Trace().end();
+        EXPECT_TRUE(!resumed || routine->get_stopped()) << "resumed while the routine ran, frame " << frame;
+    }
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(Trace().back(), "frame resumed@4"); // in the frame whose fixed update ended the routine
+}
+} // namespace GameTests

@@ -1,0 +1,99 @@
+#include "Game/Tests/SimulationSceneFixture.h"
+
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+
+#include <string>
+
+namespace GameTests
+{
+SimulationSceneFixture::SimulationSceneFixture()
+    : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
+                        "Brenvik.dll"})
+{
+}
+
+void SimulationSceneFixture::SetUp()
+{
+    ScriptAPIFixture::SetUp();
+    m_Settings = Object::Produce<Physics2DSettings>();
+    m_Settings->Reset();
+    m_Settings->SetGravity(Vector2f(0.0f, -10.0f));
+    SetManagerInContext(kPhysics2DSettingsSlot, m_Settings);
+    m_Time = Object::Produce<TimeManager>();
+    m_Time->Reset();
+    SetManagerInContext(kTimeManagerSlot, m_Time);
+    m_Time->SetFixedDeltaTime(kFixedStep);
+    m_Time->AwakeFromLoad(AwakeFromLoadMode::Default);
+    m_Delayed = Object::Produce<DelayedCallManager>(); // frame coroutines wait through it
+    m_Delayed->Reset();
+    SetManagerInContext(kDelayedCallManagerSlot, m_Delayed);
+    m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
+    RunFrame(); // the clock starts
+    m_Log.Clear();
+}
+
+void SimulationSceneFixture::TearDown()
+{
+    for (Ref<QuarnEngine::GameObject>& go : m_Objects)
+        if (go)
+            QuarnEngine::Object::DestroyImmediate(go);
+    m_Objects.clear();
+    m_World = nullptr;
+    m_Stepper = nullptr;
+    ScriptingReachSafePoint();
+    DestroySingleObject(m_Delayed);
+    SetManagerInContext(kDelayedCallManagerSlot, nullptr);
+    DestroySingleObject(m_Time);
+    SetManagerInContext(kTimeManagerSlot, nullptr);
+    DestroySingleObject(m_Settings);
+    SetManagerInContext(kPhysics2DSettingsSlot, nullptr);
+    ScriptAPIFixture::TearDown();
+}
+
+Ref<QuarnEngine::GameObject> SimulationSceneFixture::Make(const char* name, Ref<QuarnEngine::GameObject> parent)
+{
+    Ref<QuarnEngine::GameObject> go = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
+    m_Objects.push_back(go);
+    if (parent)
+        go->get_transform()->SetParent(parent->get_transform());
+    return go;
+}
+
+Ref<Brenvik::FarseerRigidbody> SimulationSceneFixture::MakeBody(const char* name, float x, float y, int32_t bodyType)
+{
+    Ref<QuarnEngine::GameObject> go = Make(name);
+    go->SetActive(false); // the type is set before the body is made on enable
+    go->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
+    Ref<Brenvik::FarseerRigidbody> body = go->AddComponent<Brenvik::FarseerRigidbody>();
+    body->bodyType = bodyType;
+    go->SetActive(true);
+    return body;
+}
+
+void SimulationSceneFixture::MakeSimulation()
+{
+    m_World = Make("world")->AddComponent<Brenvik::FarseerWorld>();
+    m_Stepper = Make("stepper")->AddComponent<Brenvik::SimulationStepper>();
+}
+
+void SimulationSceneFixture::RunFrame()
+{
+    m_Clock.Advance(kFixedStep);
+    PlayerLoop();
+}
+
+int SimulationSceneFixture::CountLogged(const char* text) const
+{
+    int count = 0;
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        if (std::string(entry.message.c_str()).find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+} // namespace GameTests

@@ -1,0 +1,51 @@
+#pragma once
+// Scenes for the simulation's tests, built in code: a world owner and a stepper on their own objects,
+// 2D gravity (0, -10), a fixed step of 0.02 s, and whole player-loop frames under a clock the test moves.
+// What a test made is destroyed after it.
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Misc/Tests/FakeLoopClock.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+
+#include <vector>
+
+class DelayedCallManager;
+class Physics2DSettings;
+class TimeManager;
+
+namespace GameTests
+{
+using ScriptRuntime::Ref;
+
+class SimulationSceneFixture : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    SimulationSceneFixture();
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    static constexpr float kFixedStep = 0.02f;
+
+    // An active game object made by script code, under parent when given.
+    Ref<QuarnEngine::GameObject> Make(const char* name, Ref<QuarnEngine::GameObject> parent = {});
+    // A rigid body of that type on a new object at (x, y).
+    Ref<Brenvik::FarseerRigidbody> MakeBody(const char* name, float x, float y, int32_t bodyType = 2);
+    // Adds the world owner and the stepper (in that order, so the stepper finds the owner when it wakes).
+    void MakeSimulation();
+    // One player-loop frame, one fixed step later.
+    void RunFrame();
+    int CountLogged(const char* text) const;
+
+    Ref<Brenvik::FarseerWorld> m_World;
+    Ref<Brenvik::SimulationStepper> m_Stepper;
+    FakeLoopClock m_Clock;
+    TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Delayed = nullptr;
+    Physics2DSettings* m_Settings = nullptr;
+    std::vector<Ref<QuarnEngine::GameObject>> m_Objects;
+};
+} // namespace GameTests
