@@ -9,6 +9,7 @@
 #include "StandIns/ScriptRuntime/Decimal.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 #include "StandIns/ScriptRuntime/RuntimeEnumeration.h"
+#include "StandIns/ScriptRuntime/TextFormatting.h"
 
 #include <optional>
 #include <unordered_set>
@@ -339,10 +340,13 @@ private:
         WriteValue(child.Get());
     }
 
+    // A value's text form as the class library gives it: boxed values by their value (the runtime's boxes
+    // answer ToString with their type), other objects by their ToString.
     std::u16string_view TextOf(System::Object* value, Ref<System::String>& holder)
     {
-        holder = ScriptRuntime::Is<System::String>(value) ? Ref<System::String>(static_cast<System::String*>(value))
-                                                          : value->ToString();
+        holder = ScriptRuntime::Is<System::String>(value)
+                     ? Ref<System::String>(static_cast<System::String*>(value))
+                     : System::String::FromUtf8(ScriptRuntime::FormatValueToUtf8(value, {}));
         return holder.IsNull() ? std::u16string_view() : holder->View();
     }
 
@@ -399,12 +403,14 @@ private:
         using ScriptRuntime::GetCorlibClass;
         using ScriptRuntime::Unbox;
         const void* data = ScriptRuntime::UnboxAddress(value);
+        const size_t start = m_Output.size();
         if (cls == GetCorlibClass(CorlibClass::Single))
-            return AppendRoundTripText(*static_cast<const float*>(data), m_Output);
+            return AppendRoundTripText(*static_cast<const float*>(data), m_Output), KeepFloating(start);
         if (cls == GetCorlibClass(CorlibClass::Double))
-            return AppendRoundTripText(*static_cast<const double*>(data), m_Output);
+            return AppendRoundTripText(*static_cast<const double*>(data), m_Output), KeepFloating(start);
         if (cls == ScriptRuntime::ClassOf<System::Decimal>())
-            return AppendRoundTripText(System::Decimal::ToDouble(*static_cast<const System::Decimal*>(data)), m_Output);
+            return AppendRoundTripText(System::Decimal::ToDouble(*static_cast<const System::Decimal*>(data)), m_Output),
+                   KeepFloating(start);
         if (cls == GetCorlibClass(CorlibClass::SByte))
             return AppendInteger(int64_t{*static_cast<const int8_t*>(data)}, m_Output);
         if (cls == GetCorlibClass(CorlibClass::Byte))
@@ -423,6 +429,15 @@ private:
             return AppendInteger(*static_cast<const uint64_t*>(data), m_Output);
         Ref<System::String> text;
         WriteString(TextOf(value, text));
+    }
+
+    // The reader takes a number without a full stop for an integer, so "1E+21" would read back as 0:
+    // an exponent form gets a full stop in its mantissa ("1.0E+21"), which still reads back exactly.
+    void KeepFloating(size_t start)
+    {
+        const size_t exponent = m_Output.find(u'E', start);
+        if (exponent != std::u16string::npos && m_Output.find(u'.', start) == std::u16string::npos)
+            m_Output.insert(exponent, u".0");
     }
 
     void WriteString(std::u16string_view text)

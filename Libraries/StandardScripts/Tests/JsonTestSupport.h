@@ -10,6 +10,7 @@
 #include "Libraries/StandardScripts/Json/JsonString.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 
+#include <sstream>
 #include <string>
 
 namespace JsonTests
