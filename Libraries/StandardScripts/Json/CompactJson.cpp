@@ -11,6 +11,7 @@
 #include "StandIns/ScriptRuntime/RuntimeEnumeration.h"
 #include "StandIns/ScriptRuntime/TextFormatting.h"
 
+#include <cmath>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -403,14 +404,12 @@ private:
         using ScriptRuntime::GetCorlibClass;
         using ScriptRuntime::Unbox;
         const void* data = ScriptRuntime::UnboxAddress(value);
-        const size_t start = m_Output.size();
         if (cls == GetCorlibClass(CorlibClass::Single))
-            return AppendRoundTripText(*static_cast<const float*>(data), m_Output), KeepFloating(start);
+            return WriteFloating(*static_cast<const float*>(data));
         if (cls == GetCorlibClass(CorlibClass::Double))
-            return AppendRoundTripText(*static_cast<const double*>(data), m_Output), KeepFloating(start);
+            return WriteFloating(*static_cast<const double*>(data));
         if (cls == ScriptRuntime::ClassOf<System::Decimal>())
-            return AppendRoundTripText(System::Decimal::ToDouble(*static_cast<const System::Decimal*>(data)), m_Output),
-                   KeepFloating(start);
+            return WriteFloating(System::Decimal::ToDouble(*static_cast<const System::Decimal*>(data)));
         if (cls == GetCorlibClass(CorlibClass::SByte))
             return AppendInteger(int64_t{*static_cast<const int8_t*>(data)}, m_Output);
         if (cls == GetCorlibClass(CorlibClass::Byte))
@@ -431,10 +430,16 @@ private:
         WriteString(TextOf(value, text));
     }
 
-    // The reader takes a number without a full stop for an integer, so "1E+21" would read back as 0:
-    // an exponent form gets a full stop in its mantissa ("1.0E+21"), which still reads back exactly.
-    void KeepFloating(size_t start)
+    // NaN and the infinities have no JSON text (the reader would drop the whole enclosing value for the
+    // bare word), so they are written as null. The reader takes a number without a full stop for an
+    // integer, so "1E+21" would read back as 0: an exponent form gets a full stop in its mantissa
+    // ("1.0E+21"), which still reads back exactly.
+    template <class Floating> void WriteFloating(Floating value)
     {
+        if (!std::isfinite(value))
+            return void(m_Output += u"null");
+        const size_t start = m_Output.size();
+        AppendRoundTripText(value, m_Output);
         const size_t exponent = m_Output.find(u'E', start);
         if (exponent != std::u16string::npos && m_Output.find(u'.', start) == std::u16string::npos)
             m_Output.insert(exponent, u".0");

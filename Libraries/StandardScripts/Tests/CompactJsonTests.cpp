@@ -6,6 +6,8 @@
 #include "StandIns/ScriptRuntime/Decimal.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
+#include <limits>
+
 namespace JsonTests
 {
 using namespace Ostrevan;
@@ -97,6 +99,8 @@ TEST_F(JsonTest, CompactReaderGivesPlainValuesWhenTextIsWellFormed)
         EXPECT_EQ(Read(c.text), c.read);
     }
     EXPECT_TRUE(CompactJson::Deserialize(nullptr).IsNull());
+    EXPECT_EQ(Read("[1.0e999]"), "[infD]");
+    EXPECT_EQ(Read(Write(CompactJson::Deserialize(Text("[1.0e999]")))), "[null]");
     EXPECT_EQ(RaisedBy([] { CompactJson::Deserialize(Text(R"("\u12")")); }).rfind("System.FormatException", 0), 0u);
     EXPECT_EQ(RaisedBy([] { CompactJson::Deserialize(Text(R"("\u12)")); }).rfind("System.FormatException", 0), 0u);
 }
@@ -153,6 +157,9 @@ TEST_F(JsonTest, CompactWriterWritesEveryKindWhenGivenPlainValues)
         {"big double", Box(1e300), "1.0E+300"},
         {"small float", Box(1e-20f), "1.0E-20"},
         {"decimal", Box(System::Decimal{}), "0"},
+        {"infinity", Box(std::numeric_limits<double>::infinity()), "null"}, // no JSON reader takes Infinity
+        {"-infinity", Box(-std::numeric_limits<float>::infinity()), "null"},
+        {"nan", Box(std::numeric_limits<double>::quiet_NaN()), "null"},
         {"int array", numbers, "[3,-4]"},
         {"hashtable", table, R"({"7":"seven"})"},
     };
