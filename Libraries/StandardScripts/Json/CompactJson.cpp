@@ -2,6 +2,7 @@
 
 #include "Libraries/StandardScripts/Json/JsonEscape.h"
 #include "Libraries/StandardScripts/Json/JsonNumberText.h"
+#include "Libraries/StandardScripts/Json/JsonTextCache.h"
 #include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/Char.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
@@ -224,7 +225,7 @@ private:
                 default: break; // an unknown escape drops both characters
             }
         }
-        return System::String::New(text);
+        return m_Texts.Get(text);
     }
 
     char16_t ReadHexUnit()
@@ -266,12 +267,13 @@ private:
     size_t m_At = 0;
     int32_t m_Depth = 0;
     bool m_TooDeep = false;
+    JsonTextCache m_Texts;
 };
 
 // A list or dictionary being written: what comes next in it.
 struct OpenValue
 {
-    System::Object* container;
+    System::Object* container = nullptr;
     ValueList* list = nullptr;                                   // the fast path for List<Object>
     ValueMap* map = nullptr;                                     // Dictionary<String, Object>
     Ref<System::Collections::IEnumerator> enumerator;            // any other list or IDictionary
@@ -351,6 +353,13 @@ private:
         return holder.IsNull() ? std::u16string_view() : holder->View();
     }
 
+    static OpenValue OpenFrame(System::Object* value)
+    {
+        OpenValue frame;
+        frame.container = value;
+        return frame;
+    }
+
     void Open(System::Object* value, OpenValue frame, char16_t bracket)
     {
         if (!m_Open.insert(value).second)
@@ -371,16 +380,20 @@ private:
         if (cls == GetCorlibClass(CorlibClass::Boolean))
             return void(m_Output += ScriptRuntime::Unbox<bool>(value) ? u"true" : u"false");
         if (cls == ScriptRuntime::ClassOf<ValueList>())
-            return Open(value, OpenValue{value, static_cast<ValueList*>(value)}, u'[');
+        {
+            OpenValue frame = OpenFrame(value);
+            frame.list = static_cast<ValueList*>(value);
+            return Open(value, std::move(frame), u'[');
+        }
         if (cls->IsSubclassOf(ScriptRuntime::ClassOf<System::Collections::IList>()))
         {
-            OpenValue frame{value};
+            OpenValue frame = OpenFrame(value);
             frame.enumerator = ScriptRuntime::GetEnumerator(value);
             return Open(value, std::move(frame), u'[');
         }
         if (cls == ScriptRuntime::ClassOf<ValueMap>())
         {
-            OpenValue frame{value};
+            OpenValue frame = OpenFrame(value);
             frame.map = static_cast<ValueMap*>(value);
             frame.member.emplace(frame.map->begin());
             frame.isDictionary = true;
@@ -388,7 +401,7 @@ private:
         }
         if (cls->IsSubclassOf(ScriptRuntime::ClassOf<System::Collections::IDictionary>()))
         {
-            OpenValue frame{value};
+            OpenValue frame = OpenFrame(value);
             frame.enumerator = ScriptRuntime::GetEnumerator(value);
             frame.isDictionary = true;
             return Open(value, std::move(frame), u'{');

@@ -7,8 +7,20 @@ void AppendJsonEscaped(std::u16string_view text, std::u16string& output, JsonEsc
     static constexpr char16_t kHex[] = u"0123456789abcdef";
     output.reserve(output.size() + text.size() + text.size() / 10);
     const char16_t highestPlain = range == JsonEscapeRange::ControlCharacters ? 0xFFFF : 126;
-    for (char16_t c : text)
+    for (size_t i = 0; i < text.size(); ++i)
     {
+        // A run of characters that need no escape goes over in one append.
+        size_t plain = i;
+        while (plain < text.size() && text[plain] >= 32 && text[plain] <= highestPlain && text[plain] != u'"' &&
+               text[plain] != u'\\')
+            ++plain;
+        if (plain > i)
+        {
+            output.append(text.data() + i, plain - i);
+            i = plain - 1;
+            continue;
+        }
+        const char16_t c = text[i];
         switch (c)
         {
             case u'"': output += u"\\\""; continue;

@@ -1,6 +1,5 @@
 #include "Libraries/StandardScripts/Json/JsonNumberText.h"
 
-#include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/Char.h"
 #include "StandIns/ScriptRuntime/TextFormatting.h"
 
@@ -173,17 +172,17 @@ bool ParseInvariantBool(std::u16string_view text, bool& value)
 
 void AppendRoundTripText(double value, std::u16string& output)
 {
-    // Whole numbers below 10^15 are their digits in "R" too; they are most of the numbers in documents,
-    // and this skips the formatter's box. -0 keeps its sign, so it goes the general way.
+    // Whole numbers below 10^15 are their digits in "R" too, and most of the numbers in documents: this
+    // skips the formatter's text building. -0 keeps its sign, so it goes the general way.
     if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value)))
         return AppendInteger(static_cast<int64_t>(value), output);
-    const std::string text = ScriptRuntime::FormatValueToUtf8(ScriptRuntime::Box(value).Get(), "R");
+    const std::string text = ScriptRuntime::FormatDoubleToUtf8(value, "R");
     JsonNumberTextCpp::AppendAscii(text.data(), text.data() + text.size(), output);
 }
 
 void AppendRoundTripText(float value, std::u16string& output)
 {
-    const std::string text = ScriptRuntime::FormatValueToUtf8(ScriptRuntime::Box(value).Get(), "R");
+    const std::string text = ScriptRuntime::FormatSingleToUtf8(value, "R");
     JsonNumberTextCpp::AppendAscii(text.data(), text.data() + text.size(), output);
 }
 

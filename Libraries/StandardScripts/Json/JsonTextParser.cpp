@@ -10,6 +10,7 @@
 #include "Libraries/StandardScripts/Json/JsonNumberText.h"
 #include "Libraries/StandardScripts/Json/JsonObject.h"
 #include "Libraries/StandardScripts/Json/JsonString.h"
+#include "Libraries/StandardScripts/Json/JsonTextCache.h"
 #include "StandIns/ScriptRuntime/Char.h"
 
 #include <vector>
@@ -35,14 +36,15 @@ bool EqualsLowerCase(std::u16string_view text, std::u16string_view lower)
 
 // One scalar, classified: quoted text is a string; bare true/false/null in any case are what they say;
 // a bare number is a number; any other bare word is a string.
-void AddParsedElement(JsonNode* container, std::u16string_view text, const Ref<System::String>& key, bool quoted)
+void AddParsedElement(JsonNode* container, std::u16string_view text, const Ref<System::String>& key, bool quoted,
+                      JsonTextCache& texts)
 {
     if (container == nullptr)
         return; // a scalar outside every container has nowhere to go
     Ref<JsonNode> node;
     double number = 0.0;
     if (quoted)
-        node = New<JsonString>(System::String::New(text));
+        node = New<JsonString>(texts.Get(text));
     else if (EqualsLowerCase(text, u"true") || EqualsLowerCase(text, u"false"))
         node = New<JsonBool>(EqualsLowerCase(text, u"true"));
     else if (EqualsLowerCase(text, u"null"))
@@ -87,6 +89,7 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
     Ref<System::String> tokenName = System::String::Empty();
     bool quoteMode = false;
     bool tokenIsQuoted = false;
+    JsonTextCache texts;
     auto clearToken = [&] {
         token.clear();
         tokenName = System::String::Empty();
@@ -123,7 +126,7 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                     ScriptRuntime::RaiseNew<System::Exception>("JSON parse: too many closing brackets.");
                 stack.pop_back();
                 if (!token.empty() || tokenIsQuoted)
-                    AddParsedElement(context.Get(), token, tokenName, tokenIsQuoted);
+                    AddParsedElement(context.Get(), token, tokenName, tokenIsQuoted, texts);
                 tokenIsQuoted = false;
                 clearToken();
                 if (!stack.empty())
@@ -135,7 +138,7 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                     token += c;
                     break;
                 }
-                tokenName = System::String::New(Trimmed(token));
+                tokenName = texts.Get(Trimmed(token));
                 token.clear();
                 tokenIsQuoted = false;
                 break;
@@ -150,7 +153,7 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                     break;
                 }
                 if (!token.empty() || tokenIsQuoted)
-                    AddParsedElement(context.Get(), token, tokenName, tokenIsQuoted);
+                    AddParsedElement(context.Get(), token, tokenName, tokenIsQuoted, texts);
                 clearToken();
                 tokenIsQuoted = false;
                 break;

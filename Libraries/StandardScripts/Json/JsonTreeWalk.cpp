@@ -26,8 +26,8 @@ using System::Collections::Generic::List;
 // One open container of a walk: where its next child is.
 struct OpenContainer
 {
-    JsonNode* node;
-    JsonArray* array;                                 // null for an object
+    JsonNode* node = nullptr;
+    JsonArray* array = nullptr;                       // null for an object
     int32_t index = 0;                                // the next element of an array; children begun so far
     std::optional<JsonObject::Members::Iterator> member; // the next member of an object
 };
@@ -46,7 +46,8 @@ template <class Visitor> void Walk(JsonNode* root, Visitor& visitor)
             return visitor.Scalar(node);
         if (!open.insert(node).second)
             ScriptRuntime::ThrowInvalidOperation("A JSON container contains itself; it cannot be written out.");
-        OpenContainer frame{node, nullptr};
+        OpenContainer frame;
+        frame.node = node;
         if (tag == JsonNodeType::Array)
             frame.array = static_cast<JsonArray*>(node);
         else

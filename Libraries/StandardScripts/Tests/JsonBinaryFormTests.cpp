@@ -62,7 +62,9 @@ TEST_F(JsonTest, BinaryFormHasItsGoldenBytesWhenEachKindIsSaved)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Saved(c.node), c.bytes);
         if (!c.bytes.empty())
+        {
             EXPECT_EQ(Compact(Loaded(c.bytes)), Compact(c.node));
+        }
     }
     Bytes long200 = Saved(JsonNode::From(Text(std::string(200, 'x'))));
     EXPECT_EQ(Bytes(long200.begin(), long200.begin() + 3), (Bytes{3, 0xC8, 0x01}));
@@ -112,8 +114,12 @@ TEST_F(JsonTest, LoadKeepsWhatTheFormSaysWhenKeysRepeatAreEmptyOrBytesFollow)
     Ref<JsonObject> object = loaded->get_AsObject();
     int index = 0;
     for (const auto& member : object->GetMembers())
+    {
         if (index++ == 1)
+        {
             EXPECT_EQ(member.get_Key()->GetLength(), 36);
+        }
+    }
     EXPECT_EQ(Compact(Loaded({6, 7})), "true"); // any non-zero byte is true
 }
 
