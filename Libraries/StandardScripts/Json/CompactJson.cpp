@@ -182,7 +182,10 @@ private:
             const JsonToken token = NextToken();
             switch (token)
             {
-                case JsonToken::None: return nullptr;
+                case JsonToken::None:
+                // A colon is the one token the scanner leaves in place and no value consumes, so taking it
+                // for an element would read it forever: it breaks the array like the end of the input.
+                case JsonToken::Colon: return nullptr;
                 case JsonToken::Comma: continue;
                 case JsonToken::ArrayEnd: return array;
                 default: break;

@@ -91,6 +91,9 @@ TEST_F(JsonTest, CompactReaderGivesPlainValuesWhenTextIsWellFormed)
         {R"({"a" 1})", "null"},                   // no colon
         {R"({"a":1,"b":[1,{]})", "null"},
         {"[1,x]", "null"},                        // a bare word that is no literal ends the array
+        {"[1:2]", "null"},                        // a colon in an array is broken structure, not a loop
+        {"[:", "null"},
+        {R"({"a":[:]})", "null"},
         {"[\"\\", "null"},                        // a backslash at the end ends the string; the array is cut short
     };
     for (const Case& c : cases)
