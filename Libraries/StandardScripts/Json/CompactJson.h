@@ -7,9 +7,9 @@
 // characters, every integer and floating type, decimals, lists (anything the runtime lists IList on),
 // Dictionary<String, Object> and IDictionary; anything else is written as its text form. It walks with
 // a stack of its own (any depth) and raises InvalidOperationException for a list or dictionary that
-// contains itself. A colon inside an array reads as broken structure. Numbers are invariant; floating ones are written as the shortest text that reads back
-// (NaN and the infinities, which JSON cannot hold, as null).
-// Static and reentrant; any thread.
+// contains itself. A colon inside an array reads as broken structure. Numbers are invariant; floating ones
+// are written as the shortest text that reads back (NaN and the infinities, which JSON cannot hold, as
+// null). Static and reentrant; any thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Ostrevan
