@@ -176,6 +176,16 @@ void AppendRoundTripText(double value, std::u16string& output)
     // skips the formatter's text building. -0 keeps its sign, so it goes the general way.
     if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value)))
         return AppendInteger(static_cast<int64_t>(value), output);
+    // Between 1E-04 and 1E+15, "R" lays the shortest round-trip digits out without an exponent, which is
+    // what to_chars gives in fixed notation without a precision: no text is built on the way.
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-4 && magnitude < 1e15)
+    {
+        char buffer[48];
+        const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+        if (result.ec == std::errc())
+            return JsonNumberTextCpp::AppendAscii(buffer, result.ptr, output);
+    }
     const std::string text = ScriptRuntime::FormatDoubleToUtf8(value, "R");
     JsonNumberTextCpp::AppendAscii(text.data(), text.data() + text.size(), output);
 }

@@ -10,6 +10,10 @@
 
 namespace JsonTests
 {
+class CompactJsonTest : public JsonTest
+{
+};
+
 using namespace Ostrevan;
 using ScriptRuntime::Box;
 using ScriptRuntime::New;
@@ -64,7 +68,7 @@ std::string Write(const Ref<System::Object>& value)
 }
 } // namespace
 
-TEST_F(JsonTest, CompactReaderGivesPlainValuesWhenTextIsWellFormed)
+TEST_F(CompactJsonTest, ReaderGivesPlainValuesOrNullWhenTextIsLenientOrBroken)
 {
     struct Case
     {
@@ -108,7 +112,7 @@ TEST_F(JsonTest, CompactReaderGivesPlainValuesWhenTextIsWellFormed)
     EXPECT_EQ(RaisedBy([] { CompactJson::Deserialize(Text(R"("\u12)")); }).rfind("System.FormatException", 0), 0u);
 }
 
-TEST_F(JsonTest, CompactReaderGivesNullWhenNestingPassesItsLimit)
+TEST_F(CompactJsonTest, ReaderGivesNullWhenNestingPassesItsLimit)
 {
     for (int depth : {CompactJson::kMaxDepth - 1, CompactJson::kMaxDepth, CompactJson::kMaxDepth + 1, 100000})
     {
@@ -120,7 +124,7 @@ TEST_F(JsonTest, CompactReaderGivesNullWhenNestingPassesItsLimit)
     EXPECT_EQ(Read("[[1]," + std::string(1001, '[') + std::string(1001, ']') + "]"), "null");
 }
 
-TEST_F(JsonTest, CompactWriterWritesEveryKindWhenGivenPlainValues)
+TEST_F(CompactJsonTest, WriterWritesEveryKindWhenGivenPlainValues)
 {
     Ref<ValueList> list = New<ValueList>();
     list->Add(Box(int32_t{1}));
@@ -173,7 +177,7 @@ TEST_F(JsonTest, CompactWriterWritesEveryKindWhenGivenPlainValues)
     }
 }
 
-TEST_F(JsonTest, CompactWriterRaisesWhenValueContainsItselfAndWritesAnyDepthOtherwise)
+TEST_F(CompactJsonTest, WriterRaisesWhenValueContainsItselfAndWritesAnyDepthOtherwise)
 {
     Ref<ValueList> outer = New<ValueList>();
     Ref<ValueMap> inner = New<ValueMap>();
@@ -193,7 +197,7 @@ TEST_F(JsonTest, CompactWriterRaisesWhenValueContainsItselfAndWritesAnyDepthOthe
     EXPECT_EQ(Write(deep), std::string(100001, '[') + std::string(100001, ']'));
 }
 
-TEST_F(JsonTest, CompactReaderReadsBackWhatTheWriterWrote)
+TEST_F(CompactJsonTest, ReaderReadsBackWhenTextIsTheWritersOwn)
 {
     const char* texts[] = {R"({"a":[1,-2.5,"x\u00e9\n",true,false,null],"b":{"c":{}}})",
                            R"([0.1,1.0E+21,123456789.123456789,-9223372036854775808])"};

@@ -11,6 +11,10 @@
 
 namespace JsonTests
 {
+class JsonBinaryFormTest : public JsonTest
+{
+};
+
 using namespace Ostrevan;
 using ScriptRuntime::New;
 using Bytes = std::vector<uint8_t>;
@@ -33,7 +37,7 @@ Ref<JsonNode> Loaded(const Bytes& bytes)
 }
 } // namespace
 
-TEST_F(JsonTest, BinaryFormHasItsGoldenBytesWhenEachKindIsSaved)
+TEST_F(JsonBinaryFormTest, SavedBytesAreTheGoldenOnesWhenEachKindIsSaved)
 {
     Ref<JsonObject> pair = New<JsonObject>();
     pair->Add(Text("a"), JsonNode::From(1));
@@ -72,7 +76,7 @@ TEST_F(JsonTest, BinaryFormHasItsGoldenBytesWhenEachKindIsSaved)
     EXPECT_EQ(Compact(JsonNode::LoadFromBase64(Text("AgEAAAABYQQAAAAAAADwPw=="))), R"({"a":1})");
 }
 
-TEST_F(JsonTest, LoadRaisesWhenDataIsBrokenOrCutShort)
+TEST_F(JsonBinaryFormTest, LoadRaisesWhenDataIsBrokenOrCutShort)
 {
     struct Case
     {
@@ -103,7 +107,7 @@ TEST_F(JsonTest, LoadRaisesWhenDataIsBrokenOrCutShort)
     EXPECT_EQ(RaisedBy([] { JsonNode::LoadFromBase64(Text("not base64!")); }).rfind("System.FormatException", 0), 0u);
 }
 
-TEST_F(JsonTest, LoadKeepsWhatTheFormSaysWhenKeysRepeatAreEmptyOrBytesFollow)
+TEST_F(JsonBinaryFormTest, LoadKeepsWhatTheFormSaysWhenKeysRepeatAreEmptyOrBytesFollow)
 {
     // a=1, a=2 (replaces in place), ""=null (a fresh key), then trailing bytes that are never read.
     const Bytes bytes = {2, 3, 0, 0, 0, 1, 'a', 6, 1, 1, 'a', 6, 0, 0, 5, 0xEE, 0xEE};
@@ -123,7 +127,7 @@ TEST_F(JsonTest, LoadKeepsWhatTheFormSaysWhenKeysRepeatAreEmptyOrBytesFollow)
     EXPECT_EQ(Compact(Loaded({6, 7})), "true"); // any non-zero byte is true
 }
 
-TEST_F(JsonTest, SaveToFileLeavesTheOldTailWhenTheFileHeldALongerForm)
+TEST_F(JsonBinaryFormTest, SaveToFileLeavesTheOldTailWhenTheFileHeldALongerForm)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("json-binary-" + std::to_string(::getpid())) / "nested";
@@ -144,7 +148,7 @@ TEST_F(JsonTest, SaveToFileLeavesTheOldTailWhenTheFileHeldALongerForm)
     std::filesystem::remove_all(folder.parent_path());
 }
 
-TEST_F(JsonTest, SaveRaisesWhenStringCannotBeEncoded)
+TEST_F(JsonBinaryFormTest, SaveRaisesWhenStringCannotBeEncoded)
 {
     EXPECT_EQ(RaisedBy([] { New<JsonString>(Ref<System::String>())->SaveToBase64(); }).rfind("System.ArgumentNullException", 0), 0u);
     const char16_t lone[] = {u'a', 0xD800};

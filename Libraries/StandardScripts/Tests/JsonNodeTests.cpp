@@ -1,14 +1,22 @@
 // The JSON document tree: placeholders, members and positions, conversions, equality, escaping, the text
 // forms and the walks over any depth.
 #include "Libraries/StandardScripts/Json/Json.h"
+#include "Libraries/StandardScripts/Json/JsonNumberText.h"
 #include "Libraries/StandardScripts/Tests/JsonTestSupport.h"
+#include "StandIns/ScriptRuntime/TextFormatting.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace JsonTests
 {
+class JsonNodeTest : public JsonTest
+{
+};
+
 using namespace Ostrevan;
 using ScriptRuntime::New;
 
@@ -36,7 +44,7 @@ Ref<JsonNode> DeepArray(int depth)
 }
 } // namespace
 
-TEST_F(JsonTest, JsonObjectGivesPlaceholderWhenKeyIsMissing)
+TEST_F(JsonNodeTest, JsonObjectGivesPlaceholderWhenKeyIsMissing)
 {
     Ref<JsonObject> root = New<JsonObject>();
     Ref<JsonNode> missing = root->get_Item(Text("x"));
@@ -47,7 +55,7 @@ TEST_F(JsonTest, JsonObjectGivesPlaceholderWhenKeyIsMissing)
     EXPECT_EQ(root->get_Count(), 0);
 }
 
-TEST_F(JsonTest, PlaceholderAttachesInnermostFirstWhenWrittenThrough)
+TEST_F(JsonNodeTest, PlaceholderAttachesInnermostFirstWhenWrittenThrough)
 {
     Ref<JsonObject> root = New<JsonObject>();
     root->get_Item(Text("a"))->set_Item(Text("b"), JsonNode::From(Text("s")));
@@ -64,7 +72,7 @@ TEST_F(JsonTest, PlaceholderAttachesInnermostFirstWhenWrittenThrough)
     EXPECT_EQ(Compact(array), "[1,true]");
 }
 
-TEST_F(JsonTest, PlaceholderWrittenTwiceWritesToTheNodeItAttachedWhenWrittenAgain)
+TEST_F(JsonNodeTest, PlaceholderWrittenTwiceWritesToTheNodeItAttachedWhenWrittenAgain)
 {
     Ref<JsonObject> root = New<JsonObject>();
     Ref<JsonNode> placeholder = root->get_Item(Text("a"));
@@ -81,7 +89,7 @@ TEST_F(JsonTest, PlaceholderWrittenTwiceWritesToTheNodeItAttachedWhenWrittenAgai
     EXPECT_EQ(number->get_AsInt(), 2);
 }
 
-TEST_F(JsonTest, ContainerStoresJsonNullWhenGivenNullLikeNode)
+TEST_F(JsonNodeTest, ContainerStoresJsonNullWhenGivenNullLikeNode)
 {
     Ref<JsonObject> root = New<JsonObject>();
     root->set_Item(Text("a"), nullptr);
@@ -96,7 +104,7 @@ TEST_F(JsonTest, ContainerStoresJsonNullWhenGivenNullLikeNode)
     }
 }
 
-TEST_F(JsonTest, JsonObjectKeepsPositionsWhenMembersAreReplacedRemovedAndAdded)
+TEST_F(JsonNodeTest, JsonObjectKeepsPositionsWhenMembersAreReplacedRemovedAndAdded)
 {
     Ref<JsonObject> root = New<JsonObject>();
     for (const char* key : {"a", "b", "c"})
@@ -118,7 +126,7 @@ TEST_F(JsonTest, JsonObjectKeepsPositionsWhenMembersAreReplacedRemovedAndAdded)
     EXPECT_TRUE(two->Remove(5).IsNull());
 }
 
-TEST_F(JsonTest, JsonObjectAddsUnderFreshKeysWhenKeyIsEmpty)
+TEST_F(JsonNodeTest, JsonObjectAddsUnderFreshKeysWhenKeyIsEmpty)
 {
     Ref<JsonObject> root = New<JsonObject>();
     root->Add(JsonNode::From(1));
@@ -137,7 +145,7 @@ TEST_F(JsonTest, JsonObjectAddsUnderFreshKeysWhenKeyIsEmpty)
     }
 }
 
-TEST_F(JsonTest, RemoveByNodeFindsSameOrNullLikeMember)
+TEST_F(JsonNodeTest, RemoveByNodeTakesSameOrNullLikeMemberWhenOneMatches)
 {
     Ref<JsonObject> root = New<JsonObject>();
     Ref<JsonNode> same = JsonNode::From(Text("x"));
@@ -157,7 +165,7 @@ TEST_F(JsonTest, RemoveByNodeFindsSameOrNullLikeMember)
     EXPECT_EQ(Compact(array), "[1]");
 }
 
-TEST_F(JsonTest, EqualityIsIdentityUnlessBothAreNullLike)
+TEST_F(JsonNodeTest, EqualityHoldsWhenSameObjectOrBothNullLike)
 {
     Ref<JsonNode> a = JsonNode::From(Text("t"));
     EXPECT_FALSE(JsonNode::op_Equality(a, JsonNode::From(Text("t"))));
@@ -169,7 +177,7 @@ TEST_F(JsonTest, EqualityIsIdentityUnlessBothAreNullLike)
     EXPECT_FALSE(JsonLazyCreator::op_Equality(placeholder, New<JsonNull>()));
 }
 
-TEST_F(JsonTest, TypedConversionsReadTheTextWhenKindHasNoValueOfItsOwn)
+TEST_F(JsonNodeTest, TypedConversionsReadTheTextWhenKindHasNoValueOfItsOwn)
 {
     struct Case
     {
@@ -200,7 +208,7 @@ TEST_F(JsonTest, TypedConversionsReadTheTextWhenKindHasNoValueOfItsOwn)
     EXPECT_EQ(number->get_AsDouble(), 2.5);
 }
 
-TEST_F(JsonTest, NumbersAreWrittenAsShortestTextThatReadsBackWhenAnyDoubleIsStored)
+TEST_F(JsonNodeTest, NumbersAreWrittenAsShortestTextThatReadsBackWhenAnyDoubleIsStored)
 {
     const double values[] = {0.1, 1.0 / 3.0, 123456789.123456789, 1e300, 5e-324, -0.0, 1e15, 1e21, 0.0001, 42};
     for (double value : values)
@@ -220,7 +228,30 @@ TEST_F(JsonTest, NumbersAreWrittenAsShortestTextThatReadsBackWhenAnyDoubleIsStor
     EXPECT_EQ(Utf8(JsonNode::From(1.0 / 3.0)->get_Value()), "0.3333333333333333");
 }
 
-TEST_F(JsonTest, EscapeWritesEveryControlCharacterAsEscapeWhenTextHasThem)
+TEST_F(JsonNodeTest, NumberTextIsTheRuntimesRoundTripTextWhenDoublesAreAnyMagnitude)
+{
+    // The writer's own layout of the common magnitudes against the runtime's "R" format.
+    std::mt19937_64 random(54);
+    std::uniform_real_distribution<double> exponent(-8.0, 18.0);
+    std::uniform_int_distribution<uint64_t> bits;
+    for (int i = 0; i < 20000; ++i)
+    {
+        double value = std::pow(10.0, exponent(random)) * (i % 2 == 0 ? 1.0 : -1.0);
+        if (i % 5 == 0)
+        {
+            const uint64_t raw = bits(random);
+            std::memcpy(&value, &raw, sizeof(value)); // any bit pattern, NaN and infinities included
+        }
+        if (i % 7 == 0)
+            value = std::round(value * 1000.0) / 1000.0;
+        std::u16string ours;
+        AppendRoundTripText(value, ours);
+        const std::string runtime = ScriptRuntime::FormatDoubleToUtf8(value, "R");
+        ASSERT_EQ(std::string(ours.begin(), ours.end()), runtime) << value;
+    }
+}
+
+TEST_F(JsonNodeTest, EscapeWritesEveryControlCharacterAsEscapeWhenTextHasThem)
 {
     EXPECT_EQ(Utf8(JsonNode::Escape(Text("a\tb\"c\\"))), "a\\tb\\\"c\\\\");
     EXPECT_EQ(Utf8(JsonNode::Escape(Text(std::string("\x01\x1f\b\f\n\r", 6)))), "\\u0001\\u001f\\b\\f\\n\\r");
@@ -228,7 +259,7 @@ TEST_F(JsonTest, EscapeWritesEveryControlCharacterAsEscapeWhenTextHasThem)
     EXPECT_NE(RaisedBy([] { JsonNode::Escape(nullptr); }).find("NullReferenceException"), std::string::npos);
 }
 
-TEST_F(JsonTest, IndentedFormPutsEachChildOnItsOwnLineWhenIndentIsGiven)
+TEST_F(JsonNodeTest, IndentedFormPutsEachChildOnItsOwnLineWhenIndentIsGiven)
 {
     Ref<JsonNode> root = JsonNode::Parse(Text(R"({"a":[1,{}],"b":"x"})"));
     EXPECT_EQ(Utf8(root->ToString(Text("  "))), "{\n  \"a\": [\n    1,\n    {\n    }\n  ],\n  \"b\": \"x\"\n}");
@@ -236,7 +267,7 @@ TEST_F(JsonTest, IndentedFormPutsEachChildOnItsOwnLineWhenIndentIsGiven)
     EXPECT_EQ(Compact(root), R"({"a":[1,{}],"b":"x"})");
 }
 
-TEST_F(JsonTest, DeepChildrenListsEveryDescendantParentFirst)
+TEST_F(JsonNodeTest, DeepChildrenListsEveryDescendantParentFirstWhenTreeIsNested)
 {
     Ref<JsonNode> root = JsonNode::Parse(Text(R"({"a":[1,[2]],"b":{"c":3},"d":4})"));
     std::string walked;
@@ -246,7 +277,7 @@ TEST_F(JsonTest, DeepChildrenListsEveryDescendantParentFirst)
     EXPECT_EQ(JsonNode::From(1)->get_DeepChildren()->Count(), 0);
 }
 
-TEST_F(JsonTest, WritersRaiseWhenContainerContainsItself)
+TEST_F(JsonNodeTest, WritersRaiseWhenContainerContainsItself)
 {
     Ref<JsonArray> outer = New<JsonArray>();
     Ref<JsonObject> inner = New<JsonObject>();
@@ -267,7 +298,7 @@ TEST_F(JsonTest, WritersRaiseWhenContainerContainsItself)
     EXPECT_EQ(Compact(twice), "[[1],[1]]");
 }
 
-TEST_F(JsonTest, HundredThousandDeepArrayParsesPrintsSavesAndLoads)
+TEST_F(JsonNodeTest, ArrayRoundTripsWhenNestedHundredThousandDeep)
 {
     const int depth = 100000;
     const std::string text = std::string(depth, '[') + "1" + std::string(depth, ']');

@@ -8,6 +8,10 @@
 
 namespace JsonTests
 {
+class JsonWritersTest : public JsonTest
+{
+};
+
 using namespace Ostrevan;
 using ScriptRuntime::New;
 
@@ -89,7 +93,7 @@ std::string ReadByRapidJson(const Ref<System::String>& text, JSONDocument& docum
 }
 } // namespace
 
-TEST_F(JsonTest, RapidJsonReadsTheSameValuesWhenTreeWritesItsTextForms)
+TEST_F(JsonWritersTest, RapidJsonReadsTheSameValuesWhenTreeWritesItsTextForms)
 {
     Ref<JsonNode> tree = AwkwardDocument();
     for (const Ref<System::String>& text : {tree->ToString(), tree->ToString(Text("  "))})
@@ -101,7 +105,7 @@ TEST_F(JsonTest, RapidJsonReadsTheSameValuesWhenTreeWritesItsTextForms)
     }
 }
 
-TEST_F(JsonTest, RapidJsonReadsTheSameValuesWhenCompactWriterWritesThem)
+TEST_F(JsonWritersTest, RapidJsonReadsTheSameValuesWhenCompactWriterWritesThem)
 {
     Ref<JsonNode> tree = AwkwardDocument();
     // The compact reader takes a number without a full stop for an integer: its own writer's form of 1e21.

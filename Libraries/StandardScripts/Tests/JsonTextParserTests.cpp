@@ -5,9 +5,13 @@
 
 namespace JsonTests
 {
+class JsonNodeParseTest : public JsonTest
+{
+};
+
 using namespace Ostrevan;
 
-TEST_F(JsonTest, ParseBuildsTheDocumentWhenTextIsWellFormedOrLenient)
+TEST_F(JsonNodeParseTest, BuildsTheDocumentWhenTextIsWellFormedOrLenient)
 {
     struct Case
     {
@@ -48,7 +52,7 @@ TEST_F(JsonTest, ParseBuildsTheDocumentWhenTextIsWellFormedOrLenient)
     }
 }
 
-TEST_F(JsonTest, ParseRaisesWhenBracketsOrQuotesDoNotBalance)
+TEST_F(JsonNodeParseTest, RaisesWhenBracketsQuotesOrEscapesAreBroken)
 {
     struct Case
     {
@@ -71,7 +75,7 @@ TEST_F(JsonTest, ParseRaisesWhenBracketsOrQuotesDoNotBalance)
     }
 }
 
-TEST_F(JsonTest, ParseReadsNumbersInvariantWhenTextHasManyDigits)
+TEST_F(JsonNodeParseTest, ReadsNumbersInvariantWhenTextHasManyDigits)
 {
     Ref<JsonNode> node = JsonNode::Parse(Text("[0.1,123456789.123456789,1E+21,-0,5e-324,1.7976931348623157E+308]"));
     ASSERT_FALSE(node.IsNull());
