@@ -117,6 +117,10 @@ public:
     // A scalar kind's text form, appended (containers are laid out by the text writer).
     SCRIPT_HIDDEN virtual void AppendScalarText(std::u16string& output);
 
+    // Set while a walk of the tree (JsonTreeWalk) has this container open: meeting it again means the
+    // container holds itself. Walks run on the tree's one thread and clear it on every way out.
+    SCRIPT_HIDDEN bool m_IsOpenInWalk = false;
+
 protected:
     // What a container stores for child: a fresh JsonNull for anything null-like.
     static Ref<JsonNode> Storable(Ref<JsonNode> child);

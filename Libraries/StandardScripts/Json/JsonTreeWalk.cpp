@@ -12,7 +12,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace Ostrevan::JsonTreeWalk
@@ -36,15 +35,13 @@ struct OpenContainer
 // container's children, Child(key or null, index) before each child, Scalar(node) for each node that is
 // not a container and Close(container, isObject) after the children. The raw pointers are safe: the
 // caller holds the root, the root holds the rest, and no visitor changes the tree.
-template <class Visitor> void Walk(JsonNode* root, Visitor& visitor)
+template <class Visitor> void WalkOpen(JsonNode* root, Visitor& visitor, std::vector<OpenContainer>& stack)
 {
-    std::vector<OpenContainer> stack;
-    std::unordered_set<JsonNode*> open;
     auto visit = [&](JsonNode* node) {
         const JsonNodeType tag = node->get_Tag();
         if (tag != JsonNodeType::Array && tag != JsonNodeType::Object)
             return visitor.Scalar(node);
-        if (!open.insert(node).second)
+        if (node->m_IsOpenInWalk)
             ScriptRuntime::ThrowInvalidOperation("A JSON container contains itself; it cannot be written out.");
         OpenContainer frame;
         frame.node = node;
@@ -52,8 +49,9 @@ template <class Visitor> void Walk(JsonNode* root, Visitor& visitor)
             frame.array = static_cast<JsonArray*>(node);
         else
             frame.member.emplace(static_cast<JsonObject*>(node)->GetMembers().begin());
+        stack.push_back(std::move(frame)); // on the stack before anything can raise, so Walk clears its mark
+        node->m_IsOpenInWalk = true;
         visitor.Open(node, tag == JsonNodeType::Object);
-        stack.push_back(std::move(frame));
     };
     visit(root);
     while (!stack.empty())
@@ -88,8 +86,23 @@ template <class Visitor> void Walk(JsonNode* root, Visitor& visitor)
         JsonNode* closing = top.node;
         const bool isObject = top.array == nullptr;
         stack.pop_back();
-        open.erase(closing);
+        closing->m_IsOpenInWalk = false;
         visitor.Close(closing, isObject);
+    }
+}
+
+template <class Visitor> void Walk(JsonNode* root, Visitor& visitor)
+{
+    std::vector<OpenContainer> stack;
+    try
+    {
+        WalkOpen(root, visitor, stack);
+    }
+    catch (...)
+    {
+        for (OpenContainer& open : stack)
+            open.node->m_IsOpenInWalk = false; // a later walk must not take them for a cycle
+        throw;
     }
 }
 

@@ -288,6 +288,7 @@ TEST_F(JsonNodeTest, WritersRaiseWhenContainerContainsItself)
     EXPECT_NE(RaisedBy([&] { outer->SaveToBase64(); }).find("InvalidOperationException"), std::string::npos);
     EXPECT_NE(RaisedBy([&] { outer->get_DeepChildren(); }).find("InvalidOperationException"), std::string::npos);
     inner->Remove(Text("back")); // breaks the cycle so the nodes are freed
+    EXPECT_EQ(Compact(outer), "[{}]"); // the failed walks left no container marked as open
 
     // The same node twice, side by side, is no cycle.
     Ref<JsonArray> shared = New<JsonArray>();
