@@ -422,9 +422,9 @@ std::string FormatValueToUtf8(System::Object* value, std::string_view format)
         if (ReadInteger(cls, data, signedValue, unsignedValue, isSigned))
             return isSigned ? FormatInt64(signedValue, format) : FormatUInt64(unsignedValue, format);
         if (cls == GetCorlibClass(CorlibClass::Single))
-            return FormatFloating(*static_cast<const float*>(data), format, 7);
+            return FormatSingleToUtf8(*static_cast<const float*>(data), format);
         if (cls == GetCorlibClass(CorlibClass::Double))
-            return FormatFloating(*static_cast<const double*>(data), format, 15);
+            return FormatDoubleToUtf8(*static_cast<const double*>(data), format);
         if (cls == GetCorlibClass(CorlibClass::Boolean))
             return *static_cast<const bool*>(data) ? "True" : "False";
         if (cls == GetCorlibClass(CorlibClass::Char))
@@ -432,6 +432,16 @@ std::string FormatValueToUtf8(System::Object* value, std::string_view format)
     }
     Ref<System::String> text = value->ToString();
     return text ? text->ToUtf8() : std::string();
+}
+
+std::string FormatDoubleToUtf8(double value, std::string_view format)
+{
+    return TextFormattingCpp::FormatFloating(value, format, 15);
+}
+
+std::string FormatSingleToUtf8(float value, std::string_view format)
+{
+    return TextFormattingCpp::FormatFloating(value, format, 7);
 }
 
 Ref<System::String> FormatComposite(const System::String* format, const System::Array<System::Object>* arguments)

@@ -1,0 +1,176 @@
+// The standard script library's JSON against the engine's JSON library (RapidJSON, DOM), in one binary, on
+// one generated document of about 1 MB (objects, arrays, texts with escapes, integers and fractions,
+// booleans and nulls, nested four levels):
+// - BM_JsonNodeParse and BM_CompactJsonDeserialize against BM_RapidJsonParse (the DOM parse of the same
+//   text as UTF-8). Goal: within 6x. Each iteration frees what it built (the tree, the values, the document).
+// - BM_JsonNodeWrite (the compact text form) and BM_CompactJsonSerialize against BM_RapidJsonWrite (its
+//   compact writer over the parsed document). Goal: within 4x.
+// The library's texts are UTF-16 script strings, RapidJSON's UTF-8; the conversion is outside the timing.
+#include "Libraries/StandardScripts/Json/CompactJson.h"
+#include "Libraries/StandardScripts/Json/JsonNode.h"
+#include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Modules/JSONSerialize/Public/JSONValue.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "bench/PinToOneCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace StandardJsonBench
+{
+using ScriptRuntime::Ref;
+
+void StartOnce()
+{
+    static const bool s_Started = [] {
+        RunStartup(StartupStage::ObjectModel, StartupOptions{});
+        ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll");
+        QuarnEngine::RegisterCoreModuleScripts();
+        Ostrevan::RegisterStandardScripts();
+        return true;
+    }();
+    (void)s_Started;
+}
+
+// Levels of bridges, each with joints and links: about 1 MB of text, the same every run.
+const std::string& Document()
+{
+    static const std::string s_Text = [] {
+        std::string text = "{\"version\":3,\"levels\":[";
+        for (int level = 0; text.size() < 1000000; ++level)
+        {
+            if (level > 0)
+                text += ',';
+            text += "{\"name\":\"Level " + std::to_string(level) + " \\\"gap\\\"\\n\",\"budget\":" +
+                    std::to_string(10000 + level * 37) + ",\"gravity\":-9.81,\"unlocked\":" +
+                    (level % 3 == 0 ? "true" : "false") + ",\"hint\":null,\"joints\":[";
+            for (int joint = 0; joint < 12; ++joint)
+            {
+                if (joint > 0)
+                    text += ',';
+                text += "{\"id\":" + std::to_string(joint) + ",\"x\":" + std::to_string(joint * 1.25 - 3.5) +
+                        ",\"y\":" + std::to_string(level * 0.125) + ",\"fixed\":" + (joint % 4 == 0 ? "true" : "false") +
+                        ",\"links\":[" + std::to_string(joint + 1) + "," + std::to_string(joint + 2) + "]}";
+            }
+            text += "],\"tags\":[\"wood\",\"steel\",\"r\\u00e9sum\\u00e9\"]}";
+        }
+        return text + "]}";
+    }();
+    return s_Text;
+}
+
+Ref<System::String> DocumentText()
+{
+    static const Ref<System::String> s_Text = System::String::FromUtf8(Document());
+    return s_Text;
+}
+
+void ReportBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Document().size()));
+}
+
+void BM_JsonNodeParse(benchmark::State& state)
+{
+    StartOnce();
+    Ref<System::String> text = DocumentText();
+    for (auto _ : state)
+    {
+        {
+            Ref<Ostrevan::JsonNode> tree = Ostrevan::JsonNode::Parse(text);
+            benchmark::DoNotOptimize(tree.Get());
+        }
+        ScriptRuntime::DrainDeferredReleases();
+    }
+    ReportBytes(state);
+}
+BENCHMARK(BM_JsonNodeParse)->Unit(benchmark::kMillisecond);
+
+void BM_CompactJsonDeserialize(benchmark::State& state)
+{
+    StartOnce();
+    Ref<System::String> text = DocumentText();
+    for (auto _ : state)
+    {
+        {
+            Ref<System::Object> values = Ostrevan::CompactJson::Deserialize(text);
+            benchmark::DoNotOptimize(values.Get());
+        }
+        ScriptRuntime::DrainDeferredReleases();
+    }
+    ReportBytes(state);
+}
+BENCHMARK(BM_CompactJsonDeserialize)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonParse(benchmark::State& state)
+{
+    const std::string& text = Document();
+    for (auto _ : state)
+    {
+        JSONDocument document;
+        document.Parse(text.c_str(), text.size());
+        benchmark::DoNotOptimize(document.IsObject());
+    }
+    ReportBytes(state);
+}
+BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond);
+
+void BM_JsonNodeWrite(benchmark::State& state)
+{
+    StartOnce();
+    Ref<Ostrevan::JsonNode> tree = Ostrevan::JsonNode::Parse(DocumentText());
+    for (auto _ : state)
+    {
+        {
+            Ref<System::String> text = tree->ToString();
+            benchmark::DoNotOptimize(text.Get());
+        }
+        ScriptRuntime::DrainDeferredReleases();
+    }
+    ReportBytes(state);
+}
+BENCHMARK(BM_JsonNodeWrite)->Unit(benchmark::kMillisecond);
+
+void BM_CompactJsonSerialize(benchmark::State& state)
+{
+    StartOnce();
+    Ref<System::Object> values = Ostrevan::CompactJson::Deserialize(DocumentText());
+    for (auto _ : state)
+    {
+        {
+            Ref<System::String> text = Ostrevan::CompactJson::Serialize(values);
+            benchmark::DoNotOptimize(text.Get());
+        }
+        ScriptRuntime::DrainDeferredReleases();
+    }
+    ReportBytes(state);
+}
+BENCHMARK(BM_CompactJsonSerialize)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonWrite(benchmark::State& state)
+{
+    JSONDocument document;
+    document.Parse(Document().c_str(), Document().size());
+    for (auto _ : state)
+    {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        document.Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+    ReportBytes(state);
+}
+BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);
+} // namespace StandardJsonBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
