@@ -3,8 +3,8 @@
 // arrays too) runs inline, to its end, before the outer routine continues, so nested routines cost no
 // engine coroutine. Routine.Completed is the shared empty routine of methods with nothing to do; the
 // flattening drops it (and its enumerator) by identity. The stack of suspended outer routines is taken
-// from a pool when the first nested routine starts and goes back when the flattening ends, so routines
-// that run to their end allocate no stack after warm-up. Main thread.
+// from a pool when a nested routine starts and goes back as soon as no routine is suspended, so
+// flattenings allocate no stack after warm-up. Main thread.
 #include "StandIns/ScriptRuntime/GenericStack.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
