@@ -2,11 +2,15 @@
 // - BM_BatchInitialisation: 10,000 library behaviours made inside one initialisation batch, each
 //   initialised by a routine yielding RoutineSet.Of of two nested routines (all of it run at the batch's
 //   end), against BM_CoroutineInStart: as many plain script behaviours each starting the same two nested
-//   routines as an engine coroutine in Start (the first behaviour-manager walk). Goal: within 3x.
+//   routines as an engine coroutine in Start (run by the frame's delayed start-up calls, as the player loop
+//   runs them for behaviours without Update). Goal: within 3x. Counter: script objects allocated per
+//   behaviour.
 // - BM_RoutineSetPerFrame: one routine handle yielding RoutineSet.Of of three nested routines each frame
 //   (resumed by a trigger, as a frame's resumption would), against BM_NestedRoutinesByHand: the same
 //   three nested routines stepped directly. Goal: within 3x; the library allocates nothing per frame
-//   after warm-up (the set comes from the pool, the flattening reuses its stack).
+//   after warm-up (the set comes from the pool, the flattening reuses its stack). Counter: script objects
+//   allocated per frame after warm-up, counted after the timing; both sides allocate the three nested
+//   routines themselves, so the library's share is the difference.
 // - BM_RefreshChain: a chain of 1,000 library behaviours, each depending on the previous; one NotifyChanged
 //   at the head, then one RefreshScheduler.RunDue refreshes the other 999 in order. Counters: ns per
 //   refreshed behaviour (goal under 1 us) and script objects allocated per pass after warm-up (goal 0),
@@ -22,8 +26,6 @@
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Generated/ScriptBindingRegistration.h"
-#include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -36,6 +38,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/Transform/Transform.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"
@@ -54,6 +57,18 @@ using ScriptRuntime::Ref;
 using System::Collections::IEnumerator;
 
 constexpr size_t kBehaviourCount = 10000;
+// Frames counted for the per-frame allocation counters, after the timed ones warmed up.
+constexpr int kCountedFrames = 1000;
+
+namespace
+{
+size_t g_StartCalls = 0;
+
+int64_t AllocatedScriptObjects()
+{
+    return ScriptRuntime::GetHeapStatistics().allocatedObjects;
+}
+} // namespace
 
 Ref<IEnumerator> Nested()
 {
@@ -72,6 +87,7 @@ Ref<IEnumerator> InitializedBehaviour::Initialize()
 
 void CoroutineBehaviour::Start()
 {
+    ++g_StartCalls;
     StartCoroutine(Run());
 }
 
@@ -106,6 +122,11 @@ std::vector<GameObject*> MakeScene(ScriptingClassPtr klass)
     return objects;
 }
 
+::MonoBehaviour* BehaviourOf(GameObject* gameObject)
+{
+    return static_cast<::MonoBehaviour*>(gameObject->QueryComponent<::MonoBehaviour>());
+}
+
 void DestroyScene(const std::vector<GameObject*>& objects)
 {
     for (GameObject* gameObject : objects)
@@ -117,35 +138,54 @@ void DestroyScene(const std::vector<GameObject*>& objects)
 void BM_BatchInitialisation(benchmark::State& state)
 {
     StartEngine();
+    int64_t allocated = 0;
     for (auto _ : state)
     {
+        int64_t allocatedBefore = AllocatedScriptObjects();
         std::vector<GameObject*> objects;
         {
             Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
             objects = MakeScene(InitializedBehaviour::StaticClass());
         }
         ScriptingReachSafePoint();
+        allocated += AllocatedScriptObjects() - allocatedBefore;
         state.PauseTiming();
+        for (GameObject* gameObject : objects)
+            if (ScriptRuntime::Cast<InitializedBehaviour>(BehaviourOf(gameObject)->GetInstance())->get_status() !=
+                Ostrevan::kStatusCompleted)
+                state.SkipWithError("a behaviour was not initialised");
         DestroyScene(objects);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
+    state.counters["objects/behaviour"] =
+        static_cast<double>(allocated) / static_cast<double>(state.iterations() * kBehaviourCount);
 }
 BENCHMARK(BM_BatchInitialisation)->Unit(benchmark::kMillisecond);
 
 void BM_CoroutineInStart(benchmark::State& state)
 {
     StartEngine();
+    int64_t allocated = 0;
     for (auto _ : state)
     {
+        int64_t allocatedBefore = AllocatedScriptObjects();
+        g_StartCalls = 0;
         std::vector<GameObject*> objects = MakeScene(CoroutineBehaviour::StaticClass());
-        GetBehaviourManager()->Update(); // Start, which starts the coroutine
+        // Start, which starts the coroutine: a behaviour without Update is started by the frame's
+        // delayed start-up calls.
+        GetDelayedCallManager().Update(DelayedCallManager::kDelayedStartupStep);
         ScriptingReachSafePoint();
+        allocated += AllocatedScriptObjects() - allocatedBefore;
         state.PauseTiming();
+        if (g_StartCalls != kBehaviourCount)
+            state.SkipWithError("Start did not run for every behaviour");
         DestroyScene(objects);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
+    state.counters["objects/behaviour"] =
+        static_cast<double>(allocated) / static_cast<double>(state.iterations() * kBehaviourCount);
 }
 BENCHMARK(BM_CoroutineInStart)->Unit(benchmark::kMillisecond);
 
@@ -175,17 +215,21 @@ void BM_RoutineSetPerFrame(benchmark::State& state)
 {
     StartEngine();
     std::vector<GameObject*> host = MakeScene(CoroutineBehaviour::StaticClass());
-    Ref<QuarnEngine::Object> owner = ScriptRuntime::Cast<QuarnEngine::Object>(
-        static_cast<::MonoBehaviour*>(host[0]->QueryComponent<::MonoBehaviour>())->GetInstance());
+    Ref<QuarnEngine::Object> owner = ScriptRuntime::Cast<QuarnEngine::Object>(BehaviourOf(host[0])->GetInstance());
     Ref<Ostrevan::Trigger> frames[2] = {ScriptRuntime::New<Ostrevan::Trigger>(), ScriptRuntime::New<Ostrevan::Trigger>()};
     Ref<Ostrevan::RoutineHandle> handle =
         Ostrevan::RoutineHandle::Start(owner, Ref<System::Object>(EveryFrame(frames[0], frames[1])), {});
     size_t frame = 0;
-    for (auto _ : state)
-    {
+    auto runFrame = [&] {
         frames[frame++ & 1]->Fire(); // one frame's resumption: the next set of three runs inside
         ScriptingReachSafePoint();
-    }
+    };
+    for (auto _ : state)
+        runFrame();
+    int64_t allocatedBefore = AllocatedScriptObjects();
+    for (int i = 0; i < kCountedFrames; ++i)
+        runFrame();
+    state.counters["objects/frame"] = static_cast<double>(AllocatedScriptObjects() - allocatedBefore) / kCountedFrames;
     if (handle->get_Status() != Ostrevan::kStatusRunning)
         state.SkipWithError("the routine ended");
     handle->Finish();
@@ -196,8 +240,7 @@ BENCHMARK(BM_RoutineSetPerFrame)->Unit(benchmark::kMicrosecond);
 void BM_NestedRoutinesByHand(benchmark::State& state)
 {
     StartEngine();
-    for (auto _ : state)
-    {
+    auto runFrame = [] {
         for (int i = 0; i < 3; ++i)
         {
             Ref<IEnumerator> step = Step();
@@ -205,7 +248,13 @@ void BM_NestedRoutinesByHand(benchmark::State& state)
                 benchmark::DoNotOptimize(step->GetCurrent());
         }
         ScriptingReachSafePoint();
-    }
+    };
+    for (auto _ : state)
+        runFrame();
+    int64_t allocatedBefore = AllocatedScriptObjects();
+    for (int i = 0; i < kCountedFrames; ++i)
+        runFrame();
+    state.counters["objects/frame"] = static_cast<double>(AllocatedScriptObjects() - allocatedBefore) / kCountedFrames;
 }
 BENCHMARK(BM_NestedRoutinesByHand)->Unit(benchmark::kMicrosecond);
 Ref<System::Object> ChainBehaviour::OnInitialize()

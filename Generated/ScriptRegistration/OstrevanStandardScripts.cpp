@@ -771,11 +771,14 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
         DefineClass<::Ostrevan::Routine>(image, "Ostrevan", "Routine")
             .StaticField("s_Completed", &::Ostrevan::Routine::s_Completed, kFieldPrivate)
             .StaticField("s_CompletedEnumerator", &::Ostrevan::Routine::s_CompletedEnumerator, kFieldPrivate)
+            .StaticField("s_StackPool", &::Ostrevan::Routine::s_StackPool, kFieldPrivate)
             .Constructor()
             .Method<&::Ostrevan::Routine::get_Completed>("get_Completed")
             .Method<&::Ostrevan::Routine::get_CompletedEnumerator>("get_CompletedEnumerator")
             .Method<&::Ostrevan::Routine::Flatten>("Flatten")
-            .Method<&::Ostrevan::Routine::MakeSentinels>("MakeSentinels", kMethodPrivate);
+            .Method<&::Ostrevan::Routine::MakeSentinels>("MakeSentinels", kMethodPrivate)
+            .Method<&::Ostrevan::Routine::RentStack>("RentStack", kMethodPrivate)
+            .Method<&::Ostrevan::Routine::ReturnStack>("ReturnStack", kMethodPrivate);
         DefineClass<::Ostrevan::Routine::FlattenIterator>(image, "", "FlattenIterator")
             .NestedIn(ClassOf<::Ostrevan::Routine>())
             .Interface<::System::Collections::IEnumerator>()
@@ -793,7 +796,10 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Field("StatusChanged", &::Ostrevan::RoutineHandle::StatusChanged)
             .Field("m_Host", &::Ostrevan::RoutineHandle::m_Host, kFieldPrivate)
             .Field("m_HostObject", &::Ostrevan::RoutineHandle::m_HostObject, kFieldPrivate)
-            .Field("m_Enumerator", &::Ostrevan::RoutineHandle::m_Enumerator, kFieldPrivate)
+            .Field("m_FlattenState", &::Ostrevan::RoutineHandle::m_FlattenState, kFieldPrivate)
+            .Field("m_Current", &::Ostrevan::RoutineHandle::m_Current, kFieldPrivate)
+            .Field("m_InProgress", &::Ostrevan::RoutineHandle::m_InProgress, kFieldPrivate)
+            .Field("m_Suspended", &::Ostrevan::RoutineHandle::m_Suspended, kFieldPrivate)
             .Field("m_Status", &::Ostrevan::RoutineHandle::m_Status, kFieldPrivate)
             .Field("m_Exception", &::Ostrevan::RoutineHandle::m_Exception, kFieldPrivate)
             .Field("m_Owner", &::Ostrevan::RoutineHandle::m_Owner, kFieldPrivate)
@@ -818,7 +824,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Method<&::Ostrevan::RoutineHandle::OnAwaitedStatusChanged>("OnAwaitedStatusChanged", kMethodPrivate)
             .Method<&::Ostrevan::RoutineHandle::FailOnValue>("FailOnValue", kMethodPrivate)
             .Method<&::Ostrevan::RoutineHandle::EndWith>("EndWith", kMethodPrivate)
-            .Method<&::Ostrevan::RoutineHandle::HostCallback>("HostCallback", kMethodPrivate);
+            .Method<&::Ostrevan::RoutineHandle::HostCallback>("HostCallback", kMethodPrivate)
+            .Method<&::Ostrevan::RoutineHandle::AwaitedCallback>("AwaitedCallback", kMethodPrivate)
+            .Method<&::Ostrevan::RoutineHandle::StepRoutine>("StepRoutine", kMethodPrivate);
         DefineClass<::Ostrevan::RoutineHandle::EngineDriver>(image, "", "EngineDriver")
             .NestedIn(ClassOf<::Ostrevan::RoutineHandle>())
             .Interface<::System::Collections::IEnumerator>()

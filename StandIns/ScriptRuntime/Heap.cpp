@@ -193,6 +193,7 @@ void* AllocateObjectMemory(size_t totalSize)
     RuntimeState& runtime = GetRuntimeState();
     runtime.liveBytes.fetch_add(static_cast<int64_t>(totalSize), std::memory_order_relaxed);
     runtime.liveObjects.fetch_add(1, std::memory_order_relaxed);
+    runtime.allocatedObjects.fetch_add(1, std::memory_order_relaxed);
     return static_cast<char*>(memory) + 16;
 }
 
@@ -418,6 +419,7 @@ HeapStatistics GetHeapStatistics()
     HeapStatistics stats;
     stats.liveBytes = runtime.liveBytes.load(std::memory_order_relaxed);
     stats.liveObjects = runtime.liveObjects.load(std::memory_order_relaxed);
+    stats.allocatedObjects = runtime.allocatedObjects.load(std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(runtime.registryMutex);
     stats.trackedObjects = static_cast<int64_t>(runtime.registry.size());
     return stats;

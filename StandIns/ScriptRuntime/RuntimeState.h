@@ -27,6 +27,7 @@ struct RuntimeState
 
     std::atomic<int64_t> liveBytes{0};
     std::atomic<int64_t> liveObjects{0};
+    std::atomic<int64_t> allocatedObjects{0}; // ever, never lowered
 
     std::mutex metadataMutex; // images, threads, text arena, attribute table
     RuntimeVector<Image*> images;

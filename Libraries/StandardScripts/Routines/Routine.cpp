@@ -7,6 +7,7 @@ namespace Ostrevan
 {
 using System::Collections::IEnumerable;
 using System::Collections::IEnumerator;
+using System::Collections::Generic::Stack;
 
 void Routine::MakeSentinels()
 {
@@ -48,23 +49,42 @@ Ref<IEnumerator> RoutineEnumeratorOf(System::Object* value)
 
 bool Routine::FlattenIterator::MoveNext()
 {
-    if (m_State == 0)
-        m_Suspended = ScriptRuntime::New<System::Collections::Generic::Stack<IEnumerator>>();
-    else if (m_State != 1)
+    return StepFlattened({m_State, m_Current, m_Root, m_Suspended});
+}
+
+Ref<Stack<IEnumerator>> Routine::RentStack()
+{
+    if (s_StackPool.IsNull() || s_StackPool->get_Count() == 0)
+        return ScriptRuntime::New<Stack<IEnumerator>>();
+    return s_StackPool->Pop();
+}
+
+void Routine::ReturnStack(Ref<Stack<IEnumerator>> stack)
+{
+    if (s_StackPool.IsNull())
+        s_StackPool = ScriptRuntime::New<Stack<Stack<IEnumerator>>>();
+    s_StackPool->Push(stack);
+}
+
+bool Routine::StepFlattened(FlattenFields fields)
+{
+    if (fields.state != 0 && fields.state != 1)
         return false;
-    m_State = -1;
+    fields.state = -1;
     System::Object* completed = get_Completed().GetObject();
     System::Object* completedEnumerator = get_CompletedEnumerator().GetObject();
     for (;;)
     {
-        Ref<IEnumerator> inProgress = m_Root;
+        Ref<IEnumerator> inProgress = fields.inProgress;
         if (!inProgress->MoveNext())
         {
             if (Ref<RoutineSet> set = ScriptRuntime::As<RoutineSet>(inProgress); !set.IsNull())
                 set->Release();
-            if (m_Suspended->get_Count() == 0)
+            if (fields.suspended.IsNull())
                 return false;
-            m_Root = m_Suspended->Pop();
+            fields.inProgress = fields.suspended->Pop();
+            if (fields.suspended->get_Count() == 0)
+                ReturnStack(std::move(fields.suspended)); // the field is null again: nothing is suspended
             continue;
         }
         Ref<System::Object> value = inProgress->GetCurrent();
@@ -72,12 +92,14 @@ bool Routine::FlattenIterator::MoveNext()
             continue;
         if (Ref<IEnumerator> nested = RoutineEnumeratorOf(value.GetObject()); !nested.IsNull())
         {
-            m_Suspended->Push(inProgress);
-            m_Root = nested;
+            if (fields.suspended.IsNull())
+                fields.suspended = RentStack();
+            fields.suspended->Push(inProgress);
+            fields.inProgress = nested;
             continue;
         }
-        m_Current = value;
-        m_State = 1;
+        fields.current = value;
+        fields.state = 1;
         return true;
     }
 }

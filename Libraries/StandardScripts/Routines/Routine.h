@@ -2,7 +2,9 @@
 // Routine flattening: a yielded value that is itself a routine (an enumerable or an enumerator, texts and
 // arrays too) runs inline, to its end, before the outer routine continues, so nested routines cost no
 // engine coroutine. Routine.Completed is the shared empty routine of methods with nothing to do; the
-// flattening drops it (and its enumerator) by identity. Main thread.
+// flattening drops it (and its enumerator) by identity. The stack of suspended outer routines is taken
+// from a pool when a nested routine starts and goes back as soon as no routine is suspended, so
+// flattenings allocate no stack after warm-up. Main thread.
 #include "StandIns/ScriptRuntime/GenericStack.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -23,6 +25,19 @@ public:
     // A new flattening iterator over the enumerator.
     static Ref<System::Collections::IEnumerator> Flatten(Ref<System::Collections::IEnumerator> enumerator);
 
+    // The fields of one flattening, kept by the object that steps it (a FlattenIterator, or a routine
+    // handle that flattens its routine itself).
+    struct SCRIPT_HIDDEN FlattenFields
+    {
+        int32_t& state; // 0 fresh, 1 suspended after a yield, -1 running or ended
+        Ref<System::Object>& current;
+        Ref<System::Collections::IEnumerator>& inProgress;
+        Ref<System::Collections::Generic::Stack<System::Collections::IEnumerator>>& suspended; // null while empty
+    };
+    // One step of a flattening (FlattenIterator.MoveNext): false once the routine ended (or when asked
+    // again while it steps), else the next value that is not a routine is current.
+    SCRIPT_HIDDEN static bool StepFlattened(FlattenFields fields);
+
     // Steps the enumerator in progress depth first; values that are not routines are its own values.
     class FlattenIterator : public System::Object, public System::Collections::IEnumerator
     {
@@ -42,9 +57,14 @@ public:
 
 private:
     static void MakeSentinels();
+    static Ref<System::Collections::Generic::Stack<System::Collections::IEnumerator>> RentStack();
+    static void ReturnStack(Ref<System::Collections::Generic::Stack<System::Collections::IEnumerator>> stack);
 
     static inline Ref<System::Array<System::Object>> s_Completed;
     static inline Ref<System::Collections::IEnumerator> s_CompletedEnumerator;
+    // Empty stacks of ended flattenings.
+    static inline Ref<System::Collections::Generic::Stack<System::Collections::Generic::Stack<System::Collections::IEnumerator>>>
+        s_StackPool;
 };
 
 // A routine's value as an enumerator when it is a routine (an enumerator, or an enumerable's fresh

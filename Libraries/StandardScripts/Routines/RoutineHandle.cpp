@@ -24,9 +24,8 @@ void RoutineHandle::Ctor(Ref<QuarnEngine::Object> owner, Ref<IEnumerator> enumer
     Object::Ctor();
     m_Status = kStatusRunning;
     m_Owner = owner;
-    m_Enumerator = Routine::Flatten(enumerator);
+    m_InProgress = enumerator;
     m_Host = host.IsNull() ? ScriptRuntime::As<QuarnEngine::MonoBehaviour>(owner) : host;
-    m_AwaitedCallback = StatusCallback::Bind<&RoutineHandle::OnAwaitedStatusChanged>(this);
     if (Ref<IRoutineHost> routineHost = ScriptRuntime::As<IRoutineHost>(m_Host); !routineHost.IsNull())
         routineHost->add_RoutineSignal(HostCallback());
     if (m_Host)
@@ -59,6 +58,18 @@ Ref<System::Action<>> RoutineHandle::HostCallback()
     return System::Action<>::Bind<&RoutineHandle::Resume>(this);
 }
 
+Ref<StatusCallback> RoutineHandle::AwaitedCallback()
+{
+    if (m_AwaitedCallback.IsNull())
+        m_AwaitedCallback = StatusCallback::Bind<&RoutineHandle::OnAwaitedStatusChanged>(this);
+    return m_AwaitedCallback;
+}
+
+bool RoutineHandle::StepRoutine()
+{
+    return Routine::StepFlattened({m_FlattenState, m_Current, m_InProgress, m_Suspended});
+}
+
 bool RoutineHandle::IsActive()
 {
     if (IsDone(this) || !m_Host || !m_Host->get_enabled())
@@ -74,13 +85,13 @@ void RoutineHandle::Advance(bool step)
         {
             if (step)
             {
-                if (!IsActive() || !m_Enumerator->MoveNext())
+                if (!IsActive() || !StepRoutine())
                 {
                     Finish();
                     return;
                 }
             }
-            if (!IsCompletedAwaitable(m_Enumerator->GetCurrent()))
+            if (!IsCompletedAwaitable(m_Current))
                 return;
             step = true; // a completed awaitable needs no waiting
         }
@@ -99,7 +110,7 @@ void RoutineHandle::Run(bool step)
         Finish();
         return;
     }
-    Ref<System::Object> value = m_Enumerator->GetCurrent();
+    Ref<System::Object> value = m_Current;
     if (IsEngineYieldable(value))
     {
         Ref<EngineDriver> driver = ScriptRuntime::New<EngineDriver>();
@@ -107,7 +118,7 @@ void RoutineHandle::Run(bool step)
         m_Host->StartCoroutine(Ref<IEnumerator>(driver));
     }
     else if (Ref<IAwaitable> awaited = ScriptRuntime::As<IAwaitable>(value); !awaited.IsNull())
-        awaited->add_StatusChanged(m_AwaitedCallback);
+        awaited->add_StatusChanged(AwaitedCallback());
     else
         FailOnValue(value);
 }
@@ -131,8 +142,9 @@ void RoutineHandle::OnAwaitedStatusChanged(IAwaitable* awaited)
         Run(false);
         return;
     }
-    awaited->remove_StatusChanged(m_AwaitedCallback);
+    awaited->remove_StatusChanged(AwaitedCallback()); // made again (equal) when the handle ended already
     Finish();
+    m_AwaitedCallback = Ref<StatusCallback>();
 }
 
 void RoutineHandle::Finish()
@@ -154,6 +166,8 @@ void RoutineHandle::Fail(Ref<System::Exception> exception)
 void RoutineHandle::EndWith(int32_t status)
 {
     m_Status = status;
+    // The callback refers to this handle: kept, it would make a cycle only a collection frees.
+    m_AwaitedCallback = Ref<StatusCallback>();
     if (Ref<IRoutineHost> routineHost = ScriptRuntime::As<IRoutineHost>(m_Host); !routineHost.IsNull())
         routineHost->remove_RoutineSignal(HostCallback());
     Ref<StatusCallback> listeners = AtomicCallbackList::Take(StatusChanged);
@@ -201,7 +215,7 @@ bool RoutineHandle::EngineDriver::MoveNext()
         handle->Finish();
         return false;
     }
-    Ref<System::Object> value = handle->m_Enumerator->GetCurrent();
+    Ref<System::Object> value = handle->m_Current;
     if (IsEngineYieldable(value))
     {
         m_Current = value;

@@ -1,7 +1,8 @@
 #pragma once
 // One running routine owned by an engine object and driven by a host behaviour's engine coroutines: a
 // status (1 running, 2 completed, 3 failed), the exception that failed it and a completion notification.
-// Nested routines run inline (Routine.Flatten); a yielded awaitable resumes the routine when it is done
+// Nested routines run inline, flattened by the handle itself (no iterator of its own; the stack of
+// suspended routines comes from the flattening's pool); a yielded awaitable resumes the routine when it is done
 // (one already completed is stepped past at once, a failed one keeps it suspended); values the engine
 // waits on (null, yield instructions, its download object) go to one engine coroutine at a time. Routine
 // code never throws past a handle: the exception is logged with the owner as context and the handle
@@ -9,6 +10,7 @@
 #include "Libraries/StandardScripts/Routines/IAwaitable.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MonoBehaviour.h"
+#include "StandIns/ScriptRuntime/GenericStack.h"
 
 #include <cstdint>
 
@@ -78,13 +80,20 @@ private:
     void FailOnValue(Ref<System::Object> value);
     void EndWith(int32_t status);
     Ref<System::Action<>> HostCallback();
+    Ref<StatusCallback> AwaitedCallback();
+    bool StepRoutine();
 
     Ref<QuarnEngine::MonoBehaviour> m_Host;
     Ref<QuarnEngine::GameObject> m_HostObject;
-    Ref<System::Collections::IEnumerator> m_Enumerator;
+    // The flattening of the routine (Routine.StepFlattened); m_Current is the value it yielded last.
+    int32_t m_FlattenState = 0;
+    Ref<System::Object> m_Current;
+    Ref<System::Collections::IEnumerator> m_InProgress;
+    Ref<System::Collections::Generic::Stack<System::Collections::IEnumerator>> m_Suspended;
     int32_t m_Status = 0;
     Ref<System::Exception> m_Exception;
     Ref<QuarnEngine::Object> m_Owner;
-    Ref<StatusCallback> m_AwaitedCallback; // made once: it resumes this handle
+    // Resumes this handle: made when the routine first waits on an awaitable, dropped when it ends.
+    Ref<StatusCallback> m_AwaitedCallback;
 };
 } // namespace Ostrevan

@@ -94,10 +94,12 @@ TEST_F(HeapTest, HeapStatisticsFollowLiveObjects)
     EXPECT_EQ(during.liveObjects, before.liveObjects + 1);
     EXPECT_EQ(during.liveBytes, before.liveBytes + static_cast<int64_t>(sizeof(Node) + 16));
     EXPECT_EQ(during.trackedObjects, before.trackedObjects + 1); // Node has traced fields
+    EXPECT_EQ(during.allocatedObjects, before.allocatedObjects + 1);
     node = nullptr;
     DrainDeferredReleases();
     EXPECT_EQ(GetHeapStatistics().liveObjects, before.liveObjects);
     EXPECT_EQ(GetHeapStatistics().liveBytes, before.liveBytes);
+    EXPECT_EQ(GetHeapStatistics().allocatedObjects, before.allocatedObjects + 1); // freeing does not lower it
 }
 
 TEST_F(HeapTest, ObjectsOfOtherThreadsDieAtThatThreadsSafePoints)
