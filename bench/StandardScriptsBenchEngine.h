@@ -11,6 +11,8 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 
 namespace StandardScriptsBenchEngine

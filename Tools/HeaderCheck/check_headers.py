@@ -24,8 +24,10 @@ import concurrent.futures
 import hashlib
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the repository
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -82,9 +84,19 @@ class Digests:
         return digest.hexdigest()
 
 
-def compile_alone(compiler, root, path, first_include=None):
+def generate_proto_headers(root, folders, out):
+    """Files that include the classes protoc makes from a .proto of ours (test peers) find them here, as
+    they find them in the build folder: the check runs before the build makes them."""
+    protos = [os.path.relpath(os.path.join(d, f), root) for folder in folders
+              for d, subdirs, files in os.walk(os.path.join(root, folder)) for f in files if f.endswith(".proto")]
+    if protos:
+        subprocess.run(["protoc", "--proto_path", root, "--cpp_out", out, *protos], check=True, cwd=root)
+
+
+def compile_alone(compiler, root, path, first_include=None, extra_include=None):
     forced = ["-include", first_include] if first_include else []
-    result = subprocess.run([compiler, *FLAGS, *forced, "-I", root, "-x", "c++", "-", "-o", os.devnull],
+    extra = ["-I", extra_include] if extra_include else []
+    result = subprocess.run([compiler, *FLAGS, *forced, "-I", root, *extra, "-x", "c++", "-", "-o", os.devnull],
                             input=f'#include "{path}"\n', capture_output=True, text=True, cwd=root)
     return path, result.returncode, result.stderr
 
@@ -113,13 +125,16 @@ def main(argv):
         cache, "precompiled-" + hashlib.sha256((version + " ".join(FLAGS)).encode()).hexdigest()[:16]), args.jobs)
     first_includes = precompiled.plan({path: include_prefix.walk(root, path, checked) for path in todo})
     failures = []
+    generated = tempfile.mkdtemp(prefix="quarn-header-check-")
+    generate_proto_headers(root, folders, generated)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for header, status, errors in pool.map(
-                lambda h: compile_alone(args.compiler, root, h, first_includes[h]), todo):
+                lambda h: compile_alone(args.compiler, root, h, first_includes[h], generated), todo):
             if status != 0:
                 failures.append((header, errors))
             else:
                 open(os.path.join(cache, keys[header]), "w").close()
+    shutil.rmtree(generated, ignore_errors=True)
     for header, errors in failures:
         lines = [line for line in errors.splitlines() if "error" in line][:3] or errors.splitlines()[:3]
         print(f"{header}: does not compile on its own")

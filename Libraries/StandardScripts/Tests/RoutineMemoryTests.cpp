@@ -35,7 +35,7 @@ Ref<System::Object> PooledStep()
 
 Ref<System::Object> SetOfThree(Ref<System::Object> middle)
 {
-    return RoutineSet::Of(PooledStep(), middle, PooledStep());
+    return RoutineSet::Of3(PooledStep(), middle, PooledStep());
 }
 
 // Frames alternate between two triggers: a trigger yielded again while it fires would pass at once. Each
