@@ -226,9 +226,9 @@ void PoolableObject::TakeFromPool(Ref<Transform> parent, bool activate)
     inPool = false;
     ++useCount;
     get_transform()->SetParent(parent, true);
-    if (!parent)
-        QuarnEngine::SceneManagement::SceneManager::MoveGameObjectToScene(
-            self, QuarnEngine::SceneManagement::SceneManager::GetActiveScene());
+    QuarnEngine::SceneManagement::Scene active = QuarnEngine::SceneManagement::SceneManager::GetActiveScene();
+    if (!parent && active.get_handle() != 0) // with no active scene the object stays where it is
+        QuarnEngine::SceneManagement::SceneManager::MoveGameObjectToScene(self, active);
     if (!activate)
         return;
     wakeJustRan = false;
