@@ -2,8 +2,8 @@
 // pool and the prefab instance pool (lifecycle replay on and off) against the engine's Object.Instantiate
 // and Object.DestroyImmediate from script code. Goal: a pooled cycle at most a fifth of the engine's.
 // Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more.
-#include "Libraries/StandardScripts/Pools/ObjectPoolController.h"
-#include "Libraries/StandardScripts/Pools/Poolable.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "Libraries/StandardScripts/Pooling/Poolable.h"
 #include "Libraries/StandardScripts/Preferences/LibrarySettings.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "bench/PoolBenchScripts.h"

@@ -1,8 +1,8 @@
 // Pool-aware instantiation: activation modes, the enclosing batch, rect transforms, names, the child
 // prefab spawner, and failures while copying.
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
-#include "Libraries/StandardScripts/Pools/ChildPrefabSpawner.h"
-#include "Libraries/StandardScripts/Pools/PoolExtensions.h"
+#include "Libraries/StandardScripts/Pooling/ChildPrefabSpawner.h"
+#include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
 
 namespace StandardScriptsTests

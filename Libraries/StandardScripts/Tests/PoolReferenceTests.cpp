@@ -1,7 +1,7 @@
 // Pool-safe references and handles: null after release, after release and reuse, and for destroyed
 // components; plain references to components the pools did not make.
-#include "Libraries/StandardScripts/Pools/PoolableHandle.h"
-#include "Libraries/StandardScripts/Pools/PoolableReference.h"
+#include "Libraries/StandardScripts/Pooling/PoolableHandle.h"
+#include "Libraries/StandardScripts/Pooling/PoolableReference.h"
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
 
 namespace StandardScriptsTests

@@ -1,8 +1,8 @@
 #pragma once
 // Pool tests: the library fixture with the pooling switch on, and both pools forgotten (their roots and
 // what they hold destroyed) after each test.
-#include "Libraries/StandardScripts/Pools/ObjectPoolController.h"
-#include "Libraries/StandardScripts/Pools/Poolable.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "Libraries/StandardScripts/Pooling/Poolable.h"
 #include "Libraries/StandardScripts/Preferences/LibrarySettings.h"
 #include "Libraries/StandardScripts/Tests/PoolTestScripts.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"

@@ -2,8 +2,8 @@
 // over inactive children, child search order, rounding, layer masks, relative paths, the timed destroy
 // and the async-operation awaiter.
 #include "Libraries/StandardScripts/Dispatch/MessageDispatch.h"
-#include "Libraries/StandardScripts/Pools/PoolExtensions.h"
-#include "Libraries/StandardScripts/Pools/TimedDestroy.h"
+#include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
+#include "Libraries/StandardScripts/Pooling/TimedDestroy.h"
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
 #include "Libraries/StandardScripts/Utilities/ComponentExtensions.h"
 #include "Libraries/StandardScripts/Utilities/MathExtensions.h"

@@ -1,7 +1,7 @@
-#include "Libraries/StandardScripts/Pools/ChildPrefabSpawner.h"
+#include "Libraries/StandardScripts/Pooling/ChildPrefabSpawner.h"
 
-#include "Libraries/StandardScripts/Pools/PoolExtensions.h"
-#include "Libraries/StandardScripts/Pools/Poolable.h"
+#include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
+#include "Libraries/StandardScripts/Pooling/Poolable.h"
 #include "ScriptAPI/Application.h"
 
 namespace Ostrevan

@@ -1,4 +1,4 @@
-#include "Libraries/StandardScripts/Pools/PoolExtensions.h"
+#include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Utilities/GameObjectExtensions.h"

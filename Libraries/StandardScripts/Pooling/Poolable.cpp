@@ -1,4 +1,4 @@
-#include "Libraries/StandardScripts/Pools/Poolable.h"
+#include "Libraries/StandardScripts/Pooling/Poolable.h"
 
 #include "Libraries/StandardScripts/Dispatch/MessageDispatch.h"
 #include "Libraries/StandardScripts/Preferences/LibrarySettings.h"

@@ -4,7 +4,7 @@
 // compares it at each access, clearing itself (only this copy) on the first mismatch. A component without
 // Poolable is held plainly while it exists. C++ only (a value over a type parameter the registration
 // cannot describe). Main thread.
-#include "Libraries/StandardScripts/Pools/Poolable.h"
+#include "Libraries/StandardScripts/Pooling/Poolable.h"
 
 #include <cstdint>
 

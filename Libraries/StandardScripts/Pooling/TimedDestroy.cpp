@@ -1,6 +1,6 @@
-#include "Libraries/StandardScripts/Pools/TimedDestroy.h"
+#include "Libraries/StandardScripts/Pooling/TimedDestroy.h"
 
-#include "Libraries/StandardScripts/Pools/PoolExtensions.h"
+#include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "ScriptAPI/Time.h"
 
 namespace Ostrevan

@@ -4,7 +4,7 @@
 // instances are handed out again; other prefabs go straight to the engine. Destroy returns pooled objects
 // (nested pooled ones first) and destroys the rest through the engine. A null prefab or game object
 // raises NullReferenceException. Main thread.
-#include "Libraries/StandardScripts/Pools/ObjectPool.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 namespace Ostrevan

@@ -1,4 +1,4 @@
-#include "Libraries/StandardScripts/Pools/ObjectPoolController.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 
 #include "Libraries/StandardScripts/Dispatch/MessageDispatch.h"
 #include "Libraries/StandardScripts/Utilities/GameObjectExtensions.h"

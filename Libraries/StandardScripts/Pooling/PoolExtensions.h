@@ -5,7 +5,7 @@
 // activation mode says (0 like the prefab, 1 always, anything else never) now or at the end of an
 // enclosing batch. The prefab's active state comes back whatever happens. Destroying returns pooled
 // objects to their pool and destroys the rest through the engine. Main thread.
-#include "Libraries/StandardScripts/Pools/ObjectPoolController.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "ScriptAPI/RectTransform.h"
 #include "ScriptAPI/Vector2.h"
 

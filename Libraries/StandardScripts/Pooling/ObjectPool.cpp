@@ -1,6 +1,6 @@
-#include "Libraries/StandardScripts/Pools/ObjectPool.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
-#include "Libraries/StandardScripts/Pools/ObjectPoolController.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/SceneManager.h"
 

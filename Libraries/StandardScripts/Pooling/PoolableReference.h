@@ -3,7 +3,7 @@
 // released or handed out again (its use count moved on), and then stays null; for a component on an
 // object the pool did not make, a plain reference that reads null once the object is destroyed. Game
 // code calls Get each time instead of keeping the component. Main thread.
-#include "Libraries/StandardScripts/Pools/ObjectPool.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "ScriptAPI/Debug.h"
 
 namespace Ostrevan
