@@ -56,8 +56,8 @@ void BM_ObjectPoolCycle(benchmark::State& state)
 
 void BM_PrefabPoolCycle(benchmark::State& state)
 {
+    Ref<GameObject> prefab = MakePrefab("PrefabPoolPrefab"); // starts the engine first
     Ostrevan::LibrarySettings::set_PoolingEnabled(true);
-    Ref<GameObject> prefab = MakePrefab("PrefabPoolPrefab");
     Ref<Ostrevan::Poolable> poolable = prefab->AddComponent<Ostrevan::Poolable>();
     poolable->replayLifecycleMessages = state.range(0) != 0;
     for (auto _ : state)
