@@ -131,10 +131,10 @@ TEST_F(SceneObjectExtensionTest, DestroysAfterTheDelayUnlessDisabledWhenTimed)
 
 namespace
 {
-bool s_FakeDone = false;
-bool FakeIsDone(void*)
+// A fake native operation is the flag saying whether it is done.
+bool FakeIsDone(void* operation)
 {
-    return s_FakeDone;
+    return *static_cast<bool*>(operation);
 }
 void FakeRelease(void*) {}
 
@@ -166,31 +166,43 @@ TEST_F(SceneObjectExtensionTest, ResumesTheWaitingCoroutineWhenTheOperationCompl
     hooks.releaseReference = &FakeRelease;
     const AsyncOperationHooks* previous = GetAsyncOperationHooks();
     SetAsyncOperationHooks(&hooks);
-    int fakeOperation = 0;
-    s_FakeDone = false;
-    Ref<QuarnEngine::AsyncOperation> operation = ScriptRuntime::New<QuarnEngine::AsyncOperation>();
-    operation->m_Ptr = &fakeOperation;
+    bool done[2] = {false, false};
+    auto makeOperation = [](bool* flag) {
+        Ref<QuarnEngine::AsyncOperation> operation = ScriptRuntime::New<QuarnEngine::AsyncOperation>();
+        operation->m_Ptr = flag;
+        return operation;
+    };
+    auto complete = [](const Ref<QuarnEngine::AsyncOperation>& operation, bool* flag) {
+        *flag = true;
+        Ostrevan::MessageDispatch::InvokeMethod(operation, Text("InvokeCompletionEvent"));
+    };
+    Ref<QuarnEngine::AsyncOperation> waited = makeOperation(&done[0]);
+    Ref<QuarnEngine::AsyncOperation> other = makeOperation(&done[1]);
 
-    Ref<Ostrevan::AsyncOperationAwaiter> awaiter = ComponentExtensions::ToAwaitable(operation);
     int stage = 0;
-    AwaitOperation(awaiter, &stage);
+    AwaitOperation(ComponentExtensions::ToAwaitable(waited), &stage);
     EXPECT_EQ(stage, 1);
-    int replaced = 0;
-    awaiter->OnCompleted(System::Action<>::FromLambda([&replaced] { ++replaced; })); // replaces the coroutine's
-    awaiter->OnCompleted(System::Action<>::FromLambda([&replaced] { replaced += 10; }));
-    s_FakeDone = true;
-    Ostrevan::MessageDispatch::InvokeMethod(operation, Text("InvokeCompletionEvent"));
-    EXPECT_EQ(replaced, 10);
-    EXPECT_EQ(stage, 1);
+    complete(waited, &done[0]);
+    EXPECT_EQ(stage, 2);
 
     // An operation already done resumes without suspending.
-    Ref<Ostrevan::AsyncOperationAwaiter> done = ComponentExtensions::ToAwaitable(operation);
-    EXPECT_TRUE(done->get_IsCompleted());
-    AwaitOperation(done, &stage);
+    Ref<Ostrevan::AsyncOperationAwaiter> finished = ComponentExtensions::ToAwaitable(waited);
+    EXPECT_TRUE(finished->get_IsCompleted());
+    stage = 0;
+    AwaitOperation(finished, &stage);
     EXPECT_EQ(stage, 2);
+
+    // A second continuation replaces the first.
+    Ref<Ostrevan::AsyncOperationAwaiter> replaced = ComponentExtensions::ToAwaitable(other);
+    int runs = 0;
+    replaced->OnCompleted(System::Action<>::FromLambda([&runs] { runs += 1; }));
+    replaced->OnCompleted(System::Action<>::FromLambda([&runs] { runs += 10; }));
+    complete(other, &done[1]);
+    EXPECT_EQ(runs, 10);
     EXPECT_THROW(ComponentExtensions::ToAwaitable(Ref<QuarnEngine::AsyncOperation>()), ScriptRuntime::ManagedException);
 
-    operation->m_Ptr = nullptr;
+    waited->m_Ptr = nullptr;
+    other->m_Ptr = nullptr;
     SetAsyncOperationHooks(previous);
 }
 } // namespace StandardScriptsTests
