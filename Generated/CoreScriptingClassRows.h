@@ -316,7 +316,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, rect), "rect", "QuarnEngine", "Rect", nullptr, true, false},
     {offsetof(CoreScriptingClasses, rectInt), "rectInt", "QuarnEngine", "RectInt", nullptr, true, false},
     {offsetof(CoreScriptingClasses, rectOffset), "rectOffset", "QuarnEngine", "RectOffset", nullptr, true, false},
-    {offsetof(CoreScriptingClasses, rectTransformSendReapplyDrivenProperties), "rectTransformSendReapplyDrivenProperties", "QuarnEngine", "RectTransform", "SendReapplyDrivenProperties", false, true},
+    {offsetof(CoreScriptingClasses, rectTransformSendReapplyDrivenProperties), "rectTransformSendReapplyDrivenProperties", "QuarnEngine", "RectTransform", "SendReapplyDrivenProperties", false, false},
     {offsetof(CoreScriptingClasses, reflectionProbeCallReflectionProbeEvent), "reflectionProbeCallReflectionProbeEvent", "QuarnEngine", "ReflectionProbe", "CallReflectionProbeEvent", false, true},
     {offsetof(CoreScriptingClasses, reflectionProbeCallSetDefaultReflection), "reflectionProbeCallSetDefaultReflection", "QuarnEngine", "ReflectionProbe", "CallSetDefaultReflection", false, true},
     {offsetof(CoreScriptingClasses, renderer), "renderer", "QuarnEngine", "Renderer", nullptr, true, true},

@@ -338,7 +338,7 @@ void InitCoreScriptingClasses()
     table->rect = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Rect");
     table->rectInt = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RectInt");
     table->rectOffset = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RectOffset");
-    table->rectTransformSendReapplyDrivenProperties = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RectTransform", "SendReapplyDrivenProperties"); // pending: required once it exists
+    table->rectTransformSendReapplyDrivenProperties = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "RectTransform", "SendReapplyDrivenProperties");
     table->reflectionProbeCallReflectionProbeEvent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ReflectionProbe", "CallReflectionProbeEvent"); // pending: required once it exists
     table->reflectionProbeCallSetDefaultReflection = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ReflectionProbe", "CallSetDefaultReflection"); // pending: required once it exists
     table->renderer = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Renderer"); // pending

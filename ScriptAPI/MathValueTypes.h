@@ -26,10 +26,20 @@ struct BoundsInt
     Vector3Int m_Size;
 };
 
+// A set of layers: bit n is layer n.
 struct LayerMask
 {
     SCRIPT_STRUCT(LayerMask)
     int32_t m_Mask;
+
+    int32_t get_value() const { return m_Mask; }
+    void set_value(int32_t value) { m_Mask = value; }
+    static int32_t op_Implicit(LayerMask mask) { return mask.m_Mask; }
+    static LayerMask op_Implicit(int32_t bits) { return LayerMask{bits}; }
+    // The layer of that name, -1 when no layer has it.
+    static int32_t NameToLayer(ScriptRuntime::Ref<System::String> layerName);
+    // The bits of the named layers (unknown names add nothing); a null array raises ArgumentNullException.
+    static int32_t GetMask(ScriptRuntime::Ref<System::Array<System::String>> layerNames);
 };
 
 struct PropertyName

@@ -532,7 +532,13 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Field("m_Position", &::QuarnEngine::BoundsInt::m_Position)
             .Field("m_Size", &::QuarnEngine::BoundsInt::m_Size);
         DefineClass<::QuarnEngine::LayerMask>(image, "QuarnEngine", "LayerMask")
-            .Field("m_Mask", &::QuarnEngine::LayerMask::m_Mask);
+            .Field("m_Mask", &::QuarnEngine::LayerMask::m_Mask)
+            .Method<&::QuarnEngine::LayerMask::get_value>("get_value")
+            .Method<&::QuarnEngine::LayerMask::set_value>("set_value")
+            .Method<static_cast<int (*)(::QuarnEngine::LayerMask)>(&::QuarnEngine::LayerMask::op_Implicit)>("op_Implicit")
+            .Method<static_cast<::QuarnEngine::LayerMask (*)(int)>(&::QuarnEngine::LayerMask::op_Implicit)>("op_Implicit")
+            .Method<&::QuarnEngine::LayerMask::NameToLayer>("NameToLayer")
+            .Method<&::QuarnEngine::LayerMask::GetMask>("GetMask");
         DefineClass<::QuarnEngine::PropertyName>(image, "QuarnEngine", "PropertyName")
             .Field("id", &::QuarnEngine::PropertyName::id);
         DefineClass<::QuarnEngine::Rendering::SphericalHarmonicsL2>(image, "QuarnEngine.Rendering", "SphericalHarmonicsL2")
@@ -2419,7 +2425,38 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Transform::Enumerator::get_Current>("get_Current", kMethodPublic | kMethodVirtual)
             .Method<&::QuarnEngine::Transform::Enumerator::Reset>("Reset", kMethodPublic | kMethodVirtual | kMethodFinal);
         DefineClass<::QuarnEngine::RectTransform>(image, "QuarnEngine", "RectTransform")
-            .Constructor();
+            .StaticField("reapplyDrivenProperties", &::QuarnEngine::RectTransform::reapplyDrivenProperties)
+            .Constructor()
+            .Method<&::QuarnEngine::RectTransform::get_rect>("get_rect")
+            .Method<&::QuarnEngine::RectTransform::get_anchorMin>("get_anchorMin")
+            .Method<&::QuarnEngine::RectTransform::set_anchorMin>("set_anchorMin")
+            .Method<&::QuarnEngine::RectTransform::get_anchorMax>("get_anchorMax")
+            .Method<&::QuarnEngine::RectTransform::set_anchorMax>("set_anchorMax")
+            .Method<&::QuarnEngine::RectTransform::get_anchoredPosition>("get_anchoredPosition")
+            .Method<&::QuarnEngine::RectTransform::set_anchoredPosition>("set_anchoredPosition")
+            .Method<&::QuarnEngine::RectTransform::get_sizeDelta>("get_sizeDelta")
+            .Method<&::QuarnEngine::RectTransform::set_sizeDelta>("set_sizeDelta")
+            .Method<&::QuarnEngine::RectTransform::get_pivot>("get_pivot")
+            .Method<&::QuarnEngine::RectTransform::set_pivot>("set_pivot")
+            .Method<&::QuarnEngine::RectTransform::get_offsetMin>("get_offsetMin")
+            .Method<&::QuarnEngine::RectTransform::set_offsetMin>("set_offsetMin")
+            .Method<&::QuarnEngine::RectTransform::get_offsetMax>("get_offsetMax")
+            .Method<&::QuarnEngine::RectTransform::set_offsetMax>("set_offsetMax")
+            .Method<&::QuarnEngine::RectTransform::GetLocalCorners>("GetLocalCorners")
+            .Method<&::QuarnEngine::RectTransform::GetWorldCorners>("GetWorldCorners")
+            .Method<&::QuarnEngine::RectTransform::SetSizeWithCurrentAnchors>("SetSizeWithCurrentAnchors")
+            .Method<&::QuarnEngine::RectTransform::GetParentSize>("GetParentSize")
+            .Method<&::QuarnEngine::RectTransform::add_reapplyDrivenProperties>("add_reapplyDrivenProperties")
+            .Method<&::QuarnEngine::RectTransform::remove_reapplyDrivenProperties>("remove_reapplyDrivenProperties")
+            .Method<&::QuarnEngine::RectTransform::SendReapplyDrivenProperties>("SendReapplyDrivenProperties");
+        DefineClass<::QuarnEngine::RectTransform::Axis>(image, "", "Axis")
+            .NestedIn(ClassOf<::QuarnEngine::RectTransform>())
+            .EnumValue("Horizontal", ::QuarnEngine::RectTransform::Axis::Horizontal)
+            .EnumValue("Vertical", ::QuarnEngine::RectTransform::Axis::Vertical);
+        DefineClass<::QuarnEngine::DrivenRectTransformTracker>(image, "QuarnEngine", "DrivenRectTransformTracker")
+            .Field("m_Unused", &::QuarnEngine::DrivenRectTransformTracker::m_Unused)
+            .Method<&::QuarnEngine::DrivenRectTransformTracker::Add>("Add")
+            .Method<&::QuarnEngine::DrivenRectTransformTracker::Clear>("Clear");
         DefineClass<::QuarnEngine::ResourceRequest>(image, "QuarnEngine", "ResourceRequest")
             .Field("m_Path", &::QuarnEngine::ResourceRequest::m_Path)
             .Field("m_Type", &::QuarnEngine::ResourceRequest::m_Type)

@@ -1,6 +1,9 @@
 #pragma once
 // Typed component lookups of the game: on the component's own object or up its parents, and the first
-// in its subtree including inactive objects. A null component raises NullReferenceException. Main thread.
+// in its subtree including inactive objects; layers over a hierarchy, child search by name, transform
+// resets, and an awaiter over an engine operation. A null transform, component or game object raises
+// NullReferenceException (SetLayer tests engine null and does nothing). Main thread.
+#include "Libraries/StandardScripts/Routines/AsyncOperationAwaiter.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 
@@ -35,5 +38,34 @@ public:
         ScriptRuntime::Ref<System::Array<T>> found = component->get_gameObject()->GetComponentsInChildren<T>(true);
         return found->Length() > 0 ? ScriptRuntime::Ref<T>((*found)[0]) : ScriptRuntime::Ref<T>();
     }
+
+    template <class T> using Ref = ScriptRuntime::Ref<T>;
+    using Transform = QuarnEngine::Transform;
+    using TransformList = System::Collections::Generic::List<QuarnEngine::Transform>;
+
+    // The object's layer, or with recursive that of every object in its hierarchy, inactive ones too.
+    static void SetLayer(Ref<QuarnEngine::GameObject> gameObject, int32_t layer, bool recursive);
+    // By layer name; a name no layer has changes nothing.
+    static void SetLayer(Ref<QuarnEngine::GameObject> gameObject, Ref<System::String> layerName, bool recursive);
+    static void SetLayer(Ref<QuarnEngine::Component> component, int32_t layer, bool recursive);
+    static void SetLayer(Ref<QuarnEngine::Component> component, Ref<System::String> layerName, bool recursive);
+    // The first child of that name in child order; with recursive each child's subtree is searched right
+    // after the child itself. Null when none.
+    static Ref<Transform> FindChild(Ref<Transform> transform, Ref<System::String> name, bool recursive);
+    // The same with names containing the text (ordinal).
+    static Ref<Transform> FindChildContaining(Ref<Transform> transform, Ref<System::String> text, bool recursive);
+    // Every match in that order, into a new list or appended to results.
+    static Ref<TransformList> FindChildren(Ref<Transform> transform, Ref<System::String> name, bool recursive);
+    static void FindChildren(Ref<Transform> transform, Ref<System::String> name, Ref<TransformList> results,
+                             bool recursive);
+    // Local position zero, rotation identity, scale one.
+    static void ResetLocalTransform(Ref<Transform> transform);
+    // The source's world position and rotation and its local scale.
+    static void CopyTransform(Ref<Transform> target, Ref<Transform> source);
+    static Ref<AsyncOperationAwaiter> ToAwaitable(Ref<QuarnEngine::AsyncOperation> operation);
+
+private:
+    SCRIPT_HIDDEN static Ref<Transform> FindFirst(const Ref<Transform>& transform, const Ref<System::String>& text,
+                                                  bool recursive, bool containing);
 };
 } // namespace Ostrevan

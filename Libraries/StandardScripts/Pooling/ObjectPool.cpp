@@ -1,0 +1,256 @@
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
+
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/SceneManager.h"
+
+namespace Ostrevan
+{
+namespace
+{
+using QuarnEngine::GameObject;
+using QuarnEngine::Transform;
+
+// Clears a flag of the pool manager also when the work inside raises.
+class InstantiateFlagScope
+{
+public:
+    InstantiateFlagScope() { ObjectPoolController::set_IsDuringInstantiate(true); }
+    ~InstantiateFlagScope() { ObjectPoolController::set_IsDuringInstantiate(false); }
+    InstantiateFlagScope(const InstantiateFlagScope&) = delete;
+    InstantiateFlagScope& operator=(const InstantiateFlagScope&) = delete;
+};
+
+ScriptRuntime::Ref<System::String> ContainerName(const ScriptRuntime::Ref<GameObject>& prefab)
+{
+    return System::String::Concat(SCRIPT_STR("Pool: ").Get(), prefab->get_name().Get());
+}
+} // namespace
+
+void ObjectPool::Ctor(Ref<GameObject> prefabObject)
+{
+    prefab = prefabObject;
+    prefabPoolable = prefabObject->GetComponent<PoolableObject>();
+}
+
+Ref<Transform> ObjectPool::get_PoolRoot()
+{
+    if (!poolRoot)
+    {
+        Ref<Transform> root = ObjectPoolController::RootFor(prefabPoolable->keepAcrossScenes);
+        Ref<GameObject> container = ScriptRuntime::New<GameObject>(ContainerName(prefab));
+        poolRoot = container->get_transform();
+        poolRoot->SetParent(root, true);
+        container->SetActive(false);
+    }
+    return poolRoot;
+}
+
+int32_t ObjectPool::get_Count()
+{
+    return instances.IsNull() ? 0 : instances->Count();
+}
+
+void ObjectPool::EnsureInstances()
+{
+    if (instances.IsNull())
+        instances = ScriptRuntime::New<System::Collections::Generic::List<PoolableObject>>();
+    get_PoolRoot();
+}
+
+Ref<GameObject> ObjectPool::GetPooledInstance(OptionalPosition position, OptionalRotation rotation, bool activate,
+                                              Ref<Transform> parent)
+{
+    EnsureInstances();
+    for (int32_t i = 0; i < instances->Count();)
+    {
+        Ref<PoolableObject> entry = (*instances)[i];
+        if (!entry)
+        {
+            instances->RemoveAt(i); // destroyed by the engine without its destroy callback
+            continue;
+        }
+        if (!entry->inPool)
+        {
+            ++i;
+            continue;
+        }
+        Ref<Transform> placed = entry->get_transform();
+        Ref<Transform> prefabTransform = prefab->get_transform();
+        placed->set_position(position.hasValue ? position.value : prefabTransform->get_position());
+        placed->set_rotation(rotation.hasValue ? rotation.value : prefabTransform->get_rotation());
+        placed->set_localScale(prefabTransform->get_localScale());
+        entry->TakeFromPool(parent, activate);
+        return entry->get_gameObject();
+    }
+    if (instances->Count() >= prefabPoolable->capacity)
+        return Ref<GameObject>();
+    Ref<PoolableObject> created = CreatePooledInstance(position, rotation, activate, false);
+    created->get_transform()->SetParent(parent, true);
+    return created->get_gameObject();
+}
+
+Ref<PoolableObject> ObjectPool::CreatePooledInstance(OptionalPosition position, OptionalRotation rotation,
+                                                     bool activate, bool release)
+{
+    EnsureInstances();
+    InstantiateFlagScope instantiating;
+    prefab->SetActive(false);
+    Ref<GameObject> copy;
+    try
+    {
+        copy = ScriptRuntime::Cast<GameObject>(
+            QuarnEngine::Object::Instantiate(prefab, position.GetValueOrDefault(QuarnEngine::Vector3::get_zero()),
+                                             rotation.GetValueOrDefault(QuarnEngine::Quaternion::get_identity()))
+                .Get());
+    }
+    catch (...)
+    {
+        prefab->SetActive(true);
+        throw;
+    }
+    prefab->SetActive(true);
+
+    Ref<PoolableObject> poolable = copy->GetComponent<PoolableObject>();
+    poolable->pool = Ref<ObjectPool>(this);
+    poolable->serialNumber = ObjectPoolController::NextSerialNumber();
+    copy->set_name(System::String::Concat(copy->get_name().Get(),
+                                          System::String::FromUtf8(std::to_string(poolable->serialNumber)).Get()));
+    instances->Add(poolable);
+    if (release)
+    {
+        poolable->ReturnToPool();
+        return poolable;
+    }
+    ++poolable->useCount;
+    if (activate)
+    {
+        copy->SetActive(true);
+        if (poolable->sendPoolEventMessages)
+            poolable->SendMessageToSelf(SCRIPT_STR("OnPoolableObjectActivated"), true);
+    }
+    return poolable;
+}
+
+void ObjectPool::Remove(Ref<PoolableObject> instance)
+{
+    if (!instances.IsNull())
+        instances->Remove(instance);
+}
+
+int32_t ObjectPool::ReleaseAll()
+{
+    int32_t released = 0;
+    for (int32_t i = 0; !instances.IsNull() && i < instances->Count(); ++i)
+    {
+        Ref<PoolableObject> entry = (*instances)[i];
+        if (entry && !entry->inPool)
+        {
+            entry->ReturnToPool();
+            ++released;
+        }
+    }
+    return released;
+}
+
+int32_t PoolableObject::ReleaseAllOfKind()
+{
+    return pool.IsNull() ? 0 : pool->ReleaseAll();
+}
+
+void PoolableObject::SendMessageToSelf(Ref<System::String> message, bool includeInactive)
+{
+    ObjectPoolController::SendPoolMessage(get_gameObject(), message, true, includeInactive, invokeDirectly);
+}
+
+void PoolableObject::ReturnToPool()
+{
+    Ref<GameObject> self = get_gameObject();
+    if (pool.IsNull())
+    {
+        QuarnEngine::Debug::LogError(
+            System::String::Concat(SCRIPT_STR("Pooled object was not made by a pool and stays: ").Get(), self->get_name().Get()),
+            self);
+        return;
+    }
+    Ref<Transform> container = pool->get_PoolRoot();
+    Ref<Transform> transform = get_transform();
+    if (inPool)
+    {
+        if (transform->get_parent() == container)
+        {
+            QuarnEngine::Debug::LogWarning(SCRIPT_STR("Object is already in its pool"), self);
+            return;
+        }
+        QuarnEngine::Debug::LogWarning(SCRIPT_STR("Released object had left its pool's container; it goes back"), self);
+        transform->SetParent(container, true);
+        if (transform->get_parent() != container)
+        {
+            QuarnEngine::Debug::LogError(SCRIPT_STR("Released object cannot go back to its pool's container; destroyed"), self);
+            QuarnEngine::Object::DestroyImmediate(self);
+        }
+        return;
+    }
+    if (!ObjectPoolController::get_IsDuringInstantiate())
+    {
+        if (replayLifecycleMessages)
+        {
+            releasing = true;
+            try
+            {
+                SendMessageToSelf(SCRIPT_STR("OnDestroy"), true);
+            }
+            catch (...)
+            {
+                releasing = false;
+                throw;
+            }
+            releasing = false;
+        }
+        if (sendPoolEventMessages)
+            SendMessageToSelf(SCRIPT_STR("OnPoolableObjectDeactivated"), true);
+    }
+    inPool = true;
+    transform->SetParent(container, true);
+    self->SetActive(false);
+}
+
+void PoolableObject::TakeFromPool(Ref<Transform> parent, bool activate)
+{
+    Ref<GameObject> self = get_gameObject();
+    if (!inPool)
+    {
+        QuarnEngine::Debug::LogError(SCRIPT_STR("Object handed out is not in its pool"), self);
+        return;
+    }
+    inPool = false;
+    ++useCount;
+    get_transform()->SetParent(parent, true);
+    QuarnEngine::SceneManagement::Scene active = QuarnEngine::SceneManagement::SceneManager::GetActiveScene();
+    if (!parent && active.get_handle() != 0) // with no active scene the object stays where it is
+        QuarnEngine::SceneManagement::SceneManager::MoveGameObjectToScene(self, active);
+    if (!activate)
+        return;
+    wakeJustRan = false;
+    self->SetActive(true);
+    if (replayLifecycleMessages && !wakeJustRan)
+    {
+        SendMessageToSelf(SCRIPT_STR("Awake"), false);
+        if (self->get_activeInHierarchy())
+            SendMessageToSelf(SCRIPT_STR("Start"), false);
+    }
+    if (sendPoolEventMessages)
+        SendMessageToSelf(SCRIPT_STR("OnPoolableObjectActivated"), true);
+}
+
+void PoolableObject::Awake()
+{
+    wakeJustRan = true;
+}
+
+void PoolableObject::OnDestroy()
+{
+    if (!releasing && !pool.IsNull())
+        pool->Remove(Ref<PoolableObject>(this));
+}
+} // namespace Ostrevan

@@ -1,0 +1,156 @@
+// The object pool: capacity, reuse, engine-destroyed instances, preloading, foreign pooled objects,
+// nested pooled objects and pools kept across a scene change.
+#include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
+#include "Runtime/SceneManager/SceneManager.h"
+
+namespace StandardScriptsTests
+{
+using Ostrevan::ObjectPoolController;
+using Ostrevan::PoolableObject;
+using QuarnEngine::GameObject;
+using Strings = std::vector<std::string>;
+
+class ObjectPoolTest : public PoolTestFixture
+{
+protected:
+    Ref<GameObject> MakePrefab(const char* name, int32_t capacity = 10)
+    {
+        Ref<GameObject> prefab = Make(name);
+        prefab->AddComponent<PoolableObject>()->capacity = capacity;
+        return prefab;
+    }
+    static Ref<GameObject> Spawn(const Ref<GameObject>& prefab, Ref<QuarnEngine::Transform> parent = {})
+    {
+        return ObjectPoolController::Instantiate(prefab, parent);
+    }
+};
+
+// The copy made beyond capacity must not look pooled to a Destroy in its first frame.
+TEST_F(ObjectPoolTest, GivesAPlainCopyThatDestroyEndsWhenThePoolIsFull)
+{
+    Ref<GameObject> prefab = MakePrefab("Full", 2);
+    Spawn(prefab);
+    Spawn(prefab);
+    Ref<GameObject> extra = Spawn(prefab);
+    EXPECT_TRUE(extra->GetComponent<PoolableObject>().IsNull());
+    EXPECT_FALSE(ObjectPoolController::Destroy(extra));
+    RunFrame();
+    EXPECT_FALSE(extra);
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(ObjectPoolTest, HandsOutTheSameObjectAgainWhenOneWasReleased)
+{
+    Ref<GameObject> prefab = MakePrefab("Reused");
+    Ref<GameObject> first = Spawn(prefab);
+    Ref<PoolableObject> poolable = first->GetComponent<PoolableObject>();
+    EXPECT_EQ(poolable->get_UseCount(), 1);
+    EXPECT_TRUE(ObjectPoolController::Destroy(first));
+    EXPECT_TRUE(poolable->get_IsInPool());
+    EXPECT_FALSE(first->get_activeSelf());
+    EXPECT_EQ(first->get_transform()->get_parent(), poolable->get_Pool()->get_PoolRoot());
+
+    Ref<GameObject> second = Spawn(prefab);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(poolable->get_UseCount(), 2);
+    EXPECT_TRUE(second->get_activeInHierarchy());
+    EXPECT_TRUE(second->get_transform()->get_parent().IsNull());
+}
+
+TEST_F(ObjectPoolTest, NeverHandsOutAReleasedInstanceWhenTheEngineDestroyedIt)
+{
+    Ref<GameObject> prefab = MakePrefab("Dropped");
+    Ref<GameObject> first = Spawn(prefab);
+    Ref<Ostrevan::ObjectPool> pool = first->GetComponent<PoolableObject>()->get_Pool();
+    ObjectPoolController::Destroy(first);
+    QuarnEngine::Object::DestroyImmediate(first);
+    EXPECT_EQ(pool->get_Count(), 0);
+    Ref<GameObject> next = Spawn(prefab);
+    EXPECT_TRUE(next);
+    EXPECT_NE(next.Get(), first.Get());
+    EXPECT_EQ(pool->get_Count(), 1);
+}
+
+TEST_F(ObjectPoolTest, PreloadsUpToTheWarmCountOnceWhenCalledTwice)
+{
+    Ref<GameObject> prefab = MakePrefab("Warm");
+    prefab->GetComponent<PoolableObject>()->warmCount = 3;
+    ObjectPoolController::Preload(prefab);
+    ObjectPoolController::Preload(prefab);
+    Ref<Ostrevan::ObjectPool> pool = ObjectPoolController::GetPool(prefab->GetComponent<PoolableObject>());
+    ASSERT_EQ(pool->get_Count(), 3);
+    Ref<QuarnEngine::Transform> container = pool->get_PoolRoot();
+    ASSERT_EQ(container->get_childCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        Ref<PoolableObject> kept = container->GetChild(i)->GetComponent<PoolableObject>();
+        EXPECT_EQ(kept->get_SerialNumber(), i + 1);
+        EXPECT_EQ(NameOf(kept->get_gameObject()), "Warm(Clone)" + std::to_string(i + 1));
+        EXPECT_TRUE(kept->get_IsInPool());
+        EXPECT_EQ(kept->get_UseCount(), 0);
+    }
+    EXPECT_FALSE(ObjectPoolController::get_IsDuringPreload());
+}
+
+TEST_F(ObjectPoolTest, LogsAndKeepsASceneObjectWhenThePoolDidNotMakeIt)
+{
+    Ref<GameObject> placed = Make("Placed");
+    placed->AddComponent<PoolableObject>();
+    EXPECT_TRUE(ObjectPoolController::Destroy(placed));
+    RunFrame();
+    EXPECT_TRUE(placed);
+    EXPECT_TRUE(placed->get_activeSelf());
+    EXPECT_EQ(CountLogged("not made by a pool"), 1);
+}
+
+TEST_F(ObjectPoolTest, ReleasesAPooledChildBeforeItsPooledParentWhenDestroyed)
+{
+    Ref<GameObject> parentPrefab = MakePrefab("Outer");
+    Ref<GameObject> childPrefab = MakePrefab("Inner");
+    parentPrefab->AddComponent<PoolMessageRecorder>();
+    childPrefab->AddComponent<PoolMessageRecorder>();
+    Ref<GameObject> parent = Spawn(parentPrefab);
+    Ref<GameObject> child = Spawn(childPrefab, parent->get_transform());
+    ASSERT_EQ(child->get_transform()->get_parent(), parent->get_transform());
+    TakeEvents();
+
+    EXPECT_TRUE(ObjectPoolController::Destroy(parent));
+    EXPECT_EQ(TakeEvents(), (Strings{"Inner(Clone)2 OnDestroy", "Outer(Clone)1 OnDestroy"}));
+    EXPECT_TRUE(child->GetComponent<PoolableObject>()->get_IsInPool());
+    EXPECT_TRUE(parent->GetComponent<PoolableObject>()->get_IsInPool());
+    EXPECT_EQ(child->get_transform()->get_parent(),
+              child->GetComponent<PoolableObject>()->get_Pool()->get_PoolRoot());
+}
+
+TEST_F(ObjectPoolTest, KeepsReleasedInstancesAcrossASceneChangeOnlyWhenAskedTo)
+{
+    RuntimeSceneManager& scenes = *GetSceneManager();
+    QuarnScene* previous = scenes.GetActiveScene();
+    QuarnScene* home = scenes.CreateEmptyScene(); // the last loaded scene cannot be unloaded
+    QuarnScene* level = scenes.CreateEmptyScene();
+    scenes.SetActiveScene(home);
+    Ref<GameObject> keptPrefab = MakePrefab("Kept");
+    keptPrefab->GetComponent<PoolableObject>()->keepAcrossScenes = true;
+    Ref<GameObject> lostPrefab = MakePrefab("Lost");
+    scenes.SetActiveScene(level);
+    Ref<GameObject> kept = Spawn(keptPrefab);
+    Ref<GameObject> lost = Spawn(lostPrefab);
+    ObjectPoolController::Destroy(kept);
+    ObjectPoolController::Destroy(lost);
+    scenes.SetActiveScene(home);
+    ASSERT_TRUE(scenes.UnloadScene(level, true));
+
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(lost);
+
+    EXPECT_EQ(Spawn(keptPrefab), kept);
+    Ref<GameObject> fresh = Spawn(lostPrefab);
+    EXPECT_TRUE(fresh);
+    ObjectPoolController::Destroy(fresh);
+    EXPECT_TRUE(fresh->get_transform()->get_parent()); // a new container
+    if (previous != nullptr)
+        scenes.SetActiveScene(previous);
+    scenes.RemoveScene(home);
+}
+} // namespace StandardScriptsTests

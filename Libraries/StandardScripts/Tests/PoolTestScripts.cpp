@@ -1,0 +1,63 @@
+#include "Libraries/StandardScripts/Tests/PoolTestScripts.h"
+
+#include "ScriptAPI/GameObject.h"
+
+namespace StandardScriptsTests
+{
+void PrivatePingBase::Note(const char* what)
+{
+    LifeRecorder::Record(get_gameObject()->get_name()->ToUtf8() + " " + what);
+}
+
+void PrivatePingBase::Announce()
+{
+    LifeRecorder::Record("static Announce");
+}
+
+void PrivatePingBase::Boom()
+{
+    Note("Boom");
+    ScriptRuntime::ThrowInvalidOperation("boom");
+}
+
+void PrivatePingBase::Twice(int32_t)
+{
+    Note("Twice int");
+}
+
+void PrivatePingBase::Twice(float)
+{
+    Note("Twice float");
+}
+
+void PrivatePingBase::Take(int32_t value)
+{
+    Note(("Take " + std::to_string(value)).c_str());
+}
+
+void PrivatePingBase::Ping()
+{
+    Note("base Ping");
+}
+
+void HidingPingDerived::Ping()
+{
+    Note("derived Ping");
+}
+
+void PoolMessageRecorder::Note(const char* what)
+{
+    LifeRecorder::Record(get_gameObject()->get_name()->ToUtf8() + " " + what);
+}
+
+void PoolMessageRecorder::Awake() { Note("Awake"); }
+void PoolMessageRecorder::Start() { Note("Start"); }
+void PoolMessageRecorder::OnDestroy() { Note("OnDestroy"); }
+void PoolMessageRecorder::OnPoolableObjectActivated() { Note("Activated"); }
+void PoolMessageRecorder::OnPoolableObjectDeactivated() { Note("Deactivated"); }
+void PoolMessageRecorder::OnPoolFirstUse() { Note("FirstUse"); }
+void PoolMessageRecorder::OnPoolReawake() { Note("Reawake"); }
+void PoolMessageRecorder::OnPoolSpawned() { Note("Spawned"); }
+void PoolMessageRecorder::OnPoolRedestroy() { Note("Redestroy"); }
+void PoolMessageRecorder::OnPoolDespawned() { Note("Despawned"); }
+} // namespace StandardScriptsTests

@@ -1,0 +1,88 @@
+// Instantiate-and-destroy cycles of a prefab of ten children with three behaviours each: through the object
+// pool and the prefab instance pool (lifecycle replay on and off) against the engine's Object.Instantiate
+// and Object.DestroyImmediate from script code. Goal: a pooled cycle at most a fifth of the engine's.
+// Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more.
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "Libraries/StandardScripts/Pooling/Poolable.h"
+#include "Libraries/StandardScripts/Preferences/LibrarySettings.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "bench/PoolBenchScripts.h"
+#include "bench/StandardScriptsBenchEngine.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+using QuarnEngine::GameObject;
+using ScriptRuntime::Ref;
+
+constexpr int64_t kCycles = 10000;
+
+Ref<GameObject> MakePrefab(const char* name)
+{
+    StandardScriptsBenchEngine::Start("PoolBench.dll", &PoolBench::RegisterPoolBenchScripts);
+    Ref<GameObject> prefab = ScriptRuntime::New<GameObject>(System::String::FromUtf8(name));
+    for (int i = 0; i < 10; ++i)
+    {
+        Ref<GameObject> child = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Child"));
+        child->get_transform()->SetParent(prefab->get_transform());
+        child->AddComponent<PoolBench::PartA>();
+        child->AddComponent<PoolBench::PartB>();
+        child->AddComponent<PoolBench::PartC>();
+    }
+    return prefab;
+}
+
+void Finish(benchmark::State& state, const Ref<GameObject>& prefab)
+{
+    state.SetItemsProcessed(state.iterations());
+    QuarnEngine::Object::DestroyImmediate(prefab);
+    ScriptingReachSafePoint();
+}
+
+void BM_ObjectPoolCycle(benchmark::State& state)
+{
+    Ref<GameObject> prefab = MakePrefab("ObjectPoolPrefab");
+    Ref<Ostrevan::PoolableObject> poolable = prefab->AddComponent<Ostrevan::PoolableObject>();
+    poolable->replayLifecycleMessages = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        Ref<GameObject> copy = Ostrevan::ObjectPoolController::Instantiate(prefab, Ref<QuarnEngine::Transform>());
+        Ostrevan::ObjectPoolController::Destroy(copy);
+    }
+    Ostrevan::ObjectPoolController::ResetForTests();
+    Finish(state, prefab);
+}
+
+void BM_PrefabPoolCycle(benchmark::State& state)
+{
+    Ref<GameObject> prefab = MakePrefab("PrefabPoolPrefab"); // starts the engine first
+    Ostrevan::LibrarySettings::set_PoolingEnabled(true);
+    Ref<Ostrevan::Poolable> poolable = prefab->AddComponent<Ostrevan::Poolable>();
+    poolable->replayLifecycleMessages = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        Ref<GameObject> copy = Ostrevan::Poolable::Instantiate(prefab);
+        Ostrevan::Poolable::DestroyImmediate(copy);
+    }
+    Ostrevan::Poolable::ResetForTests();
+    Finish(state, prefab);
+}
+
+void BM_EngineCycle(benchmark::State& state)
+{
+    Ref<GameObject> prefab = MakePrefab("EnginePrefab");
+    for (auto _ : state)
+    {
+        Ref<QuarnEngine::Object> copy = QuarnEngine::Object::Instantiate(prefab);
+        QuarnEngine::Object::DestroyImmediate(copy);
+        ScriptingReachSafePoint();
+    }
+    Finish(state, prefab);
+}
+} // namespace
+
+BENCHMARK(BM_ObjectPoolCycle)->ArgName("replay")->Arg(1)->Arg(0)->Iterations(kCycles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefabPoolCycle)->ArgName("replay")->Arg(1)->Arg(0)->Iterations(kCycles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineCycle)->Iterations(kCycles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
