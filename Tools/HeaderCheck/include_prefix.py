@@ -82,7 +82,7 @@ def walk(root, path, checked):
     headers that `checked` holds and the walk read whole. The walk follows repository
     includes (each file once, as #pragma once does) and stops at: code of `path` or of a file the
     check does not compile alone (its own check would not catch a use before an include there); a
-    conditional block that includes or defines anything; a #pragma other than once; an include the
+    conditional block that includes anything; a #pragma other than once; an include the
     walk cannot resolve to one file (a computed one, a repository file in angle brackets, a name
     that also exists beside the including file). Macro names defined, undefined or tested on the
     way are recorded, not stopped at."""
@@ -113,9 +113,7 @@ def walk(root, path, checked):
             elif word == "pragma":
                 if rest.strip() != "once":
                     return False
-            elif word in ("define", "undef"):
-                if depth:
-                    return False
+            elif word in ("define", "undef"):  # conditional or not: counted as done
                 for name in IDENTIFIER.findall(rest)[:1]:
                     prefix.defined.setdefault(name, set()).add(current)
             elif word == "include":
