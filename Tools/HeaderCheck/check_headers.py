@@ -6,17 +6,18 @@ Each header is compiled as a translation unit holding just '#include "<header>"'
 itself, with the project's language level and include root, syntax only. Unity builds hide missing
 includes; this does not.
 
-A file spends most of its time alone in system headers (the standard library's, the test
-framework's), so the system headers a file reaches before its first line of code are read first,
-from a precompiled set shared with other files (precompiled.py; include_prefix.py says why that
-hides no missing include).
+A file spends most of its time alone in the headers it includes (the standard library's, the test
+framework's, the engine's), so the headers a file reaches before its first line of code are read
+first, from a precompiled set shared with other files (precompiled.py; include_prefix.py says why
+that hides no missing include).
 
 A file that compiled is remembered by a digest of its text and of every repository file it includes,
 directly or not (QUARN_CHECK_CACHE, default ~/.cache/quarn-header-check), so later runs compile only
 what changed.
 
-Usage: check_headers.py [--root REPO] [--jobs N] [--compiler g++] [FOLDER...]
-(--jobs defaults to the processors this process may run on.)
+Usage: check_headers.py [--root REPO] [--jobs N] [--compiler C++-COMPILER] [FOLDER...]
+(--jobs defaults to the processors this process may run on, --compiler to clang++-14 when
+scripts/install-deps installed it, else g++.)
 Exit status 0 when every header compiles alone, 1 otherwise (each failure with its first errors).
 """
 import argparse
@@ -37,7 +38,10 @@ from precompiled import PrecompiledSets  # noqa: E402
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 
 SKIPPED_FOLDERS = {"build", ".git", "Tests/Fuzz/corpus"}
-FLAGS = ["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wno-unused-parameter", "-DQUARN_OVERRIDE_NEW_DELETE=1"]
+FLAGS = ["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wno-unused-parameter", "-DQUARN_OVERRIDE_NEW_DELETE=1",
+         "-fsized-deallocation"]
+# What g++ does by default: the generated call tables fold over more than 256 arguments.
+CLANG_FLAGS = ["-fbracket-depth=1024"]
 
 
 def headers_under(root, folders):
@@ -93,10 +97,10 @@ def generate_proto_headers(root, folders, out):
         subprocess.run(["protoc", "--proto_path", root, "--cpp_out", out, *protos], check=True, cwd=root)
 
 
-def compile_alone(compiler, root, path, first_include=None, extra_include=None):
+def compile_alone(compiler, flags, root, path, first_include=None, extra_include=None):
     forced = ["-include", first_include] if first_include else []
     extra = ["-I", extra_include] if extra_include else []
-    result = subprocess.run([compiler, *FLAGS, *forced, "-I", root, *extra, "-x", "c++", "-", "-o", os.devnull],
+    result = subprocess.run([compiler, *flags, *forced, "-I", root, *extra, "-x", "c++", "-", "-o", os.devnull],
                             input=f'#include "{path}"\n', capture_output=True, text=True, cwd=root)
     return path, result.returncode, result.stderr
 
@@ -105,7 +109,9 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
-    parser.add_argument("--compiler", default="g++")
+    # clang reads a precompiled set lazily, at almost no cost for what a file does not use; g++
+    # loads all of it (about a second for the test framework's set).
+    parser.add_argument("--compiler", default=next((c for c in ("clang++-14", "clang++") if shutil.which(c)), "g++"))
     parser.add_argument("folders", nargs="*")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
@@ -114,22 +120,23 @@ def main(argv):
                                and not f.startswith(".") and not f.startswith("build")]
     headers = headers_under(root, folders)
     version = subprocess.run([args.compiler, "--version"], capture_output=True, text=True).stdout
-    digests = Digests(root, version + " ".join(FLAGS))
+    flags = FLAGS + (CLANG_FLAGS if "clang" in version else [])
+    digests = Digests(root, version + " ".join(flags))
     cache = os.environ.get("QUARN_CHECK_CACHE") or os.path.join(
         os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache"), "quarn-header-check")
     os.makedirs(cache, exist_ok=True)
     keys = {path: digests.of(path) for path in headers}
     todo = [path for path in headers if not os.path.exists(os.path.join(cache, keys[path]))]
     checked = set(headers)
-    precompiled = PrecompiledSets(args.compiler, FLAGS, os.path.join(
-        cache, "precompiled-" + hashlib.sha256((version + " ".join(FLAGS)).encode()).hexdigest()[:16]), args.jobs)
+    precompiled = PrecompiledSets(args.compiler, flags, os.path.join(
+        cache, "precompiled-" + hashlib.sha256((version + " ".join(flags)).encode()).hexdigest()[:16]), args.jobs, root)
     first_includes = precompiled.plan({path: include_prefix.walk(root, path, checked) for path in todo})
     failures = []
     generated = tempfile.mkdtemp(prefix="quarn-header-check-")
     generate_proto_headers(root, folders, generated)
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for header, status, errors in pool.map(
-                lambda h: compile_alone(args.compiler, root, h, first_includes[h], generated), todo):
+                lambda h: compile_alone(args.compiler, flags, root, h, first_includes[h], generated), todo):
             if status != 0:
                 failures.append((header, errors))
             else:

@@ -1,10 +1,10 @@
-"""The system headers a file's compile reaches before anything of the repository could change them.
+"""The headers a file's compile reaches before its own first line of code.
 
-A file compiled alone reads its includes in order. The system headers (angle includes that are not
-repository files) it reaches before its own first line of code can be read first instead, from a
-precompiled header, without hiding a missing include: code of the file itself comes after them
-either way, and code of an included repository file that used a system header it does not reach
-fails in that file's own check, where the header is not read first. What the walk must see to
+A file compiled alone reads its includes in order. The headers it reaches before its own first line
+of code (system headers, and repository headers the check compiles alone) can be read first
+instead, from a precompiled header, without hiding a missing include: code of the file itself comes
+after them either way, and code of an included repository file that used a header it does not reach
+fails in that file's own check, where that header is not read first. What the walk must see to
 allow that is listed in `walk`; anything else stops it, and the headers found so far stay valid.
 """
 import functools
@@ -46,19 +46,43 @@ def lines_of(path):
 
 
 class Prefix:
-    """What `walk` found: the system headers in reading order, the macro names the walk saw defined
-    or undefined and those it saw tested by a condition. A header read first must use none of the
-    defined ones (it would be read without them) nor define a tested one (the test would change)."""
+    """What `walk` found: the headers in reading order (system headers by their include name,
+    repository headers by their path, those also in `repository`), and for each macro name the walk
+    saw defined or undefined, or tested by a condition, the repository files that did so. A header
+    read first must use none of the defined ones nor define a tested one, unless every file that
+    defines or tests the name is read with it (read without them, or before them, it would see the
+    macro differently)."""
 
     def __init__(self):
-        self.headers, self.defined, self.tested = [], set(), set()
+        self.headers, self.repository, self.defined, self.tested = [], set(), {}, {}
+
+
+def includes_of(root, path):
+    """The includes of a repository file as (name, is_system) pairs, in order: angle includes by
+    name, quoted ones as repository paths. Meant for files `walk` read whole, whose includes it
+    resolved."""
+    found = []
+    for line in lines_of(os.path.join(root, path)) or []:
+        directive = DIRECTIVE.match(line) if line.lstrip().startswith("#") else None
+        if directive and directive.group(1) == "include" and include_target(directive.group(2)):
+            found.append(include_target(directive.group(2)))
+    return found
+
+
+def include_target(rest):
+    """(name, is_system) of an include directive's text after the word, None for a computed one."""
+    rest = rest.strip()
+    closing = {"<": ">", '"': '"'}.get(rest[:1])
+    end = rest.find(closing, 1) if closing else -1
+    return (rest[1:end], closing == ">") if end > 0 else None
 
 
 def walk(root, path, checked):
-    """The system headers `path` reaches before its first line of code. The walk follows repository
+    """The headers `path` reaches before its first line of code: system headers, and repository
+    headers that `checked` holds and the walk read whole. The walk follows repository
     includes (each file once, as #pragma once does) and stops at: code of `path` or of a file the
     check does not compile alone (its own check would not catch a use before an include there); a
-    conditional block that includes or defines anything; a #pragma other than once; an include the
+    conditional block that includes anything; a #pragma other than once; an include the
     walk cannot resolve to one file (a computed one, a repository file in angle brackets, a name
     that also exists beside the including file). Macro names defined, undefined or tested on the
     way are recorded, not stopped at."""
@@ -80,7 +104,8 @@ def walk(root, path, checked):
             if word in ("if", "ifdef", "ifndef", "elif"):
                 if word != "elif":
                     depth += 1
-                prefix.tested.update(set(IDENTIFIER.findall(rest)) - CONDITION_WORDS)
+                for name in set(IDENTIFIER.findall(rest)) - CONDITION_WORDS:
+                    prefix.tested.setdefault(name, set()).add(current)
             elif word == "else":
                 pass
             elif word == "endif":
@@ -88,20 +113,17 @@ def walk(root, path, checked):
             elif word == "pragma":
                 if rest.strip() != "once":
                     return False
-            elif word in ("define", "undef"):
-                if depth:
-                    return False
-                prefix.defined.update(IDENTIFIER.findall(rest)[:1])
+            elif word in ("define", "undef"):  # conditional or not: counted as done
+                for name in IDENTIFIER.findall(rest)[:1]:
+                    prefix.defined.setdefault(name, set()).add(current)
             elif word == "include":
                 if depth:
                     return False
-                rest = rest.strip()
-                closing = {"<": ">", '"': '"'}.get(rest[:1])
-                end = rest.find(closing, 1) if closing else -1
-                if end < 0:
+                target = include_target(rest)
+                if target is None:
                     return False
-                name = rest[1:end]
-                if closing == ">":
+                name, system = target
+                if system:
                     if os.path.exists(os.path.join(root, name)):
                         return False
                     if name not in prefix.headers:
@@ -110,8 +132,12 @@ def walk(root, path, checked):
                 beside = os.path.normpath(os.path.join(os.path.dirname(current), name))
                 if beside != os.path.normpath(name) and os.path.exists(os.path.join(root, beside)):
                     return False
-                if name not in visited and not visit(name, name not in checked):
-                    return False
+                if name not in visited:
+                    if not visit(name, name not in checked):
+                        return False
+                    if name in checked:
+                        prefix.headers.append(name)
+                        prefix.repository.add(name)
             elif word not in ("error", "warning", "line", ""):
                 return False
         return True

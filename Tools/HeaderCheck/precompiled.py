@@ -1,11 +1,13 @@
-"""Precompiled sets of system headers for the header check, chosen for the files it compiles.
+"""Precompiled sets of headers for the header check, chosen for the files it compiles.
 
-A file may read a set of system headers first, precompiled, when every one of them is in its
-include prefix (include_prefix.walk) and none of the files those headers read uses a macro the
-prefix defines or defines one it tests. Most files share large sets (the standard library's
-common headers, the test framework), so a few precompiled sets serve most of them: chosen greedily
-by what they save (text not parsed again) against what they cost (one precompile each; sets
-already in the cache cost nothing). A file no set fits compiles as plain text.
+A file may read a set of headers first, precompiled, when every one of them is in its include
+prefix (include_prefix.walk) and none of the files those headers read uses a macro that a file of
+the prefix outside them defines or tests. Most files share large sets (the standard library's
+common headers, the test framework, the engine's base headers), so a few precompiled sets serve
+most of them: chosen greedily by what they save (text not parsed again) against what they cost
+(one precompile each; sets already in the cache cost nothing). A file no set fits compiles as
+plain text. A set holding repository headers is named by their texts too, so an edit to one makes
+a new set rather than reading a stale one.
 """
 import concurrent.futures
 import hashlib
@@ -13,21 +15,26 @@ import os
 import subprocess
 import time
 
-from include_prefix import IDENTIFIER
+from include_prefix import IDENTIFIER, includes_of
 
 # A file reading a precompiled set saves about this share of parsing its headers (loading the
 # precompiled form costs the rest); precompiling costs about this many parses.
 USE_SAVING, BUILD_COST = 0.7, 2.0
-MOST_NEW_SETS = 16
+MOST_NEW_SETS = 32
 CANDIDATE_PAIRS_FROM = 30  # intersections of the most valuable file sets are candidates too
 UNUSED_DAYS = 7
 
 
 class PrecompiledSets:
-    def __init__(self, compiler, flags, folder, jobs):
-        self.compiler, self.folder, self.jobs = compiler, folder, jobs
-        self.flags = [flag for flag in flags if flag != "-fsyntax-only"]
-        self.sizes, self.words = {}, {}
+    def __init__(self, compiler, flags, folder, jobs, root):
+        self.compiler, self.folder, self.jobs, self.root = compiler, folder, jobs, root
+        self.flags = [flag for flag in flags if flag != "-fsyntax-only"] + ["-I", root]
+        self.building = []
+        if "clang" in subprocess.run([compiler, "--version"], capture_output=True, text=True).stdout:
+            # Templates the headers use are instantiated once in the set, not again by every file
+            # reading it; the set records no time stamps, so a fresh clone's files still match it.
+            self.building = ["-fpch-instantiate-templates", "-Xclang", "-fno-pch-timestamp"]
+        self.sizes, self.words, self.closures, self.own = {}, {}, {}, {}
 
     def _run(self, args, text):
         return subprocess.run([self.compiler, *self.flags, *args], input=text, capture_output=True, text=True)
@@ -50,24 +57,49 @@ class PrecompiledSets:
             self.words[path] = set(IDENTIFIER.findall(text))
         return self.words[path] & names
 
+    def _closure(self, header):
+        """The repository files and the system headers `#include "<header>"` reaches, from the
+        include lines of the repository files (the walk read them whole, so every include counts)."""
+        if header not in self.closures:
+            files, system, pending = set(), set(), [header]
+            while pending:
+                current = pending.pop()
+                if current not in files:
+                    files.add(current)
+                    for name, is_system in includes_of(self.root, current):
+                        (system.add if is_system else pending.append)(name)
+            self.closures[header] = (files, system)
+        return self.closures[header]
+
     def plan(self, prefixes):
         """Maps each path of `prefixes` (path -> include_prefix.Prefix) to the stub header to read
         first (its precompiled form beside it), or None."""
-        headers = sorted({h for prefix in prefixes.values() for h in prefix.headers})
+        headers = {h for prefix in prefixes.values() for h in prefix.headers}
+        repository = {h for prefix in prefixes.values() for h in prefix.repository}
         if not headers:
             return {path: None for path in prefixes}
         predefined = set(self._run(["-dM", "-E", "-x", "c++", "-"], "").stdout.split())
         names = set()
         for prefix in prefixes.values():
-            names |= prefix.defined | (prefix.tested - predefined)
+            names |= set(prefix.defined) | (set(prefix.tested) - predefined)
+        system = sorted(headers - repository | {s for h in repository for s in self._closure(h)[1]})
         with concurrent.futures.ThreadPoolExecutor(max_workers=self.jobs) as pool:
-            reads = dict(zip(headers, pool.map(self._reads, headers)))
+            reads = dict(zip(system, pool.map(self._reads, system)))
         reads = {h: files for h, files in reads.items() if files is not None}
+        own = {h: set() for h in reads}  # the repository files each header reads
+        for h in repository:
+            files, includes = self._closure(h)
+            if all(s in reads for s in includes):
+                own[h] = files
+                reads[h] = sorted({os.path.join(self.root, f) for f in files}.union(*(reads[s] for s in includes)))
         uses = {h: set().union(*(self._words(path, names) for path in files)) for h, files in reads.items()}
         usable = {}
         for path, prefix in prefixes.items():
-            avoid = prefix.defined | (prefix.tested - predefined)
-            usable[path] = frozenset(h for h in prefix.headers if h in reads and not uses[h] & avoid)
+            def seen_alike(h):
+                return all(prefix.defined.get(name, set()) | (set() if name in predefined else prefix.tested.get(name, set()))
+                           <= own[h] for name in uses[h])
+            usable[path] = frozenset(h for h in prefix.headers if h in reads and seen_alike(h))
+        self.own = own  # what names a set's stub
         chosen = self._choose(list(usable.values()), reads)
         built = self._build(chosen)
         plan = {}
@@ -79,14 +111,28 @@ class PrecompiledSets:
     def _cost(self, headers, reads):
         return sum(self.sizes[path] for path in set().union(*(reads[h] for h in headers)))
 
-    def _existing(self):
-        """The sets already precompiled in the folder (each stub lists its headers)."""
+    def _stub(self, headers):
+        """The stub's text and path of a set: named by the list and the texts of its repository files."""
+        text = "".join(f"#include <{h}>\n" for h in sorted(headers))
+        digest = hashlib.sha256(text.encode())
+        own = sorted(set().union(*(self.own.get(h, set()) for h in headers)))
+        if own:  # the set names the files it read by their paths
+            digest.update(self.root.encode() + b"\0")
+        for path in own:
+            with open(os.path.join(self.root, path), "rb") as f:
+                digest.update(path.encode() + b"\0" + f.read())
+        return text, os.path.join(self.folder, digest.hexdigest()[:16] + ".h")
+
+    def _existing(self, reads):
+        """The sets already precompiled in the folder (each stub lists its headers) from the same texts."""
         found = []
         for name in os.listdir(self.folder) if os.path.isdir(self.folder) else []:
             stub = os.path.join(self.folder, name)
             if name.endswith(".h") and os.path.exists(stub + ".gch"):
                 with open(stub) as f:
-                    found.append(frozenset(line[len("#include <"):-2] for line in f if line.startswith("#include <")))
+                    headers = frozenset(line[len("#include <"):-2] for line in f if line.startswith("#include <"))
+                if headers and all(h in reads for h in headers) and self._stub(headers)[1] == stub:
+                    found.append(headers)
         return found
 
     def _choose(self, file_sets, reads):
@@ -101,9 +147,16 @@ class PrecompiledSets:
                 cost[s] = self._cost(s, reads)
             return cost[s]
 
-        existing = {s for s in self._existing() if s and all(h in reads for h in s)}
+        existing = set(self._existing(reads))
         valuable = sorted(groups, key=lambda s: -groups[s] * cost_of(s))[:CANDIDATE_PAIRS_FROM]
         candidates = set(groups) | existing | {a & b for a in valuable for b in valuable if a & b}
+        # For each header, what every file reaching it shares: the test framework with what all tests
+        # include, a test support header with what its tests include.
+        holders = {}
+        for fits in groups:
+            for h in fits:
+                holders.setdefault(h, []).append(fits)
+        candidates |= {frozenset.intersection(*sets) for sets in holders.values()}
         users = {s: [g for g in groups if s <= g] for s in candidates}
         saved = dict.fromkeys(groups, 0)
         chosen = []
@@ -128,13 +181,12 @@ class PrecompiledSets:
         os.makedirs(self.folder, exist_ok=True)
 
         def build(headers):
-            text = "".join(f"#include <{h}>\n" for h in sorted(headers))
-            stub = os.path.join(self.folder, hashlib.sha256(text.encode()).hexdigest()[:16] + ".h")
+            text, stub = self._stub(headers)
             if not os.path.exists(stub + ".gch"):
                 with open(stub, "w") as f:
                     f.write(text)
                 partial = f"{stub}.gch.{os.getpid()}"  # checks sharing the cache may precompile at once
-                if self._run(["-x", "c++-header", stub, "-o", partial], "").returncode:
+                if self._run([*self.building, "-x", "c++-header", stub, "-o", partial], "").returncode:
                     return None
                 os.replace(partial, stub + ".gch")
             os.utime(stub + ".gch")

@@ -27,10 +27,13 @@ class HeaderCheckTests(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.cache)
 
-    def check(self, files):
-        """Runs the check over a tree of these files; returns (status, output)."""
-        root, cache = tempfile.mkdtemp(), self.cache
-        self.addCleanup(shutil.rmtree, root)
+    def check(self, files, root=None):
+        """Runs the check over a tree of these files (written over `root` when given, else into a
+        new tree); returns (status, output)."""
+        cache = self.cache
+        if root is None:
+            root = tempfile.mkdtemp()
+            self.addCleanup(shutil.rmtree, root)
         for name, text in files.items():
             path = os.path.join(root, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -102,6 +105,35 @@ class HeaderCheckTests(unittest.TestCase):
                 self.assertIn(f"{failing}: does not compile on its own", output)
                 self.assertNotIn("Lib/Shared0.cpp:", output)
                 self.assertIn(["list", "regex", "string"], self.precompiled_sets())
+
+    def test_a_set_holding_repository_headers_hides_no_include_and_follows_their_edits(self):
+        # Enough files share Lib/Base.h (long enough to be worth reading precompiled) with <string>
+        # that a set holds both.
+        shared = {f"Lib/Shared{n}.cpp": f'#include <string>\n#include "Lib/Base.h"\nint f{n}();\n' for n in range(16)}
+        long_text = "".join(f"struct Base{n} {{ std::string name; }};\n" for n in range(20000))
+        base = {"Lib/Base.h": "#pragma once\n#include <string>\n#include <regex>\nstruct Base { std::string name; };\n" + long_text}
+        cases = [
+            ("source using the shared header without including it",
+             {"Lib/Lacks.cpp": '#include <string>\nBase b;\n#include "Lib/Base.h"\n'}, "Lib/Lacks.cpp"),
+            ("header leaning on a shared header its includer read first",
+             {"Lib/Leans.h": "#pragma once\n#include <string>\ninline Base leaning;\n",
+              "Lib/Includer.cpp": '#include <string>\n#include "Lib/Base.h"\n#include "Lib/Leans.h"\n'}, "Lib/Leans.h"),
+        ]
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+        status, output = self.check({**shared, **base}, root)
+        self.assertEqual(status, 0, output)
+        self.assertIn(["Lib/Base.h", "regex", "string"], self.precompiled_sets())
+        for name, files, failing in cases:
+            with self.subTest(name):
+                status, output = self.check({**shared, **base, **files})
+                self.assertEqual(status, 1, output)
+                self.assertIn(f"{failing}: does not compile on its own", output)
+        # The set is named by Base.h's text: after an edit of the same tree, files read a new one.
+        edited = {"Lib/Base.h": base["Lib/Base.h"] + "struct Later;\n",
+                  **{name: text + "Later* later;\n" for name, text in shared.items()}}
+        status, output = self.check(edited, root)
+        self.assertEqual(status, 0, output)
 
 
 if __name__ == "__main__":
