@@ -12,6 +12,7 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
+class FarseerCollider;
 class FarseerRigidbody;
 
 class FarseerWorld final : public Ostrevan::SingletonMonoBehaviour<FarseerWorld>
@@ -39,6 +40,10 @@ public:
     void ProcessChanges();
     void AddBody(Ref<FarseerRigidbody> body);
     void RemoveBody(Ref<FarseerRigidbody> body);
+    // Lists the collider once and makes its fixture at once when a world exists.
+    void AddCollider(Ref<FarseerCollider> collider);
+    // Destroys the collider's fixture and drops it from the list.
+    void RemoveCollider(Ref<FarseerCollider> collider);
     // Teardown, then WorldDestroyed.
     void DestroyWorld();
     // Advances the world by dt and writes each body's pose back to its transform; nothing without a world.
@@ -54,6 +59,7 @@ public:
     Ref<System::Action<>> WorldDestroyed;
     Ref<GamePhysics::World> World;
     Ref<System::Collections::Generic::List<FarseerRigidbody>> bodies;
+    Ref<System::Collections::Generic::List<FarseerCollider>> colliders;
     static inline int32_t worldVersion = 0;
 
 private:
