@@ -62,7 +62,7 @@ Ref<GamePhysics::Shape> FarseerChainCollider::UpdateShape(Ref<FarseerRigidbody> 
     ComputeVertices(body, m_ChainVertices);
     if (existing)
     {
-        if (GamePhysics::ChainShape* chain = ScriptRuntime::Cast<GamePhysics::ChainShape>(existing.Get()))
+        if (GamePhysics::ChainShape* chain = ScriptRuntime::Cast<GamePhysics::ChainShape>(existing.Get()).Get())
             chain->set_IsLoop(m_Loop);
         return existing;
     }

@@ -26,7 +26,7 @@ Ref<GamePhysics::Shape> FarseerCircleCollider::UpdateShape(Ref<FarseerRigidbody>
     ComputeCenter(body);
     if (existing)
     {
-        if (GamePhysics::CircleShape* circle = ScriptRuntime::Cast<GamePhysics::CircleShape>(existing.Get()))
+        if (GamePhysics::CircleShape* circle = ScriptRuntime::Cast<GamePhysics::CircleShape>(existing.Get()).Get())
             circle->set_Radius(radius * ScaleFactor());
         existing->set_Density(density);
         return existing;

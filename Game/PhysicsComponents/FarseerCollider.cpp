@@ -112,7 +112,10 @@ void FarseerCollider::CreateFixture()
         return; // the shape logged why it cannot be built
     m_Fixture = rigidBody->get_body()->CreateFixture(shape, Ref<System::Object>(this));
     if (!m_Fixture)
+    {
+        ReportUnbuildableShape();
         return;
+    }
     m_Fixture->set_Friction(material ? material->get_friction() : 0.0f);
     m_Fixture->set_Restitution(material ? material->get_bounciness() : 0.0f);
     ApplyLayerFilter();
@@ -170,7 +173,7 @@ void FarseerCollider::SubscribeFixture(bool subscribe)
 
 void FarseerCollider::HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, bool& enabled)
 {
-    FarseerCollider* otherCollider = ScriptRuntime::Cast<FarseerCollider>(other->get_UserData().Get());
+    FarseerCollider* otherCollider = ScriptRuntime::Cast<FarseerCollider>(other->get_UserData().Get()).Get();
     const bool otherIsTrigger = otherCollider != nullptr && otherCollider->isTrigger;
     if (isTrigger && otherIsTrigger)
     {
@@ -217,7 +220,7 @@ void FarseerCollider::ProcessPendingTriggers(Ref<Contact>)
     for (int32_t i = 0; i < pendingOthers->Count(); ++i)
     {
         Ref<Fixture> other = (*pendingOthers)[i];
-        FarseerCollider* otherCollider = ScriptRuntime::Cast<FarseerCollider>(other->get_UserData().Get());
+        FarseerCollider* otherCollider = ScriptRuntime::Cast<FarseerCollider>(other->get_UserData().Get()).Get();
         if (otherCollider != nullptr && otherCollider->HoldsPending(m_Fixture.Get(), (*pendingContacts)[i].Get()))
             EnterOrStayTrigger(other, (*pendingContacts)[i]);
     }
@@ -297,8 +300,21 @@ void FarseerCollider::RefreshShape()
 {
     if (!m_Fixture)
         return;
-    UpdateShape(rigidBody, m_Fixture->get_Shape());
+    Ref<GamePhysics::Shape> shape = UpdateShape(rigidBody, m_Fixture->get_Shape());
+    if (!shape->CheckBuildable("FarseerCollider.RefreshShape"))
+    {
+        ReportUnbuildableShape(); // the fixture keeps the shape it had
+        return;
+    }
     m_Fixture->RefreshShape();
+}
+
+void FarseerCollider::ReportUnbuildableShape()
+{
+    QuarnEngine::Debug::LogError(
+        System::String::Concat(System::String::FromUtf8("A collider's shape cannot be built: ").Get(),
+                               Ostrevan::ComponentPath::OfTransform(get_transform()).Get()),
+        Ref<QuarnEngine::Object>(this));
 }
 
 void FarseerCollider::DestroyFixture()

@@ -121,6 +121,8 @@ private:
     static Ref<FarseerWorld> WorldOwner();
     static Ref<SimulationStepper> Simulation();
     void ApplyLayerFilter();
+    // Logs the hierarchy path after the layer refused the shape (it logged why).
+    void ReportUnbuildableShape();
     void SubscribeFixture(bool subscribe);
     void HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, bool& enabled);
     void HandleAfterCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, ContactImpulse impulse);

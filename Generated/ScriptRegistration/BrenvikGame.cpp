@@ -164,6 +164,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::FarseerCollider::WorldOwner>("WorldOwner", kMethodPrivate)
             .Method<&::Brenvik::FarseerCollider::Simulation>("Simulation", kMethodPrivate)
             .Method<&::Brenvik::FarseerCollider::ApplyLayerFilter>("ApplyLayerFilter", kMethodPrivate)
+            .Method<&::Brenvik::FarseerCollider::ReportUnbuildableShape>("ReportUnbuildableShape", kMethodPrivate)
             .Method<&::Brenvik::FarseerCollider::SubscribeFixture>("SubscribeFixture", kMethodPrivate)
             .Method<&::Brenvik::FarseerCollider::HandleCollision>("HandleCollision", kMethodPrivate)
             .Method<&::Brenvik::FarseerCollider::HandleAfterCollision>("HandleAfterCollision", kMethodPrivate)

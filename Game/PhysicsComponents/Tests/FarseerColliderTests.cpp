@@ -26,6 +26,8 @@ using QuarnEngine::Quaternion;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using Points = System::Collections::Generic::List<Vector2>;
+using ScriptAPIFixtures::Raised;
+using ScriptAPIFixtures::RaisedBy;
 
 namespace
 {
@@ -338,5 +340,24 @@ TEST_F(FarseerColliderTest, RegisterLogsTheHierarchyPathWhenNoRigidBodyIsAbove)
     EXPECT_FALSE(box->get_hasFixture());
     EXPECT_EQ(CountLogged("no rigid body"), 1);
     EXPECT_EQ(CountLogged("level/rock"), 1);
+}
+
+TEST_F(FarseerColliderTest, DegenerateShapeIsRefusedWithItsPathAndTheOldShapeKeptWhenBuiltOrRebuilt)
+{
+    MakeSimulation();
+    m_Stepper->StartStepping();
+    Ref<FarseerRigidbody> body = MakeBody("flat", 0.0f, 0.0f, 0);
+    body->get_gameObject()->SetActive(false);
+    Ref<FarseerBoxCollider> flat = body->get_gameObject()->AddComponent<FarseerBoxCollider>();
+    flat->size = Vector2{1.0f, 0.0f}; // no area
+    body->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(flat->get_hasFixture());
+    EXPECT_EQ(CountLogged("shape cannot be built: flat"), 1);
+
+    Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(MakeBody("box", 5.0f, 0.0f, 0));
+    box->size = Vector2{0.001f, 0.001f}; // welded into one point
+    box->RefreshShape();
+    EXPECT_EQ(CountLogged("shape cannot be built: box"), 1);
+    EXPECT_TRUE(box->TestPoint(Vector2{5.4f, 0.4f})); // the fixture still has its 1x1 box
 }
 } // namespace GameTests
