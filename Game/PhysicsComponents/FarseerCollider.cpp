@@ -46,14 +46,14 @@ void FarseerCollider::remove_TriggerExit(Ref<SeparationHandler> h) { Unsubscribe
 
 Ref<FarseerWorld> FarseerCollider::WorldOwner()
 {
-    if (!s_WorldOwner)
+    if (!QuarnEngine::Object::op_Implicit(s_WorldOwner))
         s_WorldOwner = FarseerWorld::get_Instance();
     return s_WorldOwner;
 }
 
 Ref<SimulationStepper> FarseerCollider::Simulation()
 {
-    if (!s_Simulation)
+    if (!QuarnEngine::Object::op_Implicit(s_Simulation))
         s_Simulation = SimulationStepper::get_Instance();
     return s_Simulation;
 }
@@ -89,11 +89,11 @@ void FarseerCollider::Register()
 
 void FarseerCollider::OnDisable()
 {
-    if (m_Fixture)
+    if (m_Fixture && !m_Fixture->get_IsDisposed())
         m_Fixture->set_CollidesWith(0);
-    if (s_WorldOwner)
+    if (QuarnEngine::Object::op_Implicit(s_WorldOwner))
         s_WorldOwner->RemoveCollider(Ref<FarseerCollider>(this));
-    if (s_Simulation)
+    if (QuarnEngine::Object::op_Implicit(s_Simulation))
         GameEvent::op_Subtraction(s_Simulation->afterStepPhase5,
                                   System::Action<>::Bind<&FarseerCollider::OnSimulationStep>(this));
 }
@@ -263,7 +263,11 @@ void FarseerCollider::ProcessTriggerExits()
         Ref<Fixture> other = (*activeOthers)[i];
         if (!other->get_IsDisposed())
         {
-            if (m_ActiveStamps[static_cast<size_t>(i)] == step || !other->get_Body()->get_Awake())
+            // Box2D reports static bodies as never awake: only a moving body that fell asleep keeps an
+            // unconfirmed overlap.
+            Ref<GamePhysics::Body> otherBody = other->get_Body();
+            const bool asleep = otherBody->get_BodyType() != 0 && !otherBody->get_Awake();
+            if (m_ActiveStamps[static_cast<size_t>(i)] == step || asleep)
                 continue;
         }
         if (TriggerExit)

@@ -99,6 +99,10 @@ void FarseerWorld::AddBody(Ref<FarseerRigidbody> body)
 void FarseerWorld::RemoveBody(Ref<FarseerRigidbody> body)
 {
     bodies->Remove(body);
+    // Its colliders' fixtures go first, so that their trigger overlaps end with exits.
+    for (int32_t i = 0; i < colliders->Count(); ++i)
+        if ((*colliders)[i]->get_rigidbody().Get() == body.Get())
+            (*colliders)[i]->DestroyFixture();
     body->DestroyBody();
 }
 

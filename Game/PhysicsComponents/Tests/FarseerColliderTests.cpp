@@ -291,10 +291,15 @@ TEST_F(FarseerColliderTest, TriggerExitIsRaisedWhenTheOverlappingFixtureIsDestro
     EventLog log;
     log.Watch(*m_Zone, "zone");
     log.Watch(*m_Mover, "mover");
+    int32_t maskAtExit = 1;
+    m_Zone->add_TriggerExit(Brenvik::SeparationHandler::FromLambda([&](Ref<Fixture> own, Ref<Fixture>) {
+        maskAtExit = own->get_CollidesWith();
+    }));
     Steps(13);
     ASSERT_EQ(log.Count("zone trigger enter"), 1);
-    m_Zone->get_gameObject()->SetActive(false); // the zone's own fixture goes: it exits at once
+    m_Zone->set_enabled(false); // the zone's own fixture goes: it exits at once
     EXPECT_EQ(log.Count("zone trigger exit"), 1);
+    EXPECT_EQ(maskAtExit, 0); // disabled colliders meet nothing, even before the fixture goes
     m_Stepper->Step();
     EXPECT_EQ(log.Count("mover trigger exit"), 1); // the mover sees the zone's fixture gone after the step
 }
@@ -325,7 +330,7 @@ TEST_F(FarseerColliderTest, CategoryAndMaskFollowTheLayerMatrixAndTheMaskIsClear
     EXPECT_EQ(box->get_collisionCategories(), 1 << 5);
     EXPECT_EQ(fixture->get_CollidesWith(), ~(1 << 7));
     box->OnDisable();
-    EXPECT_EQ(fixture->get_CollidesWith(), 0);
+    EXPECT_TRUE(fixture->get_IsDisposed());
     EXPECT_FALSE(box->get_hasFixture());
     const Raised raised = RaisedBy([&] { box->get_collisionCategories(); });
     EXPECT_EQ(raised.className, "NullReferenceException");

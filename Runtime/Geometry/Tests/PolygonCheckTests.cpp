@@ -30,7 +30,9 @@ TEST(PolygonCheck, RefusesWhatTheLibraryWouldAssertOnWhenPointsAreDegenerate)
         {"welded below", {{0, 0}, {0.0024f, 0}, {0, 0.0024f}}, PolygonProblem::kHullTooSmall},
         {"same point thrice", {{1, 1}, {1, 1}, {1, 1}}, PolygonProblem::kHullTooSmall},
         {"collinear", {{0, 0}, {1, 0}, {2, 0}}, PolygonProblem::kHullTooSmall},
-        {"sliver without area", {{0, 0}, {0.003f, 0}, {0, 0.003f}, {0.003f, 0.003f}}, PolygonProblem::kNoArea},
+        // Area 5e-8, below float epsilon, though no two points weld.
+        {"sliver without area", {{0, 0}, {1, 0}, {0.5f, 1e-7f}}, PolygonProblem::kNoArea},
+        {"sliver just with area", {{0, 0}, {1, 0}, {0.5f, 1e-6f}}, PolygonProblem::kNone},
         {"small but with area", {{0, 0}, {0.01f, 0}, {0.01f, 0.01f}, {0, 0.01f}}, PolygonProblem::kNone},
         {"eight points of an octagon", {{1, 0}, {0.7f, 0.7f}, {0, 1}, {-0.7f, 0.7f}, {-1, 0}, {-0.7f, -0.7f}, {0, -1},
                                         {0.7f, -0.7f}},
