@@ -53,8 +53,9 @@ Ref<FarseerWorld> FarseerCollider::WorldOwner()
 
 Ref<SimulationStepper> FarseerCollider::Simulation()
 {
+    // Looked up without making one: a scene stepped by other means has none, and asking would log.
     if (!QuarnEngine::Object::op_Implicit(s_Simulation))
-        s_Simulation = SimulationStepper::get_Instance();
+        s_Simulation = SimulationStepper::DoesInstanceExist() ? SimulationStepper::get_Instance() : nullptr;
     return s_Simulation;
 }
 
@@ -257,7 +258,7 @@ void FarseerCollider::EnterOrStayTrigger(Ref<Fixture> other, Ref<Contact> contac
 void FarseerCollider::ProcessTriggerExits()
 {
     exitedFixtures->Clear();
-    const int32_t step = CurrentStep();
+    const int32_t step = activeOthers->Count() > 0 ? CurrentStep() : 0;
     for (int32_t i = 0; i < activeOthers->Count(); ++i)
     {
         Ref<Fixture> other = (*activeOthers)[i];
