@@ -360,4 +360,48 @@ void FarseerRigidbody::ApplyMassData()
         SetWorldCenterOfMass(Vector2{point.x, point.y});
     }
 }
+
+Vector2 FarseerRigidbody::WorldToBodyFrame(Vector3 worldPoint)
+{
+    const Vector3 origin = get_transform()->get_position();
+    const float angle = TransformZAngle() * MirrorSign() * kDegreesToRadians;
+    const float dx = worldPoint.x - origin.x;
+    const float dy = worldPoint.y - origin.y;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return Vector2{c * dx + s * dy, -s * dx + c * dy};
+}
+
+void FarseerRigidbody::RaiseCollisionEnter(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
+                                           Ref<GamePhysics::Contact> contact, bool& enabled)
+{
+    if (CollisionEnter)
+        CollisionEnter->Invoke(own, other, contact, enabled);
+}
+
+void FarseerRigidbody::RaiseCollisionResolved(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
+                                              Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulse)
+{
+    if (CollisionResolved)
+        CollisionResolved->Invoke(own, other, contact, impulse);
+}
+
+void FarseerRigidbody::RaiseCollisionExit(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other)
+{
+    if (CollisionExit)
+        CollisionExit->Invoke(own, other);
+}
+
+void FarseerRigidbody::RaiseTriggerEnter(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
+                                         Ref<GamePhysics::Contact> contact, bool& accept)
+{
+    if (TriggerEnter)
+        TriggerEnter->Invoke(own, other, contact, accept);
+}
+
+void FarseerRigidbody::RaiseTriggerExit(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other)
+{
+    if (TriggerExit)
+        TriggerExit->Invoke(own, other);
+}
 } // namespace Brenvik

@@ -6,6 +6,8 @@
 // body is multiplied by the transform's mirror sign. FarseerWorld writes the body's pose to the transform
 // after every step. Main thread only.
 #include "ScriptAPI/MonoBehaviour.h"
+#include "StandIns/GamePhysics2D/Contact.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
 #include "ScriptAPI/Vector2.h"
@@ -84,6 +86,30 @@ public:
     void ResetMassData();
     // Applies the mass override and the custom centre of mass; colliders call it after fixture changes.
     void ApplyMassData();
+
+    // The point of the world in the body frame: the transform's position and z angle (mirrored), unit
+    // scale, so a collider's shape carries the transform's scale and the body only its pose.
+    Vector2 WorldToBodyFrame(QuarnEngine::Vector3 worldPoint);
+
+    // Relays of the colliders' events on this body (each collider subscribes them while it has a fixture).
+    void RaiseCollisionEnter(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
+                             Ref<GamePhysics::Contact> contact, bool& enabled);
+    void RaiseCollisionResolved(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
+                                Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulse);
+    void RaiseCollisionExit(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other);
+    void RaiseTriggerEnter(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
+                           Ref<GamePhysics::Contact> contact, bool& accept);
+    void RaiseTriggerExit(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other);
+
+    Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>>
+        CollisionEnter;
+    Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>,
+                       GamePhysics::ContactImpulse>>
+        CollisionResolved;
+    Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>> CollisionExit;
+    Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>>
+        TriggerEnter;
+    Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>> TriggerExit;
 
     QuarnEngine::Vector3 m_InitialLocalPosition{};
     bool m_HasInitialLocalPosition = false;

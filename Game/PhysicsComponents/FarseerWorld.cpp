@@ -1,6 +1,7 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 
 #include "Game/LevelRuntime/GameUtility.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/TransformPositionComparer.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
@@ -15,6 +16,7 @@ using Bodies = System::Collections::Generic::List<FarseerRigidbody>;
 void FarseerWorld::Ctor()
 {
     bodies = ScriptRuntime::New<Bodies>();
+    colliders = ScriptRuntime::New<System::Collections::Generic::List<FarseerCollider>>();
     Ostrevan::SingletonMonoBehaviour<FarseerWorld>::Ctor();
 }
 
@@ -50,6 +52,27 @@ void FarseerWorld::CreateWorld(bool sortRegistrations)
         SortBodies();
     for (int32_t i = 0; i < bodies->Count(); ++i)
         CreateBodyOf((*bodies)[i]);
+    for (int32_t i = 0; i < colliders->Count(); ++i)
+        (*colliders)[i]->CreateFixture();
+}
+
+void FarseerWorld::AddCollider(Ref<FarseerCollider> collider)
+{
+    if (colliders->Contains(collider))
+        return;
+    colliders->Add(collider);
+    if (World && !collider->get_hasFixture())
+    {
+        if (Ref<FarseerRigidbody> body = collider->get_rigidbody())
+            body->EnsureBody();
+        collider->CreateFixture();
+    }
+}
+
+void FarseerWorld::RemoveCollider(Ref<FarseerCollider> collider)
+{
+    colliders->Remove(collider);
+    collider->DestroyFixture();
 }
 
 void FarseerWorld::ProcessChanges()
@@ -76,6 +99,10 @@ void FarseerWorld::AddBody(Ref<FarseerRigidbody> body)
 void FarseerWorld::RemoveBody(Ref<FarseerRigidbody> body)
 {
     bodies->Remove(body);
+    // Its colliders' fixtures go first, so that their trigger overlaps end with exits.
+    for (int32_t i = 0; i < colliders->Count(); ++i)
+        if ((*colliders)[i]->get_rigidbody().Get() == body.Get())
+            (*colliders)[i]->DestroyFixture();
     body->DestroyBody();
 }
 
@@ -90,6 +117,8 @@ void FarseerWorld::Teardown()
 {
     Ref<GamePhysics::World> old = World;
     World = nullptr;
+    for (int32_t i = 0; i < colliders->Count(); ++i)
+        (*colliders)[i]->DestroyFixture();
     for (int32_t i = 0; i < bodies->Count(); ++i)
         (*bodies)[i]->DestroyBody();
     if (old)
@@ -126,6 +155,8 @@ void FarseerWorld::Step(float dt)
     if (!World)
         return;
     World->Step(dt);
+    for (int32_t i = 0; i < colliders->Count(); ++i)
+        (*colliders)[i]->ProcessTriggerExits();
     SyncTransforms();
 }
 

@@ -3,6 +3,7 @@
 // register with it; it creates their bodies when a world exists, drops and rebuilds the world on request,
 // steps it with the step its caller passes (the SimulationStepper) and then writes every body's pose back
 // to its transform. The world lives across steps; only CreateWorld replaces it. Main thread only.
+#include "Game/PhysicsComponents/FarseerRaycastHit.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -11,7 +12,9 @@
 
 namespace Brenvik
 {
+using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
+class FarseerCollider;
 class FarseerRigidbody;
 
 class FarseerWorld final : public Ostrevan::SingletonMonoBehaviour<FarseerWorld>
@@ -39,10 +42,32 @@ public:
     void ProcessChanges();
     void AddBody(Ref<FarseerRigidbody> body);
     void RemoveBody(Ref<FarseerRigidbody> body);
+    // Lists the collider once and makes its fixture at once when a world exists.
+    void AddCollider(Ref<FarseerCollider> collider);
+    // Destroys the collider's fixture and drops it from the list.
+    void RemoveCollider(Ref<FarseerCollider> collider);
     // Teardown, then WorldDestroyed.
     void DestroyWorld();
     // Advances the world by dt and writes each body's pose back to its transform; nothing without a world.
     void Step(float dt);
+
+    // Queries (FarseerWorldQueries.cpp). A filter answers whether it accepts the fixture at the point
+    // with the normal; it is asked only about fixtures the mask accepted.
+    using FarseerRaycastFilter = System::Func<bool(Ref<GamePhysics::Fixture>, Vector2, Vector2)>;
+    // The closest accepted fixture within length along the direction; a zero-length, zero-direction or
+    // non-finite ray hits nothing. Without a world: NullReferenceException.
+    bool RayCast(Vector2 origin, Vector2 direction, float length, int32_t layerMask, Ref<FarseerRaycastFilter> filter,
+                 ScriptRuntime::Out<FarseerRaycastHit> hit);
+    // Every collider whose fixture the segment crosses, in the library's order, once per child crossed.
+    Ref<System::Collections::Generic::List<FarseerCollider>> RayCastAll(Vector2 from, Vector2 to);
+    void OverlapCircle(Ref<System::Collections::Generic::List<FarseerCollider>> results, Vector2 center, float radius);
+    void OverlapCircle(Ref<System::Collections::Generic::List<FarseerCollider>> results, int32_t mask, Vector2 center,
+                       float radius);
+    // Whether a registered collider of the mask holds the point on or inside its core outline (the skin
+    // radius not counted) and the filter, if any, accepts it.
+    bool OverlapPoint(Vector2 point, int32_t mask, Ref<FarseerRaycastFilter> filter);
+    bool CollidersOverlap(Ref<FarseerCollider> a, Ref<FarseerCollider> b);
+    Ref<System::Collections::Generic::List<GamePhysics::Body>> get_BodyList();
 
     Ref<GamePhysics::World> get_World() { return World; }
     Ref<System::Collections::Generic::List<FarseerRigidbody>> get_Bodies() { return bodies; }
@@ -54,9 +79,16 @@ public:
     Ref<System::Action<>> WorldDestroyed;
     Ref<GamePhysics::World> World;
     Ref<System::Collections::Generic::List<FarseerRigidbody>> bodies;
+    Ref<System::Collections::Generic::List<FarseerCollider>> colliders;
     static inline int32_t worldVersion = 0;
+    FarseerRaycaster raycaster{};
 
 private:
+    float OnRayHit(Ref<GamePhysics::Fixture> fixture, Ref<FarseerRaycastFilter> filter, Vector2 point, Vector2 normal,
+                   float fraction);
+    // Appends each registered collider of the mask (-1 for all) whose fixture overlaps the shape.
+    void CollectOverlaps(Ref<System::Collections::Generic::List<FarseerCollider>> results, int32_t mask,
+                         Ref<GamePhysics::Shape> shape);
     void Teardown();
     void SortBodies();
     void SyncTransforms();

@@ -88,7 +88,11 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Field("normalImpulse1", &::GamePhysics::ContactImpulse::normalImpulse1)
             .Field("tangentImpulse0", &::GamePhysics::ContactImpulse::tangentImpulse0)
             .Field("tangentImpulse1", &::GamePhysics::ContactImpulse::tangentImpulse1)
-            .Field("count", &::GamePhysics::ContactImpulse::count);
+            .Field("count", &::GamePhysics::ContactImpulse::count)
+            .Field("normalX", &::GamePhysics::ContactImpulse::normalX)
+            .Field("normalY", &::GamePhysics::ContactImpulse::normalY)
+            .Field("normalMass0", &::GamePhysics::ContactImpulse::normalMass0)
+            .Field("normalMass1", &::GamePhysics::ContactImpulse::normalMass1);
         DefineClass<::GamePhysics::Contact>(image, "GamePhysics", "Contact")
             .Constructor()
             .Method<&::GamePhysics::Contact::get_IsDisposed>("get_IsDisposed")

@@ -12,7 +12,9 @@ namespace GamePhysics
 using ScriptRuntime::Ref;
 class Fixture;
 
-// The solver's impulses at a contact's points (up to two), as the after-collision callback gets them.
+// The solver's record of a contact's points (up to two), as the after-collision callback gets it: the
+// impulses, and the normal (from A to B) with each point's normal mass, 1 / (the bodies' inverse masses +
+// inverse inertias x (r x n)^2), taken before the solver moved the bodies, as the solver itself uses it.
 struct ContactImpulse
 {
     SCRIPT_STRUCT(ContactImpulse)
@@ -21,6 +23,10 @@ struct ContactImpulse
     float tangentImpulse0;
     float tangentImpulse1;
     int32_t count;
+    float normalX;
+    float normalY;
+    float normalMass0;
+    float normalMass1;
 };
 
 class Contact final : public System::Object

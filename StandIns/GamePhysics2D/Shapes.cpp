@@ -2,6 +2,8 @@
 
 #include "StandIns/GamePhysics2D/Box2DConversions.h"
 #include "StandIns/GamePhysics2D/FiniteValues.h"
+#include "Runtime/Geometry/ChainCheck.h"
+#include "Runtime/Geometry/PolygonCheck.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_chain_shape.h>
@@ -11,7 +13,6 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,75 +23,38 @@ using System::Collections::Generic::List;
 
 namespace
 {
-// Box2D welds points closer than this and asserts when fewer than 3 remain or the hull has no area.
-constexpr float kWeldDistanceSquared = 0.5f * b2_linearSlop * 0.5f * b2_linearSlop;
 // Two shapes closer than this overlap.
 constexpr float kOverlapDistance = 1.1920929e-6f;
 
-bool AllFinite(const std::vector<b2Vec2>& points, const char* operation)
+std::vector<Vector2f> GeometryPoints(const std::vector<b2Vec2>& points)
 {
+    std::vector<Vector2f> converted;
+    converted.reserve(points.size());
     for (const b2Vec2& point : points)
-    {
-        if (RefuseNonFinite(operation, {point.x, point.y}))
-            return false;
-    }
-    return true;
+        converted.emplace_back(point.x, point.y);
+    return converted;
 }
 
-// Whether Box2D's polygon set-up accepts the points: 3 to 8 of them, finite, and three distinct ones
-// spanning a triangle of area above Box2D's epsilon (the hull then has more).
+// Whether Box2D's polygon set-up (b2PolygonShape::Set) takes the points without asserting.
 bool PolygonPointsBuildable(const std::vector<b2Vec2>& points, const char* operation)
 {
-    if (points.size() < 3 || points.size() > b2_maxPolygonVertices)
-    {
-        ReportRefusal(operation, "a polygon needs 3 to 8 points");
-        return false;
-    }
-    if (!AllFinite(points, operation))
-        return false;
-    std::vector<b2Vec2> distinct;
-    for (const b2Vec2& point : points)
-    {
-        const bool welded = std::any_of(distinct.begin(), distinct.end(), [&](const b2Vec2& kept) {
-            return b2DistanceSquared(point, kept) < kWeldDistanceSquared;
-        });
-        if (!welded)
-            distinct.push_back(point);
-    }
-    float largestDoubleArea = 0.0f;
-    for (size_t i = 0; i < distinct.size(); ++i)
-        for (size_t j = i + 1; j < distinct.size(); ++j)
-            for (size_t k = j + 1; k < distinct.size(); ++k)
-                largestDoubleArea = std::max(
-                    largestDoubleArea, std::fabs(b2Cross(distinct[j] - distinct[i], distinct[k] - distinct[i])));
-    if (distinct.size() < 3 || 0.5f * largestDoubleArea <= 4.0f * b2_epsilon)
-    {
-        ReportRefusal(operation, "the polygon's points span no area");
-        return false;
-    }
-    return true;
+    const std::vector<Vector2f> converted = GeometryPoints(points);
+    const Geometry::PolygonProblem problem = Geometry::CheckPolygon(converted.data(), converted.size());
+    if (problem == Geometry::PolygonProblem::kNone)
+        return true;
+    ReportRefusal(operation, Geometry::DescribePolygonProblem(problem));
+    return false;
 }
 
-// Whether Box2D's chain set-up accepts the points: at least 2 (3 for a loop), finite, each farther than
-// the linear slop from the one before.
+// Whether Box2D's chain set-up (CreateChain, CreateLoop) takes the points without asserting.
 bool ChainPointsBuildable(const std::vector<b2Vec2>& points, bool loop, const char* operation)
 {
-    if (points.size() < (loop ? 3u : 2u))
-    {
-        ReportRefusal(operation, loop ? "a loop needs 3 points" : "a chain needs 2 points");
-        return false;
-    }
-    if (!AllFinite(points, operation))
-        return false;
-    for (size_t index = 1; index < points.size(); ++index)
-    {
-        if (!(b2DistanceSquared(points[index - 1], points[index]) > b2_linearSlop * b2_linearSlop))
-        {
-            ReportRefusal(operation, "two neighbouring chain points are too close");
-            return false;
-        }
-    }
-    return true;
+    const std::vector<Vector2f> converted = GeometryPoints(points);
+    const Geometry::ChainProblem problem = Geometry::CheckChain(converted.data(), converted.size(), loop);
+    if (problem == Geometry::ChainProblem::kNone)
+        return true;
+    ReportRefusal(operation, Geometry::DescribeChainProblem(problem));
+    return false;
 }
 
 std::vector<b2Vec2> PointsOf(const Ref<List<Vector2>>& vertices)

@@ -7,6 +7,8 @@
 #include "StandIns/GamePhysics2D/RaiseInWorld.h"
 #include "StandIns/GamePhysics2D/World.h"
 
+#include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_joint.h>
@@ -102,6 +104,8 @@ public:
 
     void EndContact(b2Contact* contact) override
     {
+        if (!m_Records.empty())
+            m_Records.erase(contact);
         if (m_Vetoed.erase(contact) > 0)
             return; // it never counted as touching
         ContactScope scope(contact);
@@ -137,18 +141,29 @@ public:
         RaiseWithContact(a.BeforeSolveSecond, scope);
         RaiseWithContact(b.BeforeSolveSecond, scope);
         RaiseWithContact(m_World.PreSolve, scope);
+        if (HasAfterCollision(contact) && contact->IsEnabled())
+            m_Records[contact] = SolverRecord(*contact);
     }
 
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
     {
-        if (Fixture::FromNative(contact->GetFixtureA())->AfterCollision.IsNull() &&
-            Fixture::FromNative(contact->GetFixtureB())->AfterCollision.IsNull() && m_World.PostSolve.IsNull())
+        if (!HasAfterCollision(contact))
             return;
         Ref<Fixture> a = FixtureA(contact);
         Ref<Fixture> b = FixtureB(contact);
         ContactScope scope(contact);
-        const ContactImpulse impulses{impulse->normalImpulses[0], impulse->normalImpulses[1],
-                                      impulse->tangentImpulses[0], impulse->tangentImpulses[1], impulse->count};
+        ContactImpulse impulses{};
+        auto record = m_Records.find(contact);
+        if (record != m_Records.end())
+        {
+            impulses = record->second;
+            m_Records.erase(record);
+        }
+        impulses.normalImpulse0 = impulse->normalImpulses[0];
+        impulses.normalImpulse1 = impulse->normalImpulses[1];
+        impulses.tangentImpulse0 = impulse->tangentImpulses[0];
+        impulses.tangentImpulse1 = impulse->tangentImpulses[1];
+        impulses.count = impulse->count;
         if (!a->AfterCollision.IsNull())
             RaiseInWorld(m_World, a->AfterCollision, a, b, scope.Get(), impulses);
         if (!b->AfterCollision.IsNull())
@@ -158,6 +173,50 @@ public:
     }
 
 private:
+    bool HasAfterCollision(b2Contact* contact) const
+    {
+        return !Fixture::FromNative(contact->GetFixtureA())->AfterCollision.IsNull() ||
+               !Fixture::FromNative(contact->GetFixtureB())->AfterCollision.IsNull() || !m_World.PostSolve.IsNull();
+    }
+
+    // Box2D's b2ContactImpulse has no normal mass; the solver computes it from the poses at pre-solve
+    // (positions do not move between here and its velocity constraints), so it is computed the same way.
+    static ContactImpulse SolverRecord(b2Contact& contact)
+    {
+        b2WorldManifold manifold;
+        contact.GetWorldManifold(&manifold);
+        const b2Body& bodyA = *contact.GetFixtureA()->GetBody();
+        const b2Body& bodyB = *contact.GetFixtureB()->GetBody();
+        ContactImpulse record{};
+        record.normalX = manifold.normal.x;
+        record.normalY = manifold.normal.y;
+        const float invMassA = InverseMass(bodyA);
+        const float invMassB = InverseMass(bodyB);
+        const float invInertiaA = InverseCentralInertia(bodyA);
+        const float invInertiaB = InverseCentralInertia(bodyB);
+        float* masses[] = {&record.normalMass0, &record.normalMass1};
+        for (int32_t i = 0; i < contact.GetManifold()->pointCount && i < 2; ++i)
+        {
+            const float rnA = b2Cross(manifold.points[i] - bodyA.GetWorldCenter(), manifold.normal);
+            const float rnB = b2Cross(manifold.points[i] - bodyB.GetWorldCenter(), manifold.normal);
+            const float k = invMassA + invMassB + invInertiaA * rnA * rnA + invInertiaB * rnB * rnB;
+            *masses[i] = k > 0.0f ? 1.0f / k : 0.0f;
+        }
+        return record;
+    }
+    static float InverseMass(const b2Body& body)
+    {
+        return body.GetType() == b2_dynamicBody && body.GetMass() > 0.0f ? 1.0f / body.GetMass() : 0.0f;
+    }
+    // b2Body::GetInertia is about the origin; the solver uses the inertia about the centre of mass.
+    static float InverseCentralInertia(const b2Body& body)
+    {
+        if (body.GetType() != b2_dynamicBody || body.IsFixedRotation())
+            return 0.0f;
+        const float central = body.GetInertia() - body.GetMass() * b2Dot(body.GetLocalCenter(), body.GetLocalCenter());
+        return central > 0.0f ? 1.0f / central : 0.0f;
+    }
+
     // Both fixtures' OnCollision, each with its own flag, then the world's BeginContact when both agreed.
     bool Accepts(b2Contact* contact, ContactScope& scope)
     {
@@ -192,6 +251,8 @@ private:
     // The vetoed contacts with the step of their last report; only looked up, never walked, so its order
     // reaches nothing. Box2D ends every touching contact through EndContact, which removes it.
     std::unordered_map<b2Contact*, int32_t> m_Vetoed;
+    // Pre-solve's solver records until their post-solve; an ended contact's is dropped.
+    std::unordered_map<b2Contact*, ContactImpulse> m_Records;
 };
 
 WorldListener* InstallWorldListener(World& world, b2World& native)

@@ -1,0 +1,402 @@
+#include "Game/PhysicsComponents/FarseerCollider.h"
+
+#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/StandardScripts/Formats/ComponentPath.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/Bounds.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Physics2D/Physics2D.h"
+#include "ScriptAPI/Transform.h"
+
+namespace Brenvik
+{
+namespace FarseerColliderDetail
+{
+using Fixtures = System::Collections::Generic::List<Fixture>;
+using Contacts = System::Collections::Generic::List<Contact>;
+constexpr int32_t kListCapacity = 10; // overlaps per collider are few; the lists never grow in a step
+} // namespace FarseerColliderDetail
+using namespace FarseerColliderDetail;
+using Ostrevan::AtomicCallbackList::Subscribe;
+using Ostrevan::AtomicCallbackList::Unsubscribe;
+
+void FarseerCollider::Ctor()
+{
+    pendingOthers = ScriptRuntime::New<Fixtures>(kListCapacity);
+    pendingContacts = ScriptRuntime::New<Contacts>(kListCapacity);
+    activeOthers = ScriptRuntime::New<Fixtures>(kListCapacity);
+    exitedFixtures = ScriptRuntime::New<Fixtures>();
+    m_ActiveStamps.reserve(kListCapacity);
+}
+
+void FarseerCollider::add_CollisionEnter(Ref<CollisionEnterHandler> h) { Subscribe(CollisionEnter, h); }
+void FarseerCollider::remove_CollisionEnter(Ref<CollisionEnterHandler> h) { Unsubscribe(CollisionEnter, h); }
+void FarseerCollider::add_CollisionResolved(Ref<CollisionResolvedHandler> h) { Subscribe(CollisionResolved, h); }
+void FarseerCollider::remove_CollisionResolved(Ref<CollisionResolvedHandler> h) { Unsubscribe(CollisionResolved, h); }
+void FarseerCollider::add_CollisionExit(Ref<SeparationHandler> h) { Subscribe(CollisionExit, h); }
+void FarseerCollider::remove_CollisionExit(Ref<SeparationHandler> h) { Unsubscribe(CollisionExit, h); }
+void FarseerCollider::add_TriggerEnter(Ref<CollisionEnterHandler> h) { Subscribe(TriggerEnter, h); }
+void FarseerCollider::remove_TriggerEnter(Ref<CollisionEnterHandler> h) { Unsubscribe(TriggerEnter, h); }
+void FarseerCollider::add_TriggerExit(Ref<SeparationHandler> h) { Subscribe(TriggerExit, h); }
+void FarseerCollider::remove_TriggerExit(Ref<SeparationHandler> h) { Unsubscribe(TriggerExit, h); }
+
+Ref<FarseerWorld> FarseerCollider::WorldOwner()
+{
+    if (!QuarnEngine::Object::op_Implicit(s_WorldOwner))
+        s_WorldOwner = FarseerWorld::get_Instance();
+    return s_WorldOwner;
+}
+
+Ref<SimulationStepper> FarseerCollider::Simulation()
+{
+    // Looked up without making one: a scene stepped by other means has none, and asking would log.
+    if (!QuarnEngine::Object::op_Implicit(s_Simulation))
+        s_Simulation = SimulationStepper::DoesInstanceExist() ? SimulationStepper::get_Instance() : nullptr;
+    return s_Simulation;
+}
+
+int32_t FarseerCollider::CurrentStep()
+{
+    Ref<SimulationStepper> simulation = Simulation();
+    return simulation ? simulation->get_stepCount() : 0;
+}
+
+void FarseerCollider::Register()
+{
+    if (m_Fixture)
+        return;
+    if (!rigidBody)
+        rigidBody = get_gameObject()->GetComponentInParent<FarseerRigidbody>();
+    if (!rigidBody)
+    {
+        // Named by path: a level holds many colliders, and the object alone is ambiguous in the log.
+        QuarnEngine::Debug::LogError(
+            System::String::Concat(System::String::FromUtf8("A collider has no rigid body on its object or above it: ").Get(),
+                                   Ostrevan::ComponentPath::OfTransform(get_transform()).Get()),
+            Ref<QuarnEngine::Object>(this));
+        return;
+    }
+    WorldOwner()->AddCollider(Ref<FarseerCollider>(this));
+    if (Ref<SimulationStepper> simulation = Simulation())
+        GameEvent::op_Addition(simulation->afterStepPhase5,
+                               System::Action<>::Bind<&FarseerCollider::OnSimulationStep>(this));
+    if (m_Fixture)
+        m_Fixture->set_CollidesWith(m_CollideWith);
+}
+
+void FarseerCollider::OnDisable()
+{
+    if (m_Fixture && !m_Fixture->get_IsDisposed())
+        m_Fixture->set_CollidesWith(0);
+    if (QuarnEngine::Object::op_Implicit(s_WorldOwner))
+        s_WorldOwner->RemoveCollider(Ref<FarseerCollider>(this));
+    if (QuarnEngine::Object::op_Implicit(s_Simulation))
+        GameEvent::op_Subtraction(s_Simulation->afterStepPhase5,
+                                  System::Action<>::Bind<&FarseerCollider::OnSimulationStep>(this));
+}
+
+void FarseerCollider::CreateFixture()
+{
+    if (!rigidBody || !rigidBody->get_body())
+    {
+        QuarnEngine::Debug::LogError(System::String::FromUtf8("A collider cannot make its fixture without a rigid body."),
+                                     Ref<QuarnEngine::Object>(this));
+        return;
+    }
+    m_CachedScale = get_transform()->get_lossyScale();
+    Ref<GamePhysics::Shape> shape = UpdateShape(rigidBody, nullptr);
+    if (!shape)
+        return; // the shape logged why it cannot be built
+    m_Fixture = rigidBody->get_body()->CreateFixture(shape, Ref<System::Object>(this));
+    if (!m_Fixture)
+    {
+        ReportUnbuildableShape();
+        return;
+    }
+    m_Fixture->set_Friction(material ? material->get_friction() : 0.0f);
+    m_Fixture->set_Restitution(material ? material->get_bounciness() : 0.0f);
+    ApplyLayerFilter();
+    SubscribeFixture(true);
+    rigidBody->ApplyMassData();
+}
+
+void FarseerCollider::ApplyLayerFilter()
+{
+    const int32_t layer = get_gameObject()->get_layer();
+    uint32_t mask = 0;
+    for (int32_t i = 0; i < 32; ++i)
+        if (!QuarnEngine::Physics2D::GetIgnoreLayerCollision(layer, i))
+            mask |= 1u << i;
+    m_CollideWith = static_cast<int32_t>(mask);
+    m_Fixture->set_CollidesWith(m_CollideWith);
+    m_Fixture->set_CollisionCategories(LayerToCategory(layer));
+    m_Fixture->set_IsSensor(false);
+}
+
+void FarseerCollider::SubscribeFixture(bool subscribe)
+{
+    Fixture& fixture = *m_Fixture;
+    FarseerRigidbody& body = *rigidBody;
+    auto change = [subscribe](auto& field, auto handler) {
+        if (subscribe)
+            field += handler;
+        else
+            field -= handler;
+    };
+    using Self = FarseerCollider;
+    change(fixture.OnCollision, CollisionEnterHandler::Bind<&Self::HandleCollision>(this));
+    change(fixture.AfterCollision, CollisionResolvedHandler::Bind<&Self::HandleAfterCollision>(this));
+    change(fixture.OnSeparation, SeparationHandler::Bind<&Self::HandleSeparation>(this));
+    change(fixture.BeforeSolveFirst, System::Action<Ref<Contact>>::Bind<&Self::ProcessPendingTriggers>(this));
+    change(fixture.BeforeSolveSecond, System::Action<Ref<Contact>>::Bind<&Self::ClearPendingTriggers>(this));
+    // The relays keep overlaps tracked even when nothing listens on the rigid body.
+    auto relay = [&](auto add, auto remove, auto handler) {
+        if (subscribe)
+            (this->*add)(handler);
+        else
+            (this->*remove)(handler);
+    };
+    relay(&Self::add_CollisionEnter, &Self::remove_CollisionEnter,
+          CollisionEnterHandler::Bind<&FarseerRigidbody::RaiseCollisionEnter>(&body));
+    relay(&Self::add_CollisionResolved, &Self::remove_CollisionResolved,
+          CollisionResolvedHandler::Bind<&FarseerRigidbody::RaiseCollisionResolved>(&body));
+    relay(&Self::add_CollisionExit, &Self::remove_CollisionExit,
+          SeparationHandler::Bind<&FarseerRigidbody::RaiseCollisionExit>(&body));
+    relay(&Self::add_TriggerEnter, &Self::remove_TriggerEnter,
+          CollisionEnterHandler::Bind<&FarseerRigidbody::RaiseTriggerEnter>(&body));
+    relay(&Self::add_TriggerExit, &Self::remove_TriggerExit,
+          SeparationHandler::Bind<&FarseerRigidbody::RaiseTriggerExit>(&body));
+}
+
+void FarseerCollider::HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, bool& enabled)
+{
+    FarseerCollider* otherCollider = ScriptRuntime::Cast<FarseerCollider>(other->get_UserData().Get()).Get();
+    const bool otherIsTrigger = otherCollider != nullptr && otherCollider->isTrigger;
+    if (isTrigger && otherIsTrigger)
+    {
+        enabled = false; // triggers never meet triggers
+        return;
+    }
+    // No filter component exists in the game yet, so useCollisionFilter never changes the answer.
+    if (isTrigger != otherIsTrigger)
+    {
+        pendingOthers->Add(other);
+        pendingContacts->Add(contact);
+        enabled = false;
+        return;
+    }
+    if (CollisionEnter)
+        CollisionEnter->Invoke(own, other, contact, enabled);
+}
+
+void FarseerCollider::HandleAfterCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact,
+                                           ContactImpulse impulse)
+{
+    if (CollisionResolved)
+        CollisionResolved->Invoke(own, other, contact, impulse);
+}
+
+void FarseerCollider::HandleSeparation(Ref<Fixture> own, Ref<Fixture> other)
+{
+    if (CollisionExit)
+        CollisionExit->Invoke(own, other);
+}
+
+bool FarseerCollider::HoldsPending(const Fixture* other, const Contact* contact) const
+{
+    for (int32_t i = 0; i < pendingOthers->Count(); ++i)
+        if ((*pendingOthers)[i].Get() == other && (*pendingContacts)[i].Get() == contact)
+            return true;
+    return false;
+}
+
+void FarseerCollider::ProcessPendingTriggers(Ref<Contact>)
+{
+    // Handled only when both sides deferred the contact, which both have done once every first
+    // callback ran (they all run before any second one).
+    for (int32_t i = 0; i < pendingOthers->Count(); ++i)
+    {
+        Ref<Fixture> other = (*pendingOthers)[i];
+        FarseerCollider* otherCollider = ScriptRuntime::Cast<FarseerCollider>(other->get_UserData().Get()).Get();
+        if (otherCollider != nullptr && otherCollider->HoldsPending(m_Fixture.Get(), (*pendingContacts)[i].Get()))
+            EnterOrStayTrigger(other, (*pendingContacts)[i]);
+    }
+}
+
+void FarseerCollider::ClearPendingTriggers(Ref<Contact>)
+{
+    pendingOthers->Clear();
+    pendingContacts->Clear();
+}
+
+void FarseerCollider::EnterOrStayTrigger(Ref<Fixture> other, Ref<Contact> contact)
+{
+    if (!TriggerEnter)
+        return;
+    const int32_t step = CurrentStep();
+    const int32_t index = activeOthers->IndexOf(other);
+    if (index >= 0)
+    {
+        m_ActiveStamps[static_cast<size_t>(index)] = step;
+        return;
+    }
+    bool accept = true;
+    if (Ref<GamePhysics::Body> body = rigidBody->get_body())
+        body->set_SleepingAllowed(false); // a sleeping trigger body would stop confirming its overlaps
+    TriggerEnter->Invoke(m_Fixture, other, contact, accept);
+    if (accept)
+    {
+        activeOthers->Add(other);
+        m_ActiveStamps.push_back(step);
+    }
+}
+
+void FarseerCollider::ProcessTriggerExits()
+{
+    exitedFixtures->Clear();
+    const int32_t step = activeOthers->Count() > 0 ? CurrentStep() : 0;
+    for (int32_t i = 0; i < activeOthers->Count(); ++i)
+    {
+        Ref<Fixture> other = (*activeOthers)[i];
+        if (!other->get_IsDisposed())
+        {
+            // Box2D reports static bodies as never awake: only a moving body that fell asleep keeps an
+            // unconfirmed overlap.
+            Ref<GamePhysics::Body> otherBody = other->get_Body();
+            const bool asleep = otherBody->get_BodyType() != 0 && !otherBody->get_Awake();
+            if (m_ActiveStamps[static_cast<size_t>(i)] == step || asleep)
+                continue;
+        }
+        if (TriggerExit)
+            TriggerExit->Invoke(m_Fixture, other);
+        exitedFixtures->Add(other);
+    }
+    for (int32_t i = 0; i < exitedFixtures->Count(); ++i)
+    {
+        const int32_t index = activeOthers->IndexOf((*exitedFixtures)[i]);
+        activeOthers->RemoveAt(index);
+        m_ActiveStamps.erase(m_ActiveStamps.begin() + index);
+    }
+    if (rigidBody && activeOthers->Count() == 0)
+        if (Ref<GamePhysics::Body> body = rigidBody->get_body())
+            if (body->get_SleepingAllowed() != rigidBody->sleepingAllowed)
+                body->set_SleepingAllowed(rigidBody->sleepingAllowed);
+}
+
+void FarseerCollider::OnSimulationStep()
+{
+    Ref<QuarnEngine::Transform> transform = get_transform();
+    if (transform->get_hasChanged())
+        transform->set_hasChanged(false);
+    if (!trackScale || !m_Fixture)
+        return;
+    const QuarnEngine::Vector3 scale = transform->get_lossyScale();
+    if (scale == m_CachedScale)
+        return;
+    m_CachedScale = scale;
+    RefreshShape();
+}
+
+void FarseerCollider::RefreshShape()
+{
+    if (!m_Fixture)
+        return;
+    Ref<GamePhysics::Shape> shape = UpdateShape(rigidBody, m_Fixture->get_Shape());
+    if (!shape->CheckBuildable("FarseerCollider.RefreshShape"))
+    {
+        ReportUnbuildableShape(); // the fixture keeps the shape it had
+        return;
+    }
+    m_Fixture->RefreshShape();
+}
+
+void FarseerCollider::ReportUnbuildableShape()
+{
+    QuarnEngine::Debug::LogError(
+        System::String::Concat(System::String::FromUtf8("A collider's shape cannot be built: ").Get(),
+                               Ostrevan::ComponentPath::OfTransform(get_transform()).Get()),
+        Ref<QuarnEngine::Object>(this));
+}
+
+void FarseerCollider::DestroyFixture()
+{
+    for (int32_t i = 0; i < activeOthers->Count(); ++i)
+        if (TriggerExit)
+            TriggerExit->Invoke(m_Fixture, (*activeOthers)[i]);
+    activeOthers->Clear();
+    m_ActiveStamps.clear();
+    pendingOthers->Clear();
+    pendingContacts->Clear();
+    if (!m_Fixture)
+        return;
+    SubscribeFixture(false);
+    m_Fixture->Dispose();
+    m_Fixture = nullptr;
+    if (rigidBody && rigidBody->get_body())
+        rigidBody->ApplyMassData();
+}
+
+int32_t FarseerCollider::get_collisionCategories()
+{
+    if (!m_Fixture)
+        ScriptRuntime::ThrowNullReference();
+    return m_Fixture->get_CollisionCategories();
+}
+
+void FarseerCollider::set_collisionCategories(int32_t value)
+{
+    if (!m_Fixture)
+        ScriptRuntime::ThrowNullReference();
+    m_Fixture->set_CollisionCategories(value);
+}
+
+QuarnEngine::Bounds FarseerCollider::GetBounds()
+{
+    QuarnEngine::Bounds bounds{};
+    if (!m_Fixture)
+        return bounds;
+    Vector2 lower{};
+    Vector2 upper{};
+    m_Fixture->GetAABB(ScriptRuntime::Out<Vector2>(lower), ScriptRuntime::Out<Vector2>(upper));
+    bounds.m_Center = QuarnEngine::Vector3{(lower.x + upper.x) * 0.5f, (lower.y + upper.y) * 0.5f, 0.0f};
+    bounds.m_Extents = QuarnEngine::Vector3{(upper.x - lower.x) * 0.5f, (upper.y - lower.y) * 0.5f, 0.0f};
+    return bounds;
+}
+
+bool FarseerCollider::TestPoint(Vector2 worldPoint)
+{
+    if (!m_Fixture)
+        ScriptRuntime::ThrowNullReference();
+    return m_Fixture->TestPoint(worldPoint);
+}
+
+bool FarseerCollider::RayCast(ScriptRuntime::Out<Vector2> point, ScriptRuntime::Out<Vector2> normal, Vector2 start,
+                              Vector2 end)
+{
+    if (!m_Fixture)
+        ScriptRuntime::ThrowNullReference();
+    Vector2 hitNormal{};
+    float fraction = 0.0f;
+    if (!m_Fixture->RayCast(start, end, ScriptRuntime::Out<Vector2>(hitNormal), ScriptRuntime::Out<float>(fraction)))
+    {
+        point = Vector2{};
+        normal = Vector2{};
+        return false;
+    }
+    point = Vector2{start.x + (end.x - start.x) * fraction, start.y + (end.y - start.y) * fraction};
+    normal = hitNormal;
+    return true;
+}
+
+Vector2 FarseerCollider::BodyFramePoint(const Ref<FarseerRigidbody>& body, Vector2 localPoint)
+{
+    const QuarnEngine::Vector3 world = get_transform()->TransformPoint(QuarnEngine::Vector3{localPoint.x, localPoint.y, 0.0f});
+    if (!body)
+        return Vector2{world.x, world.y};
+    return body->WorldToBodyFrame(world);
+}
+} // namespace Brenvik

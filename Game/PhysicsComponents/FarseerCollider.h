@@ -1,0 +1,138 @@
+#pragma once
+// FarseerCollider: puts one fixture on the body of the FarseerRigidbody found on its object or above it.
+// Concrete colliders only build the shape (UpdateShape); this base registers with FarseerWorld, makes and
+// destroys the fixture, takes friction and bounciness from a 2D physics material, derives its categories
+// and mask from the object's layer and the engine's 2D layer matrix, answers the fixture's contact
+// callbacks, turns contacts with exactly one trigger into trigger overlaps, and raises five events that
+// its rigid body relays. Main thread only, inside the simulation step for the contact work.
+#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
+#include "ScriptAPI/Vector2.h"
+#include "ScriptAPI/Vector3.h"
+#include "StandIns/GamePhysics2D/Contact.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
+#include "StandIns/GamePhysics2D/Shapes.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace QuarnEngine
+{
+struct Bounds;
+}
+
+namespace Brenvik
+{
+using GamePhysics::Contact;
+using GamePhysics::ContactImpulse;
+using GamePhysics::Fixture;
+using QuarnEngine::Vector2;
+using ScriptRuntime::Ref;
+class FarseerRigidbody;
+class FarseerWorld;
+class SimulationStepper;
+
+using CollisionEnterHandler = System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, bool&>;
+using CollisionResolvedHandler = System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, ContactImpulse>;
+using SeparationHandler = System::Action<Ref<Fixture>, Ref<Fixture>>;
+
+class FarseerCollider : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(FarseerCollider, QuarnEngine::MonoBehaviour)
+
+public:
+    void Ctor();
+
+    // The category set of one engine layer, and a category set read as an engine layer mask.
+    static int32_t LayerToCategory(int32_t layer) { return static_cast<int32_t>(1u << (layer & 31)); }
+    static int32_t CategoryToLayerMask(int32_t categories) { return categories; }
+
+    void add_CollisionEnter(Ref<CollisionEnterHandler> handler);
+    void remove_CollisionEnter(Ref<CollisionEnterHandler> handler);
+    void add_CollisionResolved(Ref<CollisionResolvedHandler> handler);
+    void remove_CollisionResolved(Ref<CollisionResolvedHandler> handler);
+    void add_CollisionExit(Ref<SeparationHandler> handler);
+    void remove_CollisionExit(Ref<SeparationHandler> handler);
+    void add_TriggerEnter(Ref<CollisionEnterHandler> handler);
+    void remove_TriggerEnter(Ref<CollisionEnterHandler> handler);
+    void add_TriggerExit(Ref<SeparationHandler> handler);
+    void remove_TriggerExit(Ref<SeparationHandler> handler);
+
+    void Register();
+    void OnEnable() { Register(); }
+    void OnDisable();
+    // FarseerWorld calls these, after the bodies exist and when the world goes or the collider leaves.
+    void CreateFixture();
+    void DestroyFixture();
+    // Builds the shape again from the current transform, in place.
+    void RefreshShape();
+    // After each simulation step: rebuilds the shape when trackScale is set and the scale changed.
+    void OnSimulationStep();
+    // Ends the overlaps that the last step did not confirm (FarseerWorld calls it after every step).
+    void ProcessTriggerExits();
+
+    Ref<FarseerRigidbody> get_rigidbody() { return rigidBody; }
+    Ref<Fixture> get_fixture() { return m_Fixture; }
+    void set_fixture(Ref<Fixture> value) { m_Fixture = value; }
+    bool get_hasFixture() { return static_cast<bool>(m_Fixture); }
+    int32_t get_collisionCategories();
+    void set_collisionCategories(int32_t value);
+    int32_t get_collideWithMask() const { return m_CollideWith; }
+    // Centre and size of the fixture's box (first child) at z 0; empty without a fixture.
+    QuarnEngine::Bounds GetBounds();
+    bool TestPoint(Vector2 worldPoint);
+    // Point and normal of the hit on the segment, or false with both zero.
+    bool RayCast(ScriptRuntime::Out<Vector2> point, ScriptRuntime::Out<Vector2> normal, Vector2 start, Vector2 end);
+
+    // The shape for the body frame of the rigid body (existing: rewritten and returned).
+    virtual Ref<GamePhysics::Shape> UpdateShape(Ref<FarseerRigidbody> body, Ref<GamePhysics::Shape> existing) = 0;
+
+    bool drawDebug = false;
+    Ref<QuarnEngine::PhysicsMaterial2D> material;
+    bool isTrigger = false;
+    bool trackScale = false;
+    bool useCollisionFilter = false;
+    float density = 1.0f;
+    Ref<CollisionEnterHandler> CollisionEnter;
+    Ref<CollisionResolvedHandler> CollisionResolved;
+    Ref<SeparationHandler> CollisionExit;
+    Ref<CollisionEnterHandler> TriggerEnter;
+    Ref<SeparationHandler> TriggerExit;
+    // Pending trigger entries of the current contact update: the other fixture and the contact.
+    Ref<System::Collections::Generic::List<Fixture>> pendingOthers;
+    Ref<System::Collections::Generic::List<Contact>> pendingContacts;
+    // Entered overlaps: the other fixture, with the step count that last confirmed it in activeStamps.
+    Ref<System::Collections::Generic::List<Fixture>> activeOthers;
+    Ref<System::Collections::Generic::List<Fixture>> exitedFixtures;
+    Ref<FarseerRigidbody> rigidBody;
+    Ref<Fixture> m_Fixture;
+    QuarnEngine::Vector3 m_CachedScale{};
+    int32_t m_CollideWith = 0;
+
+    static inline Ref<FarseerWorld> s_WorldOwner;
+    static inline Ref<SimulationStepper> s_Simulation;
+
+protected:
+    // The point of the object's local space in the body frame of the rigid body (world point without one).
+    Vector2 BodyFramePoint(const Ref<FarseerRigidbody>& body, Vector2 localPoint);
+
+private:
+    static Ref<FarseerWorld> WorldOwner();
+    static Ref<SimulationStepper> Simulation();
+    void ApplyLayerFilter();
+    // Logs the hierarchy path after the layer refused the shape (it logged why).
+    void ReportUnbuildableShape();
+    void SubscribeFixture(bool subscribe);
+    void HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, bool& enabled);
+    void HandleAfterCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, ContactImpulse impulse);
+    void HandleSeparation(Ref<Fixture> own, Ref<Fixture> other);
+    void ProcessPendingTriggers(Ref<Contact> contact);
+    void ClearPendingTriggers(Ref<Contact> contact);
+    SCRIPT_HIDDEN bool HoldsPending(const Fixture* other, const Contact* contact) const;
+    void EnterOrStayTrigger(Ref<Fixture> other, Ref<Contact> contact);
+    int32_t CurrentStep();
+
+    SCRIPT_HIDDEN std::vector<int32_t> m_ActiveStamps;
+};
+} // namespace Brenvik

@@ -1,0 +1,368 @@
+// Colliders on rigid bodies: shapes in the body frame (scale, rotation, loops, rebuilt in place), solid
+// contacts with their events and relays, trigger overlaps (enter and exit once, refusal, trigger pairs,
+// destroyed fixtures, the layer matrix, the mask after disable) and a collider without a rigid body.
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerChainCollider.h"
+#include "Game/PhysicsComponents/FarseerCircleCollider.h"
+#include "Game/Tests/SimulationSceneFixture.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "ScriptAPI/Quaternion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace GameTests
+{
+using Brenvik::FarseerBoxCollider;
+using Brenvik::FarseerChainCollider;
+using Brenvik::FarseerCircleCollider;
+using Brenvik::FarseerCollider;
+using Brenvik::FarseerRigidbody;
+using GamePhysics::Contact;
+using GamePhysics::Fixture;
+using QuarnEngine::Quaternion;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+using Points = System::Collections::Generic::List<Vector2>;
+using ScriptAPIFixtures::Raised;
+using ScriptAPIFixtures::RaisedBy;
+
+namespace
+{
+// Everything the collider events reported, one line each, in order.
+struct EventLog
+{
+    std::vector<std::string> lines;
+    bool acceptTriggers = true;
+
+    void Watch(FarseerCollider& collider, const char* name)
+    {
+        const std::string tag = name;
+        collider.add_CollisionEnter(Brenvik::CollisionEnterHandler::FromLambda(
+            [this, tag](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, bool&) { lines.push_back(tag + " enter"); }));
+        collider.add_CollisionExit(Brenvik::SeparationHandler::FromLambda(
+            [this, tag](Ref<Fixture>, Ref<Fixture>) { lines.push_back(tag + " exit"); }));
+        collider.add_TriggerEnter(Brenvik::CollisionEnterHandler::FromLambda(
+            [this, tag](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, bool& accept) {
+                lines.push_back(tag + " trigger enter");
+                accept = acceptTriggers;
+            }));
+        collider.add_TriggerExit(Brenvik::SeparationHandler::FromLambda(
+            [this, tag](Ref<Fixture>, Ref<Fixture>) { lines.push_back(tag + " trigger exit"); }));
+    }
+    int Count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+};
+
+class FarseerColliderTest : public SimulationSceneFixture
+{
+protected:
+    template <class T> Ref<T> AddCollider(const Ref<FarseerRigidbody>& body, bool trigger = false)
+    {
+        Ref<QuarnEngine::GameObject> go = body->get_gameObject();
+        go->SetActive(false); // settings first, then the fixture on enable
+        Ref<T> collider = go->AddComponent<T>();
+        collider->isTrigger = trigger;
+        go->SetActive(true);
+        return collider;
+    }
+    // A static trigger box at the origin and a gravity-free box moving right through it from x = -3.
+    void MakeTriggerScene(bool moverIsTrigger = false)
+    {
+        MakeSimulation();
+        m_Stepper->StartStepping();
+        m_Zone = AddCollider<FarseerBoxCollider>(MakeBody("zone", 0.0f, 0.0f, 0), true);
+        Ref<FarseerRigidbody> mover = MakeBody("mover", -3.0f, 0.0f);
+        mover->set_ignoreGravity(true);
+        m_Mover = AddCollider<FarseerBoxCollider>(mover, moverIsTrigger);
+        mover->set_velocity(Vector2{10.0f, 0.0f}); // 0.2 per step: enters near step 10, leaves near step 20
+    }
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Stepper->Step();
+    }
+    Ref<FarseerBoxCollider> m_Zone;
+    Ref<FarseerBoxCollider> m_Mover;
+};
+
+void ExpectPoints(const Ref<Points>& points, const std::vector<Vector2>& expected)
+{
+    ASSERT_EQ(points->Count(), static_cast<int32_t>(expected.size()));
+    for (int32_t i = 0; i < points->Count(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR((*points)[i].x, expected[static_cast<size_t>(i)].x, 1e-5f);
+        EXPECT_NEAR((*points)[i].y, expected[static_cast<size_t>(i)].y, 1e-5f);
+    }
+}
+} // namespace
+
+TEST_F(FarseerColliderTest, BoxVerticesCarryScaleButNotRotationWhenBuiltInTheBodyFrame)
+{
+    MakeSimulation();
+    for (float angle : {0.0f, 90.0f})
+    {
+        SCOPED_TRACE(angle);
+        Ref<FarseerRigidbody> body = MakeBody("box", 1.0f, 2.0f);
+        body->get_transform()->set_localScale(Vector3{2.0f, 3.0f, 1.0f});
+        body->get_transform()->set_rotation(Quaternion::AngleAxis(angle, Vector3{0.0f, 0.0f, 1.0f}));
+        Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(body);
+        Ref<Points> vertices = ScriptRuntime::New<Points>();
+        box->ComputeVertices(body, vertices);
+        ExpectPoints(vertices, {{-1.0f, -1.5f}, {1.0f, -1.5f}, {1.0f, 1.5f}, {-1.0f, 1.5f}});
+    }
+}
+
+TEST_F(FarseerColliderTest, RebuiltShapeIsTheSameObjectWhenTheScaleChanges)
+{
+    MakeSimulation();
+    m_Stepper->StartStepping();
+    Ref<FarseerRigidbody> body = MakeBody("box", 0.0f, 0.0f, 0);
+    Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(body);
+    box->trackScale = true;
+    Ref<GamePhysics::Shape> shape = box->get_fixture()->get_Shape();
+    body->get_transform()->set_localScale(Vector3{2.0f, 2.0f, 1.0f});
+    m_Stepper->Step();
+    EXPECT_EQ(box->get_fixture()->get_Shape().Get(), shape.Get());
+    ExpectPoints(box->m_Vertices, {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}});
+    EXPECT_TRUE(box->TestPoint(Vector2{0.9f, 0.9f})); // the fixture follows the list
+}
+
+TEST_F(FarseerColliderTest, CircleRadiusTakesTheLargestScaleWhenScaledUnevenly)
+{
+    MakeSimulation();
+    m_Stepper->StartStepping();
+    Ref<FarseerRigidbody> body = MakeBody("ball", 0.0f, 0.0f);
+    body->get_transform()->set_localScale(Vector3{1.0f, 3.0f, 1.0f});
+    Ref<FarseerCircleCollider> circle = AddCollider<FarseerCircleCollider>(body);
+    EXPECT_FLOAT_EQ(circle->m_Circle->get_Radius(), 1.5f);
+    EXPECT_EQ(circle->get_fixture()->get_Shape().Get(), circle->m_Circle.Get());
+}
+
+TEST_F(FarseerColliderTest, ChainBecomesALoopForGoodWhenItsLastPointRepeatsTheFirst)
+{
+    MakeSimulation();
+    Ref<FarseerChainCollider> chain = Make("chain")->AddComponent<FarseerChainCollider>();
+    Ref<Points> closed = ScriptRuntime::New<Points>();
+    for (Vector2 p : {Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}, Vector2{0, 0}})
+        closed->Add(p);
+    chain->SetPoints(closed);
+    EXPECT_TRUE(chain->get_isLoop());
+    EXPECT_EQ(closed->Count(), 3); // the repeated point leaves the given list itself
+    Ref<Points> open = ScriptRuntime::New<Points>();
+    for (Vector2 p : {Vector2{0, 0}, Vector2{2, 0}, Vector2{2, 2}})
+        open->Add(p);
+    chain->SetPoints(open);
+    EXPECT_TRUE(chain->get_isLoop());
+
+    const Raised raised = RaisedBy([&] { chain->SetPoints(ScriptRuntime::New<Points>()); });
+    EXPECT_EQ(raised.className, "IndexOutOfRangeException");
+    EXPECT_EQ(chain->_vertices.Get(), open.Get()); // nothing changed
+}
+
+TEST_F(FarseerColliderTest, BodyRestsOnAChainWhenDroppedOnEitherSide)
+{
+    for (float side : {1.0f, -1.0f})
+    {
+        SCOPED_TRACE(side);
+        MakeSimulation();
+        m_Stepper->StartStepping();
+        Ref<FarseerRigidbody> ground = MakeBody("ground", 0.0f, 0.0f, 0);
+        ground->get_gameObject()->SetActive(false);
+        Ref<FarseerChainCollider> chain = ground->get_gameObject()->AddComponent<FarseerChainCollider>();
+        Ref<Points> points = ScriptRuntime::New<Points>();
+        for (Vector2 p : {Vector2{-5, 0}, Vector2{0, 0}, Vector2{5, 0}})
+            points->Add(p);
+        chain->SetPoints(points);
+        ground->get_gameObject()->SetActive(true);
+        Ref<FarseerRigidbody> ball = MakeBody("ball", 0.0f, 2.0f * side);
+        AddCollider<FarseerCircleCollider>(ball);
+        ball->set_velocity(Vector2{0.0f, -10.0f * side}); // against gravity from below: it still hits the chain
+        if (side < 0)
+            ball->set_ignoreGravity(true);
+        Steps(60);
+        EXPECT_GT(ball->get_position().y * side, 0.4f);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FarseerColliderTest, SolidContactIsReportedOnBothSidesAndRelayedWhenABoxLands)
+{
+    MakeSimulation();
+    m_Stepper->StartStepping();
+    Ref<FarseerRigidbody> ground = MakeBody("ground", 0.0f, 0.0f, 0);
+    Ref<FarseerBoxCollider> floor = AddCollider<FarseerBoxCollider>(ground);
+    floor->size = Vector2{10.0f, 1.0f};
+    floor->RefreshShape();
+    Ref<FarseerRigidbody> body = MakeBody("box", 0.0f, 1.5f);
+    Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(body);
+    EventLog log;
+    log.Watch(*floor, "floor");
+    log.Watch(*box, "box");
+    int relayed = 0;
+    float impulse = 0.0f;
+    GamePhysics::ContactImpulse record{};
+    body->CollisionEnter += Brenvik::CollisionEnterHandler::FromLambda(
+        [&](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, bool&) { ++relayed; });
+    body->CollisionResolved += Brenvik::CollisionResolvedHandler::FromLambda(
+        [&](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, GamePhysics::ContactImpulse i) {
+            impulse = i.normalImpulse0 + i.normalImpulse1;
+            record = i;
+        });
+    Steps(100);
+    EXPECT_EQ(log.Count("floor enter"), 1);
+    EXPECT_EQ(log.Count("box enter"), 1);
+    EXPECT_EQ(relayed, 1);
+    EXPECT_NEAR(body->get_position().y, 1.0f, 0.02f);
+    EXPECT_NEAR(impulse, 10.0f * kFixedStep, 0.002f); // mass 1 at rest: its weight times the step
+    // 1 / (1/m + (r x n)^2 / I) with m 1, I 1/6 and r x n = 0.5 at both corners of the resting box.
+    ASSERT_EQ(record.count, 2);
+    EXPECT_NEAR(record.normalMass0, 0.4f, 1e-4f);
+    EXPECT_NEAR(record.normalMass1, 0.4f, 1e-4f);
+    EXPECT_NEAR(std::fabs(record.normalY), 1.0f, 1e-5f);
+    ground->get_gameObject()->SetActive(false);
+    EXPECT_EQ(log.Count("box exit"), 1);
+}
+
+TEST_F(FarseerColliderTest, TriggerOverlapsFollowTheirRulesWhenABoxPassesThroughAZone)
+{
+    enum class Setup { Plain, Refusing, BothTriggers, NoListener, LayersIgnored };
+    struct Case
+    {
+        const char* name;
+        Setup setup;
+        int zoneEnters;   // after the first 15 steps
+        int zoneExits;    // after 30 steps
+        int moverEnters;
+    };
+    const Case cases[] = {
+        {"enter and exit once", Setup::Plain, 1, 1, 1},
+        {"refused enter comes again", Setup::Refusing, 5, 0, 5},
+        {"triggers never meet", Setup::BothTriggers, 0, 0, 0},
+        {"no listener tracks nothing", Setup::NoListener, 0, 0, 1},
+        {"layer matrix keeps them apart", Setup::LayersIgnored, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.setup == Setup::LayersIgnored)
+            m_Settings->GetLayerCollisionMatrixForEditing()[3] &= ~(1u << 4);
+        MakeTriggerScene(c.setup == Setup::BothTriggers);
+        if (c.setup == Setup::LayersIgnored)
+        {
+            m_Zone->get_gameObject()->set_layer(3);
+            m_Mover->get_gameObject()->set_layer(4);
+            m_Zone->get_gameObject()->SetActive(false);
+            m_Zone->get_gameObject()->SetActive(true);
+            m_Mover->get_gameObject()->SetActive(false);
+            m_Mover->get_gameObject()->SetActive(true);
+            m_Mover->get_rigidbody()->set_velocity(Vector2{10.0f, 0.0f});
+        }
+        EventLog log;
+        if (c.setup != Setup::NoListener)
+            log.Watch(*m_Zone, "zone");
+        log.Watch(*m_Mover, "mover");
+        log.acceptTriggers = c.setup != Setup::Refusing;
+        Steps(15);
+        if (c.setup == Setup::Refusing)
+            EXPECT_GE(log.Count("zone trigger enter"), c.zoneEnters);
+        else
+            EXPECT_EQ(log.Count("zone trigger enter"), c.zoneEnters);
+        EXPECT_EQ(log.Count("zone trigger exit"), 0);
+        Steps(15);
+        EXPECT_EQ(log.Count("zone trigger exit"), c.zoneExits);
+        if (c.setup == Setup::Refusing)
+            EXPECT_GE(log.Count("mover trigger enter"), c.moverEnters);
+        else
+            EXPECT_EQ(log.Count("mover trigger enter"), c.moverEnters);
+        EXPECT_EQ(log.Count("mover enter") + log.Count("zone enter"), 0); // never a solid contact
+        EXPECT_GT(m_Mover->get_rigidbody()->get_position().x, 2.0f);     // it passed through
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FarseerColliderTest, TriggerExitIsRaisedWhenTheOverlappingFixtureIsDestroyed)
+{
+    MakeTriggerScene();
+    EventLog log;
+    log.Watch(*m_Zone, "zone");
+    log.Watch(*m_Mover, "mover");
+    int32_t maskAtExit = 1;
+    m_Zone->add_TriggerExit(Brenvik::SeparationHandler::FromLambda([&](Ref<Fixture> own, Ref<Fixture>) {
+        maskAtExit = own->get_CollidesWith();
+    }));
+    Steps(13);
+    ASSERT_EQ(log.Count("zone trigger enter"), 1);
+    m_Zone->set_enabled(false); // the zone's own fixture goes: it exits at once
+    EXPECT_EQ(log.Count("zone trigger exit"), 1);
+    EXPECT_EQ(maskAtExit, 0); // disabled colliders meet nothing, even before the fixture goes
+    m_Stepper->Step();
+    EXPECT_EQ(log.Count("mover trigger exit"), 1); // the mover sees the zone's fixture gone after the step
+}
+
+TEST_F(FarseerColliderTest, TriggerBodyStaysAwakeWhileAnOverlapLastsAndGetsItsSettingBack)
+{
+    MakeTriggerScene();
+    EventLog log;
+    log.Watch(*m_Zone, "zone");
+    log.Watch(*m_Mover, "mover");
+    Ref<GamePhysics::Body> mover = m_Mover->get_rigidbody()->get_body();
+    Steps(13);
+    EXPECT_FALSE(mover->get_SleepingAllowed());
+    Steps(17);
+    EXPECT_TRUE(mover->get_SleepingAllowed());
+}
+
+TEST_F(FarseerColliderTest, CategoryAndMaskFollowTheLayerMatrixAndTheMaskIsClearedWhenDisabled)
+{
+    m_Settings->GetLayerCollisionMatrixForEditing()[5] &= ~(1u << 7);
+    m_Settings->GetLayerCollisionMatrixForEditing()[7] &= ~(1u << 5);
+    MakeSimulation();
+    m_Stepper->StartStepping();
+    Ref<FarseerRigidbody> body = MakeBody("box", 0.0f, 0.0f);
+    body->get_gameObject()->set_layer(5);
+    Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(body);
+    Ref<Fixture> fixture = box->get_fixture();
+    EXPECT_EQ(box->get_collisionCategories(), 1 << 5);
+    EXPECT_EQ(fixture->get_CollidesWith(), ~(1 << 7));
+    box->OnDisable();
+    EXPECT_TRUE(fixture->get_IsDisposed());
+    EXPECT_FALSE(box->get_hasFixture());
+    const Raised raised = RaisedBy([&] { box->get_collisionCategories(); });
+    EXPECT_EQ(raised.className, "NullReferenceException");
+}
+
+TEST_F(FarseerColliderTest, RegisterLogsTheHierarchyPathWhenNoRigidBodyIsAbove)
+{
+    MakeSimulation();
+    Ref<QuarnEngine::GameObject> parent = Make("level");
+    Ref<QuarnEngine::GameObject> child = Make("rock", parent);
+    Ref<FarseerBoxCollider> box = child->AddComponent<FarseerBoxCollider>();
+    EXPECT_FALSE(box->get_hasFixture());
+    EXPECT_EQ(CountLogged("no rigid body"), 1);
+    EXPECT_EQ(CountLogged("level/rock"), 1);
+}
+
+TEST_F(FarseerColliderTest, DegenerateShapeIsRefusedWithItsPathAndTheOldShapeKeptWhenBuiltOrRebuilt)
+{
+    MakeSimulation();
+    m_Stepper->StartStepping();
+    Ref<FarseerRigidbody> body = MakeBody("flat", 0.0f, 0.0f, 0);
+    body->get_gameObject()->SetActive(false);
+    Ref<FarseerBoxCollider> flat = body->get_gameObject()->AddComponent<FarseerBoxCollider>();
+    flat->size = Vector2{1.0f, 0.0f}; // no area
+    body->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(flat->get_hasFixture());
+    EXPECT_EQ(CountLogged("shape cannot be built: flat"), 1);
+
+    Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(MakeBody("box", 5.0f, 0.0f, 0));
+    box->size = Vector2{0.001f, 0.001f}; // welded into one point
+    box->RefreshShape();
+    EXPECT_EQ(CountLogged("shape cannot be built: box"), 1);
+    EXPECT_TRUE(box->TestPoint(Vector2{5.4f, 0.4f})); // the fixture still has its 1x1 box
+}
+} // namespace GameTests

@@ -1,0 +1,161 @@
+// The world owner's queries over registered colliders: the nearest accepted ray hit with masks and
+// filters, rays that cannot be cast, every collider on a segment, and point tests on outlines.
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/Tests/SimulationSceneFixture.h"
+
+#include <cmath>
+#include <limits>
+
+namespace GameTests
+{
+using Brenvik::FarseerBoxCollider;
+using Brenvik::FarseerCollider;
+using Brenvik::FarseerRaycastHit;
+using Brenvik::FarseerRigidbody;
+using Brenvik::FarseerWorld;
+using QuarnEngine::Vector2;
+
+namespace
+{
+class FarseerWorldQueriesTest : public SimulationSceneFixture
+{
+protected:
+    // Static unit boxes at x = 2 ("near") and x = 5 ("far") on the x axis.
+    void SetUp() override
+    {
+        SimulationSceneFixture::SetUp();
+        MakeSimulation();
+        m_Stepper->StartStepping();
+        m_Near = AddBox("near", 2.0f);
+        m_Far = AddBox("far", 5.0f);
+    }
+    Ref<FarseerBoxCollider> AddBox(const char* name, float x)
+    {
+        Ref<FarseerRigidbody> body = MakeBody(name, x, 0.0f, 0);
+        body->get_gameObject()->SetActive(false);
+        Ref<FarseerBoxCollider> box = body->get_gameObject()->AddComponent<FarseerBoxCollider>();
+        body->get_gameObject()->SetActive(true);
+        return box;
+    }
+    bool Cast(Vector2 origin, Vector2 direction, float length, int32_t mask,
+              Ref<FarseerWorld::FarseerRaycastFilter> filter, FarseerRaycastHit& hit)
+    {
+        return m_World->RayCast(origin, direction, length, mask, filter, ScriptRuntime::Out<FarseerRaycastHit>(hit));
+    }
+    Ref<FarseerBoxCollider> m_Near;
+    Ref<FarseerBoxCollider> m_Far;
+};
+} // namespace
+
+TEST_F(FarseerWorldQueriesTest, RayCastReturnsTheNearestAcceptedHitWhenSeveralLieOnTheRay)
+{
+    struct Case
+    {
+        const char* name;
+        Vector2 origin;
+        Vector2 direction;
+        bool rejectNear;
+        const char* expected; // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"from the left", {0, 0}, {3, 0}, false, "near", 1.5f},
+        {"from the right", {8, 0}, {-1, 0}, false, "far", 2.5f},
+        {"near rejected by the filter", {0, 0}, {1, 0}, true, "far", 4.5f},
+        {"too short", {0, 0}, {1, 0}, false, nullptr, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        Ref<FarseerWorld::FarseerRaycastFilter> filter = FarseerWorld::FarseerRaycastFilter::FromLambda(
+            [&, near = m_Near->get_fixture()](Ref<GamePhysics::Fixture> fixture, Vector2, Vector2) {
+                ++asked;
+                return !(c.rejectNear && fixture.Get() == near.Get());
+            });
+        FarseerRaycastHit hit{};
+        const float length = c.expected == nullptr ? 1.0f : 10.0f;
+        const bool found = Cast(c.origin, c.direction, length, 2147483647, filter, hit);
+        EXPECT_EQ(found, c.expected != nullptr);
+        if (c.expected == nullptr)
+        {
+            EXPECT_FALSE(hit.fixture);
+            EXPECT_EQ(hit.distance, 0.0f);
+            continue;
+        }
+        Ref<FarseerCollider> collider = ScriptRuntime::Cast<FarseerCollider>(hit.fixture->get_UserData().Get());
+        EXPECT_EQ(collider->get_gameObject()->get_name()->ToUtf8(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f); // along the ray, not the fraction
+        EXPECT_GT(asked, 0);
+    }
+}
+
+TEST_F(FarseerWorldQueriesTest, MaskOfAllButTheSignBitAcceptsFixturesWithoutCategoriesWhereMinusOneDoesNot)
+{
+    m_Near->set_collisionCategories(0);
+    m_Far->set_collisionCategories(0);
+    FarseerRaycastHit hit{};
+    EXPECT_TRUE(Cast(Vector2{0, 0}, Vector2{1, 0}, 10.0f, 2147483647, nullptr, hit));
+    EXPECT_FALSE(Cast(Vector2{0, 0}, Vector2{1, 0}, 10.0f, -1, nullptr, hit));
+    m_Far->set_collisionCategories(4);
+    EXPECT_TRUE(Cast(Vector2{0, 0}, Vector2{1, 0}, 10.0f, -1, nullptr, hit));
+    EXPECT_EQ(hit.fixture.Get(), m_Far->get_fixture().Get());
+}
+
+TEST_F(FarseerWorldQueriesTest, RayThatCannotBeCastHitsNothingWhenItHasNoLengthOrIsNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        Vector2 direction;
+        float length;
+    };
+    const Case cases[] = {{"zero direction", {0, 0}, 10.0f}, {"zero length", {1, 0}, 0.0f},
+                          {"nan direction", {nan, 0}, 10.0f}, {"infinite length", {1, 0}, INFINITY}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FarseerRaycastHit hit{};
+        EXPECT_FALSE(Cast(Vector2{0, 0}, c.direction, c.length, 2147483647, nullptr, hit));
+        EXPECT_FALSE(hit.fixture);
+    }
+    m_World->DestroyWorld();
+    FarseerRaycastHit hit{};
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { Cast(Vector2{0, 0}, Vector2{1, 0}, 1.0f, -1, nullptr, hit); }).className,
+              "NullReferenceException");
+}
+
+TEST_F(FarseerWorldQueriesTest, RayCastAllListsEveryColliderWhenOneLiesBehindTheOther)
+{
+    Ref<System::Collections::Generic::List<FarseerCollider>> found = m_World->RayCastAll(Vector2{0, 0}, Vector2{8, 0});
+    ASSERT_EQ(found->Count(), 2);
+    EXPECT_TRUE(found->Contains(m_Near));
+    EXPECT_TRUE(found->Contains(m_Far));
+}
+
+TEST_F(FarseerWorldQueriesTest, OverlapPointCountsTheOutlineButNotTheSkinWhenTestingPoints)
+{
+    struct Case
+    {
+        const char* name;
+        Vector2 point;
+        bool inside;
+    };
+    const Case cases[] = {{"centre", {2.0f, 0.0f}, true},
+                          {"on the edge", {2.5f, 0.0f}, true},
+                          {"within the skin radius", {2.505f, 0.0f}, false},
+                          {"between the boxes", {3.5f, 0.0f}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_World->OverlapPoint(c.point, -1, nullptr), c.inside);
+    }
+    Ref<System::Collections::Generic::List<FarseerCollider>> results =
+        ScriptRuntime::New<System::Collections::Generic::List<FarseerCollider>>();
+    m_World->OverlapCircle(results, Vector2{3.0f, 0.0f}, 0.6f); // reaches the near box only
+    EXPECT_EQ(results->Count(), 1);
+    EXPECT_TRUE(m_World->CollidersOverlap(m_Near, m_Near));
+    EXPECT_FALSE(m_World->CollidersOverlap(m_Near, m_Far));
+}
+} // namespace GameTests
