@@ -16,7 +16,7 @@ struct ObjectBlockCache
     static constexpr size_t kGranule = 16;
     static constexpr uint32_t kClassCount = 32; // blocks of 16 to 512 bytes
     static constexpr size_t kLargestCachedBlock = kGranule * kClassCount;
-    static constexpr size_t kMaxCachedBytes = size_t(8) << 20;
+    static constexpr size_t kMaxCachedBytes = size_t(32) << 20;
 
     struct FreeBlock
     {
