@@ -5,6 +5,7 @@
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/ObjectBlockCache.h"
 #include "StandIns/ScriptRuntime/OwnerBias.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 #include "StandIns/ScriptRuntime/String.h"
@@ -38,6 +39,26 @@ std::mutex s_StatesMutex;
 RuntimeVector<ThreadState*>* s_States = nullptr; // under s_StatesMutex
 std::atomic<int32_t> s_StateCount{0};
 
+// Adds an allocation (positive) or a release (negative) to the heap statistics: to the calling
+// thread's share when it has a state, else straight to the runtime's totals.
+void CountLive(ThreadState* state, int64_t bytes, int64_t objects)
+{
+    if (state == nullptr)
+    {
+        RuntimeState& runtime = GetRuntimeState();
+        runtime.liveBytes.fetch_add(bytes, std::memory_order_relaxed);
+        runtime.liveObjects.fetch_add(objects, std::memory_order_relaxed);
+        if (objects > 0)
+            runtime.allocatedObjects.fetch_add(objects, std::memory_order_relaxed);
+        return;
+    }
+    state->liveBytes.store(state->liveBytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+    state->liveObjects.store(state->liveObjects.load(std::memory_order_relaxed) + objects, std::memory_order_relaxed);
+    if (objects > 0)
+        state->allocatedObjects.store(state->allocatedObjects.load(std::memory_order_relaxed) + objects,
+                                      std::memory_order_relaxed);
+}
+
 void AddState(ThreadState* state)
 {
     std::lock_guard<std::mutex> lock(s_StatesMutex);
@@ -59,6 +80,11 @@ void RemoveState(ThreadState* state)
     auto it = std::find(s_States->begin(), s_States->end(), state);
     if (it != s_States->end())
     {
+        RuntimeState& runtime = GetRuntimeState();
+        runtime.liveBytes.fetch_add(state->liveBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        runtime.liveObjects.fetch_add(state->liveObjects.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        runtime.allocatedObjects.fetch_add(state->allocatedObjects.load(std::memory_order_relaxed),
+                                           std::memory_order_relaxed);
         s_States->erase(it);
         s_StateCount.fetch_sub(1, std::memory_order_relaxed);
     }
@@ -92,6 +118,7 @@ ThreadStateOwner::~ThreadStateOwner()
     t_CurrentThreadState = nullptr;
     RemoveState(state);
     RemoveThreadRecord(state->record);
+    ReleaseObjectBlocks(&state->blocks);
     state->~ThreadState();
     FreeWithLabel(state, kRuntimeLabel);
 }
@@ -186,20 +213,25 @@ bool ConsumeExpectedConstruction(void* object)
 
 void* AllocateObjectMemory(size_t totalSize)
 {
-    void* memory = AllocateZeroedWithLabel(1, totalSize, 16, kManagedHeapLabel, kAllocateMayFail, __FILE__, __LINE__);
+    ThreadState* state = GetThreadState();
+    uint32_t sizeClass = 0;
+    void* memory = AllocateObjectBlock(state ? &state->blocks : nullptr, totalSize, &sizeClass);
     if (memory == nullptr)
         return nullptr;
     InitializeObjectCounts(memory);
-    RuntimeState& runtime = GetRuntimeState();
-    runtime.liveBytes.fetch_add(static_cast<int64_t>(totalSize), std::memory_order_relaxed);
-    runtime.liveObjects.fetch_add(1, std::memory_order_relaxed);
-    runtime.allocatedObjects.fetch_add(1, std::memory_order_relaxed);
+    // The object is not shared yet: a plain store keeps its block's class beside the count flags.
+    std::atomic<uint32_t>& flags = static_cast<ObjectPrefix*>(memory)->flags;
+    flags.store(flags.load(std::memory_order_relaxed) | (sizeClass << kObjectBlockClassShift), std::memory_order_relaxed);
+    HeapCpp::CountLive(state, static_cast<int64_t>(totalSize), 1);
     return static_cast<char*>(memory) + 16;
 }
 
 void FreeObjectMemory(void* object)
 {
-    FreeWithLabel(static_cast<char*>(object) - 16, kManagedHeapLabel);
+    const uint32_t sizeClass =
+        PrefixOf(static_cast<System::Object*>(object))->flags.load(std::memory_order_relaxed) >> kObjectBlockClassShift;
+    ThreadState* state = GetThreadState();
+    FreeObjectBlock(state ? &state->blocks : nullptr, static_cast<char*>(object) - 16, sizeClass);
 }
 
 bool IsTrackedClass(Class* cls)
@@ -250,9 +282,7 @@ void DestroyObject(System::Object* object)
     size_t size = AllocationSizeOf(object);
     object->~Object();
     FreeObjectMemory(object);
-    RuntimeState& runtime = GetRuntimeState();
-    runtime.liveBytes.fetch_sub(static_cast<int64_t>(size), std::memory_order_relaxed);
-    runtime.liveObjects.fetch_sub(1, std::memory_order_relaxed);
+    HeapCpp::CountLive(GetThreadState(), -static_cast<int64_t>(size), -1);
 }
 
 void ThrowOutOfMemory()
@@ -417,9 +447,19 @@ HeapStatistics GetHeapStatistics()
 {
     RuntimeState& runtime = GetRuntimeState();
     HeapStatistics stats;
-    stats.liveBytes = runtime.liveBytes.load(std::memory_order_relaxed);
-    stats.liveObjects = runtime.liveObjects.load(std::memory_order_relaxed);
-    stats.allocatedObjects = runtime.allocatedObjects.load(std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(HeapCpp::s_StatesMutex); // an ending thread folds its share under it
+        stats.liveBytes = runtime.liveBytes.load(std::memory_order_relaxed);
+        stats.liveObjects = runtime.liveObjects.load(std::memory_order_relaxed);
+        stats.allocatedObjects = runtime.allocatedObjects.load(std::memory_order_relaxed);
+        if (HeapCpp::s_States != nullptr)
+            for (ThreadState* state : *HeapCpp::s_States)
+            {
+                stats.liveBytes += state->liveBytes.load(std::memory_order_relaxed);
+                stats.liveObjects += state->liveObjects.load(std::memory_order_relaxed);
+                stats.allocatedObjects += state->allocatedObjects.load(std::memory_order_relaxed);
+            }
+    }
     std::lock_guard<std::mutex> lock(runtime.registryMutex);
     stats.trackedObjects = static_cast<int64_t>(runtime.registry.size());
     return stats;

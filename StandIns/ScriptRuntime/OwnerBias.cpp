@@ -81,6 +81,24 @@ void Unbias(System::Object* object)
 {
     using namespace OwnerBiasCpp;
     ObjectPrefix* prefix = PrefixOf(object);
+    if (t_IsBiasOwner)
+    {
+        // The owner's drain gives up the bias of every object it frees: one exchange of the flags
+        // (biased to unbiasing) claims the move; only the owner writes ownerCount, and refCount stays 0
+        // until the move ends, so both are plain. Anything else (a move already under way) takes the
+        // general path below.
+        uint32_t flags = prefix->flags.load(std::memory_order_acquire);
+        if ((flags & (kObjectOwnerBiased | kObjectUnbiasing)) == kObjectOwnerBiased &&
+            prefix->flags.compare_exchange_strong(flags, (flags & ~kObjectOwnerBiased) | kObjectUnbiasing,
+                                                  std::memory_order_acq_rel))
+        {
+            const int32_t moved = prefix->ownerCount.load(std::memory_order_relaxed);
+            prefix->ownerCount.store(kMovedMark, std::memory_order_relaxed);
+            prefix->refCount.store(prefix->refCount.load(std::memory_order_relaxed) + moved, std::memory_order_relaxed);
+            prefix->flags.fetch_and(~kObjectUnbiasing, std::memory_order_release);
+            return;
+        }
+    }
     const uint32_t before = prefix->flags.fetch_or(kObjectUnbiasing, std::memory_order_acq_rel);
     if (before & kObjectUnbiasing)
     {

@@ -1,6 +1,7 @@
 #pragma once
 // Per-thread runtime state (internal to the runtime): deferred releases, call depth, shadow stack.
 #include "StandIns/ScriptRuntime/LabelAllocator.h"
+#include "StandIns/ScriptRuntime/ObjectBlockCache.h"
 
 #include <atomic>
 
@@ -32,6 +33,13 @@ struct ThreadState
     static constexpr int32_t kMaxRecordedFrames = 256; // deeper frames count but are not named
 
     RuntimeVector<System::Object*> deferred; // each entry owns one count
+    ObjectBlockCache blocks;                 // freed object blocks this thread hands out again
+    // What this thread allocated minus what it freed (objects may die on another thread, so either may
+    // go below 0). Written only by this thread, without locked instructions; the heap statistics add
+    // every thread's share to what ended threads left in the runtime's totals.
+    std::atomic<int64_t> liveBytes{0};
+    std::atomic<int64_t> liveObjects{0};
+    std::atomic<int64_t> allocatedObjects{0}; // ever, never lowered
     int32_t depth = 0;
     bool draining = false;
     int32_t frameDepth = 0;

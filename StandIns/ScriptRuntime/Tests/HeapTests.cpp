@@ -1,3 +1,4 @@
+#include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Tests/SampleBehaviour.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 #include "StandIns/ScriptRuntime/Tests/TestClasses.h"
@@ -123,6 +124,50 @@ TEST_F(HeapTest, ObjectsOfOtherThreadsDieAtThatThreadsSafePoints)
     EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
     EXPECT_TRUE(IsCurrentThreadAttached()); // the main thread counts as attached
     EXPECT_TRUE(IsMainThread());
+}
+
+TEST_F(HeapTest, ObjectsFreedOnAnotherThreadLeaveTheStatisticsWholeWhenTheThreadEnds)
+{
+    // Blocks go to the freeing thread's cache and each thread keeps its own share of the live
+    // counts: both must come out right when objects die away from the thread that made them.
+    DrainDeferredReleases();
+    const HeapStatistics before = GetHeapStatistics();
+    const int32_t destroyed = Node::s_Destroyed;
+    constexpr int kObjects = 200;
+    Ref<System::Array<Node>> madeHere = System::Array<Node>::New(kObjects);
+    for (int i = 0; i < kObjects; ++i)
+        (*madeHere)[i] = New<Node>(i);
+    Ref<System::Array<Node>> madeThere;
+    std::thread worker(
+        [&]
+        {
+            AttachCurrentThread();
+            Ref<System::Array<Node>> mine = System::Array<Node>::New(kObjects);
+            for (int i = 0; i < kObjects; ++i)
+                (*mine)[i] = New<Node>(i);
+            madeThere = mine;
+            Ref<System::Array<Node>> taken = std::move(madeHere);
+            taken = nullptr;
+            mine = nullptr;
+            DrainDeferredReleases(); // the main thread's nodes die here
+        });
+    worker.join();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + kObjects);
+    for (int i = 0; i < kObjects; ++i)
+        EXPECT_EQ((*madeThere)[i]->m_Id, i); // the worker's objects stay whole
+    madeThere = nullptr;
+    DrainDeferredReleases();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 2 * kObjects);
+    for (int round = 0; round < 2; ++round) // blocks freed here come back zeroed and whole
+    {
+        Ref<Node> again = New<Node>(7);
+        EXPECT_EQ(again->m_Id, 7);
+        EXPECT_EQ(again->m_Any.GetObject(), nullptr);
+        again = nullptr;
+        DrainDeferredReleases();
+    }
+    EXPECT_EQ(GetHeapStatistics().liveObjects, before.liveObjects);
+    EXPECT_EQ(GetHeapStatistics().liveBytes, before.liveBytes);
 }
 
 TEST(HeapDeathTest, ScriptObjectOnTheStackIsRefused)
