@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace LevelModelTests
@@ -46,6 +47,9 @@ template <class Call> std::optional<ModelSerializationErrorKind> KindRaisedBy(Ca
     }
     return std::nullopt;
 }
+
+// A script text from UTF-8.
+Ref<System::String> Utf8(std::string_view text);
 
 // A varint's bytes, for assembling messages by hand.
 Bytes Varint(uint64_t value);

@@ -14,11 +14,6 @@ using namespace KolvaneProtocolBuffersModel;
 
 namespace
 {
-Ref<System::String> Utf8(const char* text)
-{
-    return System::String::FromUtf8(text);
-}
-
 Ref<SavedBridgeMessage> Bridge(const char* name)
 {
     return ScriptRuntime::New<SavedBridgeMessage>(Utf8(name));
