@@ -83,4 +83,17 @@ ModelFileResult SaveDataSerializer::Deserialize(Ref<System::Array<uint8_t>> byte
         return ModelFileResult::Failed;
     }
 }
+
+Ref<ModelRootMessage> SaveDataSerializer::DeserializeOrNew(Ref<System::Array<uint8_t>> bytes)
+{
+    Ref<ModelRootMessage> data;
+    const ModelFileResult result = Deserialize(bytes, Out(data));
+    if (result == ModelFileResult::Ok)
+        return data;
+    // Failed was logged by Deserialize already.
+    if (result != ModelFileResult::Failed)
+        QuarnEngine::Debug::LogError(System::String::FromUtf8(
+            "Save file: not loaded (result " + std::to_string(static_cast<int32_t>(result)) + "), starting from new save data"));
+    return ScriptRuntime::New<ModelRootMessage>();
+}
 } // namespace Brenvik

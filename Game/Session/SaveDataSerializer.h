@@ -27,5 +27,8 @@ public:
     static ModelFileResult Serialize(Ref<KolvaneProtocolBuffersModel::ModelRootMessage> data, Out<Ref<System::Array<uint8_t>>> bytes);
     // data is null unless the result is Ok.
     static ModelFileResult Deserialize(Ref<System::Array<uint8_t>> bytes, Out<Ref<KolvaneProtocolBuffersModel::ModelRootMessage>> data);
+    // The save data in the bytes, or a new root when they do not read (the result other than Ok is
+    // logged as an error, so every failed load shows once).
+    static Ref<KolvaneProtocolBuffersModel::ModelRootMessage> DeserializeOrNew(Ref<System::Array<uint8_t>> bytes);
 };
 } // namespace Brenvik

@@ -64,7 +64,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Constructor()
             .Method<&::Brenvik::SaveDataSerializer::get_supportedVersions>("get_supportedVersions")
             .Method<&::Brenvik::SaveDataSerializer::Serialize>("Serialize")
-            .Method<&::Brenvik::SaveDataSerializer::Deserialize>("Deserialize");
+            .Method<&::Brenvik::SaveDataSerializer::Deserialize>("Deserialize")
+            .Method<&::Brenvik::SaveDataSerializer::DeserializeOrNew>("DeserializeOrNew");
     }
 };
 

@@ -271,6 +271,23 @@ TEST(SaveDataSerializer, SharedSavedBridgesStaySharedAndNullDataFails)
     EXPECT_EQ(CountOf(log, LogType::Error), 1);
 }
 
+TEST(SaveDataSerializer, FailedLoadStartsFromNewSaveDataWithOneError)
+{
+    Bytes good;
+    ASSERT_EQ(SaveDataSerializer::Serialize(SampleRoot(), Out(good)), ModelFileResult::Ok);
+    EXPECT_EQ(SaveDataSerializer::DeserializeOrNew(good)->Levels->Count(), 2);
+    const std::vector<uint8_t> whole = VectorOf(good);
+    for (const Bytes& damaged : {ArrayOf(std::vector<uint8_t>(whole.begin(), whole.end() - 1)), ArrayOf({1, 2, 3})})
+    {
+        LogCapture log;
+        Ref<ModelRootMessage> root = SaveDataSerializer::DeserializeOrNew(damaged);
+        ASSERT_FALSE(root.IsNull());
+        EXPECT_EQ(root->Levels->Count(), 0);
+        EXPECT_EQ(root->Settings->Factor1, 1.0f);
+        EXPECT_EQ(CountOf(log, LogType::Error), 1);
+    }
+}
+
 TEST(ModelFileCodec, PairsRoundTripInOrderAndTheHeaderReadsAlone)
 {
     auto pairs = ScriptRuntime::New<System::Collections::Generic::List<StringStringPair>>();
