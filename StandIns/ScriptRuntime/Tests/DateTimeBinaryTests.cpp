@@ -100,13 +100,13 @@ TEST_F(DateTimeBinaryTest, NegativeUtcInstantWrapsAndReadsBackWhenTheLocalTimeIs
 TEST_F(DateTimeBinaryTest, ReaderInAnotherZoneSeesTheSameInstantWhenTheZoneChanges)
 {
     UseZone(kCentralEurope);
-    const DateTime saved = Make(1955, 8, 1, 18, 0, DateTimeKind::Local);
+    const DateTime saved = Make(2005, 8, 1, 18, 0, DateTimeKind::Local);
     const int64_t binary = saved.ToBinary();
     UseZone("WEST5"); // five hours behind UTC
     const DateTime read = DateTime::FromBinary(binary);
     EXPECT_EQ(read.get_Kind(), DateTimeKind::Local);
     EXPECT_EQ(read.get_Ticks(), saved.get_Ticks() - 7 * kHour) << "18:00 at +2 is 11:00 at -5";
-    EXPECT_EQ(read.ToUniversalTime().get_Ticks(), Make(1955, 8, 1, 16, 0, DateTimeKind::Utc).get_Ticks());
+    EXPECT_EQ(read.ToUniversalTime().get_Ticks(), Make(2005, 8, 1, 16, 0, DateTimeKind::Utc).get_Ticks());
 }
 
 TEST_F(DateTimeBinaryTest, UtcAndUnspecifiedValuesKeepTheirWordWhenWrittenAndRead)
