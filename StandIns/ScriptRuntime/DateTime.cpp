@@ -59,6 +59,35 @@ int64_t UtcTicksNow(int64_t* utcOffsetSeconds)
     return DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0) + static_cast<int64_t>(now.tv_sec) * DateTime::kTicksPerSecond +
            now.tv_nsec / 100;
 }
+
+constexpr int64_t kUnixEpochTicks = DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0);
+// Binary local values wrap a negative UTC count by adding 2^62; a count within a day of 2^62 is one.
+constexpr int64_t kWrap = int64_t{1} << 62;
+constexpr int64_t kWrappedAbove = kWrap - DateTime::kTicksPerDay;
+
+int64_t Clamp(int64_t ticks)
+{
+    return ticks < 0 ? 0 : ticks > DateTime::kMaxTicks ? DateTime::kMaxTicks : ticks;
+}
+
+// Local time minus UTC at the UTC instant, in ticks.
+int64_t UtcOffsetAt(int64_t utcTicks)
+{
+    const int64_t sinceEpoch = utcTicks - kUnixEpochTicks;
+    // Whole seconds rounded down, so an instant before 1970 lies in the right second.
+    time_t seconds = static_cast<time_t>(sinceEpoch / DateTime::kTicksPerSecond -
+                                         (sinceEpoch % DateTime::kTicksPerSecond < 0 ? 1 : 0));
+    tm local{};
+    return localtime_r(&seconds, &local) != nullptr ? static_cast<int64_t>(local.tm_gmtoff) * DateTime::kTicksPerSecond : 0;
+}
+
+// The UTC instant of a local time: the offset is taken at the instant the first guess gives, so a time
+// near a change of offset finds the offset in force at it.
+int64_t UtcTicksOfLocal(int64_t localTicks)
+{
+    const int64_t guess = localTicks - UtcOffsetAt(localTicks);
+    return localTicks - UtcOffsetAt(guess);
+}
 } // namespace DateTimeCpp
 
 int32_t DateTime::DaysInMonth(int32_t year, int32_t month)
@@ -104,6 +133,46 @@ DateTime DateTime::get_Now()
 DateTime DateTime::get_UtcNow()
 {
     return FromTicks(DateTimeCpp::UtcTicksNow(nullptr), DateTimeKind::Utc);
+}
+
+DateTime DateTime::ToUniversalTime() const
+{
+    if (get_Kind() == DateTimeKind::Utc)
+        return *this;
+    return FromTicks(DateTimeCpp::Clamp(DateTimeCpp::UtcTicksOfLocal(get_Ticks())), DateTimeKind::Utc);
+}
+
+DateTime DateTime::ToLocalTime() const
+{
+    if (get_Kind() == DateTimeKind::Local)
+        return *this;
+    return FromTicks(DateTimeCpp::Clamp(get_Ticks() + DateTimeCpp::UtcOffsetAt(get_Ticks())), DateTimeKind::Local);
+}
+
+int64_t DateTime::ToBinary() const
+{
+    if (get_Kind() != DateTimeKind::Local)
+        return static_cast<int64_t>(m_DateData);
+    int64_t utc = DateTimeCpp::UtcTicksOfLocal(get_Ticks());
+    if (utc < 0)
+        utc += DateTimeCpp::kWrap;
+    return static_cast<int64_t>(static_cast<uint64_t>(utc) | (static_cast<uint64_t>(DateTimeKind::Local) << kKindShift));
+}
+
+DateTime DateTime::FromBinary(int64_t data)
+{
+    const uint64_t bits = static_cast<uint64_t>(data);
+    int64_t ticks = static_cast<int64_t>(bits & kTicksMask);
+    const DateTimeKind kind = static_cast<DateTimeKind>(bits >> kKindShift);
+    if (kind == DateTimeKind::Local)
+    {
+        if (ticks > DateTimeCpp::kWrappedAbove)
+            ticks -= DateTimeCpp::kWrap;
+        return FromTicks(DateTimeCpp::Clamp(ticks + DateTimeCpp::UtcOffsetAt(ticks)), DateTimeKind::Local);
+    }
+    if (ticks > kMaxTicks || static_cast<int32_t>(kind) > static_cast<int32_t>(DateTimeKind::Local))
+        ScriptRuntime::ThrowArgument("The binary data must result in a DateTime with ticks between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.", "dateData");
+    return FromTicks(ticks, kind);
 }
 
 int32_t DateTime::get_Year() const
@@ -215,6 +284,10 @@ void RegisterDateTimeClasses(Image* corlib)
         .Constructor<static_cast<void (DateTime::*)(int64_t, DateTimeKind)>(&DateTime::Ctor)>()
         .Method<&DateTime::get_Now>("get_Now")
         .Method<&DateTime::get_UtcNow>("get_UtcNow")
+        .Method<&DateTime::ToUniversalTime>("ToUniversalTime")
+        .Method<&DateTime::ToLocalTime>("ToLocalTime")
+        .Method<&DateTime::ToBinary>("ToBinary")
+        .Method<&DateTime::FromBinary>("FromBinary")
         .Method<&DateTime::get_Ticks>("get_Ticks")
         .Method<&DateTime::get_Kind>("get_Kind")
         .Method<&DateTime::get_Year>("get_Year")

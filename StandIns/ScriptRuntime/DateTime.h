@@ -51,6 +51,16 @@ struct DateTime
     static DateTime get_Now();
     static DateTime get_UtcNow();
 
+    // Between local time and UTC through the C library's time zone (TZ): a value of the target kind
+    // stays as it is, Unspecified counts as the other kind; results are clamped to years 1 to 9999.
+    DateTime ToUniversalTime() const;
+    DateTime ToLocalTime() const;
+    // The 64-bit binary form: the ticks in bits 0-61 and the kind in bits 62-63; a local value stores
+    // the ticks of its UTC instant (a negative count wrapped by adding 2^62), so it reads back as the same
+    // instant in the zone of the reader. FromBinary raises ArgumentException for ticks past 9999.
+    int64_t ToBinary() const;
+    static DateTime FromBinary(int64_t data);
+
     int64_t get_Ticks() const { return static_cast<int64_t>(m_DateData & kTicksMask); }
     DateTimeKind get_Kind() const { return static_cast<DateTimeKind>(m_DateData >> kKindShift); }
     int32_t get_Year() const;

@@ -3,18 +3,12 @@
 // the data; that a read answers true exactly when it gives a model, and logs exactly one error when it
 // fails and none when it succeeds; that no model holds more segments than the data could store; and
 // that a model read writes back and reads again to the same segment words and shift.
-#include "Game/GameModule.h"
 #include "Game/LevelRuntime/BridgeFile.h"
-#include "Generated/ScriptBindingRegistration.h"
-#include "Libraries/LevelModel/LevelModelModule.h"
-#include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/GameFuzzSupport.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace BridgeFileFuzz
 {
@@ -26,36 +20,9 @@ using ScriptRuntime::Ref;
 // A segment takes at least two bytes: its field's tag and its length.
 constexpr size_t kSmallestSegment = 2;
 
-void StartOnce()
-{
-    static bool s_Started = false;
-    if (s_Started)
-        return;
-    s_Started = true;
-    RunStartup(StartupStage::ObjectModel, StartupOptions{});
-    ScriptRuntime::Initialize();
-    ScriptRuntime::RegisterImage("QuarnEngine.dll");
-    QuarnEngine::RegisterCoreModuleScripts();
-    KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
-    Brenvik::RegisterGameScripts();
-    RegisterAllBindings();
-}
-
-int CountErrors(const LogCapture& log)
-{
-    int errors = 0;
-    for (const CapturedLogEntry& entry : log.GetEntries())
-        errors += entry.type == LogType::Error ? 1 : 0;
-    return errors;
-}
-
-Ref<System::Array<uint8_t>> ToArray(const uint8_t* data, size_t size)
-{
-    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(size));
-    if (size > 0)
-        std::memcpy(bytes->Data(), data, size);
-    return bytes;
-}
+using GameFuzzSupport::CountErrors;
+using GameFuzzSupport::StartOnce;
+using GameFuzzSupport::ToArray;
 
 void CheckRoundTrip(const Ref<BridgeModelMessage>& model)
 {

@@ -2,6 +2,7 @@
 // damaged file failing with exactly one logged error and no model.
 #include "Game/LevelRuntime/BridgeFile.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
+#include "Game/Tests/LogCounting.h"
 #include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ using ScriptRuntime::Ref;
 namespace
 {
 using Bytes = Ref<System::Array<uint8_t>>;
-
-int CountOf(const LogCapture& log, LogType type)
-{
-    int count = 0;
-    for (const CapturedLogEntry& entry : log.GetEntries())
-        count += entry.type == type ? 1 : 0;
-    return count;
-}
 
 Ref<BridgeModelMessage> SampleBridge()
 {

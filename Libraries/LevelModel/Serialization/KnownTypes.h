@@ -1,12 +1,14 @@
 #pragma once
 // The serializer's known-type table: each message, enumeration and pair type of the level model has a
 // fixed key 0 to 37, which the stored documents never name but the serializer's key operations take.
-// Key 4 is unused; keys 10 to 26 belong to the level document and save data messages, which have no
-// classes yet: their entries are reserved (no type answers them). Fixed at compile time, so the table
-// needs no construction and any thread reads it.
+// Key 4 is unused: its entry is reserved (no type answers it). Fixed at compile time, so the table needs
+// no construction and any thread reads it.
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "Libraries/LevelModel/Messages/ModelEnumerations.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "Libraries/LevelModel/Messages/PropertyBagMessage.h"
+#include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/ValueMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 
@@ -44,6 +46,23 @@ KOLVANE_KNOWN_TYPE(6, LegacyBridgeModelMessage)
 KOLVANE_KNOWN_TYPE(7, BridgeFileHeaderMessage)
 KOLVANE_KNOWN_TYPE(8, PackedSegment)
 KOLVANE_KNOWN_TYPE(9, LegacySegmentMessage)
+KOLVANE_KNOWN_TYPE(10, LevelProgressMessage)
+KOLVANE_KNOWN_TYPE(11, LevelDocumentMessage)
+KOLVANE_KNOWN_TYPE(12, LevelFileHeaderMessage)
+KOLVANE_KNOWN_TYPE(13, ObjectStateMessage)
+KOLVANE_KNOWN_TYPE(14, ObjectStateListMessage)
+KOLVANE_KNOWN_TYPE(15, NamedFlagMessage)
+KOLVANE_KNOWN_TYPE(16, SceneNodeMessage)
+KOLVANE_KNOWN_TYPE(17, ComponentMessage)
+KOLVANE_KNOWN_TYPE(18, ComponentFieldMessage)
+KOLVANE_KNOWN_TYPE(19, SettingsMessage)
+KOLVANE_KNOWN_TYPE(20, PropertyBagMessage)
+KOLVANE_KNOWN_TYPE(21, ModelRootMessage)
+KOLVANE_KNOWN_TYPE(22, SaveFileHeaderMessage)
+KOLVANE_KNOWN_TYPE(23, SavedBridgeMessage)
+KOLVANE_KNOWN_TYPE(24, StatisticsMessage)
+KOLVANE_KNOWN_TYPE(25, NameListMessage)
+KOLVANE_KNOWN_TYPE(26, NamedOptionMessage)
 KOLVANE_KNOWN_TYPE(27, ShiftState)
 KOLVANE_KNOWN_TYPE(28, BridgeFormatVersion)
 KOLVANE_KNOWN_TYPE(29, SegmentKind)

@@ -11,7 +11,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace KolvaneProtocolBuffersModel::ModelWire
 {
@@ -105,6 +107,7 @@ public:
     }
 
     uint16_t ReadUInt16(uint32_t tag) { return static_cast<uint16_t>(ReadUInt32(tag, 0xFFFF)); }
+    uint8_t ReadUInt8(uint32_t tag) { return static_cast<uint8_t>(ReadUInt32(tag, 0xFF)); }
     bool ReadBool(uint32_t tag) { return ReadUInt32(tag, 1) != 0; }
 
     template <class E> E ReadEnum(uint32_t tag)
@@ -145,16 +148,45 @@ public:
         return text;
     }
 
+    // A byte field; bytes already held are kept and the new ones appended, so a field that occurs twice
+    // is joined.
+    void ReadBytes(uint32_t tag, Ref<System::Array<uint8_t>>& into)
+    {
+        if (WireOf(tag) != WireFormatLite::WIRETYPE_LENGTH_DELIMITED)
+            ModelSerializationException::Raise(ModelSerializationErrorKind::WireType, "a byte field that is not length-delimited");
+        const uint32_t length = ReadLength();
+        const int32_t held = into.IsNull() ? 0 : into->Length();
+        if (static_cast<uint64_t>(held) + length > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Overflow, "a byte field beyond 2 GiB");
+        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(held + static_cast<int32_t>(length));
+        if (held > 0)
+            std::memcpy(bytes->Data(), into->Data(), static_cast<size_t>(held));
+        if (length > 0 && !m_In.ReadRaw(bytes->Data() + held, static_cast<int>(length)))
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a byte field is cut short");
+        into = std::move(bytes);
+    }
+
     // Reads a sub-message, length-delimited or as a group, into the given object or a new one.
     template <class T> Ref<T> ReadMessage(uint32_t tag, Ref<T> into);
+    // A pair or another value type read as a sub-message.
+    template <class T> T ReadValue(uint32_t tag);
 
     // One element per occurrence, so interleaved runs of a field all reach the same list.
     template <class T> void ReadRepeated(uint32_t tag, Ref<List<T>>& list)
     {
         if (list.IsNull())
             list = ScriptRuntime::New<List<T>>();
-        list->Add(ReadMessage<T>(tag, Ref<T>()));
+        if constexpr (std::is_same_v<T, System::String>)
+            list->Add(ReadText(tag));
+        else if constexpr (KnownTypes::kIsMessageClass<T>)
+            list->Add(ReadMessage<T>(tag, Ref<T>()));
+        else
+            list->Add(ReadValue<T>(tag));
     }
+
+    // One element of a list of saved bridges in the reference form: either the key of a bridge met
+    // earlier in this top-level message (field 1), or a new key (field 2) with the bridge (field 10).
+    Ref<SavedBridgeMessage> ReadSavedBridgeReference(uint32_t tag);
 
     // Unknown fields of every wire type; a group with what it nests.
     void Skip(uint32_t tag)
@@ -248,7 +280,25 @@ private:
         m_In.DecrementRecursionDepth();
     }
 
+    // Runs body over a sub-message, length-delimited or a group.
+    template <class Body> void InSubMessage(uint32_t tag, Body body)
+    {
+        switch (WireOf(tag))
+        {
+        case WireFormatLite::WIRETYPE_LENGTH_DELIMITED:
+            InLength(body);
+            break;
+        case WireFormatLite::WIRETYPE_START_GROUP:
+            InGroup(tag, body);
+            break;
+        default:
+            ModelSerializationException::Raise(ModelSerializationErrorKind::WireType, "a message field that is neither length-delimited nor a group");
+        }
+    }
+
     CodedInputStream m_In;
+    // The saved bridges of this top-level message, by the key each was registered under.
+    std::unordered_map<int32_t, Ref<SavedBridgeMessage>> m_SavedBridges;
     // The end-group tag that closes the innermost open group; 0 outside groups.
     uint32_t m_GroupEnd = 0;
 };
@@ -372,6 +422,400 @@ void ReadFields(Reader& reader, BridgeFileHeaderMessage& header)
     }
 }
 
+void ReadFields(Reader& reader, ComponentFieldMessage& field)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            field.Id = reader.ReadInt32(tag);
+            break;
+        case 2:
+            reader.ReadBytes(tag, field.Data);
+            break;
+        case 3:
+            field.Flag = reader.ReadBool(tag);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, ComponentMessage& component)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            component.Name = reader.ReadText(tag);
+            break;
+        case 10:
+            reader.ReadRepeated(tag, component.Fields);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, SceneNodeMessage& node)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            node.Path = reader.ReadText(tag);
+            break;
+        case 2:
+            node.Name = reader.ReadText(tag);
+            break;
+        case 3:
+            node.Position = reader.ReadMessage(tag, node.Position);
+            break;
+        case 4:
+            node.Rotation = reader.ReadMessage(tag, node.Rotation);
+            break;
+        case 5:
+            node.Scale = reader.ReadMessage(tag, node.Scale);
+            break;
+        case 10:
+            reader.ReadRepeated(tag, node.Components);
+            break;
+        case 11:
+            reader.ReadRepeated(tag, node.Children);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, LevelDocumentMessage& document)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            document.Flag = reader.ReadBool(tag);
+            break;
+        case 3:
+            document.Text = reader.ReadText(tag);
+            break;
+        case 4:
+            document.FirstValue = reader.ReadFloat(tag);
+            break;
+        case 5:
+            document.SecondValue = reader.ReadFloat(tag);
+            break;
+        case 10:
+            reader.ReadRepeated(tag, document.Nodes);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, LevelFileHeaderMessage& header)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            header.Version = reader.ReadEnum<LevelFileFormatVersion>(tag);
+            break;
+        case 2:
+            header.BodyLength = reader.ReadInt32(tag);
+            break;
+        case 3:
+            header.BodyChecksum = reader.ReadInt32(tag);
+            break;
+        case 4:
+            reader.ReadRepeated(tag, header.Properties);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, ObjectStateMessage& state)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            state.ObjectType = reader.ReadUInt8(tag);
+            break;
+        case 2:
+            state.Position = reader.ReadMessage(tag, state.Position);
+            break;
+        case 3:
+            state.Rotation = reader.ReadMessage(tag, state.Rotation);
+            break;
+        case 10:
+            state.State = reader.ReadUInt8(tag);
+            break;
+        case 15:
+            state.SecondPoint = reader.ReadMessage(tag, state.SecondPoint);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, ObjectStateListMessage& list)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        if (FieldOf(tag) == 1)
+            reader.ReadRepeated(tag, list.States);
+        else
+            reader.Skip(tag);
+    }
+}
+
+void ReadFields(Reader& reader, SavedBridgeMessage& bridge)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            bridge.Name = reader.ReadText(tag);
+            break;
+        case 2:
+            bridge.Bridge = reader.ReadMessage(tag, bridge.Bridge);
+            break;
+        case 3:
+            bridge.SavedAt = reader.ReadInt64(tag);
+            break;
+        case 4:
+            bridge.ObjectStates = reader.ReadMessage(tag, bridge.ObjectStates);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, LevelProgressMessage& level)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            level.Name = reader.ReadText(tag);
+            break;
+        case 2:
+            level.State = reader.ReadEnum<LevelProgressState>(tag);
+            break;
+        case 3:
+            level.FirstNumber = reader.ReadInt32(tag);
+            break;
+        case 4:
+            level.SecondNumber = reader.ReadInt32(tag);
+            break;
+        case 11:
+            if (level.SavedBridges.IsNull())
+                level.SavedBridges = ScriptRuntime::New<List<SavedBridgeMessage>>();
+            level.SavedBridges->Add(reader.ReadSavedBridgeReference(tag));
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+// A name and a flag, the flag in the given field.
+template <class Named> void ReadNamedFlag(Reader& reader, Named& named, int32_t flagField)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        const int32_t field = FieldOf(tag);
+        if (field == 1)
+            named.Name = reader.ReadText(tag);
+        else if (field == flagField)
+            named.Flag = reader.ReadBool(tag);
+        else
+            reader.Skip(tag);
+    }
+}
+
+void ReadFields(Reader& reader, NamedFlagMessage& flag)
+{
+    ReadNamedFlag(reader, flag, 3);
+}
+
+void ReadFields(Reader& reader, NamedOptionMessage& option)
+{
+    ReadNamedFlag(reader, option, 2);
+}
+
+void ReadFields(Reader& reader, SettingsMessage& settings)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            settings.Factor1 = reader.ReadFloat(tag);
+            break;
+        case 2:
+            settings.Factor2 = reader.ReadFloat(tag);
+            break;
+        case 3:
+            settings.Factor3 = reader.ReadFloat(tag);
+            break;
+        case 10:
+            settings.Switch1 = reader.ReadBool(tag);
+            break;
+        case 20:
+            settings.Switch2 = reader.ReadBool(tag);
+            break;
+        case 30:
+            settings.Factor4 = reader.ReadFloat(tag);
+            break;
+        case 40:
+            settings.Text1 = reader.ReadText(tag);
+            break;
+        case 50:
+            settings.Text2 = reader.ReadText(tag);
+            break;
+        case 60:
+            settings.Text3 = reader.ReadText(tag);
+            break;
+        case 70:
+            settings.Text4 = reader.ReadText(tag);
+            break;
+        case 80:
+            settings.Text5 = reader.ReadText(tag);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, PropertyBagMessage& bag)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            reader.ReadRepeated(tag, bag.Bools);
+            break;
+        case 2:
+            reader.ReadRepeated(tag, bag.Strings);
+            break;
+        case 3:
+            reader.ReadRepeated(tag, bag.Ints);
+            break;
+        case 4:
+            reader.ReadRepeated(tag, bag.Floats);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, StatisticsMessage& statistics)
+{
+    int32_t* const counts[] = {&statistics.Count1,  &statistics.Count2,  &statistics.Count3,  &statistics.Count4,
+                               &statistics.Count5,  &statistics.Count6,  &statistics.Count7,  &statistics.Count8,
+                               nullptr,             &statistics.Count10, &statistics.Count11, &statistics.Count12,
+                               &statistics.Count13, &statistics.Count14};
+    while (const uint32_t tag = reader.NextField())
+    {
+        const int32_t field = FieldOf(tag);
+        if (field == 9)
+            statistics.Amount = reader.ReadFloat(tag);
+        else if (field >= 1 && field <= 14)
+            *counts[field - 1] = reader.ReadInt32(tag);
+        else
+            reader.Skip(tag);
+    }
+}
+
+void ReadFields(Reader& reader, NameListMessage& names)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        if (FieldOf(tag) == 1)
+            reader.ReadRepeated(tag, names.Names);
+        else
+            reader.Skip(tag);
+    }
+}
+
+void ReadFields(Reader& reader, ModelRootMessage& root)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            reader.ReadRepeated(tag, root.NamedFlags);
+            break;
+        case 2:
+            reader.ReadRepeated(tag, root.Levels);
+            break;
+        case 3:
+            root.Statistics = reader.ReadMessage(tag, root.Statistics);
+            break;
+        case 4:
+            root.Settings = reader.ReadMessage(tag, root.Settings);
+            break;
+        case 5:
+            reader.ReadRepeated(tag, root.NamedOptions);
+            break;
+        case 6:
+            root.Names = reader.ReadMessage(tag, root.Names);
+            break;
+        case 50:
+            root.Flag = reader.ReadBool(tag);
+            break;
+        case 99:
+            root.Properties = reader.ReadMessage(tag, root.Properties);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
+void ReadFields(Reader& reader, SaveFileHeaderMessage& header)
+{
+    while (const uint32_t tag = reader.NextField())
+    {
+        switch (FieldOf(tag))
+        {
+        case 1:
+            header.Version = reader.ReadEnum<SaveFileFormatVersion>(tag);
+            break;
+        case 2:
+            header.BodyLength = reader.ReadInt32(tag);
+            break;
+        case 3:
+            header.BodyChecksum = reader.ReadInt32(tag);
+            break;
+        default:
+            reader.Skip(tag);
+        }
+    }
+}
+
 // Pairs: field 1 the name, field 2 the value read by readValue.
 template <class Pair, class ReadValue> void ReadPair(Reader& reader, Pair& pair, ReadValue readValue)
 {
@@ -427,18 +871,60 @@ template <class E> requires std::is_enum_v<E> void ReadFields(Reader& reader, E&
 template <class T> Ref<T> Reader::ReadMessage(uint32_t tag, Ref<T> into)
 {
     Ref<T> message = into.IsNull() ? ScriptRuntime::New<T>() : std::move(into);
-    switch (WireOf(tag))
-    {
-    case WireFormatLite::WIRETYPE_LENGTH_DELIMITED:
-        InLength([&] { ReadFields(*this, *message); });
-        break;
-    case WireFormatLite::WIRETYPE_START_GROUP:
-        InGroup(tag, [&] { ReadFields(*this, *message); });
-        break;
-    default:
-        ModelSerializationException::Raise(ModelSerializationErrorKind::WireType, "a message field that is neither length-delimited nor a group");
-    }
+    InSubMessage(tag, [&] { ReadFields(*this, *message); });
     return message;
+}
+
+template <class T> T Reader::ReadValue(uint32_t tag)
+{
+    T value{};
+    InSubMessage(tag, [&] { ReadFields(*this, value); });
+    return value;
+}
+
+Ref<SavedBridgeMessage> Reader::ReadSavedBridgeReference(uint32_t tag)
+{
+    bool hasEarlierKey = false;
+    bool hasNewKey = false;
+    int32_t earlierKey = 0;
+    int32_t newKey = 0;
+    Ref<SavedBridgeMessage> bridge;
+    InSubMessage(tag, [&] {
+        while (const uint32_t inner = NextField())
+        {
+            switch (FieldOf(inner))
+            {
+            case 1:
+                earlierKey = ReadInt32(inner);
+                hasEarlierKey = true;
+                break;
+            case 2:
+                newKey = ReadInt32(inner);
+                hasNewKey = true;
+                break;
+            case 10:
+                bridge = ReadMessage(inner, bridge);
+                break;
+            default:
+                Skip(inner);
+            }
+        }
+    });
+    if (hasEarlierKey)
+    {
+        if (hasNewKey || !bridge.IsNull())
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a reference holds both an earlier key and an object");
+        const auto found = m_SavedBridges.find(earlierKey);
+        if (found == m_SavedBridges.end())
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a reference names a key no object was registered under");
+        return found->second;
+    }
+    if (bridge.IsNull())
+        ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a reference without its object");
+    // An object without a key is kept but cannot be referred to again.
+    if (hasNewKey && !m_SavedBridges.try_emplace(newKey, bridge).second)
+        ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a reference key is registered twice");
+    return bridge;
 }
 
 Ref<System::Object> ReadByKey(TessarineSerializer& serializer, int32_t key, const uint8_t* data, uint32_t size)

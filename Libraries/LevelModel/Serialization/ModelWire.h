@@ -5,6 +5,7 @@
 #include "Libraries/LevelModel/Serialization/ModelSerializationException.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace KolvaneProtocolBuffersModel
 {
@@ -16,9 +17,11 @@ namespace KolvaneProtocolBuffersModel::ModelWire
 // The byte count of the value as the key's message (the value already checked against the key).
 // Raises the writer's errors (enumerations, nesting), so a value that cannot be written fails here,
 // before anything is written.
-uint32_t MeasureByKey(int32_t key, System::Object* value);
+// Also records the sizes of the sub-messages, in the order the writer meets them, for WriteByKey.
+uint32_t MeasureByKey(int32_t key, System::Object* value, std::vector<uint64_t>& subMessageSizes);
 // Writes exactly size bytes (MeasureByKey's answer) to out, through the serializer's key operation.
-void WriteByKey(TessarineSerializer& serializer, int32_t key, System::Object* value, uint8_t* out, uint32_t size);
+void WriteByKey(TessarineSerializer& serializer, int32_t key, System::Object* value, uint8_t* out, uint32_t size,
+                const std::vector<uint64_t>& subMessageSizes);
 // Reads the key's message from exactly these bytes, through the serializer's key operation.
 ScriptRuntime::Ref<System::Object> ReadByKey(TessarineSerializer& serializer, int32_t key, const uint8_t* data,
                                               uint32_t size);

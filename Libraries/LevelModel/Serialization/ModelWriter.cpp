@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace KolvaneProtocolBuffersModel::ModelWire
 {
@@ -31,23 +34,42 @@ int32_t Deeper(int32_t depth)
     return depth + 1;
 }
 
-// Counts the bytes that Writer would write.
+// Numbers the shared objects of one top-level message 1, 2, 3, ... by identity, in the order they are
+// first met. Both passes meet them in the same order, so they agree on every key.
+class ReferenceNumbering
+{
+public:
+    // The object's key, and whether this is its first occurrence.
+    std::pair<int32_t, bool> KeyOf(const System::Object* object)
+    {
+        const auto [entry, first] = m_Keys.try_emplace(object, static_cast<int32_t>(m_Keys.size()) + 1);
+        return {entry->second, first};
+    }
+
+private:
+    std::unordered_map<const System::Object*, int32_t> m_Keys;
+};
+
+// Counts the bytes that Writer would write, and records each sub-message's size in the order the
+// writer meets them, so one measuring pass serves every length prefix.
 class Measure
 {
 public:
-    explicit Measure(int32_t depth) : m_Depth(depth) {}
-
     void Tag(int32_t field, WireType type) { m_Size += CodedOutputStream::VarintSize32(WireFormatLite::MakeTag(field, type)); }
     void Varint(uint64_t value) { m_Size += CodedOutputStream::VarintSize64(value); }
     void Fixed32(uint32_t) { m_Size += 4; }
-    void Text(const std::string& bytes) { m_Size += CodedOutputStream::VarintSize64(bytes.size()) + bytes.size(); }
+    void Bytes(const void*, size_t size) { m_Size += CodedOutputStream::VarintSize64(size) + size; }
     template <class T> void SubMessage(const T& message);
+    std::pair<int32_t, bool> ReferenceKey(const System::Object* object) { return m_References.KeyOf(object); }
 
     uint64_t GetSize() const { return m_Size; }
+    std::vector<uint64_t> TakeSubMessageSizes() { return std::move(m_SubMessageSizes); }
 
 private:
     uint64_t m_Size = 0;
-    int32_t m_Depth;
+    int32_t m_Depth = 0;
+    std::vector<uint64_t> m_SubMessageSizes;
+    ReferenceNumbering m_References;
 };
 } // namespace ModelWriterSinks
 
@@ -55,22 +77,29 @@ private:
 class Writer
 {
 public:
-    Writer(uint8_t* out, uint32_t size) : m_Buffer(out, static_cast<int>(size)), m_Out(&m_Buffer) {}
+    Writer(uint8_t* out, uint32_t size, const std::vector<uint64_t>& subMessageSizes)
+        : m_Buffer(out, static_cast<int>(size)), m_Out(&m_Buffer), m_SubMessageSizes(subMessageSizes)
+    {
+    }
 
     void Tag(int32_t field, WireType type) { m_Out.WriteTag(WireFormatLite::MakeTag(field, type)); }
     void Varint(uint64_t value) { m_Out.WriteVarint64(value); }
     void Fixed32(uint32_t value) { m_Out.WriteLittleEndian32(value); }
-    void Text(const std::string& bytes)
+    void Bytes(const void* bytes, size_t size)
     {
-        m_Out.WriteVarint64(bytes.size());
-        m_Out.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
+        m_Out.WriteVarint64(size);
+        m_Out.WriteRaw(bytes, static_cast<int>(size));
     }
     template <class T> void SubMessage(const T& message);
+    std::pair<int32_t, bool> ReferenceKey(const System::Object* object) { return m_References.KeyOf(object); }
 
 private:
     ArrayOutputStream m_Buffer;
     CodedOutputStream m_Out;
     int32_t m_Depth = 0;
+    const std::vector<uint64_t>& m_SubMessageSizes;
+    size_t m_NextSubMessage = 0;
+    ModelWriterSinks::ReferenceNumbering m_References;
 };
 
 namespace ModelWriterSinks
@@ -97,8 +126,33 @@ template <class Sink> void WriteFloat(Sink& sink, int32_t field, float value)
 
 template <class Sink> void WriteText(Sink& sink, int32_t field, const Ref<System::String>& text)
 {
+    const std::string bytes = text->ToUtf8();
     sink.Tag(field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    sink.Text(text->ToUtf8());
+    sink.Bytes(bytes.data(), bytes.size());
+}
+
+template <class Sink> void WriteOptionalText(Sink& sink, int32_t field, const Ref<System::String>& text)
+{
+    if (!text.IsNull())
+        WriteText(sink, field, text);
+}
+
+template <class Sink> void WriteBool(Sink& sink, int32_t field, bool value)
+{
+    if (value)
+        WriteUnsigned(sink, field, 1);
+}
+
+template <class Sink> void WriteNonZeroInt32(Sink& sink, int32_t field, int32_t value)
+{
+    if (value != 0)
+        WriteInt32(sink, field, value);
+}
+
+template <class Sink> void WriteNonZeroFloat(Sink& sink, int32_t field, float value)
+{
+    if (value != 0.0f)
+        WriteFloat(sink, field, value);
 }
 
 template <class Sink, class E> void WriteMember(Sink& sink, int32_t field, E value)
@@ -124,13 +178,35 @@ template <class Sink, class T> void WriteMessageField(Sink& sink, int32_t field,
     sink.SubMessage(*message);
 }
 
-// One occurrence per element, in list order (never packed); a missing list writes nothing.
+template <class Sink, class T> void WriteOptionalMessage(Sink& sink, int32_t field, const Ref<T>& message)
+{
+    if (!message.IsNull())
+        WriteMessageField(sink, field, message);
+}
+
+// One occurrence per element, in list order (never packed); a missing list writes nothing. Elements are
+// messages, pairs or texts.
 template <class Sink, class T> void WriteRepeated(Sink& sink, int32_t field, const Ref<List<T>>& list)
 {
     if (list.IsNull())
         return;
-    for (const Ref<T>& element : *list)
-        WriteMessageField(sink, field, element);
+    for (int32_t i = 0; i < list->Count(); ++i)
+    {
+        const auto& element = (*list)[i];
+        if constexpr (std::is_same_v<T, System::String>)
+        {
+            if (element.IsNull())
+                ModelSerializationException::Raise(ModelSerializationErrorKind::WrongType, "a list holds a missing text");
+            WriteText(sink, field, element);
+        }
+        else if constexpr (KnownTypes::kIsMessageClass<T>)
+            WriteMessageField(sink, field, element);
+        else
+        {
+            sink.Tag(field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+            sink.SubMessage(element);
+        }
+    }
 }
 
 // The message writers, fields in ascending number.
@@ -202,6 +278,196 @@ template <class Sink> void WriteFields(Sink& sink, const BridgeFileHeaderMessage
     WriteEnumField(sink, 21, header.Version);
 }
 
+template <class Sink> void WriteFields(Sink& sink, const ComponentFieldMessage& field)
+{
+    WriteNonZeroInt32(sink, 1, field.Id);
+    if (!field.Data.IsNull())
+    {
+        sink.Tag(2, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+        sink.Bytes(field.Data->Data(), static_cast<size_t>(field.Data->Length()));
+    }
+    WriteBool(sink, 3, field.Flag);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const ComponentMessage& component)
+{
+    WriteOptionalText(sink, 1, component.Name);
+    WriteRepeated(sink, 10, component.Fields);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const SceneNodeMessage& node)
+{
+    WriteOptionalText(sink, 1, node.Path);
+    WriteOptionalText(sink, 2, node.Name);
+    WriteOptionalMessage(sink, 3, node.Position);
+    WriteOptionalMessage(sink, 4, node.Rotation);
+    WriteOptionalMessage(sink, 5, node.Scale);
+    WriteRepeated(sink, 10, node.Components);
+    WriteRepeated(sink, 11, node.Children);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const LevelDocumentMessage& document)
+{
+    WriteBool(sink, 1, document.Flag);
+    WriteOptionalText(sink, 3, document.Text);
+    WriteNonZeroFloat(sink, 4, document.FirstValue);
+    WriteNonZeroFloat(sink, 5, document.SecondValue);
+    WriteRepeated(sink, 10, document.Nodes);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const LevelFileHeaderMessage& header)
+{
+    WriteEnumField(sink, 1, header.Version);
+    WriteNonZeroInt32(sink, 2, header.BodyLength);
+    WriteNonZeroInt32(sink, 3, header.BodyChecksum);
+    WriteRepeated(sink, 4, header.Properties);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const ObjectStateMessage& state)
+{
+    if (state.ObjectType != 0)
+        WriteUnsigned(sink, 1, state.ObjectType);
+    WriteOptionalMessage(sink, 2, state.Position);
+    WriteOptionalMessage(sink, 3, state.Rotation);
+    if (state.State != 0)
+        WriteUnsigned(sink, 10, state.State);
+    WriteOptionalMessage(sink, 15, state.SecondPoint);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const ObjectStateListMessage& list)
+{
+    WriteRepeated(sink, 1, list.States);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const SavedBridgeMessage& bridge)
+{
+    WriteOptionalText(sink, 1, bridge.Name);
+    WriteOptionalMessage(sink, 2, bridge.Bridge);
+    if (bridge.SavedAt != 0)
+        WriteUnsigned(sink, 3, static_cast<uint64_t>(bridge.SavedAt));
+    WriteOptionalMessage(sink, 4, bridge.ObjectStates);
+}
+
+// A saved bridge in the reference form: its first occurrence in the top-level message carries the new
+// key (field 2) and the bridge (field 10), every later one only the key (field 1).
+struct SavedBridgeReference
+{
+    const SavedBridgeMessage* bridge;
+};
+
+template <class Sink> void WriteFields(Sink& sink, const SavedBridgeReference& reference)
+{
+    const auto [key, first] = sink.ReferenceKey(reference.bridge);
+    if (!first)
+    {
+        WriteInt32(sink, 1, key);
+        return;
+    }
+    WriteInt32(sink, 2, key);
+    sink.Tag(10, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+    sink.SubMessage(*reference.bridge);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const LevelProgressMessage& level)
+{
+    WriteOptionalText(sink, 1, level.Name);
+    WriteEnumField(sink, 2, level.State);
+    if (level.FirstNumber != -1)
+        WriteInt32(sink, 3, level.FirstNumber);
+    WriteNonZeroInt32(sink, 4, level.SecondNumber);
+    if (level.SavedBridges.IsNull())
+        return;
+    for (int32_t i = 0; i < level.SavedBridges->Count(); ++i)
+    {
+        const Ref<SavedBridgeMessage>& bridge = (*level.SavedBridges)[i];
+        if (bridge.IsNull())
+            ModelSerializationException::Raise(ModelSerializationErrorKind::WrongType, "a list holds a missing message");
+        sink.Tag(11, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+        sink.SubMessage(SavedBridgeReference{bridge.Get()});
+    }
+}
+
+template <class Sink> void WriteFields(Sink& sink, const NamedFlagMessage& flag)
+{
+    WriteOptionalText(sink, 1, flag.Name);
+    WriteBool(sink, 3, flag.Flag);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const NamedOptionMessage& option)
+{
+    WriteOptionalText(sink, 1, option.Name);
+    WriteBool(sink, 2, option.Flag);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const SettingsMessage& settings)
+{
+    if (settings.Factor1 != 1.0f)
+        WriteFloat(sink, 1, settings.Factor1);
+    if (settings.Factor2 != 1.0f)
+        WriteFloat(sink, 2, settings.Factor2);
+    if (settings.Factor3 != 1.0f)
+        WriteFloat(sink, 3, settings.Factor3);
+    // The switches default to true, so only false is written.
+    if (!settings.Switch1)
+        WriteUnsigned(sink, 10, 0);
+    if (!settings.Switch2)
+        WriteUnsigned(sink, 20, 0);
+    if (settings.Factor4 != 2.0f)
+        WriteFloat(sink, 30, settings.Factor4);
+    WriteOptionalText(sink, 40, settings.Text1);
+    WriteOptionalText(sink, 50, settings.Text2);
+    WriteOptionalText(sink, 60, settings.Text3);
+    WriteOptionalText(sink, 70, settings.Text4);
+    if (!settings.Text5.IsNull() &&
+        !System::String::Equals(settings.Text5.Get(), SettingsMessage::get_DefaultText5().Get()))
+        WriteText(sink, 80, settings.Text5);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const PropertyBagMessage& bag)
+{
+    WriteRepeated(sink, 1, bag.Bools);
+    WriteRepeated(sink, 2, bag.Strings);
+    WriteRepeated(sink, 3, bag.Ints);
+    WriteRepeated(sink, 4, bag.Floats);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const StatisticsMessage& statistics)
+{
+    const int32_t firstCounts[] = {statistics.Count1, statistics.Count2, statistics.Count3, statistics.Count4,
+                                   statistics.Count5, statistics.Count6, statistics.Count7, statistics.Count8};
+    for (int32_t i = 0; i < 8; ++i)
+        WriteNonZeroInt32(sink, i + 1, firstCounts[i]);
+    WriteNonZeroFloat(sink, 9, statistics.Amount);
+    const int32_t lastCounts[] = {statistics.Count10, statistics.Count11, statistics.Count12, statistics.Count13,
+                                  statistics.Count14};
+    for (int32_t i = 0; i < 5; ++i)
+        WriteNonZeroInt32(sink, i + 10, lastCounts[i]);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const NameListMessage& names)
+{
+    WriteRepeated(sink, 1, names.Names);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const ModelRootMessage& root)
+{
+    WriteRepeated(sink, 1, root.NamedFlags);
+    WriteRepeated(sink, 2, root.Levels);
+    WriteOptionalMessage(sink, 3, root.Statistics);
+    WriteOptionalMessage(sink, 4, root.Settings);
+    WriteRepeated(sink, 5, root.NamedOptions);
+    WriteOptionalMessage(sink, 6, root.Names);
+    WriteBool(sink, 50, root.Flag);
+    WriteOptionalMessage(sink, 99, root.Properties);
+}
+
+template <class Sink> void WriteFields(Sink& sink, const SaveFileHeaderMessage& header)
+{
+    WriteEnumField(sink, 1, header.Version);
+    WriteNonZeroInt32(sink, 2, header.BodyLength);
+    WriteNonZeroInt32(sink, 3, header.BodyChecksum);
+}
+
 // Pairs: the name when present; the value always, except a text value only when present.
 template <class Sink, class Pair> void WritePairName(Sink& sink, const Pair& pair)
 {
@@ -242,9 +508,17 @@ template <class Sink, class E> requires std::is_enum_v<E> void WriteFields(Sink&
 
 template <class T> void Measure::SubMessage(const T& message)
 {
-    Measure inner(Deeper(m_Depth));
-    WriteFields(inner, message);
-    m_Size += CodedOutputStream::VarintSize64(inner.GetSize()) + inner.GetSize();
+    const int32_t depth = Deeper(m_Depth);
+    const size_t slot = m_SubMessageSizes.size();
+    m_SubMessageSizes.push_back(0);
+    const uint64_t outer = m_Size;
+    m_Size = 0;
+    m_Depth = depth;
+    WriteFields(*this, message);
+    m_Depth = depth - 1;
+    const uint64_t inner = m_Size;
+    m_SubMessageSizes[slot] = inner;
+    m_Size = outer + CodedOutputStream::VarintSize64(inner) + inner;
 }
 
 // The value behind a known key's object: the message itself, or the boxed value.
@@ -262,23 +536,22 @@ using namespace ModelWriterSinks;
 template <class T> void Writer::SubMessage(const T& message)
 {
     const int32_t depth = Deeper(m_Depth);
-    Measure inner(depth);
-    WriteFields(inner, message);
-    m_Out.WriteVarint64(inner.GetSize());
+    m_Out.WriteVarint64(m_SubMessageSizes[m_NextSubMessage++]);
     m_Depth = depth;
     WriteFields(*this, message);
     m_Depth = depth - 1;
 }
 
-uint32_t MeasureByKey(int32_t key, System::Object* value)
+uint32_t MeasureByKey(int32_t key, System::Object* value, std::vector<uint64_t>& subMessageSizes)
 {
     uint64_t size = 0;
     KnownTypes::VisitKey(key, [&]<class T>(std::type_identity<T>) {
         if constexpr (!std::is_same_v<T, KnownTypes::Reserved>)
         {
-            Measure measure(0);
+            Measure measure;
             WriteFields(measure, ValueOf<T>(value));
             size = measure.GetSize();
+            subMessageSizes = measure.TakeSubMessageSizes();
         }
     });
     // The document's count is 32 bits, and the coded streams count in int.
@@ -287,9 +560,10 @@ uint32_t MeasureByKey(int32_t key, System::Object* value)
     return static_cast<uint32_t>(size);
 }
 
-void WriteByKey(TessarineSerializer& serializer, int32_t key, System::Object* value, uint8_t* out, uint32_t size)
+void WriteByKey(TessarineSerializer& serializer, int32_t key, System::Object* value, uint8_t* out, uint32_t size,
+                const std::vector<uint64_t>& subMessageSizes)
 {
-    Writer writer(out, size);
+    Writer writer(out, size, subMessageSizes);
     serializer.SerializeByKey(key, value, writer);
 }
 } // namespace KolvaneProtocolBuffersModel::ModelWire

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace KolvaneProtocolBuffersModel
 {
@@ -81,12 +82,13 @@ void TessarineSerializer::WriteDocument(Ref<System::IO::Stream> stream, Ref<Syst
     if (key < 0)
         ModelSerializationException::Raise(ModelSerializationErrorKind::WrongType, "the type is not a level model type");
     KnownTypes::VisitKey(key, [&]<class T>(std::type_identity<T>) { ModelWire::CheckKeyClass<T>(value.GetObject()); });
-    const uint32_t size = ModelWire::MeasureByKey(key, value.GetObject());
+    std::vector<uint64_t> subMessageSizes;
+    const uint32_t size = ModelWire::MeasureByKey(key, value.GetObject(), subMessageSizes);
     Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(size) + kCountBytes);
     uint8_t* data = bytes->Data();
     for (int32_t i = 0; i < kCountBytes; ++i)
         data[i] = static_cast<uint8_t>(size >> (8 * i));
-    ModelWire::WriteByKey(*this, key, value.GetObject(), data + kCountBytes, size);
+    ModelWire::WriteByKey(*this, key, value.GetObject(), data + kCountBytes, size, subMessageSizes);
     stream->Write(bytes, 0, bytes->Length());
 }
 

@@ -72,4 +72,9 @@ Bytes Concat(std::initializer_list<Bytes> parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }
+
+Ref<System::String> Utf8(std::string_view text)
+{
+    return System::String::FromUtf8(text);
+}
 } // namespace LevelModelTests

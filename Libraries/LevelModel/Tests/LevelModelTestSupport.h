@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace LevelModelTests
@@ -45,6 +47,19 @@ template <class Call> std::optional<ModelSerializationErrorKind> KindRaisedBy(Ca
         return failure->get_Kind();
     }
     return std::nullopt;
+}
+
+// A script text from UTF-8.
+Ref<System::String> Utf8(std::string_view text);
+
+// Between our byte vectors and the generated classes' strings.
+inline std::string AsString(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+inline Bytes AsBytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
 }
 
 // A varint's bytes, for assembling messages by hand.

@@ -17,16 +17,6 @@ using namespace KolvaneProtocolBuffersModel;
 
 namespace
 {
-std::string AsString(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
-
-Bytes AsBytes(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
 // A bridge with every kind of word: empty, small, every bit of the top set, and the shift state.
 Ref<BridgeModelMessage> SampleBridge(ShiftState shift)
 {

@@ -1,0 +1,133 @@
+// Level files from outside: the input is the file's bytes, read by ModelFileCodec.Deserialize and by
+// ModelFileCodec.ReadHeader. Checks that nothing crashes, hangs or reads outside the data; that only
+// Ok gives a level, with one logged error for Failed and none otherwise; that the header reader agrees
+// with the full reader on whether there is a header; and that a level read writes back with its pairs
+// and reads again to the same tree size.
+#include "Game/LevelData/ModelFileCodec.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/GameFuzzSupport.h"
+
+#include <cstdint>
+
+namespace LevelFileFuzz
+{
+using namespace KolvaneProtocolBuffersModel;
+using Brenvik::ModelFileCodec;
+using Brenvik::ModelFileResult;
+using ScriptRuntime::Out;
+using ScriptRuntime::Ref;
+using Pairs = System::Collections::Generic::List<StringStringPair>;
+
+int32_t CountNodes(const Ref<System::Collections::Generic::List<SceneNodeMessage>>& nodes)
+{
+    int32_t count = nodes->Count();
+    for (int32_t i = 0; i < nodes->Count(); ++i)
+        count += CountNodes((*nodes)[i]->Children);
+    return count;
+}
+
+void CheckRoundTrip(const Ref<LevelDocumentMessage>& level, const Ref<Pairs>& metadata)
+{
+    Ref<System::Array<uint8_t>> written;
+    FUZZ_CHECK(ModelFileCodec::Serialize(level, metadata, Out(written)) == ModelFileResult::Ok);
+    Ref<LevelDocumentMessage> again;
+    Ref<Pairs> againMetadata;
+    FUZZ_CHECK(ModelFileCodec::Deserialize(written, Out(again), Out(againMetadata)) == ModelFileResult::Ok);
+    FUZZ_CHECK(CountNodes(again->Nodes) == CountNodes(level->Nodes));
+    FUZZ_CHECK(againMetadata->Count() == metadata->Count());
+}
+} // namespace LevelFileFuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace LevelFileFuzz;
+    GameFuzzSupport::StartOnce();
+    {
+        Ref<System::Array<uint8_t>> bytes = GameFuzzSupport::ToArray(data, size);
+        Ref<LevelDocumentMessage> level;
+        Ref<Pairs> metadata;
+        ModelFileResult result;
+        {
+            LogCapture log;
+            result = ModelFileCodec::Deserialize(bytes, Out(level), Out(metadata));
+            FUZZ_CHECK(result == ModelFileResult::Ok || level.IsNull());
+            FUZZ_CHECK(GameFuzzSupport::CountErrors(log) == (result == ModelFileResult::Failed ? 1 : 0));
+        }
+        {
+            LogCapture log;
+            Ref<LevelFileHeaderMessage> header;
+            const ModelFileResult headerResult = ModelFileCodec::ReadHeader(bytes, Out(header));
+            FUZZ_CHECK(log.GetEntries().empty());
+            if (result != ModelFileResult::Failed)
+                FUZZ_CHECK(headerResult == ModelFileResult::Ok && !header.IsNull());
+        }
+        if (!level.IsNull())
+            CheckRoundTrip(level, metadata);
+    }
+    ScriptingReachSafePoint();
+    return 0;
+}
+
+#ifdef QUARN_FUZZ_SEED_WRITER
+#include "Tests/Fuzz/SerializeFuzzSeeds.h"
+
+namespace LevelFileFuzz
+{
+SerializeFuzzSeeds::Bytes LevelFile(const Ref<LevelDocumentMessage>& level, const Ref<Pairs>& metadata)
+{
+    Ref<System::Array<uint8_t>> bytes;
+    ModelFileCodec::Serialize(level, metadata, Out(bytes));
+    return GameFuzzSupport::BytesOf(bytes);
+}
+
+// A level with every kind of field: its values, a two-level node tree with placements, components and
+// their fields (empty and filled data).
+Ref<LevelDocumentMessage> FullLevel()
+{
+    Ref<LevelDocumentMessage> level = ScriptRuntime::New<LevelDocumentMessage>();
+    level->Flag = true;
+    level->Text = System::String::FromUtf8("level");
+    level->FirstValue = 1.5f;
+    level->SecondValue = -2.0f;
+    Ref<SceneNodeMessage> root = ScriptRuntime::New<SceneNodeMessage>();
+    root->Path = System::String::FromUtf8("path/root");
+    root->Name = System::String::FromUtf8("root");
+    root->Position = ScriptRuntime::New<Vector3Message>(1.0f, 2.0f, 3.0f);
+    root->Rotation = ScriptRuntime::New<Vector3Message>(0.0f, 180.0f, 0.0f);
+    root->Scale = ScriptRuntime::New<Vector3Message>(1.0f, 1.0f, 1.0f);
+    Ref<ComponentMessage> component = ScriptRuntime::New<ComponentMessage>();
+    component->Name = System::String::FromUtf8("component");
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Ref<ComponentFieldMessage> field = ScriptRuntime::New<ComponentFieldMessage>();
+        field->Id = i + 1;
+        field->Flag = i == 1;
+        field->Data = System::Array<uint8_t>::New(i * 3);
+        component->Fields->Add(field);
+    }
+    root->Components->Add(component);
+    Ref<SceneNodeMessage> child = ScriptRuntime::New<SceneNodeMessage>();
+    child->Name = System::String::FromUtf8("child");
+    root->Children->Add(child);
+    level->Nodes->Add(root);
+    return level;
+}
+} // namespace LevelFileFuzz
+
+int main(int argc, char** argv)
+{
+    using namespace LevelFileFuzz;
+    LLVMFuzzerInitialize(&argc, &argv);
+    GameFuzzSupport::StartOnce();
+    const std::string folder = argc > 1 ? argv[1] : ".";
+    Ref<Pairs> metadata = ScriptRuntime::New<Pairs>();
+    StringStringPair pair{};
+    pair.Key = System::String::FromUtf8("author");
+    pair.Value = System::String::FromUtf8("someone");
+    metadata->Add(pair);
+    bool ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-full-level", LevelFile(FullLevel(), metadata));
+    ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-empty-level", LevelFile(ScriptRuntime::New<LevelDocumentMessage>(), Ref<Pairs>())) && ok;
+    return ok ? 0 : 1;
+}
+#endif

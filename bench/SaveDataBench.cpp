@@ -1,0 +1,216 @@
+// The save file written and read (serialise, LZF, Adler-32) by SaveDataSerializer, against the classes
+// protoc generates from the same messages with the same LZF coder and checksum, in the same binary: save
+// data of 100 level records with 3 saved bridges of 200 segments each. Goal: within 2x each way.
+// - BM_WriteSaveOurs / BM_WriteSavePeer: the root to the file's bytes.
+// - BM_ReadSaveOurs / BM_ReadSavePeer: the file's bytes to a new root (all checks included).
+#include "Game/GameModule.h"
+#include "Game/Session/SaveDataSerializer.h"
+#include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
+#include "Libraries/StandardScripts/Codecs/Checksum.h"
+#include "Libraries/StandardScripts/Codecs/LzfCodec.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "bench/PinToOneCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace SaveDataBench
+{
+using namespace KolvaneProtocolBuffersModel;
+using Brenvik::ModelFileResult;
+using Brenvik::SaveDataSerializer;
+using ScriptRuntime::Out;
+using ScriptRuntime::Ref;
+
+constexpr int32_t kLevels = 100;
+constexpr int32_t kBridgesPerLevel = 3;
+constexpr int32_t kSegmentsPerBridge = 200;
+
+struct SaveData
+{
+    Ref<ModelRootMessage> ours;
+    levelmodelpeer::ModelRootMessage peer;
+    Ref<System::Array<uint8_t>> file;
+};
+
+SaveData& Shared()
+{
+    static SaveData* s_Data = [] {
+        RunStartup(StartupStage::ObjectModel, StartupOptions{});
+        ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll");
+        QuarnEngine::RegisterCoreModuleScripts();
+        RegisterLevelModelScripts();
+        Brenvik::RegisterGameScripts();
+        SaveData* data = new SaveData();
+        data->ours = ScriptRuntime::New<ModelRootMessage>();
+        std::mt19937_64 random(55);
+        int32_t key = 0;
+        for (int32_t l = 0; l < kLevels; ++l)
+        {
+            const std::string name = "level-" + std::to_string(l);
+            Ref<LevelProgressMessage> level = ScriptRuntime::New<LevelProgressMessage>(System::String::FromUtf8(name));
+            level->State = LevelProgressState::State2;
+            levelmodelpeer::LevelProgressMessage* peerLevel = data->peer.add_levels();
+            peerLevel->set_name(name);
+            peerLevel->set_state(levelmodelpeer::STATE_2);
+            for (int32_t b = 0; b < kBridgesPerLevel; ++b)
+            {
+                const std::string bridgeName = "bridge-" + std::to_string(b);
+                Ref<SavedBridgeMessage> bridge = ScriptRuntime::New<SavedBridgeMessage>(System::String::FromUtf8(bridgeName));
+                bridge->Bridge = ScriptRuntime::New<BridgeModelMessage>();
+                bridge->SavedAt = static_cast<int64_t>(0x88D0000000000000ull + random() % 1000000);
+                levelmodelpeer::NetObjectWrapper* wrapper = peerLevel->add_saved_bridges();
+                wrapper->set_new_key(++key);
+                levelmodelpeer::SavedBridgeMessage* peerBridge = wrapper->mutable_object();
+                peerBridge->set_name(bridgeName);
+                peerBridge->set_saved_at(bridge->SavedAt);
+                levelmodelpeer::BridgeModelMessage* peerModel = peerBridge->mutable_bridge();
+                for (int32_t s = 0; s < kSegmentsPerBridge; ++s)
+                {
+                    // Words as a bridge packs them: nearby grid points, so the body compresses as a real one.
+                    const uint64_t word = (random() & 0x0FFFFFF0FFFFFFFull) | (uint64_t{8192} << 14);
+                    Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>();
+                    segment->Word = word;
+                    bridge->Bridge->Segments->Add(segment);
+                    peerModel->add_segments()->set_word(word);
+                }
+                level->SavedBridges->Add(bridge);
+            }
+            data->ours->Levels->Add(level);
+        }
+        // The peer writes the settings' empty texts as ours does.
+        for (auto setText : {&levelmodelpeer::SettingsMessage::set_text1, &levelmodelpeer::SettingsMessage::set_text2,
+                             &levelmodelpeer::SettingsMessage::set_text3, &levelmodelpeer::SettingsMessage::set_text4})
+            (data->peer.mutable_settings()->*setText)(std::string());
+        data->peer.mutable_statistics();
+        data->peer.mutable_names();
+        data->peer.mutable_properties();
+        SaveDataSerializer::Serialize(data->ours, Out(data->file));
+        return data;
+    }();
+    return *s_Data;
+}
+
+std::string WithCount(const std::string& message)
+{
+    std::string counted(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        counted[i] = static_cast<char>(message.size() >> (8 * i));
+    return counted + message;
+}
+
+// The peer's save file: the same layout, the same LZF coder and checksum.
+std::string WritePeer(const levelmodelpeer::ModelRootMessage& root)
+{
+    const std::string body = WithCount(root.SerializeAsString());
+    std::vector<uint8_t> compressed(body.size() * 2 + 16);
+    const size_t length = Ostrevan::LzfCodec::CompressBytes(reinterpret_cast<const uint8_t*>(body.data()), body.size(),
+                                                            compressed.data(), compressed.size());
+    levelmodelpeer::SaveFileHeaderMessage header;
+    header.set_body_length(static_cast<int32_t>(length));
+    header.set_body_checksum(static_cast<int32_t>(Ostrevan::Checksum::Adler32Of(compressed.data(), length, 1)));
+    return WithCount(header.SerializeAsString()) + std::string(reinterpret_cast<const char*>(compressed.data()), length);
+}
+
+bool ReadPeer(const std::string& file, levelmodelpeer::ModelRootMessage& root)
+{
+    uint32_t headerLength = 0;
+    std::memcpy(&headerLength, file.data(), 4);
+    levelmodelpeer::SaveFileHeaderMessage header;
+    if (!header.ParseFromArray(file.data() + 4, static_cast<int>(headerLength)) || header.version() != levelmodelpeer::SAVE_VERSION_4)
+        return false;
+    const uint8_t* body = reinterpret_cast<const uint8_t*>(file.data()) + 4 + headerLength;
+    const size_t bodyLength = static_cast<size_t>(header.body_length());
+    if (bodyLength == 0 || 4 + headerLength + bodyLength > file.size() ||
+        Ostrevan::Checksum::Adler32Of(body, bodyLength, 1) != static_cast<uint32_t>(header.body_checksum()))
+        return false;
+    // The same doubling buffer as the library's decompressor.
+    std::vector<uint8_t> inner(bodyLength * 2);
+    for (;;)
+    {
+        const Ostrevan::LzfDecodeResult result = Ostrevan::LzfCodec::DecompressBytes(body, bodyLength, inner.data(), inner.size());
+        if (result.status == Ostrevan::LzfDecodeStatus::kDone)
+        {
+            inner.resize(result.written);
+            break;
+        }
+        if (result.status != Ostrevan::LzfDecodeStatus::kOutputTooSmall)
+            return false;
+        inner.resize(inner.size() * 2);
+    }
+    uint32_t rootLength = 0;
+    std::memcpy(&rootLength, inner.data(), 4);
+    return root.ParseFromArray(inner.data() + 4, static_cast<int>(rootLength));
+}
+
+void BM_WriteSaveOurs(benchmark::State& state)
+{
+    SaveData& data = Shared();
+    for (auto _ : state)
+    {
+        Ref<System::Array<uint8_t>> bytes;
+        SaveDataSerializer::Serialize(data.ours, Out(bytes));
+        benchmark::DoNotOptimize(bytes->Length());
+        bytes = Ref<System::Array<uint8_t>>();
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_WriteSaveOurs)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteSavePeer(benchmark::State& state)
+{
+    SaveData& data = Shared();
+    for (auto _ : state)
+    {
+        std::string bytes = WritePeer(data.peer);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_WriteSavePeer)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadSaveOurs(benchmark::State& state)
+{
+    SaveData& data = Shared();
+    for (auto _ : state)
+    {
+        Ref<ModelRootMessage> root;
+        if (SaveDataSerializer::Deserialize(data.file, Out(root)) != ModelFileResult::Ok)
+            state.SkipWithError("the save file did not read");
+        benchmark::DoNotOptimize(root.GetObject());
+        root = Ref<ModelRootMessage>();
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_ReadSaveOurs)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadSavePeer(benchmark::State& state)
+{
+    SaveData& data = Shared();
+    const std::string file = WritePeer(data.peer);
+    for (auto _ : state)
+    {
+        levelmodelpeer::ModelRootMessage root;
+        if (!ReadPeer(file, root))
+            state.SkipWithError("the peer's save file did not read");
+        benchmark::DoNotOptimize(root.levels_size());
+    }
+}
+BENCHMARK(BM_ReadSavePeer)->Unit(benchmark::kMicrosecond);
+} // namespace SaveDataBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
