@@ -87,9 +87,11 @@ SaveData& Shared()
             data->ours->Levels->Add(level);
         }
         // The peer writes the settings' empty texts as ours does.
-        for (auto setText : {&levelmodelpeer::SettingsMessage::set_text1, &levelmodelpeer::SettingsMessage::set_text2,
-                             &levelmodelpeer::SettingsMessage::set_text3, &levelmodelpeer::SettingsMessage::set_text4})
-            (data->peer.mutable_settings()->*setText)(std::string());
+        levelmodelpeer::SettingsMessage* settings = data->peer.mutable_settings();
+        settings->set_text1(std::string());
+        settings->set_text2(std::string());
+        settings->set_text3(std::string());
+        settings->set_text4(std::string());
         data->peer.mutable_statistics();
         data->peer.mutable_names();
         data->peer.mutable_properties();
