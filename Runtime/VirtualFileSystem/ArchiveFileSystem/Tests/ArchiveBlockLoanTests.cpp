@@ -135,5 +135,16 @@ TEST(ArchiveBlockLoan, LendsAnOpenFilesBytesAndGivesThemBackWhenTheFileCloses)
     ArchiveStorageReader* reader = file->GetReader(); // the handler keeps its own reference
     EXPECT_TRUE(handler.Close(entry));
     EXPECT_EQ(reader->GetOpenCount(), 0);
-    EXPECT_LE(reader->GetCachedBlockCount(), 1u);
+    EXPECT_EQ(reader->GetCachedBlockCount(), 1u);
+    // The block kept while idle is free again: the next file's first block reuses its entry.
+    FileEntry other;
+    other.SetPath("/mount/b");
+    handler.BindEntry(other);
+    ASSERT_TRUE(handler.Open(other, FileOpenMode::Read, 0));
+    Bytes piece(3000);
+    uint64_t got = 0;
+    ASSERT_TRUE(ArchiveFileSystem::OpenFileOf(other)->Read(3000, piece.data(), got));
+    EXPECT_TRUE(piece == Slice(data, 20500, 3000));
+    EXPECT_EQ(reader->GetCachedBlockCount(), 1u);
+    EXPECT_TRUE(handler.Close(other));
 }
