@@ -57,8 +57,9 @@ public:
     bool Read(uint64_t offset, uint64_t size, void* buffer, uint64_t& bytesRead);
     // Like Read, but lends the bytes where the block cache holds them instead of copying them: up
     // to size bytes from offset, never past the end of the block that holds the offset (nor of a
-    // streamed block's decoded window). The loan is given back first. The bytes stay valid, and
-    // their entry is not reused, until ReturnLoan; the reader must stay open until then.
+    // streamed block's decoded window). Stored blocks go through the cache too, read whole into
+    // an entry. The loan is given back first. The bytes stay valid, and their entry is not reused,
+    // until ReturnLoan; the reader must stay open until then.
     bool Lend(uint64_t offset, uint64_t size, const uint8_t*& data, uint64_t& lent, ArchiveBlockLoan& loan);
     void ReturnLoan(ArchiveBlockLoan& loan);
     // The block holding the offset of the uncompressed stream.
