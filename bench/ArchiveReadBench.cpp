@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveReadFile.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 
@@ -187,8 +188,46 @@ static void BM_ReadFilesThroughArchiveFileSystem(benchmark::State& state)
     Finish(state, total);
 }
 
+// The same reads with the decoded bytes lent out of the block cache instead of copied into a
+// buffer (ArchiveReadFile::ReadLent): what the peer does, which leaves its bytes in its own buffer.
+// Arguments: the archive, the piece size (0: the whole file asked for at once; each loan still
+// ends at a block's end).
+static void BM_LendFilesThroughArchiveFileSystem(benchmark::State& state)
+{
+    const Fixture& fixture = s_Fixtures[state.range(0)];
+    const uint64_t piece = uint64_t(state.range(1));
+    uint64_t total = 0;
+    for (auto _ : state)
+    {
+        total = 0;
+        for (const Node& node : fixture.nodes)
+        {
+            FileEntry entry = EntryFor(fixture, fixture.root + "/" + node.path);
+            if (!fixture.handler->Open(entry, FileOpenMode::Read, 0))
+                break;
+            ArchiveReadFile* file = ArchiveFileSystem::OpenFileOf(entry);
+            const uint64_t want = piece != 0 ? piece : node.size;
+            const uint8_t* data = nullptr;
+            uint64_t got = 0;
+            while (file->ReadLent(want, data, got) && got != 0)
+            {
+                benchmark::DoNotOptimize(data);
+                total += got;
+            }
+            fixture.handler->Close(entry);
+        }
+    }
+    Finish(state, total);
+}
+
 BENCHMARK(BM_DecodeBlocksWithLz4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFilesThroughArchiveFileSystem)
+    ->Args({0, 0})
+    ->Args({0, 64 << 10})
+    ->Args({1, 0})
+    ->Args({1, 64 << 10})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LendFilesThroughArchiveFileSystem)
     ->Args({0, 0})
     ->Args({0, 64 << 10})
     ->Args({1, 0})

@@ -3,8 +3,8 @@
 // a block, and the direct file locations of the nodes. Reads stop after a budget, so a small input
 // that claims gigabytes of data cannot stall the run.
 //
-// Properties: no read gives more bytes than it asked for, and a node location is never claimed for
-// an archive held in memory.
+// Properties: no read gives more bytes than it asked for, bytes lent out of the block cache are the
+// bytes a read copies, and a node location is never claimed for an archive held in memory.
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ArchiveReaderFuzz
@@ -37,6 +38,31 @@ void ReadRange(ArchiveStorageReader& reader, uint64_t offset, uint64_t size, uin
         offset += got;
         size -= got;
     }
+}
+
+// Lends [offset, offset + size) in pieces of at most pieceSize, each checked against a read of the
+// same bytes, within the budget.
+void LendRange(ArchiveStorageReader& reader, uint64_t offset, uint64_t size, uint64_t pieceSize,
+               std::vector<uint8_t>& buffer, uint64_t& budget)
+{
+    ArchiveBlockLoan loan;
+    while (size > 0 && budget > 0)
+    {
+        const uint64_t wanted = std::min<uint64_t>({size, pieceSize, budget, buffer.size()});
+        const uint8_t* lentData = nullptr;
+        uint64_t lent = 0;
+        const bool ok = reader.Lend(offset, wanted, lentData, lent, loan);
+        FUZZ_CHECK(lent <= wanted);
+        if (!ok || lent == 0)
+            break;
+        uint64_t got = 0;
+        if (reader.Read(offset, lent, buffer.data(), got) && got == lent)
+            FUZZ_CHECK(memcmp(buffer.data(), lentData, static_cast<size_t>(lent)) == 0);
+        budget -= lent;
+        offset += lent;
+        size -= lent;
+    }
+    reader.ReturnLoan(loan);
 }
 } // namespace ArchiveReaderFuzz
 
@@ -70,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (total > 2)
             ReadRange(*reader, total / 3, total / 2, 1000, buffer, budget);
+        LendRange(*reader, total / 5, total, 5000, buffer, budget);
         size_t block = 0;
         FUZZ_CHECK(!reader->FindBlock(total, block));
         reader->Close();

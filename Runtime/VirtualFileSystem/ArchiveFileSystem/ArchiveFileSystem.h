@@ -90,6 +90,9 @@ public:
     bool Exists(FileEntry& entry) override;
 
     const core::string& GetRoot() const { return m_Root; }
+    // The file an entry opened here holds (ArchiveReadFile::ReadLent reads without a copy); null
+    // when the entry is not open.
+    static ArchiveReadFile* OpenFileOf(FileEntry& entry);
 
 private:
     // With m_Mutex held.
@@ -97,8 +100,6 @@ private:
     std::string_view RelativePath(const char* path, const core::string** matchedFolder = nullptr) const;
     const ArchiveNode* FindNode(const char* path, ArchiveStorageReader** reader = nullptr) const;
     bool BeginsWithKnownFolder(const char* path) const;
-
-    static ArchiveReadFile* OpenFileOf(FileEntry& entry);
 
     MemLabelId m_Label;
     core::string m_Root;

@@ -22,6 +22,7 @@ bool ArchiveReadFile::Close()
 {
     if (m_Reader != nullptr)
     {
+        m_Reader->ReturnLoan(m_Loan); // before the Close that may free the cache
         m_Reader->Close();
         m_Reader->Release();
         m_Reader = nullptr;
@@ -49,6 +50,27 @@ bool ArchiveReadFile::ReadAt(uint64_t position, uint64_t size, void* buffer, uin
 bool ArchiveReadFile::Read(uint64_t size, void* buffer, uint64_t& bytesRead)
 {
     return ReadAt(m_Position, size, buffer, bytesRead);
+}
+
+bool ArchiveReadFile::ReadLent(uint64_t size, const uint8_t*& data, uint64_t& bytesRead)
+{
+    data = nullptr;
+    bytesRead = 0;
+    if (m_Reader == nullptr || m_Position > m_NodeSize)
+        return false;
+    m_Reader->ReturnLoan(m_Loan);
+    const uint64_t wanted = size < m_NodeSize - m_Position ? size : m_NodeSize - m_Position;
+    if (wanted == 0)
+        return true; // at the node's end: nothing to lend, which is not an error
+    const bool ok = m_Reader->Lend(m_NodeOffset + m_Position, wanted, data, bytesRead, m_Loan);
+    m_Position += bytesRead;
+    return ok;
+}
+
+void ArchiveReadFile::ReturnLent()
+{
+    if (m_Reader != nullptr)
+        m_Reader->ReturnLoan(m_Loan);
 }
 
 bool ArchiveReadFile::WriteAt(uint64_t, uint64_t, const void*, uint64_t& bytesWritten)

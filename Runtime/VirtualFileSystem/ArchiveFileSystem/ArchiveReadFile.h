@@ -2,6 +2,7 @@
 // One open file inside an archive: a node of a mounted reader and a position in it. Made by
 // ArchiveFileSystem::Open, which stores it as the entry's open handle; it holds one reference on
 // the reader and one open of the reader's file until Close. Read-only. One thread at a time.
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveBlockLoan.h"
 #include "Runtime/VirtualFileSystem/IFile.h"
 
 #include <cstdint>
@@ -23,6 +24,11 @@ public:
     // moves the position past what was read.
     bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
     bool Read(uint64_t size, void* buffer, uint64_t& bytesRead) override;
+    // Like Read, without the copy: lends up to size bytes from the position out of the archive's
+    // block cache, at most to the end of the block that holds the position, and moves the position
+    // past them. The bytes stay valid until the next ReadLent, ReturnLent or Close.
+    bool ReadLent(uint64_t size, const uint8_t*& data, uint64_t& bytesRead);
+    void ReturnLent();
     bool WriteAt(uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten) override;
     bool Write(uint64_t size, const void* data, uint64_t& bytesWritten) override;
     // Begin: offset; Current: position + offset; End: size - offset. The new position must lie
@@ -40,4 +46,5 @@ private:
     uint64_t m_NodeOffset;
     uint64_t m_NodeSize;
     uint64_t m_Position = 0;
+    ArchiveBlockLoan m_Loan;
 };

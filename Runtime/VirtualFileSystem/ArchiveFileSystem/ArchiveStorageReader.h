@@ -14,6 +14,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveBlockLoan.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveByteBuffer.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageFormat.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -54,6 +55,13 @@ public:
     // file failure, when the archive has no blocks or the offset is past the data; true with fewer
     // bytes (possibly 0) at the end of the data or where stored data is cut short.
     bool Read(uint64_t offset, uint64_t size, void* buffer, uint64_t& bytesRead);
+    // Like Read, but lends the bytes where the block cache holds them instead of copying them: up
+    // to size bytes from offset, never past the end of the block that holds the offset (nor of a
+    // streamed block's decoded window). Stored blocks go through the cache too, read whole into
+    // an entry. The loan is given back first. The bytes stay valid, and their entry is not reused,
+    // until ReturnLoan; the reader must stay open until then.
+    bool Lend(uint64_t offset, uint64_t size, const uint8_t*& data, uint64_t& lent, ArchiveBlockLoan& loan);
+    void ReturnLoan(ArchiveBlockLoan& loan);
     // The block holding the offset of the uncompressed stream.
     bool FindBlock(uint64_t offset, size_t& blockIndex) const;
     // Where a node lies in a physical file, for nodes stored without compression.
@@ -109,6 +117,12 @@ private:
     bool ReadBlockRange(size_t blockIndex, uint64_t start, uint64_t size, uint8_t* destination, uint64_t& produced);
     // Whether the file holds size stored bytes from position (in the data stream's stored bytes).
     bool AreStoredBytesInFile(uint64_t position, uint64_t size);
+    // Holds an entry of the block that can serve position: found in the cache, or decoded into a
+    // free one. Null with ok still true when the block's stored data is cut short.
+    ArchiveCachedBlock* HoldCachedBlock(uint32_t blockIndex, uint64_t position, bool& ok);
+    // Moves a held entry's window forward until it holds position (streamed blocks). False when
+    // the block ends first, or with ok false when decoding fails (the entry is then unassigned).
+    bool MoveWindowTo(ArchiveCachedBlock& entry, uint64_t position, bool& ok);
     int DecompressWholeBlock(ArchiveCachedBlock& entry);
     int DecompressNextChunk(ArchiveCachedBlock& entry, uint32_t maximum);
     ArchiveCachedBlock* FindCachedBlock(uint32_t blockIndex, uint64_t start);

@@ -177,55 +177,101 @@ bool ArchiveStorageReader::ReadBlockRange(size_t blockIndex, uint64_t start, uin
     if (block.GetCompression() == 0)
         return ReadStoredBytes(m_StoredOffsets[blockIndex] + start, size, destination, produced);
 
-    const uint32_t index = static_cast<uint32_t>(blockIndex);
-    ArchiveCachedBlock* entry = nullptr;
-    for (;;)
-    {
-        entry = FindCachedBlock(index, start);
-        if (entry != nullptr)
-            break;
-        int status = kDecoded;
-        entry = AcquireCachedBlock(index, status);
-        if (entry != nullptr)
-            break;
-        if (status != kAlreadyCached)
-            return status >= 0; // cut-off stored data is a short read, not a failure
-    }
     bool ok = true;
+    ArchiveCachedBlock* entry = HoldCachedBlock(static_cast<uint32_t>(blockIndex), start, ok);
+    if (entry == nullptr)
+        return ok; // cut-off stored data is a short read, not a failure
     uint64_t copied = 0;
-    while (copied < size)
+    while (copied < size && MoveWindowTo(*entry, start + copied, ok))
     {
         const uint64_t position = start + copied;
-        const uint64_t windowStart = entry->windowStart;
-        const uint64_t windowEnd = windowStart + entry->window.size();
-        if (position >= windowStart && position < windowEnd)
-        {
-            const uint64_t count = std::min(size - copied, windowEnd - position);
-            memcpy(destination + copied, entry->window.data() + (position - windowStart), static_cast<size_t>(count));
-            copied += count;
-            continue;
-        }
-        if (!block.IsStreamed())
-            break; // a whole-block window that does not reach the position: the block was short
-        const int status = DecompressNextChunk(*entry, kStreamWindowSize);
-        if (status < 0)
-        {
-            ok = false;
-            break;
-        }
-        if (entry->window.size() == 0)
-            break;
-    }
-    if (!ok)
-    {
-        // The decoder state is broken: the next reader must start the block again.
-        Mutex::AutoLock lock(m_CacheMutex);
-        ReleaseDecoderState(*entry);
-        entry->blockIndex = ArchiveCachedBlock::kUnassigned;
+        const uint64_t windowEnd = uint64_t(entry->windowStart) + entry->window.size();
+        const uint64_t count = std::min(size - copied, windowEnd - position);
+        memcpy(destination + copied, entry->window.data() + (position - entry->windowStart), static_cast<size_t>(count));
+        copied += count;
     }
     ReleaseCachedBlock(*entry);
     produced = copied;
     return ok;
+}
+
+bool ArchiveStorageReader::Lend(uint64_t offset, uint64_t size, const uint8_t*& data, uint64_t& lent,
+                                ArchiveBlockLoan& loan)
+{
+    ReturnLoan(loan);
+    data = nullptr;
+    lent = 0;
+    size_t block = 0;
+    if (m_Blocks.empty() || !FindBlock(offset, block))
+        return false;
+    if (size == 0)
+        return true;
+    const uint64_t start = offset - m_UncompressedOffsets[block];
+    bool ok = true;
+    ArchiveCachedBlock* entry = HoldCachedBlock(static_cast<uint32_t>(block), start, ok);
+    if (entry == nullptr)
+        return ok;
+    if (!MoveWindowTo(*entry, start, ok))
+    {
+        ReleaseCachedBlock(*entry);
+        return ok;
+    }
+    const uint64_t windowEnd = uint64_t(entry->windowStart) + entry->window.size();
+    data = entry->window.data() + (start - entry->windowStart);
+    lent = std::min(size, windowEnd - start);
+    loan.entry = entry;
+    if (!IsDirectoryComplete())
+        CollectStreamedDirectory(offset, data, lent);
+    return true;
+}
+
+void ArchiveStorageReader::ReturnLoan(ArchiveBlockLoan& loan)
+{
+    if (loan.entry == nullptr)
+        return;
+    ReleaseCachedBlock(*loan.entry);
+    loan.entry = nullptr;
+}
+
+ArchiveCachedBlock* ArchiveStorageReader::HoldCachedBlock(uint32_t blockIndex, uint64_t position, bool& ok)
+{
+    using namespace ArchiveStorageReaderDataDetail;
+    for (;;)
+    {
+        if (ArchiveCachedBlock* entry = FindCachedBlock(blockIndex, position))
+            return entry;
+        int status = kDecoded;
+        if (ArchiveCachedBlock* entry = AcquireCachedBlock(blockIndex, status))
+            return entry;
+        if (status != kAlreadyCached)
+        {
+            ok = status >= 0;
+            return nullptr;
+        }
+    }
+}
+
+bool ArchiveStorageReader::MoveWindowTo(ArchiveCachedBlock& entry, uint64_t position, bool& ok)
+{
+    using namespace ArchiveStorageReaderDataDetail;
+    for (;;)
+    {
+        if (position >= entry.windowStart && position < uint64_t(entry.windowStart) + entry.window.size())
+            return true;
+        if (!m_Blocks[entry.blockIndex].IsStreamed())
+            return false; // a whole-block window that does not reach the position: the block was short
+        if (DecompressNextChunk(entry, kStreamWindowSize) < 0)
+        {
+            // The decoder state is broken: the next reader must start the block again.
+            ok = false;
+            Mutex::AutoLock lock(m_CacheMutex);
+            ReleaseDecoderState(entry);
+            entry.blockIndex = ArchiveCachedBlock::kUnassigned;
+            return false;
+        }
+        if (entry.window.size() == 0)
+            return false;
+    }
 }
 
 bool ArchiveStorageReader::AreStoredBytesInFile(uint64_t position, uint64_t size)
