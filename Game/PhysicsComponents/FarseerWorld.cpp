@@ -2,6 +2,7 @@
 
 #include "Game/LevelRuntime/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerJoint.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/TransformPositionComparer.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
@@ -17,6 +18,7 @@ void FarseerWorld::Ctor()
 {
     bodies = ScriptRuntime::New<Bodies>();
     colliders = ScriptRuntime::New<System::Collections::Generic::List<FarseerCollider>>();
+    joints = ScriptRuntime::New<System::Collections::Generic::List<FarseerJoint>>();
     Ostrevan::SingletonMonoBehaviour<FarseerWorld>::Ctor();
 }
 
@@ -54,6 +56,32 @@ void FarseerWorld::CreateWorld(bool sortRegistrations)
         CreateBodyOf((*bodies)[i]);
     for (int32_t i = 0; i < colliders->Count(); ++i)
         (*colliders)[i]->CreateFixture();
+    for (int32_t i = 0; i < joints->Count(); ++i)
+        CreateJointOf((*joints)[i]);
+}
+
+void FarseerWorld::AddJoint(Ref<FarseerJoint> joint)
+{
+    if (joints->Contains(joint))
+        return;
+    joints->Add(joint);
+    if (World && !joint->IsCreated())
+        CreateJointOf(joint);
+}
+
+void FarseerWorld::CreateJointOf(const Ref<FarseerJoint>& joint)
+{
+    if (Ref<GamePhysics::Joint> made = joint->CreateJoint())
+        World->AddJoint(made);
+}
+
+void FarseerWorld::RemoveJoint(Ref<FarseerJoint> joint)
+{
+    joints->Remove(joint);
+    Ref<GamePhysics::Joint> made = joint->get_Joint();
+    if (World && made)
+        World->RemoveJoint(made);
+    joint->ClearJoint();
 }
 
 void FarseerWorld::AddCollider(Ref<FarseerCollider> collider)
@@ -117,6 +145,8 @@ void FarseerWorld::Teardown()
 {
     Ref<GamePhysics::World> old = World;
     World = nullptr;
+    for (int32_t i = 0; i < joints->Count(); ++i)
+        (*joints)[i]->ClearJoint();
     for (int32_t i = 0; i < colliders->Count(); ++i)
         (*colliders)[i]->DestroyFixture();
     for (int32_t i = 0; i < bodies->Count(); ++i)

@@ -15,6 +15,7 @@ namespace Brenvik
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 class FarseerCollider;
+class FarseerJoint;
 class FarseerRigidbody;
 
 class FarseerWorld final : public Ostrevan::SingletonMonoBehaviour<FarseerWorld>
@@ -46,6 +47,11 @@ public:
     void AddCollider(Ref<FarseerCollider> collider);
     // Destroys the collider's fixture and drops it from the list.
     void RemoveCollider(Ref<FarseerCollider> collider);
+    // Lists the joint component once and, when a world exists, adds its joint to the world (made at the
+    // next ProcessChanges or step).
+    void AddJoint(Ref<FarseerJoint> joint);
+    // Takes the component's joint out of the world and clears the component.
+    void RemoveJoint(Ref<FarseerJoint> joint);
     // Teardown, then WorldDestroyed.
     void DestroyWorld();
     // Advances the world by dt and writes each body's pose back to its transform; nothing without a world.
@@ -80,6 +86,7 @@ public:
     Ref<GamePhysics::World> World;
     Ref<System::Collections::Generic::List<FarseerRigidbody>> bodies;
     Ref<System::Collections::Generic::List<FarseerCollider>> colliders;
+    Ref<System::Collections::Generic::List<FarseerJoint>> joints;
     static inline int32_t worldVersion = 0;
     FarseerRaycaster raycaster{};
 
@@ -93,5 +100,6 @@ private:
     void SortBodies();
     void SyncTransforms();
     void CreateBodyOf(const Ref<FarseerRigidbody>& body);
+    void CreateJointOf(const Ref<FarseerJoint>& joint);
 };
 } // namespace Brenvik
