@@ -19,6 +19,7 @@ void FarseerWorld::Ctor()
     bodies = ScriptRuntime::New<Bodies>();
     colliders = ScriptRuntime::New<System::Collections::Generic::List<FarseerCollider>>();
     joints = ScriptRuntime::New<System::Collections::Generic::List<FarseerJoint>>();
+    ignoredPairs = ScriptRuntime::New<FarseerIgnoredPairs>();
     Ostrevan::SingletonMonoBehaviour<FarseerWorld>::Ctor();
 }
 
@@ -78,9 +79,7 @@ void FarseerWorld::CreateJointOf(const Ref<FarseerJoint>& joint)
 void FarseerWorld::RemoveJoint(Ref<FarseerJoint> joint)
 {
     joints->Remove(joint);
-    Ref<GamePhysics::Joint> made = joint->get_Joint();
-    if (World && made)
-        World->RemoveJoint(made);
+    // The world's joint stays until either body or the world goes.
     joint->ClearJoint();
 }
 
@@ -143,6 +142,8 @@ void FarseerWorld::DestroyWorld()
 
 void FarseerWorld::Teardown()
 {
+    ignoredPairs->Clear();
+    filterSubscribed = false;
     Ref<GamePhysics::World> old = World;
     World = nullptr;
     for (int32_t i = 0; i < joints->Count(); ++i)

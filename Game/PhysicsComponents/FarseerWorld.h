@@ -6,6 +6,7 @@
 #include "Game/PhysicsComponents/FarseerRaycastHit.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "StandIns/GamePhysics2D/World.h"
+#include "StandIns/ScriptRuntime/HashSet.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 class FarseerCollider;
 class FarseerJoint;
+using FarseerIgnoredPairs =
+    System::Collections::Generic::Dictionary<GamePhysics::Fixture, System::Collections::Generic::HashSet<GamePhysics::Fixture>>;
 class FarseerRigidbody;
 
 class FarseerWorld final : public Ostrevan::SingletonMonoBehaviour<FarseerWorld>
@@ -52,6 +55,12 @@ public:
     void AddJoint(Ref<FarseerJoint> joint);
     // Takes the component's joint out of the world and clears the component.
     void RemoveJoint(Ref<FarseerJoint> joint);
+    // Keeps the two colliders' fixtures from ever coming into contact (ignore true) or lets them again;
+    // nothing when either has no fixture. Every CreateWorld and DestroyWorld forgets all pairs
+    // (FarseerIgnoredPairs.cpp).
+    void IgnoreCollision(Ref<FarseerCollider> a, Ref<FarseerCollider> b, bool ignore);
+    // The world's contact filter while pairs are ignored: clears collide for an ignored pair.
+    void OnContactFilter(Ref<GamePhysics::Fixture> a, Ref<GamePhysics::Fixture> b, bool& collide);
     // Teardown, then WorldDestroyed.
     void DestroyWorld();
     // Advances the world by dt and writes each body's pose back to its transform; nothing without a world.
@@ -87,6 +96,11 @@ public:
     Ref<System::Collections::Generic::List<FarseerRigidbody>> bodies;
     Ref<System::Collections::Generic::List<FarseerCollider>> colliders;
     Ref<System::Collections::Generic::List<FarseerJoint>> joints;
+    // Each fixture's ignored partners, entered both ways round.
+    Ref<FarseerIgnoredPairs> ignoredPairs;
+    // Whether OnContactFilter is subscribed to the current world: only once a pair is ignored, so that
+    // worlds without any ask no filter at each new contact.
+    bool filterSubscribed = false;
     static inline int32_t worldVersion = 0;
     FarseerRaycaster raycaster{};
 
