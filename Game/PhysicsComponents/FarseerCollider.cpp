@@ -151,8 +151,8 @@ void FarseerCollider::SubscribeFixture(bool subscribe)
     change(fixture.OnCollision, CollisionEnterHandler::Bind<&Self::HandleCollision>(this));
     change(fixture.AfterCollision, CollisionResolvedHandler::Bind<&Self::HandleAfterCollision>(this));
     change(fixture.OnSeparation, SeparationHandler::Bind<&Self::HandleSeparation>(this));
-    change(fixture.BeforeSolveFirst, System::Action<Ref<Contact>>::Bind<&Self::ProcessPendingTriggers>(this));
-    change(fixture.BeforeSolveSecond, System::Action<Ref<Contact>>::Bind<&Self::ClearPendingTriggers>(this));
+    if (!subscribe)
+        SubscribeTriggerSolving(false);
     // The relays keep overlaps tracked even when nothing listens on the rigid body.
     auto relay = [&](auto add, auto remove, auto handler) {
         if (subscribe)
@@ -172,6 +172,26 @@ void FarseerCollider::SubscribeFixture(bool subscribe)
           SeparationHandler::Bind<&FarseerRigidbody::RaiseTriggerExit>(&body));
 }
 
+void FarseerCollider::SubscribeTriggerSolving(bool subscribe)
+{
+    if (subscribe == m_TriggerSolvingSubscribed)
+        return;
+    m_TriggerSolvingSubscribed = subscribe;
+    Fixture& fixture = *m_Fixture;
+    auto process = System::Action<Ref<Contact>>::Bind<&FarseerCollider::ProcessPendingTriggers>(this);
+    auto clear = System::Action<Ref<Contact>>::Bind<&FarseerCollider::ClearPendingTriggers>(this);
+    if (subscribe)
+    {
+        fixture.BeforeSolveFirst += process;
+        fixture.BeforeSolveSecond += clear;
+    }
+    else
+    {
+        fixture.BeforeSolveFirst -= process;
+        fixture.BeforeSolveSecond -= clear;
+    }
+}
+
 void FarseerCollider::HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, bool& enabled)
 {
     FarseerCollider* otherCollider = ScriptRuntime::Cast<FarseerCollider>(other->get_UserData().Get()).Get();
@@ -184,6 +204,7 @@ void FarseerCollider::HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<
     // No filter component exists in the game yet, so useCollisionFilter never changes the answer.
     if (isTrigger != otherIsTrigger)
     {
+        SubscribeTriggerSolving(true);
         pendingOthers->Add(other);
         pendingContacts->Add(contact);
         enabled = false;

@@ -124,6 +124,9 @@ private:
     // Logs the hierarchy path after the layer refused the shape (it logged why).
     void ReportUnbuildableShape();
     void SubscribeFixture(bool subscribe);
+    // The pre-solve handlers that settle trigger overlaps run for every touching contact at every step;
+    // they are subscribed only once the fixture first holds a pending trigger contact.
+    void SubscribeTriggerSolving(bool subscribe);
     void HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, bool& enabled);
     void HandleAfterCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, ContactImpulse impulse);
     void HandleSeparation(Ref<Fixture> own, Ref<Fixture> other);
@@ -134,5 +137,6 @@ private:
     int32_t CurrentStep();
 
     SCRIPT_HIDDEN std::vector<int32_t> m_ActiveStamps;
+    bool m_TriggerSolvingSubscribed = false;
 };
 } // namespace Brenvik

@@ -2,6 +2,7 @@
 
 #include "Game/LevelRuntime/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerJoint.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/TransformPositionComparer.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
@@ -17,6 +18,8 @@ void FarseerWorld::Ctor()
 {
     bodies = ScriptRuntime::New<Bodies>();
     colliders = ScriptRuntime::New<System::Collections::Generic::List<FarseerCollider>>();
+    joints = ScriptRuntime::New<System::Collections::Generic::List<FarseerJoint>>();
+    ignoredPairs = ScriptRuntime::New<FarseerIgnoredPairs>();
     Ostrevan::SingletonMonoBehaviour<FarseerWorld>::Ctor();
 }
 
@@ -54,6 +57,30 @@ void FarseerWorld::CreateWorld(bool sortRegistrations)
         CreateBodyOf((*bodies)[i]);
     for (int32_t i = 0; i < colliders->Count(); ++i)
         (*colliders)[i]->CreateFixture();
+    for (int32_t i = 0; i < joints->Count(); ++i)
+        CreateJointOf((*joints)[i]);
+}
+
+void FarseerWorld::AddJoint(Ref<FarseerJoint> joint)
+{
+    if (joints->Contains(joint))
+        return;
+    joints->Add(joint);
+    if (World && !joint->IsCreated())
+        CreateJointOf(joint);
+}
+
+void FarseerWorld::CreateJointOf(const Ref<FarseerJoint>& joint)
+{
+    if (Ref<GamePhysics::Joint> made = joint->CreateJoint())
+        World->AddJoint(made);
+}
+
+void FarseerWorld::RemoveJoint(Ref<FarseerJoint> joint)
+{
+    joints->Remove(joint);
+    // The world's joint stays until either body or the world goes.
+    joint->ClearJoint();
 }
 
 void FarseerWorld::AddCollider(Ref<FarseerCollider> collider)
@@ -115,8 +142,12 @@ void FarseerWorld::DestroyWorld()
 
 void FarseerWorld::Teardown()
 {
+    ignoredPairs->Clear();
+    filterSubscribed = false;
     Ref<GamePhysics::World> old = World;
     World = nullptr;
+    for (int32_t i = 0; i < joints->Count(); ++i)
+        (*joints)[i]->ClearJoint();
     for (int32_t i = 0; i < colliders->Count(); ++i)
         (*colliders)[i]->DestroyFixture();
     for (int32_t i = 0; i < bodies->Count(); ++i)

@@ -6,6 +6,7 @@
 #include "Game/PhysicsComponents/FarseerRaycastHit.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "StandIns/GamePhysics2D/World.h"
+#include "StandIns/ScriptRuntime/HashSet.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace Brenvik
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 class FarseerCollider;
+class FarseerJoint;
+using FarseerIgnoredPairs =
+    System::Collections::Generic::Dictionary<GamePhysics::Fixture, System::Collections::Generic::HashSet<GamePhysics::Fixture>>;
 class FarseerRigidbody;
 
 class FarseerWorld final : public Ostrevan::SingletonMonoBehaviour<FarseerWorld>
@@ -46,6 +50,17 @@ public:
     void AddCollider(Ref<FarseerCollider> collider);
     // Destroys the collider's fixture and drops it from the list.
     void RemoveCollider(Ref<FarseerCollider> collider);
+    // Lists the joint component once and, when a world exists, adds its joint to the world (made at the
+    // next ProcessChanges or step).
+    void AddJoint(Ref<FarseerJoint> joint);
+    // Takes the component's joint out of the world and clears the component.
+    void RemoveJoint(Ref<FarseerJoint> joint);
+    // Keeps the two colliders' fixtures from ever coming into contact (ignore true) or lets them again;
+    // nothing when either has no fixture. Every CreateWorld and DestroyWorld forgets all pairs
+    // (FarseerIgnoredPairs.cpp).
+    void IgnoreCollision(Ref<FarseerCollider> a, Ref<FarseerCollider> b, bool ignore);
+    // The world's contact filter while pairs are ignored: clears collide for an ignored pair.
+    void OnContactFilter(Ref<GamePhysics::Fixture> a, Ref<GamePhysics::Fixture> b, bool& collide);
     // Teardown, then WorldDestroyed.
     void DestroyWorld();
     // Advances the world by dt and writes each body's pose back to its transform; nothing without a world.
@@ -80,6 +95,12 @@ public:
     Ref<GamePhysics::World> World;
     Ref<System::Collections::Generic::List<FarseerRigidbody>> bodies;
     Ref<System::Collections::Generic::List<FarseerCollider>> colliders;
+    Ref<System::Collections::Generic::List<FarseerJoint>> joints;
+    // Each fixture's ignored partners, entered both ways round.
+    Ref<FarseerIgnoredPairs> ignoredPairs;
+    // Whether OnContactFilter is subscribed to the current world: only once a pair is ignored, so that
+    // worlds without any ask no filter at each new contact.
+    bool filterSubscribed = false;
     static inline int32_t worldVersion = 0;
     FarseerRaycaster raycaster{};
 
@@ -93,5 +114,6 @@ private:
     void SortBodies();
     void SyncTransforms();
     void CreateBodyOf(const Ref<FarseerRigidbody>& body);
+    void CreateJointOf(const Ref<FarseerJoint>& joint);
 };
 } // namespace Brenvik

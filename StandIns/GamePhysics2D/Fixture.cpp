@@ -260,6 +260,8 @@ void Fixture::RefreshShape()
         b2Body& body = *native.GetBody();
         if (self->m_Shape->RefreshNativeShape(*native.GetShape()))
         {
+            if (self->m_NativeBack != nullptr)
+                self->m_Shape->RefreshBackFaceShape(*self->m_NativeBack->GetShape());
             native.SetDensity(self->m_Shape->get_Density());
         }
         else

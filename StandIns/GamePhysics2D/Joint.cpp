@@ -3,6 +3,7 @@
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/Box2DConversions.h"
 #include "StandIns/GamePhysics2D/FiniteValues.h"
+#include "StandIns/GamePhysics2D/SpringMass.h"
 #include "StandIns/GamePhysics2D/World.h"
 
 #include <box2d/b2_body.h>
@@ -64,7 +65,10 @@ b2Joint* Joint::CreateNative(World& world)
         return nullptr;
     m_Native = CreateKind(*world.GetNative(), bodyA, bodyB);
     if (m_Native != nullptr)
+    {
         m_Native->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
+        UpdateSpring();
+    }
     return m_Native;
 }
 
@@ -161,8 +165,15 @@ b2Joint* DistanceJoint::CreateKind(b2World& world, b2Body* bodyA, b2Body* bodyB)
     const bool spring = m_Frequency > 0.0f;
     definition.minLength = spring ? 0.0f : m_Length;
     definition.maxLength = spring ? b2_maxFloat : m_Length;
-    b2LinearStiffness(definition.stiffness, definition.damping, m_Frequency, m_DampingRatio, bodyA, bodyB);
     return world.CreateJoint(&definition);
+}
+
+void DistanceJoint::UpdateSpring()
+{
+    auto& native = *static_cast<b2DistanceJoint*>(m_Native);
+    const SpringCoefficients spring = SpringFor(m_Frequency, m_DampingRatio, DistanceSpringMass(native));
+    native.SetStiffness(spring.stiffness);
+    native.SetDamping(spring.damping);
 }
 
 void RevoluteJoint::Ctor(Ref<Body> bodyA, Ref<Body> bodyB, Vector2 anchorA, Vector2 anchorB, bool useWorldCoordinates)
@@ -241,8 +252,16 @@ b2Joint* WeldJoint::CreateKind(b2World& world, b2Body* bodyA, b2Body* bodyB)
     b2WeldJointDef definition;
     Prepare(definition, bodyA, bodyB, definition.localAnchorA, definition.localAnchorB);
     definition.referenceAngle = ReferenceAngleFor(bodyA, bodyB);
-    b2AngularStiffness(definition.stiffness, definition.damping, m_Frequency, m_DampingRatio, bodyA, bodyB);
     return world.CreateJoint(&definition);
+}
+
+void WeldJoint::UpdateSpring()
+{
+    auto& native = *static_cast<b2WeldJoint*>(m_Native);
+    const SpringCoefficients spring =
+        SpringFor(m_Frequency, m_DampingRatio, AngularSpringMass(*native.GetBodyA(), *native.GetBodyB()));
+    native.SetStiffness(spring.stiffness);
+    native.SetDamping(spring.damping);
 }
 
 float WeldJoint::NativeReferenceAngle() const
@@ -269,8 +288,15 @@ b2Joint* WheelJoint::CreateKind(b2World& world, b2Body* bodyA, b2Body* bodyB)
     definition.enableMotor = m_MotorEnabled;
     definition.motorSpeed = m_MotorSpeed;
     definition.maxMotorTorque = m_MaxMotorTorque;
-    b2LinearStiffness(definition.stiffness, definition.damping, m_Frequency, m_DampingRatio, bodyA, bodyB);
     return world.CreateJoint(&definition);
+}
+
+void WheelJoint::UpdateSpring()
+{
+    auto& native = *static_cast<b2WheelJoint*>(m_Native);
+    const SpringCoefficients spring = SpringFor(m_Frequency, m_DampingRatio, WheelSpringMass(native));
+    native.SetStiffness(spring.stiffness);
+    native.SetDamping(spring.damping);
 }
 
 void RopeJoint::Ctor(Ref<Body> bodyA, Ref<Body> bodyB, Vector2 anchorA, Vector2 anchorB, bool useWorldCoordinates)

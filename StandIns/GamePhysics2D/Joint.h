@@ -59,6 +59,9 @@ public:
     // and that force's length.
     SCRIPT_HIDDEN bool ExceedsBreakForce(float invDt, float& force) const;
     SCRIPT_HIDDEN void MarkBroken() { m_Broken = true; }
+    // Sets a spring's stiffness and damping from its frequency and damping ratio with the joint's
+    // effective mass along the spring at the bodies' current poses (the world calls it before each step).
+    SCRIPT_HIDDEN virtual void UpdateSpring() {}
 
 protected:
     // Fills the kind's Box2D definition and creates the joint with the bodies' Box2D bodies.
@@ -111,6 +114,8 @@ public:
     float m_Length = 1.0f;
     float m_Frequency = 0.0f; // Hz
     float m_DampingRatio = 0.0f;
+
+    SCRIPT_HIDDEN void UpdateSpring() override;
 
 protected:
     SCRIPT_HIDDEN b2Joint* CreateKind(b2World& world, b2Body* bodyA, b2Body* bodyB) override;
@@ -167,6 +172,8 @@ public:
     float m_Frequency = 0.0f; // Hz
     float m_DampingRatio = 0.0f;
 
+    SCRIPT_HIDDEN void UpdateSpring() override;
+
 protected:
     SCRIPT_HIDDEN b2Joint* CreateKind(b2World& world, b2Body* bodyA, b2Body* bodyB) override;
     SCRIPT_HIDDEN float NativeReferenceAngle() const override;
@@ -187,6 +194,8 @@ public:
     float m_MaxMotorTorque = 0.0f;
     float m_Frequency = 0.0f; // Hz
     float m_DampingRatio = 0.0f;
+
+    SCRIPT_HIDDEN void UpdateSpring() override;
 
 protected:
     SCRIPT_HIDDEN b2Joint* CreateKind(b2World& world, b2Body* bodyA, b2Body* bodyB) override;

@@ -176,9 +176,13 @@ void CircleShape::set_Position(Vector2 value)
         m_Position = value;
 }
 
-bool CircleShape::CheckBuildable(const char*)
+bool CircleShape::CheckBuildable(const char* operation)
 {
-    return true; // its setters keep every value Box2D takes
+    // The setters keep finite values; a circle of no size has nothing to collide with.
+    if (Geometry::IsRadiusBuildable(m_Radius))
+        return true;
+    ReportRefusal(operation, "the circle's radius is not above 0");
+    return false;
 }
 
 b2Shape* CircleShape::MakeNativeShape()
@@ -253,17 +257,35 @@ b2Shape* ChainShape::MakeNativeShape()
     return chain;
 }
 
+namespace
+{
+std::vector<b2Vec2> ReversedPointsOf(const Ref<List<Vector2>>& vertices)
+{
+    std::vector<b2Vec2> points = PointsOf(vertices);
+    std::reverse(points.begin(), points.end());
+    return points;
+}
+} // namespace
+
 b2Shape* ChainShape::MakeBackFaceShape()
 {
-    std::vector<b2Vec2> points = PointsOf(m_Vertices);
-    std::reverse(points.begin(), points.end());
     b2ChainShape* chain = new b2ChainShape();
-    BuildChain(*chain, points, m_Loop);
+    BuildChain(*chain, ReversedPointsOf(m_Vertices), m_Loop);
     return chain;
 }
 
-bool ChainShape::RefreshNativeShape(b2Shape&)
+bool ChainShape::RefreshNativeShape(b2Shape& native)
 {
-    return false; // its child count may change, and with it the fixture's broad-phase proxies
+    b2ChainShape& chain = static_cast<b2ChainShape&>(native);
+    const int32 edges = m_Loop ? m_Vertices->Count() : m_Vertices->Count() - 1;
+    if (chain.GetChildCount() != edges)
+        return false;
+    BuildChain(chain, PointsOf(m_Vertices), m_Loop);
+    return true;
+}
+
+void ChainShape::RefreshBackFaceShape(b2Shape& native)
+{
+    BuildChain(static_cast<b2ChainShape&>(native), ReversedPointsOf(m_Vertices), m_Loop);
 }
 } // namespace GamePhysics

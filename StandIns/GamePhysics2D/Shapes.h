@@ -45,6 +45,8 @@ public:
     // A Box2D shape facing the other way, for shapes whose Box2D form collides on one side only (the
     // caller deletes it); null for the others.
     SCRIPT_HIDDEN virtual b2Shape* MakeBackFaceShape() { return nullptr; }
+    // Rewrites the back face's Box2D shape in place, after RefreshNativeShape rewrote the front.
+    SCRIPT_HIDDEN virtual void RefreshBackFaceShape(b2Shape&) {}
     // Creates the Box2D fixture on the body from the definition with a shape of the values.
     SCRIPT_HIDDEN b2Fixture* CreateNativeFixture(b2Body& body, b2FixtureDef& definition);
     // Creates the second Box2D fixture of a shape with a back face; null for the others.
@@ -61,7 +63,7 @@ class CircleShape final : public Shape
 public:
     void Ctor(float radius, float density);
     float get_Radius() const { return m_Radius; }
-    // A negative or non-finite radius is refused.
+    // A negative or non-finite radius is refused; 0 is kept, but no fixture is built with it.
     void set_Radius(float value);
     Vector2 get_Position() const { return m_Position; }
     void set_Position(Vector2 value);
@@ -114,7 +116,9 @@ public:
     SCRIPT_HIDDEN bool CheckBuildable(const char* operation) override;
     SCRIPT_HIDDEN b2Shape* MakeNativeShape() override;
     SCRIPT_HIDDEN b2Shape* MakeBackFaceShape() override;
+    // In place while the number of edges stays (each edge has its broad-phase proxy); else false.
     SCRIPT_HIDDEN bool RefreshNativeShape(b2Shape& native) override;
+    SCRIPT_HIDDEN void RefreshBackFaceShape(b2Shape& native) override;
 
 private:
     Ref<System::Collections::Generic::List<Vector2>> m_Vertices;

@@ -111,6 +111,17 @@ Ref<Body> World::CreateBody(Vector2 position, float angle, int32_t bodyType)
 void World::ForgetBody(Body& body)
 {
     m_Bodies->Remove(Ref<Body>(&body));
+    // Box2D may hand the freed body's memory to a new body, which no broken joint ever joined.
+    const b2Body* native = body.GetNative();
+    std::erase_if(m_BrokenPairs, [native](const auto& pair) { return pair.first == native || pair.second == native; });
+}
+
+bool World::KeptApartByBrokenJoint(const b2Body* a, const b2Body* b) const
+{
+    for (const auto& [first, second] : m_BrokenPairs)
+        if ((first == a && second == b) || (first == b && second == a))
+            return true;
+    return false;
 }
 
 void World::AddJoint(Ref<Joint> joint)
@@ -185,6 +196,8 @@ void World::Step(float dt)
     const Clock::time_point start = Clock::now();
     ProcessChanges();
     const Clock::time_point added = Clock::now();
+    for (int32_t index = 0; index < m_Joints->Count(); ++index)
+        (*m_Joints)[index]->UpdateSpring();
     m_Stepping = true;
     ++m_StepCount;
     m_Native->Step(dt, kVelocityIterations, kPositionIterations);
@@ -225,6 +238,8 @@ void World::BreakJoints(float invDt)
     {
         b2Joint* native = joint->GetNative();
         joint->MarkBroken();
+        if (!native->GetCollideConnected())
+            m_BrokenPairs.emplace_back(native->GetBodyA(), native->GetBodyB());
         ForgetJoint(*joint);
         m_Native->DestroyJoint(native);
         RaiseInWorld(*this, joint->Broke, joint, force);
@@ -293,6 +308,7 @@ void World::DropNative()
     if (m_JointsToAdd)
         m_JointsToAdd->Clear();
     m_Queued.clear();
+    m_BrokenPairs.clear();
     delete m_Native;
     m_Native = nullptr;
     DeleteWorldListener(m_Listener);

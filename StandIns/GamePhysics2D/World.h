@@ -18,8 +18,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
+class b2Body;
 class b2World;
 
 namespace GamePhysics
@@ -116,6 +118,9 @@ public:
     // Box2D's destruction listener and contact callbacks (WorldListener.h) keep the wrappers in step.
     SCRIPT_HIDDEN void ForgetBody(Body& body);
     SCRIPT_HIDDEN void ForgetJoint(Joint& joint);
+    // Whether a broken joint joined the two bodies without letting them collide: they stay apart as
+    // they were while it held, until either body goes.
+    SCRIPT_HIDDEN bool KeptApartByBrokenJoint(const b2Body* a, const b2Body* b) const;
     // Counts a callback into script code, or a Box2D call that may make some (a destroy raises contact
     // ends): changes asked for meanwhile are queued and applied when the last one ends outside a step.
     SCRIPT_HIDDEN void EnterCallback() { ++m_CallbackDepth; }
@@ -142,6 +147,7 @@ private:
     bool m_Stepping = false;
     bool m_ApplyingQueue = false;
     SCRIPT_HIDDEN std::vector<std::function<void()>> m_Queued;
+    SCRIPT_HIDDEN std::vector<std::pair<const b2Body*, const b2Body*>> m_BrokenPairs;
     // Owned; deleted by DropNative (plain pointers: the types are complete only in World.cpp).
     SCRIPT_HIDDEN b2World* m_Native = nullptr;
     SCRIPT_HIDDEN WorldListener* m_Listener = nullptr;

@@ -84,6 +84,8 @@ public:
         Fixture* b = Fixture::FromNative(fixtureB);
         if (a == nullptr || b == nullptr || !Fixture::ShouldCollide(*a, *b))
             return false;
+        if (m_World.KeptApartByBrokenJoint(fixtureA->GetBody(), fixtureB->GetBody()))
+            return false;
         if (m_World.ContactFilter.IsNull() && a->BeforeCollision.IsNull() && b->BeforeCollision.IsNull())
             return true;
         bool collide = true;
