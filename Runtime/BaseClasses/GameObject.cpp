@@ -439,10 +439,12 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
         if (pair.component == nullptr ||
             !handler.HasMessageCallback(static_cast<uint32_t>(pair.typeIndex), message.messageID))
             continue;
+        const uint64_t unregistered = GetUnregisterCount();
         handler.HandleMessage(pair.component, static_cast<uint32_t>(pair.typeIndex), message.messageID, data);
         // A handler may have destroyed this game object, whether or not it has a script object; its
-        // memory is then gone, so only the registry can tell. Instance IDs are never reused.
-        if (selfID != 0 && FindLiveObject(selfID) != this)
+        // memory is then gone, so only the registry can tell. Instance IDs are never reused. Most
+        // handlers destroy nothing, which the registry's count tells without a look-up.
+        if (selfID != 0 && GetUnregisterCount() != unregistered && FindLiveObject(selfID) != this)
             return;
     }
 }

@@ -17,6 +17,7 @@
 #include <atomic>
 
 ObjectRegistryDetail::InstanceIDMap* ObjectRegistryDetail::g_InstanceIDMap = nullptr;
+std::atomic<uint64_t> ObjectRegistryDetail::g_UnregisterCount{0};
 
 namespace ObjectRegistryCpp
 {
@@ -208,6 +209,7 @@ void Object::SetTypeIndexAndRegisterNoLock(Object* object)
 void UnregisterObject(Object* object)
 {
     using namespace ObjectRegistryCpp;
+    ObjectRegistryDetail::g_UnregisterCount.fetch_add(1, std::memory_order_relaxed);
     if (object->HasEventList())
     {
         object->InvokeEvent(ObjectEventKind::Destroy);

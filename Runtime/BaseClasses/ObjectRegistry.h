@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstdint>
 
 class Object;
@@ -44,7 +45,17 @@ namespace ObjectRegistryDetail
 // a call per look-up costs 5 to 10% of a look-up that misses the cache (fewer look-ups overlap).
 using InstanceIDMap = core::hash_map<int32_t, Object*>;
 extern InstanceIDMap* g_InstanceIDMap;
+extern std::atomic<uint64_t> g_UnregisterCount;
 } // namespace ObjectRegistryDetail
+
+// How many objects were unregistered since start: when it has not moved across a call, every object
+// that was live before the call still is (an object is unregistered before its memory is freed), so
+// the caller can skip looking its objects up again. Any thread; exact for the calling thread's own
+// unregistrations.
+inline uint64_t GetUnregisterCount()
+{
+    return ObjectRegistryDetail::g_UnregisterCount.load(std::memory_order_relaxed);
+}
 
 // Null for IDs <= 0; otherwise the persistent manager's object, loaded from its file when needed.
 Object* GetOrLoadObject(int32_t instanceID);

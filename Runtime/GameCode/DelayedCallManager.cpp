@@ -15,6 +15,9 @@ QUARN_IMPLEMENT_OBJECT(DelayedCallManager, 98, "", TypeFlags::None)
 
 namespace DelayedCallManagerCpp
 {
+// Room for a node of the call set (tree links, due time, call) and of the index.
+constexpr uint32_t kNodeBlockSize = 128;
+
 struct Clock
 {
     double base = 0.0;
@@ -51,7 +54,11 @@ int32_t DestroyObjectCallback(Object* object, void* userData)
 } // namespace DelayedCallManagerCpp
 
 DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_Calls(LabelAllocator<std::pair<const double, ScheduledCall>>(label)),
+    : GlobalGameManager(label, mode), m_Nodes(label, "DelayedCallManager", DelayedCallManagerCpp::kNodeBlockSize,
+                                              MemoryPool::kBubbleGranularity),
+      m_Calls(PoolNodeAllocator<std::pair<const double, ScheduledCall>>(m_Nodes)),
+      m_ByObject(0, std::hash<int32_t>(), std::equal_to<int32_t>(),
+                 PoolNodeAllocator<std::pair<const int32_t, CallSet::iterator>>(m_Nodes)),
       m_WalkNext(m_Calls.end())
 {
 }
@@ -70,38 +77,63 @@ void DelayedCallManager::ScheduleCall(Callback callback, int32_t objectInstanceI
     call.objectInstanceID = objectInstanceID;
     call.mode = mode;
     call.timeStamp = m_PassCount;
-    m_Calls.emplace(clock.base + static_cast<double>(delay), call);
+    Insert(clock.base + static_cast<double>(delay), call);
+}
+
+void DelayedCallManager::Insert(double time, const ScheduledCall& call)
+{
+    const CallSet::iterator it = m_Calls.emplace(time, call);
+    it->second.sequence = m_NextSequence++;
+    m_ByObject.emplace(call.objectInstanceID, it);
 }
 
 DelayedCallManager::CallSet::iterator DelayedCallManager::Erase(CallSet::iterator it)
 {
+    auto [first, last] = m_ByObject.equal_range(it->second.objectInstanceID);
+    for (; first != last; ++first)
+    {
+        if (first->second == it)
+        {
+            m_ByObject.erase(first);
+            break;
+        }
+    }
     if (it == m_WalkNext)
         ++m_WalkNext;
     return m_Calls.erase(it);
 }
 
+DelayedCallManager::CallSet::iterator DelayedCallManager::FindFirst(int32_t objectInstanceID, Callback callback,
+                                                                    MatchFunction match, void* matchUserData) const
+{
+    // The index holds mutable iterators; end() of this const view is not one.
+    CallSet::iterator found = const_cast<CallSet&>(m_Calls).end();
+    auto [first, last] = m_ByObject.equal_range(objectInstanceID);
+    for (; first != last; ++first)
+    {
+        const CallSet::iterator candidate = first->second;
+        const ScheduledCall& call = candidate->second;
+        if (call.callback != callback || (match != nullptr && !match(call.userData, matchUserData)))
+            continue;
+        const bool earlier = found == m_Calls.end() || candidate->first < found->first ||
+                             (candidate->first == found->first && call.sequence < found->second.sequence);
+        if (earlier)
+            found = candidate;
+    }
+    return found;
+}
+
 void DelayedCallManager::CancelCalls(int32_t objectInstanceID, Callback callback, MatchFunction match,
                                      void* matchUserData)
 {
-    for (auto it = m_Calls.begin(); it != m_Calls.end();)
+    // Earliest first, looked up again after each clean-up: a clean-up may cancel or make entries.
+    for (auto it = FindFirst(objectInstanceID, callback, match, matchUserData); it != m_Calls.end();
+         it = FindFirst(objectInstanceID, callback, match, matchUserData))
     {
         const ScheduledCall call = it->second;
-        const bool matches = call.objectInstanceID == objectInstanceID && call.callback == callback &&
-                             (match == nullptr || match(call.userData, matchUserData));
-        if (!matches)
-        {
-            ++it;
-            continue;
-        }
-        it = Erase(it);
-        // The clean-up may cancel further entries: continue from a position it cannot have freed.
+        Erase(it);
         if (call.cleanup != nullptr)
-        {
-            const double time = it != m_Calls.end() ? it->first : 0.0;
-            const bool atEnd = it == m_Calls.end();
             call.cleanup(call.userData);
-            it = atEnd ? m_Calls.end() : m_Calls.lower_bound(time);
-        }
     }
 }
 
@@ -114,13 +146,7 @@ void DelayedCallManager::CancelCallsEither(int32_t objectInstanceID, Callback ca
 bool DelayedCallManager::HasScheduledCall(int32_t objectInstanceID, Callback callback, MatchFunction match,
                                           void* matchUserData) const
 {
-    for (const auto& [time, call] : m_Calls)
-    {
-        if (call.objectInstanceID == objectInstanceID && call.callback == callback &&
-            (match == nullptr || match(call.userData, matchUserData)))
-            return true;
-    }
-    return false;
+    return FindFirst(objectInstanceID, callback, match, matchUserData) != m_Calls.end();
 }
 
 void DelayedCallManager::Update(int32_t modeMask)
@@ -170,7 +196,7 @@ void DelayedCallManager::UpdateCalls(int32_t modeMask)
                     next.frame = clock.frameCount + 1;
                 const double nextTime = it->first + static_cast<double>(call.repeatRate);
                 Erase(it);
-                m_Calls.emplace(nextTime, next);
+                Insert(nextTime, next);
                 call.callback(object, call.userData);
             }
             else

@@ -10,11 +10,13 @@
 //
 // Threads: main thread. Callbacks may schedule and cancel calls of this manager while it runs:
 // entries made during an Update never run in that Update, and the walk survives any removal.
-#include "Runtime/Allocator/LabelAllocator.h"
+#include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/Utilities/PoolNodeAllocator.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 class DelayedCallManager final : public GlobalGameManager
 {
@@ -81,16 +83,30 @@ private:
         int32_t objectInstanceID = 0;
         int32_t mode = 0;
         int32_t timeStamp = 0; // the pass count when made
+        uint64_t sequence = 0; // order of making, which orders entries of equal time
     };
     // Keyed by due time; an insert goes after every entry of equal time.
     using CallSet = std::multimap<double, ScheduledCall, std::less<double>,
-                                  LabelAllocator<std::pair<const double, ScheduledCall>>>;
+                                  PoolNodeAllocator<std::pair<const double, ScheduledCall>>>;
 
+    // The entries of each object, so a cancel or look-up does not walk every scheduled call.
+    using ObjectIndex = std::unordered_multimap<int32_t, CallSet::iterator, std::hash<int32_t>, std::equal_to<int32_t>,
+                                                PoolNodeAllocator<std::pair<const int32_t, CallSet::iterator>>>;
+
+    void Insert(double time, const ScheduledCall& call);
     // Erases the entry, first moving the walk past it when it is the walk's next entry.
     CallSet::iterator Erase(CallSet::iterator it);
+    // The object's earliest entry with this callback that match accepts; end() when none.
+    CallSet::iterator FindFirst(int32_t objectInstanceID, Callback callback, MatchFunction match,
+                                void* matchUserData) const;
     void UpdateCalls(int32_t modeMask);
 
+    // The nodes of both containers: scheduling and cancelling a call costs no memory-manager call.
+    // Declared first, so it outlives them.
+    MemoryPool m_Nodes;
     CallSet m_Calls;
+    ObjectIndex m_ByObject;
+    uint64_t m_NextSequence = 0;
     CallSet::iterator m_WalkNext; // the entry an Update visits next; end() outside Update
     int32_t m_PassCount = 0;
 };

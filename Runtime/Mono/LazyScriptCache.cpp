@@ -20,7 +20,12 @@ struct Key
 
 struct KeyHash
 {
-    size_t operator()(const Key& key) const { return XXH32(&key, sizeof(key), kSeed); }
+    // The name part is a hash already: one multiply spreads the class pointer over it.
+    size_t operator()(const Key& key) const
+    {
+        const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.klass) ^ key.nameHash) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(mixed ^ (mixed >> 32));
+    }
 };
 
 using Map = core::hash_map<Key, ScriptingMethodPtr, KeyHash>;
@@ -41,6 +46,11 @@ uint32_t HashMethodName(const char* name)
 
 ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name)
 {
+    return name != nullptr ? FindMethod(klass, name, HashMethodName(name)) : nullptr;
+}
+
+ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name, uint32_t nameHash)
+{
     using namespace LazyScriptCacheCpp;
     if (name == nullptr)
         return nullptr;
@@ -50,7 +60,7 @@ ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name)
         // A reload of the script classes invalidates every key.
         RegisterScriptingClassesCallbacks(&ClearCallback, &ClearCallback);
     }
-    const Key key{klass, HashMethodName(name)};
+    const Key key{klass, nameHash};
     if (ScriptingMethodPtr* found = s_Map->find_value(key))
         return *found;
     ScriptingMethodPtr method =

@@ -14,6 +14,9 @@ namespace LazyScriptCache
 {
 // The instance method of that name (any parameter count) on the class or its bases; null when none.
 ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name);
+// The same with the name's hash (HashMethodName) given: a message sent to many receivers hashes its
+// name once.
+ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name, uint32_t nameHash);
 void Clear();
 // Entries held (tests).
 size_t GetEntryCount();

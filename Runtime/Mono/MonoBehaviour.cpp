@@ -336,7 +336,8 @@ void MonoBehaviour::AddToManager()
 {
     if (GetInstance() == nullptr || IsStateMachineBehaviour())
         return;
-    if (GetMethod(kSlotStart) != nullptr || GetMethod(kSlotMain) != nullptr)
+    // Start runs once: a behaviour enabled again after it ran (a pooled object reused) needs no call.
+    if (!m_DidStart && (GetMethod(kSlotStart) != nullptr || GetMethod(kSlotMain) != nullptr))
         if (DelayedCallManager* manager = GetDelayedCallManagerIfExists())
             manager->ScheduleCall(&MonoBehaviourCpp::DelayedStart, GetInstanceID(), nullptr, nullptr,
                                   MonoBehaviourCpp::kStartCallModes, -10.0f, 0.0f);

@@ -8,8 +8,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Transform/Transform.h"
 
-bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
-                                     int32_t /*options*/)
+namespace ScriptingMessagesCpp
+{
+bool Send(GameObject& gameObject, const char* methodName, uint32_t nameHash, ScriptingObjectPtr value)
 {
     if (!gameObject.IsActive())
         return false;
@@ -25,7 +26,8 @@ bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodN
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
         if (behaviour->GetInstance() == nullptr)
             continue;
-        ScriptingMethodPtr method = LazyScriptCache::FindMethod(behaviour->GetManagedRef().GetScriptClass(), methodName);
+        ScriptingMethodPtr method =
+            LazyScriptCache::FindMethod(behaviour->GetManagedRef().GetScriptClass(), methodName, nameHash);
         if (method == nullptr)
             continue;
         behaviour->CallMethodOrCoroutine(method, value);
@@ -36,12 +38,11 @@ bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodN
     return called;
 }
 
-bool Scripting::BroadcastScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
-                                          int32_t options)
+bool Broadcast(GameObject& gameObject, const char* methodName, uint32_t nameHash, ScriptingObjectPtr value)
 {
     // A receiver may destroy the game object itself: then there is no hierarchy left to walk.
     const int32_t gameObjectID = gameObject.GetInstanceID();
-    bool called = SendScriptingMessage(gameObject, methodName, value, options);
+    bool called = Send(gameObject, methodName, nameHash, value);
     if (FindLiveObject(gameObjectID) != &gameObject)
         return called;
     Transform* transform = gameObject.QueryComponent<Transform>();
@@ -53,6 +54,21 @@ bool Scripting::BroadcastScriptingMessage(GameObject& gameObject, const char* me
         children.push_back(transform->GetChild(i).GetGameObject().GetInstanceID());
     for (int32_t id : children)
         if (GameObject* child = DynamicObjectCast<GameObject>(FindLiveObject(id)))
-            called = BroadcastScriptingMessage(*child, methodName, value, options) || called;
+            called = Broadcast(*child, methodName, nameHash, value) || called;
     return called;
+}
+} // namespace ScriptingMessagesCpp
+
+bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
+                                     int32_t /*options*/)
+{
+    const uint32_t nameHash = methodName != nullptr ? LazyScriptCache::HashMethodName(methodName) : 0;
+    return ScriptingMessagesCpp::Send(gameObject, methodName, nameHash, value);
+}
+
+bool Scripting::BroadcastScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
+                                          int32_t /*options*/)
+{
+    const uint32_t nameHash = methodName != nullptr ? LazyScriptCache::HashMethodName(methodName) : 0;
+    return ScriptingMessagesCpp::Broadcast(gameObject, methodName, nameHash, value);
 }

@@ -54,6 +54,8 @@ bool ByInstanceID(const AwakeFromLoadQueue::Item& a, const AwakeFromLoadQueue::I
     return a.instanceID < b.instanceID;
 }
 
+constexpr size_t kFirstBucketCapacity = 32;
+
 constexpr int kRadixBits = 11;
 constexpr size_t kRadixMinimumCount = 256;
 
@@ -164,7 +166,11 @@ void AwakeFromLoadQueue::Reserve(size_t count)
 void AwakeFromLoadQueue::Add(Object& object)
 {
     const TypeRecord* type = object.GetTypeRecord();
-    m_Buckets[GetBucket(type)].push_back(Item{&object, object.GetInstanceID(), type});
+    dynamic_array<Item>& bucket = m_Buckets[GetBucket(type)];
+    // A hierarchy's activation fills a bucket with dozens of items: one allocation, not a doubling from 1.
+    if (bucket.capacity() == 0)
+        bucket.reserve(AwakeFromLoadQueueCpp::kFirstBucketCapacity);
+    bucket.push_back(Item{&object, object.GetInstanceID(), type});
 }
 
 size_t AwakeFromLoadQueue::GetCount() const

@@ -18,6 +18,7 @@ using Manager = DelayedCallManager;
 std::vector<std::string> g_Calls;
 std::vector<std::string> g_Cleanups;
 std::function<void(const std::string&)> g_OnCall;
+std::function<void(const std::string&)> g_OnCleanup;
 int32_t g_Result = 0;
 
 int32_t LogCall(Object* object, void* userData)
@@ -31,7 +32,10 @@ int32_t LogCall(Object* object, void* userData)
 
 void LogCleanup(void* userData)
 {
-    g_Cleanups.push_back(static_cast<const char*>(userData));
+    const std::string label = static_cast<const char*>(userData);
+    g_Cleanups.push_back(label);
+    if (g_OnCleanup)
+        g_OnCleanup(label);
 }
 
 bool SameLabel(void* entryUserData, void* matchUserData)
@@ -47,6 +51,7 @@ protected:
         g_Calls.clear();
         g_Cleanups.clear();
         g_OnCall = nullptr;
+        g_OnCleanup = nullptr;
         g_Result = 0;
         owner = Object::Produce<ReferrerAsset>();
         // Past the reset frame and the nominal one: from here frames take the real time.
@@ -56,6 +61,7 @@ protected:
     void TearDown() override
     {
         g_OnCall = nullptr;
+        g_OnCleanup = nullptr;
         calls.Destroy();
         DestroySingleObject(FindLiveObject(ownerID()));
         GameCodeTest::TearDown();
@@ -236,6 +242,30 @@ TEST_F(DelayedCallTest, CancelHasAndEitherMatchObjectCallbackAndUserData)
     calls->CancelCallsEither(ownerID(), nullptr, &LogCall);
     EXPECT_EQ(calls->GetCallCount(), 0u);
     EXPECT_EQ(g_Cleanups, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(DelayedCallTest, CancelAlsoRemovesAnEarlierCallThatACleanupMadeWhenItMatches)
+{
+    // The cancelled entries lie among other objects' entries, which stay.
+    ReferrerAsset* other = Object::Produce<ReferrerAsset>();
+    const int32_t otherID = other->GetInstanceID();
+    Schedule("other-early", Manager::kDelayedFrame, 0.2f, 0.0f, otherID);
+    Schedule("first", Manager::kDelayedFrame, 1.0f);
+    Schedule("other-late", Manager::kDelayedFrame, 1.5f, 0.0f, otherID);
+    Schedule("second", Manager::kDelayedFrame, 2.0f);
+    g_OnCleanup = [this](const std::string& label) {
+        if (label == "first")
+            Schedule("early", Manager::kDelayedFrame, 0.5f);
+    };
+
+    calls->CancelCalls(ownerID(), &LogCall);
+
+    EXPECT_FALSE(calls->HasScheduledCall(ownerID(), &LogCall));
+    EXPECT_EQ(g_Cleanups, (std::vector<std::string>{"first", "early", "second"})) << "earliest first";
+    EXPECT_TRUE(calls->HasScheduledCall(otherID, &LogCall));
+    EXPECT_EQ(calls->GetCallCount(), 2u);
+    calls->CancelCalls(otherID, &LogCall);
+    DestroySingleObject(other);
 }
 
 TEST_F(DelayedCallTest, ClearingRunsOnClearCallsOfLiveObjectsAndEveryCleanup)

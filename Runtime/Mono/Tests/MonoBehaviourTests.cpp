@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -78,6 +79,20 @@ TEST_F(MonoBehaviourLifecycle, StartRunsOnceBeforeFirstUpdateWhenAddedMidFrameSe
     EXPECT_THAT(EventsWithout(Record::s_Events, "Fixed"),
                 testing::IsSupersetOf({"F1 A:Start", "F1 A:Update"}));
     EXPECT_EQ(Record::s_Events[2], "F1 A:Start");
+}
+
+TEST_F(MonoBehaviourLifecycle, ReactivationAfterStartSchedulesNoFurtherStartWhenStartAlreadyRan)
+{
+    GameObject* gameObject = MakeGameObject("Reused");
+    MonoBehaviour* behaviour = AddScript<Probe>(*gameObject);
+    RunFrame();
+    ASSERT_TRUE(behaviour->DidStart());
+    const size_t pending = GetDelayedCallManager().GetCallCount();
+    gameObject->Deactivate(DeactivateOperation::Normal);
+    gameObject->Activate();
+    EXPECT_EQ(GetDelayedCallManager().GetCallCount(), pending);
+    RunFrame();
+    EXPECT_EQ(InstanceOf<Probe>(behaviour)->m_StartCount, 1);
 }
 
 TEST_F(MonoBehaviourLifecycle, InactiveObjectGetsNothingUntilActivated)
