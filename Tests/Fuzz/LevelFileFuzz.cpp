@@ -126,8 +126,23 @@ int main(int argc, char** argv)
     pair.Key = System::String::FromUtf8("author");
     pair.Value = System::String::FromUtf8("someone");
     metadata->Add(pair);
-    bool ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-full-level", LevelFile(FullLevel(), metadata));
+    const SerializeFuzzSeeds::Bytes full = LevelFile(FullLevel(), metadata);
+    bool ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-full-level", full);
     ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-empty-level", LevelFile(ScriptRuntime::New<LevelDocumentMessage>(), Ref<Pairs>())) && ok;
+    // Damaged copies of the full file start the search at the reader's refusals: cut inside the header,
+    // at its end and one byte before the end; a flipped bit in the header's count, in its version and
+    // in the body.
+    const size_t headerEnd = 4 + (full[0] | full[1] << 8);
+    for (const auto& [name, size] : {std::pair<const char*, size_t>{"seed-cut-header", 8}, {"seed-cut-after-header", headerEnd},
+                                     {"seed-cut-one-short", full.size() - 1}})
+        ok = SerializeFuzzSeeds::WriteSeed(folder, name, SerializeFuzzSeeds::Bytes(full.begin(), full.begin() + size)) && ok;
+    for (const auto& [name, at] : {std::pair<const char*, size_t>{"seed-flipped-count", 0}, {"seed-flipped-version", 5},
+                                   {"seed-flipped-body", (headerEnd + full.size()) / 2}})
+    {
+        SerializeFuzzSeeds::Bytes flipped = full;
+        flipped[at] ^= 0x02;
+        ok = SerializeFuzzSeeds::WriteSeed(folder, name, flipped) && ok;
+    }
     return ok ? 0 : 1;
 }
 #endif

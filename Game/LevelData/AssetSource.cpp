@@ -1,0 +1,63 @@
+#include "Game/LevelData/AssetSource.h"
+
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Resources.h"
+
+#include <string>
+
+namespace Brenvik
+{
+std::string TextOf(const Ref<System::String>& text)
+{
+    return text.IsNull() ? std::string() : text->ToUtf8();
+}
+
+Ref<System::Collections::IEnumerator> AssetSource::LoadAssetRoutine(Ref<System::String> collection, Ref<System::String> assetName,
+                                                                    Ref<TextAssetCallback> onLoaded)
+{
+    return ScriptRuntime::New<TextAssetLoadRoutine>(collection, assetName, onLoaded);
+}
+
+void TextAssetLoadRoutine::Ctor(Ref<System::String> collection_, Ref<System::String> assetName_, Ref<TextAssetCallback> onLoaded_)
+{
+    System::Object::Ctor();
+    collection = collection_;
+    assetName = assetName_;
+    onLoaded = onLoaded_;
+}
+
+bool TextAssetLoadRoutine::MoveNext()
+{
+    switch (state)
+    {
+    case 0:
+        state = -1;
+        request = QuarnEngine::Resources::LoadAsync<QuarnEngine::TextAsset>(
+            System::String::FromUtf8(TextOf(collection) + "/" + TextOf(assetName)));
+        current = request;
+        state = 1;
+        return true;
+    case 1:
+    {
+        state = -1;
+        current = Ref<System::Object>();
+        Ref<QuarnEngine::TextAsset> asset;
+        if (!request.IsNull())
+            asset = ScriptRuntime::Cast<QuarnEngine::TextAsset>(request->get_asset().Get());
+        if (asset.IsNull())
+            QuarnEngine::Debug::LogError(System::String::FromUtf8("Asset \"" + TextOf(assetName) + "\" not found in the collection \"" +
+                                                                  TextOf(collection) + "\""));
+        if (!onLoaded.IsNull())
+            onLoaded->Invoke(asset);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void TextAssetLoadRoutine::Reset()
+{
+    ScriptRuntime::ThrowNotSupported("Specified method is not supported.");
+}
+} // namespace Brenvik
