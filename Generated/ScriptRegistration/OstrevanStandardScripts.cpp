@@ -1081,7 +1081,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Method<&::Ostrevan::InvariantFormat::FormatTimestamp>("FormatTimestamp");
         DefineClass<::Ostrevan::ActionExtensions>(image, "Ostrevan", "ActionExtensions")
             .Constructor()
-            .Method<&::Ostrevan::ActionExtensions::SafeInvoke>("SafeInvoke");
+            .Method<static_cast<void (*)(::ScriptRuntime::Ref<::System::Func<void ()>>)>(&::Ostrevan::ActionExtensions::SafeInvoke)>("SafeInvoke");
         DefineClass<::Ostrevan::ComponentExtensions>(image, "Ostrevan", "ComponentExtensions")
             .Constructor()
             .Method<static_cast<void (*)(::ScriptRuntime::Ref<::QuarnEngine::GameObject>, int, bool)>(&::Ostrevan::ComponentExtensions::SetLayer)>("SetLayer")
