@@ -1,7 +1,10 @@
 #pragma once
-// Canvas UI tests: the library fixture with an enabled event system, rect transforms made in code and
+// Canvas UI tests: the library fixture with the tag manager's default layers, an enabled event system, rect transforms made in code and
 // pointer events made by hand (no input module yet).
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "ScriptAPI/RectTransform.h"
 #include "ScriptAPI/UI/EventSystem.h"
 
@@ -13,7 +16,17 @@ protected:
     void SetUp() override
     {
         PoolTestFixture::SetUp();
+        m_Tags = Object::Produce<TagManager>();
+        m_Tags->Reset();
+        SetManagerInContext(kTagManagerSlot, m_Tags);
         m_EventSystem = Make("EventSystem")->AddComponent<QuarnEngine::UI::EventSystem>();
+    }
+
+    void TearDown() override
+    {
+        PoolTestFixture::TearDown();
+        SetManagerInContext(kTagManagerSlot, nullptr);
+        DestroySingleObject(m_Tags);
     }
 
     Ref<QuarnEngine::RectTransform> MakeRect(const char* name, Ref<QuarnEngine::GameObject> parent = {})
@@ -29,5 +42,6 @@ protected:
     }
 
     Ref<QuarnEngine::UI::EventSystem> m_EventSystem;
+    TagManager* m_Tags = nullptr;
 };
 } // namespace StandardScriptsTests
