@@ -962,6 +962,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.RectTransform::set_anchoredPosition_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_anchoredPosition_Injected)},
     {"QuarnEngine.RectTransform::set_pivot_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_pivot_Injected)},
     {"QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected)},
+    {"QuarnEngine.RectTransformUtility::PointInRectangle_Injected", nullptr},
     {"QuarnEngine.RectTransformUtility::PixelAdjustPoint_Injected", nullptr},
     {"QuarnEngine.RectTransformUtility::PixelAdjustRect_Injected", nullptr},
     {"QuarnEngine.RemoteConfigSettings::Internal_Destroy", nullptr},

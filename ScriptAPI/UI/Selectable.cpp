@@ -13,7 +13,7 @@ void Selectable::set_colors(ColorBlock value)
     if (m_Colors.Equals(value))
         return;
     m_Colors = value;
-    ShowState(true);
+    ShowState();
 }
 
 void Selectable::set_transition(Transition value)
@@ -21,7 +21,7 @@ void Selectable::set_transition(Transition value)
     if (m_Transition == value)
         return;
     m_Transition = value;
-    ShowState(true);
+    ShowState();
 }
 
 void Selectable::set_targetGraphic(ScriptRuntime::Ref<Graphic> value)
@@ -29,7 +29,7 @@ void Selectable::set_targetGraphic(ScriptRuntime::Ref<Graphic> value)
     if (m_TargetGraphic.GetObject() == value.GetObject())
         return;
     m_TargetGraphic = value;
-    ShowState(true);
+    ShowState();
 }
 
 void Selectable::set_interactable(bool value)
@@ -105,7 +105,7 @@ void Selectable::OnDisable()
     m_PointerDown = false;
     m_HasSelection = false;
     m_State = SelectionState::Normal;
-    ShowState(true);
+    ShowState();
 }
 
 void Selectable::EvaluateAndTransition()
@@ -117,10 +117,10 @@ void Selectable::EvaluateAndTransition()
     if (state == m_State)
         return;
     m_State = state;
-    ShowState(false);
+    ShowState();
 }
 
-void Selectable::ShowState(bool)
+void Selectable::ShowState()
 {
     if (m_Transition != Transition::ColorTint || !m_TargetGraphic)
         return;

@@ -72,7 +72,7 @@ protected:
 
 private:
     SCRIPT_HIDDEN void EvaluateAndTransition();
-    SCRIPT_HIDDEN void ShowState(bool force);
+    SCRIPT_HIDDEN void ShowState();
 
     ColorBlock m_Colors;
     Transition m_Transition = Transition::ColorTint;

@@ -6,6 +6,7 @@
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/UI/RectTransformUtility.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ostrevan
@@ -24,11 +25,6 @@ constexpr int32_t kDrivenAnchors = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11);
 float ClampLowFirst(float x, float low, float high)
 {
     return x < low ? low : (x > high ? high : x);
-}
-
-bool SameObject(const Ref<QuarnEngine::RectTransform>& a, const Ref<QuarnEngine::RectTransform>& b)
-{
-    return a == b;
 }
 
 float& ComponentOf(RectSliderValue& value, int component)
@@ -59,7 +55,7 @@ void RectSlider::remove_resizeEnded(Ref<SimpleCallback> callback) { AtomicCallba
 
 void RectSlider::set_dragArea(Ref<RectTransform> value)
 {
-    if (SameObject(m_DragArea, value))
+    if (m_DragArea == value)
         return;
     m_DragArea = value;
     UpdateCachedReferences();
@@ -68,7 +64,7 @@ void RectSlider::set_dragArea(Ref<RectTransform> value)
 
 void RectSlider::set_selectionRect(Ref<RectTransform> value)
 {
-    if (SameObject(m_SelectionRect, value))
+    if (m_SelectionRect == value)
         return;
     m_SelectionRect = value;
     UpdateCachedReferences();
