@@ -2,6 +2,8 @@
 // Invoking a callback list that may be null. Any thread.
 #include "Libraries/StandardScripts/Utilities/Callbacks.h"
 
+#include <utility>
+
 namespace Ostrevan
 {
 class ActionExtensions : public System::Object
@@ -14,6 +16,14 @@ public:
     {
         if (callback)
             callback->Invoke();
+    }
+    // The typed forms, for callbacks of one to four arguments of any types.
+    template <class... A, class... Given>
+        requires(sizeof...(A) >= 1 && sizeof...(A) <= 4 && sizeof...(A) == sizeof...(Given))
+    static void SafeInvoke(ScriptRuntime::Ref<System::Action<A...>> callback, Given&&... arguments)
+    {
+        if (callback)
+            callback->Invoke(std::forward<Given>(arguments)...);
     }
 };
 } // namespace Ostrevan

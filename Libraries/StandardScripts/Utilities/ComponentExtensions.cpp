@@ -1,6 +1,8 @@
 #include "Libraries/StandardScripts/Utilities/ComponentExtensions.h"
 
+#include "ScriptAPI/Debug.h"
 #include "ScriptAPI/MathValueTypes.h"
+#include "ScriptAPI/Resources.h"
 
 namespace Ostrevan
 {
@@ -115,5 +117,20 @@ void ComponentExtensions::CopyTransform(Ref<Transform> target, Ref<Transform> so
 Ref<AsyncOperationAwaiter> ComponentExtensions::ToAwaitable(Ref<QuarnEngine::AsyncOperation> operation)
 {
     return ScriptRuntime::New<AsyncOperationAwaiter>(operation);
+}
+
+void ComponentExtensions::AddStyleSheet(Ref<QuarnEngine::UIElements::VisualElement> element)
+{
+    try
+    {
+        element->get_styleSheets()->Add(
+            QuarnEngine::Resources::Load<QuarnEngine::UIElements::StyleSheet>(System::String::FromUtf8(StyleSheetPath)));
+    }
+    catch (const ScriptRuntime::ManagedException& exception)
+    {
+        QuarnEngine::Debug::LogError(System::String::FromUtf8(
+            "Could not add the style sheet \"" + std::string(StyleSheetPath) + "\": " +
+            exception.Get()->GetClass()->GetName() + ": " + exception.Get()->GetMessage()->ToUtf8()));
+    }
 }
 } // namespace Ostrevan

@@ -1,11 +1,12 @@
 #pragma once
 // Typed component lookups of the game: on the component's own object or up its parents, and the first
 // in its subtree including inactive objects; layers over a hierarchy, child search by name, transform
-// resets, and an awaiter over an engine operation. A null transform, component or game object raises
+// resets, an awaiter over an engine operation, and the library's style sheet on a UI element. A null transform, component or game object raises
 // NullReferenceException (SetLayer tests engine null and does nothing). Main thread.
 #include "Libraries/StandardScripts/Routines/AsyncOperationAwaiter.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
+#include "ScriptAPI/UIElements/VisualElement.h"
 
 namespace Ostrevan
 {
@@ -63,6 +64,10 @@ public:
     // The source's world position and rotation and its local scale.
     static void CopyTransform(Ref<Transform> target, Ref<Transform> source);
     static Ref<AsyncOperationAwaiter> ToAwaitable(Ref<QuarnEngine::AsyncOperation> operation);
+    // Adds the library's style sheet (a resource at StyleSheetPath) to the element's style sheets; any
+    // exception, a missing sheet among them, is logged as an error naming it, never raised.
+    static void AddStyleSheet(Ref<QuarnEngine::UIElements::VisualElement> element);
+    SCRIPT_HIDDEN static constexpr const char* StyleSheetPath = "Ostrevan/StandardScriptsStyles";
 
 private:
     SCRIPT_HIDDEN static Ref<Transform> FindFirst(const Ref<Transform>& transform, const Ref<System::String>& text,

@@ -1,0 +1,65 @@
+#pragma once
+// The data an event system hands to the controls it notifies: the base record of every event, and the
+// pointer record with the pointer's screen position, its button, the cameras of the ray casts that
+// entered the object and that saw the press, and whether a drag waits for the drag threshold. No input
+// module fills them yet; their makers set the fields. Main thread.
+#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Vector2.h"
+
+namespace QuarnEngine::UI
+{
+class EventSystem;
+
+class BaseEventData : public System::Object
+{
+    SCRIPT_CLASS(BaseEventData, System::Object)
+
+public:
+    void Ctor() {}
+    void Ctor(ScriptRuntime::Ref<EventSystem> eventSystem) { m_EventSystem = eventSystem; }
+
+    ScriptRuntime::Ref<EventSystem> get_currentInputModule() { return m_EventSystem; }
+    bool get_used() { return m_Used; }
+    void Use() { m_Used = true; }
+    void Reset() { m_Used = false; }
+
+private:
+    ScriptRuntime::Ref<EventSystem> m_EventSystem;
+    bool m_Used = false;
+};
+
+class PointerEventData : public BaseEventData
+{
+    SCRIPT_CLASS(PointerEventData, BaseEventData)
+
+public:
+    enum class InputButton : int32_t
+    {
+        Left = 0,
+        Right = 1,
+        Middle = 2,
+    };
+
+    using BaseEventData::Ctor;
+
+    Vector2 get_position() { return m_Position; }
+    void set_position(Vector2 value) { m_Position = value; }
+    InputButton get_button() { return m_Button; }
+    void set_button(InputButton value) { m_Button = value; }
+    ScriptRuntime::Ref<Camera> get_enterEventCamera() { return m_EnterEventCamera; }
+    void set_enterEventCamera(ScriptRuntime::Ref<Camera> value) { m_EnterEventCamera = value; }
+    ScriptRuntime::Ref<Camera> get_pressEventCamera() { return m_PressEventCamera; }
+    void set_pressEventCamera(ScriptRuntime::Ref<Camera> value) { m_PressEventCamera = value; }
+    bool get_useDragThreshold() { return m_UseDragThreshold; }
+    void set_useDragThreshold(bool value) { m_UseDragThreshold = value; }
+
+private:
+    Vector2 m_Position{};
+    InputButton m_Button = InputButton::Left;
+    ScriptRuntime::Ref<Camera> m_EnterEventCamera;
+    ScriptRuntime::Ref<Camera> m_PressEventCamera;
+    bool m_UseDragThreshold = true;
+};
+} // namespace QuarnEngine::UI
+
+SCRIPT_ENUM(QuarnEngine::UI::PointerEventData::InputButton)

@@ -1,0 +1,32 @@
+#pragma once
+// The event system of the canvas UI: the registered systems (the first one enabled is current) and the
+// selected game object. Selecting tells the previous selection's selectable controls that they lost it
+// and the new one's that they have it; a selection made while one is in progress is refused with an
+// error. Main thread.
+#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/UI/EventData.h"
+
+namespace QuarnEngine::UI
+{
+class EventSystem : public MonoBehaviour
+{
+    SCRIPT_CLASS(EventSystem, MonoBehaviour)
+
+public:
+    // The first enabled event system, or null.
+    static ScriptRuntime::Ref<EventSystem> get_current();
+
+    ScriptRuntime::Ref<GameObject> get_currentSelectedGameObject() { return m_CurrentSelected; }
+    bool get_alreadySelecting() { return m_Selecting; }
+    // Null clears the selection; selecting the current selection again does nothing.
+    void SetSelectedGameObject(ScriptRuntime::Ref<GameObject> selected);
+    void SetSelectedGameObject(ScriptRuntime::Ref<GameObject> selected, ScriptRuntime::Ref<BaseEventData> eventData);
+
+private:
+    void OnEnable();
+    void OnDisable();
+
+    ScriptRuntime::Ref<GameObject> m_CurrentSelected;
+    bool m_Selecting = false;
+};
+} // namespace QuarnEngine::UI
