@@ -10,6 +10,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 using StateChange = System::Action<int32_t, int32_t>; // (previous, new)
 
 class StateBroadcaster final : public Ostrevan::Singleton<StateBroadcaster>

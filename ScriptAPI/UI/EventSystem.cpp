@@ -1,6 +1,7 @@
 #include "ScriptAPI/UI/EventSystem.h"
 
 #include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/UI/Selectable.h"
 
 #include <algorithm>

@@ -6,6 +6,8 @@
 
 namespace Ostrevan
 {
+using ScriptRuntime::Ref;
+
 namespace
 {
 using QuarnEngine::GameObject;

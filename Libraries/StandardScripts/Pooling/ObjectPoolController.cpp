@@ -7,6 +7,7 @@
 namespace Ostrevan
 {
 using QuarnEngine::GameObject;
+using ScriptRuntime::Ref;
 using QuarnEngine::Transform;
 
 Ref<GameObject> ObjectPoolController::Instantiate(Ref<GameObject> prefab, Ref<Transform> parent)

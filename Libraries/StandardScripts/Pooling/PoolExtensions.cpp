@@ -6,6 +6,9 @@
 namespace Ostrevan
 {
 using QuarnEngine::Vector3;
+using QuarnEngine::GameObject;
+using QuarnEngine::Transform;
+using ScriptRuntime::Ref;
 
 namespace
 {
