@@ -1,5 +1,7 @@
 #include "Runtime/Math/HtmlColor.h"
 
+#include "Runtime/Utilities/HexString.h"
+
 #include <cstddef>
 
 namespace HtmlColor
@@ -34,17 +36,6 @@ bool EqualsIgnoringAsciiCase(const core::string& text, const char* name)
             return false;
     }
     return name[i] == '\0';
-}
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 } // namespace HtmlColor
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/HexString.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,17 +15,6 @@ namespace UserDefaultsFileCpp
 bool NeedsEscape(unsigned char c)
 {
     return c < 0x21 || c == 0x7F || c == '%';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 template <class T> void AppendNumber(T value, core::string& out)
@@ -197,8 +187,8 @@ bool Unescape(const char* text, size_t size, core::string& out)
         {
             if (i + 2 >= size)
                 return false;
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
+            const int high = HexDigitValue(text[i + 1]);
+            const int low = HexDigitValue(text[i + 2]);
             if (high < 0 || low < 0)
                 return false;
             out.append(1, static_cast<char>(high * 16 + low));

@@ -11,6 +11,7 @@
 #include "Libraries/StandardScripts/Json/JsonObject.h"
 #include "Libraries/StandardScripts/Json/JsonString.h"
 #include "Libraries/StandardScripts/Json/JsonTextCache.h"
+#include "Runtime/Utilities/HexString.h"
 #include "StandIns/ScriptRuntime/Char.h"
 
 #include <vector>
@@ -54,17 +55,6 @@ void AddParsedElement(JsonNode* container, std::u16string_view text, const Ref<S
     else
         node = New<JsonString>(System::String::New(text));
     container->Add(key, node);
-}
-
-int HexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
 }
 
 std::u16string_view Trimmed(std::u16string_view text)
@@ -185,7 +175,7 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                         int unit = 0;
                         for (size_t k = 1; k <= 4; ++k)
                         {
-                            const int digit = HexDigit(text[i + k]);
+                            const int digit = HexDigitValue(text[i + k]);
                             if (digit < 0)
                                 ScriptRuntime::RaiseNew<System::FormatException>(
                                     "JSON parse: a \\u escape needs four hexadecimal digits.");

@@ -1,5 +1,7 @@
 #include "Libraries/StandardScripts/Utilities/PathUtility.h"
 
+#include "Runtime/Utilities/HexString.h"
+
 #include <string>
 #include <vector>
 
@@ -20,24 +22,13 @@ std::vector<std::string> Segments(const std::string& path)
     return parts;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string DecodeEscapes(const std::string& text)
 {
     std::string decoded;
     for (size_t i = 0; i < text.size(); ++i)
     {
-        int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
-        int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+        int high = i + 2 < text.size() && text[i] == '%' ? HexDigitValue(text[i + 1]) : -1;
+        int low = high >= 0 ? HexDigitValue(text[i + 2]) : -1;
         if (low >= 0)
         {
             decoded += static_cast<char>(high * 16 + low);
