@@ -1,9 +1,11 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
-// Libraries/StandardScripts/, Libraries/LevelModel/, StandIns/GamePhysics2D/, Game/, SampleGame/Scripts/).
+// Libraries/StandardScripts/, Libraries/LevelModel/, Libraries/AudioToolkit/, StandIns/GamePhysics2D/, Game/,
+// SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Game/GameModule.h"
 #include "Generated/ScriptBindingRegistration.h"
+#include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -24,6 +26,7 @@ void RegisterScriptModules()
     // The game maker's libraries, after the engine's modules and before the game's.
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts(); // "KolvaneProtocolBuffersModel.dll"
+    OstrevanAudio::RegisterAudioToolkitScripts();             // "Ostrevan.AudioToolkit.dll"
     GamePhysics::RegisterGamePhysicsScripts();                // "GamePhysics.dll"
     Brenvik::RegisterGameScripts();                           // "Brenvik.dll"
     // The game's own assemblies, after the engine's.

@@ -2,6 +2,7 @@
 // script library, the physics layer, the level model and the game registered, the player loop
 // ready, and the bindings (the game logs through the script API's Debug).
 #include "Game/GameModule.h"
+#include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
@@ -33,6 +34,7 @@ public:
         Ostrevan::RegisterStandardScripts();
         GamePhysics::RegisterGamePhysicsScripts();
         KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
+        OstrevanAudio::RegisterAudioToolkitScripts();
         Brenvik::RegisterGameScripts();
         RegisterAllBindings();
         RegisterPlayerCallbacks();

@@ -2,6 +2,7 @@
 // What the fuzz targets of the game's file readers share: starting the runtime with the level model and
 // the game registered, the input as a script byte array, and the count of logged errors.
 #include "Game/GameModule.h"
+#include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -26,6 +27,7 @@ inline void StartOnce()
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
+    OstrevanAudio::RegisterAudioToolkitScripts();
     Brenvik::RegisterGameScripts();
     RegisterAllBindings();
 }
