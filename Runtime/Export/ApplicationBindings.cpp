@@ -10,6 +10,7 @@
 #include "PlatformDependent/iPhonePlayer/URLOpener.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Logging/LogEntry.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
@@ -139,10 +140,10 @@ ScriptingStringPtr get_streamingAssetsPath()
     return ScriptingStringNew((ApplicationBindingsCpp::DataPath() + "/Raw").c_str());
 }
 
-// The handheld player's platform code, on every call.
+// The handheld player's platform code, unless a test set another.
 int32_t get_platform()
 {
-    return 8;
+    return GetScriptPlatform();
 }
 
 // The player always stops in the background on this platform; the value is dropped.

@@ -8,6 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "PlatformDependent/iPhonePlayer/URLOpener.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -89,6 +90,16 @@ TEST_F(ApplicationScript, ReportsWhatTheEngineAndThePlatformLayerHold)
     EXPECT_EQ(Text(Application::get_persistentDataPath()), folder.Library() + "/Documents");
     EXPECT_EQ(Text(Application::get_dataPath()), folder.Bundle() + "/Data");
     ResetBundleInfo();
+}
+
+// Code that branches on other platforms is tested by setting their number; clearing it restores the
+// handheld player's.
+TEST_F(ApplicationScript, PlatformAnswersTheTestNumberUntilItIsCleared)
+{
+    SetScriptPlatformForTesting(11);
+    EXPECT_EQ(static_cast<int32_t>(Application::get_platform()), 11);
+    ClearScriptPlatformForTesting();
+    EXPECT_EQ(Application::get_platform(), QuarnEngine::RuntimePlatform::IPhonePlayer);
 }
 
 // Major, minor and patch numbers, the release letter and the release number; nothing after them.
