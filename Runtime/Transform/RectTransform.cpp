@@ -9,6 +9,8 @@
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Transform/RectTransformPropertyBinding.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <bit>
 #include <cmath>
@@ -51,6 +53,18 @@ void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
 
 void CollectPendingRects(Transform& transform, dynamic_array<RectTransform*>& out);
 
+TransformHierarchySystemHandle s_ParentChangeSystem = -1;
+
+void LayOutUnderNewParents(const TransformAccess* accesses, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform* transform = accesses[i].hierarchy->slotTransform[accesses[i].index];
+        if (transform != nullptr)
+            RectTransform::OnParentChanged(&transform, 1);
+    }
+}
+
 } // namespace RectTransformCpp
 
 bool CompareApproximatelyUlps(float a, float b, int32_t maxUlps)
@@ -67,10 +81,21 @@ bool CompareApproximatelyUlps(float a, float b, int32_t maxUlps)
 void RectTransform::InitializeClass()
 {
     RectTransformPropertyBinding::Create();
+    // A rectangle keeping its local values under a new parent must be laid out inside that parent's
+    // rectangle; the world-placement path lays itself out already, and then this finds nothing changed.
+    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
+    if (dispatch != nullptr && RectTransformCpp::s_ParentChangeSystem < 0)
+        RectTransformCpp::s_ParentChangeSystem =
+            dispatch->RegisterSystemForClass("RectTransformParentChange", GetTypeStatic(),
+                                             TransformHierarchyChangeKind::kHierarchyParentChanged,
+                                             &RectTransformCpp::LayOutUnderNewParents);
 }
 
 void RectTransform::CleanupClass()
 {
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
+        dispatch->UnregisterSystem(RectTransformCpp::s_ParentChangeSystem);
+    RectTransformCpp::s_ParentChangeSystem = -1;
     RectTransformPropertyBinding::Destroy();
 }
 

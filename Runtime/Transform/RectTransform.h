@@ -95,6 +95,10 @@ public:
         ApplyWorldPlacement(m_RecordedPlacement.worldPosition, m_RecordedPlacement.size, true);
     }
 
+    // A move made before a re-parenting that keeps local values is folded under the old parent, so
+    // the anchored position it gave is what the new parent lays out.
+    void SettleLocalValues() override { ApplyPendingPositionChanges(true); }
+
     // The script side's reapply hook for layout-driven properties; skipped while no scripting
     // manager exists.
     void SendReapplyDrivenProperties();

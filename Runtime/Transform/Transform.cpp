@@ -451,6 +451,10 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
         worldScale = GetWorldScaleMatrix();
         RecordWorldPlacement();
     }
+    else
+    {
+        SettleLocalValues();
+    }
     QuarnScene* const oldScene = GetScene();
 
     if (oldFather != nullptr)

@@ -78,6 +78,10 @@ public:
     // world rectangle). Called only with SetParentMode::WorldPositionStays.
     virtual void RecordWorldPlacement() {}
     virtual void RestoreWorldPlacement() {}
+    // Before a re-parenting that keeps the local values: a derived class settles what it derives from
+    // the local values under the old parent (a rectangle transform folds direct moves into its anchored
+    // position). Called only with SetParentMode::LocalValuesStay.
+    virtual void SettleLocalValues() {}
 
     // --- the tree ---
     Transform* GetParent() const { return m_Father; }

@@ -36,18 +36,6 @@ protected:
         m_Objects.push_back(root);
         root->get_transform()->set_position(Vector3{150.0f, 150.0f, 0.0f});
         Ref<RectSlider> slider = root->GetComponent<RectSlider>();
-        // The rect transform natives keep a child's local position when it is parented and leave its
-        // rectangle as it was resolved without a parent; written again, both resolve in the parent.
-        for (const Ref<RectTransform>& handle : {slider->xMinHandle, slider->xMaxHandle, slider->yMaxHandle,
-                                                 slider->yMinHandle, slider->moveHandle, slider->rotateHandle})
-        {
-            Vector3 position = handle->get_localPosition();
-            Vector2 anchor = handle->get_anchorMin();
-            handle->set_anchorMin(Vector2{anchor.x + 1.0f, anchor.y + 1.0f});
-            handle->set_anchorMin(anchor);
-            handle->set_anchoredPosition(Vector2{position.x + 1.0f, position.y});
-            handle->set_anchoredPosition(Vector2{position.x, position.y});
-        }
         return slider;
     }
     static Vector2 CentreOf(const Ref<RectTransform>& rect)

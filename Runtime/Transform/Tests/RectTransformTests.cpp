@@ -222,10 +222,49 @@ TEST_F(RectTransformTest, LaysOutChildrenWhoseParentChanged)
     child->SetSizeDelta(Vector2f(0.0f, 0.0f));
     TakeRectMessages();
     child->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
-    Transform* const changed[] = {child};
-    RectTransform::OnParentChanged(changed, 1);
     EXPECT_EQ(TakeRectMessages(), (std::vector<std::string>{"OnRectTransformDimensionsChange:Child"}));
     EXPECT_FLOAT_EQ(child->GetRect().width, 300.0f);
+    // A second pass finds nothing to change and says nothing.
+    Transform* const changed[] = {child};
+    RectTransform::OnParentChanged(changed, 1);
+    EXPECT_TRUE(TakeRectMessages().empty());
+}
+
+// Keeping its local values, a corner-anchored child moves with the new parent's corner; its grandchild
+// stretched over it follows.
+TEST_F(RectTransformTest, PlacesAChildAtTheNewParentsCornerWhenItKeepsItsLocalValues)
+{
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    RectTransform* child = MakeRect("Child");
+    child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    child->SetAnchorMax(Vector2f(0.0f, 0.0f));
+    child->SetAnchoredPosition(Vector2f(10.0f, 20.0f));
+    RectTransform* grandchild = MakeRect("Grandchild", child);
+    grandchild->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    grandchild->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    grandchild->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    child->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
+    EXPECT_FLOAT_EQ(child->GetLocalPosition().x, -90.0f);
+    EXPECT_FLOAT_EQ(child->GetLocalPosition().y, -30.0f);
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(10.0f, 20.0f));
+    EXPECT_FLOAT_EQ(grandchild->GetRect().width, 100.0f);
+}
+
+// A direct move made before the re-parenting belongs to the old parent: it becomes the anchored
+// position, which the new parent then lays out.
+TEST_F(RectTransformTest, FoldsAnEarlierMoveUnderTheOldParentWhenItKeepsItsLocalValues)
+{
+    RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    RectTransform* child = MakeRect("Child");
+    child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    child->SetAnchorMax(Vector2f(0.0f, 0.0f));
+    child->SetLocalPosition(Vector3f(5.0f, 7.0f, 0.0f));
+    child->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(5.0f, 7.0f));
+    EXPECT_FLOAT_EQ(child->GetLocalPosition().x, -95.0f);
+    EXPECT_FLOAT_EQ(child->GetLocalPosition().y, -43.0f);
 }
 
 TEST_F(RectTransformTest, TellsTheWholeHierarchyWhenTheComponentIsDestroyed)
