@@ -12,6 +12,7 @@
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
+#include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/CoreModuleScripts.h"
@@ -85,6 +86,7 @@ LevelData& Shared()
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        Ostrevan::RegisterStandardScripts();
         RegisterLevelModelScripts();
         Brenvik::RegisterGameScripts();
         LevelData* data = new LevelData();
@@ -109,69 +111,79 @@ LevelData& Shared()
     return *s_Data;
 }
 
-void BM_WriteLevelCodec(benchmark::State& state)
+// One file's work each; not inlined, so callgrind can count them alone (--toggle-collect='*Once*').
+[[gnu::noinline]] Ref<System::Array<uint8_t>> WriteCodecOnce(const LevelData& data)
 {
-    LevelData& data = Shared();
+    Ref<System::Array<uint8_t>> bytes;
+    if (ModelFileCodec::Serialize(Ref<System::Object>(data.level), Ref<Pairs>(), Out(bytes)) != ModelFileResult::Ok)
+        return Ref<System::Array<uint8_t>>();
+    return bytes;
+}
+
+[[gnu::noinline]] Ref<System::Array<uint8_t>> WriteDirectOnce(const LevelData& data)
+{
+    Ref<System::Array<uint8_t>> body = Ostrevan::LzfCodec::Compress(WriteDocument(data.level));
+    benchmark::DoNotOptimize(Ostrevan::Checksum::Adler32(body, 1));
+    return body;
+}
+
+[[gnu::noinline]] Ref<System::Object> ReadCodecOnce(const LevelData& data)
+{
+    Ref<LevelDocumentMessage> level;
+    Ref<Pairs> metadata;
+    if (ModelFileCodec::Deserialize(data.file, Out(level), Out(metadata)) != ModelFileResult::Ok)
+        return Ref<System::Object>();
+    return Ref<System::Object>(level);
+}
+
+[[gnu::noinline]] Ref<System::Object> ReadDirectOnce(const LevelData& data)
+{
+    if (Ostrevan::Checksum::Adler32(data.body, 1) != data.bodyChecksum)
+        return Ref<System::Object>();
+    Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>(Ostrevan::LzfCodec::Decompress(data.body), false);
+    Ref<System::Object> level = ScriptRuntime::New<TessarineSerializer>()->ReadDocument(stream, ScriptRuntime::TypeOf<LevelDocumentMessage>());
+    stream->Close();
+    return level;
+}
+
+// Runs one of the above per iteration, then lets the collector free what it made.
+template <class Result> void Measure(benchmark::State& state, Result (*once)(const LevelData&), const char* failure)
+{
+    const LevelData& data = Shared();
     for (auto _ : state)
     {
-        Ref<System::Array<uint8_t>> bytes;
-        if (ModelFileCodec::Serialize(Ref<System::Object>(data.level), Ref<Pairs>(), Out(bytes)) != ModelFileResult::Ok)
-            state.SkipWithError("the level did not write");
-        benchmark::DoNotOptimize(bytes->Length());
-        bytes = Ref<System::Array<uint8_t>>();
+        Result result = once(data);
+        if (result.IsNull())
+            state.SkipWithError(failure);
+        benchmark::DoNotOptimize(result.GetObject());
+        result = Result();
         ScriptingReachSafePoint();
     }
-    state.counters["bytes"] = static_cast<double>(data.file->Length());
+}
+
+void BM_WriteLevelCodec(benchmark::State& state)
+{
+    Measure(state, &WriteCodecOnce, "the level did not write");
+    state.counters["bytes"] = static_cast<double>(Shared().file->Length());
 }
 BENCHMARK(BM_WriteLevelCodec)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteLevelDirect(benchmark::State& state)
 {
-    LevelData& data = Shared();
-    for (auto _ : state)
-    {
-        Ref<System::Array<uint8_t>> body = Ostrevan::LzfCodec::Compress(WriteDocument(data.level));
-        benchmark::DoNotOptimize(Ostrevan::Checksum::Adler32(body, 1));
-        body = Ref<System::Array<uint8_t>>();
-        ScriptingReachSafePoint();
-    }
-    state.counters["bytes"] = static_cast<double>(data.body->Length());
+    Measure(state, &WriteDirectOnce, "the body did not write");
+    state.counters["bytes"] = static_cast<double>(Shared().body->Length());
 }
 BENCHMARK(BM_WriteLevelDirect)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadLevelCodec(benchmark::State& state)
 {
-    LevelData& data = Shared();
-    for (auto _ : state)
-    {
-        Ref<LevelDocumentMessage> level;
-        Ref<Pairs> metadata;
-        if (ModelFileCodec::Deserialize(data.file, Out(level), Out(metadata)) != ModelFileResult::Ok)
-            state.SkipWithError("the level did not read");
-        benchmark::DoNotOptimize(level.GetObject());
-        level = Ref<LevelDocumentMessage>();
-        metadata = Ref<Pairs>();
-        ScriptingReachSafePoint();
-    }
+    Measure(state, &ReadCodecOnce, "the level did not read");
 }
 BENCHMARK(BM_ReadLevelCodec)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadLevelDirect(benchmark::State& state)
 {
-    LevelData& data = Shared();
-    for (auto _ : state)
-    {
-        if (Ostrevan::Checksum::Adler32(data.body, 1) != data.bodyChecksum)
-            state.SkipWithError("the body's checksum differs");
-        Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>(Ostrevan::LzfCodec::Decompress(data.body), false);
-        Ref<System::Object> level =
-            ScriptRuntime::New<TessarineSerializer>()->ReadDocument(stream, ScriptRuntime::TypeOf<LevelDocumentMessage>());
-        stream->Close();
-        benchmark::DoNotOptimize(level.GetObject());
-        level = Ref<System::Object>();
-        stream = Ref<System::IO::MemoryStream>();
-        ScriptingReachSafePoint();
-    }
+    Measure(state, &ReadDirectOnce, "the body's checksum differs or it did not read");
 }
 BENCHMARK(BM_ReadLevelDirect)->Unit(benchmark::kMicrosecond);
 } // namespace LevelFileBench
