@@ -1,5 +1,7 @@
 #include "Game/Session/LevelProgressStore.h"
 
+#include "Game/LevelState/CatalogEntry.h"
+
 #include <algorithm>
 
 namespace Brenvik
@@ -35,9 +37,10 @@ template <class List> bool IsEmpty(const Ref<List>& list)
 }
 } // namespace
 
-void LevelProgressStore::Ctor(Ref<SaveGameStore> saveData)
+void LevelProgressStore::Ctor(Ref<SaveGameStore> saveData_)
 {
     Object::Ctor();
+    saveData = saveData_;
     groupRecords = saveData->get_Data()->NamedFlags;
     entryRecords = saveData->get_Data()->Levels;
 }
@@ -79,6 +82,7 @@ void LevelProgressStore::SetStatus(Ref<System::String> entryId, int32_t value, b
     if (!force)
         value = std::max(value, static_cast<int32_t>(record->State));
     record->State = static_cast<LevelProgressState>(value);
+    UpdateCompletion();
     NotifyChanged();
 }
 
@@ -162,5 +166,36 @@ void LevelProgressStore::MarkLastSelectedGroup(Ref<System::String> groupKey)
 bool LevelProgressStore::IsLastSelectedGroup(Ref<System::String> groupKey)
 {
     return GroupRecord(groupKey)->Flag;
+}
+
+void LevelProgressStore::UpdateCompletion()
+{
+    if (completionSource.IsNull() || statistics.IsNull())
+        return;
+    statistics->SetCompletion(SavedStatistics::kCatalogCompletion, completionSource->Invoke());
+}
+
+bool LevelProgressStore::ArePrerequisitesMet(Ref<IUnlockableEntry> entry)
+{
+    Ref<System::Collections::Generic::List<CatalogEntry>> prerequisites = entry->get_Prerequisites();
+    if (prerequisites.IsNull())
+        return true;
+    for (int32_t i = 0; i < prerequisites->Count(); ++i)
+        if (!(*prerequisites)[i]->HasStatus(1))
+            return false;
+    return true;
+}
+
+bool LevelProgressStore::GroupHasUnlockedEntry(Ref<System::Collections::Generic::List<CatalogEntry>> groupEntries)
+{
+    if (groupEntries.IsNull())
+        return false;
+    for (int32_t i = 0; i < groupEntries->Count(); ++i)
+    {
+        Ref<IUnlockableEntry> entry = ScriptRuntime::As<IUnlockableEntry>((*groupEntries)[i].Get());
+        if (!entry.IsNull() && entry->IsUnlocked())
+            return true;
+    }
+    return false;
 }
 } // namespace Brenvik

@@ -3,8 +3,12 @@
 // the save data's two record lists, which it shares rather than copies: a record is made the first
 // time an entry or group is asked for and then lives in the save data. A status never goes down
 // unless forced. Designs are saved per slot key inside the entry's record, stamped with the local time
-// (DateTime's binary form). Every change is announced to the Changed listeners. Main thread.
+// (DateTime's binary form). Every change is announced to the Changed listeners. A status change also hands
+// the completion (from the completion source the catalogue sets) to the saved statistics. Catalogue entries
+// reach the store through Instance. Main thread.
+#include "Game/LevelState/CatalogInterfaces.h"
 #include "Game/Session/SaveGameStore.h"
+#include "Game/Session/SavedStatistics.h"
 #include "StandIns/ScriptRuntime/DateTime.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -22,6 +26,11 @@ class LevelProgressStore final : public System::Object
 public:
     // Works on the save data the store holds now (a later Load of the store needs a new progress store).
     void Ctor(Ref<SaveGameStore> saveData);
+
+    // The store catalogue entries use (null: none yet).
+    static Ref<LevelProgressStore> get_Instance() { return instance; }
+    static void set_Instance(Ref<LevelProgressStore> value) { instance = value; }
+    Ref<SaveGameStore> get_SaveData() { return saveData; }
 
     void add_Changed(Ref<System::Action<>> listener);
     void remove_Changed(Ref<System::Action<>> listener);
@@ -55,11 +64,27 @@ public:
     void MarkLastSelectedGroup(Ref<System::String> groupKey);
     bool IsLastSelectedGroup(Ref<System::String> groupKey);
 
+    // Where UpdateCompletion takes the completion percentage from and where it puts it (either null:
+    // UpdateCompletion does nothing).
+    void set_CompletionSource(Ref<System::Func<float()>> source) { completionSource = source; }
+    void set_Statistics(Ref<SavedStatistics> value) { statistics = value; }
+    void UpdateCompletion();
+
+    // True without prerequisites; else whether every prerequisite is solved (status 1 or more).
+    static bool ArePrerequisitesMet(Ref<IUnlockableEntry> entry);
+    // Whether any entry of the group's entry list is unlocked (false for none or an empty list; an entry
+    // that cannot be locked does not count).
+    static bool GroupHasUnlockedEntry(Ref<System::Collections::Generic::List<CatalogEntry>> groupEntries);
+
 private:
     void NotifyChanged();
 
     Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::NamedFlagMessage>> groupRecords;
     Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::LevelProgressMessage>> entryRecords;
+    Ref<SaveGameStore> saveData;
     Ref<System::Action<>> changed;
+    Ref<System::Func<float()>> completionSource;
+    Ref<SavedStatistics> statistics;
+    static inline Ref<LevelProgressStore> instance;
 };
 } // namespace Brenvik

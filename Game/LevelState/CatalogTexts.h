@@ -1,0 +1,31 @@
+#pragma once
+// The catalogue entries' fixed texts, kept in one place: the design slot keys (the same everywhere designs
+// are saved), the entries' number formats, the separator of their descriptions and their log lines.
+#include <cstdint>
+
+namespace Brenvik
+{
+namespace CatalogTexts
+{
+// The slots the player saves designs in, in the order HasAnyDesign looks at them.
+constexpr const char* kDesignSlotKeys[] = {"slot-1", "slot-2", "slot-3", "slot-4", "slot-5", "slot-6", "slot-7"};
+constexpr int32_t kDesignSlotCount = 7;
+// The slot saved by the game on its own; never deleted, and saving it writes the save file at once.
+constexpr const char* kAutomaticSlotKey = "automatic";
+
+// A level entry's number (from its kind number) and a side entry's (from its side number).
+constexpr const char* kLevelNumberFormat = "%02d";
+constexpr const char* kSideNumberFormat = "%d";
+// Between the number, the class name and the id in an entry's description.
+constexpr const char* kDescriptionSeparator = " | ";
+
+// Layout loading: the entry's id is quoted; the number is the real time since start-up in seconds.
+constexpr const char* kLayoutAlreadyLoaded = "Level layout: \"%s\" already loaded";
+constexpr const char* kLayoutLoading = "Level layout: %.3f s, loading \"%s\"";
+constexpr const char* kLayoutLoaded = "Level layout: %.3f s, \"%s\" loaded";
+constexpr const char* kLayoutNoBytes = "Level layout: %.3f s, no data for \"%s\"";
+constexpr const char* kLayoutDecoding = "Level layout: %.3f s, decoding \"%s\"";
+constexpr const char* kLayoutDecoded = "Level layout: %.3f s, \"%s\" decoded";
+constexpr const char* kLayoutUndecodable = "Level layout: %.3f s, the data of \"%s\" does not decode";
+} // namespace CatalogTexts
+} // namespace Brenvik

@@ -1,0 +1,28 @@
+#include "Game/LevelState/SideEntry.h"
+
+#include "Game/LevelState/CatalogTexts.h"
+#include "Game/Session/LevelProgressStore.h"
+
+namespace Brenvik
+{
+void SideEntry::Ctor(Ref<System::String> id_, Ref<System::Object> source_, Ref<System::Object> group_,
+                     Ref<System::Collections::Generic::List<CatalogEntry>> prerequisites_, int32_t sequenceNumber_, int32_t sideNumber)
+{
+    CatalogEntry::Ctor(id_, source_);
+    group = group_;
+    prerequisites = prerequisites_.IsNull() ? ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>() : prerequisites_;
+    sequenceNumber = sequenceNumber_;
+    numberText = FormatNumber(CatalogTexts::kSideNumberFormat, sideNumber);
+    FollowPrerequisites(prerequisites);
+}
+
+bool SideEntry::IsUnlocked()
+{
+    return LevelProgressStore::ArePrerequisitesMet(Ref<IUnlockableEntry>(this));
+}
+
+bool SideEntry::IsOpen()
+{
+    return IsUnlocked() && !HasStatus(1);
+}
+} // namespace Brenvik
