@@ -13,13 +13,14 @@ using Ostrevan::PlatformUtility;
 using Ostrevan::ScreenUtility;
 using QuarnEngine::RuntimePlatform;
 
-namespace
+namespace PlatformUtilityTestsCpp
 {
 RuntimePlatform Engine(int32_t number)
 {
     return static_cast<RuntimePlatform>(number);
 }
-} // namespace
+} // namespace PlatformUtilityTestsCpp
+using namespace PlatformUtilityTestsCpp;
 
 class PlatformTest : public StandardScriptsFixture
 {

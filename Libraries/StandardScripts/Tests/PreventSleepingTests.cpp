@@ -12,13 +12,14 @@ namespace StandardScriptsTests
 using Ostrevan::PreventSleeping;
 using QuarnEngine::Screen;
 
-namespace
+namespace PreventSleepingTestsCpp
 {
 // The platform's idle timer has one fixed delay, which the headless screen reports while it is on.
 constexpr int32_t kSystemTimeout = 15;
 constexpr int32_t kNeverSleep = -1;
 constexpr int32_t kSystemSetting = -2;
-} // namespace
+} // namespace PreventSleepingTestsCpp
+using namespace PreventSleepingTestsCpp;
 
 class PreventSleepingTest : public StandardScriptsFixture
 {

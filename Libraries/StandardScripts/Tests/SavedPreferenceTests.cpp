@@ -14,13 +14,14 @@ using Ostrevan::PlayerPrefsInt;
 using Ostrevan::PlayerPrefsString;
 using QuarnEngine::PlayerPrefs;
 
-namespace
+namespace SavedPreferenceTestsCpp
 {
-Ref<System::String> S(const char* text)
+Ref<System::String> Text(const char* text)
 {
     return System::String::FromUtf8(text);
 }
-} // namespace
+} // namespace SavedPreferenceTestsCpp
+using SavedPreferenceTestsCpp::Text;
 
 class SavedPreferenceTest : public StandardScriptsFixture
 {
@@ -46,56 +47,56 @@ protected:
 
 TEST_F(SavedPreferenceTest, FirstReadCreatesTheKeyWithItsDefaultAndSavesIt)
 {
-    Ref<PlayerPrefsInt> count = ScriptRuntime::New<PlayerPrefsInt>(S("count"), 7);
+    Ref<PlayerPrefsInt> count = ScriptRuntime::New<PlayerPrefsInt>(Text("count"), 7);
     Listen(count);
     EXPECT_FALSE(count->HasKey());
     EXPECT_EQ(count->get_Value(), 7);
     EXPECT_TRUE(count->HasKey());
     EXPECT_EQ(m_Calls, 0) << "creating the key in the player preferences is no change";
     ResetStandardUserDefaults();
-    EXPECT_EQ(PlayerPrefs::GetInt(S("count"), -1), 7) << "saved with the first read";
-    PlayerPrefs::SetInt(S("count"), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("count"), -1), 7) << "saved with the first read";
+    PlayerPrefs::SetInt(Text("count"), 3);
     EXPECT_EQ(count->get_Value(), 3) << "nothing is cached";
 }
 
 TEST_F(SavedPreferenceTest, EveryWriteIsSavedAndAnnouncedAlsoWhenTheValueIsTheSame)
 {
-    Ref<PlayerPrefsInt> count = ScriptRuntime::New<PlayerPrefsInt>(S("count"), 0);
+    Ref<PlayerPrefsInt> count = ScriptRuntime::New<PlayerPrefsInt>(Text("count"), 0);
     Listen(count);
     count->set_Value(4);
     count->set_Value(4);
     EXPECT_EQ(m_Calls, 2);
     EXPECT_EQ(m_Last, 4);
     ResetStandardUserDefaults();
-    EXPECT_EQ(PlayerPrefs::GetInt(S("count"), -1), 4);
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("count"), -1), 4);
 }
 
 TEST_F(SavedPreferenceTest, EachValueTypeKeepsItsEncodingInThePlayerPreferences)
 {
-    PlayerPrefs::SetInt(S("sound"), 5); // written by other code
-    EXPECT_TRUE(ScriptRuntime::New<PlayerPrefsBool>(S("sound"), false)->get_Value()) << "any non-zero number is true";
-    Ref<PlayerPrefsBool> music = ScriptRuntime::New<PlayerPrefsBool>(S("music"), true);
+    PlayerPrefs::SetInt(Text("sound"), 5); // written by other code
+    EXPECT_TRUE(ScriptRuntime::New<PlayerPrefsBool>(Text("sound"), false)->get_Value()) << "any non-zero number is true";
+    Ref<PlayerPrefsBool> music = ScriptRuntime::New<PlayerPrefsBool>(Text("music"), true);
     EXPECT_TRUE(music->get_Value());
-    EXPECT_EQ(PlayerPrefs::GetInt(S("music"), -1), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("music"), -1), 1);
     music->set_Value(false);
-    EXPECT_EQ(PlayerPrefs::GetInt(S("music"), -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(Text("music"), -1), 0);
 
-    Ref<PlayerPrefsFloat> volume = ScriptRuntime::New<PlayerPrefsFloat>(S("volume"), 0.75f);
+    Ref<PlayerPrefsFloat> volume = ScriptRuntime::New<PlayerPrefsFloat>(Text("volume"), 0.75f);
     EXPECT_EQ(volume->get_Value(), 0.75f);
     volume->set_Value(0.25f);
-    Ref<PlayerPrefsString> player = ScriptRuntime::New<PlayerPrefsString>(S("player"), S("Ada"));
+    Ref<PlayerPrefsString> player = ScriptRuntime::New<PlayerPrefsString>(Text("player"), Text("Ada"));
     EXPECT_EQ(player->get_Value()->ToUtf8(), "Ada");
-    player->set_Value(S("Bo"));
+    player->set_Value(Text("Bo"));
     ResetStandardUserDefaults();
-    EXPECT_EQ(PlayerPrefs::GetFloat(S("volume"), -1.0f), 0.25f);
-    EXPECT_EQ(PlayerPrefs::GetString(S("player"))->ToUtf8(), "Bo");
+    EXPECT_EQ(PlayerPrefs::GetFloat(Text("volume"), -1.0f), 0.25f);
+    EXPECT_EQ(PlayerPrefs::GetString(Text("player"))->ToUtf8(), "Bo");
 }
 
 TEST_F(SavedPreferenceTest, ReadThroughAStoreWithoutTheKeyWritesTheDefaultThereAndAnnouncesItOnce)
 {
     Ref<MemoryIntStore> store = ScriptRuntime::New<MemoryIntStore>();
     PlayerPrefsInt::Store = Ref<Ostrevan::IIntPreferenceStore>(store);
-    Ref<PlayerPrefsInt> count = ScriptRuntime::New<PlayerPrefsInt>(S("count"), 9);
+    Ref<PlayerPrefsInt> count = ScriptRuntime::New<PlayerPrefsInt>(Text("count"), 9);
     Listen(count);
     EXPECT_FALSE(count->HasKey());
     EXPECT_EQ(count->get_Value(), 9);
@@ -105,7 +106,7 @@ TEST_F(SavedPreferenceTest, ReadThroughAStoreWithoutTheKeyWritesTheDefaultThereA
     EXPECT_EQ(count->get_Value(), 9);
     EXPECT_EQ(m_Calls, 1) << "a known key is only read";
     EXPECT_TRUE(count->HasKey());
-    EXPECT_FALSE(PlayerPrefs::HasKey(S("count"))) << "the player preferences are not touched";
+    EXPECT_FALSE(PlayerPrefs::HasKey(Text("count"))) << "the player preferences are not touched";
 
     PlayerPrefsInt::Store = Ref<Ostrevan::IIntPreferenceStore>();
     EXPECT_FALSE(count->HasKey()) << "back on the player preferences";
