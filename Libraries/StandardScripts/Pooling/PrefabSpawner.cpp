@@ -24,9 +24,9 @@ Ref<PlatformExclusion> PrefabSpawnerEntry::GetPlatformFilter()
 
 void PrefabSpawner::Ctor()
 {
+    ComponentResolverBehaviour::Ctor();
     entries = System::Array<PrefabSpawnerEntry>::New(0);
     dependencies = ScriptRuntime::New<System::Collections::Generic::List<ExtendedBehaviour>>();
-    ComponentResolverBehaviour::Ctor();
 }
 
 Ref<System::Object> PrefabSpawner::OnInitialize()
