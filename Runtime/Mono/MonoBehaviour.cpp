@@ -48,6 +48,14 @@ QUARN_IMPLEMENT_OBJECT_WITH_ATTRIBUTES(MonoBehaviour, 114, "", TypeFlags::Sealed
 
 namespace MonoBehaviourCpp
 {
+// Whether the behaviour with that instance ID is still this one after a script message ran: a message
+// may destroy its own component immediately, which frees the native object, so the check reads only the
+// registry, never the object.
+bool Survived(const MonoBehaviour* self, int32_t instanceID)
+{
+    return FindLiveObject(instanceID) == self;
+}
+
 // The delayed start call that joining the managers registers; the update calls usually win the race.
 int32_t DelayedStart(Object* object, void* userData)
 {
@@ -173,11 +181,17 @@ void MonoBehaviour::CallMethodPlain(ScriptingMethodPtr method)
 void MonoBehaviour::CallAwake()
 {
     m_DidAwake = true;
+    const int32_t instanceID = GetInstanceID();
     if (ScriptingMethodPtr method = GetMethod(kSlotInternalAwake))
+    {
         m_ScriptRef.InvokeMethod(*this, method);
+        if (!MonoBehaviourCpp::Survived(this, instanceID))
+            return;
+    }
     if (ScriptingMethodPtr method = GetMethod(kSlotAwake))
     {
-        if (!m_ScriptRef.InvokeMethod(*this, method) && IsInstanceAlive())
+        if (!m_ScriptRef.InvokeMethod(*this, method) && MonoBehaviourCpp::Survived(this, instanceID) &&
+            IsInstanceAlive())
             SetEnabled(false); // a behaviour whose Awake threw is left disabled
     }
 }
@@ -342,21 +356,26 @@ void MonoBehaviour::AddToManager()
             manager->ScheduleCall(&MonoBehaviourCpp::DelayedStart, GetInstanceID(), nullptr, nullptr,
                                   MonoBehaviourCpp::kStartCallModes, -10.0f, 0.0f);
     JoinLists();
+    const int32_t instanceID = GetInstanceID();
     if (!m_DidAwake)
     {
         CallAwake();
-        if (!IsInstanceAlive() || !GetEnabled())
+        if (!MonoBehaviourCpp::Survived(this, instanceID) || !IsInstanceAlive() || !GetEnabled())
             return;
     }
     GameObject* gameObject = GetGameObjectPtr();
     if (ScriptingMethodPtr method = GetMethod(kSlotOnEnableInternal))
         if (gameObject != nullptr && gameObject->IsActive())
+        {
             CallMethodPlain(method);
+            if (!MonoBehaviourCpp::Survived(this, instanceID))
+                return;
+        }
     if (ScriptingMethodPtr method = GetMethod(kSlotOnEnable))
     {
         if (gameObject != nullptr && gameObject->IsActive())
             CallMethodPlain(method);
-        if (!IsInstanceAlive() || !GetEnabled())
+        if (!MonoBehaviourCpp::Survived(this, instanceID) || !IsInstanceAlive() || !GetEnabled())
             return;
     }
     AddBehaviourToModules(*this, m_ModuleState);

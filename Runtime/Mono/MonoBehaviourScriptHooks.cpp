@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -191,7 +192,11 @@ bool BindScript(Component& component, ScriptingClassPtr scriptClass, core::strin
     MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(&component);
     if (behaviour == nullptr)
         return false;
+    const int32_t instanceID = behaviour->GetInstanceID();
     behaviour->GetManagedRef().SetScriptClass(*behaviour, scriptClass);
+    // Its Awake or OnEnable may have destroyed the new behaviour: nothing is left to bind, nor to report.
+    if (FindLiveObject(instanceID) != behaviour)
+        return false;
     return GotInstance(*behaviour, scriptClass, error);
 }
 

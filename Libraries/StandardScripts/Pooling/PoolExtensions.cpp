@@ -52,6 +52,7 @@ Ref<GameObject> PoolExtensions::InstantiateWith(Ref<GameObject> prefab, const Ma
             if (placeCopy)
             {
                 placeCopy(copy);
+                placed = copy->get_transform(); // a rect transform it added replaced the plain one
             }
             else
             {

@@ -18,16 +18,26 @@ using QuarnEngine::UIElements::VisualElement;
 class ElementPollingTest : public StandardScriptsFixture
 {
 protected:
+    // Detached, the test's items stop: their callbacks refer to the test's locals, and later tests run
+    // frames too.
+    void TearDown() override
+    {
+        for (Ref<VisualElement>& element : m_Attached)
+            element->RemoveFromHierarchy();
+        StandardScriptsFixture::TearDown();
+    }
     // An element attached to a new panel's tree.
     Ref<VisualElement> MakeAttached()
     {
         m_Panel = ScriptRuntime::New<Panel>();
         Ref<VisualElement> element = ScriptRuntime::New<VisualElement>();
         m_Panel->get_visualTree()->Add(element);
+        m_Attached.push_back(element);
         return element;
     }
 
     Ref<Panel> m_Panel;
+    std::vector<Ref<VisualElement>> m_Attached;
 };
 
 TEST_F(ElementPollingTest, ItemRunsOnlyWhileAttachedAndUntilItsStopConditionWhenFramesRun)

@@ -60,6 +60,25 @@ TEST_F(PoolInstantiateTest, InitialisesAndActivatesTheCopyAtTheEndWhenAnOuterBat
     EXPECT_EQ(events.front(), "Copy initialize");
 }
 
+TEST_F(PoolInstantiateTest, LaysOutAUICopyWhenItsPrefabHasAPlainTransform)
+{
+    Ref<GameObject> parent = Make("Canvas");
+    Ref<GameObject> prefab = Make("Label");
+    Ref<GameObject> copy = PoolExtensions::InstantiateUI(
+        prefab, parent->get_transform(), QuarnEngine::Vector2{0.5f, 0.0f}, QuarnEngine::Vector2{0.0f, 0.0f},
+        QuarnEngine::Vector2{1.0f, 1.0f}, QuarnEngine::Vector2{3.0f, 4.0f}, QuarnEngine::Vector2{20.0f, 10.0f},
+        PoolExtensions::OptionalRotation(), PoolExtensions::OptionalVector::Of(QuarnEngine::Vector3{2.0f, 2.0f, 1.0f}),
+        Text("Copy"), PoolExtensions::kActivate);
+    Ref<QuarnEngine::RectTransform> rect = ScriptRuntime::As<QuarnEngine::RectTransform>(copy->get_transform().Get());
+    ASSERT_FALSE(rect.IsNull()) << "a rect transform added to the copy";
+    EXPECT_EQ(rect->get_sizeDelta().x, 20.0f);
+    EXPECT_EQ(rect->get_anchoredPosition().y, 4.0f);
+    EXPECT_EQ(rect->get_localScale().x, 2.0f) << "the scale set on the transform that replaced the plain one";
+    EXPECT_EQ(rect->get_parent(), parent->get_transform());
+    EXPECT_TRUE(copy->get_activeSelf());
+    EXPECT_FALSE(ScriptRuntime::As<QuarnEngine::RectTransform>(prefab->get_transform().Get())) << "the prefab untouched";
+}
+
 TEST_F(PoolInstantiateTest, PlacesTheCopyByAnchoredPositionWhenItHasARectTransform)
 {
     Ref<GameObject> parent = Make("Canvas");

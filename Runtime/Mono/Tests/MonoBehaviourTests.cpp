@@ -204,6 +204,29 @@ TEST_F(MonoBehaviourLifecycle, ScriptObjectDestroyedInItsOwnUpdateStaysReadableU
     EXPECT_THAT(EventsOfFrame(3), ElementsAre());
 }
 
+TEST_F(MonoBehaviourLifecycle, AddComponentGivesNullWhenTheBehaviourDestroysItselfWhileWaking)
+{
+    const struct
+    {
+        int32_t removeIn;
+        std::vector<std::string> events;
+    } cases[] = {{0, {"Host:Awake"}}, {1, {"Host:Awake", "Host:OnEnable"}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.removeIn == 0 ? "in Awake" : "in OnEnable");
+        Record::s_Events.clear();
+        SelfRemover::s_RemoveIn = c.removeIn;
+        GameObject* host = MakeGameObject("Host");
+        core::string error;
+        EXPECT_EQ(AddComponent(*host, ::MonoBehaviour::GetTypeStatic(), SelfRemover::StaticClass(), &error), nullptr);
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        EXPECT_EQ(host->GetComponentCount(), 1u) << "only the transform is left";
+        EXPECT_EQ(EventsOfFrame(Record::s_Frame), c.events);
+        RunFrame();
+    }
+    SelfRemover::s_RemoveIn = 0;
+}
+
 TEST_F(MonoBehaviourLifecycle, ScriptComponentNamesCarryTheScriptMark)
 {
     MonoBehaviour* behaviour = AddScript<Probe>(*MakeGameObject("Named"));

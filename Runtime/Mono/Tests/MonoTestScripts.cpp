@@ -110,6 +110,15 @@ void SelfDestroyer::Update()
 }
 void SelfDestroyer::OnDestroy() { Record::Add(this, "OnDestroy"); }
 
+void SelfRemover::Awake() { RemoveIf(0); }
+void SelfRemover::OnEnable() { RemoveIf(1); }
+void SelfRemover::RemoveIf(int32_t message)
+{
+    Record::Add(this, message == 0 ? "Awake" : "OnEnable");
+    if (s_RemoveIn == message)
+        DestroyObjectHighLevel(NativeOf(this), false);
+}
+
 Ref<IEnumerator> Routines::YieldNull()
 {
     Record::Add(this, "null:0");

@@ -127,6 +127,20 @@ private:
     void OnDestroy();
 };
 
+// Destroys itself (the component, at once) in the message s_RemoveIn names: 0 Awake, 1 OnEnable.
+class SelfRemover : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(SelfRemover, QuarnEngine::MonoBehaviour)
+
+public:
+    static inline int32_t s_RemoveIn = 0;
+
+private:
+    void Awake();
+    void OnEnable();
+    void RemoveIf(int32_t message);
+};
+
 // Runs the test's action in its Update (from its second Update on, the walk calls it directly), after
 // recording the call.
 class Meddler : public QuarnEngine::MonoBehaviour

@@ -58,6 +58,12 @@ template <> struct ScriptRuntime::ScriptRegistration<MonoTestScriptsRegistration
             .Constructor()
             .Method<&::MonoTests::SelfDestroyer::Update>("Update", kMethodPrivate)
             .Method<&::MonoTests::SelfDestroyer::OnDestroy>("OnDestroy", kMethodPrivate);
+        DefineClass<::MonoTests::SelfRemover>(image, "MonoTests", "SelfRemover")
+            .StaticField("s_RemoveIn", &::MonoTests::SelfRemover::s_RemoveIn)
+            .Constructor()
+            .Method<&::MonoTests::SelfRemover::Awake>("Awake", kMethodPrivate)
+            .Method<&::MonoTests::SelfRemover::OnEnable>("OnEnable", kMethodPrivate)
+            .Method<&::MonoTests::SelfRemover::RemoveIf>("RemoveIf", kMethodPrivate);
         DefineClass<::MonoTests::Meddler>(image, "MonoTests", "Meddler")
             .Constructor()
             .Method<&::MonoTests::Meddler::Update>("Update", kMethodPrivate);
