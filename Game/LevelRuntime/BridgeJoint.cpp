@@ -1,0 +1,254 @@
+#include "Game/LevelRuntime/BridgeJoint.h"
+
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+
+#include <cmath>
+
+namespace Brenvik
+{
+using Attachments = System::Collections::Generic::List<JointAttachment>;
+using Links = System::Collections::Generic::List<BridgeLink>;
+using QuarnEngine::Object;
+
+void BridgeJoint::Ctor()
+{
+    attachments = ScriptRuntime::New<Attachments>();
+    pendingVelocity = Vector2{};
+    BridgeElement::Ctor();
+}
+
+void BridgeJoint::Start()
+{
+    if (anchored)
+        Initialize();
+}
+
+void BridgeJoint::Initialize()
+{
+    if (initialised)
+        return;
+    ElementInitialize();
+    if (!collider)
+        collider = get_gameObject()->GetComponent<FarseerCollider>();
+    position = ModelPosition(Ref<QuarnEngine::Component>(this));
+    ownMass = HasController() ? controller->jointMass : 0.0f;
+    attachments->Clear();
+    pendingVelocity = Vector2{};
+    if (HasController())
+        controller->RegisterJoint(Ref<BridgeJoint>(this));
+    if (preview)
+        SetDynamic(false);
+    UpdateMass();
+}
+
+void BridgeJoint::Deinitialize()
+{
+    if (HasController())
+        controller->UnregisterJoint(Ref<BridgeJoint>(this));
+    controller = nullptr;
+    pendingVelocity = Vector2{};
+    linkMass = 0.0f;
+    mass = 0.0f;
+    BridgeElement::ElementDeinitialize();
+}
+
+bool BridgeJoint::IsRegistered()
+{
+    return HasController() && initialised;
+}
+
+void BridgeJoint::SetLinkMass(float value)
+{
+    linkMass = value;
+    UpdateMass();
+}
+
+void BridgeJoint::UpdateMass()
+{
+    const float total = linkMass + ownMass;
+    mass = total > 0.0f ? total : 0.0f;
+    if (IsDynamic())
+        body->set_mass(total > 0.0f ? total : 1.0f);
+}
+
+void BridgeJoint::AttachLink(Ref<BridgeLink> link, int32_t endIndex)
+{
+    Ref<JointAttachment> record = ScriptRuntime::New<JointAttachment>();
+    record->link = link;
+    record->endIndex = endIndex;
+    attachments->Add(record);
+    linkMass += link->get_Weight() * 0.5f;
+    UpdateMass();
+}
+
+void BridgeJoint::DetachLink(Ref<BridgeLink> link)
+{
+    int32_t found = -1;
+    for (int32_t i = 0; i < attachments->Count() && found < 0; ++i)
+        if (Object::op_Equality((*attachments)[i]->link, link))
+            found = i;
+    if (found < 0)
+    {
+        QuarnEngine::Debug::LogWarning(System::String::FromUtf8("A joint was asked to let go of a link it does not hold"),
+                                       Ref<QuarnEngine::Object>(this));
+        return;
+    }
+    attachments->RemoveAt(found);
+    linkMass -= link->get_Weight() * 0.5f;
+    UpdateMass();
+    // A joint exists only for its links, unless the level placed it.
+    if (attachments->Count() == 0 && !anchored)
+        DestroyElement(true);
+}
+
+Ref<Links> BridgeJoint::GetLinks()
+{
+    Ref<Links> links = ScriptRuntime::New<Links>(attachments->Count());
+    for (int32_t i = 0; i < attachments->Count(); ++i)
+        if (Object::op_Implicit((*attachments)[i]->link))
+            links->Add((*attachments)[i]->link);
+    return links;
+}
+
+int32_t BridgeJoint::get_AttachmentCount()
+{
+    return attachments->Count();
+}
+
+Vector2 BridgeJoint::ModelPosition(Ref<QuarnEngine::Component> component)
+{
+    const QuarnEngine::Vector3 p = component->get_transform()->get_position();
+    return Vector2{p.x * 0.5f, p.y * 0.5f};
+}
+
+Vector2 BridgeJoint::CurrentModelPosition()
+{
+    if (IsDynamic() && body->get_hasBody())
+        return body->get_position() * 0.5f;
+    return ModelPosition(Ref<QuarnEngine::Component>(this));
+}
+
+void BridgeJoint::SetPosition(Vector2 p)
+{
+    position = p;
+    get_transform()->set_position(QuarnEngine::Vector3{p.x * 2.0f, p.y * 2.0f, 0.0f});
+}
+
+Vector2 BridgeJoint::GetVelocity()
+{
+    if (anchored || !IsDynamic())
+        return Vector2{};
+    return body->get_velocity() * 0.5f;
+}
+
+void BridgeJoint::SetVelocity(Vector2 v)
+{
+    if (!anchored && IsDynamic())
+        body->set_velocity(v * 2.0f);
+}
+
+void BridgeJoint::AddForceWorld(Vector2 force)
+{
+    if (IsDynamic())
+        body->AddForce(force);
+}
+
+void BridgeJoint::AddForceModel(Vector2 force)
+{
+    if (IsDynamic())
+        body->AddForce(force * 2.0f);
+}
+
+void BridgeJoint::AddImpulse(QuarnEngine::Vector3 impulse)
+{
+    if (IsDynamic() && mass > 0.0f)
+        pendingVelocity = pendingVelocity + Vector2{impulse.x / mass * 0.5f, impulse.y / mass * 0.5f};
+}
+
+Vector2 BridgeJoint::ComputeStep(ScriptRuntime::Out<Vector2> velocity)
+{
+    if (anchored)
+    {
+        velocity = Vector2{};
+        return Vector2{};
+    }
+    const Vector2 v = GetVelocity();
+    const float k = std::exp(-controller->jointDamping * SimulationStepper::GetFixedDeltaTime());
+    Vector2 sum{};
+    int32_t n = 0;
+    Vector2 force{};
+    for (int32_t i = 0; i < attachments->Count(); ++i)
+    {
+        JointAttachment& record = *(*attachments)[i];
+        BridgeLink* link = record.link.Get();
+        if (!Object::op_Implicit(record.link) || link->IsBroken)
+            continue;
+        const Vector2 u = link->GetJointForce(Ref<BridgeJoint>(this));
+        // A slack rope neither pulls nor damps.
+        if (link->LinkType == 3 && u.x == 0.0f && u.y == 0.0f)
+            continue;
+        Ref<BridgeJoint> other = link->GetJoint(1 - record.endIndex);
+        const Vector2 w = other ? other->GetVelocity() : Vector2{};
+        const Vector2 r = v - w;
+        const Vector2 d = link->GetDelta();
+        const float dd = d.x * d.x + d.y * d.y;
+        const Vector2 p = dd > 0.0f ? d * ((r.x * d.x + r.y * d.y) / dd) : Vector2{};
+        const Vector2 q = r - p;
+        sum = sum + ((w + p * k + q) - v);
+        ++n;
+        force = force + u;
+    }
+    if (IsDynamic())
+    {
+        Vector2 s = body->get_velocity() * 0.5f;
+        const float speed = std::sqrt(s.x * s.x + s.y * s.y);
+        if (speed > controller->jointMaxStep)
+            s = s * (controller->jointMaxStep / speed);
+        force = force - s * (mass * controller->jointForceScale);
+    }
+    force = force + Vector2{0.0f, -controller->gravity / controller->gravityDivisor} * mass;
+    if (n > 0)
+        sum = sum / static_cast<float>(n);
+    velocity = v + sum;
+    return force;
+}
+
+void BridgeJoint::FixedStep()
+{
+    if (!IsDynamic() || !HasController())
+        return;
+    Vector2 next{};
+    const Vector2 force = ComputeStep(ScriptRuntime::Out(next));
+    AddForceModel(force);
+    SetVelocity(next + pendingVelocity);
+    pendingVelocity = Vector2{};
+}
+
+int32_t BridgeJoint::GetCost()
+{
+    if (anchored || !HasController())
+        return 0;
+    return controller->jointPrice;
+}
+
+void BridgeJoint::RemoveOutwardComponent(Vector2& v, Vector2 direction)
+{
+    const Vector2 n = direction.get_normalized();
+    const float d = n.x * v.x + n.y * v.y;
+    if (d > 0.0f)
+        v = v - n * d;
+}
+
+void BridgeJoint::FlattenLocalPosition()
+{
+    const QuarnEngine::Vector3 local = get_transform()->get_localPosition();
+    get_transform()->set_localPosition(QuarnEngine::Vector3{local.x, local.y, 0.0f});
+}
+} // namespace Brenvik
