@@ -87,8 +87,7 @@ void BridgeController::SetUpLevel()
     }
     set_useGUILayout(false);
     RecordTimeScale();
-    const int32_t tier = GetQualityTier();
-    detailLevel = kDetailForTier[tier];
+    ApplyDetailLevel();
     QuarnEngine::Physics2D::set_gravity(Vector2{0.0f, -2.0f * gravity});
     QuarnEngine::Time::set_timeScale(storedTimeScale);
     forwardMarker = QuarnEngine::GameObject::Find(System::String::FromUtf8(LevelNames::kForwardMarker));
@@ -104,6 +103,11 @@ void BridgeController::SetUpLevel()
     PreloadPool(jointPrefab);
     for (int32_t i = 0; i < kLinkPrefabsPerSet; ++i)
         PreloadPool(linkPrefabs->Data()[i]);
+}
+
+void BridgeController::ApplyDetailLevel()
+{
+    detailLevel = kDetailForTier[GetQualityTier()];
 }
 
 void BridgeController::RecordTimeScale()

@@ -68,6 +68,8 @@ public:
     // The level set-up (once; the activation after initialisation runs it).
     void SetUpLevel();
     void RecordTimeScale();
+    // The detail level from the quality tier: tier 3 draws most (0), tier 2 gives 1, lower tiers 2.
+    void ApplyDetailLevel();
     void OnStateEvent1(int32_t previous, int32_t next);
     void OnStateEvent2(int32_t previous, int32_t next);
     void TearDown();

@@ -60,15 +60,14 @@ void BridgeElement::OnDestroy()
 
 bool BridgeElement::IsDynamic()
 {
-    return body && body->get_bodyType() == kDynamic;
+    return body && body->bodyType == kDynamic; // the stored type: a body may not exist yet
 }
 
 void BridgeElement::SetDynamic(bool dynamic)
 {
     if (!body)
         return;
-    // The stepper lets elements switch only while it runs: a bridge being rebuilt stays as it is.
-    if (SimulationStepper::DoesInstanceExist() && !SimulationStepper::get_Instance()->running)
+    if (SimulationStepper::DoesInstanceExist() && !SimulationStepper::get_Instance()->allowElementSwitch)
         return;
     if (IsDynamic() == dynamic)
         return;

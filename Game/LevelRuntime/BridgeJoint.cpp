@@ -150,19 +150,19 @@ Vector2 BridgeJoint::GetVelocity()
 
 void BridgeJoint::SetVelocity(Vector2 v)
 {
-    if (!anchored && IsDynamic())
+    if (!anchored && IsDynamic() && body->get_hasBody())
         body->set_velocity(v * 2.0f);
 }
 
 void BridgeJoint::AddForceWorld(Vector2 force)
 {
-    if (IsDynamic())
+    if (IsDynamic() && body->get_hasBody())
         body->AddForce(force);
 }
 
 void BridgeJoint::AddForceModel(Vector2 force)
 {
-    if (IsDynamic())
+    if (IsDynamic() && body->get_hasBody())
         body->AddForce(force * 2.0f);
 }
 

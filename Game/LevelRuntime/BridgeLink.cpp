@@ -207,7 +207,7 @@ void BridgeLink::UpdateLink()
     }
     if (IsBroken)
     {
-        if (body)
+        if (body && body->get_hasBody())
         {
             body->AddForce(Vector2{0.0f, -controller->gravity * weight} * 2.0f);
             controller->LimitBodySpeed(body);
@@ -236,11 +236,11 @@ void BridgeLink::Break()
     for (int32_t i = 0; i < 2; ++i)
         if (Ref<BridgeJoint> joint = GetJoint(i))
             meanVelocity = meanVelocity + joint->GetVelocity();
-    if (body && IsDynamic())
+    if (IsDynamic() && body->get_hasBody())
         body->set_velocity(meanVelocity * 0.5f * 2.0f); // the mean, from model to world units
     DetachFromJoints();
     SetLayer(true);
-    if (body && IsDynamic() && SimulationStepper::DoesInstanceExist())
+    if (IsDynamic() && body->get_hasBody() && SimulationStepper::DoesInstanceExist())
         if (Ref<System::Random> random = SimulationStepper::get_Instance()->random)
             body->AddTorque(static_cast<float>(random->NextDouble()) * 2.0f * kBreakTorque - kBreakTorque);
     IsBroken = true;

@@ -204,6 +204,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::BridgeController::OnDestroy>("OnDestroy")
             .Method<&::Brenvik::BridgeController::SetUpLevel>("SetUpLevel")
             .Method<&::Brenvik::BridgeController::RecordTimeScale>("RecordTimeScale")
+            .Method<&::Brenvik::BridgeController::ApplyDetailLevel>("ApplyDetailLevel")
             .Method<&::Brenvik::BridgeController::OnStateEvent1>("OnStateEvent1")
             .Method<&::Brenvik::BridgeController::OnStateEvent2>("OnStateEvent2")
             .Method<&::Brenvik::BridgeController::TearDown>("TearDown")
