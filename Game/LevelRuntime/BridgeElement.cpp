@@ -26,7 +26,9 @@ void BridgeElement::Ctor()
 
 bool BridgeElement::HasController()
 {
-    return QuarnEngine::Object::op_Implicit(controller);
+    // A reference test, not the engine's liveness test: every element asks in every step, and a controller
+    // that goes clears its elements' references first (its teardown deinitialises them).
+    return static_cast<bool>(controller);
 }
 
 void BridgeElement::ElementInitialize()

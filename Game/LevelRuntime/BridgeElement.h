@@ -63,7 +63,7 @@ public:
     bool initialised = false;
 
 protected:
-    // The controller when one exists, without searching the scene again after it went.
+    // Whether the element has its controller.
     SCRIPT_HIDDEN bool HasController();
 };
 } // namespace Brenvik

@@ -135,6 +135,17 @@ Vector2 BridgeJoint::CurrentModelPosition()
     return ModelPosition(Ref<QuarnEngine::Component>(this));
 }
 
+Vector2 BridgeJoint::StepModelPosition()
+{
+    const int32_t step = SimulationStepper::DoesInstanceExist() ? SimulationStepper::instance->get_stepCount() : 0;
+    if (step == 0 || step != m_StepPositionStep)
+    {
+        m_StepPosition = CurrentModelPosition();
+        m_StepPositionStep = step;
+    }
+    return m_StepPosition;
+}
+
 void BridgeJoint::SetPosition(Vector2 p)
 {
     position = p;
@@ -179,45 +190,57 @@ Vector2 BridgeJoint::ComputeStep(ScriptRuntime::Out<Vector2> velocity)
         velocity = Vector2{};
         return Vector2{};
     }
+    // Plain float arithmetic and raw pointers: this runs for every joint in every step.
     const Vector2 v = GetVelocity();
     const float k = std::exp(-controller->jointDamping * SimulationStepper::GetFixedDeltaTime());
-    Vector2 sum{};
+    float sumX = 0.0f, sumY = 0.0f, forceX = 0.0f, forceY = 0.0f;
     int32_t n = 0;
-    Vector2 force{};
-    for (int32_t i = 0; i < attachments->Count(); ++i)
+    const int32_t count = attachments->Count();
+    for (int32_t i = 0; i < count; ++i)
     {
         JointAttachment& record = *(*attachments)[i];
         BridgeLink* link = record.link.Get();
-        if (!Object::op_Implicit(record.link) || link->IsBroken)
+        if (link == nullptr || !link->alive || link->IsBroken) // alive: cleared before a link goes
             continue;
-        const Vector2 u = link->GetJointForce(Ref<BridgeJoint>(this));
+        const Vector2 u = link->JointForceOn(this);
         // A slack rope neither pulls nor damps.
         if (link->LinkType == 3 && u.x == 0.0f && u.y == 0.0f)
             continue;
-        Ref<BridgeJoint> other = link->GetJoint(1 - record.endIndex);
-        const Vector2 w = other ? other->GetVelocity() : Vector2{};
-        const Vector2 r = v - w;
-        const Vector2 d = link->GetDelta();
+        BridgeJoint* other = link->JointAt(1 - record.endIndex);
+        const Vector2 w = other != nullptr ? other->GetVelocity() : Vector2{};
+        const float rx = v.x - w.x, ry = v.y - w.y;
+        const Vector2 d = link->get_StepDelta();
         const float dd = d.x * d.x + d.y * d.y;
-        const Vector2 p = dd > 0.0f ? d * ((r.x * d.x + r.y * d.y) / dd) : Vector2{};
-        const Vector2 q = r - p;
-        sum = sum + ((w + p * k + q) - v);
+        const float t = dd > 0.0f ? (rx * d.x + ry * d.y) / dd : 0.0f;
+        const float px = d.x * t, py = d.y * t;
+        // (w + p k + q) - v with q = r - p
+        sumX += w.x + px * k + (rx - px) - v.x;
+        sumY += w.y + py * k + (ry - py) - v.y;
         ++n;
-        force = force + u;
+        forceX += u.x;
+        forceY += u.y;
     }
     if (IsDynamic())
     {
-        Vector2 s = body->get_velocity() * 0.5f;
-        const float speed = std::sqrt(s.x * s.x + s.y * s.y);
+        const Vector2 bodyVelocity = body->get_velocity();
+        float sx = bodyVelocity.x * 0.5f, sy = bodyVelocity.y * 0.5f;
+        const float speed = std::sqrt(sx * sx + sy * sy);
         if (speed > controller->jointMaxStep)
-            s = s * (controller->jointMaxStep / speed);
-        force = force - s * (mass * controller->jointForceScale);
+        {
+            sx *= controller->jointMaxStep / speed;
+            sy *= controller->jointMaxStep / speed;
+        }
+        forceX -= sx * mass * controller->jointForceScale;
+        forceY -= sy * mass * controller->jointForceScale;
     }
-    force = force + Vector2{0.0f, -controller->gravity / controller->gravityDivisor} * mass;
+    forceY -= controller->gravity / controller->gravityDivisor * mass;
     if (n > 0)
-        sum = sum / static_cast<float>(n);
-    velocity = v + sum;
-    return force;
+    {
+        sumX /= static_cast<float>(n);
+        sumY /= static_cast<float>(n);
+    }
+    velocity = Vector2{v.x + sumX, v.y + sumY};
+    return Vector2{forceX, forceY};
 }
 
 void BridgeJoint::FixedStep()

@@ -56,6 +56,9 @@ public:
 
     static Vector2 ModelPosition(Ref<QuarnEngine::Component> component);
     Vector2 CurrentModelPosition();
+    // CurrentModelPosition, read once per simulation step (nothing moves a joint between the world's step
+    // and the next): each of its links asks for it twice a step. Outside a simulation it reads afresh.
+    SCRIPT_HIDDEN Vector2 StepModelPosition();
     Vector2 GetPosition() { return position; }
     void SetPositionRaw(Vector2 p) { position = p; }
     void SetPosition(Vector2 p);
@@ -79,5 +82,7 @@ public:
     Vector2 position{};
     Vector2 pendingVelocity{};
     Ref<FarseerCollider> collider;
+    Vector2 m_StepPosition{};
+    int32_t m_StepPositionStep = 0;
 };
 } // namespace Brenvik

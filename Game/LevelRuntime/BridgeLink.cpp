@@ -63,7 +63,7 @@ void BridgeLink::OnEnable()
 
 int32_t BridgeLink::CurrentStep()
 {
-    return SimulationStepper::DoesInstanceExist() ? SimulationStepper::get_Instance()->get_stepCount() : 0;
+    return SimulationStepper::DoesInstanceExist() ? SimulationStepper::instance->get_stepCount() : 0;
 }
 
 void BridgeLink::ElementInitialize()
@@ -164,9 +164,16 @@ void BridgeLink::set_IsValid(bool value)
 
 void BridgeLink::PlaceBetween(bool force, Vector2 start, Vector2 end)
 {
+    Place(force, start, end);
+}
+
+bool BridgeLink::Place(bool force, Vector2 start, Vector2 end)
+{
     const float minMove = IsDrivable ? kDrivableMinMove : (HasController() ? controller->minPlacementMove : kDefaultMinMove);
-    if (!force && (start - lastStart).get_magnitude() < minMove && (end - lastEnd).get_magnitude() < minMove)
-        return;
+    const float sx = start.x - lastStart.x, sy = start.y - lastStart.y;
+    const float ex = end.x - lastEnd.x, ey = end.y - lastEnd.y;
+    if (!force && sx * sx + sy * sy < minMove * minMove && ex * ex + ey * ey < minMove * minMove)
+        return false;
     lastStart = start;
     lastEnd = end;
     const Vector2 delta = end - start;
@@ -186,16 +193,18 @@ void BridgeLink::PlaceBetween(bool force, Vector2 start, Vector2 end)
     }
     const Vector3 scale = transform->get_localScale();
     transform->set_localScale(Vector3{2.0f * length, scale.y, scale.z});
+    return true;
 }
 
 void BridgeLink::Realign()
 {
-    Ref<BridgeJoint> first = GetJoint(0);
-    Ref<BridgeJoint> second = GetJoint(1);
-    if (!first || !second)
+    BridgeJoint* first = JointAt(0);
+    BridgeJoint* second = JointAt(1);
+    if (first == nullptr || second == nullptr)
         return;
-    PlaceBetween(false, first->CurrentModelPosition(), second->CurrentModelPosition());
-    xScale = get_transform()->get_localScale().x;
+    // The scale changes only when the link moved, so it is read back only then.
+    if (Place(false, first->StepModelPosition(), second->StepModelPosition()))
+        xScale = get_transform()->get_localScale().x;
 }
 
 void BridgeLink::UpdateLink()
@@ -215,7 +224,7 @@ void BridgeLink::UpdateLink()
     }
     else
         UpdateStress(); // drivable links carry vehicles here once vehicles exist
-    if (alive && GetJoint(0) && GetJoint(1))
+    if (alive && JointAt(0) != nullptr && JointAt(1) != nullptr)
     {
         if (smoothedStress > 1.0f && controller->LinksMayBreak())
             Break();
@@ -409,24 +418,36 @@ Ref<PackedSegment> BridgeLink::ToSegment()
 
 Vector2 BridgeLink::ComputeSpringForce()
 {
-    if (IsBroken || !GetJoint(0) || !GetJoint(1))
+    BridgeJoint* first = JointAt(0);
+    BridgeJoint* second = JointAt(1);
+    if (IsBroken || first == nullptr || second == nullptr)
         return Vector2{};
-    const Vector2 delta = GetDelta();
-    const float length = delta.get_magnitude();
+    // The joints' positions of this step: a dynamic joint's body stands where its transform was written.
+    const Vector2 a = first->StepModelPosition();
+    const Vector2 b = second->StepModelPosition();
+    const Vector2 delta{b.x - a.x, b.y - a.y};
+    cachedDelta = delta;
+    const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     if (length == 0.0f)
     {
         if (LinkType != 3)
             QuarnEngine::Debug::LogError(LinkText("A link has zero length"), Ref<QuarnEngine::Object>(this));
         return Vector2{};
     }
-    return delta / length * controller->LinkForce(LinkType, restLength, length);
+    const float f = controller->LinkForce(LinkType, restLength, length) / length;
+    return Vector2{delta.x * f, delta.y * f};
 }
 
 Vector2 BridgeLink::GetJointForce(Ref<BridgeJoint> joint)
 {
+    return JointForceOn(joint.Get());
+}
+
+Vector2 BridgeLink::JointForceOn(const BridgeJoint* joint)
+{
     if (!HasController())
         return Vector2{};
-    const int32_t index = IndexOfJoint(joint);
+    const int32_t index = joint == nullptr ? -1 : joint == JointAt(0) ? 0 : joint == JointAt(1) ? 1 : -1;
     if (index < 0)
     {
         QuarnEngine::Debug::LogError(LinkText("A link was asked for its force on a joint that is not its own"),
@@ -434,31 +455,33 @@ Vector2 BridgeLink::GetJointForce(Ref<BridgeJoint> joint)
         return Vector2{};
     }
     const int32_t step = CurrentStep();
-    if (forceStep < step || step == 0)
+    if (forceStep < step || step == 0) // outside a simulation nothing is cached
     {
         cachedJointForce = ComputeSpringForce();
         forceStep = step;
     }
-    return index == 1 ? cachedJointForce : -cachedJointForce;
+    return index == 1 ? cachedJointForce : Vector2{-cachedJointForce.x, -cachedJointForce.y};
 }
 
 int32_t BridgeLink::IndexOfJoint(Ref<BridgeJoint> joint)
 {
-    if (joint && Object::op_Equality(joint, GetJoint(0)))
+    if (joint && joint.Get() == JointAt(0))
         return 0;
-    if (joint && Object::op_Equality(joint, GetJoint(1)))
+    if (joint && joint.Get() == JointAt(1))
         return 1;
     return -1;
 }
 
 void BridgeLink::ComputeStress()
 {
-    if (!GetJoint(0) || maxForceSquared <= 0.0f)
+    BridgeJoint* first = JointAt(0);
+    if (first == nullptr || maxForceSquared <= 0.0f)
     {
         stress = 0.0f;
         return;
     }
-    stress = GetJointForce(GetJoint(0)).get_sqrMagnitude() / maxForceSquared;
+    const Vector2 force = JointForceOn(first);
+    stress = (force.x * force.x + force.y * force.y) / maxForceSquared;
 }
 
 void BridgeLink::UpdateStress()

@@ -42,6 +42,8 @@ public:
 
     // Moves the link between two model points, skipped below the minimum move unless forced.
     void PlaceBetween(bool force, Vector2 start, Vector2 end);
+    // PlaceBetween; whether it moved the link.
+    SCRIPT_HIDDEN bool Place(bool force, Vector2 start, Vector2 end);
     void Realign();
     // The per-step update: falling when broken; else stress, then break or realign.
     void UpdateLink();
@@ -98,6 +100,7 @@ public:
     Vector2 lastStart{};
     Vector2 lastEnd{};
     Vector2 cachedJointForce{};
+    Vector2 cachedDelta{}; // the joint distance the cached force was computed from
     float smoothedStress = 0.0f;
     int32_t forceStep = 0;
     float maxForceSquared = 0.0f;
@@ -113,6 +116,16 @@ private:
     // The model grid position of a joint (its stored position).
     SCRIPT_HIDDEN Vector2 GridPosition(int32_t index);
     SCRIPT_HIDDEN void ClearRuntimeFields();
+
+public:
+    // The force on a joint of this link (zero for any other), computed once per step. Without reference
+    // counting: the joints' damping step asks every link twice per step.
+    SCRIPT_HIDDEN Vector2 JointForceOn(const BridgeJoint* joint);
+    SCRIPT_HIDDEN BridgeJoint* JointAt(int32_t index) { return joints->Data()[index].Get(); }
+    // The joint distance of the force last computed (the step's, right after JointForceOn).
+    SCRIPT_HIDDEN Vector2 get_StepDelta() const { return cachedDelta; }
+
+private:
 
     Ref<System::Action<>> m_ApplyPendingBreak;
 };

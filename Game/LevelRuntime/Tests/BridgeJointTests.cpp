@@ -70,3 +70,23 @@ TEST_F(BridgeJointTest, ComputeStepDampsClampsAndSkipsSlackRopesWhenTheBridgeMov
     }
 }
 } // namespace GameTests
+
+namespace GameTests
+{
+TEST_F(BridgeJointTest, AJointWithoutLinksFallsAtTheControllersGravityWhenSimulating)
+{
+    MakeBridgeScene();
+    StartWorld();
+    Ref<BridgeJoint> joint = m_Controller->CreateJoint(false, Vector2{0.0f, 0.0f});
+    m_Controller->StartSimulation();
+    ASSERT_TRUE(joint->IsDynamic());
+    constexpr int kSteps = 50;
+    for (int i = 0; i < kSteps; ++i)
+        m_Stepper->Step();
+    // Gravity 1 model unit per second squared, the drag taking at most 0.1 x mass; the world's own gravity
+    // does not reach the joint.
+    const float seconds = kSteps * kFixedStep;
+    EXPECT_LT(joint->GetVelocity().y, -0.9f * seconds + 0.1f);
+    EXPECT_GT(joint->GetVelocity().y, -1.0f * seconds - 0.01f);
+}
+} // namespace GameTests
