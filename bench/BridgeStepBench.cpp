@@ -3,8 +3,9 @@
 // controller's link updates and joint damping steps) against a peer written here: the same Box2D bodies in a
 // raw b2World, stepped directly, with the same position writes to transforms, and the link springs, stress
 // smoothing, link placement and joint damping as plain loops over arrays. Goals: under 200 us a step and
-// within 1.5x of the peer. BM_PhysicsLayerStepOnly times the world owner's step alone, the share of the
-// game's step spent in the physics layer. Both bridges settle for a few hundred steps first, so the timed
+// within 1.5x of the peer. The share of the game's step spent in the physics layer (FarseerWorld.Step) is
+// read from callgrind's inclusive counts with --count-steps, since timing the world's step alone would
+// move the bridge without its forces. Both bridges settle for a few hundred steps first, so the timed
 // steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of each side
 // outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
 #include "Game/GameModule.h"
@@ -288,13 +289,6 @@ void BM_BridgeControllerStep(benchmark::State& state)
     state.counters["links"] = static_cast<double>(scene.controller->get_LinkCount());
 }
 
-void BM_PhysicsLayerStepOnly(benchmark::State& state)
-{
-    Scene& scene = GetScene();
-    for (auto _ : state)
-        scene.owner->Step(kStep);
-}
-
 void BM_PlainArraysPeerStep(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -304,7 +298,6 @@ void BM_PlainArraysPeerStep(benchmark::State& state)
 }
 
 BENCHMARK(BM_BridgeControllerStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsLayerStepOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainArraysPeerStep)->Unit(benchmark::kMicrosecond);
 } // namespace BridgeStepBench
 
