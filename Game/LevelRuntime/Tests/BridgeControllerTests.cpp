@@ -115,6 +115,11 @@ TEST_F(BridgeControllerTest, StartAndStopSimulationSwitchTheJointsAndFreezeTheCo
     Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
     const int32_t cost = m_Controller->ComputeCost();
     EXPECT_EQ(cost, 2500 + 2 * 200);
+    m_Stepper->allowElementSwitch = false;
+    m_Controller->StartSimulation();
+    EXPECT_FALSE((*m_Controller->joints)[0]->IsDynamic()) << "the stepper holds the bodies as they are";
+    m_Controller->StopSimulation();
+    m_Stepper->allowElementSwitch = true;
     m_Controller->StartSimulation();
     EXPECT_TRUE(m_Controller->simulating);
     EXPECT_EQ(m_Controller->savedCost, cost);
