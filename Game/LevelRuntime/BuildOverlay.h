@@ -10,6 +10,8 @@ class BuildOverlay final : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(BuildOverlay, Ostrevan::ExtendedBehaviour)
 
 public:
+    // One a scene: the bridge controller finds it by its type.
+    bool IsSingletonObject() override { return true; }
     void SetVisible(bool) {}
 };
 } // namespace Brenvik

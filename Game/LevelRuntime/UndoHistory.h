@@ -50,6 +50,8 @@ class UndoHistory final : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(UndoHistory, Ostrevan::ExtendedBehaviour)
 
 public:
+    // One a scene: the bridge controller finds it by its type.
+    bool IsSingletonObject() override { return true; }
     void Ctor();
 
     int32_t get_StepCount();

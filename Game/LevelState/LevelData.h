@@ -11,6 +11,8 @@ class LevelData final : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(LevelData, Ostrevan::ExtendedBehaviour)
 
 public:
+    // One a scene: the bridge controller finds it by its type.
+    bool IsSingletonObject() override { return true; }
     QuarnEngine::Vector2 get_ModelOffset() { return modelOffset; }
     void set_ModelOffset(QuarnEngine::Vector2 value) { modelOffset = value; }
 

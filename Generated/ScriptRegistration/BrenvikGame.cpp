@@ -418,6 +418,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::BridgeLink::get_RestLength>("get_RestLength");
         DefineClass<::Brenvik::BuildOverlay>(image, "Brenvik", "BuildOverlay")
             .Constructor()
+            .Method<&::Brenvik::BuildOverlay::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::BuildOverlay::SetVisible>("SetVisible");
         DefineClass<::Brenvik::ContainerRegistry>(image, "Brenvik", "ContainerRegistry")
             .StaticField("kActiveAsPrefab", &::Brenvik::ContainerRegistry::kActiveAsPrefab, kFieldPublic | kFieldLiteral)
@@ -489,6 +490,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("lastGroupPosition", &::Brenvik::UndoHistory::lastGroupPosition)
             .Field("hasLastGroupPosition", &::Brenvik::UndoHistory::hasLastGroupPosition)
             .Constructor()
+            .Method<&::Brenvik::UndoHistory::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::UndoHistory::get_StepCount>("get_StepCount")
             .Method<&::Brenvik::UndoHistory::Push>("Push")
             .Method<&::Brenvik::UndoHistory::Undo>("Undo")
@@ -505,6 +507,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
         DefineClass<::Brenvik::LevelData>(image, "Brenvik", "LevelData")
             .Field("modelOffset", &::Brenvik::LevelData::modelOffset)
             .Constructor()
+            .Method<&::Brenvik::LevelData::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::LevelData::get_ModelOffset>("get_ModelOffset")
             .Method<&::Brenvik::LevelData::set_ModelOffset>("set_ModelOffset");
         DefineClass<::Brenvik::StateBroadcaster>(image, "Brenvik", "StateBroadcaster")

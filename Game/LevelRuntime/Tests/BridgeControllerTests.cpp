@@ -28,7 +28,9 @@ TEST_F(BridgeControllerTest, SetUpSetsGravityAndTheRecordedTimeScaleWhenTheScene
     EXPECT_FLOAT_EQ(gravity.x, 0.0f);
     EXPECT_FLOAT_EQ(gravity.y, -2.0f);
     EXPECT_FLOAT_EQ(m_Controller->storedTimeScale, 1.0f);
-    EXPECT_EQ(CountLogged("no component"), 0);
+    EXPECT_EQ(CountLogged("was found"), 0) << "every companion of the controller is resolved";
+    EXPECT_TRUE(m_Controller->undoHistory && m_Controller->overlay && m_Controller->level && m_Controller->rayCamera &&
+                m_Controller->stepper && m_Controller->stateBroadcaster);
 }
 
 TEST_F(BridgeControllerTest, StoredTimeScaleIsKeptAndAppliedWhenAlreadyRecorded)

@@ -61,11 +61,11 @@ void BridgeSceneFixture::MakeBridgeScene(const std::function<void(BridgeControll
     Make("undo")->AddComponent<Brenvik::UndoHistory>();
     Make("overlay")->AddComponent<Brenvik::BuildOverlay>();
     Make("level")->AddComponent<Brenvik::LevelData>();
-    Make("rays")->AddComponent<OstrevanAudio::CameraProjectionController>();
     Ref<QuarnEngine::GameObject> jointPrefab = MakePrefab("joint prefab", true);
     Ref<QuarnEngine::GameObject> linkPrefab = MakePrefab("link prefab", false);
     Ref<QuarnEngine::GameObject> host = Make("bridge");
     host->SetActive(false);
+    host->AddComponent<OstrevanAudio::CameraProjectionController>(); // found on the controller's own object
     m_Controller = host->AddComponent<BridgeController>();
     m_Controller->jointPrefab = jointPrefab;
     for (int32_t i = 0; i < m_Controller->linkPrefabs->Length(); ++i)
