@@ -38,8 +38,8 @@
 
 namespace BridgeStepBench
 {
-using ScriptRuntime::Ref;
 using QuarnEngine::Vector2;
+using ScriptRuntime::Ref;
 constexpr int kLinkCount = 200;
 constexpr int kJointCount = kLinkCount + 1;
 constexpr float kLinkLength = 1.0f; // model units
@@ -166,8 +166,8 @@ struct PeerBridge
             if (std::fabs(d) >= kDeadZone)
                 f = std::sqrt(std::fabs(d)) * kStiffness * (d > 0.0f ? 1.0f : -1.0f) * 0.1f;
             linkForce[i] = length > 0.0f ? Vector2{delta.x / length * f, delta.y / length * f} : Vector2{};
-            const float stress = (linkForce[i].x * linkForce[i].x + linkForce[i].y * linkForce[i].y) /
-                                 (kMaxForce * kMaxForce);
+            const float stress =
+                (linkForce[i].x * linkForce[i].x + linkForce[i].y * linkForce[i].y) / (kMaxForce * kMaxForce);
             smoothedStress[i] = (kSmoothing * smoothedStress[i] + stress) / (kSmoothing + 1.0f);
             linkBodies[i]->SetTransform(b2Vec2(2.0f * a.x, 2.0f * a.y), std::atan2(delta.y, delta.x));
             QuarnEngine::Transform& t = *transforms[kJointCount + i];
@@ -263,7 +263,8 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = [] {
+    static Scene* const s_Scene = []
+    {
         Scene* scene = new Scene();
         scene->Create();
         return scene;

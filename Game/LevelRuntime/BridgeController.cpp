@@ -61,13 +61,11 @@ void BridgeController::Ctor()
 Ref<System::Object> BridgeController::OnInitialize()
 {
     // The plane reference is a scene reference of its own, not looked up: any transform would match.
-    return Ostrevan::RoutineSet::Of7(Ostrevan::Singleton<BridgeController>::OnInitialize(),
-                                     ResolveComponent<BuildOverlay>(this, overlay),
-                                     ResolveComponent<SimulationStepper>(this, stepper),
-                                     ResolveComponent<StateBroadcaster>(this, stateBroadcaster),
-                                     ResolveComponent<OstrevanAudio::CameraProjectionController>(this, rayCamera),
-                                     ResolveComponent<UndoHistory>(this, undoHistory),
-                                     ResolveComponent<LevelData>(this, level));
+    return Ostrevan::RoutineSet::Of7(
+        Ostrevan::Singleton<BridgeController>::OnInitialize(), ResolveComponent<BuildOverlay>(this, overlay),
+        ResolveComponent<SimulationStepper>(this, stepper), ResolveComponent<StateBroadcaster>(this, stateBroadcaster),
+        ResolveComponent<OstrevanAudio::CameraProjectionController>(this, rayCamera),
+        ResolveComponent<UndoHistory>(this, undoHistory), ResolveComponent<LevelData>(this, level));
 }
 
 void BridgeController::OnActivate()
@@ -180,8 +178,9 @@ void BridgeController::TearDown()
     {
         BridgeJoint& joint = *(*joints)[i];
         if (!joint.anchored && joint.get_gameObject()->get_activeSelf())
-            QuarnEngine::Debug::LogError(System::String::FromUtf8("A joint is still there after the bridge was torn down"),
-                                         Ref<QuarnEngine::Object>(&joint));
+            QuarnEngine::Debug::LogError(
+                System::String::FromUtf8("A joint is still there after the bridge was torn down"),
+                Ref<QuarnEngine::Object>(&joint));
     }
 }
 
@@ -224,14 +223,38 @@ void BridgeController::SimulationStep()
         (*simulatedObjects)[i]->SimulationStep();
 }
 
-void BridgeController::add_BridgeReset(Ref<System::Action<>> callback) { Subscribe(BridgeReset, callback); }
-void BridgeController::remove_BridgeReset(Ref<System::Action<>> callback) { Unsubscribe(BridgeReset, callback); }
-void BridgeController::add_BridgeChanged(Ref<System::Action<bool>> callback) { Subscribe(BridgeChanged, callback); }
-void BridgeController::remove_BridgeChanged(Ref<System::Action<bool>> callback) { Unsubscribe(BridgeChanged, callback); }
-void BridgeController::add_LinksRemoved(Ref<System::Action<>> callback) { Subscribe(LinksRemoved, callback); }
-void BridgeController::remove_LinksRemoved(Ref<System::Action<>> callback) { Unsubscribe(LinksRemoved, callback); }
-void BridgeController::add_ElementChanged(Ref<ObjectCallback> callback) { Subscribe(ElementChanged, callback); }
-void BridgeController::remove_ElementChanged(Ref<ObjectCallback> callback) { Unsubscribe(ElementChanged, callback); }
+void BridgeController::add_BridgeReset(Ref<System::Action<>> callback)
+{
+    Subscribe(BridgeReset, callback);
+}
+void BridgeController::remove_BridgeReset(Ref<System::Action<>> callback)
+{
+    Unsubscribe(BridgeReset, callback);
+}
+void BridgeController::add_BridgeChanged(Ref<System::Action<bool>> callback)
+{
+    Subscribe(BridgeChanged, callback);
+}
+void BridgeController::remove_BridgeChanged(Ref<System::Action<bool>> callback)
+{
+    Unsubscribe(BridgeChanged, callback);
+}
+void BridgeController::add_LinksRemoved(Ref<System::Action<>> callback)
+{
+    Subscribe(LinksRemoved, callback);
+}
+void BridgeController::remove_LinksRemoved(Ref<System::Action<>> callback)
+{
+    Unsubscribe(LinksRemoved, callback);
+}
+void BridgeController::add_ElementChanged(Ref<ObjectCallback> callback)
+{
+    Subscribe(ElementChanged, callback);
+}
+void BridgeController::remove_ElementChanged(Ref<ObjectCallback> callback)
+{
+    Unsubscribe(ElementChanged, callback);
+}
 
 void BridgeController::RaiseBridgeChanged(bool loaded)
 {
@@ -291,7 +314,8 @@ void BridgeController::SetQualityByName(Ref<System::String> name)
             QuarnEngine::QualitySettings::SetQualityLevel(i, true);
             return;
         }
-    QuarnEngine::Debug::LogError(System::String::Concat(System::String::FromUtf8("No quality level is named ").Get(), name.Get()));
+    QuarnEngine::Debug::LogError(
+        System::String::Concat(System::String::FromUtf8("No quality level is named ").Get(), name.Get()));
 }
 
 void BridgeController::SetCameraNearPlane()

@@ -21,7 +21,7 @@ namespace KolvaneProtocolBuffersModel
 {
 class BridgeModelMessage;
 class PackedSegment;
-}
+} // namespace KolvaneProtocolBuffersModel
 
 namespace Brenvik
 {
@@ -124,8 +124,8 @@ public:
     // Editing: links.
     Ref<BridgeLink> CreateLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode,
                                bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
-    Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode,
-                              bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
+    Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode, bool invalid,
+                              Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
     Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
     Ref<QuarnEngine::GameObject> SelectLinkPrefab(int32_t type, bool drivable, bool continues);
     bool DecideDrivable(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);

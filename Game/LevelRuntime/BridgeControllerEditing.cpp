@@ -90,14 +90,16 @@ Ref<BridgeJoint> BridgeController::CreateJoint(bool preview, Vector2 point)
             ContainerRegistry::OptionalScale{}, Ref<System::String>(), ContainerRegistry::kInactive);
     if (!instance)
     {
-        QuarnEngine::Debug::LogError(EditText("The joint prefab gave no joint instance"), Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(EditText("The joint prefab gave no joint instance"),
+                                     Ref<QuarnEngine::Object>(this));
         batch.Dispose();
         return nullptr;
     }
     Ref<BridgeJoint> joint = instance->GetComponent<BridgeJoint>();
     if (!joint)
     {
-        QuarnEngine::Debug::LogError(EditText("The joint prefab has no joint component"), Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(EditText("The joint prefab has no joint component"),
+                                     Ref<QuarnEngine::Object>(this));
         batch.Dispose();
         return nullptr;
     }
@@ -198,15 +200,17 @@ Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, 
         entry->controller = Ref<BridgeController>(this);
         undoHistory->Push(entry);
     }
-    if (preview && bothExisted && link->get_IsValid() && pointB != lastLinkEnd && Object::op_Implicit(jointEffectPrefab))
-        Object::Instantiate(Ref<Object>(jointEffectPrefab.Get()), WorldOf(pointB), QuarnEngine::Quaternion::get_identity());
+    if (preview && bothExisted && link->get_IsValid() && pointB != lastLinkEnd &&
+        Object::op_Implicit(jointEffectPrefab))
+        Object::Instantiate(Ref<Object>(jointEffectPrefab.Get()), WorldOf(pointB),
+                            QuarnEngine::Quaternion::get_identity());
     lastLinkEnd = pointB;
     return link;
 }
 
-Ref<BridgeLink> BridgeController::PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record,
-                                            bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
-                                            int64_t tagValue, int32_t tagExtra)
+Ref<BridgeLink> BridgeController::PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode,
+                                            bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue,
+                                            int32_t tagExtra)
 {
     Ref<BridgeLink> link =
         CreateLink(type, segmentMode, preview, record, takeMode, invalid, pointA, pointB, tagValue, tagExtra);
@@ -266,8 +270,8 @@ bool BridgeController::RemoveLinkBetween(bool record, Vector2 a, Vector2 b)
         return true;
     }
     QuarnEngine::Debug::LogWarning(System::String::FromUtf8("No link to remove between " + std::to_string(a.x) + "," +
-                                                            std::to_string(a.y) + " and " + std::to_string(b.x) +
-                                                            "," + std::to_string(b.y)));
+                                                            std::to_string(a.y) + " and " + std::to_string(b.x) + "," +
+                                                            std::to_string(b.y)));
     return false;
 }
 

@@ -96,8 +96,9 @@ void BridgeJoint::DetachLink(Ref<BridgeLink> link)
             found = i;
     if (found < 0)
     {
-        QuarnEngine::Debug::LogWarning(System::String::FromUtf8("A joint was asked to let go of a link it does not hold"),
-                                       Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogWarning(
+            System::String::FromUtf8("A joint was asked to let go of a link it does not hold"),
+            Ref<QuarnEngine::Object>(this));
         return;
     }
     attachments->RemoveAt(found);

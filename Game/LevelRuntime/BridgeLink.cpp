@@ -169,7 +169,8 @@ void BridgeLink::PlaceBetween(bool force, Vector2 start, Vector2 end)
 
 bool BridgeLink::Place(bool force, Vector2 start, Vector2 end)
 {
-    const float minMove = IsDrivable ? kDrivableMinMove : (HasController() ? controller->minPlacementMove : kDefaultMinMove);
+    const float minMove =
+        IsDrivable ? kDrivableMinMove : (HasController() ? controller->minPlacementMove : kDefaultMinMove);
     const float sx = start.x - lastStart.x, sy = start.y - lastStart.y;
     const float ex = end.x - lastEnd.x, ey = end.y - lastEnd.y;
     if (!force && sx * sx + sy * sy < minMove * minMove && ex * ex + ey * ey < minMove * minMove)
@@ -211,7 +212,8 @@ void BridgeLink::UpdateLink()
 {
     if (!HasController())
     {
-        QuarnEngine::Debug::LogError(LinkText("A link was updated without a bridge controller"), Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(LinkText("A link was updated without a bridge controller"),
+                                     Ref<QuarnEngine::Object>(this));
         return;
     }
     if (IsBroken)
@@ -407,7 +409,8 @@ Ref<PackedSegment> BridgeLink::ToSegment()
 {
     if (!GetJoint(0) || !GetJoint(1))
     {
-        QuarnEngine::Debug::LogError(LinkText("A link without both joints has no segment"), Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(LinkText("A link without both joints has no segment"),
+                                     Ref<QuarnEngine::Object>(this));
         return nullptr;
     }
     const Vector2 start = GridPosition(0);
@@ -500,7 +503,8 @@ int32_t BridgeLink::GetCost()
 {
     if (!HasController() || LinkType < 1 || LinkType > 3)
         return 0;
-    const int32_t rounded = QuarnEngine::Mathf::RoundToInt(controller->GetPricePerLength(LinkType) * (restLength + 1.0f));
+    const int32_t rounded =
+        QuarnEngine::Mathf::RoundToInt(controller->GetPricePerLength(LinkType) * (restLength + 1.0f));
     return rounded / 50 * 50;
 }
 

@@ -126,7 +126,6 @@ public:
     SCRIPT_HIDDEN Vector2 get_StepDelta() const { return cachedDelta; }
 
 private:
-
     Ref<System::Action<>> m_ApplyPendingBreak;
 };
 } // namespace Brenvik

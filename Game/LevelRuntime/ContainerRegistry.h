@@ -38,12 +38,13 @@ public:
     // The instance under the container of that name (made, or made again when its object is gone); a
     // null prefab raises NullReferenceException before anything is made.
     SCRIPT_HIDDEN static Ref<GameObject> Instantiate(Ref<GameObject> prefab, Ref<System::String> containerName,
-                                       OptionalPosition position, OptionalRotation rotation, OptionalScale scale,
-                                       Ref<System::String> objectName, int32_t activation);
+                                                     OptionalPosition position, OptionalRotation rotation,
+                                                     OptionalScale scale, Ref<System::String> objectName,
+                                                     int32_t activation);
     SCRIPT_HIDDEN static Ref<GameObject> InstantiateUnder(Ref<GameObject> prefab, Ref<QuarnEngine::Transform> parent,
-                                            OptionalPosition position, OptionalRotation rotation,
-                                            OptionalScale scale, Ref<System::String> objectName,
-                                            int32_t activation);
+                                                          OptionalPosition position, OptionalRotation rotation,
+                                                          OptionalScale scale, Ref<System::String> objectName,
+                                                          int32_t activation);
     // An empty or null name destroys every container; a name not held does nothing.
     static void DestroyContainer(Ref<System::String> containerName);
     // Each object at most once, in the order scheduled.

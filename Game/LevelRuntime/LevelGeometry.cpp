@@ -42,7 +42,8 @@ bool LevelGeometry::IsDrivableSlope(Ref<PackedSegment> segment, Ref<BridgeContro
     return true;
 }
 
-bool LevelGeometry::ContinuesLinks(Ref<PackedSegment> segment, Ref<System::Collections::Generic::List<BridgeLink>> links)
+bool LevelGeometry::ContinuesLinks(Ref<PackedSegment> segment,
+                                   Ref<System::Collections::Generic::List<BridgeLink>> links)
 {
     const Vector2 start = segment->GetStart();
     const Vector2 end = segment->GetEnd();

@@ -20,6 +20,7 @@ void SimulatedObject::OnDisable()
 
 QuarnEngine::Vector2 SimulatedObject::GetGravity()
 {
-    return BridgeController::DoesInstanceExist() ? BridgeController::get_Instance()->GetGravity() : QuarnEngine::Vector2{};
+    return BridgeController::DoesInstanceExist() ? BridgeController::get_Instance()->GetGravity()
+                                                 : QuarnEngine::Vector2{};
 }
 } // namespace Brenvik

@@ -57,8 +57,8 @@ TEST_F(BridgeEditingTest, DrivableDecisionTakesTheModeElseTheSlopeForRoadTypes)
         Vector2 end;
         bool withSlopes, drivable;
     };
-    const Case cases[] = {{3, 1, {4, 0}, false, true},   {2, 2, {4, 0}, true, false}, {3, 0, {4, 0}, true, false},
-                          {2, 0, {4, 0}, false, false},  {2, 0, {4, 1}, true, true},  {1, 0, {2, 3}, true, false}};
+    const Case cases[] = {{3, 1, {4, 0}, false, true},  {2, 2, {4, 0}, true, false}, {3, 0, {4, 0}, true, false},
+                          {2, 0, {4, 0}, false, false}, {2, 0, {4, 1}, true, true},  {1, 0, {2, 3}, true, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.mode << " " << c.end.y);

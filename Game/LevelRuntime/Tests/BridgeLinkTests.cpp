@@ -148,8 +148,11 @@ TEST_F(BridgeLinkTest, PlacementIsSkippedBelowTheMinimumMoveUnlessForced)
         bool force;
         bool moves;
     };
-    const Case cases[] = {{false, 0.04f, false, false}, {false, 0.06f, false, true}, {false, 0.04f, true, true},
-                          {true, 0.009f, false, false}, {true, 0.011f, false, true}};
+    const Case cases[] = {{false, 0.04f, false, false},
+                          {false, 0.06f, false, true},
+                          {false, 0.04f, true, true},
+                          {true, 0.009f, false, false},
+                          {true, 0.011f, false, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.drivable << " " << c.move << " " << c.force);
