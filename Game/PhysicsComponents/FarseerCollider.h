@@ -76,6 +76,8 @@ public:
     Ref<Fixture> get_fixture() { return m_Fixture; }
     void set_fixture(Ref<Fixture> value) { m_Fixture = value; }
     bool get_hasFixture() { return static_cast<bool>(m_Fixture); }
+    // Applies the object's layer to the fixture's collision filter again (after the layer changed).
+    void ApplyLayerFilter();
     int32_t get_collisionCategories();
     void set_collisionCategories(int32_t value);
     int32_t get_collideWithMask() const { return m_CollideWith; }
@@ -120,7 +122,6 @@ protected:
 private:
     static Ref<FarseerWorld> WorldOwner();
     static Ref<SimulationStepper> Simulation();
-    void ApplyLayerFilter();
     // Logs the hierarchy path after the layer refused the shape (it logged why).
     void ReportUnbuildableShape();
     void SubscribeFixture(bool subscribe);

@@ -1,5 +1,6 @@
 #include "Game/Simulation/SimulationStepper.h"
 
+#include "Game/LevelRuntime/ContainerRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationRoutine.h"
@@ -145,6 +146,7 @@ void SimulationStepper::Step()
     RaiseEvent(afterStepPhase5);
     RaiseEvent(afterStepPhase6);
     AdvanceRoutines();
+    ContainerRegistry::FlushScheduledDestroys();
     RaiseEvent(stepFinished);
 }
 

@@ -88,7 +88,7 @@ public:
     bool checkOutcome = false;
     bool stoppedOrAltBuilding = false; // level state 8 or 9
     // Whether element bodies may switch between kinematic and dynamic.
-    bool allowElementSwitch = false;
+    bool allowElementSwitch = true;
     Ref<System::Random> random;
     int32_t stepCount = 0;
 

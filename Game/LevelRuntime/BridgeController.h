@@ -1,0 +1,231 @@
+#pragma once
+// BridgeController: the one component of a level scene that owns the player's bridge at run time. It holds
+// the tuning of the three link types and of the bridge simulation, the registries of real and preview
+// joints and links, their prefabs and the saved bridge model; it sets the level scene up once at start
+// (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
+// and making its joints dynamic when a simulation starts. Model units are half world units. Main thread.
+#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/LevelRuntime/LinkTypeSettings.h"
+#include "Libraries/AudioToolkit/CameraProjectionController.h"
+#include "Libraries/StandardScripts/Singletons/Singleton.h"
+#include "ScriptAPI/NativeValueClasses.h"
+#include "ScriptAPI/Color.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Vector2.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace KolvaneProtocolBuffersModel
+{
+class BridgeModelMessage;
+class PackedSegment;
+} // namespace KolvaneProtocolBuffersModel
+
+namespace Brenvik
+{
+using QuarnEngine::Vector2;
+class BridgeJoint;
+class BridgeLink;
+class BuildOverlay;
+class FarseerRigidbody;
+class LevelData;
+class SimulatedObject;
+class SimulationStepper;
+class StateBroadcaster;
+class UndoHistory;
+
+// Two floats handed over by the link builder: the slope and bend limits of drivable links (degrees).
+class SlopeSettings final : public System::Object
+{
+    SCRIPT_CLASS(SlopeSettings, System::Object)
+
+public:
+    float slopeLimit = 45.0f;
+    float bendLimit = 20.0f;
+};
+
+class BridgeController final : public Ostrevan::Singleton<BridgeController>
+{
+    SCRIPT_CLASS(BridgeController, Ostrevan::Singleton<BridgeController>)
+
+public:
+    using Joints = System::Collections::Generic::List<BridgeJoint>;
+    using Links = System::Collections::Generic::List<BridgeLink>;
+    using ObjectCallback = System::Action<Ref<System::Object>>;
+
+    static constexpr int32_t kLinkPrefabsPerSet = 7;
+
+    void Ctor();
+
+    // Engine messages and the behaviour base's hooks.
+    Ref<System::Object> OnInitialize() override;
+    void OnActivate() override;
+    void Update();
+    void OnDestroy();
+
+    // The level set-up (once; the activation after initialisation runs it).
+    void SetUpLevel();
+    void RecordTimeScale();
+    // The detail level from the quality tier: tier 3 draws most (0), tier 2 gives 1, lower tiers 2.
+    void ApplyDetailLevel();
+    void OnStateEvent1(int32_t previous, int32_t next);
+    void OnStateEvent2(int32_t previous, int32_t next);
+    void TearDown();
+    void SimulationStep();
+
+    // Events.
+    void add_BridgeReset(Ref<System::Action<>> callback);
+    void remove_BridgeReset(Ref<System::Action<>> callback);
+    void add_BridgeChanged(Ref<System::Action<bool>> callback);
+    void remove_BridgeChanged(Ref<System::Action<bool>> callback);
+    void add_LinksRemoved(Ref<System::Action<>> callback);
+    void remove_LinksRemoved(Ref<System::Action<>> callback);
+    void add_ElementChanged(Ref<ObjectCallback> callback);
+    void remove_ElementChanged(Ref<ObjectCallback> callback);
+    void RaiseBridgeChanged(bool loaded);
+
+    bool get_IsSimulating() { return simulating; }
+    void set_IsSimulating(bool value) { simulating = value; }
+    bool get_UnchangedSinceRebuild() { return unchangedSinceRebuild; }
+    void set_UnchangedSinceRebuild(bool value) { unchangedSinceRebuild = value; }
+    Ref<Joints> GetJoints(bool preview) { return preview ? previewJoints : joints; }
+    Ref<Links> GetLinks(bool preview) { return preview ? previewLinks : links; }
+    int32_t get_LinkCount();
+    int32_t get_PreviewLinkCount();
+    Vector2 GetGravity() { return Vector2{0.0f, -gravity}; }
+    Vector2 GetJointGravity() { return Vector2{0.0f, -gravity / gravityDivisor}; }
+    void RegisterSimulatedObject(Ref<SimulatedObject> simulated);
+    void UnregisterSimulatedObject(Ref<SimulatedObject> simulated);
+    bool LinksMayBreak() { return simulating && linksCanBreak; }
+
+    // The type's block: type 2 and 3 their own, every other type the first.
+    Ref<LinkTypeSettings> GetTypeSettings(int32_t type);
+    float GetStiffness(int32_t type) { return GetTypeSettings(type)->stiffness; }
+    float GetMaxForce(int32_t type) { return GetTypeSettings(type)->maxForce; }
+    float GetMassPerLength(int32_t type) { return GetTypeSettings(type)->massPerLength; }
+    float GetMaxLength(int32_t type) { return GetTypeSettings(type)->maxLength; }
+    // Type 1 the first block's price, 2 and 3 their own, type 0 (and others) nothing.
+    float GetPricePerLength(int32_t type);
+
+    // Quality: the tier is the current level's index among the four tier names (0 when it is none).
+    static int32_t GetQualityTier();
+    static void SetQualityByName(Ref<System::String> name);
+    static void SetCameraNearPlane();
+    static void PreloadPool(Ref<QuarnEngine::GameObject> prefab);
+
+    // Editing: joints.
+    static bool PointsCoincide(Vector2 a, Vector2 b);
+    Ref<BridgeJoint> FindJointAt(bool create, bool preview, Ref<BridgeJoint> exclude, Vector2 point);
+    bool JointExistsAt(Vector2 point, Ref<BridgeJoint> exclude);
+    Ref<BridgeJoint> FindRealJointAt(Vector2 point);
+    Ref<BridgeJoint> CreateJoint(bool preview, Vector2 point);
+    // Editing: links.
+    Ref<BridgeLink> CreateLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode,
+                               bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
+    Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode, bool invalid,
+                              Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
+    Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
+    Ref<QuarnEngine::GameObject> SelectLinkPrefab(int32_t type, bool drivable, bool continues);
+    bool DecideDrivable(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
+    // The depth of a link from its two points: a fixed draw of the engine's generator, which is left as it was.
+    static float DepthOffset(Vector2 start, Vector2 end);
+    void RemoveLink(Ref<BridgeLink> link, bool record);
+    bool RemoveLinkBetween(bool record, Vector2 a, Vector2 b);
+    Ref<BridgeLink> FindLinkBetween(Vector2 a, Vector2 b);
+    // Registries (the elements call them).
+    void RegisterJoint(Ref<BridgeJoint> joint);
+    void UnregisterJoint(Ref<BridgeJoint> joint);
+    void RegisterLink(Ref<BridgeLink> link);
+    void UnregisterLink(Ref<BridgeLink> link);
+    void OnLinkBroken(Ref<BridgeLink> link);
+    void NotifyElementChanged(Ref<System::Object> element);
+
+    // Simulation.
+    void StartSimulation();
+    void StopSimulation();
+    // Real links and joints (without preview); frozen while simulating.
+    int32_t ComputeCost();
+    float LinkForce(int32_t type, float restLength, float currentLength);
+    void LimitBodySpeed(Ref<FarseerRigidbody> body);
+    void Blast(Vector2 center, float radius);
+
+    Ref<System::Action<>> BridgeReset;
+    Ref<System::Action<bool>> BridgeChanged;
+    Ref<System::Action<>> LinksRemoved;
+    Ref<ObjectCallback> ElementChanged;
+    float ambientIntensity = 0.8f;
+    float gravity = 1.0f;
+    float gravityDivisor = 1.0f;
+    int32_t jointPrice = 200;
+    int32_t maxLinkCount = 100;
+    float jointMass = 1.0f;
+    Ref<LinkTypeSettings> type1Settings;
+    Ref<LinkTypeSettings> type2Settings;
+    Ref<LinkTypeSettings> type3Settings;
+    float jointDamping = 1.0f;
+    float elementLinearDamping = 0.0f;
+    float jointForceScale = 1.0f;
+    float jointMaxStep = 0.1f;
+    float stressSmoothing = 3.0f;
+    float tintSmoothing = 20.0f;
+    float maxLinearSpeed = 5.0f;
+    float maxAngularSpeed = 500.0f;
+    float forceDeadZone = 0.001f;
+    bool pushOutEnabled = true;
+    float pushOutFraction = 0.5f;
+    float settingD = 1.0f;
+    float impactFactor = 1.0f;
+    float crossingAngleLimit = 10.0f;
+    float crossingDistance = 0.35f;
+    float settingH = 1.0f;
+    bool linksCanBreak = true;
+    QuarnEngine::Color lowLoadColor{0.0f, 1.0f, 0.0f, 1.0f};
+    QuarnEngine::Color highLoadColor{1.0f, 0.0f, 0.0f, 1.0f};
+    // Declared without keys: their default keys come with the stress tint that reads them.
+    Ref<QuarnEngine::AnimationCurve> tintAlphaCurve;
+    Ref<QuarnEngine::AnimationCurve> tintColorCurve;
+    Ref<Joints> joints;
+    Ref<Links> links;
+    Ref<Joints> previewJoints;
+    Ref<Links> previewLinks;
+    Ref<System::Collections::Generic::List<SimulatedObject>> simulatedObjects;
+    Ref<QuarnEngine::GameObject> jointPrefab;
+    Ref<System::Array<QuarnEngine::GameObject>> linkPrefabs;
+    float contactSkin = 0.2f;
+    float minPlacementMove = 0.05f;
+    bool chainLinks = true;
+    float explosionStrength = 100.0f;
+    Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> bridgeModel;
+    int32_t savedCost = 0;
+    bool unchangedSinceRebuild = false;
+    Ref<QuarnEngine::GameObject> forwardMarker;
+    int32_t detailLevel = 0;
+    bool useSecondPrefabSet = false;
+    Ref<QuarnEngine::Transform> planeReference;
+    Ref<LevelData> level;
+    Ref<SimulationStepper> stepper;
+    Ref<StateBroadcaster> stateBroadcaster;
+    Ref<OstrevanAudio::CameraProjectionController> rayCamera;
+    Ref<UndoHistory> undoHistory;
+    Ref<BuildOverlay> overlay;
+    bool dragging = false;
+    Ref<SlopeSettings> slopeSettings;
+    float storedTimeScale = 0.0f;
+    Ref<QuarnEngine::GameObject> jointEffectPrefab;
+    Vector2 lastLinkEnd{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    bool rebuilding = false;
+    bool simulating = false;
+    Ref<Links> scratchLinks;
+    bool m_SetUpDone = false;
+
+private:
+    void SetJointsDynamic(bool dynamic);
+    void ShowOverlay();
+
+    Ref<System::Action<>> m_SimulationStep;
+    Ref<System::Action<int32_t, int32_t>> m_OnStateEvent1;
+    Ref<System::Action<int32_t, int32_t>> m_OnStateEvent2;
+};
+} // namespace Brenvik

@@ -1,0 +1,298 @@
+#include "Game/LevelRuntime/BridgeController.h"
+
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/LevelRuntime/LevelGeometry.h"
+#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/UndoHistory.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Random.h"
+
+#include <cmath>
+
+namespace Brenvik
+{
+namespace BridgeControllerEditingDetail
+{
+constexpr float kCoincideDistance = 0.01f;
+constexpr float kDepthSpread = 0.05f;
+// Link prefab slots within a set.
+constexpr int32_t kPlainContinuing = 0;
+constexpr int32_t kPlain = 1;
+constexpr int32_t kBeamContinuing = 2;
+constexpr int32_t kBeam = 3;
+constexpr int32_t kRope = 4;
+constexpr int32_t kPlainDrivable = 5;
+constexpr int32_t kBeamDrivable = 6;
+
+Ref<System::String> EditText(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+QuarnEngine::Vector3 WorldOf(Vector2 model)
+{
+    return QuarnEngine::Vector3{model.x * 2.0f, model.y * 2.0f, 0.0f};
+}
+} // namespace BridgeControllerEditingDetail
+using namespace BridgeControllerEditingDetail;
+using KolvaneProtocolBuffersModel::PackedSegment;
+using KolvaneProtocolBuffersModel::Vector2Message;
+using QuarnEngine::GameObject;
+using QuarnEngine::Object;
+
+bool BridgeController::PointsCoincide(Vector2 a, Vector2 b)
+{
+    return (a - b).get_magnitude() < kCoincideDistance;
+}
+
+Ref<BridgeJoint> BridgeController::FindJointAt(bool create, bool preview, Ref<BridgeJoint> exclude, Vector2 point)
+{
+    if (create && preview)
+    {
+        if (Ref<BridgeJoint> real = FindJointAt(false, false, Ref<BridgeJoint>(), point))
+            return real;
+        if (Ref<BridgeJoint> shown = FindJointAt(false, true, Ref<BridgeJoint>(), point))
+            return shown;
+        return CreateJoint(true, point);
+    }
+    Ref<Joints> list = preview ? previewJoints : joints;
+    for (int32_t i = 0; i < list->Count(); ++i)
+    {
+        Ref<BridgeJoint> joint = (*list)[i];
+        if (!Object::op_Equality(joint, exclude) && PointsCoincide(joint->GetPosition(), point))
+            return joint;
+    }
+    return create ? CreateJoint(preview, point) : Ref<BridgeJoint>();
+}
+
+bool BridgeController::JointExistsAt(Vector2 point, Ref<BridgeJoint> exclude)
+{
+    return static_cast<bool>(FindJointAt(false, false, exclude, point));
+}
+
+Ref<BridgeJoint> BridgeController::FindRealJointAt(Vector2 point)
+{
+    return FindJointAt(false, false, Ref<BridgeJoint>(), point);
+}
+
+Ref<BridgeJoint> BridgeController::CreateJoint(bool preview, Vector2 point)
+{
+    Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
+    Ref<GameObject> instance;
+    if (Object::op_Implicit(jointPrefab))
+        instance = ContainerRegistry::Instantiate(
+            jointPrefab, EditText(LevelNames::kJointContainer), ContainerRegistry::OptionalPosition::Of(WorldOf(point)),
+            ContainerRegistry::OptionalRotation::Of(QuarnEngine::Quaternion::get_identity()),
+            ContainerRegistry::OptionalScale{}, Ref<System::String>(), ContainerRegistry::kInactive);
+    if (!instance)
+    {
+        QuarnEngine::Debug::LogError(EditText("The joint prefab gave no joint instance"),
+                                     Ref<QuarnEngine::Object>(this));
+        batch.Dispose();
+        return nullptr;
+    }
+    Ref<BridgeJoint> joint = instance->GetComponent<BridgeJoint>();
+    if (!joint)
+    {
+        QuarnEngine::Debug::LogError(EditText("The joint prefab has no joint component"),
+                                     Ref<QuarnEngine::Object>(this));
+        batch.Dispose();
+        return nullptr;
+    }
+    joint->preview = preview;
+    joint->Initialize();
+    instance->SetActive(true);
+    batch.Dispose();
+    return joint;
+}
+
+float BridgeController::DepthOffset(Vector2 start, Vector2 end)
+{
+    const float angle = Vector2::Angle(start, end);
+    const int32_t seed = static_cast<int32_t>(start.y + std::nearbyint(start.x + angle));
+    // The draw must not disturb whoever else uses the engine's generator.
+    const QuarnEngine::Random::State saved = QuarnEngine::Random::get_state();
+    QuarnEngine::Random::InitState(seed);
+    const float offset = QuarnEngine::Random::Range(-1.0f, 1.0f);
+    QuarnEngine::Random::set_state(saved);
+    return offset * kDepthSpread;
+}
+
+Ref<GameObject> BridgeController::SelectLinkPrefab(int32_t type, bool drivable, bool continues)
+{
+    int32_t slot;
+    if (type == 3)
+        slot = kRope;
+    else if (type == 2)
+        slot = drivable ? kBeamDrivable : continues ? kBeamContinuing : kBeam;
+    else
+        slot = drivable ? kPlainDrivable : continues ? kPlainContinuing : kPlain;
+    return linkPrefabs->Data()[(useSecondPrefabSet ? kLinkPrefabsPerSet : 0) + slot];
+}
+
+bool BridgeController::DecideDrivable(Ref<PackedSegment> segment)
+{
+    if (segment->GetMode() != 0)
+        return segment->GetMode() == 1;
+    const int32_t type = segment->GetKind();
+    if ((type != 1 && type != 2) || !slopeSettings)
+        return false;
+    return LevelGeometry::IsDrivableSlope(segment, Ref<BridgeController>(this), slopeSettings->slopeLimit,
+                                          slopeSettings->bendLimit);
+}
+
+Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, bool preview, bool record,
+                                             bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
+                                             int64_t tagValue, int32_t tagExtra)
+{
+    Vector2 start = pointA;
+    Vector2 end = pointB;
+    if (start.x > end.x + kCoincideDistance || (std::fabs(start.x - end.x) <= kCoincideDistance && start.y > end.y))
+        std::swap(start, end);
+    Ref<BridgeJoint> first = FindJointAt(false, false, Ref<BridgeJoint>(), start);
+    Ref<BridgeJoint> second = FindJointAt(false, false, Ref<BridgeJoint>(), end);
+    const bool bothExisted = first && second;
+    if (!first)
+        first = FindJointAt(true, preview, Ref<BridgeJoint>(), start);
+    if (!second)
+        second = FindJointAt(true, preview, Ref<BridgeJoint>(), end);
+    Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>(
+        type, Vector2Message::FromVector(start.x, start.y), Vector2Message::FromVector(end.x, end.y), segmentMode);
+    const bool drivable = takeMode ? segmentMode == 1 : DecideDrivable(segment);
+    segment->SetMode(drivable ? 1 : 2);
+    Ref<GameObject> prefab = SelectLinkPrefab(type, drivable, LevelGeometry::ContinuesLinks(segment, links));
+    if (!Object::op_Implicit(prefab) || !first || !second)
+    {
+        QuarnEngine::Debug::LogError(EditText("A link could not be made: its prefab or a joint is missing"),
+                                     Ref<QuarnEngine::Object>(this));
+        return nullptr;
+    }
+    const QuarnEngine::Vector3 at{start.x * 2.0f, start.y * 2.0f, DepthOffset(start, end)};
+    Ref<GameObject> instance = ContainerRegistry::Instantiate(
+        prefab, EditText(LevelNames::kLinkContainer), ContainerRegistry::OptionalPosition::Of(at),
+        ContainerRegistry::OptionalRotation::Of(QuarnEngine::Quaternion::get_identity()),
+        ContainerRegistry::OptionalScale{}, Ref<System::String>(), ContainerRegistry::kInactive);
+    Ref<BridgeLink> link = instance ? instance->GetComponent<BridgeLink>() : Ref<BridgeLink>();
+    if (!link)
+    {
+        QuarnEngine::Debug::LogError(EditText("The link prefab has no link component"), Ref<QuarnEngine::Object>(this));
+        return nullptr;
+    }
+    link->PlaceBetween(true, first->GetPosition(), second->GetPosition());
+    link->preview = preview;
+    instance->SetActive(true);
+    link->Initialize(type, first, second, drivable ? 1 : 2, preview, invalid);
+    if (record && undoHistory)
+    {
+        Ref<UndoRecord> entry = ScriptRuntime::New<UndoRecord>();
+        entry->kind = UndoRecord::kLinkCreated;
+        entry->startX = start.x;
+        entry->startY = start.y;
+        entry->endX = end.x;
+        entry->endY = end.y;
+        entry->segmentMode = drivable ? 1 : 2;
+        entry->tagValue = tagValue;
+        entry->tagExtra = tagExtra;
+        entry->controller = Ref<BridgeController>(this);
+        undoHistory->Push(entry);
+    }
+    if (preview && bothExisted && link->get_IsValid() && pointB != lastLinkEnd &&
+        Object::op_Implicit(jointEffectPrefab))
+        Object::Instantiate(Ref<Object>(jointEffectPrefab.Get()), WorldOf(pointB),
+                            QuarnEngine::Quaternion::get_identity());
+    lastLinkEnd = pointB;
+    return link;
+}
+
+Ref<BridgeLink> BridgeController::PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode,
+                                            bool invalid, Vector2 pointA, Vector2 pointB, int64_t tagValue,
+                                            int32_t tagExtra)
+{
+    Ref<BridgeLink> link =
+        CreateLink(type, segmentMode, preview, record, takeMode, invalid, pointA, pointB, tagValue, tagExtra);
+    RaiseBridgeChanged(false);
+    return link;
+}
+
+Ref<BridgeLink> BridgeController::CreateLinkFromSegment(Ref<PackedSegment> segment)
+{
+    return CreateLink(segment->GetKind(), segment->GetMode(), false, false, true, false, segment->GetStart(),
+                      segment->GetEnd(), 0, 0);
+}
+
+void BridgeController::RemoveLink(Ref<BridgeLink> link, bool record)
+{
+    if (!Object::op_Implicit(link) || link->destroyedFlag || !link->IsActive())
+        return;
+    if (record && undoHistory && link->GetJoint(0) && link->GetJoint(1))
+    {
+        const Vector2 start = link->GetJoint(0)->GetPosition();
+        const Vector2 end = link->GetJoint(1)->GetPosition();
+        Ref<UndoRecord> entry = ScriptRuntime::New<UndoRecord>();
+        entry->kind = UndoRecord::kLinkRemoved;
+        entry->startX = start.x;
+        entry->startY = start.y;
+        entry->endX = end.x;
+        entry->endY = end.y;
+        entry->linkType = link->LinkType;
+        entry->segmentMode = link->IsDrivable ? 1 : 2;
+        entry->controller = Ref<BridgeController>(this);
+        undoHistory->Push(entry);
+    }
+    link->DestroyElement(true);
+}
+
+Ref<BridgeLink> BridgeController::FindLinkBetween(Vector2 a, Vector2 b)
+{
+    Ref<BridgeJoint> atA = FindRealJointAt(a);
+    Ref<BridgeJoint> atB = FindRealJointAt(b);
+    if (!atA || !atB)
+        return nullptr;
+    Ref<Links> attached = atA->GetLinks();
+    for (int32_t i = 0; i < attached->Count(); ++i)
+    {
+        Ref<BridgeLink> link = (*attached)[i];
+        if (Object::op_Equality(link->GetJoint(0), atB) || Object::op_Equality(link->GetJoint(1), atB))
+            return link;
+    }
+    return nullptr;
+}
+
+bool BridgeController::RemoveLinkBetween(bool record, Vector2 a, Vector2 b)
+{
+    if (Ref<BridgeLink> link = FindLinkBetween(a, b))
+    {
+        RemoveLink(link, record);
+        return true;
+    }
+    QuarnEngine::Debug::LogWarning(System::String::FromUtf8("No link to remove between " + std::to_string(a.x) + "," +
+                                                            std::to_string(a.y) + " and " + std::to_string(b.x) + "," +
+                                                            std::to_string(b.y)));
+    return false;
+}
+
+void BridgeController::RegisterJoint(Ref<BridgeJoint> joint)
+{
+    (joint->preview ? previewJoints : joints)->Add(joint);
+}
+
+void BridgeController::UnregisterJoint(Ref<BridgeJoint> joint)
+{
+    (joint->preview ? previewJoints : joints)->Remove(joint);
+}
+
+void BridgeController::RegisterLink(Ref<BridgeLink> link)
+{
+    (link->preview ? previewLinks : links)->Add(link);
+}
+
+void BridgeController::UnregisterLink(Ref<BridgeLink> link)
+{
+    (link->preview ? previewLinks : links)->Remove(link);
+    link->DetachFromJoints();
+}
+} // namespace Brenvik

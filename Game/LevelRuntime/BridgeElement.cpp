@@ -1,0 +1,103 @@
+#include "Game/LevelRuntime/BridgeElement.h"
+
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "ScriptAPI/GameObject.h"
+
+namespace Brenvik
+{
+namespace BridgeElementDetail
+{
+constexpr int32_t kKinematic = 1;
+constexpr int32_t kDynamic = 2;
+} // namespace BridgeElementDetail
+using namespace BridgeElementDetail;
+
+void BridgeElement::Ctor()
+{
+    changed = ScriptRuntime::New<GameEvent>();
+    SelectionChanged = ScriptRuntime::New<GameEvent>();
+    broken = ScriptRuntime::New<GameEvent>();
+    destroyed = ScriptRuntime::New<GameEvent>();
+    Ostrevan::ExtendedBehaviour::Ctor();
+}
+
+bool BridgeElement::HasController()
+{
+    // A reference test, not the engine's liveness test: every element asks in every step, and a controller
+    // that goes clears its elements' references first (its teardown deinitialises them).
+    return static_cast<bool>(controller);
+}
+
+void BridgeElement::ElementInitialize()
+{
+    if (!controller && BridgeController::DoesInstanceExist())
+        controller = BridgeController::get_Instance();
+    if (!body)
+        body = get_gameObject()->GetComponent<FarseerRigidbody>();
+    if (body)
+    {
+        body->set_bodyType(kKinematic);
+        body->set_ignoreGravity(true);
+        body->set_linearDamping(controller ? controller->elementLinearDamping : 0.0f);
+    }
+    alive = true;
+    initialised = true;
+}
+
+void BridgeElement::ElementDeinitialize()
+{
+    alive = false;
+    initialised = false;
+}
+
+void BridgeElement::OnDestroy()
+{
+    Ostrevan::ExtendedBehaviour::OnDestroy();
+    if (alive)
+        ElementDeinitialize();
+}
+
+bool BridgeElement::IsDynamic()
+{
+    return body && body->bodyType == kDynamic; // the stored type: a body may not exist yet
+}
+
+void BridgeElement::SetDynamic(bool dynamic)
+{
+    if (!body)
+        return;
+    if (SimulationStepper::DoesInstanceExist() && !SimulationStepper::get_Instance()->allowElementSwitch)
+        return;
+    if (IsDynamic() == dynamic)
+        return;
+    if (dynamic)
+    {
+        body->set_bodyType(kDynamic);
+        const float mass = GetMass();
+        body->set_mass(mass > 0.0f ? mass : 1.0f);
+    }
+    else
+        body->set_bodyType(kKinematic);
+}
+
+void BridgeElement::DestroyElement(bool skipDestroyedEvent)
+{
+    if (destroyedFlag)
+        return;
+    destroyedFlag = true;
+    OnElementDestroyed();
+    if (!skipDestroyedEvent)
+        destroyed->Raise();
+    if (alive)
+        ElementDeinitialize();
+    Ostrevan::ObjectPoolController::DestroyImmediate(get_gameObject());
+}
+
+void BridgeElement::RaiseSelectionChanged()
+{
+    SelectionChanged->Raise();
+}
+} // namespace Brenvik

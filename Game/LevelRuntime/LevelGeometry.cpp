@@ -1,0 +1,71 @@
+#include "Game/LevelRuntime/LevelGeometry.h"
+
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
+
+#include <algorithm>
+
+namespace Brenvik
+{
+using KolvaneProtocolBuffersModel::PackedSegment;
+using QuarnEngine::Vector2;
+
+float LevelGeometry::LineAngle(Vector2 a, Vector2 b)
+{
+    const float angle = Vector2::Angle(a, b);
+    return std::min(angle, 180.0f - angle);
+}
+
+bool LevelGeometry::IsDrivableSlope(Ref<PackedSegment> segment, Ref<BridgeController> controller, float slopeLimit,
+                                    float bendLimit)
+{
+    const Vector2 start = segment->GetStart();
+    const Vector2 end = segment->GetEnd();
+    const Vector2 direction = end - start;
+    if (LineAngle(direction, Vector2{1.0f, 0.0f}) > slopeLimit)
+        return false;
+    for (const Vector2 point : {start, end})
+    {
+        Ref<BridgeJoint> joint = controller->FindRealJointAt(point);
+        if (!joint)
+            continue;
+        Ref<System::Collections::Generic::List<BridgeLink>> links = joint->GetLinks();
+        for (int32_t i = 0; i < links->Count(); ++i)
+        {
+            BridgeLink& link = *(*links)[i];
+            if (link.IsDrivable && LineAngle(direction, link.GetDelta()) > bendLimit)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool LevelGeometry::ContinuesLinks(Ref<PackedSegment> segment,
+                                   Ref<System::Collections::Generic::List<BridgeLink>> links)
+{
+    const Vector2 start = segment->GetStart();
+    const Vector2 end = segment->GetEnd();
+    const int32_t kind = segment->GetKind() == 1 ? 2 : segment->GetKind(); // type 1 is built as type 2
+    for (int32_t i = 0; i < links->Count(); ++i)
+    {
+        BridgeLink& link = *(*links)[i];
+        if (link.LinkType != kind || !link.GetJoint(0) || !link.GetJoint(1))
+            continue;
+        for (int32_t j = 0; j < 2; ++j)
+        {
+            const Vector2 p = link.GetJoint(j)->GetPosition();
+            if (BridgeController::PointsCoincide(p, start) || BridgeController::PointsCoincide(p, end))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool LevelGeometry::SegmentsEqual(Ref<PackedSegment> a, Ref<PackedSegment> b)
+{
+    return a->GetMode() == b->GetMode() && a->GetKind() == b->GetKind() && a->GetStart() == b->GetStart() &&
+           a->GetEnd() == b->GetEnd();
+}
+} // namespace Brenvik

@@ -1,0 +1,137 @@
+// The bridge controller: the level set-up (gravity, time scale, detail from the quality tier, optional scene
+// objects) and its answers to level-state changes.
+#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "ScriptAPI/Physics2D/Physics2D.h"
+#include "ScriptAPI/QualitySettings.h"
+#include "ScriptAPI/Time.h"
+
+namespace GameTests
+{
+using Brenvik::BridgeController;
+using Brenvik::BridgeJoint;
+using QuarnEngine::Vector2;
+
+namespace
+{
+using BridgeControllerTest = BridgeSceneFixture;
+} // namespace
+
+TEST_F(BridgeControllerTest, SetUpSetsGravityAndTheRecordedTimeScaleWhenTheSceneStarts)
+{
+    QuarnEngine::Time::set_timeScale(1.0f);
+    MakeBridgeScene();
+    EXPECT_TRUE(m_Controller->m_SetUpDone);
+    const Vector2 gravity = QuarnEngine::Physics2D::get_gravity();
+    EXPECT_FLOAT_EQ(gravity.x, 0.0f);
+    EXPECT_FLOAT_EQ(gravity.y, -2.0f);
+    EXPECT_FLOAT_EQ(m_Controller->storedTimeScale, 1.0f);
+    EXPECT_EQ(CountLogged("was found"), 0) << "every companion of the controller is resolved";
+    EXPECT_TRUE(m_Controller->undoHistory && m_Controller->overlay && m_Controller->level && m_Controller->rayCamera &&
+                m_Controller->stepper && m_Controller->stateBroadcaster);
+}
+
+TEST_F(BridgeControllerTest, StoredTimeScaleIsKeptAndAppliedWhenAlreadyRecorded)
+{
+    QuarnEngine::Time::set_timeScale(1.0f);
+    MakeBridgeScene([](BridgeController& controller) { controller.storedTimeScale = 0.5f; });
+    EXPECT_FLOAT_EQ(m_Controller->storedTimeScale, 0.5f);
+    EXPECT_FLOAT_EQ(QuarnEngine::Time::get_timeScale(), 0.5f);
+    QuarnEngine::Time::set_timeScale(1.0f);
+}
+
+TEST_F(BridgeControllerTest, DetailLevelFollowsTheQualityTierWhenTheLevelIsSetThroughQualitySettings)
+{
+    ::QualitySettings* settings = Object::Produce<::QualitySettings>();
+    settings->Reset(); // the six built-in levels
+    SetManagerInContext(kQualitySettingsSlot, settings);
+    MakeBridgeScene();
+    struct Case
+    {
+        int tier;
+        int detail;
+    };
+    for (const Case c : {Case{3, 0}, Case{2, 1}, Case{1, 2}, Case{0, 2}})
+    {
+        SCOPED_TRACE(c.tier);
+        BridgeController::SetQualityByName(System::String::FromUtf8(Brenvik::LevelNames::kQualityTiers[c.tier]));
+        EXPECT_EQ(BridgeController::GetQualityTier(), c.tier);
+        m_Controller->ApplyDetailLevel();
+        EXPECT_EQ(m_Controller->detailLevel, c.detail);
+    }
+    BridgeController::SetQualityByName(System::String::FromUtf8("No Such Level"));
+    EXPECT_EQ(CountLogged("No Such Level"), 1);
+    SetManagerInContext(kQualitySettingsSlot, nullptr);
+    DestroySingleObject(settings);
+}
+
+TEST_F(BridgeControllerTest, OptionalSceneObjectsAreSkippedWhenMissingAndTheMarkerIsSwitchedOffWhenPresent)
+{
+    MakeBridgeScene();
+    EXPECT_FALSE(m_Controller->forwardMarker);
+    EXPECT_EQ(CountLogged("Exception"), 0);
+
+    Ref<QuarnEngine::GameObject> marker = Make(Brenvik::LevelNames::kForwardMarker);
+    m_Controller->SetUpLevel();
+    EXPECT_EQ(m_Controller->forwardMarker.Get(), marker.Get());
+    EXPECT_FALSE(marker->get_activeSelf());
+}
+
+TEST_F(BridgeControllerTest, LevelStatesMoveTheJointsOnlyWhenTheyShowTheBridge)
+{
+    MakeBridgeScene();
+    StartWorld();
+    // A joint without links outlives the teardown (and is reported); an anchored one never moves.
+    Ref<BridgeJoint> loose = m_Controller->CreateJoint(false, Vector2{1.0f, 1.0f});
+    Ref<BridgeJoint> anchor = m_Controller->CreateJoint(false, Vector2{3.0f, 1.0f});
+    anchor->anchored = true;
+    ASSERT_TRUE(loose && anchor);
+    struct Case
+    {
+        int32_t state;
+        bool touched;
+        bool dynamic;
+        bool simulating;
+    };
+    const Case cases[] = {{1, true, true, true},  {4, false, true, true}, {5, false, true, true},
+                          {6, false, true, true}, {7, false, true, true}, {2, true, false, false},
+                          {3, true, true, true},  {2, true, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        m_Log.Clear();
+        m_Broadcaster->ChangeState(c.state, true);
+        EXPECT_EQ(loose->IsDynamic(), c.dynamic);
+        EXPECT_FALSE(anchor->IsDynamic());
+        EXPECT_EQ(m_Controller->simulating, c.simulating);
+        EXPECT_EQ(CountLogged("still there after the bridge was torn down"), c.touched ? 1 : 0);
+    }
+}
+
+TEST_F(BridgeControllerTest, StartAndStopSimulationSwitchTheJointsAndFreezeTheCost)
+{
+    MakeBridgeScene();
+    StartWorld();
+    Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    const int32_t cost = m_Controller->ComputeCost();
+    EXPECT_EQ(cost, 2500 + 2 * 200);
+    m_Stepper->allowElementSwitch = false;
+    m_Controller->StartSimulation();
+    EXPECT_FALSE((*m_Controller->joints)[0]->IsDynamic()) << "the stepper holds the bodies as they are";
+    m_Controller->StopSimulation();
+    m_Stepper->allowElementSwitch = true;
+    m_Controller->StartSimulation();
+    EXPECT_TRUE(m_Controller->simulating);
+    EXPECT_EQ(m_Controller->savedCost, cost);
+    for (int32_t i = 0; i < m_Controller->joints->Count(); ++i)
+        EXPECT_TRUE((*m_Controller->joints)[i]->IsDynamic());
+    m_Controller->type2Settings->pricePerLength = 1.0f;
+    EXPECT_EQ(m_Controller->ComputeCost(), cost) << "the cost is frozen while simulating";
+    m_Controller->StopSimulation();
+    EXPECT_FALSE(m_Controller->simulating);
+    for (int32_t i = 0; i < m_Controller->joints->Count(); ++i)
+        EXPECT_FALSE((*m_Controller->joints)[i]->IsDynamic());
+}
+} // namespace GameTests

@@ -1,0 +1,117 @@
+#include "Game/LevelRuntime/UndoHistory.h"
+
+#include "Game/LevelRuntime/BridgeController.h"
+
+namespace Brenvik
+{
+using Records = System::Collections::Generic::List<UndoRecord>;
+using Steps = System::Collections::Generic::List<UndoStep>;
+using QuarnEngine::Vector2;
+
+void UndoRecord::Revert()
+{
+    if (!QuarnEngine::Object::op_Implicit(controller))
+        return;
+    const Vector2 start{startX, startY};
+    const Vector2 end{endX, endY};
+    if (kind == kLinkRemoved)
+        controller->CreateLink(linkType, segmentMode, false, false, true, false, start, end, tagValue, tagExtra);
+    else if (kind == kLinkCreated)
+        controller->RemoveLinkBetween(false, start, end);
+}
+
+void UndoStep::Ctor()
+{
+    records = ScriptRuntime::New<Records>();
+}
+
+void UndoHistory::Ctor()
+{
+    steps = ScriptRuntime::New<Steps>();
+    Ostrevan::ExtendedBehaviour::Ctor();
+}
+
+int32_t UndoHistory::get_StepCount()
+{
+    return steps->Count();
+}
+
+void UndoHistory::Push(Ref<UndoRecord> record)
+{
+    if (openGroup)
+    {
+        openGroup->records->Add(record);
+        return;
+    }
+    Ref<UndoStep> step = ScriptRuntime::New<UndoStep>();
+    step->records->Add(record);
+    steps->Add(step);
+}
+
+bool UndoHistory::Undo()
+{
+    if (steps->Count() == 0)
+        return false;
+    Ref<UndoStep> step = (*steps)[steps->Count() - 1];
+    steps->RemoveAt(steps->Count() - 1);
+    for (int32_t i = step->records->Count() - 1; i >= 0; --i)
+        (*step->records)[i]->Revert();
+    hasLastGroupPosition = false;
+    return true;
+}
+
+void UndoHistory::Clear()
+{
+    steps->Clear();
+    openGroup = nullptr;
+    groupDepth = 0;
+    hasLastGroupPosition = false;
+}
+
+void UndoHistory::BeginGroup(bool continuePrevious, Vector2 position, bool hasPosition)
+{
+    if (groupDepth++ > 0)
+        return;
+    if (continuePrevious && steps->Count() > 0)
+        openGroup = (*steps)[steps->Count() - 1];
+    else
+    {
+        openGroup = ScriptRuntime::New<UndoStep>();
+        steps->Add(openGroup);
+    }
+    lastGroupPosition = position;
+    hasLastGroupPosition = hasPosition;
+}
+
+void UndoHistory::EndGroup()
+{
+    if (groupDepth == 0 || --groupDepth > 0)
+        return;
+    // A group that recorded nothing is no step.
+    if (openGroup && openGroup->records->Count() == 0)
+        steps->Remove(openGroup);
+    openGroup = nullptr;
+}
+
+bool UndoHistory::TryGetLastGroupPosition(ScriptRuntime::Out<Vector2> position)
+{
+    position = lastGroupPosition;
+    return hasLastGroupPosition;
+}
+
+void UndoHistory::TakeSnapshot()
+{
+    snapshot = ScriptRuntime::New<Steps>();
+    for (int32_t i = 0; i < steps->Count(); ++i)
+        snapshot->Add((*steps)[i]);
+}
+
+void UndoHistory::RestoreSnapshot()
+{
+    if (!snapshot)
+        return;
+    steps->Clear();
+    for (int32_t i = 0; i < snapshot->Count(); ++i)
+        steps->Add((*snapshot)[i]);
+}
+} // namespace Brenvik

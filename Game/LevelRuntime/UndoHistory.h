@@ -1,0 +1,78 @@
+#pragma once
+// UndoHistory: the bridge's undo steps. A step is a group of records (links created or removed); undoing a
+// step replays its records newest first against the bridge controller. A group may be opened at a touch
+// position so that the next deletions at the same place join it. A snapshot keeps the steps across a
+// rebuild of the bridge. Main thread only.
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "ScriptAPI/Vector2.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class BridgeController;
+
+// One undone change: kind 1 a link removed (undo creates it again), kind 2 a link created (undo removes it).
+class UndoRecord final : public System::Object
+{
+    SCRIPT_CLASS(UndoRecord, System::Object)
+
+public:
+    static constexpr int32_t kLinkRemoved = 1;
+    static constexpr int32_t kLinkCreated = 2;
+
+    // Undoes the change on its controller.
+    void Revert();
+
+    int32_t kind = 0;
+    float startX = 0.0f;
+    float startY = 0.0f;
+    float endX = 0.0f;
+    float endY = 0.0f;
+    int32_t linkType = 0;
+    int32_t segmentMode = 2;
+    int64_t tagValue = 0;
+    int32_t tagExtra = 0;
+    Ref<BridgeController> controller;
+};
+
+class UndoStep final : public System::Object
+{
+    SCRIPT_CLASS(UndoStep, System::Object)
+
+public:
+    void Ctor();
+    Ref<System::Collections::Generic::List<UndoRecord>> records;
+};
+
+class UndoHistory final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(UndoHistory, Ostrevan::ExtendedBehaviour)
+
+public:
+    // One a scene: the bridge controller finds it by its type.
+    bool IsSingletonObject() override { return true; }
+    void Ctor();
+
+    int32_t get_StepCount();
+    // Into the open group, else as a step of its own.
+    void Push(Ref<UndoRecord> record);
+    // Replays the newest step; false when there is none.
+    bool Undo();
+    void Clear();
+    // With continuePrevious (and a step to join) the coming records join the newest step.
+    void BeginGroup(bool continuePrevious, QuarnEngine::Vector2 position, bool hasPosition);
+    void EndGroup();
+    bool TryGetLastGroupPosition(ScriptRuntime::Out<QuarnEngine::Vector2> position);
+    void TakeSnapshot();
+    void RestoreSnapshot();
+    bool HasSnapshot() { return static_cast<bool>(snapshot); }
+
+    Ref<System::Collections::Generic::List<UndoStep>> steps;
+    Ref<System::Collections::Generic::List<UndoStep>> snapshot;
+    Ref<UndoStep> openGroup;
+    int32_t groupDepth = 0;
+    QuarnEngine::Vector2 lastGroupPosition{};
+    bool hasLastGroupPosition = false;
+};
+} // namespace Brenvik
