@@ -2,6 +2,7 @@
 // library and the toolkit registered, the player loop ready, and the bindings.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/AudioToolkit/Tests/InputTestScripts.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -27,6 +28,7 @@ public:
         QuarnEngine::RegisterCoreModuleScripts();
         Ostrevan::RegisterStandardScripts();
         OstrevanAudio::RegisterAudioToolkitScripts();
+        RegisterAudioToolkitTestScripts();
         RegisterAllBindings();
         RegisterPlayerCallbacks();
     }
