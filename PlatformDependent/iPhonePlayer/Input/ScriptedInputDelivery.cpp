@@ -41,7 +41,10 @@ void DeliverPad(int32_t pad, PadControl control, float value)
     if (!IsMousePresent() || manager == nullptr)
         return;
     AppendPadAxes(*manager);
-    const int32_t joystick = GetJoystickNameRegistry().GetJoystickIndex(Format("Scripted pad %d", pad + 1).c_str()) + 1;
+    const core::string name = Format("Scripted pad %d", pad + 1);
+    JoystickNameRegistry& names = GetJoystickNameRegistry();
+    const int32_t joystick = names.GetJoystickIndex(name.c_str()) + 1;
+    names.SetConnected(name.c_str(), true); // again, when a test disconnected it
     const PadControlInput& input = kPadControlInputs[static_cast<int32_t>(control)];
     if (input.axis >= 0)
         SetJoystickPosition(joystick, input.axis, value);
