@@ -16,6 +16,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/TouchScript.h"
 
 #include <cassert>
@@ -310,6 +311,14 @@ int RunApplicationMain(QuarnAppController& controller)
 {
     using namespace QuarnAppControllerFrames;
     InstallQuitSignalHandlers();
+    // "-desktop": a mouse, keys and game pads for development and tests; a device has touches only.
+    if (HasARGV("desktop"))
+    {
+        DeviceProfile profile = GetDeviceProfile();
+        profile.desktop = true;
+        SetDeviceProfile(profile);
+        printf("Desktop input: mouse, keys and game pads\n");
+    }
     controller.WillFinishLaunching();
     controller.DidFinishLaunching();
     SelectRenderingAPIFromBuildSettings();

@@ -56,8 +56,7 @@ private:
     SCRIPT_HIDDEN void BindAll(IGamepadListener* listener, bool add);
     template <class Handler, class... A> SCRIPT_HIDDEN static void Raise(const Ref<Handler>& slot, A... args)
     {
-        if (Ref<Handler> handlers = slot)
-            handlers->Invoke(args...);
+        InputEventHubDetail::Raise(slot, args...);
     }
 };
 } // namespace OstrevanAudio

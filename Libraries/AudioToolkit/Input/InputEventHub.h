@@ -51,5 +51,11 @@ template <auto Operation, class Handler, class Listener> void Bind(Ref<Handler>&
     else
         slot -= handler;
 }
+// Calls a handler slot's chain, when it has one, in the order the handlers were added.
+template <class Handler, class... A> void Raise(const Ref<Handler>& slot, A... args)
+{
+    if (Ref<Handler> handlers = slot)
+        handlers->Invoke(args...);
+}
 } // namespace InputEventHubDetail
 } // namespace OstrevanAudio

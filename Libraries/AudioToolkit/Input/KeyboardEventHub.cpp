@@ -4,16 +4,7 @@
 
 namespace OstrevanAudio
 {
-namespace KeyboardEventHubDetail
-{
-template <class Handler, class... A> void Raise(const Ref<Handler>& slot, A... args)
-{
-    if (Ref<Handler> handlers = slot)
-        handlers->Invoke(args...);
-}
-} // namespace KeyboardEventHubDetail
-
-using KeyboardEventHubDetail::Raise;
+using InputEventHubDetail::Raise;
 
 // --- keyboard ---
 void KeyboardEventHub::AddListener(Ref<IKeyboardListener> listener)
