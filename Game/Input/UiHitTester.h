@@ -14,6 +14,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class UiHitTester : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(UiHitTester, Ostrevan::ExtendedBehaviour)
