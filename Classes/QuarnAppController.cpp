@@ -8,6 +8,7 @@
 #include "Classes/PlayerRunSummary.h"
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/TouchScript.h"
 
 #include <cassert>
@@ -239,7 +241,7 @@ void DeliverShellEvents()
     // start, so an event at 0.1 s must not miss the frame at 0.0999999 s.
     constexpr double kSlack = 1e-6;
     if (s_TouchScript != nullptr && IsInputSamplingStarted())
-        s_TouchScript->DeliverUntil(GetTimeSinceStartup() - s_FramesStart + kSlack, &QuarnTouchesBegan);
+        s_TouchScript->DeliverUntil(GetTimeSinceStartup() - s_FramesStart + kSlack, GetScriptedInputDeliveries());
 }
 
 // The shell's frame: the deferred platform work, one run of the player loop, then the quit flag.
@@ -309,6 +311,14 @@ int RunApplicationMain(QuarnAppController& controller)
 {
     using namespace QuarnAppControllerFrames;
     InstallQuitSignalHandlers();
+    // "-desktop": a mouse, keys and game pads for development and tests; a device has touches only.
+    if (HasARGV("desktop"))
+    {
+        DeviceProfile profile = GetDeviceProfile();
+        profile.desktop = true;
+        SetDeviceProfile(profile);
+        printf("Desktop input: mouse, keys and game pads\n");
+    }
     controller.WillFinishLaunching();
     controller.DidFinishLaunching();
     SelectRenderingAPIFromBuildSettings();

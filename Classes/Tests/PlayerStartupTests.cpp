@@ -437,15 +437,48 @@ TEST(PlayerProcess, ExitsWithOneAndNamesTheLineWhenTheTouchScriptIsBad)
     ASSERT_TRUE(player.Install(PlayerData::Built));
     const std::string& folder = player.folder;
     const std::string& program = player.program;
+    struct Case
+    {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"0.1 1 0 10 10\n0.05 1 3 10 10\n", ":2: the time goes backwards"},
+        {"0.1 1 0 10 10\n0.2 pad 4 leftx 0\n", ":2: the pad is not one of 0 to 3"},
+        {"0.1 key 670 down\n", ":1: the key is not a code from 0 to 669"},
+        {"0.1 key 5 down\n0.2 wheel 1\n", ":2: unknown kind of line"},
+        {"0.1 mouse 1 2 0 0 0 x\n", ":1: the scroll is not a number"},
+    };
     const std::string script = folder + "/bad.touches";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        FILE* file = fopen(script.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs(c.text, file);
+        fclose(file);
+        const ProcessResult result = RunCommand("'" + program + "' -desktop -frames 3 -touchscript '" + script + "'");
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find(script + c.reason), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Frames run"), std::string::npos) << "no frame ran: " << result.output;
+    }
+}
+
+TEST(PlayerProcess, RunsADesktopScriptOfMouseKeyAndPadLinesWithTheDesktopOption)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const std::string script = player.folder + "/desk.touches";
     FILE* file = fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    fputs("0.1 1 0 10 10\n0.05 1 3 10 10\n", file);
+    fputs("0.00 1 0 10 10\n0.05 mouse 30 40 1 0 0 1\n0.05 key 32 down\n0.10 pad 0 leftx 0.5\n0.15 1 3 10 10\n", file);
     fclose(file);
-    const ProcessResult result = RunCommand("'" + program + "' -frames 3 -touchscript '" + script + "'");
-    EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find(script + ":2: the time goes backwards"), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find("Frames run"), std::string::npos) << result.output;
+    const ProcessResult result =
+        RunCommand("'" + player.program + "' -desktop -frames 8 -touchscript '" + script + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Desktop input: mouse, keys and game pads"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Touch script: " + script + ", 5 events"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Frames run: 8"), std::string::npos) << result.output;
 }
 
 TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)

@@ -2,6 +2,7 @@
 // script library, the physics layer, the level model and the game registered, the player loop
 // ready, and the bindings (the game logs through the script API's Debug).
 #include "Game/GameModule.h"
+#include "Game/Tests/InputTestScripts.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
@@ -36,6 +37,7 @@ public:
         KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
         OstrevanAudio::RegisterAudioToolkitScripts();
         Brenvik::RegisterGameScripts();
+        RegisterGameTestScripts();
         RegisterAllBindings();
         RegisterPlayerCallbacks();
     }

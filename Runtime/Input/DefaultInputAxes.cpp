@@ -50,6 +50,27 @@ constexpr AxisDefaults kSubmitCancelAxes[] = {
     {"Cancel", kKey, "escape", "", "joystick button 1", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
 };
 
+constexpr AxisDefaults kPadAxes[] = {
+    {"Pad Left X", kJoystick, "", "", "", "", 0, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad Left Y", kJoystick, "", "", "", "", 1, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad Right X", kJoystick, "", "", "", "", 2, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad Right Y", kJoystick, "", "", "", "", 3, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad Left Trigger", kJoystick, "", "", "", "", 4, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad Right Trigger", kJoystick, "", "", "", "", 5, 0.0f, 0.0f, 1.0f, false, true},
+    {"Pad DPad X", kJoystick, "", "", "", "", 6, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad DPad Y", kJoystick, "", "", "", "", 7, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad Button 0", kKey, "joystick 1 button 0", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 1", kKey, "joystick 1 button 1", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 2", kKey, "joystick 1 button 2", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 3", kKey, "joystick 1 button 3", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 4", kKey, "joystick 1 button 4", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 5", kKey, "joystick 1 button 5", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 6", kKey, "joystick 1 button 6", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 7", kKey, "joystick 1 button 7", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 8", kKey, "joystick 1 button 8", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 9", kKey, "joystick 1 button 9", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+};
+
 void AppendAxis(InputManager& manager, const AxisDefaults& defaults)
 {
     InputAxis& axis = manager.GetAxes().emplace_back(defaults.name);
@@ -79,5 +100,17 @@ void AppendSubmitCancelAxes(InputManager& manager)
 {
     using namespace DefaultInputAxesCpp;
     for (const AxisDefaults& defaults : kSubmitCancelAxes)
+        AppendAxis(manager, defaults);
+}
+
+void AppendPadAxes(InputManager& manager)
+{
+    using namespace DefaultInputAxesCpp;
+    for (const InputAxis& axis : manager.GetAxes())
+    {
+        if (axis.GetName() == kPadAxes[0].name)
+            return;
+    }
+    for (const AxisDefaults& defaults : kPadAxes)
         AppendAxis(manager, defaults);
 }

@@ -18,6 +18,13 @@ std::vector<EventSystem*>& Systems()
     return s_Systems;
 }
 
+// Enabled ray casters in the order they were enabled. Main thread.
+std::vector<BaseRaycaster*>& Raycasters()
+{
+    static std::vector<BaseRaycaster*> s_Raycasters;
+    return s_Raycasters;
+}
+
 template <class Notify> void NotifySelectables(const ScriptRuntime::Ref<GameObject>& target, Notify notify)
 {
     if (!target)
@@ -65,5 +72,25 @@ void EventSystem::SetSelectedGameObject(ScriptRuntime::Ref<GameObject> selected,
     NotifySelectables(previous, [&](const ScriptRuntime::Ref<Selectable>& s) { s->OnDeselect(eventData); });
     NotifySelectables(selected, [&](const ScriptRuntime::Ref<Selectable>& s) { s->OnSelect(eventData); });
     m_Selecting = false;
+}
+
+void EventSystem::RaycastAll(ScriptRuntime::Ref<PointerEventData> eventData, ScriptRuntime::Ref<RaycastResults> raycastResults)
+{
+    raycastResults->Clear();
+    // By index: a caster may be disabled by what another one's cast does.
+    std::vector<BaseRaycaster*>& raycasters = Raycasters();
+    for (size_t i = 0; i < raycasters.size(); ++i)
+        ScriptRuntime::Ref<BaseRaycaster>(raycasters[i])->Raycast(eventData, raycastResults);
+}
+
+void EventSystem::RegisterRaycaster(BaseRaycaster* raycaster)
+{
+    Raycasters().push_back(raycaster);
+}
+
+void EventSystem::UnregisterRaycaster(BaseRaycaster* raycaster)
+{
+    std::vector<BaseRaycaster*>& raycasters = Raycasters();
+    raycasters.erase(std::remove(raycasters.begin(), raycasters.end(), raycaster), raycasters.end());
 }
 } // namespace QuarnEngine::UI

@@ -2,9 +2,11 @@
 // The event system of the canvas UI: the registered systems (the first one enabled is current) and the
 // selected game object. Selecting tells the previous selection's selectable controls that they lost it
 // and the new one's that they have it; a selection made while one is in progress is refused with an
-// error. Main thread.
+// error. RaycastAll asks every enabled ray caster, in the order they were enabled, for its hits.
+// Main thread.
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/UI/EventData.h"
+#include "ScriptAPI/UI/Raycasters.h"
 
 namespace QuarnEngine::UI
 {
@@ -21,6 +23,11 @@ public:
     // Null clears the selection; selecting the current selection again does nothing.
     void SetSelectedGameObject(ScriptRuntime::Ref<GameObject> selected);
     void SetSelectedGameObject(ScriptRuntime::Ref<GameObject> selected, ScriptRuntime::Ref<BaseEventData> eventData);
+    // Clears the list, then appends the hits of each enabled ray caster.
+    void RaycastAll(ScriptRuntime::Ref<PointerEventData> eventData, ScriptRuntime::Ref<RaycastResults> raycastResults);
+
+    SCRIPT_HIDDEN static void RegisterRaycaster(BaseRaycaster* raycaster);
+    SCRIPT_HIDDEN static void UnregisterRaycaster(BaseRaycaster* raycaster);
 
 private:
     void OnEnable();

@@ -1,9 +1,12 @@
 #pragma once
 // The canvas UI's drawn elements: a graphic has a colour (a selectable control tints its target graphic
 // by its state); the image adds the sprite it shows. Nothing is drawn yet: they only keep what they
-// were given. Main thread.
+// were given. The enabled graphics are listed in the order they were enabled, for the graphic ray
+// caster (the one enabled last is on top). Main thread.
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/MonoBehaviour.h"
+
+#include <vector>
 
 namespace QuarnEngine::UI
 {
@@ -14,6 +17,10 @@ class Graphic : public MonoBehaviour
 public:
     Color get_color() { return m_Color; }
     void set_color(Color value) { m_Color = value; }
+
+    void OnEnable();
+    void OnDisable();
+    SCRIPT_HIDDEN static const std::vector<Graphic*>& GetEnabledGraphics();
 
 private:
     Color m_Color{1.0f, 1.0f, 1.0f, 1.0f};

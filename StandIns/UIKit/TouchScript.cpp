@@ -82,6 +82,96 @@ bool Refuse(const char* sourceName, size_t line, const char* problem)
     return false;
 }
 
+bool Is(const char* token, size_t length, const char* word)
+{
+    return strlen(word) == length && memcmp(token, word, length) == 0;
+}
+
+bool ParseTime(const char* token, size_t length, const char* sourceName, size_t lineNumber, double previousTime,
+               double& time)
+{
+    if (!ParseFinite(token, length, time) || time < 0.0)
+        return Refuse(sourceName, lineNumber, "the time is not a number of seconds from 0 on");
+    if (time < previousTime)
+        return Refuse(sourceName, lineNumber, "the time goes backwards");
+    return true;
+}
+
+bool ParseBit(const char* token, size_t length, bool& bit)
+{
+    uint32_t value;
+    if (!Parse(token, length, value) || value > 1)
+        return false;
+    bit = value == 1;
+    return true;
+}
+
+bool ParseMouseLine(const char* const tokens[], const size_t lengths[], int count, const char* sourceName,
+                    size_t lineNumber, TouchScriptEvent& event)
+{
+    if (count != 8)
+        return Refuse(sourceName, lineNumber, "expected \"<seconds> mouse <x> <y> <left> <right> <middle> <scroll>\"");
+    double x, y, scroll;
+    if (!ParseFinite(tokens[2], lengths[2], x) || !ParseFinite(tokens[3], lengths[3], y) || std::fabs(x) > 1e7 ||
+        std::fabs(y) > 1e7)
+        return Refuse(sourceName, lineNumber, "the position is not two numbers within +-10000000");
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!ParseBit(tokens[4 + i], lengths[4 + i], event.mouseButtons[i]))
+            return Refuse(sourceName, lineNumber, "a mouse button is not 0 (up) or 1 (down)");
+    }
+    if (!ParseFinite(tokens[7], lengths[7], scroll) || std::fabs(scroll) > 1e7)
+        return Refuse(sourceName, lineNumber, "the scroll is not a number within +-10000000");
+    event.kind = TouchScriptKind::Mouse;
+    event.x = static_cast<float>(x);
+    event.y = static_cast<float>(y);
+    event.scroll = static_cast<float>(scroll);
+    return true;
+}
+
+bool ParseKeyLine(const char* const tokens[], const size_t lengths[], int count, const char* sourceName,
+                  size_t lineNumber, TouchScriptEvent& event)
+{
+    if (count != 4)
+        return Refuse(sourceName, lineNumber, "expected \"<seconds> key <code> down|up\"");
+    if (!Parse(tokens[2], lengths[2], event.keyCode) || event.keyCode < 0 || event.keyCode > 669)
+        return Refuse(sourceName, lineNumber, "the key is not a code from 0 to 669");
+    if (Is(tokens[3], lengths[3], "down"))
+        event.down = true;
+    else if (Is(tokens[3], lengths[3], "up"))
+        event.down = false;
+    else
+        return Refuse(sourceName, lineNumber, "the key goes neither down nor up");
+    event.kind = TouchScriptKind::Key;
+    return true;
+}
+
+bool ParsePadLine(const char* const tokens[], const size_t lengths[], int count, const char* sourceName,
+                  size_t lineNumber, TouchScriptEvent& event)
+{
+    if (count != 5)
+        return Refuse(sourceName, lineNumber, "expected \"<seconds> pad <pad> <control> <value>\"");
+    if (!Parse(tokens[2], lengths[2], event.pad) || event.pad < 0 || event.pad >= kPadCount)
+        return Refuse(sourceName, lineNumber, "the pad is not one of 0 to 3");
+    int32_t control = 0;
+    while (control < kPadControlCount && !Is(tokens[3], lengths[3], kPadControlNames[control]))
+        ++control;
+    if (control == kPadControlCount)
+        return Refuse(sourceName, lineNumber, "unknown pad control (see the touch script's pad controls)");
+    event.control = static_cast<PadControl>(control);
+    double value;
+    const bool isTrigger = event.control == PadControl::LeftTrigger || event.control == PadControl::RightTrigger;
+    const bool isButton = control >= static_cast<int32_t>(PadControl::Button0);
+    const double low = isTrigger || isButton ? 0.0 : -1.0;
+    if (!ParseFinite(tokens[4], lengths[4], value) || value < low || value > 1.0)
+        return Refuse(sourceName, lineNumber, isTrigger ? "a trigger's value is not from 0 to 1"
+                                              : isButton ? "a button's value is not 0 (up) or 1 (down)"
+                                                         : "a stick's or d-pad's value is not from -1 to 1");
+    event.kind = TouchScriptKind::Pad;
+    event.value = static_cast<float>(value);
+    return true;
+}
+
 bool ParseLine(const char* line, size_t length, const char* sourceName, size_t lineNumber, double previousTime,
                TouchScriptEvent& event, bool& empty)
 {
@@ -91,14 +181,24 @@ bool ParseLine(const char* line, size_t length, const char* sourceName, size_t l
     empty = count == 0;
     if (empty)
         return true;
+    if (count >= 2 && !(tokens[1][0] >= '0' && tokens[1][0] <= '9') && tokens[1][0] != '-' && tokens[1][0] != '+')
+    {
+        using KindReader = bool (*)(const char* const[], const size_t[], int, const char*, size_t, TouchScriptEvent&);
+        KindReader reader = Is(tokens[1], lengths[1], "mouse") ? &ParseMouseLine
+                            : Is(tokens[1], lengths[1], "key") ? &ParseKeyLine
+                            : Is(tokens[1], lengths[1], "pad") ? &ParsePadLine
+                                                               : nullptr;
+        if (reader == nullptr)
+            return Refuse(sourceName, lineNumber, "unknown kind of line (a touch number, mouse, key or pad)");
+        return ParseTime(tokens[0], lengths[0], sourceName, lineNumber, previousTime, event.time) &&
+               reader(tokens, lengths, count, sourceName, lineNumber, event);
+    }
     if (count < 5 || count > 11 || (count - 5) % 2 != 0)
         return Refuse(sourceName, lineNumber, "expected \"<seconds> <touch> <phase> <x> <y>\" and option pairs");
     double x, y;
     uint32_t phase;
-    if (!ParseFinite(tokens[0], lengths[0], event.time) || event.time < 0.0)
-        return Refuse(sourceName, lineNumber, "the time is not a number of seconds from 0 on");
-    if (event.time < previousTime)
-        return Refuse(sourceName, lineNumber, "the time goes backwards");
+    if (!ParseTime(tokens[0], lengths[0], sourceName, lineNumber, previousTime, event.time))
+        return false;
     if (!Parse(tokens[1], lengths[1], event.touch) || event.touch == 0)
         return Refuse(sourceName, lineNumber, "the touch is not a number from 1 to 4294967295");
     if (!Parse(tokens[2], lengths[2], phase) || phase > 4)
@@ -169,6 +269,10 @@ bool FollowsTheTouchsLife(const TouchScriptEvent& event, core::hash_set<uint32_t
 }
 } // namespace TouchScriptCpp
 
+const char* const kPadControlNames[kPadControlCount] = {
+    "leftx",  "lefty",   "rightx",  "righty",  "lefttrigger", "righttrigger", "dpadx",   "dpady",   "button0",
+    "button1", "button2", "button3", "button4", "button5",     "button6",      "button7", "button8", "button9"};
+
 bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dynamic_array<TouchScriptEvent>& out)
 {
     using namespace TouchScriptCpp;
@@ -187,7 +291,7 @@ bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dyn
         TouchScriptEvent event;
         bool empty = false;
         if (!ParseLine(line, length, sourceName, lineNumber, previousTime, event, empty) ||
-            (!empty && !FollowsTheTouchsLife(event, down, sourceName, lineNumber)))
+            (!empty && event.kind == TouchScriptKind::Touch && !FollowsTheTouchsLife(event, down, sourceName, lineNumber)))
         {
             out.clear();
             return false;
@@ -236,59 +340,90 @@ bool TouchScriptPlayer::LoadFile(const char* path)
     return LoadText(text.c_str(), text.size(), path);
 }
 
-size_t TouchScriptPlayer::DeliverUntil(double seconds, TouchScriptDelivery deliver)
+size_t TouchScriptPlayer::DeliverUntil(double seconds, const TouchScriptDeliveries& deliver)
 {
     size_t delivered = 0;
     while (m_Next < m_Events.size() && m_Events[m_Next].time <= seconds)
     {
-        const double time = m_Events[m_Next].time;
-        m_Batch.clear();
-        for (; m_Next < m_Events.size() && m_Events[m_Next].time == time; ++m_Next, ++delivered)
+        const TouchScriptEvent& event = m_Events[m_Next];
+        if (event.kind == TouchScriptKind::Touch)
         {
-            const TouchScriptEvent& event = m_Events[m_Next];
-            PlatformTouch touch;
-            touch.identity = event.touch;
-            touch.phase = event.phase;
-            touch.type = event.type;
-            touch.locationX = touch.previousX = event.x;
-            touch.locationY = touch.previousY = event.y;
-            touch.timestamp = event.time;
-            touch.tapCount = event.tapCount;
-            touch.force = event.force;
-            touch.maximumPossibleForce = event.force > 0.0f ? 1.0f : 0.0f;
-            PlatformTouch* live = nullptr;
-            for (PlatformTouch& candidate : m_Live)
-            {
-                if (candidate.identity == event.touch)
-                    live = &candidate;
-            }
-            if (live != nullptr && event.phase != TouchPhase::Began)
-            {
-                touch.previousX = live->locationX;
-                touch.previousY = live->locationY;
-            }
-            const bool done = event.phase == TouchPhase::Ended || event.phase == TouchPhase::Canceled;
-            if (live != nullptr)
-            {
-                if (done)
-                    m_Live.erase(live);
-                else
-                    *live = touch;
-            }
-            else if (!done)
-                m_Live.push_back(touch);
-            m_Batch.push_back(touch);
+            DeliverTouches(event.time, deliver.touches, delivered);
+            continue;
         }
-        // The event's full set: every touch still down, and the ones this event ends.
-        m_All = m_Live;
-        for (const PlatformTouch& touch : m_Batch)
-        {
-            if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)
-                m_All.push_back(touch);
-        }
-        if (deliver != nullptr)
-            deliver(m_Batch.data(), static_cast<uint32_t>(m_Batch.size()), m_All.data(),
-                    static_cast<uint32_t>(m_All.size()));
+        DeliverOther(event, deliver);
+        ++m_Next;
+        ++delivered;
     }
     return delivered;
+}
+
+void TouchScriptPlayer::DeliverOther(const TouchScriptEvent& event, const TouchScriptDeliveries& deliver)
+{
+    if (event.kind == TouchScriptKind::Mouse && deliver.mouse != nullptr)
+    {
+        ScriptedMouse mouse;
+        mouse.x = event.x;
+        mouse.y = event.y;
+        for (int i = 0; i < 3; ++i)
+            mouse.buttons[i] = event.mouseButtons[i];
+        mouse.scroll = event.scroll;
+        deliver.mouse(mouse);
+    }
+    else if (event.kind == TouchScriptKind::Key && deliver.key != nullptr)
+        deliver.key(event.keyCode, event.down);
+    else if (event.kind == TouchScriptKind::Pad && deliver.pad != nullptr)
+        deliver.pad(event.pad, event.control, event.value);
+}
+
+// One platform event: the run of touch lines sharing the time (lines of other kinds end the run).
+void TouchScriptPlayer::DeliverTouches(double time, TouchScriptDelivery deliver, size_t& delivered)
+{
+    m_Batch.clear();
+    for (; m_Next < m_Events.size() && m_Events[m_Next].time == time && m_Events[m_Next].kind == TouchScriptKind::Touch;
+         ++m_Next, ++delivered)
+    {
+        const TouchScriptEvent& event = m_Events[m_Next];
+        PlatformTouch touch;
+        touch.identity = event.touch;
+        touch.phase = event.phase;
+        touch.type = event.type;
+        touch.locationX = touch.previousX = event.x;
+        touch.locationY = touch.previousY = event.y;
+        touch.timestamp = event.time;
+        touch.tapCount = event.tapCount;
+        touch.force = event.force;
+        touch.maximumPossibleForce = event.force > 0.0f ? 1.0f : 0.0f;
+        PlatformTouch* live = nullptr;
+        for (PlatformTouch& candidate : m_Live)
+        {
+            if (candidate.identity == event.touch)
+                live = &candidate;
+        }
+        if (live != nullptr && event.phase != TouchPhase::Began)
+        {
+            touch.previousX = live->locationX;
+            touch.previousY = live->locationY;
+        }
+        const bool done = event.phase == TouchPhase::Ended || event.phase == TouchPhase::Canceled;
+        if (live != nullptr)
+        {
+            if (done)
+                m_Live.erase(live);
+            else
+                *live = touch;
+        }
+        else if (!done)
+            m_Live.push_back(touch);
+        m_Batch.push_back(touch);
+    }
+    // The event's full set: every touch still down, and the ones this event ends.
+    m_All = m_Live;
+    for (const PlatformTouch& touch : m_Batch)
+    {
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)
+            m_All.push_back(touch);
+    }
+    if (deliver != nullptr)
+        deliver(m_Batch.data(), static_cast<uint32_t>(m_Batch.size()), m_All.data(), static_cast<uint32_t>(m_All.size()));
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Stands in for the platform's touch delivery on this headless host: a touch script, a small text
-// format of our own, replays touches into the shell's touch callbacks as the device's view would.
+// format of our own, replays touches into the shell's touch callbacks as the device's view would,
+// and, for development and tests on a desktop, the mouse, keys and game pads.
 // Left out: gestures, multiple views and stylus angles.
 //
 //   # comment                  (also after a line's fields)
 //   <seconds> <touch> <phase> <x> <y> [tap <n>] [type <t>] [force <f>]
+//   <seconds> mouse <x> <y> <left> <right> <middle> <scroll>
+//   <seconds> key <code> down|up
+//   <seconds> pad <pad> <control> <value>
 //
 // seconds: the event's time since the first frame (never decreasing down the file); touch: a
 // stable identity per touch, 1 to 4294967295 (a number may be reused once its touch ended or was
@@ -14,6 +18,13 @@
 // maximum 1 when given). Each option is given at most once a line. A touch begins only when it is
 // not down, and moves, stays stationary, ends or is cancelled only while down. Lines with the
 // same time form one platform event.
+//
+// mouse: the pointer in screen pixels with the origin at the bottom left (as scripts read it), the
+// three buttons 0 up or 1 down, and the wheel's vertical delta, which holds until the next mouse
+// line. key: an engine key code 0 to 669 going down or up. pad: game pad 0 to 3, one control of the
+// pad record (PadControl, by its name below) and its value: a stick axis -1 to 1, a trigger 0 to 1,
+// a d-pad axis -1, 0 or 1 (left or down negative), a button 1 down or 0 up. Lines of every kind
+// share one time line: a time never goes back whatever the kinds.
 //
 // A line that does not read, or breaks a touch's life, is reported with the file and line number
 // and the whole script is refused, so a half-read script never drives a run.
@@ -26,9 +37,35 @@
 #include <cstddef>
 #include <cstdint>
 
+enum class TouchScriptKind : uint8_t
+{
+    Touch,
+    Mouse,
+    Key,
+    Pad,
+};
+
+// The pad record's controls, in the order of their names (kPadControlNames).
+enum class PadControl : uint8_t
+{
+    LeftStickX,
+    LeftStickY,
+    RightStickX,
+    RightStickY,
+    LeftTrigger,
+    RightTrigger,
+    DPadX,
+    DPadY,
+    Button0, // Button0 + n is button n, up to 9
+};
+constexpr int32_t kPadControlCount = 18;
+constexpr int32_t kPadCount = 4;
+extern const char* const kPadControlNames[kPadControlCount];
+
 struct TouchScriptEvent
 {
     double time = 0.0;
+    TouchScriptKind kind = TouchScriptKind::Touch;
     uint32_t touch = 0;
     TouchPhase phase = TouchPhase::Began;
     TouchType type = TouchType::Direct;
@@ -36,12 +73,38 @@ struct TouchScriptEvent
     float y = 0.0f;
     int32_t tapCount = 1;
     float force = 0.0f;
+    // Mouse lines: x and y above, these; key lines: code and down; pad lines: pad, control, value.
+    bool mouseButtons[3] = {false, false, false};
+    float scroll = 0.0f;
+    int32_t keyCode = 0;
+    bool down = false;
+    int32_t pad = 0;
+    PadControl control = PadControl::LeftStickX;
+    float value = 0.0f;
 };
 
 // The shell's touch callback the script drives (the view's began, moved, ended and cancelled
 // callbacks are one function on this platform).
 using TouchScriptDelivery = void (*)(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches,
                                      uint32_t allCount);
+
+struct ScriptedMouse
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    bool buttons[3] = {false, false, false}; // left, right, middle
+    float scroll = 0.0f;
+};
+
+// One callback per kind of line; a kind without a callback is read and skipped. The touch callback
+// takes each group of touch lines sharing a time; the others take one line each, in file order.
+struct TouchScriptDeliveries
+{
+    TouchScriptDelivery touches = nullptr;
+    void (*mouse)(const ScriptedMouse& mouse) = nullptr;
+    void (*key)(int32_t keyCode, bool down) = nullptr;
+    void (*pad)(int32_t pad, PadControl control, float value) = nullptr;
+};
 
 bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dynamic_array<TouchScriptEvent>& out);
 
@@ -53,13 +116,17 @@ public:
     bool LoadFile(const char* path);
     bool LoadText(const char* text, size_t size, const char* sourceName);
 
-    // Delivers, in order, every event not yet delivered whose time is at most `seconds`, one call
-    // per group of events sharing a time. Returns the number of events delivered.
-    size_t DeliverUntil(double seconds, TouchScriptDelivery deliver);
+    // Delivers, in order, every event not yet delivered whose time is at most `seconds`: one touch
+    // call per group of touch lines sharing a time, one call per other line. Returns the number of
+    // events delivered.
+    size_t DeliverUntil(double seconds, const TouchScriptDeliveries& deliver);
     bool IsFinished() const { return m_Next >= m_Events.size(); }
     size_t GetEventCount() const { return m_Events.size(); }
 
 private:
+    void DeliverTouches(double time, TouchScriptDelivery deliver, size_t& delivered);
+    static void DeliverOther(const TouchScriptEvent& event, const TouchScriptDeliveries& deliver);
+
     dynamic_array<TouchScriptEvent> m_Events;
     size_t m_Next = 0;
     dynamic_array<PlatformTouch> m_Live; // touches down, as last reported

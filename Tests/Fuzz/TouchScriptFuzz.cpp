@@ -1,8 +1,10 @@
 // Touch scripts as the headless shell reads them (the player's -touchscript option). Whatever the
 // text, parsing never reads out of bounds, an accepted script has times that never decrease and
-// fields in their ranges, every touch follows its life (it begins only when up and does anything
-// else only while down) with no option repeated on a line, and replaying it into the touch table
-// keeps the table's limits: at most 128 frame touches, each with a known phase.
+// fields in their ranges (mouse buttons and wheel, key codes 0 to 669, pads 0 to 3 with a known
+// control and a value in its range), every touch follows its life (it begins only when up and does
+// anything else only while down) with no option repeated on a line, and replaying it into the touch
+// table keeps the table's limits: at most 128 frame touches, each with a known phase; the other lines
+// reach their callbacks, one call each.
 //
 // Input: the script's text.
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -28,12 +30,31 @@ bool HasRepeatedOption(const char* text, size_t size)
         std::string word;
         for (int index = 0; words >> word; ++index)
         {
+            if (index == 1 && (word == "mouse" || word == "key" || word == "pad"))
+                break; // lines of fixed fields, without options
             // Options are the words at odd places from the sixth on: 5 tap 7 type ...
             if (index >= 5 && index % 2 == 1 && !seen.insert(word).second)
                 return true;
         }
     }
     return false;
+}
+size_t s_OtherCalls = 0;
+void CountMouse(const ScriptedMouse& mouse)
+{
+    FUZZ_CHECK(std::isfinite(mouse.x) && std::isfinite(mouse.y) && std::isfinite(mouse.scroll));
+    ++s_OtherCalls;
+}
+void CountKey(int32_t keyCode, bool)
+{
+    FUZZ_CHECK(keyCode >= 0 && keyCode <= 669);
+    ++s_OtherCalls;
+}
+void CountPad(int32_t pad, PadControl control, float value)
+{
+    FUZZ_CHECK(pad >= 0 && pad < kPadCount && static_cast<int32_t>(control) < kPadControlCount);
+    FUZZ_CHECK(value >= -1.0f && value <= 1.0f);
+    ++s_OtherCalls;
 }
 } // namespace TouchScriptFuzz
 
@@ -46,12 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(ParseTouchScript(reinterpret_cast<const char*>(data), size, "fuzz.touches", events));
     double previous = 0.0;
     std::set<uint32_t> down; // the model of which touches are down
+    size_t otherLines = 0;
     for (const TouchScriptEvent& event : events)
     {
         FUZZ_CHECK(std::isfinite(event.time) && event.time >= previous);
+        previous = event.time;
+        if (event.kind != TouchScriptKind::Touch)
+        {
+            FUZZ_CHECK(event.kind == TouchScriptKind::Mouse || event.kind == TouchScriptKind::Key ||
+                       event.kind == TouchScriptKind::Pad);
+            ++otherLines;
+            continue;
+        }
         FUZZ_CHECK(event.touch != 0);
         FUZZ_CHECK(static_cast<int32_t>(event.phase) >= 0 && static_cast<int32_t>(event.phase) <= 4);
-        previous = event.time;
         if (event.phase == TouchPhase::Began)
             FUZZ_CHECK(down.insert(event.touch).second);
         else
@@ -61,11 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(!TouchScriptFuzz::HasRepeatedOption(reinterpret_cast<const char*>(data), size));
     ResetTouchInput();
+    TouchScriptFuzz::s_OtherCalls = 0;
+    const TouchScriptDeliveries deliveries{&RecordTouches, &TouchScriptFuzz::CountMouse, &TouchScriptFuzz::CountKey,
+                                           &TouchScriptFuzz::CountPad};
     // A frame every 1/30 s until the script ends (bounded: the fuzzer's times may be huge).
     double now = 0.0;
     for (int frame = 0; frame < 64 && !player.IsFinished(); ++frame)
     {
-        player.DeliverUntil(frame == 63 ? 1e300 : now, &RecordTouches);
+        player.DeliverUntil(frame == 63 ? 1e300 : now, deliveries);
         ProcessTouchTable();
         FUZZ_CHECK(GetTouchCount() <= kMaxTouchCount);
         for (uint32_t i = 0; i < GetTouchCount(); ++i)
@@ -78,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         now += 1.0 / 30.0;
     }
     FUZZ_CHECK(player.IsFinished());
+    FUZZ_CHECK(TouchScriptFuzz::s_OtherCalls == otherLines);
     return 0;
 }

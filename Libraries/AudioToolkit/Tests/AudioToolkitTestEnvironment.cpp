@@ -1,7 +1,8 @@
-// The audio toolkit's test binary: the runtime started with the engine's core module, the standard script
-// library and the toolkit registered, and the bindings.
+// The audio toolkit's test binary: the runtime started, the engine's core module, the standard script
+// library and the toolkit registered, the player loop ready, and the bindings.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/AudioToolkit/Tests/InputTestScripts.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -27,6 +28,7 @@ public:
         QuarnEngine::RegisterCoreModuleScripts();
         Ostrevan::RegisterStandardScripts();
         OstrevanAudio::RegisterAudioToolkitScripts();
+        RegisterAudioToolkitTestScripts();
         RegisterAllBindings();
         RegisterPlayerCallbacks();
     }

@@ -4,6 +4,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 namespace PlatformInputCpp
 {
@@ -146,7 +147,7 @@ void SetJoystickPosition(int32_t joystickNumber, int32_t axis, float value)
 
 bool IsMousePresent()
 {
-    return false;
+    return GetDeviceProfile().desktop;
 }
 
 bool IsMultiTouchEnabled()

@@ -37,7 +37,8 @@ void ReportKey(int32_t keyCode, bool pressed);
 // One axis of game controller `joystickNumber` (counted from 1); numbers beyond the manager's
 // joysticks or axes are ignored.
 void SetJoystickPosition(int32_t joystickNumber, int32_t axis, float value);
-// The mouse exists here only as the simulation from touches.
+// A device has no mouse (the mouse is the simulation from touches); the device profile's desktop
+// switch, for development and tests, gives one.
 bool IsMousePresent();
 
 // The main view takes several touches at once (the view's multiple-touch flag); on unless the shell

@@ -4,6 +4,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
@@ -51,7 +52,7 @@ protected:
         if (hostEvents)
             hostEvents();
         m_Time += kFrameSeconds;
-        m_Script.DeliverUntil(m_Time, &QuarnTouchesBegan);
+        m_Script.DeliverUntil(m_Time, GetScriptedInputDeliveries());
         ProcessTouchesForFrame();
         m_Input->UpdateAxes(kFrameSeconds);
         m_Ended = true;

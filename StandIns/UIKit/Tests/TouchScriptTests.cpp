@@ -45,21 +45,21 @@ TEST(TouchScript, BringsScriptedTouchesIntoTheFramesTouchesWithTheirPhases)
                                "0.10 1 3 20 80\n";
     TouchScriptPlayer player;
     ASSERT_TRUE(player.LoadText(script.data(), script.size(), "drag.touches"));
-    EXPECT_EQ(player.DeliverUntil(0.033, &RecordTouches), 3u);
+    EXPECT_EQ(player.DeliverUntil(0.033, TouchScriptDeliveries{&RecordTouches}), 3u);
     std::vector<Touch> frame = Frame();
     ASSERT_EQ(frame.size(), 2u);
     EXPECT_EQ(frame[0].phase, TouchPhase::Began);
     EXPECT_FLOAT_EQ(frame[0].positionY, 10.0f) << "the script's top-left view points, flipped";
     EXPECT_EQ(frame[1].phase, TouchPhase::Began);
 
-    player.DeliverUntil(0.066, &RecordTouches);
+    player.DeliverUntil(0.066, TouchScriptDeliveries{&RecordTouches});
     frame = Frame();
     ASSERT_EQ(frame.size(), 2u);
     EXPECT_EQ(frame[0].phase, TouchPhase::Moved);
     EXPECT_EQ(frame[0].deltaPositionX, 10.0f);
     EXPECT_EQ(frame[1].phase, TouchPhase::Ended) << "the tap's end, one frame after its start";
 
-    player.DeliverUntil(0.1, &RecordTouches);
+    player.DeliverUntil(0.1, TouchScriptDeliveries{&RecordTouches});
     frame = Frame();
     ASSERT_EQ(frame.size(), 1u);
     EXPECT_EQ(frame[0].phase, TouchPhase::Ended);
@@ -77,7 +77,7 @@ TEST(TouchScript, DropsThe129thScriptedTouchWithAnError)
     TouchScriptPlayer player;
     ASSERT_TRUE(player.LoadText(script.data(), script.size(), "crowd.touches"));
     LogCapture log;
-    player.DeliverUntil(1.0, &RecordTouches);
+    player.DeliverUntil(1.0, TouchScriptDeliveries{&RecordTouches});
     EXPECT_TRUE(log.HasEntryContaining("Out of free touches!"));
     EXPECT_EQ(Frame().size(), 128u);
 }
@@ -103,6 +103,24 @@ TEST(TouchScript, RefusesTheWholeScriptAndNamesTheLineWhenALineDoesNotRead)
         {"0.2 1 0 5 5 tap 1 tap 2", "tap is given twice"},
         {"0.2 1 0 5 5 type 1 force 0.5 type 1", "type is given twice"},
         {"0.2 1 0 5 5 force 0.5 force 0.5", "force is given twice"},
+        {"0.2 wheel 1 2", "unknown kind of line"},
+        {"0.05 key 5 down", "goes backwards"},
+        {"0.2 mouse 1 2 0 0 0", "expected"},
+        {"0.2 mouse 1 x 0 0 0 0", "the position"},
+        {"0.2 mouse 1 2 0 2 0 0", "a mouse button is not 0"},
+        {"0.2 mouse 1 2 0 0 0 inf", "the scroll"},
+        {"0.2 key 670 down", "key is not a code from 0 to 669"},
+        {"0.2 key -1 down", "key is not a code from 0 to 669"},
+        {"0.2 key 5 sideways", "neither down nor up"},
+        {"0.2 key 5", "expected"},
+        {"0.2 pad 4 leftx 0", "pad is not one of 0 to 3"},
+        {"0.2 pad -1 leftx 0", "pad is not one of 0 to 3"},
+        {"0.2 pad 0 stick 0", "unknown pad control"},
+        {"0.2 pad 0 leftx 1.5", "stick's or d-pad's value"},
+        {"0.2 pad 0 righttrigger -0.5", "trigger's value"},
+        {"0.2 pad 0 button10 1", "unknown pad control"},
+        {"0.2 pad 0 button3 2", "button's value"},
+        {"0.2 pad 0 dpadx", "expected"},
     };
     for (const Case& c : cases)
     {
@@ -167,4 +185,59 @@ TEST(TouchScript, ReusesATouchIdentityWhenItsTouchEndedOrWasCancelled)
     EXPECT_TRUE(ParseTouchScript(script.data(), script.size(), "reuse.touches", events));
     EXPECT_EQ(events.size(), 10u);
     EXPECT_FALSE(log.HasEntryContaining("reuse.touches"));
+}
+
+namespace TouchScriptTests
+{
+std::vector<std::string> s_Delivered;
+
+void NoteTouches(const PlatformTouch* touches, uint32_t count, const PlatformTouch*, uint32_t allCount)
+{
+    std::string line = "touches";
+    for (uint32_t i = 0; i < count; ++i)
+        line += " " + std::to_string(touches[i].identity) + "/" + std::to_string(static_cast<int>(touches[i].phase));
+    s_Delivered.push_back(line + " of " + std::to_string(allCount));
+}
+void NoteMouse(const ScriptedMouse& mouse)
+{
+    s_Delivered.push_back("mouse " + std::to_string(static_cast<int>(mouse.x)) + "," +
+                          std::to_string(static_cast<int>(mouse.y)) + " " + (mouse.buttons[0] ? "L" : "-") +
+                          (mouse.buttons[1] ? "R" : "-") + (mouse.buttons[2] ? "M" : "-") + " " +
+                          std::to_string(static_cast<int>(mouse.scroll)));
+}
+void NoteKey(int32_t keyCode, bool down)
+{
+    s_Delivered.push_back("key " + std::to_string(keyCode) + (down ? " down" : " up"));
+}
+void NotePad(int32_t pad, PadControl control, float value)
+{
+    s_Delivered.push_back("pad " + std::to_string(pad) + " " + kPadControlNames[static_cast<int>(control)] + " " +
+                          std::to_string(static_cast<int>(value * 10.0f)));
+}
+} // namespace TouchScriptTests
+
+TEST(TouchScript, DeliversMouseKeyAndPadLinesInFileOrderEachToItsCallback)
+{
+    using namespace TouchScriptTests;
+    const std::string script = "0.0 1 0 5 5\n"
+                               "0.0 2 0 6 6\n"
+                               "0.0 mouse 100 50 1 0 1 -3   # splits the touch event\n"
+                               "0.0 1 1 7 7\n"
+                               "0.1 key 273 down\n"
+                               "0.1 pad 3 righttrigger 0.5\n"
+                               "0.1 pad 0 button9 1\n"
+                               "0.2 1 3 7 7\n"
+                               "0.2 key 273 up\n";
+    TouchScriptPlayer player;
+    ASSERT_TRUE(player.LoadText(script.data(), script.size(), "desk.touches"));
+    EXPECT_EQ(player.GetEventCount(), 9u);
+    s_Delivered.clear();
+    TouchScriptDeliveries deliveries{&NoteTouches, &NoteMouse, &NoteKey, &NotePad};
+    EXPECT_EQ(player.DeliverUntil(0.1, deliveries), 7u);
+    EXPECT_EQ(s_Delivered, (std::vector<std::string>{"touches 1/0 2/0 of 2", "mouse 100,50 L-M -3", "touches 1/1 of 2",
+                                                     "key 273 down", "pad 3 righttrigger 5", "pad 0 button9 10"}));
+    s_Delivered.clear();
+    EXPECT_EQ(player.DeliverUntil(1.0, TouchScriptDeliveries{&NoteTouches}), 2u) << "a kind without a callback is skipped";
+    EXPECT_EQ(s_Delivered, (std::vector<std::string>{"touches 1/3 of 2"}));
+    EXPECT_TRUE(player.IsFinished());
 }

@@ -1,0 +1,52 @@
+#pragma once
+// UiHitTester answers whether the canvas UI lies under a screen point, so that touches and clicks
+// meant for the interface are not taken for the play field: true only when the current event
+// system's ray casters hit at least two game objects that do not carry the excluded tag (one hit, a
+// lone background, is not UI). The suspending test switches the world canvas's ray caster off (its
+// RaycastSwitch, found at initialisation) during the cast and back on after it, also when the cast
+// fails. The event data and the result list are made on first use and reused, so a test allocates
+// nothing after the first. Without a current event system a test raises NullReferenceException.
+// Main thread; not reentrant.
+//
+// PointerDeviceCheck: whether a pointer device exists at all and whether the player uses the mouse now.
+#include "Game/Input/WorldCanvasRaycaster.h"
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class UiHitTester : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(UiHitTester, Ostrevan::ExtendedBehaviour)
+
+public:
+    bool IsOverUi(float x, float y) { return Test(x, y, false); }
+    bool IsOverUiSuspending(float x, float y) { return Test(x, y, true); }
+    Ref<System::Object> OnInitialize() override;
+
+    // The tag of hits that never count.
+    SCRIPT_HIDDEN static constexpr const char* kExcludedTag = "UiHitIgnored";
+
+    Ref<QuarnEngine::UI::PointerEventData> eventData;
+    Ref<QuarnEngine::UI::RaycastResults> results;
+    Ref<RaycastSwitch> suspendedTarget;
+
+private:
+    SCRIPT_HIDDEN bool Test(float x, float y, bool suspend);
+    SCRIPT_HIDDEN static Ref<System::String> ExcludedTag();
+};
+
+class PointerDeviceCheck : public System::Object
+{
+    SCRIPT_CLASS(PointerDeviceCheck, System::Object)
+
+public:
+    // Touch support (always, on this host) or a mouse.
+    static bool HasPointerDevice();
+    // No touch down and the mouse moved or changed a button since the input layer last looked.
+    static bool IsMouseActive();
+    // Neither touch nor mouse: false; the Delete key (127) held: true; else IsMouseActive.
+    static bool IsUsingMouse();
+};
+} // namespace Brenvik

@@ -1,0 +1,62 @@
+#include "Game/Session/InputModeController.h"
+
+#include "Libraries/AudioToolkit/Input/InputSettings.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/Input.h"
+#include "ScriptAPI/Screen.h"
+
+#include <string>
+
+namespace Brenvik
+{
+namespace InputModeControllerDetail
+{
+std::string ModeName(int32_t mode)
+{
+    switch (mode)
+    {
+    case 0: return "Touch";
+    case 1: return "MouseKeyboard";
+    case 2: return "Gamepad";
+    default: return std::to_string(mode);
+    }
+}
+} // namespace InputModeControllerDetail
+
+void InputModeController::SetMode(int32_t mode)
+{
+    QuarnEngine::Cursor::set_visible(mode == 1);
+    if (mode == Mode)
+        return;
+    using InputModeControllerDetail::ModeName;
+    QuarnEngine::Debug::Log(
+        System::String::FromUtf8(("Input mode " + ModeName(Mode) + " -> " + ModeName(mode)).c_str()));
+    Mode = mode;
+    NotifyChanged();
+    if (Ref<System::Action<>> changed = ModeChanged)
+        changed->Invoke();
+}
+
+void InputModeController::add_ModeChanged(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(ModeChanged, handler);
+}
+
+void InputModeController::remove_ModeChanged(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(ModeChanged, handler);
+}
+
+Ref<System::Object> InputModeController::OnInitialize()
+{
+    SetMode(OstrevanAudio::InputSettings::get_PlatformSupported() ? 2 : 0);
+    return Ostrevan::Singleton<InputModeController>::OnInitialize();
+}
+
+void InputModeController::Update()
+{
+    if (QuarnEngine::Input::get_touchCount() > 0)
+        SetMode(0);
+}
+} // namespace Brenvik

@@ -1,0 +1,31 @@
+#pragma once
+// A scene for the input tests: the input-state layer on one object (the three hubs, the keyboard's
+// last; the settings with every category on; the keyboard and mouse dispatcher; the game pad manager)
+// and the input mode controller, with the device profile's desktop switch as the test asks (on unless
+// it says otherwise). Receivers are made disabled; the test enables them.
+#include "Game/Session/InputModeController.h"
+#include "Game/Tests/InputTestScripts.h"
+#include "Game/Tests/SimulationSceneFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace GameTests
+{
+using Lines = std::vector<std::string>;
+
+class InputSceneFixture : public SimulationSceneFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    static void SetDesktop(bool desktop);
+    // A disabled receiver on its own object.
+    Ref<RecordingReceiver> MakeReceiver(const char* name);
+
+    Ref<QuarnEngine::GameObject> m_Layer;
+    Ref<Brenvik::InputModeController> m_Mode;
+};
+} // namespace GameTests

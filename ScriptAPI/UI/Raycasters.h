@@ -1,0 +1,46 @@
+#pragma once
+// The canvas UI's ray casters, the least the event system's RaycastAll needs: a ray caster base that
+// the event system asks in the order the casters were enabled, and the graphic ray caster, which hits
+// the enabled graphics below its game object whose rectangle holds the pointer's screen position
+// (screen-space overlay: no camera), top-most first (the graphic enabled last is on top). A result
+// names the hit game object, its caster and its depth (0 the top-most of that caster). Main thread.
+#include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/UI/EventData.h"
+
+#include <cstdint>
+
+namespace QuarnEngine::UI
+{
+class BaseRaycaster;
+
+struct RaycastResult
+{
+    SCRIPT_STRUCT(RaycastResult)
+
+    ScriptRuntime::Ref<GameObject> gameObject;
+    ScriptRuntime::Ref<BaseRaycaster> module;
+    int32_t depth;
+};
+
+using RaycastResults = System::Collections::Generic::List<RaycastResult>;
+
+class BaseRaycaster : public MonoBehaviour
+{
+    SCRIPT_CLASS(BaseRaycaster, MonoBehaviour)
+
+public:
+    // Appends this caster's hits at the event's position.
+    virtual void Raycast(ScriptRuntime::Ref<PointerEventData> eventData, ScriptRuntime::Ref<RaycastResults> resultAppendList) {}
+
+    void OnEnable();
+    void OnDisable();
+};
+
+class GraphicRaycaster : public BaseRaycaster
+{
+    SCRIPT_CLASS(GraphicRaycaster, BaseRaycaster)
+
+public:
+    void Raycast(ScriptRuntime::Ref<PointerEventData> eventData, ScriptRuntime::Ref<RaycastResults> resultAppendList) override;
+};
+} // namespace QuarnEngine::UI
