@@ -78,6 +78,15 @@ protected:
         m_Mover = AddCollider<FarseerBoxCollider>(mover, moverIsTrigger);
         mover->set_velocity(Vector2{10.0f, 0.0f}); // 0.2 per step: enters near step 10, leaves near step 20
     }
+    // A stepped simulation with a static floor of that width whose top is at y = 0.5.
+    void MakeFloorScene(float width)
+    {
+        MakeSimulation();
+        m_Stepper->StartStepping();
+        Ref<FarseerBoxCollider> floor = AddCollider<FarseerBoxCollider>(MakeBody("ground", 0.0f, 0.0f, 0));
+        floor->size = Vector2{width, 1.0f};
+        floor->RefreshShape();
+    }
     void Steps(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -239,11 +248,7 @@ TEST_F(FarseerColliderTest, ResolvedCollisionReachesItsListenerWhereverItSubscri
     for (const auto& [name, where] : cases)
     {
         SCOPED_TRACE(name);
-        MakeSimulation();
-        m_Stepper->StartStepping();
-        Ref<FarseerBoxCollider> floor = AddCollider<FarseerBoxCollider>(MakeBody("ground", 0.0f, 0.0f, 0));
-        floor->size = Vector2{10.0f, 1.0f};
-        floor->RefreshShape();
+        MakeFloorScene(10.0f);
         Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(MakeBody("box", 0.0f, 1.5f));
         int calls = 0;
         auto count = Brenvik::CollisionResolvedHandler::FromLambda(
@@ -270,11 +275,7 @@ TEST_F(FarseerColliderTest, ResolvedCollisionReachesItsListenerWhereverItSubscri
 // handler listened there.
 TEST_F(FarseerColliderTest, ResolvedHandlerAddedDuringAStepGetsTheWholeSolverRecordWhenNothingListenedBefore)
 {
-    MakeSimulation();
-    m_Stepper->StartStepping();
-    Ref<FarseerBoxCollider> floor = AddCollider<FarseerBoxCollider>(MakeBody("ground", 0.0f, 0.0f, 0));
-    floor->size = Vector2{20.0f, 1.0f};
-    floor->RefreshShape();
+    MakeFloorScene(20.0f);
     Ref<FarseerBoxCollider> right = AddCollider<FarseerBoxCollider>(MakeBody("right", 3.0f, 1.0f));
     Ref<FarseerBoxCollider> left = AddCollider<FarseerBoxCollider>(MakeBody("left", -3.0f, 1.0f));
     Steps(10); // resting, not yet asleep
