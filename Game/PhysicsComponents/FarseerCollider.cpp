@@ -150,6 +150,9 @@ void FarseerCollider::SubscribeFixture(bool subscribe)
     using Self = FarseerCollider;
     change(fixture.OnCollision, CollisionEnterHandler::Bind<&Self::HandleCollision>(this));
     change(fixture.AfterCollision, CollisionResolvedHandler::Bind<&Self::HandleAfterCollision>(this));
+    // After-collision runs for every touching contact at every step; while it would reach no handler the
+    // world need not raise it.
+    fixture.SetAfterCollisionIdleCheck(subscribe ? &Self::ResolvedReachesNobody : nullptr);
     change(fixture.OnSeparation, SeparationHandler::Bind<&Self::HandleSeparation>(this));
     if (!subscribe)
         SubscribeTriggerSolving(false);
@@ -219,6 +222,31 @@ void FarseerCollider::HandleAfterCollision(Ref<Fixture> own, Ref<Fixture> other,
 {
     if (CollisionResolved)
         CollisionResolved->Invoke(own, other, contact, impulse);
+}
+
+namespace
+{
+// The target of handlers when they are one delegate bound to the method Fn of a T, else null.
+template <auto Fn, class T> T* SoleTargetOf(const System::Delegate& handlers)
+{
+    const ScriptRuntime::Method* method = ScriptRuntime::Detail::RegisteredMethodOf<Fn>();
+    if (method == nullptr || handlers.GetMethod() != method || handlers.GetInvocationCount() != 1 ||
+        !ScriptRuntime::Is<T>(handlers.GetTarget()))
+        return nullptr;
+    return static_cast<T*>(handlers.GetTarget());
+}
+} // namespace
+
+bool FarseerCollider::ResolvedReachesNobody(const System::Delegate& handlers)
+{
+    const FarseerCollider* collider = SoleTargetOf<&FarseerCollider::HandleAfterCollision, FarseerCollider>(handlers);
+    if (collider == nullptr)
+        return false;
+    if (collider->CollisionResolved.IsNull())
+        return true;
+    const FarseerRigidbody* body =
+        SoleTargetOf<&FarseerRigidbody::RaiseCollisionResolved, FarseerRigidbody>(*collider->CollisionResolved.Get());
+    return body != nullptr && body->CollisionResolved.IsNull();
 }
 
 void FarseerCollider::HandleSeparation(Ref<Fixture> own, Ref<Fixture> other)

@@ -130,6 +130,9 @@ private:
     void SubscribeTriggerSolving(bool subscribe);
     void HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, bool& enabled);
     void HandleAfterCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact, ContactImpulse impulse);
+    // Whether the fixture's after-collision handlers are only a collider's HandleAfterCollision, whose
+    // CollisionResolved has no handler or only the relay to a rigid body on which nothing listens.
+    SCRIPT_HIDDEN static bool ResolvedReachesNobody(const System::Delegate& handlers);
     void HandleSeparation(Ref<Fixture> own, Ref<Fixture> other);
     void ProcessPendingTriggers(Ref<Contact> contact);
     void ClearPendingTriggers(Ref<Contact> contact);

@@ -81,6 +81,19 @@ public:
     Ref<System::Action<Ref<Contact>>> BeforeSolveSecond;
     Ref<System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, ContactImpulse>> AfterCollision;
 
+    // An owner whose AfterCollision handler only passes the call on may give a check that tells, from the
+    // fixture's handlers, when raising them would reach nothing that listens. The world then skips raising
+    // them (nothing would change); it still takes the solver record at pre-solve, so a handler added
+    // meanwhile gets a whole one.
+    using IdleHandlersCheck = bool (*)(const System::Delegate& handlers);
+    SCRIPT_HIDDEN void SetAfterCollisionIdleCheck(IdleHandlersCheck check) { m_AfterCollisionIdle = check; }
+    // Whether raising AfterCollision would reach a handler.
+    SCRIPT_HIDDEN bool RaisesAfterCollision() const
+    {
+        return !AfterCollision.IsNull() &&
+               (m_AfterCollisionIdle == nullptr || !m_AfterCollisionIdle(*AfterCollision.Get()));
+    }
+
     SCRIPT_HIDDEN void Attach(Body* body, int32_t fixtureId, Ref<Shape> shape, Ref<System::Object> userData);
     // Creates the Box2D fixture from the shape and the settings made so far (nothing when the shape has
     // become unbuildable meanwhile, which it logs).
@@ -111,5 +124,6 @@ private:
     SCRIPT_HIDDEN Body* m_Body = nullptr;
     SCRIPT_HIDDEN b2Fixture* m_Native = nullptr;
     SCRIPT_HIDDEN b2Fixture* m_NativeBack = nullptr;
+    SCRIPT_HIDDEN IdleHandlersCheck m_AfterCollisionIdle = nullptr;
 };
 } // namespace GamePhysics

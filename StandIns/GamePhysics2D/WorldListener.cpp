@@ -144,41 +144,58 @@ public:
         RaiseWithContact(b.BeforeSolveSecond, scope);
         RaiseWithContact(m_World.PreSolve, scope);
         if (HasAfterCollision(contact) && contact->IsEnabled())
-            m_Records[contact] = SolverRecord(*contact);
+            m_Records[contact] = PendingRecord{SolverRecord(*contact), true};
     }
 
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
     {
         if (!HasAfterCollision(contact))
             return;
-        Ref<Fixture> a = FixtureA(contact);
-        Ref<Fixture> b = FixtureB(contact);
+        ContactImpulse impulses = TakeRecord(contact);
+        Fixture& fixtureA = *Fixture::FromNative(contact->GetFixtureA());
+        Fixture& fixtureB = *Fixture::FromNative(contact->GetFixtureB());
+        const bool raiseA = fixtureA.RaisesAfterCollision();
+        if (!raiseA && !fixtureB.RaisesAfterCollision() && m_World.PostSolve.IsNull())
+            return;
+        Ref<Fixture> a(&fixtureA);
+        Ref<Fixture> b(&fixtureB);
         ContactScope scope(contact);
-        ContactImpulse impulses{};
-        auto record = m_Records.find(contact);
-        if (record != m_Records.end())
-        {
-            impulses = record->second;
-            m_Records.erase(record);
-        }
         impulses.normalImpulse0 = impulse->normalImpulses[0];
         impulses.normalImpulse1 = impulse->normalImpulses[1];
         impulses.tangentImpulse0 = impulse->tangentImpulses[0];
         impulses.tangentImpulse1 = impulse->tangentImpulses[1];
         impulses.count = impulse->count;
-        if (!a->AfterCollision.IsNull())
+        if (raiseA)
             RaiseInWorld(m_World, a->AfterCollision, a, b, scope.Get(), impulses);
-        if (!b->AfterCollision.IsNull())
+        if (fixtureB.RaisesAfterCollision()) // A's handlers may have changed B's
             RaiseInWorld(m_World, b->AfterCollision, b, a, scope.Get(), impulses);
         if (!m_World.PostSolve.IsNull())
             RaiseInWorld(m_World, m_World.PostSolve, scope.Get(), impulses);
     }
 
 private:
+    // A solver record waits from pre-solve until the contact's next post-solve, which uses it once.
+    struct PendingRecord
+    {
+        ContactImpulse record;
+        bool pending;
+    };
+
     bool HasAfterCollision(b2Contact* contact) const
     {
         return !Fixture::FromNative(contact->GetFixtureA())->AfterCollision.IsNull() ||
                !Fixture::FromNative(contact->GetFixtureB())->AfterCollision.IsNull() || !m_World.PostSolve.IsNull();
+    }
+
+    // The record pre-solve took for this post-solve, else zeros. The entry stays (marked used) until the
+    // contact ends, so a contact resting step after step reuses it instead of allocating one each step.
+    ContactImpulse TakeRecord(b2Contact* contact)
+    {
+        auto record = m_Records.find(contact);
+        if (record == m_Records.end() || !record->second.pending)
+            return ContactImpulse{};
+        record->second.pending = false;
+        return record->second.record;
     }
 
     // Box2D's b2ContactImpulse has no normal mass; the solver computes it from the poses at pre-solve
@@ -254,7 +271,7 @@ private:
     // reaches nothing. Box2D ends every touching contact through EndContact, which removes it.
     std::unordered_map<b2Contact*, int32_t> m_Vetoed;
     // Pre-solve's solver records until their post-solve; an ended contact's is dropped.
-    std::unordered_map<b2Contact*, ContactImpulse> m_Records;
+    std::unordered_map<b2Contact*, PendingRecord> m_Records;
 };
 
 WorldListener* InstallWorldListener(World& world, b2World& native)

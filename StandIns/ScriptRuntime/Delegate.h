@@ -64,6 +64,17 @@ template <auto Fn> const Method* RegisteredMethodOf()
     }
     return found;
 }
+// How one invocation hands its arguments on to each handler's thunk: a reference argument (and any value
+// that is not a small plain one) by const reference to the invocation's own copy, so a handler costs no
+// count changes or copies before the handler itself takes its parameters; references and small plain
+// values as declared.
+template <class T> struct HandedOnTraits
+{
+    using Type =
+        std::conditional_t<std::is_reference_v<T> || (std::is_trivially_copyable_v<T> && sizeof(T) <= 16), T, const T&>;
+};
+template <class T> using HandedOn = typename HandedOnTraits<T>::Type;
+
 template <class T> void* ArgumentPointer(T& value)
 {
     if constexpr (IsRef<std::remove_cvref_t<T>>::value)
@@ -149,18 +160,10 @@ public:
         return s_Class;
     }
 
-    R Invoke(A... args) const
-    {
-        if (m_InvocationList.IsNull())
-            return InvokeSingle(args...);
-        const Array<Delegate>* list = m_InvocationList.Get();
-        ScriptRuntime::Ref<Array<Delegate>> keep = m_InvocationList;
-        int32_t count = list->Length();
-        for (int32_t i = 0; i + 1 < count; ++i)
-            static_cast<const Func*>((*list)[i].Get())->InvokeSingle(args...);
-        return static_cast<const Func*>((*list)[count - 1].Get())->InvokeSingle(args...);
-    }
-    R operator()(A... args) const { return Invoke(args...); }
+    // The arguments are taken by value once: every handler sees what the caller passed, even when an
+    // earlier handler changes the variables the caller passed them from.
+    R Invoke(A... args) const { return InvokeAll(args...); }
+    R operator()(A... args) const { return InvokeAll(args...); }
 
     // A member function of target (a script class or interface). When Fn is a registered method, the
     // delegate reports that record and equals one made FromMethod of it.
@@ -199,7 +202,8 @@ public:
     }
 
 private:
-    using Thunk = R (*)(const Delegate& self, A... args);
+    template <class T> using HandedOn = ScriptRuntime::Detail::HandedOn<T>;
+    using Thunk = R (*)(const Delegate& self, HandedOn<A>... args);
 
     static ScriptRuntime::Class* DefineDelegateClass()
     {
@@ -222,7 +226,18 @@ private:
         return method != nullptr ? static_cast<const void*>(method) : function;
     }
 
-    R InvokeSingle(A... args) const { return reinterpret_cast<Thunk>(m_Function)(*this, args...); }
+    R InvokeAll(HandedOn<A>... args) const
+    {
+        if (m_InvocationList.IsNull())
+            return InvokeSingle(args...);
+        const Array<Delegate>* list = m_InvocationList.Get();
+        ScriptRuntime::Ref<Array<Delegate>> keep = m_InvocationList;
+        int32_t count = list->Length();
+        for (int32_t i = 0; i + 1 < count; ++i)
+            static_cast<const Func*>((*list)[i].Get())->InvokeSingle(args...);
+        return static_cast<const Func*>((*list)[count - 1].Get())->InvokeSingle(args...);
+    }
+    R InvokeSingle(HandedOn<A>... args) const { return reinterpret_cast<Thunk>(m_Function)(*this, args...); }
 
     static ScriptRuntime::Ref<Func> Make(Object* target, const void* identity, Thunk thunk,
                                          const ScriptRuntime::Method* method)
@@ -236,19 +251,19 @@ private:
         return ref;
     }
 
-    template <auto Fn> static R MemberThunk(const Delegate& self, A... args)
+    template <auto Fn> static R MemberThunk(const Delegate& self, HandedOn<A>... args)
     {
         using Owner = std::remove_const_t<typename ScriptRuntime::Detail::FunctionTraits<decltype(Fn)>::Owner>;
         return (ScriptRuntime::ViewAs<Owner>(self.GetTarget())->*Fn)(args...);
     }
-    template <class T> static R TargetLambdaThunk(const Delegate& self, A... args)
+    template <class T> static R TargetLambdaThunk(const Delegate& self, HandedOn<A>... args)
     {
         auto pointer = reinterpret_cast<R (*)(T*, A...)>(const_cast<void*>(self.GetIdentity()));
         return pointer(ScriptRuntime::ViewAs<T>(self.GetTarget()), args...);
     }
-    template <auto Fn> static R StaticThunk(const Delegate&, A... args) { return Fn(args...); }
+    template <auto Fn> static R StaticThunk(const Delegate&, HandedOn<A>... args) { return Fn(args...); }
     // onValue: an instance method of a value type, whose self is the boxed target's data.
-    template <bool onValue> static R TypedMethodThunk(const Delegate& self, A... args)
+    template <bool onValue> static R TypedMethodThunk(const Delegate& self, HandedOn<A>... args)
     {
         using Call = ScriptRuntime::Detail::TypedCallOf<R, A...>;
         const Call call = reinterpret_cast<Call>(self.GetMethod()->GetTypedCall());
@@ -260,7 +275,7 @@ private:
         else
             return call(target, ScriptRuntime::Detail::TypedForm<A>::ToPass(args)...);
     }
-    static R MethodThunk(const Delegate& self, A... args)
+    static R MethodThunk(const Delegate& self, HandedOn<A>... args)
     {
         void* pointers[sizeof...(A) + 1] = {ScriptRuntime::Detail::ArgumentPointer(args)..., nullptr};
         Object* result = ScriptRuntime::InvokeMethodRaising(self.GetMethod(), self.GetTarget(), pointers);
@@ -316,7 +331,7 @@ ScriptRuntime::Ref<Func<R(A...)>> Func<R(A...)>::FromLambda(F function)
     ScriptRuntime::Ref<Closure<F>> closure = ScriptRuntime::New<Closure<F>>(std::move(function));
     struct Thunks
     {
-        static R Call(const Delegate& self, A... args)
+        static R Call(const Delegate& self, HandedOn<A>... args)
         {
             return static_cast<Closure<F>*>(self.GetTarget())->Function()(args...);
         }

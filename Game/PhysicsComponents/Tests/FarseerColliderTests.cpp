@@ -78,6 +78,15 @@ protected:
         m_Mover = AddCollider<FarseerBoxCollider>(mover, moverIsTrigger);
         mover->set_velocity(Vector2{10.0f, 0.0f}); // 0.2 per step: enters near step 10, leaves near step 20
     }
+    // A stepped simulation with a static floor of that width whose top is at y = 0.5.
+    void MakeFloorScene(float width)
+    {
+        MakeSimulation();
+        m_Stepper->StartStepping();
+        Ref<FarseerBoxCollider> floor = AddCollider<FarseerBoxCollider>(MakeBody("ground", 0.0f, 0.0f, 0));
+        floor->size = Vector2{width, 1.0f};
+        floor->RefreshShape();
+    }
     void Steps(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -225,6 +234,77 @@ TEST_F(FarseerColliderTest, SolidContactIsReportedOnBothSidesAndRelayedWhenABoxL
     EXPECT_NEAR(std::fabs(record.normalY), 1.0f, 1e-5f);
     ground->get_gameObject()->SetActive(false);
     EXPECT_EQ(log.Count("box exit"), 1);
+}
+
+// A resolved collision reaches a listener wherever it subscribed (on the fixture beside the collider's own
+// handler too), while nothing else listens.
+TEST_F(FarseerColliderTest, ResolvedCollisionReachesItsListenerWhereverItSubscribed)
+{
+    enum class Where { ColliderEvent, RigidbodyField, FixtureBesideCollider };
+    const std::pair<const char*, Where> cases[] = {{"collider event", Where::ColliderEvent},
+                                                   {"rigid body field", Where::RigidbodyField},
+                                                   {"fixture beside the collider", Where::FixtureBesideCollider}};
+    int firstCalls = -1;
+    for (const auto& [name, where] : cases)
+    {
+        SCOPED_TRACE(name);
+        MakeFloorScene(10.0f);
+        Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(MakeBody("box", 0.0f, 1.5f));
+        int calls = 0;
+        auto count = Brenvik::CollisionResolvedHandler::FromLambda(
+            [&](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, GamePhysics::ContactImpulse) { ++calls; });
+        if (where == Where::ColliderEvent)
+            box->add_CollisionResolved(count);
+        else if (where == Where::RigidbodyField)
+            box->get_rigidbody()->CollisionResolved += count;
+        else
+            box->get_fixture()->AfterCollision += count;
+        Steps(20);
+        EXPECT_GT(calls, 0);
+        if (firstCalls < 0)
+            firstCalls = calls;
+        EXPECT_EQ(calls, firstCalls); // once per solved step wherever it listens
+        TearDown();
+        SetUp();
+    }
+}
+
+// Two boxes rest on a floor; only the left one's resolved collisions are listened to. Inside one step the
+// left one's first resolved collision subscribes the right one's rigid body: the right box's contact,
+// solved later in the same step, reaches its new handler with the whole solver record taken before any
+// handler listened there.
+TEST_F(FarseerColliderTest, ResolvedHandlerAddedDuringAStepGetsTheWholeSolverRecordWhenNothingListenedBefore)
+{
+    MakeFloorScene(20.0f);
+    Ref<FarseerBoxCollider> right = AddCollider<FarseerBoxCollider>(MakeBody("right", 3.0f, 1.0f));
+    Ref<FarseerBoxCollider> left = AddCollider<FarseerBoxCollider>(MakeBody("left", -3.0f, 1.0f));
+    Steps(10); // resting, not yet asleep
+    std::vector<GamePhysics::ContactImpulse> records;
+    int step = 0;
+    int subscribedAt = -1;
+    int firstRecordAt = -1;
+    auto record = Brenvik::CollisionResolvedHandler::FromLambda(
+        [&](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, GamePhysics::ContactImpulse i) {
+            if (records.empty())
+                firstRecordAt = step;
+            records.push_back(i);
+        });
+    left->add_CollisionResolved(Brenvik::CollisionResolvedHandler::FromLambda(
+        [&](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, GamePhysics::ContactImpulse) {
+            if (subscribedAt >= 0)
+                return;
+            subscribedAt = step;
+            right->get_rigidbody()->CollisionResolved += record;
+        }));
+    for (step = 0; step < 2; ++step)
+        Steps(1);
+    ASSERT_EQ(subscribedAt, 0);
+    ASSERT_EQ(firstRecordAt, 0); // the right box's contact came later in the same step
+    // mass 1, I 1/6, r x n 0.5 at both corners: 1 / (1 + 0.25 * 6)
+    EXPECT_EQ(records.front().count, 2);
+    EXPECT_NEAR(records.front().normalMass0, 0.4f, 1e-4f);
+    EXPECT_NEAR(records.front().normalMass1, 0.4f, 1e-4f);
+    EXPECT_NEAR(std::fabs(records.front().normalY), 1.0f, 1e-5f);
 }
 
 TEST_F(FarseerColliderTest, TriggerOverlapsFollowTheirRulesWhenABoxPassesThroughAZone)

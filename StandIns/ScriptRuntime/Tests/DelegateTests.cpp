@@ -123,3 +123,35 @@ TEST_F(DelegateTest, DelegateNamesItsMethodAndCanBeInvokedByName)
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(mover->m_Speed, 6.0f);
 }
+
+// Handlers get the arguments as the raise was called with them, even when an earlier handler changes the
+// variable they came from, and a handler's own copy of a parameter is its own.
+TEST_F(DelegateTest, EveryListenerSeesTheRaisedArgumentsWhenAnEarlierListenerChangesTheirSource)
+{
+    using HeldEvent = System::Action<Ref<Counter>, int32_t>;
+    Ref<Counter> held = New<Counter>();
+    std::vector<Counter*> seen;
+    Ref<HeldEvent> raised;
+    raised += HeldEvent::FromLambda([&](Ref<Counter> counter, int32_t) {
+        seen.push_back(counter.Get());
+        held = New<Counter>();
+        counter = nullptr; // its own copy
+    });
+    raised += HeldEvent::Bind(held.Get(), [](Counter* self, Ref<Counter> counter, int32_t step) {
+        self->m_Total += step;
+        counter = nullptr;
+    });
+    raised += HeldEvent::FromLambda([&](Ref<Counter> counter, int32_t) { seen.push_back(counter.Get()); });
+    for (int32_t raise = 0; raise < 2; ++raise)
+    {
+        SCOPED_TRACE(raise);
+        seen.clear();
+        Counter* const raisedWith = held.Get();
+        if (raise == 0)
+            raised->Invoke(held, 1);
+        else
+            (*raised)(held, 1);
+        EXPECT_EQ(seen, (std::vector<Counter*>{raisedWith, raisedWith}));
+        EXPECT_NE(held.Get(), raisedWith);
+    }
+}
