@@ -529,4 +529,9 @@ bool BridgeLink::IsActive()
 {
     return HasController() && alive;
 }
+
+BridgeJoint* BridgeLink::JointAt(int32_t index)
+{
+    return joints->Data()[index].Get();
+}
 } // namespace Brenvik

@@ -121,7 +121,7 @@ public:
     // The force on a joint of this link (zero for any other), computed once per step. Without reference
     // counting: the joints' damping step asks every link twice per step.
     SCRIPT_HIDDEN Vector2 JointForceOn(const BridgeJoint* joint);
-    SCRIPT_HIDDEN BridgeJoint* JointAt(int32_t index) { return joints->Data()[index].Get(); }
+    SCRIPT_HIDDEN BridgeJoint* JointAt(int32_t index);
     // The joint distance of the force last computed (the step's, right after JointForceOn).
     SCRIPT_HIDDEN Vector2 get_StepDelta() const { return cachedDelta; }
 

@@ -10,6 +10,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class BridgeController;
 
 // One undone change: kind 1 a link removed (undo creates it again), kind 2 a link created (undo removes it).

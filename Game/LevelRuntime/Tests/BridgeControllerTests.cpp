@@ -3,6 +3,7 @@
 #include "Game/LevelRuntime/LevelNames.h"
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/QualitySettings.h"
