@@ -184,7 +184,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
             if (active)
             {
                 component->m_GameObject = this;
-                queue.Add(*component);
+                queue.AddRegistered(*component);
             }
             else
             {

@@ -18,10 +18,12 @@ bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, Scripting
         WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
     const int32_t gameObjectID = gameObject.GetInstanceID();
     bool called = false;
+    // The component list's type index names the exact class without a virtual call.
+    const int32_t behaviourType = static_cast<int32_t>(MonoBehaviour::GetTypeStatic()->typeIndex);
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
-        if (component == nullptr || component->GetTypeRecord() != MonoBehaviour::GetTypeStatic())
+        if (component == nullptr || gameObject.GetComponentTypeIndexAtIndex(i) != behaviourType)
             continue;
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
         if (behaviour->GetInstance() == nullptr)
