@@ -262,6 +262,8 @@ void InstallMonoBehaviourScriptHooks()
     InstallScriptObjectQueryHooks();
     GetMessageHandler().RegisterAllMessagesCallback(MonoBehaviour::GetTypeStatic(), &HandleMonoBehaviourMessage,
                                                     &CanMonoBehaviourHandleMessage);
+    // Script caches declare the messages their classes implement; no other message needs the call.
+    GetMessageHandler().LimitGeneralHandlersToDeclaredMessages();
 }
 
 void UninstallMonoBehaviourScriptHooks()
