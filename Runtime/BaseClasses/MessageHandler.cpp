@@ -114,7 +114,10 @@ void MessageHandler::ResolveCallbacks()
                 }
             }
             if (to->generalHandler == nullptr)
+            {
                 to->generalHandler = from->generalHandler;
+                to->generalLimitedToDeclared = from->generalLimitedToDeclared;
+            }
         }
     }
 
@@ -161,7 +164,7 @@ bool MessageHandler::GeneralHandlerTakes(const ClassEntry& entry, size_t message
         return false;
     if (!GetMessage(static_cast<int32_t>(messageID)).HasOption(MessageIdentifier::kSendToScripts))
         return false;
-    return !m_GeneralLimitedToDeclared || IsDeclaredScriptMessage(messageID);
+    return !entry.generalLimitedToDeclared || IsDeclaredScriptMessage(messageID);
 }
 
 void MessageHandler::SetSupported(size_t classIndex, size_t messageID)
@@ -171,9 +174,11 @@ void MessageHandler::SetSupported(size_t classIndex, size_t messageID)
     __atomic_fetch_or(&m_HandledByAny[messageID >> 5], 1u << (messageID & 31), __ATOMIC_RELAXED);
 }
 
-void MessageHandler::LimitGeneralHandlersToDeclaredMessages()
+void MessageHandler::LimitGeneralHandlerToDeclaredMessages(const TypeRecord* classType)
 {
-    m_GeneralLimitedToDeclared = true;
+    QUARN_FAIL_RETURN_VOID_IF(classType == nullptr || classType->typeIndex == kUndefinedTypeIndex,
+                              "General message handler limited before its class was numbered.");
+    EnsureEntry(classType->typeIndex)->generalLimitedToDeclared = true;
 }
 
 bool MessageHandler::IsDeclaredScriptMessage(size_t messageID) const
@@ -252,7 +257,6 @@ void MessageHandler::Cleanup()
     m_HandledByAny.shrink_to_fit();
     m_GeneralHandlerClasses.clear();
     m_GeneralHandlerClasses.shrink_to_fit();
-    m_GeneralLimitedToDeclared = false;
     m_ClassCount = 0;
     m_MessageCount = 0;
 }

@@ -50,10 +50,11 @@ public:
     // registered its handlers.
     void ResolveCallbacks();
 
-    // From now on a general handler is reached only by the script messages declared below: a script
-    // layer that learns which messages its classes implement spares every send of the others the
-    // call that would find nothing. Start-up, before ResolveCallbacks.
-    void LimitGeneralHandlersToDeclaredMessages();
+    // The class's general handler (and the one its derived classes inherit) is reached only by the
+    // script messages declared below: a script layer that learns which messages its classes
+    // implement spares every send of the others the call that would find nothing. After
+    // RegisterAllMessagesCallback, before ResolveCallbacks.
+    void LimitGeneralHandlerToDeclaredMessages(const TypeRecord* classType);
     // Some script class implements the message: general handlers take it from now on. Declarations
     // outlive Cleanup, as the script classes' method tables may. Any thread.
     void DeclareScriptMessage(int32_t messageID);
@@ -92,6 +93,7 @@ private:
         dynamic_array<const TypeRecord*> parameterTypes; // by message ID
         MessageHandlerFunction generalHandler = nullptr;
         CanHandleMessageFunction canHandle = nullptr;
+        bool generalLimitedToDeclared = false; // goes with the general handler
     };
 
     ClassEntry* GetEntry(uint32_t classIndex) const
@@ -116,7 +118,6 @@ private:
     dynamic_array<uint32_t> m_HandledByAny; // M bits: some class has the message's bit
     size_t m_ClassCount = 0;
     size_t m_MessageCount = 0;
-    bool m_GeneralLimitedToDeclared = false;
     dynamic_array<uint32_t> m_GeneralHandlerClasses; // class indices with a general handler
     std::array<uint32_t, 32> m_DeclaredScriptMessages{}; // bits by message ID, set atomically
 };

@@ -263,7 +263,7 @@ void InstallMonoBehaviourScriptHooks()
     GetMessageHandler().RegisterAllMessagesCallback(MonoBehaviour::GetTypeStatic(), &HandleMonoBehaviourMessage,
                                                     &CanMonoBehaviourHandleMessage);
     // Script caches declare the messages their classes implement; no other message needs the call.
-    GetMessageHandler().LimitGeneralHandlersToDeclaredMessages();
+    GetMessageHandler().LimitGeneralHandlerToDeclaredMessages(MonoBehaviour::GetTypeStatic());
 }
 
 void UninstallMonoBehaviourScriptHooks()
