@@ -184,7 +184,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
             if (active)
             {
                 component->m_GameObject = this;
-                queue.Add(*component);
+                queue.AddRegistered(*component);
             }
             else
             {
@@ -431,6 +431,8 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
                             GetInstanceID());
 
     const MessageHandler& handler = GetMessageHandler();
+    if (!handler.HasAnyMessageCallback(message.messageID))
+        return;
     const int32_t selfID = GetInstanceID();
     // By index with the count read each time: handlers may add or remove components.
     for (size_t i = 0; i < m_Component.size(); ++i)

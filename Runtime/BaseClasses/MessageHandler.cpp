@@ -20,7 +20,10 @@ template <class T> void GrowWithNulls(dynamic_array<T>& table, size_t size)
 }
 } // namespace MessageHandlerCpp
 
-MessageHandler::MessageHandler(MemLabelId label) : m_Label(label), m_Entries(label), m_Supported(label) {}
+MessageHandler::MessageHandler(MemLabelId label)
+    : m_Label(label), m_Entries(label), m_Supported(label), m_HandledByAny(label), m_GeneralHandlerClasses(label)
+{
+}
 
 MessageHandler::~MessageHandler()
 {
@@ -111,7 +114,10 @@ void MessageHandler::ResolveCallbacks()
                 }
             }
             if (to->generalHandler == nullptr)
+            {
                 to->generalHandler = from->generalHandler;
+                to->generalLimitedToDeclared = from->generalLimitedToDeclared;
+            }
         }
     }
 
@@ -119,18 +125,22 @@ void MessageHandler::ResolveCallbacks()
     m_MessageCount = m_Messages != nullptr ? m_Messages->size() : 0;
     m_Supported.clear();
     m_Supported.resize((m_ClassCount * m_MessageCount + 31) / 32, 0u);
+    m_HandledByAny.clear();
+    m_HandledByAny.resize((m_MessageCount + 31) / 32, 0u);
+    m_GeneralHandlerClasses.clear();
 
     for (size_t c = 0; c < m_ClassCount; ++c)
     {
         const ClassEntry* entry = m_Entries[c];
         if (entry == nullptr)
             continue;
+        if (entry->generalHandler != nullptr)
+            m_GeneralHandlerClasses.push_back(static_cast<uint32_t>(c));
         for (size_t m = 0; m < m_MessageCount; ++m)
         {
             const MessageIdentifier& message = GetMessage(static_cast<int32_t>(m));
             const bool hasHandler = m < entry->handlers.size() && entry->handlers[m] != nullptr;
-            bool supported = hasHandler ||
-                             (entry->generalHandler != nullptr && message.HasOption(MessageIdentifier::kSendToScripts));
+            bool supported = hasHandler || GeneralHandlerTakes(*entry, m);
             const TypeRecord* registered = hasHandler ? entry->parameterTypes[m] : nullptr;
             if (supported && registered != nullptr && registered != message.parameterType)
             {
@@ -143,11 +153,57 @@ void MessageHandler::ResolveCallbacks()
                 supported = false;
             }
             if (supported)
-            {
-                const size_t bit = c + m_ClassCount * m;
-                m_Supported[bit >> 5] |= 1u << (bit & 31);
-            }
+                SetSupported(c, m);
         }
+    }
+}
+
+bool MessageHandler::GeneralHandlerTakes(const ClassEntry& entry, size_t messageID) const
+{
+    if (entry.generalHandler == nullptr || (messageID < entry.handlers.size() && entry.handlers[messageID] != nullptr))
+        return false;
+    if (!GetMessage(static_cast<int32_t>(messageID)).HasOption(MessageIdentifier::kSendToScripts))
+        return false;
+    return !entry.generalLimitedToDeclared || IsDeclaredScriptMessage(messageID);
+}
+
+void MessageHandler::SetSupported(size_t classIndex, size_t messageID)
+{
+    const size_t bit = classIndex + m_ClassCount * messageID;
+    __atomic_fetch_or(&m_Supported[bit >> 5], 1u << (bit & 31), __ATOMIC_RELAXED);
+    __atomic_fetch_or(&m_HandledByAny[messageID >> 5], 1u << (messageID & 31), __ATOMIC_RELAXED);
+}
+
+void MessageHandler::LimitGeneralHandlerToDeclaredMessages(const TypeRecord* classType)
+{
+    QUARN_FAIL_RETURN_VOID_IF(classType == nullptr || classType->typeIndex == kUndefinedTypeIndex,
+                              "General message handler limited before its class was numbered.");
+    EnsureEntry(classType->typeIndex)->generalLimitedToDeclared = true;
+}
+
+bool MessageHandler::IsDeclaredScriptMessage(size_t messageID) const
+{
+    if (messageID >= m_DeclaredScriptMessages.size() * 32)
+        return true;
+    return (__atomic_load_n(&m_DeclaredScriptMessages[messageID >> 5], __ATOMIC_RELAXED) >> (messageID & 31)) & 1u;
+}
+
+void MessageHandler::DeclareScriptMessage(int32_t messageID)
+{
+    if (messageID < 0)
+        return;
+    const size_t id = static_cast<size_t>(messageID);
+    if (id < m_DeclaredScriptMessages.size() * 32)
+        __atomic_fetch_or(&m_DeclaredScriptMessages[id >> 5], 1u << (id & 31), __ATOMIC_RELAXED);
+    // Before the table is built its construction reads the declaration; after, the bits go in now
+    // (also when another thread declared the message a moment ago and may not have set them yet).
+    if (id >= m_MessageCount)
+        return;
+    for (uint32_t classIndex : m_GeneralHandlerClasses)
+    {
+        const ClassEntry* entry = GetEntry(classIndex);
+        if (entry != nullptr && GeneralHandlerTakes(*entry, id))
+            SetSupported(classIndex, id);
     }
 }
 
@@ -197,6 +253,10 @@ void MessageHandler::Cleanup()
     FreeEntries();
     m_Supported.clear();
     m_Supported.shrink_to_fit();
+    m_HandledByAny.clear();
+    m_HandledByAny.shrink_to_fit();
+    m_GeneralHandlerClasses.clear();
+    m_GeneralHandlerClasses.shrink_to_fit();
     m_ClassCount = 0;
     m_MessageCount = 0;
 }

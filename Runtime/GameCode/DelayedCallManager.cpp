@@ -103,11 +103,18 @@ DelayedCallManager::CallSet::iterator DelayedCallManager::Erase(CallSet::iterato
     return m_Calls.erase(it);
 }
 
-DelayedCallManager::CallSet::iterator DelayedCallManager::FindFirst(int32_t objectInstanceID, Callback callback,
-                                                                    MatchFunction match, void* matchUserData) const
+void DelayedCallManager::Erase(const Found& found)
 {
-    // The index holds mutable iterators; end() of this const view is not one.
-    CallSet::iterator found = const_cast<CallSet&>(m_Calls).end();
+    m_ByObject.erase(found.index);
+    if (found.call == m_WalkNext)
+        ++m_WalkNext;
+    m_Calls.erase(found.call);
+}
+
+DelayedCallManager::Found DelayedCallManager::FindFirstIndexed(int32_t objectInstanceID, Callback callback,
+                                                               MatchFunction match, void* matchUserData)
+{
+    Found found{m_Calls.end(), m_ByObject.end(), 0};
     auto [first, last] = m_ByObject.equal_range(objectInstanceID);
     for (; first != last; ++first)
     {
@@ -115,25 +122,39 @@ DelayedCallManager::CallSet::iterator DelayedCallManager::FindFirst(int32_t obje
         const ScheduledCall& call = candidate->second;
         if (call.callback != callback || (match != nullptr && !match(call.userData, matchUserData)))
             continue;
-        const bool earlier = found == m_Calls.end() || candidate->first < found->first ||
-                             (candidate->first == found->first && call.sequence < found->second.sequence);
+        ++found.matches;
+        const bool earlier = found.call == m_Calls.end() || candidate->first < found.call->first ||
+                             (candidate->first == found.call->first && call.sequence < found.call->second.sequence);
         if (earlier)
-            found = candidate;
+        {
+            found.call = candidate;
+            found.index = first;
+        }
     }
     return found;
+}
+
+DelayedCallManager::CallSet::iterator DelayedCallManager::FindFirst(int32_t objectInstanceID, Callback callback,
+                                                                    MatchFunction match, void* matchUserData) const
+{
+    // The index holds mutable iterators; the look-up changes nothing.
+    return const_cast<DelayedCallManager*>(this)->FindFirstIndexed(objectInstanceID, callback, match, matchUserData).call;
 }
 
 void DelayedCallManager::CancelCalls(int32_t objectInstanceID, Callback callback, MatchFunction match,
                                      void* matchUserData)
 {
     // Earliest first, looked up again after each clean-up: a clean-up may cancel or make entries.
-    for (auto it = FindFirst(objectInstanceID, callback, match, matchUserData); it != m_Calls.end();
-         it = FindFirst(objectInstanceID, callback, match, matchUserData))
+    // Without a clean-up nothing but the erase changed, so the last match needs no look-up after it.
+    for (Found found = FindFirstIndexed(objectInstanceID, callback, match, matchUserData); found.matches > 0;
+         found = FindFirstIndexed(objectInstanceID, callback, match, matchUserData))
     {
-        const ScheduledCall call = it->second;
-        Erase(it);
+        const ScheduledCall call = found.call->second;
+        Erase(found);
         if (call.cleanup != nullptr)
             call.cleanup(call.userData);
+        else if (found.matches == 1)
+            break;
     }
 }
 

@@ -93,12 +93,24 @@ private:
     using ObjectIndex = std::unordered_multimap<int32_t, CallSet::iterator, std::hash<int32_t>, std::equal_to<int32_t>,
                                                 PoolNodeAllocator<std::pair<const int32_t, CallSet::iterator>>>;
 
+    // An entry of the object found through the index, with its index entry and how many of the
+    // object's entries matched.
+    struct Found
+    {
+        CallSet::iterator call;
+        ObjectIndex::iterator index;
+        size_t matches = 0;
+    };
+
     void Insert(double time, const ScheduledCall& call);
     // Erases the entry, first moving the walk past it when it is the walk's next entry.
     CallSet::iterator Erase(CallSet::iterator it);
+    // The same with its index entry known.
+    void Erase(const Found& found);
     // The object's earliest entry with this callback that match accepts; end() when none.
     CallSet::iterator FindFirst(int32_t objectInstanceID, Callback callback, MatchFunction match,
                                 void* matchUserData) const;
+    Found FindFirstIndexed(int32_t objectInstanceID, Callback callback, MatchFunction match, void* matchUserData);
     void UpdateCalls(int32_t modeMask);
 
     // The nodes of both containers: scheduling and cancelling a call costs no memory-manager call.

@@ -30,6 +30,7 @@ struct KeyHash
 
 using Map = core::hash_map<Key, ScriptingMethodPtr, KeyHash>;
 Map* s_Map = nullptr;
+uint32_t s_ClearCount = 0;
 
 void ClearCallback()
 {
@@ -71,6 +72,7 @@ ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name, uint32_
 
 void Clear()
 {
+    ++LazyScriptCacheCpp::s_ClearCount;
     if (LazyScriptCacheCpp::s_Map != nullptr)
         LazyScriptCacheCpp::s_Map->clear();
 }
@@ -78,5 +80,34 @@ void Clear()
 size_t GetEntryCount()
 {
     return LazyScriptCacheCpp::s_Map != nullptr ? LazyScriptCacheCpp::s_Map->size() : 0;
+}
+
+uint32_t GetClearCount()
+{
+    return LazyScriptCacheCpp::s_ClearCount;
+}
+
+NameLookup::NameLookup(const char* name)
+    : m_Name(name), m_Hash(name != nullptr ? HashMethodName(name) : 0), m_ClearCount(GetClearCount())
+{
+}
+
+ScriptingMethodPtr NameLookup::Find(ScriptingClassPtr klass)
+{
+    if (m_Name == nullptr)
+        return nullptr;
+    if (m_ClearCount != GetClearCount())
+    {
+        m_ClearCount = GetClearCount();
+        m_Count = 0;
+        m_NextReplaced = 0;
+    }
+    for (size_t i = 0; i < m_Count; ++i)
+        if (m_Kept[i].klass == klass)
+            return m_Kept[i].method;
+    const ScriptingMethodPtr method = FindMethod(klass, m_Name, m_Hash);
+    const size_t slot = m_Count < kKept ? m_Count++ : m_NextReplaced++ % kKept;
+    m_Kept[slot] = Answer{klass, method};
+    return method;
 }
 } // namespace LazyScriptCache

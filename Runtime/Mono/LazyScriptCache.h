@@ -18,8 +18,35 @@ ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name);
 // name once.
 ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name, uint32_t nameHash);
 void Clear();
+// How many times the cache was cleared: an answer kept outside it is stale once this moved.
+uint32_t GetClearCount();
 // Entries held (tests).
 size_t GetEntryCount();
 // The hash the key holds for a name: 32-bit xxHash of its bytes with the cache's seed.
 uint32_t HashMethodName(const char* name);
+
+// One name looked up for class after class (a message to many receivers, which meet the same few
+// classes again and again): the name is hashed once and the last few classes' answers are kept,
+// forgotten when the cache is cleared meanwhile. Lives for one delivery.
+class NameLookup
+{
+public:
+    explicit NameLookup(const char* name);
+    ScriptingMethodPtr Find(ScriptingClassPtr klass);
+    const char* GetName() const { return m_Name; }
+
+private:
+    static constexpr size_t kKept = 4;
+    struct Answer
+    {
+        ScriptingClassPtr klass = nullptr;
+        ScriptingMethodPtr method = nullptr;
+    };
+    const char* m_Name;
+    uint32_t m_Hash;
+    uint32_t m_ClearCount;
+    size_t m_Count = 0;
+    size_t m_NextReplaced = 0;
+    Answer m_Kept[kKept];
+};
 } // namespace LazyScriptCache

@@ -123,22 +123,15 @@ ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr meth
     if (method == nullptr || instance == nullptr)
         return nullptr;
     const int32_t count = ScriptingMethodGetParamCount(method);
-    const char* methodName = ScriptingMethodGetName(method);
-    const char* className = ScriptingClassGetName(ScriptingObjectGetClass(instance));
-    if (count >= 1 && argument == nullptr)
+    if ((count >= 1 && argument == nullptr) || count >= 2)
     {
+        const char* methodName = ScriptingMethodGetName(method);
+        const char* className = ScriptingClassGetName(ScriptingObjectGetClass(instance));
         ErrorStringObject((Format("Failed to call function %s of class %s\n", methodName, className) +
-                           Format("Calling function %s with no parameters but the function requires %d.", methodName,
-                                  count))
-                              .c_str(),
-                          GetInstanceID());
-        return nullptr;
-    }
-    if (count >= 2)
-    {
-        ErrorStringObject((Format("Failed to call function %s of class %s\n", methodName, className) +
-                           Format("Calling function %s with 1 parameter but the function requires %d.", methodName,
-                                  count))
+                           Format(argument == nullptr
+                                      ? "Calling function %s with no parameters but the function requires %d."
+                                      : "Calling function %s with 1 parameter but the function requires %d.",
+                                  methodName, count))
                               .c_str(),
                           GetInstanceID());
         return nullptr;
@@ -154,7 +147,7 @@ ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr meth
         byName.SetContextInstanceID(GetInstanceID());
         byName.SetLogException(false);
         byName.AddObject(instance);
-        byName.AddString(methodName);
+        byName.AddString(ScriptingMethodGetName(method));
         byName.AddObject(argument);
         if (byName.GetMethod() == nullptr)
             return nullptr;
@@ -207,11 +200,12 @@ bool CanMonoBehaviourHandleMessage(Object* receiver, int32_t messageID, MessageD
 void HandleMonoBehaviourMessage(Object* receiver, int32_t messageID, MessageData* data)
 {
     MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(receiver);
-    if (behaviour->IsStateMachineBehaviour())
+    // Most behaviours have no method for a given message: that answer comes first and cheapest.
+    ScriptingMethodPtr method = behaviour->GetManagedRef().GetMethod(kScriptMessageSlotBase + messageID);
+    if (method == nullptr || behaviour->IsStateMachineBehaviour())
         return;
     ScriptingObjectPtr instance = behaviour->GetInstance();
-    ScriptingMethodPtr method = behaviour->GetManagedRef().GetMethod(kScriptMessageSlotBase + messageID);
-    if (instance == nullptr || method == nullptr)
+    if (instance == nullptr)
         return;
     const MessageIdentifier& message = GetMessageIdentifier(messageID);
     if (!behaviour->GetEnabled() && message.HasOption(MessageIdentifier::kDontSendToDisabled))

@@ -267,6 +267,8 @@ void InstallMonoBehaviourScriptHooks()
     InstallScriptObjectQueryHooks();
     GetMessageHandler().RegisterAllMessagesCallback(MonoBehaviour::GetTypeStatic(), &HandleMonoBehaviourMessage,
                                                     &CanMonoBehaviourHandleMessage);
+    // Script caches declare the messages their classes implement; no other message needs the call.
+    GetMessageHandler().LimitGeneralHandlerToDeclaredMessages(MonoBehaviour::GetTypeStatic());
 }
 
 void UninstallMonoBehaviourScriptHooks()

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
 #include "Generated/CoreScriptingClasses.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -351,9 +352,14 @@ MonoScriptCache* PopulateScriptCache(ScriptingClassPtr klass, const Object* requ
         const MessageIdentifier& message = *(*messages)[i];
         if (!message.HasOption(MessageIdentifier::kSendToScripts) || message.messageID < 0)
             continue;
-        if (ScriptingMethodPtr method = lookUp(message.messageName))
-            cache->methods[kFixedScriptMethodSlotCount + message.messageID] =
-                CheckMessageMethod(method, message, klass, requester);
+        ScriptingMethodPtr method = lookUp(message.messageName);
+        if (method == nullptr)
+            continue;
+        method = CheckMessageMethod(method, message, klass, requester);
+        cache->methods[kFixedScriptMethodSlotCount + message.messageID] = method;
+        // The behaviours' general message handler is reached only by messages some class implements.
+        if (method != nullptr)
+            GetMessageHandler().DeclareScriptMessage(message.messageID);
     }
 
     if (cache->executionOrder == 0 && s_DefaultOrder != nullptr)

@@ -10,7 +10,7 @@
 
 namespace ScriptingMessagesCpp
 {
-bool Send(GameObject& gameObject, const char* methodName, uint32_t nameHash, ScriptingObjectPtr value)
+bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
 {
     if (!gameObject.IsActive())
         return false;
@@ -18,43 +18,62 @@ bool Send(GameObject& gameObject, const char* methodName, uint32_t nameHash, Scr
         WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
     const int32_t gameObjectID = gameObject.GetInstanceID();
     bool called = false;
+    // The component list's type index names the exact class without a virtual call.
+    const int32_t behaviourType = static_cast<int32_t>(MonoBehaviour::GetTypeStatic()->typeIndex);
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
-        if (component == nullptr || component->GetTypeRecord() != MonoBehaviour::GetTypeStatic())
+        if (component == nullptr || gameObject.GetComponentTypeIndexAtIndex(i) != behaviourType)
             continue;
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
         if (behaviour->GetInstance() == nullptr)
             continue;
-        ScriptingMethodPtr method =
-            LazyScriptCache::FindMethod(behaviour->GetManagedRef().GetScriptClass(), methodName, nameHash);
+        ScriptingMethodPtr method = lookup.Find(behaviour->GetManagedRef().GetScriptClass());
         if (method == nullptr)
             continue;
+        const uint64_t unregistered = GetUnregisterCount();
         behaviour->CallMethodOrCoroutine(method, value);
         called = true;
-        if (FindLiveObject(gameObjectID) != &gameObject)
+        // Only an unregistration can have destroyed the game object; most receivers destroy nothing.
+        if (GetUnregisterCount() != unregistered && FindLiveObject(gameObjectID) != &gameObject)
             return true;
     }
     return called;
 }
 
-bool Broadcast(GameObject& gameObject, const char* methodName, uint32_t nameHash, ScriptingObjectPtr value)
+bool Broadcast(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
 {
     // A receiver may destroy the game object itself: then there is no hierarchy left to walk.
     const int32_t gameObjectID = gameObject.GetInstanceID();
-    bool called = Send(gameObject, methodName, nameHash, value);
-    if (FindLiveObject(gameObjectID) != &gameObject)
+    const uint64_t unregisteredBefore = GetUnregisterCount();
+    bool called = Send(gameObject, lookup, value);
+    if (GetUnregisterCount() != unregisteredBefore && FindLiveObject(gameObjectID) != &gameObject)
         return called;
     Transform* transform = gameObject.QueryComponent<Transform>();
     if (transform == nullptr)
         return called;
-    dynamic_array<int32_t> children(kMemTempAlloc);
+    struct Child
+    {
+        int32_t id;
+        GameObject* gameObject;
+    };
+    dynamic_array<Child> children(kMemTempAlloc);
     children.reserve(transform->GetChildrenCount());
     for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
-        children.push_back(transform->GetChild(i).GetGameObject().GetInstanceID());
-    for (int32_t id : children)
-        if (GameObject* child = DynamicObjectCast<GameObject>(FindLiveObject(id)))
-            called = Broadcast(*child, methodName, nameHash, value) || called;
+    {
+        GameObject& child = transform->GetChild(i).GetGameObject();
+        children.push_back(Child{child.GetInstanceID(), &child});
+    }
+    // While nothing was unregistered every child taken is still live, so its look-up can be skipped.
+    const uint64_t unregisteredAtSnapshot = GetUnregisterCount();
+    for (const Child& each : children)
+    {
+        GameObject* child = GetUnregisterCount() == unregisteredAtSnapshot
+                                ? each.gameObject
+                                : DynamicObjectCast<GameObject>(FindLiveObject(each.id));
+        if (child != nullptr)
+            called = Broadcast(*child, lookup, value) || called;
+    }
     return called;
 }
 } // namespace ScriptingMessagesCpp
@@ -62,13 +81,13 @@ bool Broadcast(GameObject& gameObject, const char* methodName, uint32_t nameHash
 bool Scripting::SendScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
                                      int32_t /*options*/)
 {
-    const uint32_t nameHash = methodName != nullptr ? LazyScriptCache::HashMethodName(methodName) : 0;
-    return ScriptingMessagesCpp::Send(gameObject, methodName, nameHash, value);
+    LazyScriptCache::NameLookup lookup(methodName);
+    return ScriptingMessagesCpp::Send(gameObject, lookup, value);
 }
 
 bool Scripting::BroadcastScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value,
                                           int32_t /*options*/)
 {
-    const uint32_t nameHash = methodName != nullptr ? LazyScriptCache::HashMethodName(methodName) : 0;
-    return ScriptingMessagesCpp::Broadcast(gameObject, methodName, nameHash, value);
+    LazyScriptCache::NameLookup lookup(methodName);
+    return ScriptingMessagesCpp::Broadcast(gameObject, lookup, value);
 }

@@ -102,6 +102,10 @@ public:
                 m_First = component;
                 return true;
             }
+            // Room for a typical hierarchy's matches at the first one: growing from one by doubling
+            // cost a temporary allocation per doubling.
+            if (m_Found.capacity() == 0)
+                m_Found.reserve(kFirstFoundRoom);
             m_Found.push_back(component);
         }
         return false;
@@ -150,6 +154,7 @@ public:
     const dynamic_array<Component*>& GetFound() const { return m_Found; }
 
 private:
+    static constexpr size_t kFirstFoundRoom = 32;
     const TypeDescriptor& m_Descriptor;
     bool m_Single;
     bool m_IncludeInactive;
@@ -204,6 +209,7 @@ ScriptingObjectPtr MakeArray(const dynamic_array<Component*>& found, ScriptingCl
     return reinterpret_cast<ScriptingObjectPtr>(
         MakeObjectArrayOfClass(wrappers.data(), static_cast<int32_t>(wrappers.size()), elementClass));
 }
+
 } // namespace ComponentSearchCpp
 
 ScriptingObjectPtr GetComponentsImplementation(const GetComponentsRequest& request, ScriptingExceptionPtr* exception)

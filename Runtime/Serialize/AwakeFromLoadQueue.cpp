@@ -165,12 +165,25 @@ void AwakeFromLoadQueue::Reserve(size_t count)
 
 void AwakeFromLoadQueue::Add(Object& object)
 {
+    m_AllRegistered = false;
     const TypeRecord* type = object.GetTypeRecord();
     dynamic_array<Item>& bucket = m_Buckets[GetBucket(type)];
     // A hierarchy's activation fills a bucket with dozens of items: one allocation, not a doubling from 1.
     if (bucket.capacity() == 0)
         bucket.reserve(AwakeFromLoadQueueCpp::kFirstBucketCapacity);
     bucket.push_back(Item{&object, object.GetInstanceID(), type});
+}
+
+void AwakeFromLoadQueue::AddRegistered(Object& object)
+{
+    if (!m_HasItems)
+    {
+        m_HasItems = true;
+        m_UnregisterCountAtFirstAdd = GetUnregisterCount();
+    }
+    const bool allRegistered = m_AllRegistered;
+    Add(object);
+    m_AllRegistered = allRegistered;
 }
 
 size_t AwakeFromLoadQueue::GetCount() const
@@ -185,6 +198,8 @@ void AwakeFromLoadQueue::Clear()
 {
     for (dynamic_array<Item>& bucket : m_Buckets)
         bucket.clear();
+    m_HasItems = false;
+    m_AllRegistered = true;
 }
 
 void AwakeFromLoadQueue::RebuildTransformHierarchies()
@@ -247,7 +262,9 @@ void AwakeFromLoadQueue::AwakeBucket(int bucket, AwakeFromLoadMode mode)
     for (size_t i = 0; i < items.size(); ++i)
     {
         const Item item = items[i];
-        if (item.instanceID != 0 && FindLiveObject(item.instanceID) != item.object)
+        // Only an unregistration since the objects were queued can have destroyed one.
+        if (item.instanceID != 0 && !(m_AllRegistered && GetUnregisterCount() == m_UnregisterCountAtFirstAdd) &&
+            FindLiveObject(item.instanceID) != item.object)
             continue;
         item.object->AwakeFromLoad(mode);
     }

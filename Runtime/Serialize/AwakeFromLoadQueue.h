@@ -35,6 +35,10 @@ public:
     // Room for count items in buckets 1 to 20.
     void Reserve(size_t count);
     void Add(Object& object);
+    // The same for an object known to be in the object registry (an activation's components): while
+    // only such objects are queued and nothing is unregistered, the wake-up skips the live-object
+    // look-ups.
+    void AddRegistered(Object& object);
     size_t GetCount() const;
     bool IsEmpty() const { return GetCount() == 0; }
 
@@ -69,4 +73,9 @@ private:
     void AwakeBucket(int bucket, AwakeFromLoadMode mode);
 
     dynamic_array<Item> m_Buckets[kAwakeBucketCount];
+    // The object registry's unregister count when the first item went in, and whether every item came
+    // through AddRegistered: then, while the count has not moved, every queued object is still live.
+    uint64_t m_UnregisterCountAtFirstAdd = 0;
+    bool m_HasItems = false;
+    bool m_AllRegistered = true;
 };

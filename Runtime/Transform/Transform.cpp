@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -702,6 +703,11 @@ QuarnScene* Transform::GetScene()
 
 void Transform::SendMessageToHierarchy(const MessageIdentifier& message, MessageData& data)
 {
+    // A message no class handles reaches nobody; the walk is needed only for the warning each game
+    // object gives while messages are disallowed.
+    if (!GetMessageHandler().HasAnyMessageCallback(message.messageID) &&
+        (GetDisallowedCallFlags() & kDisallowSendMessage) == 0)
+        return;
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessageAny(message, data);
     // By index with the count read each time: a handler may change the children.

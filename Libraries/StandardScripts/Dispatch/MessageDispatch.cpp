@@ -4,6 +4,7 @@
 #include "ScriptAPI/Transform.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,41 +63,49 @@ DispatchLookupCache& DispatchCache()
     return s_Cache;
 }
 
-// The first class up from the run-time class declaring a match (the most derived declaration wins).
-const ScriptRuntime::Method* ResolveDispatched(System::Object* target, const ScriptRuntime::Ref<System::String>& methodName,
-                                     System::Reflection::BindingFlags flags)
+// A method name with its lookup flags and the cache entries of that name: a send to many targets
+// hashes the name once and then looks up each target's class alone.
+class ResolvedName
 {
-    DispatchLookupCache::PerName& perName = DispatchCache().For(methodName->View());
-    DispatchLookupCache::ClassAndFlags key{target->GetClass(), static_cast<int32_t>(flags)};
-    if (auto hit = perName.find(key); hit != perName.end())
-        return hit->second;
-    const ScriptRuntime::Method* method = nullptr;
-    for (ScriptRuntime::Ref<System::Type> type = target->GetType(); !type.IsNull() && method == nullptr;
-         type = type->get_BaseType())
+public:
+    ResolvedName(const ScriptRuntime::Ref<System::String>& methodName, System::Reflection::BindingFlags flags)
+        : m_PerName(DispatchCache().For(methodName->View())), m_Name(methodName), m_Flags(flags)
     {
-        if (ScriptRuntime::Ref<System::Reflection::MethodInfo> info = type->GetMethod(methodName, flags))
-            method = info->GetRuntimeMethod();
     }
-    perName.emplace(key, method);
-    return method;
-}
-} // namespace
 
-void MessageDispatch::InvokeMethod(Ref<System::Object> target, Ref<System::String> methodName, Ref<Arguments> args)
-{
-    InvokeMethodWith(target, methodName, args, kLookupFlags);
-}
+    // The first class up from the run-time class declaring a match (the most derived declaration wins).
+    const ScriptRuntime::Method* For(System::Object* target)
+    {
+        DispatchLookupCache::ClassAndFlags key{target->GetClass(), static_cast<int32_t>(m_Flags)};
+        if (auto hit = m_PerName.find(key); hit != m_PerName.end())
+            return hit->second;
+        const ScriptRuntime::Method* method = nullptr;
+        for (ScriptRuntime::Ref<System::Type> type = target->GetType(); !type.IsNull() && method == nullptr;
+             type = type->get_BaseType())
+        {
+            if (ScriptRuntime::Ref<System::Reflection::MethodInfo> info = type->GetMethod(m_Name, m_Flags))
+                method = info->GetRuntimeMethod();
+        }
+        m_PerName.emplace(key, method);
+        return method;
+    }
 
-void MessageDispatch::InvokeMethodWith(Ref<System::Object> target, Ref<System::String> methodName, Ref<Arguments> args,
-                                       System::Reflection::BindingFlags flags)
+private:
+    DispatchLookupCache::PerName& m_PerName;
+    const ScriptRuntime::Ref<System::String>& m_Name;
+    System::Reflection::BindingFlags m_Flags;
+};
+
+const ScriptRuntime::Ref<System::String>& CheckedName(const ScriptRuntime::Ref<System::String>& methodName)
 {
-    if (target.IsNull())
-        ScriptRuntime::ThrowNullReference();
     if (methodName.IsNull())
         ScriptRuntime::ThrowArgumentNull("name");
-    const ScriptRuntime::Method* method = ResolveDispatched(target.Get(), methodName, flags);
-    if (method == nullptr)
-        return;
+    return methodName;
+}
+
+void InvokeResolved(const ScriptRuntime::Method* method, const ScriptRuntime::Ref<System::Object>& target,
+                    const ScriptRuntime::Ref<System::Array<System::Object>>& args)
+{
     try
     {
         System::Reflection::MethodInfo::For(method)->Invoke(target, args.IsNull() ? NoDispatchArguments() : args);
@@ -110,6 +119,48 @@ void MessageDispatch::InvokeMethodWith(Ref<System::Object> target, Ref<System::S
     }
 }
 
+// Each target in order as InvokeMethodWith would, skipping those `skip` names; a null target raises.
+template <class T, class Skip>
+void InvokeOnEachOf(System::Array<T>& targets, const ScriptRuntime::Ref<System::String>& methodName,
+                    const ScriptRuntime::Ref<System::Array<System::Object>>& args, System::Reflection::BindingFlags flags,
+                    Skip skip)
+{
+    std::optional<ResolvedName> resolved;
+    for (int32_t i = 0; i < targets.Length(); ++i)
+    {
+        const ScriptRuntime::Ref<T>& target = targets.Data()[i];
+        if (skip(target))
+            continue;
+        if (target.IsNull())
+            ScriptRuntime::ThrowNullReference();
+        if (!resolved)
+            resolved.emplace(CheckedName(methodName), flags);
+        if (const ScriptRuntime::Method* method = resolved->For(target.Get()))
+            InvokeResolved(method, target, args);
+    }
+}
+} // namespace
+
+void MessageDispatch::InvokeMethod(Ref<System::Object> target, Ref<System::String> methodName, Ref<Arguments> args)
+{
+    InvokeMethodWith(target, methodName, args, kLookupFlags);
+}
+
+void MessageDispatch::InvokeMethodWith(Ref<System::Object> target, Ref<System::String> methodName, Ref<Arguments> args,
+                                       System::Reflection::BindingFlags flags)
+{
+    if (target.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    if (const ScriptRuntime::Method* method = ResolvedName(CheckedName(methodName), flags).For(target.Get()))
+        InvokeResolved(method, target, args);
+}
+
+void MessageDispatch::InvokeOnEach(Ref<System::Array<QuarnEngine::MonoBehaviour>> targets, Ref<System::String> methodName,
+                                   Ref<Arguments> args, System::Reflection::BindingFlags flags)
+{
+    InvokeOnEachOf(*targets, methodName, args, flags, [](const Ref<QuarnEngine::MonoBehaviour>&) { return false; });
+}
+
 void MessageDispatch::InvokeMethod(Ref<System::Object> target, Ref<System::String> methodName)
 {
     InvokeMethod(target, methodName, Ref<Arguments>());
@@ -118,13 +169,9 @@ void MessageDispatch::InvokeMethod(Ref<System::Object> target, Ref<System::Strin
 void MessageDispatch::SendToEach(Ref<System::Array<QuarnEngine::Component>> behaviours, Ref<System::String> methodName,
                                  bool includeDisabled, Ref<Arguments> args)
 {
-    for (int32_t i = 0; i < behaviours->Length(); ++i)
-    {
-        Ref<QuarnEngine::MonoBehaviour> behaviour = ScriptRuntime::Cast<QuarnEngine::MonoBehaviour>((*behaviours)[i].Get());
-        if (!includeDisabled && !behaviour->get_isActiveAndEnabled())
-            continue;
-        InvokeMethod(behaviour, methodName, args);
-    }
+    InvokeOnEachOf(*behaviours, methodName, args, kLookupFlags, [includeDisabled](const Ref<QuarnEngine::Component>& each) {
+        return !includeDisabled && !ScriptRuntime::Cast<QuarnEngine::MonoBehaviour>(each.Get())->get_isActiveAndEnabled();
+    });
 }
 
 void MessageDispatch::SendToComponents(Ref<GameObject> gameObject, Ref<System::String> methodName, bool includeDisabled,

@@ -6,6 +6,7 @@
 // nothing; an ambiguous name (AmbiguousMatchException) or unfitting arguments raise, and behaviours after
 // a failing one receive nothing. A null target or game object raises NullReferenceException. Main thread.
 #include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 
 namespace Ostrevan
@@ -26,6 +27,10 @@ public:
     // The same walk up the run-time type's bases with other lookup flags.
     static void InvokeMethodWith(Ref<System::Object> target, Ref<System::String> methodName, Ref<Arguments> args,
                                  System::Reflection::BindingFlags flags);
+    // InvokeMethodWith on each target in order, the name hashed once for all of them.
+    SCRIPT_HIDDEN static void InvokeOnEach(Ref<System::Array<QuarnEngine::MonoBehaviour>> targets,
+                                           Ref<System::String> methodName, Ref<Arguments> args,
+                                           System::Reflection::BindingFlags flags);
     // The game object's own behaviours; disabled ones only with includeDisabled.
     static void SendToComponents(Ref<GameObject> gameObject, Ref<System::String> methodName, bool includeDisabled,
                                  Ref<Arguments> args);

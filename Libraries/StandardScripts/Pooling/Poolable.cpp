@@ -200,11 +200,9 @@ void Poolable::Preload(Ref<GameObject> prefab)
 void Poolable::SendToBehaviours(Ref<GameObject> gameObject, Ref<System::String> methodName)
 {
     using System::Reflection::BindingFlags;
-    Ref<System::Array<QuarnEngine::MonoBehaviour>> behaviours =
-        gameObject->GetComponentsInChildren<QuarnEngine::MonoBehaviour>(true);
-    for (int32_t i = 0; i < behaviours->Length(); ++i)
-        MessageDispatch::InvokeMethodWith((*behaviours)[i], methodName, Ref<System::Array<System::Object>>(),
-                                          BindingFlags::Instance | BindingFlags::Public | BindingFlags::NonPublic);
+    MessageDispatch::InvokeOnEach(gameObject->GetComponentsInChildren<QuarnEngine::MonoBehaviour>(true), methodName,
+                                  Ref<System::Array<System::Object>>(),
+                                  BindingFlags::Instance | BindingFlags::Public | BindingFlags::NonPublic);
 }
 
 void Poolable::SendSpawnMessages(Ref<GameObject> gameObject)

@@ -148,6 +148,73 @@ TEST_F(MessageHandlerTest, GeneralHandlerSupportsOnlyScriptMessagesWhenNoSpecifi
     EXPECT_EQ(s_Calls, std::vector<std::string>{"general"});
 }
 
+TEST_F(MessageHandlerTest, GeneralHandlerTakesOnlyDeclaredScriptMessagesWhenLimited)
+{
+    using namespace MessageHandlerTestsCpp;
+    m_Handler.RegisterAllMessagesCallback(RecorderComponent::GetTypeStatic(), &GeneralHandler, &CanHandle);
+    m_Handler.RegisterAllMessagesCallback(ScriptLikeComponent::GetTypeStatic(), &GeneralHandler, &CanHandle);
+    m_Handler.RegisterMessageCallback(RecorderComponent::GetTypeStatic(), m_Plain, &BaseHandler, nullptr);
+    m_Handler.LimitGeneralHandlerToDeclaredMessages(RecorderComponent::GetTypeStatic());
+    m_Handler.DeclareScriptMessage(m_ScriptNotDisabled.messageID); // before the table is built
+    m_Handler.ResolveCallbacks();
+    const uint32_t recorder = IndexOf(RecorderComponent::GetTypeStatic());
+    const uint32_t derived = IndexOf(DerivedRecorderComponent::GetTypeStatic());
+
+    EXPECT_FALSE(m_Handler.HasMessageCallback(recorder, m_Script.messageID));
+    EXPECT_TRUE(m_Handler.HasMessageCallback(recorder, m_ScriptNotDisabled.messageID));
+    EXPECT_TRUE(m_Handler.HasMessageCallback(recorder, m_Plain.messageID)); // its own handler decides
+    // Another class's general handler, not limited, still takes every script message.
+    EXPECT_TRUE(m_Handler.HasMessageCallback(IndexOf(ScriptLikeComponent::GetTypeStatic()), m_Script.messageID));
+
+    // A declaration after the table was built reaches the class and the classes inheriting its
+    // general handler; a message that does not go to scripts stays out.
+    m_Handler.DeclareScriptMessage(m_Script.messageID);
+    m_Handler.DeclareScriptMessage(m_Early.messageID);
+    for (uint32_t classIndex : {recorder, derived})
+    {
+        SCOPED_TRACE(classIndex);
+        EXPECT_TRUE(m_Handler.HasMessageCallback(classIndex, m_Script.messageID));
+        EXPECT_FALSE(m_Handler.HasMessageCallback(classIndex, m_Early.messageID));
+    }
+    EXPECT_FALSE(m_Handler.HasMessageCallback(IndexOf(SilentComponent::GetTypeStatic()), m_Script.messageID));
+
+    // Declarations outlive a clean-up: the script classes that made them may too.
+    m_Handler.Cleanup();
+    m_Handler.Initialize(Object::GetTypeStatic(), m_Messages);
+    m_Handler.RegisterAllMessagesCallback(RecorderComponent::GetTypeStatic(), &GeneralHandler, &CanHandle);
+    m_Handler.LimitGeneralHandlerToDeclaredMessages(RecorderComponent::GetTypeStatic());
+    m_Handler.ResolveCallbacks();
+    EXPECT_TRUE(m_Handler.HasMessageCallback(recorder, m_Script.messageID));
+    EXPECT_TRUE(m_Handler.HasMessageCallback(recorder, m_ScriptNotDisabled.messageID));
+}
+
+TEST_F(MessageHandlerTest, AnyHandlerAnswersPerMessageWhenResolvedAndDeclared)
+{
+    using namespace MessageHandlerTestsCpp;
+    m_Handler.RegisterAllMessagesCallback(RecorderComponent::GetTypeStatic(), &GeneralHandler, &CanHandle);
+    m_Handler.RegisterMessageCallback(SilentComponent::GetTypeStatic(), m_Float, &BaseHandler,
+                                      GetMessageParameterType(MessageParameterTypeID::Float));
+    m_Handler.LimitGeneralHandlerToDeclaredMessages(RecorderComponent::GetTypeStatic());
+    EXPECT_FALSE(m_Handler.HasAnyMessageCallback(m_Float.messageID)); // nothing before the table
+    m_Handler.ResolveCallbacks();
+
+    struct Case
+    {
+        const MessageIdentifier& message;
+        bool handled;
+    };
+    const Case cases[] = {{m_Plain, false}, {m_Script, false}, {m_Early, false}, {m_Float, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message.messageName);
+        EXPECT_EQ(m_Handler.HasAnyMessageCallback(c.message.messageID), c.handled);
+    }
+    m_Handler.DeclareScriptMessage(m_Script.messageID);
+    EXPECT_TRUE(m_Handler.HasAnyMessageCallback(m_Script.messageID));
+    m_Handler.Cleanup();
+    EXPECT_FALSE(m_Handler.HasAnyMessageCallback(m_Float.messageID));
+}
+
 TEST_F(MessageHandlerTest, WillHandleMessageAsksTheQueryOnlyWhenTheGeneralHandlerWouldTakeIt)
 {
     using namespace MessageHandlerTestsCpp;

@@ -244,6 +244,27 @@ TEST_F(DelayedCallTest, CancelHasAndEitherMatchObjectCallbackAndUserData)
     EXPECT_EQ(g_Cleanups, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(DelayedCallTest, CancelWithoutCleanupsRemovesEveryMatchAndLeavesTheOtherCallsToRun)
+{
+    auto scheduleBare = [this](const char* label, float delay) {
+        calls->ScheduleCall(&LogCall, ownerID(), const_cast<char*>(label), nullptr, Manager::kDelayedFrame, delay, 0.0f);
+    };
+    scheduleBare("a", 0.01f);
+    scheduleBare("b", 0.01f);
+    scheduleBare("a", 0.03f);
+    scheduleBare("c", 0.01f);
+
+    calls->CancelCalls(ownerID(), &LogCall, &SameLabel, const_cast<char*>("a"));
+    EXPECT_FALSE(calls->HasScheduledCall(ownerID(), &LogCall, &SameLabel, const_cast<char*>("a")));
+    EXPECT_EQ(calls->GetCallCount(), 2u);
+    calls->CancelCalls(ownerID(), &LogCall, &SameLabel, const_cast<char*>("c"));
+    EXPECT_EQ(calls->GetCallCount(), 1u);
+
+    Frame(0.05);
+    EXPECT_EQ(g_Calls, std::vector<std::string>{"b"});
+    EXPECT_TRUE(g_Cleanups.empty());
+}
+
 TEST_F(DelayedCallTest, CancelAlsoRemovesAnEarlierCallThatACleanupMadeWhenItMatches)
 {
     // The cancelled entries lie among other objects' entries, which stay.
