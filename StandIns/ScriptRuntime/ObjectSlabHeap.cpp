@@ -11,13 +11,15 @@
 namespace ScriptRuntime
 {
 // A slab: this header, then blockCount blocks of one size class. Aligned to its size, so a block finds
-// its slab by masking its address. A set bit in freeBits is a free block; only the owning thread clears
-// bits (it takes whole words), any thread sets them.
+// its slab by masking its address. A set bit in freeBits or ownerFreeBits is a free block. Only the
+// owning thread clears bits (it takes whole words); other threads set bits in freeBits (atomic OR), the
+// owner in ownerFreeBits (plain stores: it is the only thread that touches them).
 struct ObjectSlab
 {
     static constexpr uint32_t kMaxWords = 64;
 
-    ObjectSlab* next; // in the owner's list of the class, or in the list of slabs without an owner
+    ObjectSlab* next;                   // in the owner's list of the class, or in the list of slabs without an owner
+    std::atomic<ObjectSlabHeap*> owner; // null while no thread owns the slab
     uint32_t sizeClass;
     uint32_t blockSize;
     uint32_t blockCount;
@@ -25,7 +27,9 @@ struct ObjectSlab
     uint32_t indexMultiplier; // offset * indexMultiplier >> 32 is the block index (exact for slab offsets)
     // Set by a free since the owner last began to scan the slab: worth a scan when the owner needs blocks.
     std::atomic<bool> hasFrees;
+    bool hasOwnerFrees; // the same for the owner's own frees
     alignas(64) std::atomic<uint64_t> freeBits[kMaxWords];
+    uint64_t ownerFreeBits[kMaxWords];
 
     char* FirstBlock() { return reinterpret_cast<char*>(this) + sizeof(ObjectSlab); }
 };
@@ -49,7 +53,8 @@ bool HoldsNoObject(ObjectSlab* slab)
 {
     uint32_t free = 0;
     for (uint32_t w = 0; w < slab->wordCount; ++w)
-        free += static_cast<uint32_t>(std::popcount(slab->freeBits[w].load(std::memory_order_acquire)));
+        free += static_cast<uint32_t>(
+            std::popcount(slab->freeBits[w].load(std::memory_order_acquire) | slab->ownerFreeBits[w]));
     return free == slab->blockCount;
 }
 
@@ -68,12 +73,15 @@ ObjectSlab* MakeSlab(uint32_t sizeClass)
     slab->blockCount = static_cast<uint32_t>((ObjectSlabHeap::kSlabSize - sizeof(ObjectSlab)) / slab->blockSize);
     slab->wordCount = (slab->blockCount + 63) / 64;
     slab->indexMultiplier = static_cast<uint32_t>(((uint64_t{1} << 32) + slab->blockSize - 1) / slab->blockSize);
+    slab->owner.store(nullptr, std::memory_order_relaxed);
     slab->hasFrees.store(false, std::memory_order_relaxed);
+    slab->hasOwnerFrees = false;
     for (uint32_t w = 0; w < ObjectSlab::kMaxWords; ++w)
     {
         const uint32_t first = w * 64;
         const uint32_t bits = first >= slab->blockCount ? 0 : std::min<uint32_t>(64, slab->blockCount - first);
         slab->freeBits[w].store(bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1, std::memory_order_relaxed);
+        slab->ownerFreeBits[w] = 0;
     }
     PoisonAllocatorMemory(slab->FirstBlock(), ObjectSlabHeap::kSlabSize - sizeof(ObjectSlab));
     return slab;
@@ -111,9 +119,10 @@ bool MoveToSlabWithFrees(ObjectSlabHeap::SizeClass& state)
     ObjectSlab* slab = start;
     while (slab != nullptr)
     {
-        if (slab->hasFrees.load(std::memory_order_seq_cst))
+        if (slab->hasOwnerFrees || slab->hasFrees.load(std::memory_order_seq_cst))
         {
             // Cleared before the scan: a free the scan misses sets it again.
+            slab->hasOwnerFrees = false;
             slab->hasFrees.store(false, std::memory_order_seq_cst);
             std::atomic_thread_fence(std::memory_order_seq_cst);
             state.current = slab;
@@ -136,13 +145,14 @@ bool TakeFreeBlocks(ObjectSlabHeap* heap, ObjectSlabHeap::SizeClass& state, uint
         if (ObjectSlab* slab = state.current)
             while (state.nextWord < slab->wordCount)
             {
-                std::atomic<uint64_t>& word = slab->freeBits[state.nextWord++];
+                const uint32_t w = state.nextWord++;
+                std::atomic<uint64_t>& word = slab->freeBits[w];
+                state.taken = slab->ownerFreeBits[w];
+                slab->ownerFreeBits[w] = 0;
                 if (word.load(std::memory_order_relaxed) != 0)
-                {
-                    state.taken = word.exchange(0, std::memory_order_acquire);
-                    if (state.taken != 0)
-                        return true;
-                }
+                    state.taken |= word.exchange(0, std::memory_order_acquire);
+                if (state.taken != 0)
+                    return true;
             }
         if (MoveToSlabWithFrees(state))
             continue;
@@ -151,6 +161,7 @@ bool TakeFreeBlocks(ObjectSlabHeap* heap, ObjectSlabHeap::SizeClass& state, uint
             slab = MakeSlab(sizeClass);
         if (slab == nullptr)
             return false;
+        slab->owner.store(heap, std::memory_order_relaxed);
         if (state.current != nullptr)
         {
             slab->next = state.current->next;
@@ -171,7 +182,7 @@ bool TakeFreeBlocks(ObjectSlabHeap* heap, ObjectSlabHeap::SizeClass& state, uint
 void ReturnTaken(ObjectSlabHeap::SizeClass& state)
 {
     if (state.taken != 0)
-        state.current->freeBits[state.nextWord - 1].fetch_or(state.taken, std::memory_order_release);
+        state.current->ownerFreeBits[state.nextWord - 1] |= state.taken;
     state.taken = 0;
 }
 } // namespace ObjectSlabHeapCpp
@@ -207,11 +218,17 @@ void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass)
     const uint64_t offset = static_cast<uint64_t>(static_cast<char*>(block) - slab->FirstBlock());
     const uint32_t index = static_cast<uint32_t>((offset * slab->indexMultiplier) >> 32);
     PoisonAllocatorMemory(block, slab->blockSize); // before the bit: once set, the owner may hand it out
-    slab->freeBits[index / 64].fetch_or(uint64_t{1} << (index % 64), std::memory_order_seq_cst);
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    if (heap != nullptr && slab->owner.load(std::memory_order_relaxed) == heap)
+    {
+        slab->ownerFreeBits[index / 64] |= bit;
+        slab->hasOwnerFrees = true;
+        heap->freedSinceTrim += slab->blockSize;
+        return;
+    }
+    slab->freeBits[index / 64].fetch_or(bit, std::memory_order_seq_cst);
     if (!slab->hasFrees.load(std::memory_order_seq_cst))
         slab->hasFrees.store(true, std::memory_order_seq_cst);
-    if (heap != nullptr)
-        heap->freedSinceTrim += slab->blockSize;
 }
 
 void TrimObjectSlabs(ObjectSlabHeap* heap)
@@ -250,6 +267,15 @@ void ReleaseObjectSlabs(ObjectSlabHeap* heap)
                 FreeSlab(slab);
                 continue;
             }
+            // Other threads free into it from now on; the owner's frees join theirs.
+            slab->owner.store(nullptr, std::memory_order_release);
+            for (uint32_t w = 0; w < slab->wordCount; ++w)
+                if (slab->ownerFreeBits[w] != 0)
+                {
+                    slab->freeBits[w].fetch_or(slab->ownerFreeBits[w], std::memory_order_release);
+                    slab->ownerFreeBits[w] = 0;
+                }
+            slab->hasFrees.store(true, std::memory_order_seq_cst);
             std::lock_guard<std::mutex> lock(s_OwnerlessMutex);
             slab->next = s_Ownerless;
             s_Ownerless = slab;

@@ -5,9 +5,9 @@
 // tree over memory, so walking it misses the caches. So each thread carves blocks of one 16-byte size
 // class (16 to 512 bytes) out of 64 KiB slabs and hands them out in address order: a slab keeps a
 // bitmap of its free blocks, the owning thread takes free blocks a bitmap word at a time from the
-// lowest address up, and a block freed on any thread sets its bit again (one atomic OR), so a freed
-// tree's memory is handed out again front to back. Slabs come from the memory manager under the
-// managed heap's label (the label accounts every slab, in use or idle); larger blocks, and blocks of
+// lowest address up, and a freed block sets its bit again (a plain store on the owning thread, one
+// atomic OR on any other), so a freed tree's memory is handed out again front to back. Slabs come from the memory
+// manager under the managed heap's label (the label accounts every slab, in use or idle); larger blocks, and blocks of
 // threads without a heap, go to the memory manager directly. A thread's slabs that hold no object are
 // given back once the thread holds more than kMaxIdleBytes of slabs; at thread end the slabs still
 // holding objects pass to the next thread that needs a slab of their class.
@@ -36,7 +36,7 @@ struct ObjectSlabHeap
     };
     SizeClass classes[kClassCount + 1];
     size_t slabBytes = 0;      // slabs this heap owns
-    size_t freedSinceTrim = 0; // bytes this thread freed into slabs since the idle slabs were last given back
+    size_t freedSinceTrim = 0; // bytes freed into this heap's slabs on its thread since the last trim
 };
 
 // The size class (1 to kClassCount) of a block of totalSize bytes, or 0 when it is not carved from slabs.
