@@ -421,31 +421,29 @@ size_t DrainDeferredReleases()
         return 0;
     state->draining = true;
     size_t destroyed = 0;
-    RuntimeVector<System::Object*> batch;
     RuntimeVector<System::Object*> kept; // running a method on another thread: they wait for a later drain
+    // Last in, first out: what an object's destruction releases is decided next, so a dying tree is
+    // taken apart depth first, near the order it was made in, rather than a level at a time across it.
     while (!state->deferred.empty())
     {
-        batch.clear();
-        batch.swap(state->deferred);
-        for (System::Object* object : batch)
+        System::Object* object = state->deferred.back();
+        state->deferred.pop_back();
+        if (HeapCpp::TryDestroyOwnLast(object))
         {
-            if (HeapCpp::TryDestroyOwnLast(object))
-            {
-                ++destroyed;
-                continue;
-            }
-            if (!HeapCpp::SettleBiasForDrain(object))
-                continue;
-            if (PrefixOf(object)->refCount.load(std::memory_order_acquire) == 1 && IsFrameTargetOnAnyThread(object))
-            {
-                kept.push_back(object);
-                continue;
-            }
-            if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            {
-                Detail::DestroyObject(object);
-                ++destroyed;
-            }
+            ++destroyed;
+            continue;
+        }
+        if (!HeapCpp::SettleBiasForDrain(object))
+            continue;
+        if (PrefixOf(object)->refCount.load(std::memory_order_acquire) == 1 && IsFrameTargetOnAnyThread(object))
+        {
+            kept.push_back(object);
+            continue;
+        }
+        if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            Detail::DestroyObject(object);
+            ++destroyed;
         }
     }
     for (System::Object* object : kept)

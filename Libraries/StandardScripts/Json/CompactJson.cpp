@@ -149,9 +149,25 @@ private:
         return m_TooDeep ? nullptr : value;
     }
 
+    // A container's children wait on a stack shared by every level (each level truncates it back to where
+    // its children began, also on its way out with null), so the container is made once its size is known
+    // and never grows.
+    template <class Child> struct Pending
+    {
+        std::vector<Child>& children;
+        const size_t start = children.size();
+        ~Pending() { children.resize(start); }
+        int32_t Count() const { return static_cast<int32_t>(children.size() - start); }
+    };
+    struct Member
+    {
+        Ref<System::String> name;
+        Ref<System::Object> value;
+    };
+
     Ref<System::Object> ParseObject()
     {
-        Ref<ValueMap> table = New<ValueMap>();
+        Pending<Member> members{m_Members};
         Skip(); // {
         while (true)
         {
@@ -159,7 +175,13 @@ private:
             {
                 case JsonToken::None: return nullptr;
                 case JsonToken::Comma: continue;
-                case JsonToken::ObjectEnd: return table;
+                case JsonToken::ObjectEnd:
+                {
+                    Ref<ValueMap> table = New<ValueMap>(members.Count());
+                    for (size_t i = members.start; i < m_Members.size(); ++i)
+                        table->set_Item(m_Members[i].name, m_Members[i].value);
+                    return table;
+                }
                 default: break;
             }
             Ref<System::String> name = ParseString(); // whatever the character at hand, it is skipped as the quote
@@ -169,13 +191,13 @@ private:
             Ref<System::Object> value = ParseValue();
             if (m_TooDeep)
                 return nullptr;
-            table->set_Item(name, value);
+            m_Members.push_back({std::move(name), std::move(value)});
         }
     }
 
     Ref<System::Object> ParseArray()
     {
-        Ref<ValueList> array = New<ValueList>();
+        Pending<Ref<System::Object>> elements{m_Elements};
         Skip(); // [
         while (true)
         {
@@ -187,19 +209,26 @@ private:
                 // for an element would read it forever: it breaks the array like the end of the input.
                 case JsonToken::Colon: return nullptr;
                 case JsonToken::Comma: continue;
-                case JsonToken::ArrayEnd: return array;
+                case JsonToken::ArrayEnd:
+                {
+                    Ref<ValueList> array = New<ValueList>(elements.Count());
+                    for (size_t i = elements.start; i < m_Elements.size(); ++i)
+                        array->Add(m_Elements[i]);
+                    return array;
+                }
                 default: break;
             }
             Ref<System::Object> value = ParseByToken(token);
             if (m_TooDeep)
                 return nullptr;
-            array->Add(value);
+            m_Elements.push_back(std::move(value));
         }
     }
 
     Ref<System::String> ParseString()
     {
-        std::u16string text;
+        std::u16string& text = m_StringText; // reused, so its room stays from one string to the next
+        text.clear();
         Skip(); // the opening quote
         while (m_At < m_Text.size())
         {
@@ -271,6 +300,9 @@ private:
     int32_t m_Depth = 0;
     bool m_TooDeep = false;
     JsonTextCache m_Texts;
+    std::u16string m_StringText;
+    std::vector<Member> m_Members;
+    std::vector<Ref<System::Object>> m_Elements;
 };
 
 // A list or dictionary being written: what comes next in it.
