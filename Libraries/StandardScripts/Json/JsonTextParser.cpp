@@ -70,7 +70,7 @@ public:
         else if (count > 0 && container->get_Tag() == JsonNodeType::Array)
             static_cast<JsonArray*>(container)->Elements().EnsureCapacity(count);
         for (size_t i = start; i < m_Children.size(); ++i)
-            container->Add(m_Children[i].key, m_Children[i].node);
+            container->Add(std::move(m_Children[i].key), std::move(m_Children[i].node));
         m_Children.resize(start);
     }
 
