@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <random>
 #include <thread>
+#include <unordered_set>
 
 using namespace ScriptRuntime;
 
@@ -202,5 +206,58 @@ TEST(ObjectSlabHeap, BlocksFreedOnAnotherThreadOrOutlivingTheirThreadAreUsedAgai
     FreeObjectBlock(&heap, adopted, adoptedClass);
     FreeObjectBlock(&heap, survivor, survivorClass);
     ReleaseObjectSlabs(&heap);
-    EXPECT_EQ(ManagedHeapBytes(), before);
+    // Nothing kept; less when the heap also took up and gave back an empty slab an earlier thread left.
+    EXPECT_LE(ManagedHeapBytes(), before);
+}
+
+// The owner takes free blocks a bitmap word at a time while another thread sets bits in the same words:
+// no block may be handed out while it is still live, and each comes back zeroed.
+TEST(ObjectSlabHeap, NoBlockIsHandedOutTwiceWhenAnotherThreadFreesWhileTheOwnerAllocates)
+{
+    const size_t before = ManagedHeapBytes();
+    {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::deque<void*> handedOver;
+        std::unordered_set<void*> live;
+        bool done = false;
+        ObjectSlabHeap heap;
+        std::thread freer([&] {
+            for (;;)
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                ready.wait(lock, [&] { return done || !handedOver.empty(); });
+                if (handedOver.empty())
+                    return;
+                void* block = handedOver.front();
+                handedOver.pop_front();
+                live.erase(block);
+                lock.unlock();
+                FreeObjectBlock(nullptr, block, ObjectBlockClassOf(32));
+            }
+        });
+        size_t duplicates = 0;
+        size_t dirty = 0;
+        for (int i = 0; i < 20000; ++i)
+        {
+            uint32_t sizeClass = 0;
+            void* block = AllocateObjectBlock(&heap, 32, &sizeClass);
+            dirty += IsZeroed(block, 32) ? 0 : 1;
+            std::memset(block, 0x3C, 32);
+            std::lock_guard<std::mutex> lock(mutex);
+            duplicates += live.insert(block).second ? 0 : 1;
+            handedOver.push_back(block);
+            ready.notify_one();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        ready.notify_one();
+        freer.join();
+        EXPECT_EQ(duplicates, 0u);
+        EXPECT_EQ(dirty, 0u);
+        ReleaseObjectSlabs(&heap);
+    }
+    EXPECT_LE(ManagedHeapBytes(), before); // less when an empty slab an ended thread left was taken up
 }
