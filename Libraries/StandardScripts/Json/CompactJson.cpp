@@ -12,6 +12,7 @@
 #include "StandIns/ScriptRuntime/RuntimeEnumeration.h"
 #include "StandIns/ScriptRuntime/TextFormatting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <unordered_set>
@@ -333,38 +334,43 @@ private:
     void Advance()
     {
         OpenValue& top = m_Stack.back();
-        Ref<System::Object> key;
-        Ref<System::Object> child;
+        // A list's or dictionary's own children need no count here: nothing dies before the next safe
+        // point. What an enumerator hands out is held.
+        System::Object* key = nullptr;
+        System::Object* child = nullptr;
+        Ref<System::Object> held;
         bool more = false;
         if (top.list != nullptr)
         {
             if ((more = top.index < top.list->Count()))
-                child = (*top.list)[top.index];
+                child = (*top.list)[top.index].Get();
         }
         else if (top.map != nullptr)
         {
             if ((more = *top.member != top.map->end()))
             {
-                key = (**top.member).m_Key;
-                child = (**top.member).m_Value;
+                key = (**top.member).m_Key.Get();
+                child = (**top.member).m_Value.Get();
                 ++*top.member;
             }
         }
         else if ((more = top.enumerator->MoveNext()))
         {
-            child = top.enumerator->GetCurrent();
+            held = top.enumerator->GetCurrent();
+            child = held.Get();
             if (top.isDictionary)
             {
                 auto& pair = ScriptRuntime::Unbox<System::Collections::Generic::KeyValuePair<System::Object, System::Object>>(
-                    child.Get());
-                key = pair.key;
-                child = pair.value;
+                    held.Get());
+                key = pair.key.Get();
+                child = pair.value.Get();
             }
         }
         if (!more)
         {
             m_Output += top.isDictionary ? u'}' : u']';
-            m_Open.erase(top.container);
+            if (m_Stack.size() > kScannedDepth)
+                m_Open.erase(top.container);
             m_Stack.pop_back();
             return;
         }
@@ -372,10 +378,10 @@ private:
             m_Output += u',';
         if (top.isDictionary)
         {
-            WriteString(key.IsNull() ? std::u16string_view() : TextOf(key.Get(), m_KeyText));
+            WriteString(key == nullptr ? std::u16string_view() : TextOf(key, m_KeyText));
             m_Output += u':';
         }
-        WriteValue(child.Get());
+        WriteValue(child);
     }
 
     // A value's text form as the class library gives it: boxed values by their value (the runtime's boxes
@@ -395,10 +401,23 @@ private:
         return frame;
     }
 
+    // Whether value is open already: the outermost kScannedDepth open values are looked for on the stack
+    // (no allocation), the deeper ones in m_Open.
+    bool IsOpen(System::Object* value) const
+    {
+        const size_t scanned = std::min(m_Stack.size(), kScannedDepth);
+        for (size_t i = 0; i < scanned; ++i)
+            if (m_Stack[i].container == value)
+                return true;
+        return m_Open.contains(value);
+    }
+
     void Open(System::Object* value, OpenValue frame, char16_t bracket)
     {
-        if (!m_Open.insert(value).second)
+        if (IsOpen(value))
             ScriptRuntime::ThrowInvalidOperation("A value written as JSON contains itself.");
+        if (m_Stack.size() >= kScannedDepth)
+            m_Open.insert(value);
         m_Output += bracket;
         m_Stack.push_back(std::move(frame));
     }
@@ -500,9 +519,11 @@ private:
         m_Output += u'"';
     }
 
+    static constexpr size_t kScannedDepth = 32;
+
     std::u16string m_Output;
     std::vector<OpenValue> m_Stack;
-    std::unordered_set<System::Object*> m_Open;
+    std::unordered_set<System::Object*> m_Open; // the open values below the outermost kScannedDepth
     Ref<System::String> m_KeyText; // holds a key's text form while it is written
 };
 } // namespace CompactJsonCpp

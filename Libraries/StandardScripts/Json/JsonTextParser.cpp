@@ -84,6 +84,27 @@ private:
     std::vector<size_t> m_Starts; // where each open container's children begin, outermost first
 };
 
+// The characters the parser's switch handles; every other one just joins the token.
+bool IsStructural(char16_t c)
+{
+    switch (c)
+    {
+        case u'{':
+        case u'[':
+        case u'}':
+        case u']':
+        case u':':
+        case u'"':
+        case u',':
+        case u'\r':
+        case u'\n':
+        case u' ':
+        case u'\t':
+        case u'\\': return true;
+        default: return false;
+    }
+}
+
 std::u16string_view Trimmed(std::u16string_view text)
 {
     while (!text.empty() && System::Char::IsWhiteSpace(text.front()))
@@ -226,7 +247,16 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                     default: token += text[i]; break;
                 }
                 break;
-            default: token += c; break;
+            default:
+            {
+                // The run of ordinary characters up to the next one the switch handles, appended at once.
+                size_t end = i + 1;
+                while (end < text.size() && !IsStructural(text[end]))
+                    ++end;
+                token.append(text.substr(i, end - i));
+                i = end - 1;
+                break;
+            }
         }
     }
     if (quoteMode)
