@@ -125,7 +125,7 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
     PendingChildren pending; // the children of the containers on the stack
     Ref<JsonNode> context;
     std::u16string token;
-    Ref<System::String> tokenName = System::String::Empty();
+    Ref<System::String> tokenName; // the key of the next child; none (null) adds like the empty one
     bool quoteMode = false;
     bool tokenIsQuoted = false;
     JsonTextCache texts;
@@ -138,7 +138,7 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
     };
     auto clearToken = [&] {
         token.clear();
-        tokenName = System::String::Empty();
+        tokenName = nullptr;
     };
     for (size_t i = 0; i < text.size(); ++i)
     {
@@ -155,11 +155,11 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                 }
                 Ref<JsonNode> opened = c == u'{' ? Ref<JsonNode>(New<JsonObject>()) : Ref<JsonNode>(New<JsonArray>());
                 if (!IsNullLike(context.Get()))
-                    addChild(tokenName, opened);
+                    addChild(std::move(tokenName), opened);
                 stack.push_back(opened);
                 pending.Open();
                 clearToken();
-                context = opened;
+                context = std::move(opened);
                 break;
             }
             case u'}':
@@ -172,7 +172,7 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                 if (stack.empty())
                     ScriptRuntime::RaiseNew<System::Exception>("JSON parse: too many closing brackets.");
                 if (!token.empty() || tokenIsQuoted)
-                    pending.Add(tokenName, ParsedElement(token, tokenIsQuoted, texts));
+                    pending.Add(std::move(tokenName), ParsedElement(token, tokenIsQuoted, texts));
                 pending.Close(stack.back().Get());
                 stack.pop_back();
                 tokenIsQuoted = false;
@@ -202,7 +202,7 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                 }
                 // A scalar outside every container has nowhere to go.
                 if ((!token.empty() || tokenIsQuoted) && !context.IsNull())
-                    addChild(tokenName, ParsedElement(token, tokenIsQuoted, texts));
+                    addChild(std::move(tokenName), ParsedElement(token, tokenIsQuoted, texts));
                 clearToken();
                 tokenIsQuoted = false;
                 break;
