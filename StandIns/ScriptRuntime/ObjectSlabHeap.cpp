@@ -121,7 +121,8 @@ bool MoveToSlabWithFrees(ObjectSlabHeap::SizeClass& state)
     {
         if (slab->hasOwnerFrees || slab->hasFrees.load(std::memory_order_seq_cst))
         {
-            // Cleared before the scan: a free the scan misses sets it again.
+            // Cleared before the scan. A block another thread frees meanwhile may be missed (its flag was
+            // set before the clear, its bit after the scan passed): it waits for the slab's next flag.
             slab->hasOwnerFrees = false;
             slab->hasFrees.store(false, std::memory_order_seq_cst);
             std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -226,9 +227,11 @@ void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass)
         heap->freedSinceTrim += slab->blockSize;
         return;
     }
-    slab->freeBits[index / 64].fetch_or(bit, std::memory_order_seq_cst);
+    // The flag before the bit: once the bit is set the slab may hold no object, and its owner may give
+    // it back at once, so the bit is the last thing this thread touches.
     if (!slab->hasFrees.load(std::memory_order_seq_cst))
         slab->hasFrees.store(true, std::memory_order_seq_cst);
+    slab->freeBits[index / 64].fetch_or(bit, std::memory_order_seq_cst);
 }
 
 void TrimObjectSlabs(ObjectSlabHeap* heap)
