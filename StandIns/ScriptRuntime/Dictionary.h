@@ -99,6 +99,8 @@ public:
         m_Table.Reserve(capacity);
         m_Table.SetComparer(comparer);
     }
+    // Room for capacity entries without growing again (ArgumentOutOfRangeException below 0); the capacity.
+    int32_t EnsureCapacity(int32_t capacity) { return m_Table.Reserve(capacity); }
 
     int32_t get_Count() override { return m_Table.Size(); }
     int32_t Count() const { return m_Table.Size(); }

@@ -32,6 +32,20 @@ bool IsTracked(System::Object* object)
     return (PrefixOf(object)->flags.load(std::memory_order_relaxed) & kObjectTracked) != 0;
 }
 
+// Drops the registry's holes, keeping the order of the rest (registry mutex held).
+void SqueezeRegistry(RuntimeState& runtime)
+{
+    size_t kept = 0;
+    for (System::Object* object : runtime.registry)
+        if (object != nullptr)
+        {
+            PrefixOf(object)->registryIndex = static_cast<uint32_t>(kept);
+            runtime.registry[kept++] = object;
+        }
+    runtime.registry.resize(kept);
+    runtime.registryHoles = 0;
+}
+
 // The collector's scratch count of a tracked object: its counts not explained by traced slots. Kept
 // beside the registry (indexed like it) so the object prefix needs no word for it. Registry mutex held.
 using ScratchCounts = RuntimeVector<int32_t>;
@@ -45,16 +59,18 @@ void CountUnexplainedReferences(RuntimeVector<System::Object*>& registry, Scratc
 {
     counts.assign(registry.size(), 0);
     for (System::Object* object : registry)
-        ScratchOf(counts, object) = GetReferenceCount(object);
+        if (object != nullptr)
+            ScratchOf(counts, object) = GetReferenceCount(object);
     for (System::Object* object : registry)
-        Detail::ForEachReferenceSlot(
-            object,
-            [](System::Object** slot, void* context)
-            {
-                if (*slot != nullptr && IsTracked(*slot))
-                    --ScratchOf(*static_cast<ScratchCounts*>(context), *slot);
-            },
-            &counts);
+        if (object != nullptr)
+            Detail::ForEachReferenceSlot(
+                object,
+                [](System::Object** slot, void* context)
+                {
+                    if (*slot != nullptr && IsTracked(*slot))
+                        --ScratchOf(*static_cast<ScratchCounts*>(context), *slot);
+                },
+                &counts);
 }
 
 // Trial deletion over the registry (registry mutex held): returns the objects that only tracked objects
@@ -76,7 +92,7 @@ RuntimeVector<System::Object*> FindGarbage(RuntimeVector<System::Object*>& regis
     // they reach through traced slots stay.
     RuntimeVector<System::Object*> work;
     for (System::Object* object : registry)
-        if (ScratchOf(counts, object) > 0)
+        if (object != nullptr && ScratchOf(counts, object) > 0)
         {
             PrefixOf(object)->flags.fetch_or(kObjectReachable, std::memory_order_relaxed);
             work.push_back(object);
@@ -102,6 +118,8 @@ RuntimeVector<System::Object*> FindGarbage(RuntimeVector<System::Object*>& regis
     RuntimeVector<System::Object*> garbage;
     for (System::Object* object : registry)
     {
+        if (object == nullptr)
+            continue;
         if (IsMarked(object))
             Unmark(object);
         else
@@ -171,21 +189,22 @@ void RegisterTracked(System::Object* object)
 {
     RuntimeState& runtime = GetRuntimeState();
     std::lock_guard<std::mutex> lock(runtime.registryMutex);
+    if (runtime.registryHoles > 1024 && runtime.registryHoles * 2 > runtime.registry.size())
+        GarbageCollectorCpp::SqueezeRegistry(runtime);
     PrefixOf(object)->registryIndex = static_cast<uint32_t>(runtime.registry.size());
     runtime.registry.push_back(object);
-    PrefixOf(object)->flags.fetch_or(kObjectTracked, std::memory_order_relaxed);
+    // A new object no other thread sees yet: a plain store sets the flag.
+    std::atomic<uint32_t>& flags = PrefixOf(object)->flags;
+    flags.store(flags.load(std::memory_order_relaxed) | kObjectTracked, std::memory_order_relaxed);
 }
 
 void UnregisterTracked(System::Object* object)
 {
+    // The object is being destroyed: its tracked flag no longer matters, only its place.
     RuntimeState& runtime = GetRuntimeState();
     std::lock_guard<std::mutex> lock(runtime.registryMutex);
-    uint32_t index = PrefixOf(object)->registryIndex;
-    System::Object* last = runtime.registry.back();
-    runtime.registry[index] = last;
-    PrefixOf(last)->registryIndex = index;
-    runtime.registry.pop_back();
-    PrefixOf(object)->flags.fetch_and(~kObjectTracked, std::memory_order_relaxed);
+    runtime.registry[PrefixOf(object)->registryIndex] = nullptr;
+    ++runtime.registryHoles;
 }
 
 void ForEachReferenceSlot(System::Object* object, SlotVisitor visit, void* context)
@@ -228,7 +247,7 @@ CollectionResult CollectGarbage()
         RuntimeState& runtime = GetRuntimeState();
         {
             std::lock_guard<std::mutex> lock(runtime.registryMutex);
-            result.scanned = static_cast<int32_t>(runtime.registry.size());
+            result.scanned = static_cast<int32_t>(runtime.registry.size() - runtime.registryHoles);
             garbage = GarbageCollectorCpp::FindGarbage(runtime.registry);
         }
         // Weak handles read null before any finaliser runs; then the cycles are cut by clearing the
@@ -322,6 +341,8 @@ void LivenessFromExternallyHeld(LivenessState* state, OwnCountFunction ownCounts
         GarbageCollectorCpp::CountUnexplainedReferences(runtime.registry, counts);
         for (System::Object* object : runtime.registry)
         {
+            if (object == nullptr)
+                continue;
             const int32_t own = ownCounts != nullptr ? ownCounts(object, userData) : 0;
             if (GarbageCollectorCpp::ScratchOf(counts, object) - own > 0)
                 roots.push_back(object);

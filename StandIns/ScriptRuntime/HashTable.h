@@ -95,12 +95,14 @@ public:
         AddTracedSlot(cls, offset + static_cast<int32_t>(offsetof(HashTable, m_Comparer)));
     }
 
-    void Reserve(int32_t capacity)
+    // Room for capacity entries without growing again; returns the capacity.
+    int32_t Reserve(int32_t capacity)
     {
         if (capacity < 0)
             ThrowArgumentOutOfRange("capacity");
         if (capacity > Capacity())
             Resize(GrownHashCapacity(0, capacity));
+        return Capacity();
     }
     void SetComparer(Comparer* comparer) { m_Comparer = comparer; }
     Comparer* GetComparer() const { return m_Comparer.Get(); }

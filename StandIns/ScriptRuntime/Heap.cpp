@@ -5,7 +5,7 @@
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Image.h"
-#include "StandIns/ScriptRuntime/ObjectBlockCache.h"
+#include "StandIns/ScriptRuntime/ObjectSlabHeap.h"
 #include "StandIns/ScriptRuntime/OwnerBias.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 #include "StandIns/ScriptRuntime/String.h"
@@ -25,6 +25,11 @@ struct ObjectAccess
 
 namespace ScriptRuntime
 {
+namespace Detail
+{
+void DestroyMarkedObject(System::Object* object, uint32_t flags);
+}
+
 namespace HeapCpp
 {
 struct ThreadStateOwner
@@ -118,12 +123,33 @@ ThreadStateOwner::~ThreadStateOwner()
     t_CurrentThreadState = nullptr;
     RemoveState(state);
     RemoveThreadRecord(state->record);
-    ReleaseObjectBlocks(&state->blocks);
+    ReleaseObjectSlabs(&state->blocks);
     state->~ThreadState();
     FreeWithLabel(state, kRuntimeLabel);
 }
 
 bool g_ReportedOverRelease = false;
+
+// The bias owner's drain meeting an object biased to it whose one count is the deferred one: a single
+// exchange of the flags, from biased to destroying, ends it without moving its counts to refCount
+// first. A thread that meets the object afterwards finds it unbiased with refCount 0, which reads as
+// dying (a weak handle gives null); a thread that began giving up the bias first makes the exchange
+// fail, and the general path decides. False when the object was not destroyed here.
+bool TryDestroyOwnLast(System::Object* object)
+{
+    if (!Detail::t_IsBiasOwner)
+        return false;
+    ObjectPrefix* prefix = PrefixOf(object);
+    uint32_t flags = prefix->flags.load(std::memory_order_acquire);
+    if ((flags & (kObjectOwnerBiased | kObjectUnbiasing)) != kObjectOwnerBiased ||
+        prefix->ownerCount.load(std::memory_order_relaxed) != 1 || IsFrameTargetOnAnyThread(object))
+        return false;
+    if (!prefix->flags.compare_exchange_strong(flags, (flags & ~kObjectOwnerBiased) | kObjectDestroying,
+                                               std::memory_order_acq_rel))
+        return false;
+    Detail::DestroyMarkedObject(object, flags);
+    return true;
+}
 
 // Before the drain decides on a deferred count: a biased object the owner still counts elsewhere just
 // loses that count (false: nothing more to do); any other object has all its counts in refCount on
@@ -134,8 +160,7 @@ bool SettleBiasForDrain(System::Object* object)
     const uint32_t flags = prefix->flags.load(std::memory_order_acquire);
     if (!(flags & (kObjectOwnerBiased | kObjectUnbiasing)))
         return true;
-    if ((flags & kObjectOwnerBiased) && Detail::t_IsBiasOwner &&
-        prefix->ownerCount.load(std::memory_order_relaxed) > 1)
+    if ((flags & kObjectOwnerBiased) && Detail::t_IsBiasOwner && prefix->ownerCount.load(std::memory_order_relaxed) > 1)
     {
         ReleaseReference(object);
         return false;
@@ -172,8 +197,8 @@ bool IsFrameTargetOnAnyThread(const System::Object* object)
     std::lock_guard<std::mutex> lock(s_StatesMutex);
     for (ThreadState* state : *s_States)
     {
-        const int32_t depth = std::min(state->publishedDepth.load(std::memory_order_acquire),
-                                       ThreadState::kMaxRecordedFrames);
+        const int32_t depth =
+            std::min(state->publishedDepth.load(std::memory_order_acquire), ThreadState::kMaxRecordedFrames);
         for (int32_t i = 0; i < depth; ++i)
             if (state->frameTargets[i].load(std::memory_order_relaxed) == object)
                 return true;
@@ -189,8 +214,8 @@ void ForEachFrameTarget(void (*fn)(System::Object* target, void* context), void*
         return;
     for (ThreadState* state : *s_States)
     {
-        const int32_t depth = std::min(state->publishedDepth.load(std::memory_order_acquire),
-                                       ThreadState::kMaxRecordedFrames);
+        const int32_t depth =
+            std::min(state->publishedDepth.load(std::memory_order_acquire), ThreadState::kMaxRecordedFrames);
         for (int32_t i = 0; i < depth; ++i)
             if (System::Object* target = state->frameTargets[i].load(std::memory_order_relaxed))
                 fn(target, context);
@@ -221,7 +246,8 @@ void* AllocateObjectMemory(size_t totalSize)
     InitializeObjectCounts(memory);
     // The object is not shared yet: a plain store keeps its block's class beside the count flags.
     std::atomic<uint32_t>& flags = static_cast<ObjectPrefix*>(memory)->flags;
-    flags.store(flags.load(std::memory_order_relaxed) | (sizeClass << kObjectBlockClassShift), std::memory_order_relaxed);
+    flags.store(flags.load(std::memory_order_relaxed) | (sizeClass << kObjectBlockClassShift),
+                std::memory_order_relaxed);
     HeapCpp::CountLive(state, static_cast<int64_t>(totalSize), 1);
     return static_cast<char*>(memory) + 16;
 }
@@ -230,7 +256,7 @@ void FreeObjectMemory(void* object)
 {
     const uint32_t sizeClass =
         PrefixOf(static_cast<System::Object*>(object))->flags.load(std::memory_order_relaxed) >> kObjectBlockClassShift;
-    ThreadState* state = GetThreadState();
+    ThreadState* state = t_CurrentThreadState;
     FreeObjectBlock(state ? &state->blocks : nullptr, static_cast<char*>(object) - 16, sizeClass);
 }
 
@@ -271,10 +297,9 @@ size_t AllocationSizeOf(System::Object* object)
     }
 }
 
-void DestroyObject(System::Object* object)
+// The rest of DestroyObject once kObjectDestroying is set; flags are the ones seen before.
+void DestroyMarkedObject(System::Object* object, uint32_t flags)
 {
-    ObjectPrefix* prefix = PrefixOf(object);
-    uint32_t flags = prefix->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel);
     if (flags & kObjectHasWeakHandles)
         ClearWeakHandlesOf(object);
     if (flags & kObjectTracked)
@@ -282,7 +307,12 @@ void DestroyObject(System::Object* object)
     size_t size = AllocationSizeOf(object);
     object->~Object();
     FreeObjectMemory(object);
-    HeapCpp::CountLive(GetThreadState(), -static_cast<int64_t>(size), -1);
+    HeapCpp::CountLive(t_CurrentThreadState, -static_cast<int64_t>(size), -1);
+}
+
+void DestroyObject(System::Object* object)
+{
+    DestroyMarkedObject(object, PrefixOf(object)->flags.fetch_or(kObjectDestroying, std::memory_order_acq_rel));
 }
 
 void ThrowOutOfMemory()
@@ -391,30 +421,34 @@ size_t DrainDeferredReleases()
         return 0;
     state->draining = true;
     size_t destroyed = 0;
-    RuntimeVector<System::Object*> batch;
     RuntimeVector<System::Object*> kept; // running a method on another thread: they wait for a later drain
+    // Last in, first out: what an object's destruction releases is decided next, so a dying tree is
+    // taken apart depth first, near the order it was made in, rather than a level at a time across it.
     while (!state->deferred.empty())
     {
-        batch.clear();
-        batch.swap(state->deferred);
-        for (System::Object* object : batch)
+        System::Object* object = state->deferred.back();
+        state->deferred.pop_back();
+        if (HeapCpp::TryDestroyOwnLast(object))
         {
-            if (!HeapCpp::SettleBiasForDrain(object))
-                continue;
-            if (PrefixOf(object)->refCount.load(std::memory_order_acquire) == 1 && IsFrameTargetOnAnyThread(object))
-            {
-                kept.push_back(object);
-                continue;
-            }
-            if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            {
-                Detail::DestroyObject(object);
-                ++destroyed;
-            }
+            ++destroyed;
+            continue;
+        }
+        if (!HeapCpp::SettleBiasForDrain(object))
+            continue;
+        if (PrefixOf(object)->refCount.load(std::memory_order_acquire) == 1 && IsFrameTargetOnAnyThread(object))
+        {
+            kept.push_back(object);
+            continue;
+        }
+        if (PrefixOf(object)->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            Detail::DestroyObject(object);
+            ++destroyed;
         }
     }
     for (System::Object* object : kept)
         state->deferred.push_back(object);
+    TrimObjectSlabs(&state->blocks);
     state->draining = false;
     return destroyed;
 }
@@ -461,7 +495,7 @@ HeapStatistics GetHeapStatistics()
             }
     }
     std::lock_guard<std::mutex> lock(runtime.registryMutex);
-    stats.trackedObjects = static_cast<int64_t>(runtime.registry.size());
+    stats.trackedObjects = static_cast<int64_t>(runtime.registry.size() - runtime.registryHoles);
     return stats;
 }
 } // namespace ScriptRuntime

@@ -73,6 +73,15 @@ public:
 
     int32_t Count() const { return m_Count; }
     int32_t Capacity() const { return m_Items.IsNull() ? 0 : m_Items.Get()->Length(); }
+    // Room for capacity elements without growing again (ArgumentOutOfRangeException below 0); the capacity.
+    int32_t EnsureCapacity(int32_t capacity)
+    {
+        if (capacity < 0)
+            ScriptRuntime::ThrowArgumentOutOfRange("capacity");
+        if (capacity > Capacity())
+            ScriptRuntime::Detail::GrowArray(m_Items, m_Count, capacity, 4);
+        return Capacity();
+    }
 
     Element& operator[](int32_t index)
     {

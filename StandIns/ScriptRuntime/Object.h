@@ -32,7 +32,7 @@ enum ObjectFlags : uint32_t
     kObjectOwnerBiased = 1u << 4,    // counted in ownerCount by the bias owner thread (see OwnerBias.h)
     kObjectUnbiasing = 1u << 5,      // the bias is being given up: counting waits until the counts moved
 };
-// Bits 24 to 31 of the flags hold the size class of the object's block (ObjectBlockCache.h), set once
+// Bits 24 to 31 of the flags hold the size class of the object's block (ObjectSlabHeap.h), set once
 // at allocation.
 constexpr uint32_t kObjectBlockClassShift = 24;
 } // namespace ScriptRuntime

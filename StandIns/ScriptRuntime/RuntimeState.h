@@ -21,9 +21,12 @@ struct Thread;
 
 struct RuntimeState
 {
-    // Objects the cycle collector scans (their classes have traced references).
+    // Objects the cycle collector scans (their classes have traced references). A removed object leaves a
+    // null in its place (so removal touches no other object); the holes are squeezed out when they are
+    // the majority.
     std::mutex registryMutex;
     RuntimeVector<System::Object*> registry;
+    size_t registryHoles = 0;
 
     std::atomic<int64_t> liveBytes{0};
     std::atomic<int64_t> liveObjects{0};

@@ -1,7 +1,7 @@
 #pragma once
 // Per-thread runtime state (internal to the runtime): deferred releases, call depth, shadow stack.
 #include "StandIns/ScriptRuntime/LabelAllocator.h"
-#include "StandIns/ScriptRuntime/ObjectBlockCache.h"
+#include "StandIns/ScriptRuntime/ObjectSlabHeap.h"
 
 #include <atomic>
 
@@ -33,7 +33,7 @@ struct ThreadState
     static constexpr int32_t kMaxRecordedFrames = 256; // deeper frames count but are not named
 
     RuntimeVector<System::Object*> deferred; // each entry owns one count
-    ObjectBlockCache blocks;                 // freed object blocks this thread hands out again
+    ObjectSlabHeap blocks;                   // the slabs this thread carves small objects from
     // What this thread allocated minus what it freed (objects may die on another thread, so either may
     // go below 0). Written only by this thread, without locked instructions; the heap statistics add
     // every thread's share to what ended threads left in the runtime's totals.

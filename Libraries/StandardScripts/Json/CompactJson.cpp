@@ -12,6 +12,7 @@
 #include "StandIns/ScriptRuntime/RuntimeEnumeration.h"
 #include "StandIns/ScriptRuntime/TextFormatting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <unordered_set>
@@ -149,9 +150,25 @@ private:
         return m_TooDeep ? nullptr : value;
     }
 
+    // A container's children wait on a stack shared by every level (each level truncates it back to where
+    // its children began, also on its way out with null), so the container is made once its size is known
+    // and never grows.
+    template <class Child> struct Pending
+    {
+        std::vector<Child>& children;
+        const size_t start = children.size();
+        ~Pending() { children.resize(start); }
+        int32_t Count() const { return static_cast<int32_t>(children.size() - start); }
+    };
+    struct Member
+    {
+        Ref<System::String> name;
+        Ref<System::Object> value;
+    };
+
     Ref<System::Object> ParseObject()
     {
-        Ref<ValueMap> table = New<ValueMap>();
+        Pending<Member> members{m_Members};
         Skip(); // {
         while (true)
         {
@@ -159,7 +176,13 @@ private:
             {
                 case JsonToken::None: return nullptr;
                 case JsonToken::Comma: continue;
-                case JsonToken::ObjectEnd: return table;
+                case JsonToken::ObjectEnd:
+                {
+                    Ref<ValueMap> table = New<ValueMap>(members.Count());
+                    for (size_t i = members.start; i < m_Members.size(); ++i)
+                        table->set_Item(m_Members[i].name, m_Members[i].value);
+                    return table;
+                }
                 default: break;
             }
             Ref<System::String> name = ParseString(); // whatever the character at hand, it is skipped as the quote
@@ -169,13 +192,13 @@ private:
             Ref<System::Object> value = ParseValue();
             if (m_TooDeep)
                 return nullptr;
-            table->set_Item(name, value);
+            m_Members.push_back({std::move(name), std::move(value)});
         }
     }
 
     Ref<System::Object> ParseArray()
     {
-        Ref<ValueList> array = New<ValueList>();
+        Pending<Ref<System::Object>> elements{m_Elements};
         Skip(); // [
         while (true)
         {
@@ -187,19 +210,26 @@ private:
                 // for an element would read it forever: it breaks the array like the end of the input.
                 case JsonToken::Colon: return nullptr;
                 case JsonToken::Comma: continue;
-                case JsonToken::ArrayEnd: return array;
+                case JsonToken::ArrayEnd:
+                {
+                    Ref<ValueList> array = New<ValueList>(elements.Count());
+                    for (size_t i = elements.start; i < m_Elements.size(); ++i)
+                        array->Add(m_Elements[i]);
+                    return array;
+                }
                 default: break;
             }
             Ref<System::Object> value = ParseByToken(token);
             if (m_TooDeep)
                 return nullptr;
-            array->Add(value);
+            m_Elements.push_back(std::move(value));
         }
     }
 
     Ref<System::String> ParseString()
     {
-        std::u16string text;
+        std::u16string& text = m_StringText; // reused, so its room stays from one string to the next
+        text.clear();
         Skip(); // the opening quote
         while (m_At < m_Text.size())
         {
@@ -271,6 +301,9 @@ private:
     int32_t m_Depth = 0;
     bool m_TooDeep = false;
     JsonTextCache m_Texts;
+    std::u16string m_StringText;
+    std::vector<Member> m_Members;
+    std::vector<Ref<System::Object>> m_Elements;
 };
 
 // A list or dictionary being written: what comes next in it.
@@ -301,38 +334,43 @@ private:
     void Advance()
     {
         OpenValue& top = m_Stack.back();
-        Ref<System::Object> key;
-        Ref<System::Object> child;
+        // A list's or dictionary's own children need no count here: nothing dies before the next safe
+        // point. What an enumerator hands out is held.
+        System::Object* key = nullptr;
+        System::Object* child = nullptr;
+        Ref<System::Object> held;
         bool more = false;
         if (top.list != nullptr)
         {
             if ((more = top.index < top.list->Count()))
-                child = (*top.list)[top.index];
+                child = (*top.list)[top.index].Get();
         }
         else if (top.map != nullptr)
         {
             if ((more = *top.member != top.map->end()))
             {
-                key = (**top.member).m_Key;
-                child = (**top.member).m_Value;
+                key = (**top.member).m_Key.Get();
+                child = (**top.member).m_Value.Get();
                 ++*top.member;
             }
         }
         else if ((more = top.enumerator->MoveNext()))
         {
-            child = top.enumerator->GetCurrent();
+            held = top.enumerator->GetCurrent();
+            child = held.Get();
             if (top.isDictionary)
             {
                 auto& pair = ScriptRuntime::Unbox<System::Collections::Generic::KeyValuePair<System::Object, System::Object>>(
-                    child.Get());
-                key = pair.key;
-                child = pair.value;
+                    held.Get());
+                key = pair.key.Get();
+                child = pair.value.Get();
             }
         }
         if (!more)
         {
             m_Output += top.isDictionary ? u'}' : u']';
-            m_Open.erase(top.container);
+            if (m_Stack.size() > kScannedDepth)
+                m_Open.erase(top.container);
             m_Stack.pop_back();
             return;
         }
@@ -340,10 +378,10 @@ private:
             m_Output += u',';
         if (top.isDictionary)
         {
-            WriteString(key.IsNull() ? std::u16string_view() : TextOf(key.Get(), m_KeyText));
+            WriteString(key == nullptr ? std::u16string_view() : TextOf(key, m_KeyText));
             m_Output += u':';
         }
-        WriteValue(child.Get());
+        WriteValue(child);
     }
 
     // A value's text form as the class library gives it: boxed values by their value (the runtime's boxes
@@ -363,10 +401,23 @@ private:
         return frame;
     }
 
+    // Whether value is open already: the outermost kScannedDepth open values are looked for on the stack
+    // (no allocation), the deeper ones in m_Open.
+    bool IsOpen(System::Object* value) const
+    {
+        const size_t scanned = std::min(m_Stack.size(), kScannedDepth);
+        for (size_t i = 0; i < scanned; ++i)
+            if (m_Stack[i].container == value)
+                return true;
+        return m_Open.contains(value);
+    }
+
     void Open(System::Object* value, OpenValue frame, char16_t bracket)
     {
-        if (!m_Open.insert(value).second)
+        if (IsOpen(value))
             ScriptRuntime::ThrowInvalidOperation("A value written as JSON contains itself.");
+        if (m_Stack.size() >= kScannedDepth)
+            m_Open.insert(value);
         m_Output += bracket;
         m_Stack.push_back(std::move(frame));
     }
@@ -468,9 +519,11 @@ private:
         m_Output += u'"';
     }
 
+    static constexpr size_t kScannedDepth = 32;
+
     std::u16string m_Output;
     std::vector<OpenValue> m_Stack;
-    std::unordered_set<System::Object*> m_Open;
+    std::unordered_set<System::Object*> m_Open; // the open values below the outermost kScannedDepth
     Ref<System::String> m_KeyText; // holds a key's text form while it is written
 };
 } // namespace CompactJsonCpp

@@ -257,7 +257,14 @@ bool JsonNode::ToBool(Ref<JsonNode> node)
 
 bool JsonNode::IsNullLike(System::Object* node)
 {
-    return node == nullptr || ScriptRuntime::Is<JsonNull>(node) || ScriptRuntime::Is<JsonLazyCreator>(node);
+    if (node == nullptr)
+        return true;
+    // The kinds a document is made of, known by their exact class before the walk up the hierarchy.
+    ScriptRuntime::Class* cls = node->GetClass();
+    if (cls == JsonNumber::StaticClass() || cls == JsonString::StaticClass() || cls == JsonObject::StaticClass() ||
+        cls == JsonArray::StaticClass() || cls == JsonBool::StaticClass())
+        return false;
+    return ScriptRuntime::Is<JsonNull>(node) || ScriptRuntime::Is<JsonLazyCreator>(node);
 }
 
 bool JsonNode::op_Equality(Ref<JsonNode> node, Ref<System::Object> other)

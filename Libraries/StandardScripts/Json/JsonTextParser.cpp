@@ -35,26 +35,74 @@ bool EqualsLowerCase(std::u16string_view text, std::u16string_view lower)
     return true;
 }
 
-// One scalar, classified: quoted text is a string; bare true/false/null in any case are what they say;
-// a bare number is a number; any other bare word is a string.
-void AddParsedElement(JsonNode* container, std::u16string_view text, const Ref<System::String>& key, bool quoted,
-                      JsonTextCache& texts)
+// One scalar, classified: quoted text is a string; bare true/false/null in any case are what they say
+// (null: no node); a bare number is a number; any other bare word is a string.
+Ref<JsonNode> ParsedElement(std::u16string_view text, bool quoted, JsonTextCache& texts)
 {
-    if (container == nullptr)
-        return; // a scalar outside every container has nowhere to go
-    Ref<JsonNode> node;
     double number = 0.0;
     if (quoted)
-        node = New<JsonString>(texts.Get(text));
-    else if (EqualsLowerCase(text, u"true") || EqualsLowerCase(text, u"false"))
-        node = New<JsonBool>(EqualsLowerCase(text, u"true"));
-    else if (EqualsLowerCase(text, u"null"))
-        node = nullptr;
-    else if (ParseInvariantDouble(text, NumberGroups::Refused, number))
-        node = New<JsonNumber>(number);
-    else
-        node = New<JsonString>(System::String::New(text));
-    container->Add(key, node);
+        return New<JsonString>(texts.Get(text));
+    if (EqualsLowerCase(text, u"true") || EqualsLowerCase(text, u"false"))
+        return New<JsonBool>(EqualsLowerCase(text, u"true"));
+    if (EqualsLowerCase(text, u"null"))
+        return nullptr;
+    if (ParseInvariantDouble(text, NumberGroups::Refused, number))
+        return New<JsonNumber>(number);
+    return New<JsonString>(System::String::New(text));
+}
+
+// The children of the open containers wait here, the innermost container's last, until their container
+// closes (or the text ends): then it takes them all at once, its storage sized once for them instead of
+// growing as they come.
+class PendingChildren
+{
+public:
+    void Open() { m_Starts.push_back(m_Children.size()); }
+    void Add(Ref<System::String> key, Ref<JsonNode> node) { m_Children.push_back({std::move(key), std::move(node)}); }
+    // Hands the innermost open container its children, in the order they came.
+    void Close(JsonNode* container)
+    {
+        const size_t start = m_Starts.back();
+        m_Starts.pop_back();
+        const int32_t count = static_cast<int32_t>(m_Children.size() - start);
+        if (count > 0 && container->get_Tag() == JsonNodeType::Object)
+            static_cast<JsonObject*>(container)->GetMembers().EnsureCapacity(count);
+        else if (count > 0 && container->get_Tag() == JsonNodeType::Array)
+            static_cast<JsonArray*>(container)->Elements().EnsureCapacity(count);
+        for (size_t i = start; i < m_Children.size(); ++i)
+            container->Add(std::move(m_Children[i].key), std::move(m_Children[i].node));
+        m_Children.resize(start);
+    }
+
+private:
+    struct Child
+    {
+        Ref<System::String> key;
+        Ref<JsonNode> node;
+    };
+    std::vector<Child> m_Children;
+    std::vector<size_t> m_Starts; // where each open container's children begin, outermost first
+};
+
+// The characters the parser's switch handles; every other one just joins the token.
+bool IsStructural(char16_t c)
+{
+    switch (c)
+    {
+        case u'{':
+        case u'[':
+        case u'}':
+        case u']':
+        case u':':
+        case u'"':
+        case u',':
+        case u'\r':
+        case u'\n':
+        case u' ':
+        case u'\t':
+        case u'\\': return true;
+        default: return false;
+    }
 }
 
 std::u16string_view Trimmed(std::u16string_view text)
@@ -74,15 +122,23 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
         ScriptRuntime::ThrowNullReference();
     const std::u16string_view text = source->View();
     std::vector<Ref<JsonNode>> stack;
+    PendingChildren pending; // the children of the containers on the stack
     Ref<JsonNode> context;
     std::u16string token;
-    Ref<System::String> tokenName = System::String::Empty();
+    Ref<System::String> tokenName; // the key of the next child; none (null) adds like the empty one
     bool quoteMode = false;
     bool tokenIsQuoted = false;
     JsonTextCache texts;
+    // A child goes to the innermost open container; with none open, straight to the last one closed.
+    auto addChild = [&](Ref<System::String> key, Ref<JsonNode> node) {
+        if (stack.empty())
+            context->Add(key, node);
+        else
+            pending.Add(std::move(key), std::move(node));
+    };
     auto clearToken = [&] {
         token.clear();
-        tokenName = System::String::Empty();
+        tokenName = nullptr;
     };
     for (size_t i = 0; i < text.size(); ++i)
     {
@@ -98,11 +154,12 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                     break;
                 }
                 Ref<JsonNode> opened = c == u'{' ? Ref<JsonNode>(New<JsonObject>()) : Ref<JsonNode>(New<JsonArray>());
-                stack.push_back(opened);
                 if (!IsNullLike(context.Get()))
-                    context->Add(tokenName, opened);
+                    addChild(std::move(tokenName), opened);
+                stack.push_back(opened);
+                pending.Open();
                 clearToken();
-                context = opened;
+                context = std::move(opened);
                 break;
             }
             case u'}':
@@ -114,9 +171,10 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                 }
                 if (stack.empty())
                     ScriptRuntime::RaiseNew<System::Exception>("JSON parse: too many closing brackets.");
-                stack.pop_back();
                 if (!token.empty() || tokenIsQuoted)
-                    AddParsedElement(context.Get(), token, tokenName, tokenIsQuoted, texts);
+                    pending.Add(std::move(tokenName), ParsedElement(token, tokenIsQuoted, texts));
+                pending.Close(stack.back().Get());
+                stack.pop_back();
                 tokenIsQuoted = false;
                 clearToken();
                 if (!stack.empty())
@@ -142,8 +200,9 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                     token += c;
                     break;
                 }
-                if (!token.empty() || tokenIsQuoted)
-                    AddParsedElement(context.Get(), token, tokenName, tokenIsQuoted, texts);
+                // A scalar outside every container has nowhere to go.
+                if ((!token.empty() || tokenIsQuoted) && !context.IsNull())
+                    addChild(std::move(tokenName), ParsedElement(token, tokenIsQuoted, texts));
                 clearToken();
                 tokenIsQuoted = false;
                 break;
@@ -188,11 +247,25 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
                     default: token += text[i]; break;
                 }
                 break;
-            default: token += c; break;
+            default:
+            {
+                // The run of ordinary characters up to the next one the switch handles, appended at once.
+                size_t end = i + 1;
+                while (end < text.size() && !IsStructural(text[end]))
+                    ++end;
+                token.append(text.substr(i, end - i));
+                i = end - 1;
+                break;
+            }
         }
     }
     if (quoteMode)
         ScriptRuntime::RaiseNew<System::Exception>("JSON parse: unbalanced quotation marks.");
+    while (!stack.empty()) // containers the text left open keep what they got
+    {
+        pending.Close(stack.back().Get());
+        stack.pop_back();
+    }
     return context;
 }
 } // namespace Ostrevan

@@ -88,6 +88,9 @@ TEST_F(CompactJsonTest, ReaderGivesPlainValuesOrNullWhenTextIsLenientOrBroken)
         {R"("\u0041\/\"")", R"("A/"")"},
         {R"("open)", R"("open")"},                // reads to the end
         {R"({"a":1,"a":2})", "{a:2L}"},
+        {R"([{"a":1},{"b":[2,3],"c":{}},[4,[5]],6])", R"([{a:1L},{b:[2L,3L],c:{}},[4L,[5L]],6L])"},
+        {R"({"a":{"b":1,"c":[1,2,3,4,5,6]},"d":2,"a":3})", R"({a:3L,d:2L})"},
+        {R"([[1,2],{"a":[3,4)", "null"},         // cut short three levels down: nothing is kept
         {"True", "null"},
         {"  \t\n ", "null"},
         {"", "null"},

@@ -36,6 +36,10 @@ TEST_F(JsonNodeParseTest, BuildsTheDocumentWhenTextIsWellFormedOrLenient)
         {"[1\\,2]", "[12]"},                            // outside quotes a backslash swallows the next character
         {R"({"a":{"b":[]},"c":1)", R"({"a":{"b":[]}})"}, // left open: the root, without the unfinished scalar
         {"[1,,2,]", "[1,2]"},
+        {R"({"a":{"b":[1,{"c":2}],"d":3},"e":[]})", R"({"a":{"b":[1,{"c":2}],"d":3},"e":[]})"},
+        {R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"}, // a repeated key replaces the value in its place
+        {"[1]2,", "[1,2]"},                             // a scalar after the root closed still joins it
+        {R"({"a":[1,2)", "[1]"},                        // left open twice: the innermost, with what it got
         {R"({"x"})", "{\"\":\"x\"}"},                   // a value without a name is stored under a fresh key
     };
     for (const Case& c : cases)
