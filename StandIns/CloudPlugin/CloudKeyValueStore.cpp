@@ -1,0 +1,232 @@
+#include "StandIns/CloudPlugin/CloudKeyValueStore.h"
+
+#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "StandIns/Foundation/AtomicFileWrite.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+struct CloudKeyValueStore::Values
+{
+    rapidjson::Document document;
+    Values() { document.SetObject(); }
+};
+
+namespace CloudKeyValueStoreCpp
+{
+const rapidjson::Value* Find(const rapidjson::Document& document, std::string_view key)
+{
+    auto found = document.FindMember(rapidjson::StringRef(key.data(), key.size()));
+    return found == document.MemberEnd() ? nullptr : &found->value;
+}
+
+std::string Serialize(const rapidjson::Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+int32_t Saturated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+} // namespace CloudKeyValueStoreCpp
+
+CloudKeyValueStore::CloudKeyValueStore() : m_Values(std::make_unique<Values>())
+{
+}
+
+CloudKeyValueStore::~CloudKeyValueStore() = default;
+
+void CloudKeyValueStore::Open(const std::string& path)
+{
+    m_Path = path;
+    Reload();
+}
+
+bool CloudKeyValueStore::Reload()
+{
+    m_Values = std::make_unique<Values>();
+    if (m_Path.empty())
+        return false;
+    std::ifstream file(m_Path, std::ios::binary);
+    if (!file)
+    {
+        if (errno != ENOENT)
+            ErrorString(Format("Could not read the cloud key-value store '%s' (%s); it starts empty", m_Path.c_str(),
+                               strerror(errno))
+                            .c_str());
+        return true;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    ReadText(text.str(), m_Path.c_str());
+    return true;
+}
+
+bool CloudKeyValueStore::ReadText(std::string_view text, const char* sourceName)
+{
+    auto values = std::make_unique<Values>();
+    rapidjson::Document& document = values->document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError() || !document.IsObject())
+    {
+        const char* problem = document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError())
+                                                        : "the text is not a JSON object";
+        ErrorString(Format("The cloud key-value store '%s' is unreadable at offset %zu (%s); it starts empty",
+                           sourceName, document.HasParseError() ? document.GetErrorOffset() : size_t(0), problem)
+                        .c_str());
+        m_Values = std::make_unique<Values>();
+        return false;
+    }
+    m_Values = std::move(values);
+    return true;
+}
+
+std::string CloudKeyValueStore::WriteText() const
+{
+    return CloudKeyValueStoreCpp::Serialize(m_Values->document);
+}
+
+void CloudKeyValueStore::Save() const
+{
+    if (m_Path.empty())
+        return;
+    const std::string text = WriteText();
+    // A failed write reports itself and keeps the previous file.
+    WriteFileAtomically(m_Path.c_str(), text.data(), text.size());
+}
+
+bool CloudKeyValueStore::HasKey(std::string_view key) const
+{
+    return CloudKeyValueStoreCpp::Find(m_Values->document, key) != nullptr;
+}
+
+std::vector<std::string> CloudKeyValueStore::Keys() const
+{
+    std::vector<std::string> keys;
+    for (const auto& member : m_Values->document.GetObject())
+        keys.emplace_back(member.name.GetString(), member.name.GetStringLength());
+    return keys;
+}
+
+void CloudKeyValueStore::Remove(std::string_view key)
+{
+    if (m_Path.empty())
+        return;
+    m_Values->document.EraseMember(rapidjson::StringRef(key.data(), key.size()));
+    Save();
+}
+
+void CloudKeyValueStore::RemoveAll()
+{
+    if (m_Path.empty())
+        return;
+    m_Values->document.RemoveAllMembers();
+    Save();
+}
+
+std::optional<std::string> CloudKeyValueStore::GetString(std::string_view key) const
+{
+    const rapidjson::Value* value = CloudKeyValueStoreCpp::Find(m_Values->document, key);
+    if (value == nullptr || !value->IsString())
+        return std::nullopt;
+    return std::string(value->GetString(), value->GetStringLength());
+}
+
+std::optional<std::string> CloudKeyValueStore::GetDictionary(std::string_view key) const
+{
+    const rapidjson::Value* value = CloudKeyValueStoreCpp::Find(m_Values->document, key);
+    if (value == nullptr || !value->IsObject())
+        return std::nullopt;
+    return CloudKeyValueStoreCpp::Serialize(*value);
+}
+
+double CloudKeyValueStore::GetDouble(std::string_view key) const
+{
+    const rapidjson::Value* value = CloudKeyValueStoreCpp::Find(m_Values->document, key);
+    if (value != nullptr && value->IsNumber())
+        return value->GetDouble();
+    if (value != nullptr && value->IsBool())
+        return value->GetBool() ? 1.0 : 0.0;
+    return 0.0;
+}
+
+int32_t CloudKeyValueStore::GetInt(std::string_view key) const
+{
+    const rapidjson::Value* value = CloudKeyValueStoreCpp::Find(m_Values->document, key);
+    if (value != nullptr && value->IsInt())
+        return value->GetInt();
+    return CloudKeyValueStoreCpp::Saturated(GetDouble(key));
+}
+
+bool CloudKeyValueStore::GetBool(std::string_view key) const
+{
+    return GetDouble(key) != 0.0;
+}
+
+void CloudKeyValueStore::SetString(std::string_view key, std::string_view value)
+{
+    rapidjson::Value text(value.data(), static_cast<rapidjson::SizeType>(value.size()), m_Values->document.GetAllocator());
+    Put(key, &text);
+}
+
+bool CloudKeyValueStore::SetDictionary(std::string_view key, std::string_view json)
+{
+    rapidjson::Document parsed;
+    parsed.Parse(json.data(), json.size());
+    if (parsed.HasParseError() || !parsed.IsObject())
+        return false;
+    rapidjson::Value copy(parsed, m_Values->document.GetAllocator());
+    Put(key, &copy);
+    return !m_Path.empty();
+}
+
+void CloudKeyValueStore::SetDouble(std::string_view key, double value)
+{
+    // JSON holds no NaN or infinity; the store keeps 0 for them.
+    rapidjson::Value number(std::isfinite(value) ? value : 0.0);
+    Put(key, &number);
+}
+
+void CloudKeyValueStore::SetInt(std::string_view key, int32_t value)
+{
+    rapidjson::Value number(value);
+    Put(key, &number);
+}
+
+void CloudKeyValueStore::SetBool(std::string_view key, bool value)
+{
+    rapidjson::Value flag(value);
+    Put(key, &flag);
+}
+
+void CloudKeyValueStore::Put(std::string_view key, void* value)
+{
+    if (m_Path.empty())
+        return;
+    rapidjson::Document& document = m_Values->document;
+    document.EraseMember(rapidjson::StringRef(key.data(), key.size()));
+    auto& allocator = document.GetAllocator();
+    rapidjson::Value name(key.data(), static_cast<rapidjson::SizeType>(key.size()), allocator);
+    document.AddMember(name, *static_cast<rapidjson::Value*>(value), allocator);
+    Save();
+}
