@@ -3,6 +3,7 @@
 // ready, and the bindings (the game logs through the script API's Debug).
 #include "Game/GameModule.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
@@ -35,6 +36,7 @@ public:
         GamePhysics::RegisterGamePhysicsScripts();
         KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
         OstrevanAudio::RegisterAudioToolkitScripts();
+    OstrevanFiles::RegisterFileSystemScripts();
         Brenvik::RegisterGameScripts();
         RegisterAllBindings();
         RegisterPlayerCallbacks();
