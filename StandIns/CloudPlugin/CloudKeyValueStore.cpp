@@ -9,12 +9,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <system_error>
 
 struct CloudKeyValueStore::Values
 {
@@ -67,13 +67,13 @@ bool CloudKeyValueStore::Reload()
     m_Values = std::make_unique<Values>();
     if (m_Path.empty())
         return false;
+    std::error_code missing;
+    if (!std::filesystem::exists(m_Path, missing))
+        return true; // nothing stored yet
     std::ifstream file(m_Path, std::ios::binary);
     if (!file)
     {
-        if (errno != ENOENT)
-            ErrorString(Format("Could not read the cloud key-value store '%s' (%s); it starts empty", m_Path.c_str(),
-                               strerror(errno))
-                            .c_str());
+        ErrorString(Format("Could not read the cloud key-value store '%s'; it starts empty", m_Path.c_str()).c_str());
         return true;
     }
     std::ostringstream text;
