@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/SystemInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
