@@ -41,7 +41,12 @@ Ref<System::Collections::Generic::List<CloudDocumentInfo>> CloudDocumentInfo::Pa
         return Ref<Documents>();
     Ref<Documents> documents = ScriptRuntime::New<Documents>(elements->Count());
     for (int32_t i = 0; i < elements->Count(); ++i)
+    {
+        // A null element (JSON null, or an object the reader found broken) is no dictionary either.
+        if ((*elements)[i].IsNull())
+            ScriptRuntime::RaiseNew<System::InvalidCastException>("An element of the document list is not a dictionary.");
         documents->Add(FromDictionary(ScriptRuntime::Cast<JsonDictionary>((*elements)[i])));
+    }
     return documents;
 }
 

@@ -12,8 +12,9 @@ class CloudDocumentInfo : public System::Object
     SCRIPT_CLASS(CloudDocumentInfo, System::Object)
 
 public:
-    // One record per element of the JSON array text; an element that is not a dictionary raises
-    // InvalidCastException, a value that does not parse FormatException. Null when the text is no array.
+    // One record per element of the JSON array text; an element that is not a dictionary (null among
+    // them) raises InvalidCastException, a value that does not parse FormatException. Null when the text
+    // is no array.
     static Ref<System::Collections::Generic::List<CloudDocumentInfo>> ParseList(Ref<System::String> json);
     static Ref<CloudDocumentInfo> FromDictionary(Ref<JsonDictionary> values);
     Ref<System::String> ToString() override;

@@ -134,10 +134,12 @@ TEST_F(CloudPluginReceiverTest, DocumentListsFillTheirRecordsAndANonDictionaryFa
          "[{\"filename\":\"a.sav\",\"isDownloaded\":true,\"contentChangedDate\":1614927849.5,"
          "\"downloadStatus\":\"current\",\"path\":\"/c/a.sav\"},{\"filename\":\"b.sav\",\"isDownloaded\":\"False\"}]");
     Post("documentStoreUpdated", "[{\"filename\":\"c.sav\"}, 5]");
+    Post("documentStoreUpdated", "[null]");
+    Post("documentStoreUpdated", "[{\"broken\"}]");
     Post("ubiquityIdentityDidChange", "");
     RunFrame();
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"documents: 2", "identity"}));
-    EXPECT_EQ(CountLogged("InvalidCastException"), 1);
+    EXPECT_EQ(CountLogged("InvalidCastException"), 3);
     ASSERT_EQ(g_Lists.size(), 1u);
     const Documents& documents = *g_Lists[0].Get();
     const CloudDocumentInfo& a = *documents[0].Get();
