@@ -24,6 +24,10 @@ struct CloudKeyValueStore::Values
 
 namespace CloudKeyValueStoreCpp
 {
+// Numbers read with correct rounding: the writer writes the shortest text that reads back to the same
+// double, so a store read and written again by another device keeps its numbers.
+constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag;
+
 const rapidjson::Value* Find(const rapidjson::Document& document, std::string_view key)
 {
     auto found = document.FindMember(rapidjson::StringRef(key.data(), key.size()));
@@ -86,7 +90,7 @@ bool CloudKeyValueStore::ReadText(std::string_view text, const char* sourceName)
 {
     auto values = std::make_unique<Values>();
     rapidjson::Document& document = values->document;
-    document.Parse(text.data(), text.size());
+    document.Parse<CloudKeyValueStoreCpp::kParseFlags>(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject())
     {
         const char* problem = document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError())
@@ -192,7 +196,7 @@ void CloudKeyValueStore::SetString(std::string_view key, std::string_view value)
 bool CloudKeyValueStore::SetDictionary(std::string_view key, std::string_view json)
 {
     rapidjson::Document parsed;
-    parsed.Parse(json.data(), json.size());
+    parsed.Parse<CloudKeyValueStoreCpp::kParseFlags>(json.data(), json.size());
     if (parsed.HasParseError() || !parsed.IsObject())
         return false;
     rapidjson::Value copy(parsed, m_Values->document.GetAllocator());

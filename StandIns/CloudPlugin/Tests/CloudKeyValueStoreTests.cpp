@@ -82,6 +82,24 @@ TEST(CloudKeyValueStore, SaturatesNumbersTooLargeForAnInteger)
     EXPECT_EQ(store.GetInt("frac"), -2);
 }
 
+// Another device reads and writes the file again and again: a number must come back as the same
+// number, so it is read with correct rounding (the text written is the shortest that reads back).
+TEST(CloudKeyValueStore, KeepsNumbersExactOverRepeatedReadsAndWrites)
+{
+    const char* texts[] = {"{\"n\":92236483372506483775806}", "{\"n\":0.1}", "{\"n\":3e050}",
+                           "{\"n\":2.2250738585072011e-308}", "{\"n\":123456789012345678901234567890e-10}"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        CloudKeyValueStore first;
+        ASSERT_TRUE(first.ReadText(text, "first"));
+        CloudKeyValueStore second;
+        ASSERT_TRUE(second.ReadText(first.WriteText(), "second"));
+        EXPECT_EQ(second.WriteText(), first.WriteText());
+        EXPECT_EQ(second.GetDouble("n"), first.GetDouble("n"));
+    }
+}
+
 TEST(CloudPluginSettings, NothingConfiguredKeepsNothingAndOffersNoStore)
 {
     ResetCloudPluginSettings();
