@@ -6,9 +6,12 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +27,72 @@ struct CloudKeyValueStore::Values
 
 namespace CloudKeyValueStoreCpp
 {
-// Numbers read with correct rounding: the writer writes the shortest text that reads back to the same
-// double, so a store read and written again by another device keeps its numbers.
-constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag;
+// Forwards the reader's events to the document, reading each number's text itself with std::from_chars
+// (correctly rounded, locale-free). The writer writes the shortest text that reads back to the same
+// double, so a store read and written again by another device keeps its numbers; the reader's own
+// number paths round wrongly (the default) or have undefined behaviour on a zero with a large exponent
+// ("-0e300", the full-precision path of the packaged version).
+class ExactNumbers
+{
+public:
+    explicit ExactNumbers(rapidjson::Document& document) : m_Document(document) {}
+
+    bool Null() { return m_Document.Null(); }
+    bool Bool(bool value) { return m_Document.Bool(value); }
+    bool Int(int value) { return m_Document.Int(value); }
+    bool Uint(unsigned value) { return m_Document.Uint(value); }
+    bool Int64(int64_t value) { return m_Document.Int64(value); }
+    bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
+    bool Double(double value) { return m_Document.Double(value); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.String(text, length, copy); }
+    bool StartObject() { return m_Document.StartObject(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.Key(text, length, copy); }
+    bool EndObject(rapidjson::SizeType count) { return m_Document.EndObject(count); }
+    bool StartArray() { return m_Document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return m_Document.EndArray(count); }
+    // A whole number that fits 64 bits stays whole; anything else is a double. A double out of range
+    // stops the read, as the reader's own "number too big" does.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        const char* end = text + length;
+        if (std::string_view(text, length).find_first_of(".eE") == std::string_view::npos)
+        {
+            if (text[0] == '-')
+            {
+                int64_t whole = 0;
+                if (std::from_chars(text, end, whole).ec == std::errc())
+                    return m_Document.Int64(whole);
+            }
+            else
+            {
+                uint64_t whole = 0;
+                if (std::from_chars(text, end, whole).ec == std::errc())
+                    return m_Document.Uint64(whole);
+            }
+        }
+        double value = 0.0;
+        const std::from_chars_result read = std::from_chars(text, end, value);
+        return read.ec == std::errc() && read.ptr == end && m_Document.Double(value);
+    }
+
+private:
+    rapidjson::Document& m_Document;
+};
+
+// Parses text into document through ExactNumbers; the reader's result (error and offset).
+rapidjson::ParseResult ParseExact(rapidjson::Document& document, std::string_view text)
+{
+    rapidjson::ParseResult result;
+    auto generator = [&](rapidjson::Document& handler) {
+        rapidjson::MemoryStream stream(text.data(), text.size());
+        rapidjson::Reader reader;
+        ExactNumbers numbers(handler);
+        result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, numbers);
+        return !result.IsError();
+    };
+    document.Populate(generator);
+    return result;
+}
 
 const rapidjson::Value* Find(const rapidjson::Document& document, std::string_view key)
 {
@@ -90,13 +156,12 @@ bool CloudKeyValueStore::ReadText(std::string_view text, const char* sourceName)
 {
     auto values = std::make_unique<Values>();
     rapidjson::Document& document = values->document;
-    document.Parse<CloudKeyValueStoreCpp::kParseFlags>(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject())
+    const rapidjson::ParseResult read = CloudKeyValueStoreCpp::ParseExact(document, text);
+    if (read.IsError() || !document.IsObject())
     {
-        const char* problem = document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError())
-                                                        : "the text is not a JSON object";
+        const char* problem = read.IsError() ? rapidjson::GetParseError_En(read.Code()) : "the text is not a JSON object";
         ErrorString(Format("The cloud key-value store '%s' is unreadable at offset %zu (%s); it starts empty",
-                           sourceName, document.HasParseError() ? document.GetErrorOffset() : size_t(0), problem)
+                           sourceName, read.IsError() ? read.Offset() : size_t(0), problem)
                         .c_str());
         m_Values = std::make_unique<Values>();
         return false;
@@ -196,8 +261,7 @@ void CloudKeyValueStore::SetString(std::string_view key, std::string_view value)
 bool CloudKeyValueStore::SetDictionary(std::string_view key, std::string_view json)
 {
     rapidjson::Document parsed;
-    parsed.Parse<CloudKeyValueStoreCpp::kParseFlags>(json.data(), json.size());
-    if (parsed.HasParseError() || !parsed.IsObject())
+    if (CloudKeyValueStoreCpp::ParseExact(parsed, json).IsError() || !parsed.IsObject())
         return false;
     rapidjson::Value copy(parsed, m_Values->document.GetAllocator());
     Put(key, &copy);

@@ -87,7 +87,8 @@ TEST(CloudKeyValueStore, SaturatesNumbersTooLargeForAnInteger)
 TEST(CloudKeyValueStore, KeepsNumbersExactOverRepeatedReadsAndWrites)
 {
     const char* texts[] = {"{\"n\":92236483372506483775806}", "{\"n\":0.1}", "{\"n\":3e050}",
-                           "{\"n\":2.2250738585072011e-308}", "{\"n\":123456789012345678901234567890e-10}"};
+                           "{\"n\":2.2250738585072011e-308}", "{\"n\":123456789012345678901234567890e-10}",
+                           "{\"n\":-0e300}", "{\"n\":18446744073709551615}", "{\"n\":-9223372036854775809}"};
     for (const char* text : texts)
     {
         SCOPED_TRACE(text);
