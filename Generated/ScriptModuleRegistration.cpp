@@ -1,11 +1,12 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
-// Libraries/StandardScripts/, Libraries/LevelModel/, Libraries/AudioToolkit/, StandIns/GamePhysics2D/, Game/,
-// SampleGame/Scripts/).
+// Libraries/StandardScripts/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/FileSystem/,
+// StandIns/GamePhysics2D/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Game/GameModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/FileSystem/FileSystemModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -27,6 +28,7 @@ void RegisterScriptModules()
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts(); // "KolvaneProtocolBuffersModel.dll"
     OstrevanAudio::RegisterAudioToolkitScripts();             // "Ostrevan.AudioToolkit.dll"
+    OstrevanFiles::RegisterFileSystemScripts();               // "Ostrevan.FileSystem.dll"
     GamePhysics::RegisterGamePhysicsScripts();                // "GamePhysics.dll"
     Brenvik::RegisterGameScripts();                           // "Brenvik.dll"
     // The game's own assemblies, after the engine's.

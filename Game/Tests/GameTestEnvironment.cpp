@@ -4,6 +4,7 @@
 #include "Game/GameModule.h"
 #include "Game/Tests/InputTestScripts.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
@@ -36,6 +37,7 @@ public:
         GamePhysics::RegisterGamePhysicsScripts();
         KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
         OstrevanAudio::RegisterAudioToolkitScripts();
+    OstrevanFiles::RegisterFileSystemScripts();
         Brenvik::RegisterGameScripts();
         RegisterGameTestScripts();
         RegisterAllBindings();

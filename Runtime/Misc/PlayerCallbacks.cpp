@@ -1,6 +1,6 @@
 // The player's own step callbacks. A step whose owner is not part of the engine yet (the render
 // manager, the screen manager, the graphics device's present and statistics, texture streaming,
-// the render-buffer manager, platform events, web send-messages, shader errors) keeps its slot
+// the render-buffer manager, platform events, shader errors) keeps its slot
 // empty, so the loop skips it; its module fills the slot when it arrives.
 #include "Runtime/Misc/PlayerLoop.h"
 
@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/FixedBehaviourManager.h"
 #include "Runtime/BaseClasses/LateBehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/MessagesByName.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -208,6 +209,8 @@ void RegisterPlayerCallbacks()
     slots[kFixedUpdateScriptRunDelayedFixedFrameRate] = ScriptRunDelayedFixedFrameRate;
     slots[kUpdateScriptRunDelayedDynamicFrameRate] = ScriptRunDelayedDynamicFrameRate;
     slots[kPostLateUpdateScriptRunDelayedDynamicFrameRate] = ScriptRunDelayedDynamicFrameRate;
+    // Messages plugins posted to objects by name since the last frame.
+    slots[kPostLateUpdateProcessWebSendMessages] = DeliverQueuedMessages;
     slots[kUpdateScriptRunDelayedTasks] = ScriptRunDelayedTasks;
     slots[kFixedUpdateScriptRunBehaviourFixedUpdate] = ScriptRunBehaviourFixedUpdate;
     slots[kPreUpdateCheckTexFieldInput] = CheckTexFieldInput;

@@ -48,6 +48,9 @@ void RegisterText(Image* corlib)
         .Constructor<static_cast<void (UTF8Encoding::*)()>(&UTF8Encoding::Ctor)>()
         .Constructor<static_cast<void (UTF8Encoding::*)(bool)>(&UTF8Encoding::Ctor)>()
         .Constructor<static_cast<void (UTF8Encoding::*)(bool, bool)>(&UTF8Encoding::Ctor)>();
+    DefineClass<UTF32Encoding>(corlib, "System.Text", "UTF32Encoding")
+        .Constructor<static_cast<void (UTF32Encoding::*)()>(&UTF32Encoding::Ctor)>()
+        .Constructor<static_cast<void (UTF32Encoding::*)(bool, bool)>(&UTF32Encoding::Ctor)>();
     DefineClass<System::Convert>(corlib, "System", "Convert")
         .Method<static_cast<Ref<System::String> (*)(Bytes)>(&System::Convert::ToBase64String)>("ToBase64String")
         .Method<static_cast<Ref<System::String> (*)(Bytes, int32_t, int32_t)>(&System::Convert::ToBase64String)>(
@@ -136,14 +139,17 @@ void RegisterReadersAndFiles(Image* corlib)
         .Method<&DirectoryInfo::get_Exists>("get_Exists");
     DefineClass<Directory>(corlib, "System.IO", "Directory")
         .Method<&Directory::CreateDirectory>("CreateDirectory")
-        .Method<&Directory::Delete>("Delete")
+        .Method<static_cast<void (*)(Text)>(&Directory::Delete)>("Delete")
+        .Method<static_cast<void (*)(Text, bool)>(&Directory::Delete)>("Delete")
+        .Method<&Directory::GetFiles>("GetFiles")
         .Method<&Directory::Exists>("Exists");
     DefineClass<Path>(corlib, "System.IO", "Path")
         .Method<&Path::Combine>("Combine")
         .Method<&Path::GetDirectoryName>("GetDirectoryName")
         .Method<&Path::GetFileName>("GetFileName")
         .Method<&Path::GetExtension>("GetExtension")
-        .Method<&Path::GetFileNameWithoutExtension>("GetFileNameWithoutExtension");
+        .Method<&Path::GetFileNameWithoutExtension>("GetFileNameWithoutExtension")
+        .Method<&Path::IsPathRooted>("IsPathRooted");
     using EncodingRef = Ref<System::Text::Encoding>;
     DefineClass<BinaryReader>(corlib, "System.IO", "BinaryReader")
         .Interface<System::IDisposable>()

@@ -1,12 +1,17 @@
 #include "StandIns/ScriptRuntime/Directory.h"
 
+#include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/IOError.h"
 #include "StandIns/ScriptRuntime/Path.h"
 #include "StandIns/ScriptRuntime/String.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +34,16 @@ bool IsFolder(const std::string& path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A folder must be there (and be a folder) before its content is touched.
+void RequireFolder(const std::string& name)
+{
+    struct stat info;
+    if (::lstat(name.c_str(), &info) != 0)
+        RaiseIOError(errno, name, IOTarget::Directory);
+    if (!S_ISDIR(info.st_mode))
+        ScriptRuntime::RaiseNew<IOException>("The directory name \"" + name + "\" is invalid.");
 }
 } // namespace DirectoryCpp
 
@@ -87,6 +102,40 @@ void Directory::Delete(Ref<String> path)
     if (error == ENOTEMPTY || error == EEXIST)
         ScriptRuntime::RaiseNew<IOException>("The directory \"" + name + "\" is not empty.");
     RaiseIOError(error, name, IOTarget::Directory);
+}
+
+void Directory::Delete(Ref<String> path, bool recursive)
+{
+    if (!recursive)
+        return Delete(static_cast<Ref<String>&&>(path));
+    const std::string name = DirectoryCpp::CheckedPath(path);
+    DirectoryCpp::RequireFolder(name);
+    std::error_code error;
+    std::filesystem::remove_all(name, error);
+    if (error)
+        RaiseIOError(error.value(), name, IOTarget::Directory);
+}
+
+Ref<Array<String>> Directory::GetFiles(Ref<String> path)
+{
+    const std::string name = DirectoryCpp::CheckedPath(path);
+    DirectoryCpp::RequireFolder(name);
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(name, error), end; !error && it != end; it.increment(error))
+    {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError))
+            files.push_back(it->path().filename().string());
+    }
+    if (error)
+        RaiseIOError(error.value(), name, IOTarget::Directory);
+    std::sort(files.begin(), files.end());
+    const std::string folder = name.back() == '/' ? name : name + '/';
+    Ref<Array<String>> paths = Array<String>::New(static_cast<int32_t>(files.size()));
+    for (size_t i = 0; i < files.size(); ++i)
+        (*paths)[static_cast<int32_t>(i)] = String::FromUtf8(folder + files[i]);
+    return paths;
 }
 
 bool Directory::Exists(Ref<String> path)

@@ -1,14 +1,17 @@
 #pragma once
-// System.IO.Directory (create with every missing parent, delete an empty folder, ask whether one
-// exists) and System.IO.DirectoryInfo, the description CreateDirectory returns (the path as given and
+// System.IO.Directory (create with every missing parent, delete an empty folder or a whole tree, list
+// the files directly in a folder, ask whether one exists) and System.IO.DirectoryInfo, the description CreateDirectory returns (the path as given and
 // its last part). Failures raise the IO exceptions of IOError.h. Any thread.
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
 
+#include <cstdint>
+
 namespace System
 {
 class String;
-}
+template <class T> class Array;
+} // namespace System
 
 namespace System::IO
 {
@@ -34,6 +37,13 @@ public:
     static ScriptRuntime::Ref<DirectoryInfo> CreateDirectory(ScriptRuntime::Ref<String> path);
     // Missing: DirectoryNotFoundException; not empty or a file: IOException.
     static void Delete(ScriptRuntime::Ref<String> path);
+    // recursive: the folder with everything in it (links are removed, not followed). A file in the
+    // way raises IOException, a missing folder DirectoryNotFoundException; an entry that cannot be
+    // removed raises its error, and what was removed before it stays removed.
+    static void Delete(ScriptRuntime::Ref<String> path, bool recursive);
+    // The paths (folder, "/", name) of the files directly in the folder, in name order; sub-folders
+    // are not entered. Missing: DirectoryNotFoundException.
+    static ScriptRuntime::Ref<Array<String>> GetFiles(ScriptRuntime::Ref<String> path);
     static bool Exists(ScriptRuntime::Ref<String> path); // false for null, empty, files
 };
 } // namespace System::IO

@@ -21,6 +21,59 @@ template <class T> [[noreturn]] void RaiseFallback(const std::string& message)
     exception->SetMessage(String::FromUtf8(message));
     ScriptRuntime::Raise(exception);
 }
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsSurrogate(uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+void AppendCodePoint(std::u16string& text, char32_t point)
+{
+    if (point < 0x10000)
+    {
+        text += static_cast<char16_t>(point);
+        return;
+    }
+    point -= 0x10000;
+    text += static_cast<char16_t>(0xD800 + (point >> 10));
+    text += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
+}
+
+Ref<String> DecodeUtf32(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size() / 4 + 1);
+    size_t at = 0;
+    for (; at + 4 <= bytes.size(); at += 4)
+    {
+        const auto* b = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        const uint32_t unit = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        AppendCodePoint(text, unit > 0x10FFFF || IsSurrogate(unit) ? kReplacement : static_cast<char32_t>(unit));
+    }
+    if (at < bytes.size())
+        text += static_cast<char16_t>(kReplacement);
+    return String::New(text);
+}
+
+std::string EncodeUtf32(std::u16string_view units)
+{
+    std::string out;
+    out.reserve(units.size() * 4);
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        char32_t point = units[i];
+        if (point >= 0xD800 && point <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF)
+            point = 0x10000 + ((point - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (IsSurrogate(point))
+            point = kReplacement;
+        for (int shift = 0; shift < 32; shift += 8)
+            out += static_cast<char>((point >> shift) & 0xFF);
+    }
+    return out;
+}
 } // namespace EncodingCpp
 
 Ref<Encoding> Encoding::get_UTF8()
@@ -31,11 +84,13 @@ Ref<Encoding> Encoding::get_UTF8()
 
 Ref<String> Encoding::get_WebName()
 {
-    return String::FromUtf8("utf-8");
+    return String::FromUtf8(m_CodePage == kUtf32LittleEndianCodePage ? "utf-32" : "utf-8");
 }
 
 Ref<String> Encoding::Decode(std::string_view bytes)
 {
+    if (m_CodePage == kUtf32LittleEndianCodePage)
+        return EncodingCpp::DecodeUtf32(bytes);
     size_t invalidAt = 0;
     if (m_ThrowOnInvalid && ScriptRuntime::CountUtf16FromUtf8(bytes.data(), bytes.size(), &invalidAt) < 0)
     {
@@ -50,6 +105,8 @@ Ref<String> Encoding::Decode(std::string_view bytes)
 
 std::string Encoding::Encode(std::u16string_view units)
 {
+    if (m_CodePage == kUtf32LittleEndianCodePage)
+        return EncodingCpp::EncodeUtf32(units);
     const int64_t unpaired = m_ThrowOnInvalid ? ScriptRuntime::FindUnpairedSurrogate(units.data(), units.size()) : -1;
     if (unpaired >= 0)
     {
@@ -106,5 +163,18 @@ void UTF8Encoding::Ctor(bool encoderShouldEmitUTF8Identifier, bool throwOnInvali
 {
     Encoding::Ctor();
     m_ThrowOnInvalid = throwOnInvalidBytes;
+}
+
+void UTF32Encoding::Ctor()
+{
+    Encoding::Ctor();
+    m_CodePage = kUtf32LittleEndianCodePage;
+}
+
+void UTF32Encoding::Ctor(bool bigEndian, bool byteOrderMark)
+{
+    if (bigEndian)
+        ScriptRuntime::ThrowArgument("Big-endian UTF-32 is not supported.", "bigEndian");
+    Ctor();
 }
 } // namespace System::Text

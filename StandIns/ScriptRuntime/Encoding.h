@@ -1,9 +1,12 @@
 #pragma once
-// System.Text.Encoding, UTF-8 only, in the class library's two behaviours: Encoding.UTF8 (and
+// System.Text.Encoding, UTF-8 in the class library's two behaviours: Encoding.UTF8 (and
 // `new UTF8Encoding()`) replaces what it cannot convert (each malformed byte sequence decodes to
 // U+FFFD, an unpaired surrogate encodes as U+FFFD), while `new UTF8Encoding(false, true)` raises
 // DecoderFallbackException / EncoderFallbackException instead (the strict form binary writers and
-// readers of stored data use). No byte-order mark is written or skipped. Any thread.
+// readers of stored data use); and UTF-32 little-endian (`new UTF32Encoding()`, the form fixed-width
+// name fields of save files use), which always replaces: a unit above U+10FFFF, a surrogate or a
+// trailing group of fewer than four bytes decodes to U+FFFD, an unpaired surrogate encodes as U+FFFD.
+// No byte-order mark is written or skipped. Any thread.
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Object.h"
@@ -35,7 +38,7 @@ class Encoding : public Object
 
 public:
     static ScriptRuntime::Ref<Encoding> get_UTF8(); // made once; replacing
-    ScriptRuntime::Ref<String> get_WebName();       // "utf-8"
+    ScriptRuntime::Ref<String> get_WebName();       // "utf-8" or "utf-32"
     int32_t get_CodePage() const { return m_CodePage; }
 
     // Null raises ArgumentNullException.
@@ -49,7 +52,10 @@ public:
     SCRIPT_HIDDEN ScriptRuntime::Ref<String> Decode(std::string_view bytes);
     SCRIPT_HIDDEN std::string Encode(std::u16string_view units);
 
-    int32_t m_CodePage = 65001;
+    SCRIPT_HIDDEN static constexpr int32_t kUtf8CodePage = 65001;
+    SCRIPT_HIDDEN static constexpr int32_t kUtf32LittleEndianCodePage = 12000;
+
+    int32_t m_CodePage = kUtf8CodePage;
     bool m_ThrowOnInvalid = false;
 };
 
@@ -62,5 +68,16 @@ public:
     void Ctor(bool encoderShouldEmitUTF8Identifier) { Encoding::Ctor(); }
     // throwOnInvalidBytes chooses the strict form.
     void Ctor(bool encoderShouldEmitUTF8Identifier, bool throwOnInvalidBytes);
+};
+
+class UTF32Encoding : public Encoding
+{
+    SCRIPT_CLASS(UTF32Encoding, Encoding)
+
+public:
+    void Ctor();
+    // Big-endian order is not offered (nothing stores it): it raises ArgumentException. The mark flag
+    // only concerns the preamble, which is never written here.
+    void Ctor(bool bigEndian, bool byteOrderMark);
 };
 } // namespace System::Text

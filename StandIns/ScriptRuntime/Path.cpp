@@ -45,6 +45,11 @@ Ref<String> Path::Combine(Ref<String> path1, Ref<String> path2)
     return String::New(joined);
 }
 
+bool Path::IsPathRooted(Ref<String> path)
+{
+    return !path.IsNull() && path->GetLength() > 0 && path->View().front() == DirectorySeparatorChar;
+}
+
 Ref<String> Path::GetDirectoryName(Ref<String> path)
 {
     if (path.IsNull())

@@ -27,5 +27,7 @@ public:
     // From the last "." of the file name on ("" without one or when it ends the name); null for null.
     static ScriptRuntime::Ref<String> GetExtension(ScriptRuntime::Ref<String> path);
     static ScriptRuntime::Ref<String> GetFileNameWithoutExtension(ScriptRuntime::Ref<String> path);
+    // Whether the path starts with the separator; false for null and empty.
+    static bool IsPathRooted(ScriptRuntime::Ref<String> path);
 };
 } // namespace System::IO

@@ -3,6 +3,7 @@
 // the game registered, the input as a script byte array, and the count of logged errors.
 #include "Game/GameModule.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -28,6 +29,7 @@ inline void StartOnce()
     QuarnEngine::RegisterCoreModuleScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
+    OstrevanFiles::RegisterFileSystemScripts();
     Brenvik::RegisterGameScripts();
     RegisterAllBindings();
 }

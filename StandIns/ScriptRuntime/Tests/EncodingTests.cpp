@@ -1,5 +1,5 @@
 // System.Text.Encoding's two UTF-8 behaviours (replacing and strict) on malformed bytes and unpaired
-// surrogates in both directions, char.IsWhiteSpace over Unicode, and StringReader's lines.
+// surrogates in both directions, UTF-32 little-endian with its replacements, char.IsWhiteSpace over Unicode, and StringReader's lines.
 #include "StandIns/ScriptRuntime/Char.h"
 #include "StandIns/ScriptRuntime/Encoding.h"
 #include "StandIns/ScriptRuntime/TextReader.h"
@@ -19,6 +19,7 @@ using ScriptRuntimeTests::RaisedBy;
 using ScriptRuntimeTests::TextOf;
 using ScriptRuntimeTests::RuntimeTest;
 using System::Text::Encoding;
+using System::Text::UTF32Encoding;
 using System::Text::UTF8Encoding;
 
 using EncodingTest = RuntimeTest;
@@ -127,4 +128,38 @@ TEST_F(EncodingTest, StringReaderSplitsLinesAtEveryLineEndWhenRead)
     rest->Close();
     EXPECT_EQ(RaisedBy([&] { rest->Read(); }), "System.ObjectDisposedException");
 }
+// Four bytes per code point, lowest byte first, no mark; a pair of surrogates is one code point.
+TEST_F(EncodingTest, Utf32WritesFourLittleEndianBytesPerCodePointWithoutAMark)
+{
+    Ref<Encoding> utf32 = ScriptRuntime::New<UTF32Encoding>(false, false);
+    const std::string expected("A\0\0\0\xFC\0\0\0\x00\xF6\x01\0", 12);
+    EXPECT_EQ(TextOf(utf32->GetBytes(System::String::New(u"A\u00FC\U0001F600"))), expected);
+    EXPECT_EQ(utf32->GetString(BytesOf(expected))->View(), u"A\u00FC\U0001F600");
+    EXPECT_EQ(TextOf(utf32->GetBytes(System::String::New(u"a\xD800"))), std::string("a\0\0\0\xFD\xFF\0\0", 8));
+    EXPECT_EQ(utf32->get_WebName()->View(), u"utf-32");
+}
+
+TEST_F(EncodingTest, Utf32DecodesWhatIsNoCodePointToReplacements)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::u16string decoded;
+    };
+    const Case cases[] = {
+        {"above U+10FFFF", std::string("\0\0\x11\0z\0\0\0", 8), u"\uFFFDz"},
+        {"a surrogate", std::string("\0\xD8\0\0", 4), u"\uFFFD"},
+        {"top bit set", std::string("\xFF\xFF\xFF\xFF", 4), u"\uFFFD"},
+        {"three bytes left over", std::string("b\0\0\0c\0\0", 7), u"b\uFFFD"},
+    };
+    Ref<Encoding> utf32 = ScriptRuntime::New<UTF32Encoding>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf32->GetString(BytesOf(c.bytes))->View(), c.decoded);
+    }
+    EXPECT_EQ(RaisedBy([] { ScriptRuntime::New<UTF32Encoding>(true, false); }), "System.ArgumentException");
+}
+
 } // namespace EncodingTests

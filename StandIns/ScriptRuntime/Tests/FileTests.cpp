@@ -222,8 +222,29 @@ TEST(Path, SplitsAndJoinsAsTheClassLibraryDoesOnUnix)
     EXPECT_EQ(Path::Combine(String::New(u"a"), String::New(u"/b"))->View(), u"/b");
     EXPECT_EQ(Path::Combine(String::New(u""), String::New(u"b"))->View(), u"b");
     EXPECT_TRUE(Path::GetFileName(nullptr).IsNull());
+    EXPECT_TRUE(Path::IsPathRooted(String::New(u"/a")));
+    EXPECT_FALSE(Path::IsPathRooted(String::New(u"a/b")));
+    EXPECT_FALSE(Path::IsPathRooted(String::Empty()));
     EXPECT_EQ(RaisedBy([] { Path::Combine(nullptr, String::New(u"b")); }), "System.ArgumentNullException");
     EXPECT_EQ(RaisedBy([] { Path::GetDirectoryName(String::Empty()); }), "System.ArgumentException");
+    ScriptRuntime::DrainDeferredReleases();
+}
+// A whole tree goes at once; a listing names only the files directly in the folder, in name order.
+TEST_F(FileTest, DeletesATreeAndListsOnlyTheFilesDirectlyInAFolderWhenAsked)
+{
+    Directory::CreateDirectory(At("tree/sub/deeper"));
+    for (const char* name : {"tree/b.sav", "tree/a.sav", "tree/sub/c.sav", "tree/sub/deeper/d.sav"})
+        File::WriteAllBytes(At(name), BytesOf("x"));
+    Ref<System::Array<String>> files = Directory::GetFiles(At("tree"));
+    ASSERT_EQ(files->Length(), 2);
+    EXPECT_EQ((*files)[0]->ToUtf8(), m_Root + "/tree/a.sav");
+    EXPECT_EQ((*files)[1]->ToUtf8(), m_Root + "/tree/b.sav");
+
+    EXPECT_EQ(RaisedBy([&] { Directory::Delete(At("tree/a.sav"), true); }), "System.IO.IOException");
+    EXPECT_EQ(RaisedBy([&] { Directory::Delete(At("none"), true); }), "System.IO.DirectoryNotFoundException");
+    EXPECT_EQ(RaisedBy([&] { Directory::GetFiles(At("none")); }), "System.IO.DirectoryNotFoundException");
+    Directory::Delete(At("tree"), true);
+    EXPECT_FALSE(Directory::Exists(At("tree")));
     ScriptRuntime::DrainDeferredReleases();
 }
 } // namespace FileTests
