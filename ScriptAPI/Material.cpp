@@ -7,10 +7,10 @@ namespace QuarnEngine
 {
 namespace MaterialCpp
 {
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Material__GetFloatImpl> s_GetFloat(
-    "QuarnEngine.Material::GetFloatImpl(System.Int32)");
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Material__SetFloatImpl> s_SetFloat(
-    "QuarnEngine.Material::SetFloatImpl(System.Int32,System.Single)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Material__GetFloatImpl>
+    s_GetFloat("QuarnEngine.Material::GetFloatImpl(System.Int32)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Material__SetFloatImpl>
+    s_SetFloat("QuarnEngine.Material::SetFloatImpl(System.Int32,System.Single)");
 } // namespace MaterialCpp
 
 float Material::GetFloat(ScriptRuntime::Ref<System::String> name)

@@ -7,12 +7,12 @@ namespace QuarnEngine
 {
 namespace RendererCpp
 {
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__get_enabled> s_GetEnabled(
-    "QuarnEngine.Renderer::get_enabled()");
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__set_enabled> s_SetEnabled(
-    "QuarnEngine.Renderer::set_enabled(System.Boolean)");
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial> s_GetMaterial(
-    "QuarnEngine.Renderer::GetMaterial()");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__get_enabled>
+    s_GetEnabled("QuarnEngine.Renderer::get_enabled()");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__set_enabled>
+    s_SetEnabled("QuarnEngine.Renderer::set_enabled(System.Boolean)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial>
+    s_GetMaterial("QuarnEngine.Renderer::GetMaterial()");
 } // namespace RendererCpp
 
 bool Renderer::get_enabled()

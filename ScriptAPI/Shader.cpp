@@ -6,8 +6,8 @@ namespace QuarnEngine
 {
 namespace ShaderCpp
 {
-constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Shader__PropertyToID> s_PropertyToID(
-    "QuarnEngine.Shader::PropertyToID(System.String)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Shader__PropertyToID>
+    s_PropertyToID("QuarnEngine.Shader::PropertyToID(System.String)");
 } // namespace ShaderCpp
 
 int32_t Shader::PropertyToID(ScriptRuntime::Ref<System::String> name)

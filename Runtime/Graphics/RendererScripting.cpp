@@ -19,8 +19,8 @@ Material* GetMaterial(Renderer& renderer)
     Material* current = renderer.GetMaterial(0);
     if (current != nullptr && current->GetOwnerRendererID() == renderer.GetInstanceID())
         return current;
-    Material* copy = current != nullptr ? Material::CreateMaterialCopy(*current)
-                                        : Material::CreateMaterial(kDefaultMaterialName);
+    Material* copy =
+        current != nullptr ? Material::CreateMaterialCopy(*current) : Material::CreateMaterial(kDefaultMaterialName);
     if (copy == nullptr)
         return nullptr;
     core::string name(copy->GetName(), kMemMaterial);

@@ -56,7 +56,8 @@ TEST_F(RendererTest, SwitchAndSlotsReadBackWhenRoundTripped)
     for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
         fields.push_back(std::string(child.Name()) + ":" + child.Type());
     EXPECT_STREQ(tree.Root().Type(), "MeshRenderer");
-    EXPECT_EQ(fields, (std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:bool", "m_Materials:vector"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:bool", "m_Materials:vector"}));
 
     MeshRenderer& streamed = MakeLoose<MeshRenderer>();
     EXPECT_EQ(ReadObject(streamed, bytes), bytes.size());

@@ -35,14 +35,16 @@ TEST(FastPropertyName, ThreadsAgreeOnEachIdentifierWhenTheyAskAtOnce)
     std::vector<std::vector<int32_t>> seen(kThreads, std::vector<int32_t>(kNames));
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t, &seen] {
-            for (int i = 0; i < kNames; ++i)
+        threads.emplace_back(
+            [t, &seen]
             {
-                // Each thread starts at its own name and wraps round, so first requests race.
-                const int n = (i + t * 53) % kNames;
-                seen[t][n] = FastPropertyName::Init(("_Raced" + std::to_string(n)).c_str());
-            }
-        });
+                for (int i = 0; i < kNames; ++i)
+                {
+                    // Each thread starts at its own name and wraps round, so first requests race.
+                    const int n = (i + t * 53) % kNames;
+                    seen[t][n] = FastPropertyName::Init(("_Raced" + std::to_string(n)).c_str());
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     std::vector<int32_t> ids = seen[0];
