@@ -319,7 +319,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, rectTransformSendReapplyDrivenProperties), "rectTransformSendReapplyDrivenProperties", "QuarnEngine", "RectTransform", "SendReapplyDrivenProperties", false, false},
     {offsetof(CoreScriptingClasses, reflectionProbeCallReflectionProbeEvent), "reflectionProbeCallReflectionProbeEvent", "QuarnEngine", "ReflectionProbe", "CallReflectionProbeEvent", false, true},
     {offsetof(CoreScriptingClasses, reflectionProbeCallSetDefaultReflection), "reflectionProbeCallSetDefaultReflection", "QuarnEngine", "ReflectionProbe", "CallSetDefaultReflection", false, true},
-    {offsetof(CoreScriptingClasses, renderer), "renderer", "QuarnEngine", "Renderer", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, renderer), "renderer", "QuarnEngine", "Renderer", nullptr, true, false},
     {offsetof(CoreScriptingClasses, asyncGPUReadbackRequest), "asyncGPUReadbackRequest", "QuarnEngine.Rendering", "AsyncGPUReadbackRequest", nullptr, true, true},
     {offsetof(CoreScriptingClasses, batchCullingContext), "batchCullingContext", "QuarnEngine.Rendering", "BatchCullingContext", nullptr, true, true},
     {offsetof(CoreScriptingClasses, batchRendererCullingOutput), "batchRendererCullingOutput", "QuarnEngine.Rendering", "BatchRendererCullingOutput", nullptr, true, true},

@@ -341,7 +341,7 @@ void InitCoreScriptingClasses()
     table->rectTransformSendReapplyDrivenProperties = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "RectTransform", "SendReapplyDrivenProperties");
     table->reflectionProbeCallReflectionProbeEvent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ReflectionProbe", "CallReflectionProbeEvent"); // pending: required once it exists
     table->reflectionProbeCallSetDefaultReflection = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "ReflectionProbe", "CallSetDefaultReflection"); // pending: required once it exists
-    table->renderer = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Renderer"); // pending
+    table->renderer = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Renderer");
     table->asyncGPUReadbackRequest = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "AsyncGPUReadbackRequest"); // pending
     table->batchCullingContext = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "BatchCullingContext"); // pending
     table->batchRendererCullingOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "BatchRendererCullingOutput"); // pending

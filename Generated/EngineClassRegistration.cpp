@@ -13,7 +13,10 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -26,6 +29,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -43,17 +47,17 @@ void RegisterEngineClasses()
     GlobalGameManager::RegisterClass("Core");
     GameManager::RegisterClass("Core");
     // TrailRenderer (Core): not in this build yet
-    // Renderer (Core): not in this build yet
+    Renderer::RegisterClass("Core");
     // LineRenderer (Core): not in this build yet
-    // RenderSettings (Core): not in this build yet
+    RenderSettings::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
     // Shader (Core): not in this build yet
     NamedObject::RegisterClass("Core");
-    // Material (Core): not in this build yet
+    Material::RegisterClass("Core");
     // Projector (Core): not in this build yet
     // Light (Core): not in this build yet
     // MeshFilter (Core): not in this build yet
-    // MeshRenderer (Core): not in this build yet
+    MeshRenderer::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
     // Mesh (Core): not in this build yet
     // Texture (Core): not in this build yet
@@ -147,17 +151,17 @@ const EngineClassListEntry kEntries[] = {
     {"GlobalGameManager", 6, "", "GameManager", true, "Core", true},
     {"GameManager", 9, "", "Object", true, "Core", true},
     {"TrailRenderer", 96, "", "Renderer", false, "Core", false},
-    {"Renderer", 25, "", "Component", true, "Core", false},
+    {"Renderer", 25, "", "Component", true, "Core", true},
     {"LineRenderer", 120, "", "Renderer", false, "Core", false},
-    {"RenderSettings", 104, "", "LevelGameManager", false, "Core", false},
+    {"RenderSettings", 104, "", "LevelGameManager", false, "Core", true},
     {"LevelGameManager", 3, "", "GameManager", true, "Core", true},
     {"Shader", 48, "", "NamedObject", false, "Core", false},
     {"NamedObject", 130, "", "EditorExtension", true, "Core", true},
-    {"Material", 21, "", "NamedObject", false, "Core", false},
+    {"Material", 21, "", "NamedObject", false, "Core", true},
     {"Projector", 119, "", "Behaviour", false, "Core", false},
     {"Light", 108, "", "Behaviour", false, "Core", false},
     {"MeshFilter", 33, "", "Component", false, "Core", false},
-    {"MeshRenderer", 23, "", "Renderer", false, "Core", false},
+    {"MeshRenderer", 23, "", "Renderer", false, "Core", true},
     {"GraphicsSettings", 30, "", "GlobalGameManager", false, "Core", true},
     {"Mesh", 43, "", "NamedObject", false, "Core", false},
     {"Texture", 27, "", "NamedObject", true, "Core", false},

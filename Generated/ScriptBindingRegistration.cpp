@@ -386,6 +386,11 @@ void Register_QuarnEngine_Camera__get_depthTextureMode()
     ScriptingRegisterBinding("QuarnEngine.Camera::get_depthTextureMode", reinterpret_cast<const void*>(&CameraBindings::get_depthTextureMode));
 }
 
+void Register_QuarnEngine_Camera__get_actualRenderingPath()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::get_actualRenderingPath", reinterpret_cast<const void*>(&CameraBindings::get_actualRenderingPath));
+}
+
 void Register_QuarnEngine_Component__GetComponentFastPath()
 {
     ScriptingRegisterBinding("QuarnEngine.Component::GetComponentFastPath", reinterpret_cast<const void*>(&ComponentBindings::GetComponentFastPath));
@@ -719,6 +724,16 @@ void Register_QuarnEngine_Input__get_imeCompositionMode()
 void Register_QuarnEngine_LayerMask__NameToLayer()
 {
     ScriptingRegisterBinding("QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer));
+}
+
+void Register_QuarnEngine_Material__GetFloatImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::GetFloatImpl", reinterpret_cast<const void*>(&MaterialBindings::GetFloatImpl));
+}
+
+void Register_QuarnEngine_Material__SetFloatImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Material::SetFloatImpl", reinterpret_cast<const void*>(&MaterialBindings::SetFloatImpl));
 }
 
 void Register_QuarnEngine_Mathf__NextPowerOfTwo()
@@ -1401,6 +1416,26 @@ void Register_QuarnEngine_RectTransform__set_sizeDelta_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransform::set_sizeDelta_Injected", reinterpret_cast<const void*>(&RectTransformBindings::set_sizeDelta_Injected));
 }
 
+void Register_QuarnEngine_Renderer__get_enabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::get_enabled", reinterpret_cast<const void*>(&RendererBindings::get_enabled));
+}
+
+void Register_QuarnEngine_Renderer__set_enabled()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::set_enabled", reinterpret_cast<const void*>(&RendererBindings::set_enabled));
+}
+
+void Register_QuarnEngine_Renderer__GetMaterial()
+{
+    ScriptingRegisterBinding("QuarnEngine.Renderer::GetMaterial", reinterpret_cast<const void*>(&RendererBindings::GetMaterial));
+}
+
+void Register_QuarnEngine_RenderSettings__set_ambientIntensity()
+{
+    ScriptingRegisterBinding("QuarnEngine.RenderSettings::set_ambientIntensity", reinterpret_cast<const void*>(&RenderSettingsBindings::set_ambientIntensity));
+}
+
 void Register_QuarnEngine_Resources__UnloadAsset()
 {
     ScriptingRegisterBinding("QuarnEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&ResourcesBindings::UnloadAsset));
@@ -1539,6 +1574,11 @@ void Register_QuarnEngine_ScriptableObject__CreateScriptableObject()
 void Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType()
 {
     ScriptingRegisterBinding("QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType", reinterpret_cast<const void*>(&ScriptableObjectBindings::CreateScriptableObjectInstanceFromType));
+}
+
+void Register_QuarnEngine_Shader__PropertyToID()
+{
+    ScriptingRegisterBinding("QuarnEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&ShaderBindings::PropertyToID));
 }
 
 void Register_QuarnEngine_SystemInfo__HasRenderTextureNative()
@@ -1951,6 +1991,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_main();
     Register_QuarnEngine_Camera__get_clearFlags();
     Register_QuarnEngine_Camera__get_depthTextureMode();
+    Register_QuarnEngine_Camera__get_actualRenderingPath();
     Register_QuarnEngine_Component__GetComponentFastPath();
     Register_QuarnEngine_Component__GetComponentsForListInternal();
     Register_QuarnEngine_Component__SendMessage();
@@ -2018,6 +2059,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__get_deviceOrientation();
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_LayerMask__NameToLayer();
+    Register_QuarnEngine_Material__GetFloatImpl();
+    Register_QuarnEngine_Material__SetFloatImpl();
     Register_QuarnEngine_Mathf__NextPowerOfTwo();
     Register_QuarnEngine_Mathf__GammaToLinearSpace();
     Register_QuarnEngine_Mathf__LinearToGammaSpace();
@@ -2154,6 +2197,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransform__set_anchoredPosition_Injected();
     Register_QuarnEngine_RectTransform__set_pivot_Injected();
     Register_QuarnEngine_RectTransform__set_sizeDelta_Injected();
+    Register_QuarnEngine_Renderer__get_enabled();
+    Register_QuarnEngine_Renderer__set_enabled();
+    Register_QuarnEngine_Renderer__GetMaterial();
+    Register_QuarnEngine_RenderSettings__set_ambientIntensity();
     Register_QuarnEngine_Resources__UnloadAsset();
     Register_QuarnEngine_Resources__UnloadUnusedAssets();
     Register_QuarnEngine_Resources__GetBuiltinResource();
@@ -2182,6 +2229,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Screen__get_resolutions();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObject();
     Register_QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType();
+    Register_QuarnEngine_Shader__PropertyToID();
     Register_QuarnEngine_SystemInfo__HasRenderTextureNative();
     Register_QuarnEngine_SystemInfo__IsFormatSupported();
     Register_QuarnEngine_SystemInfo__SupportsComputeShaders();

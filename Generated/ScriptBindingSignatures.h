@@ -181,6 +181,8 @@ using QuarnEngine_Camera__get_main = ScriptingObjectPtr();
 using QuarnEngine_Camera__get_clearFlags = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Camera::get_depthTextureMode
 using QuarnEngine_Camera__get_depthTextureMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Camera::get_actualRenderingPath
+using QuarnEngine_Camera__get_actualRenderingPath = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Component::GetComponentFastPath
 using QuarnEngine_Component__GetComponentFastPath = void(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue);
 // QuarnEngine.Component::GetComponentsForListInternal
@@ -315,6 +317,10 @@ using QuarnEngine_Input__get_deviceOrientation = int32_t();
 using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 // QuarnEngine.LayerMask::NameToLayer
 using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
+// QuarnEngine.Material::GetFloatImpl
+using QuarnEngine_Material__GetFloatImpl = float(ScriptingObjectPtr self, int32_t nameID);
+// QuarnEngine.Material::SetFloatImpl
+using QuarnEngine_Material__SetFloatImpl = void(ScriptingObjectPtr self, int32_t nameID, float value);
 // QuarnEngine.Mathf::NextPowerOfTwo
 using QuarnEngine_Mathf__NextPowerOfTwo = int32_t(int32_t value);
 // QuarnEngine.Mathf::GammaToLinearSpace
@@ -587,6 +593,14 @@ using QuarnEngine_RectTransform__set_anchoredPosition_Injected = void(ScriptingO
 using QuarnEngine_RectTransform__set_pivot_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.RectTransform::set_sizeDelta_Injected
 using QuarnEngine_RectTransform__set_sizeDelta_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.Renderer::get_enabled
+using QuarnEngine_Renderer__get_enabled = bool(ScriptingObjectPtr self);
+// QuarnEngine.Renderer::set_enabled
+using QuarnEngine_Renderer__set_enabled = void(ScriptingObjectPtr self, bool value);
+// QuarnEngine.Renderer::GetMaterial
+using QuarnEngine_Renderer__GetMaterial = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.RenderSettings::set_ambientIntensity
+using QuarnEngine_RenderSettings__set_ambientIntensity = void(float value);
 // QuarnEngine.Resources::UnloadAsset
 using QuarnEngine_Resources__UnloadAsset = void(ScriptingObjectPtr assetToUnload);
 // QuarnEngine.Resources::UnloadUnusedAssets
@@ -643,6 +657,8 @@ using QuarnEngine_Screen__get_resolutions = ScriptingArrayPtr();
 using QuarnEngine_ScriptableObject__CreateScriptableObject = void(ScriptingObjectPtr self);
 // QuarnEngine.ScriptableObject::CreateScriptableObjectInstanceFromType
 using QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType = ScriptingObjectPtr(ScriptingSystemTypePtr type, bool applyDefaultsAndReset);
+// QuarnEngine.Shader::PropertyToID
+using QuarnEngine_Shader__PropertyToID = int32_t(ScriptingStringPtr name);
 // QuarnEngine.SystemInfo::HasRenderTextureNative
 using QuarnEngine_SystemInfo__HasRenderTextureNative = bool(int32_t format);
 // QuarnEngine.SystemInfo::IsFormatSupported
@@ -880,6 +896,7 @@ ScriptBindingTypes::QuarnEngine_Camera__get_current get_current;
 ScriptBindingTypes::QuarnEngine_Camera__get_main get_main;
 ScriptBindingTypes::QuarnEngine_Camera__get_clearFlags get_clearFlags;
 ScriptBindingTypes::QuarnEngine_Camera__get_depthTextureMode get_depthTextureMode;
+ScriptBindingTypes::QuarnEngine_Camera__get_actualRenderingPath get_actualRenderingPath;
 } // namespace CameraBindings
 
 namespace ComponentBindings
@@ -992,6 +1009,12 @@ namespace LayerMaskBindings
 {
 ScriptBindingTypes::QuarnEngine_LayerMask__NameToLayer NameToLayer;
 } // namespace LayerMaskBindings
+
+namespace MaterialBindings
+{
+ScriptBindingTypes::QuarnEngine_Material__GetFloatImpl GetFloatImpl;
+ScriptBindingTypes::QuarnEngine_Material__SetFloatImpl SetFloatImpl;
+} // namespace MaterialBindings
 
 namespace MathfBindings
 {
@@ -1197,6 +1220,18 @@ ScriptBindingTypes::QuarnEngine_RectTransform__set_pivot_Injected set_pivot_Inje
 ScriptBindingTypes::QuarnEngine_RectTransform__set_sizeDelta_Injected set_sizeDelta_Injected;
 } // namespace RectTransformBindings
 
+namespace RendererBindings
+{
+ScriptBindingTypes::QuarnEngine_Renderer__get_enabled get_enabled;
+ScriptBindingTypes::QuarnEngine_Renderer__set_enabled set_enabled;
+ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial GetMaterial;
+} // namespace RendererBindings
+
+namespace RenderSettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_RenderSettings__set_ambientIntensity set_ambientIntensity;
+} // namespace RenderSettingsBindings
+
 namespace ResourcesBindings
 {
 ScriptBindingTypes::QuarnEngine_Resources__UnloadAsset UnloadAsset;
@@ -1244,6 +1279,11 @@ namespace ScriptableObjectBindings
 ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObject CreateScriptableObject;
 ScriptBindingTypes::QuarnEngine_ScriptableObject__CreateScriptableObjectInstanceFromType CreateScriptableObjectInstanceFromType;
 } // namespace ScriptableObjectBindings
+
+namespace ShaderBindings
+{
+ScriptBindingTypes::QuarnEngine_Shader__PropertyToID PropertyToID;
+} // namespace ShaderBindings
 
 namespace SystemInfoBindings
 {

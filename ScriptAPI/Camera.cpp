@@ -23,6 +23,7 @@ QUARN_CAMERA_NATIVE(s_GetFar, get_farClipPlane, "()");
 QUARN_CAMERA_NATIVE(s_SetFar, set_farClipPlane, "(System.Single)");
 QUARN_CAMERA_NATIVE(s_GetFov, get_fieldOfView, "()");
 QUARN_CAMERA_NATIVE(s_SetFov, set_fieldOfView, "(System.Single)");
+QUARN_CAMERA_NATIVE(s_GetActualRenderingPath, get_actualRenderingPath, "()");
 QUARN_CAMERA_NATIVE(s_GetAllowHDR, get_allowHDR, "()");
 QUARN_CAMERA_NATIVE(s_GetOrthoSize, get_orthographicSize, "()");
 QUARN_CAMERA_NATIVE(s_SetOrthoSize, set_orthographicSize, "(System.Single)");
@@ -113,6 +114,10 @@ float Camera::get_fieldOfView()
 void Camera::set_fieldOfView(float value)
 {
     CameraNatives::s_SetFov.Get()(this, value);
+}
+RenderingPath Camera::get_actualRenderingPath()
+{
+    return static_cast<RenderingPath>(CameraNatives::s_GetActualRenderingPath.Get()(this));
 }
 bool Camera::get_allowHDR()
 {

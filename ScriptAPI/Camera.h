@@ -38,6 +38,16 @@ enum class CameraClearFlags : int32_t
     Nothing = 4,
 };
 
+// How a camera renders; UsePlayerSettings is a camera's stored choice to follow the graphics settings.
+enum class RenderingPath : int32_t
+{
+    UsePlayerSettings = -1,
+    VertexLit = 0,
+    Forward = 1,
+    DeferredLighting = 2,
+    DeferredShading = 3,
+};
+
 // Which depth textures a camera makes (bits).
 enum class DepthTextureMode : int32_t
 {
@@ -66,6 +76,8 @@ public:
     // Degrees, vertical; the engine clamps to [0.00001, 179].
     float get_fieldOfView();
     void set_fieldOfView(float value);
+    // The path the camera really renders with (forward: the only path the engine has).
+    RenderingPath get_actualRenderingPath();
     bool get_allowHDR();
     float get_orthographicSize();
     void set_orthographicSize(float value);
@@ -136,6 +148,7 @@ public:
 };
 } // namespace QuarnEngine
 
+SCRIPT_ENUM(QuarnEngine::RenderingPath)
 SCRIPT_ENUM(QuarnEngine::CameraClearFlags)
 SCRIPT_ENUM(QuarnEngine::DepthTextureMode)
 SCRIPT_ENUM(QuarnEngine::Camera::MonoOrStereoscopicEye)

@@ -15,10 +15,15 @@
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
+#include "ScriptAPI/Application.h"
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
+#include "ScriptAPI/Material.h"
 #include "ScriptAPI/QualitySettings.h"
+#include "ScriptAPI/RenderSettings.h"
+#include "ScriptAPI/Renderer.h"
+#include "ScriptAPI/Shader.h"
 #include "ScriptAPI/Time.h"
 
 namespace Brenvik
@@ -36,6 +41,11 @@ constexpr bool StartsSimulation(int32_t state)
 }
 constexpr int32_t kDetailForTier[4] = {2, 2, 1, 0}; // tiers 0 and 1 draw least, tier 3 most
 constexpr float kCameraNearPlane = 1.5f;
+// Platform codes of the desktop editor and players, where the forward marker's flag reads inverted.
+constexpr bool InvertsForwardFlag(int32_t platform)
+{
+    return platform == 0 || platform == 1 || platform == 13;
+}
 } // namespace BridgeControllerDetail
 using namespace BridgeControllerDetail;
 using Ostrevan::AtomicCallbackList::Subscribe;
@@ -87,6 +97,9 @@ void BridgeController::SetUpLevel()
     RecordTimeScale();
     ApplyDetailLevel();
     QuarnEngine::Physics2D::set_gravity(Vector2{0.0f, -2.0f * gravity});
+    QuarnEngine::RenderSettings::set_ambientIntensity(ambientIntensity);
+    DisableRenderer(QuarnEngine::GameObject::Find(System::String::FromUtf8(LevelNames::kHiddenObjectA)));
+    DisableRenderer(QuarnEngine::GameObject::Find(System::String::FromUtf8(LevelNames::kHiddenObjectB)));
     QuarnEngine::Time::set_timeScale(storedTimeScale);
     forwardMarker = QuarnEngine::GameObject::Find(System::String::FromUtf8(LevelNames::kForwardMarker));
     if (forwardMarker)
@@ -117,8 +130,25 @@ void BridgeController::RecordTimeScale()
 void BridgeController::Update()
 {
     ShowOverlay();
-    if (!QuarnEngine::Camera::get_main())
+    Ref<QuarnEngine::Camera> camera = QuarnEngine::Camera::get_main();
+    if (!camera)
+    {
         QuarnEngine::Debug::Log(System::String::FromUtf8("The level has no main camera"));
+        return;
+    }
+    SetForwardMarker(camera->get_actualRenderingPath() == QuarnEngine::RenderingPath::Forward);
+}
+
+void BridgeController::SetForwardMarker(bool forward)
+{
+    if (!Object::op_Implicit(forwardMarker))
+        return;
+    if (InvertsForwardFlag(static_cast<int32_t>(QuarnEngine::Application::get_platform())))
+        forward = !forward;
+    Ref<QuarnEngine::Renderer> renderer = forwardMarker->GetComponent<QuarnEngine::Renderer>();
+    if (!Object::op_Implicit(renderer))
+        return;
+    renderer->get_material()->SetFloat(System::String::FromUtf8(LevelNames::kForwardProperty), forward ? 1.0f : 0.0f);
 }
 
 void BridgeController::ShowOverlay()
@@ -328,6 +358,15 @@ void BridgeController::PreloadPool(Ref<QuarnEngine::GameObject> prefab)
 {
     if (Object::op_Implicit(prefab))
         Ostrevan::ObjectPoolController::Preload(prefab);
+}
+
+void BridgeController::DisableRenderer(Ref<QuarnEngine::GameObject> gameObject)
+{
+    if (!Object::op_Implicit(gameObject))
+        return;
+    Ref<QuarnEngine::Renderer> renderer = gameObject->GetComponent<QuarnEngine::Renderer>();
+    if (Object::op_Implicit(renderer))
+        renderer->set_enabled(false);
 }
 
 void BridgeController::OnLinkBroken(Ref<BridgeLink> link)

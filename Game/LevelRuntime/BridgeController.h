@@ -114,6 +114,11 @@ public:
     static void SetQualityByName(Ref<System::String> name);
     static void SetCameraNearPlane();
     static void PreloadPool(Ref<QuarnEngine::GameObject> prefab);
+    // Switches the object's renderer off; nothing when the object or its renderer is missing.
+    static void DisableRenderer(Ref<QuarnEngine::GameObject> gameObject);
+    // The marker's own material gets its forward property: 1 for forward, 0 otherwise, the flag
+    // inverted on the desktop platforms (codes 0, 1 and 13). Nothing without a marker or its renderer.
+    void SetForwardMarker(bool forward);
 
     // Editing: joints.
     static bool PointsCoincide(Vector2 a, Vector2 b);

@@ -392,6 +392,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::BridgeController::SetQualityByName>("SetQualityByName")
             .Method<&::Brenvik::BridgeController::SetCameraNearPlane>("SetCameraNearPlane")
             .Method<&::Brenvik::BridgeController::PreloadPool>("PreloadPool")
+            .Method<&::Brenvik::BridgeController::DisableRenderer>("DisableRenderer")
+            .Method<&::Brenvik::BridgeController::SetForwardMarker>("SetForwardMarker")
             .Method<&::Brenvik::BridgeController::PointsCoincide>("PointsCoincide")
             .Method<&::Brenvik::BridgeController::FindJointAt>("FindJointAt")
             .Method<&::Brenvik::BridgeController::JointExistsAt>("JointExistsAt")

@@ -19,6 +19,15 @@
 
 #include <cstdint>
 
+// Rendering paths as stored and reported (-1 in a camera's stored choice: the graphics settings').
+enum CameraRenderingPath : int32_t
+{
+    kRenderingPathVertexLit = 0,
+    kRenderingPathForward = 1,
+    kRenderingPathDeferredLighting = 2,
+    kRenderingPathDeferredShading = 3,
+};
+
 enum CameraClearFlags : uint32_t
 {
     kCameraClearSkybox = 1,
@@ -151,6 +160,9 @@ public:
     void SetAllowMSAA(bool allow) { m_State.allowMSAA = allow; }
     int32_t GetRenderingPath() const { return m_State.renderingPath; }
     void SetRenderingPath(int32_t path) { m_State.renderingPath = path; }
+    // The path the camera really renders with: forward (1), the only one this engine has, whatever the
+    // stored choice.
+    int32_t CalculateRenderingPath() const { return kRenderingPathForward; }
     int32_t GetTargetDisplay() const { return 0; } // one display on this platform
     int32_t GetTargetEye() const { return m_State.targetEye; }
     int32_t GetCameraType() const { return m_State.cameraType; }

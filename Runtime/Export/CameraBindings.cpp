@@ -55,6 +55,10 @@ void set_fieldOfView(ScriptingObjectPtr self, float value)
 {
     Self(self).SetFieldOfView(value);
 }
+int32_t get_actualRenderingPath(ScriptingObjectPtr self)
+{
+    return Self(self).CalculateRenderingPath();
+}
 bool get_allowHDR(ScriptingObjectPtr self)
 {
     return Self(self).GetAllowHDR();

@@ -4,7 +4,16 @@
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Export/ScriptPlatformOverride.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/Material.h"
+#include "ScriptAPI/MeshRenderer.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/QualitySettings.h"
 #include "ScriptAPI/Time.h"
@@ -18,6 +27,32 @@ using QuarnEngine::Vector2;
 namespace
 {
 using BridgeControllerTest = BridgeSceneFixture;
+constexpr uint32_t kMainCameraTag = 5; // the tag manager's built-in "MainCamera"
+
+// The active scene's render settings for one test, in their manager slot.
+class SceneRenderSettings
+{
+public:
+    SceneRenderSettings() : m_Settings(Object::Produce<::RenderSettings>())
+    {
+        m_Settings->Reset();
+        SetManagerInContext(kRenderSettingsSlot, m_Settings);
+    }
+    ~SceneRenderSettings()
+    {
+        SetManagerInContext(kRenderSettingsSlot, nullptr);
+        DestroySingleObject(m_Settings);
+    }
+    ::RenderSettings& operator*() const { return *m_Settings; }
+
+private:
+    ::RenderSettings* m_Settings;
+};
+
+::Renderer& NativeRenderer(const Ref<QuarnEngine::MeshRenderer>& renderer)
+{
+    return GetNativeOfScriptObject<::Renderer>(renderer.Get());
+}
 } // namespace
 
 TEST_F(BridgeControllerTest, SetUpSetsGravityAndTheRecordedTimeScaleWhenTheSceneStarts)
@@ -78,6 +113,66 @@ TEST_F(BridgeControllerTest, OptionalSceneObjectsAreSkippedWhenMissingAndTheMark
     m_Controller->SetUpLevel();
     EXPECT_EQ(m_Controller->forwardMarker.Get(), marker.Get());
     EXPECT_FALSE(marker->get_activeSelf());
+}
+
+TEST_F(BridgeControllerTest, AmbientIntensityIsStoredAndTheNamedRenderersSwitchedOffWhenTheSceneStarts)
+{
+    SceneRenderSettings settings;
+    Ref<QuarnEngine::MeshRenderer> hiddenA =
+        Make(Brenvik::LevelNames::kHiddenObjectA)->AddComponent<QuarnEngine::MeshRenderer>();
+    Ref<QuarnEngine::MeshRenderer> hiddenB =
+        Make(Brenvik::LevelNames::kHiddenObjectB)->AddComponent<QuarnEngine::MeshRenderer>();
+    Ref<QuarnEngine::MeshRenderer> other = Make("Scenery")->AddComponent<QuarnEngine::MeshRenderer>();
+    MakeBridgeScene([](BridgeController& controller) { controller.ambientIntensity = 0.6f; });
+    EXPECT_FLOAT_EQ((*settings).GetAmbientIntensity(), 0.6f);
+    EXPECT_FALSE(hiddenA->get_enabled());
+    EXPECT_FALSE(hiddenB->get_enabled());
+    EXPECT_TRUE(other->get_enabled());
+    EXPECT_EQ(CountLogged("Exception"), 0);
+}
+
+TEST_F(BridgeControllerTest, DisableRendererSkipsObjectsWithoutARendererWhenAsked)
+{
+    MakeBridgeScene();
+    BridgeController::DisableRenderer(Ref<QuarnEngine::GameObject>());
+    BridgeController::DisableRenderer(Make("Bare"));
+    EXPECT_EQ(CountLogged("Exception"), 0);
+}
+
+TEST_F(BridgeControllerTest, ForwardMarkerMaterialTakesTheFlagOfTheMainCameraWhenUpdated)
+{
+    Ref<QuarnEngine::GameObject> marker = Make(Brenvik::LevelNames::kForwardMarker);
+    Ref<QuarnEngine::MeshRenderer> renderer = marker->AddComponent<QuarnEngine::MeshRenderer>();
+    ::Material* shared = ::Material::CreateMaterial("Marker");
+    NativeRenderer(renderer).SetMaterial(shared, 0);
+    Ref<QuarnEngine::GameObject> camera = Make("Main Camera");
+    camera->AddComponent<QuarnEngine::Camera>();
+    ::GameObject& cameraObject = GetNativeOfScriptObject<::GameObject>(camera.Get());
+    cameraObject.SetTag(kMainCameraTag);
+    cameraObject.SetActive(false);
+    cameraObject.SetActive(true); // a tagged object joins the tagged list on activation
+    MakeBridgeScene();
+    const int32_t property = FastPropertyName::Init(Brenvik::LevelNames::kForwardProperty);
+    struct Case
+    {
+        int32_t platform;
+        float value;
+    };
+    for (const Case c : {Case{kHandheldPlayerPlatform, 1.0f}, Case{13, 0.0f}, Case{0, 0.0f}, Case{2, 1.0f}})
+    {
+        SCOPED_TRACE(c.platform);
+        SetScriptPlatformForTesting(c.platform);
+        m_Controller->Update();
+        ::Material* own = NativeRenderer(renderer).GetMaterial(0);
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, shared) << "the marker's own copy is written, not the shared material";
+        EXPECT_FLOAT_EQ(own->GetFloat(property), c.value);
+    }
+    ClearScriptPlatformForTesting();
+    EXPECT_FALSE(shared->HasFloat(property));
+    if (::Material* own = NativeRenderer(renderer).GetMaterial(0); own != nullptr && own != shared)
+        DestroySingleObject(own);
+    DestroySingleObject(shared);
 }
 
 TEST_F(BridgeControllerTest, LevelStatesMoveTheJointsOnlyWhenTheyShowTheBridge)

@@ -1,0 +1,16 @@
+// The natives of the script class QuarnEngine.Shader that need no shader: property names to their
+// identifiers. Any thread.
+#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/ScriptingString.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+namespace ShaderBindings
+{
+// Null gives no property (-1); any other name its identifier for the life of the process.
+int32_t PropertyToID(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+        return FastPropertyName::kNoProperty;
+    return FastPropertyName::Init(ScriptingStringToCoreString(name).c_str());
+}
+} // namespace ShaderBindings

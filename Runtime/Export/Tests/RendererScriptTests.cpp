@@ -1,0 +1,77 @@
+// Renderers, materials and shader property names from script code over their natives: the enabled
+// switch, the renderer's own material, float properties by name and by identifier, and the null rules.
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Shaders/Material.h"
+#include "ScriptAPI/Material.h"
+#include "ScriptAPI/MeshRenderer.h"
+#include "ScriptAPI/Shader.h"
+
+namespace RendererScriptTests
+{
+using ScriptAPIFixtures::RaisedBy;
+using ScriptRuntime::Ref;
+using ScriptMaterial = QuarnEngine::Material;
+using ScriptRenderer = QuarnEngine::MeshRenderer;
+using QuarnEngine::Shader;
+
+class RendererScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    Ref<ScriptRenderer> MakeRenderer()
+    {
+        ::MeshRenderer* renderer = Object::Produce<::MeshRenderer>();
+        renderer->Reset();
+        Keep(renderer);
+        return WrapperOf<ScriptRenderer>(renderer);
+    }
+    static Ref<System::String> Text(const char* text) { return System::String::FromUtf8(text); }
+};
+
+TEST_F(RendererScriptTest, PropertyToIDIsStablePerNameAndMinusOneForNull)
+{
+    const int32_t tint = Shader::PropertyToID(Text("_ScriptTestTint"));
+    EXPECT_GE(tint, 0);
+    EXPECT_EQ(Shader::PropertyToID(Text("_ScriptTestTint")), tint);
+    EXPECT_NE(Shader::PropertyToID(Text("_ScriptTestShade")), tint);
+    EXPECT_EQ(Shader::PropertyToID(Ref<System::String>()), -1);
+}
+
+TEST_F(RendererScriptTest, OwnMaterialFloatsAgreeByNameAndIdentifierWhenSetEitherWay)
+{
+    Ref<ScriptRenderer> renderer = MakeRenderer();
+    Ref<ScriptMaterial> material = renderer->get_material();
+    ASSERT_FALSE(material.IsNull());
+    Keep(&GetNativeOfScriptObject<::Material>(material.Get()));
+    EXPECT_EQ(renderer->get_material().Get(), material.Get()) << "the same own copy every time";
+
+    const int32_t glow = Shader::PropertyToID(Text("_ScriptTestGlow"));
+    material->SetFloat(Text("_ScriptTestGlow"), 0.75f);
+    EXPECT_FLOAT_EQ(material->GetFloat(glow), 0.75f);
+    material->SetFloat(glow, 2.0f);
+    EXPECT_FLOAT_EQ(material->GetFloat(Text("_ScriptTestGlow")), 2.0f);
+    EXPECT_EQ(material->GetFloat(Text("_ScriptTestNeverSet")), 0.0f);
+    EXPECT_EQ(material->GetFloat(Ref<System::String>()), 0.0f);
+}
+
+TEST_F(RendererScriptTest, EnabledSwitchReadsBackWhenSet)
+{
+    Ref<ScriptRenderer> renderer = MakeRenderer();
+    EXPECT_TRUE(renderer->get_enabled());
+    renderer->set_enabled(false);
+    EXPECT_FALSE(renderer->get_enabled());
+    renderer->set_enabled(true);
+    EXPECT_TRUE(renderer->get_enabled());
+}
+
+TEST_F(RendererScriptTest, DestroyedRendererRaisesNullReferenceWhenUsed)
+{
+    Ref<ScriptRenderer> renderer = MakeRenderer();
+    DestroySingleObject(&GetNativeOfScriptObject<::MeshRenderer>(renderer.Get()));
+    EXPECT_EQ(RaisedBy([&] { renderer->get_enabled(); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { renderer->get_material(); }).className, "NullReferenceException");
+}
+} // namespace RendererScriptTests

@@ -1,0 +1,33 @@
+#include "Runtime/Graphics/RendererScripting.h"
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Shaders/Material.h"
+
+namespace RendererScriptingCpp
+{
+// No built-in materials exist yet: an empty slot is given an empty material of this name.
+constexpr const char* kDefaultMaterialName = "Default-Material";
+constexpr const char* kInstanceSuffix = " (Instance)";
+} // namespace RendererScriptingCpp
+using namespace RendererScriptingCpp;
+
+namespace RendererScripting
+{
+Material* GetMaterial(Renderer& renderer)
+{
+    Material* current = renderer.GetMaterial(0);
+    if (current != nullptr && current->GetOwnerRendererID() == renderer.GetInstanceID())
+        return current;
+    Material* copy =
+        current != nullptr ? Material::CreateMaterialCopy(*current) : Material::CreateMaterial(kDefaultMaterialName);
+    if (copy == nullptr)
+        return nullptr;
+    core::string name(copy->GetName(), kMemMaterial);
+    name += kInstanceSuffix;
+    copy->SetName(name.c_str());
+    copy->SetOwnerRendererID(renderer.GetInstanceID());
+    renderer.SetMaterial(copy, 0);
+    return copy;
+}
+} // namespace RendererScripting

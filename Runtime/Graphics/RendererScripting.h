@@ -1,0 +1,14 @@
+#pragma once
+// What scripts ask of a renderer beyond its stored values: its own copy of its first material.
+//
+// Threads: main thread.
+class Material;
+class Renderer;
+
+namespace RendererScripting
+{
+// The renderer's own material for slot 0: the slot's material when this renderer already owns it,
+// else a new copy of it named with " (Instance)" appended (of an empty default material when the
+// slot is empty or missing), which then takes the slot's place. Every later call returns that copy.
+Material* GetMaterial(Renderer& renderer);
+} // namespace RendererScripting

@@ -1,0 +1,32 @@
+#include "ScriptAPI/Renderer.h"
+
+#include "Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/Material.h"
+
+namespace QuarnEngine
+{
+namespace RendererCpp
+{
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__get_enabled>
+    s_GetEnabled("QuarnEngine.Renderer::get_enabled()");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__set_enabled>
+    s_SetEnabled("QuarnEngine.Renderer::set_enabled(System.Boolean)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Renderer__GetMaterial>
+    s_GetMaterial("QuarnEngine.Renderer::GetMaterial()");
+} // namespace RendererCpp
+
+bool Renderer::get_enabled()
+{
+    return RendererCpp::s_GetEnabled.Get()(this);
+}
+
+void Renderer::set_enabled(bool value)
+{
+    RendererCpp::s_SetEnabled.Get()(this, value);
+}
+
+ScriptRuntime::Ref<Material> Renderer::get_material()
+{
+    return ScriptRuntime::Ref<Material>::FromObject(RendererCpp::s_GetMaterial.Get()(this));
+}
+} // namespace QuarnEngine
