@@ -260,9 +260,14 @@ void EnsureObjectModelForTests()
         EXPECT_EQ(GetLiveObjectCount(), 0u) << "objects alive while the test classes are numbered";
         GetTypeManager().InitializeTypes();
         CleanupComponentRequirements();
-        // Systems bound to a class keep type indices: the transform's registers again.
+        // Message callbacks and systems bound to a class keep type indices: the handler forgets the
+        // old numbering (an index of the transform's may now be a test class's) and the transform
+        // classes register again.
+        GetMessageHandler().Cleanup();
         Transform::CleanupClass();
         Transform::InitializeClass();
+        RectTransform::CleanupClass();
+        RectTransform::InitializeClass();
     }
     // The shared environment ran the class callbacks before these classes were registered.
     if (GetActiveGameObjectLists() == nullptr)
