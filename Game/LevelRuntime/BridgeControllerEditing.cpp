@@ -13,6 +13,8 @@
 #include "ScriptAPI/Random.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace Brenvik
 {
@@ -32,6 +34,13 @@ constexpr int32_t kBeamDrivable = 6;
 Ref<System::String> EditText(const char* text)
 {
     return System::String::FromUtf8(text);
+}
+// A model point as the player reads it: "(0.5, 3)".
+std::string PointText(Vector2 point)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%g, %g)", static_cast<double>(point.x), static_cast<double>(point.y));
+    return text;
 }
 QuarnEngine::Vector3 WorldOf(Vector2 model)
 {
@@ -269,9 +278,8 @@ bool BridgeController::RemoveLinkBetween(bool record, Vector2 a, Vector2 b)
         RemoveLink(link, record);
         return true;
     }
-    QuarnEngine::Debug::LogWarning(System::String::FromUtf8("No link to remove between " + std::to_string(a.x) + "," +
-                                                            std::to_string(a.y) + " and " + std::to_string(b.x) + "," +
-                                                            std::to_string(b.y)));
+    QuarnEngine::Debug::LogWarning(
+        System::String::FromUtf8("No link to remove between " + PointText(a) + " and " + PointText(b)));
     return false;
 }
 

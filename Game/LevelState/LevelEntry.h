@@ -6,6 +6,7 @@
 // packaged again (0 when that fails, -1 before loading). A layout that does not load is logged and the
 // callback is not called. Main thread.
 #include "Game/LevelState/PlayableEntry.h"
+#include "StandIns/ScriptRuntime/HashSet.h"
 
 namespace Brenvik
 {
