@@ -282,7 +282,9 @@ int32_t BridgeController::get_PreviewLinkCount()
 
 void BridgeController::RegisterSimulatedObject(Ref<SimulatedObject> simulated)
 {
-    simulatedObjects->Add(simulated);
+    // The start-up of a behaviour may enable it more than once: each object is stepped once.
+    if (!simulatedObjects->Contains(simulated))
+        simulatedObjects->Add(simulated);
 }
 
 void BridgeController::UnregisterSimulatedObject(Ref<SimulatedObject> simulated)
