@@ -11,6 +11,7 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Debug.h"
 
 #include <algorithm>
@@ -196,7 +197,9 @@ int32_t BridgeController::SumCost(Ref<LinkTypeCounter> counter, bool includePrev
 
 Vector2 BridgeController::ScreenToModel(QuarnEngine::Vector3 screenPoint)
 {
-    if (!rayCamera || !Object::op_Implicit(planeReference))
+    const bool hasCamera = rayCamera && (Object::op_Implicit(rayCamera->targetCamera) ||
+                                         Object::op_Implicit(rayCamera->GetComponent<QuarnEngine::Camera>()));
+    if (!hasCamera || !Object::op_Implicit(planeReference))
     {
         QuarnEngine::Debug::LogError(System::String::FromUtf8("No camera rays or plane to map a screen point"),
                                      Ref<QuarnEngine::Object>(this));

@@ -9,6 +9,8 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "Runtime/Camera/Camera.h"
+#include "ScriptAPI/Camera.h"
 
 #include <vector>
 
@@ -214,5 +216,31 @@ TEST_F(BridgeModelTest, DamagedModelsLoadWhatTheyCanAndLargeOnesLoadWhole)
     m_Controller->LoadBridge(Model(large, ShiftState::Shifted));
     EXPECT_EQ(m_Controller->get_LinkCount(), 1000);
     EXPECT_EQ(m_Controller->GetBridgeModel()->Segments->Count(), 1000);
+}
+
+TEST_F(BridgeModelTest, ScreenPointsMapOntoThePlaneInModelUnitsAndAMissingCameraIsLogged)
+{
+    MakeBridgeScene();
+    EXPECT_EQ(m_Controller->ScreenToModel(QuarnEngine::Vector3{1, 1, 0}), (Vector2{}));
+    EXPECT_EQ(CountLogged("No camera rays or plane"), 1);
+
+    const CameraScreenSizeSource previous = SetCameraScreenSizeSource([] { return Vector2f(800.0f, 800.0f); });
+    Ref<QuarnEngine::GameObject> eye = Make("eye");
+    Ref<QuarnEngine::Camera> camera = eye->AddComponent<QuarnEngine::Camera>();
+    eye->get_transform()->set_position(QuarnEngine::Vector3{4.0f, 2.0f, -10.0f});
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(5.0f);
+    camera->set_aspect(1.0f);
+    m_Controller->rayCamera->targetCamera = camera;
+    Ref<QuarnEngine::GameObject> plane = Make("plane");
+    plane->get_transform()->set_position(QuarnEngine::Vector3{0.0f, 0.0f, 3.0f});
+    m_Controller->planeReference = plane->get_transform();
+    const Vector2 centre = m_Controller->ScreenToModel(QuarnEngine::Vector3{400, 400, 0});
+    EXPECT_NEAR(centre.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(centre.y, 1.0f, 1e-4f);
+    const Vector2 right = m_Controller->ScreenToModel(QuarnEngine::Vector3{800, 400, 7});
+    EXPECT_NEAR(right.x, 4.5f, 1e-4f);
+    EXPECT_NEAR(right.y, 1.0f, 1e-4f);
+    SetCameraScreenSizeSource(previous);
 }
 } // namespace GameTests

@@ -1,0 +1,258 @@
+// The bridge model at a level-state change and the check of one candidate link, each beside its peer in
+// one binary. LoadBridge: a 200-segment truss model (102 joints, about 300 elements) torn down and built
+// again through the element pools, against the same prefabs made by plain Object.Instantiate (placed and
+// activated) and destroyed. Goal: under 20 ms, one frame at 1/30 s. ValidateLink: one candidate against
+// the 200-link truss on a level of 50 ground colliders, against the same two ray casts made on the b2World
+// directly. Goal: under 100 us. Both sides share one scene and one physics world.
+#include "Game/GameModule.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "ScriptAPI/Transform.h"
+#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
+#include "StandIns/GamePhysics2D/World.h"
+#include "bench/PinToOneCore.h"
+#include "bench/StandardScriptsBenchEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <vector>
+
+namespace BridgeModelBench
+{
+using KolvaneProtocolBuffersModel::BridgeModelMessage;
+using KolvaneProtocolBuffersModel::PackedSegment;
+using KolvaneProtocolBuffersModel::Vector2Message;
+using QuarnEngine::Vector2;
+using ScriptRuntime::Ref;
+constexpr int kColumns = 50;          // truss bays: 51 joints below, 51 above
+constexpr int kGroundColliders = 50;
+constexpr uint16_t kGroundTag = 20000;
+const Vector2 kCandidateA{20.0f, 3.0f};
+const Vector2 kCandidateB{23.0f, 3.5f};
+
+void RegisterGameScripts()
+{
+    QuarnEngine::RegisterPhysics2DModuleScripts();
+    KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
+    OstrevanAudio::RegisterAudioToolkitScripts();
+    GamePhysics::RegisterGamePhysicsScripts();
+    Brenvik::RegisterGameScripts();
+}
+
+Ref<QuarnEngine::GameObject> MakeObject(const char* name)
+{
+    return ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
+}
+
+// Inactive, with a kinematic body; a link carries a box collider as a level's links do.
+Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint)
+{
+    Ref<QuarnEngine::GameObject> prefab = MakeObject(name);
+    prefab->SetActive(false);
+    prefab->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 1;
+    if (joint)
+        prefab->AddComponent<Brenvik::BridgeJoint>();
+    else
+    {
+        prefab->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{0.5f, 0.2f};
+        prefab->AddComponent<Brenvik::BridgeLink>();
+    }
+    return prefab;
+}
+
+void AddSegment(BridgeModelMessage& model, Vector2 a, Vector2 b)
+{
+    model.Segments->Add(ScriptRuntime::New<PackedSegment>(2, Vector2Message::FromVector(a.x, a.y),
+                                                          Vector2Message::FromVector(b.x, b.y), 2));
+}
+
+// A truss of 50 bays, two model units wide and high: chords, posts and one diagonal a bay = 200 segments.
+Ref<BridgeModelMessage> MakeTruss()
+{
+    Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
+    model->Shift = KolvaneProtocolBuffersModel::ShiftState::Shifted;
+    for (int i = 0; i < kColumns; ++i)
+    {
+        const float x = 2.0f * static_cast<float>(i);
+        AddSegment(*model, Vector2{x, 0}, Vector2{x + 2, 0});
+        AddSegment(*model, Vector2{x, 2}, Vector2{x + 2, 2});
+        AddSegment(*model, Vector2{x, 0}, Vector2{x, 2});
+        if (i + 1 < kColumns)
+            AddSegment(*model, Vector2{x, 0}, Vector2{x + 2, 2});
+    }
+    AddSegment(*model, Vector2{2.0f * kColumns, 0}, Vector2{2.0f * kColumns, 2});
+    return model;
+}
+
+struct Scene
+{
+    Ref<Brenvik::FarseerWorld> owner;
+    Ref<Brenvik::SimulationStepper> stepper;
+    Ref<Brenvik::BridgeController> controller;
+    Ref<BridgeModelMessage> truss;
+    std::vector<Ref<QuarnEngine::GameObject>> peerObjects;
+    std::vector<Vector2> jointPoints;
+    std::vector<Vector2> linkPoints;
+
+    void Create()
+    {
+        StandardScriptsBenchEngine::Start("Brenvik.dll", &RegisterGameScripts);
+        StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
+        StandardScriptsBenchEngine::MakeManager<TagManager>(kTagManagerSlot)
+            ->RegisterTag(kGroundTag, Brenvik::LevelNames::kGroundTag);
+        GetTimeManager().SetFixedDeltaTime(0.02f);
+        owner = MakeObject("world")->AddComponent<Brenvik::FarseerWorld>();
+        stepper = MakeObject("stepper")->AddComponent<Brenvik::SimulationStepper>();
+        Ref<QuarnEngine::GameObject> host = MakeObject("bridge");
+        host->SetActive(false);
+        controller = host->AddComponent<Brenvik::BridgeController>();
+        controller->jointPrefab = MakePrefab("joint prefab", true);
+        Ref<QuarnEngine::GameObject> linkPrefab = MakePrefab("link prefab", false);
+        for (int32_t i = 0; i < controller->linkPrefabs->Length(); ++i)
+            controller->linkPrefabs->Data()[i] = linkPrefab;
+        controller->maxLinkCount = 1000;
+        host->SetActive(true);
+        controller->stepper = stepper;
+        controller->SetUpLevel();
+        stepper->ResetSimulation(true);
+        // The level: ground boxes along the bottom and up the two banks.
+        for (int i = 0; i < kGroundColliders; ++i)
+        {
+            Ref<QuarnEngine::GameObject> box = MakeObject("ground");
+            box->SetActive(false);
+            static_cast<::GameObject*>(box->GetCachedPtr())->SetTag(kGroundTag);
+            const float x = i < 40 ? 5.0f * static_cast<float>(i) - 20.0f : (i < 45 ? -6.0f : 206.0f);
+            const float y = i < 40 ? -8.0f : 2.0f * static_cast<float>(i % 5) - 6.0f;
+            box->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
+            box->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 0;
+            box->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{4.0f, 2.0f};
+            box->SetActive(true);
+        }
+        truss = MakeTruss();
+        controller->LoadBridge(truss);
+        for (int32_t i = 0; i < controller->joints->Count(); ++i)
+            jointPoints.push_back((*controller->joints)[i]->GetPosition() * 2.0f);
+        for (int32_t i = 0; i < controller->links->Count(); ++i)
+            linkPoints.push_back((*controller->links)[i]->GetJoint(0)->GetPosition() * 2.0f);
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene* const s_Scene = []
+    {
+        Scene* scene = new Scene();
+        scene->Create();
+        return scene;
+    }();
+    return *s_Scene;
+}
+
+void MakePeerElements(Scene& scene, const Ref<QuarnEngine::GameObject>& prefab, const std::vector<Vector2>& points)
+{
+    for (const Vector2& p : points)
+    {
+        Ref<QuarnEngine::GameObject> instance = ScriptRuntime::Cast<QuarnEngine::GameObject>(
+            QuarnEngine::Object::Instantiate(Ref<QuarnEngine::Object>(prefab.Get()), QuarnEngine::Vector3{p.x, p.y, 0},
+                                             QuarnEngine::Quaternion::get_identity())
+                .Get());
+        instance->SetActive(true);
+        scene.peerObjects.push_back(instance);
+    }
+}
+
+void BM_LoadBridge(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        scene.controller->LoadBridge(scene.truss);
+    state.counters["elements"] =
+        static_cast<double>(scene.controller->get_LinkCount() + scene.controller->joints->Count());
+}
+
+void BM_InstantiateAndDestroyPeer(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+    {
+        MakePeerElements(scene, scene.controller->jointPrefab, scene.jointPoints);
+        MakePeerElements(scene, scene.controller->linkPrefabs->Data()[0], scene.linkPoints);
+        for (const Ref<QuarnEngine::GameObject>& object : scene.peerObjects)
+            QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(object.Get()));
+        scene.peerObjects.clear();
+    }
+    state.counters["elements"] = static_cast<double>(scene.jointPoints.size() + scene.linkPoints.size());
+}
+
+void BM_ValidateLink(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    int32_t result = -1;
+    for (auto _ : state)
+    {
+        result = scene.controller->ValidateLink(2, Ref<Brenvik::BridgeLink>(), true, kCandidateA, kCandidateB);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["result"] = result;
+}
+
+// Collects every fixture the ray crosses, as the physics layer's query does.
+class CollectAll final : public b2RayCastCallback
+{
+public:
+    float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override
+    {
+        found.push_back(fixture);
+        return 1.0f;
+    }
+    std::vector<b2Fixture*> found;
+};
+
+void BM_RawRayCastsPeer(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    b2World* world = scene.owner->get_World()->GetNative();
+    const b2Vec2 a{2.0f * kCandidateA.x, 2.0f * kCandidateA.y};
+    const b2Vec2 b{2.0f * kCandidateB.x, 2.0f * kCandidateB.y};
+    CollectAll callback;
+    for (auto _ : state)
+    {
+        callback.found.clear();
+        world->RayCast(&callback, a, b);
+        world->RayCast(&callback, b, a);
+        benchmark::DoNotOptimize(callback.found.data());
+    }
+}
+
+BENCHMARK(BM_LoadBridge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstantiateAndDestroyPeer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateLink)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawRayCastsPeer)->Unit(benchmark::kMicrosecond);
+} // namespace BridgeModelBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
