@@ -3,6 +3,9 @@
 // factor that softens contact impulses.
 #include "Game/LevelRuntime/BridgeContact.h"
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerCircleCollider.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 
 
 #include <vector>
@@ -19,9 +22,17 @@ class BridgeVehicleTest : public BridgeSceneFixture
 {
 public:
     // A drivable link from (0, 0) to (4, 0) with dynamic joints.
-    Ref<BridgeLink> MakeRoad()
+    Ref<BridgeLink> MakeRoad(bool solid = false)
     {
-        MakeBridgeScene();
+        MakeBridgeScene([solid](Brenvik::BridgeController& controller) {
+            if (!solid)
+                return;
+            // A deck along the link: the link's x scale is twice its length from its start.
+            Ref<Brenvik::FarseerBoxCollider> deck =
+                controller.linkPrefabs->Data()[0]->AddComponent<Brenvik::FarseerBoxCollider>();
+            deck->offset = Vector2{0.5f, 0.0f};
+            deck->size = Vector2{1.0f, 0.1f};
+        });
         StartWorld();
         Ref<BridgeLink> road =
             m_Controller->CreateLink(2, 1, false, false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
@@ -140,5 +151,44 @@ TEST_F(BridgeVehicleTest, ImpactFactorSoftensTheVelocityChangeOfAContactPoint)
         EXPECT_NEAR(impulse.y, -c.expected, 1e-4f);
         EXPECT_EQ(impulse.x, 0.0f);
     }
+}
+
+TEST_F(BridgeVehicleTest, ALandingImpactIsSharedByTheJointsLikeTheWeight)
+{
+    Ref<BridgeLink> road = MakeRoad(true);
+    ASSERT_TRUE(road->collider);
+    Ref<Brenvik::FarseerRigidbody> ball = MakeBody("ball", 4.0f, 1.0f);
+    ball->get_gameObject()->AddComponent<Brenvik::FarseerCircleCollider>();
+    // Read right after the link's own handler, before anything consumes the joints' pending speeds.
+    Vector2 pending[2]{};
+    int contacts = 0;
+    Ostrevan::AtomicCallbackList::Subscribe(
+        road->body->CollisionResolved,
+        Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>,
+                           GamePhysics::ContactImpulse>>(
+            System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>,
+                           GamePhysics::ContactImpulse>::FromLambda([&](Ref<GamePhysics::Fixture>,
+                                                                        Ref<GamePhysics::Fixture>,
+                                                                        Ref<GamePhysics::Contact>,
+                                                                        GamePhysics::ContactImpulse) {
+                ++contacts;
+                pending[0] = road->GetJoint(0)->pendingVelocity;
+                pending[1] = road->GetJoint(1)->pendingVelocity;
+            })));
+    for (int step = 0; step < 100 && contacts == 0; ++step)
+        m_World->Step(kFixedStep);
+    ASSERT_GT(contacts, 0);
+    EXPECT_LT(pending[0].y, 0.0f) << "the deck is pushed down";
+    EXPECT_NEAR(pending[0].y, 3.0f * pending[1].y, 1e-4f) << "three quarters to the near joint, a quarter to the far";
+    EXPECT_NEAR(pending[0].x, 0.0f, 1e-4f);
+
+    road->IsBroken = true; // a broken link passes nothing on
+    road->GetJoint(0)->pendingVelocity = Vector2{};
+    contacts = 0;
+    ball->set_velocity(Vector2{0.0f, -1.0f});
+    for (int step = 0; step < 5; ++step)
+        m_World->Step(kFixedStep);
+    ASSERT_GT(contacts, 0);
+    EXPECT_EQ(pending[0], (Vector2{}));
 }
 } // namespace GameTests
