@@ -1,9 +1,10 @@
 // The bridge model at a level-state change and the check of one candidate link, each beside its peer in
 // one binary. LoadBridge: a 200-segment truss model (102 joints, about 300 elements) torn down and built
-// again through the element pools, against the same prefabs made by plain Object.Instantiate (placed and
-// activated) and destroyed. Goal: under 20 ms, one frame at 1/30 s. ValidateLink: one candidate against
+// again through the element pools, against the same prefabs without pools made by plain Object.Instantiate
+// (placed and activated) and destroyed. Goal: under 20 ms, one frame at 1/30 s. ValidateLink: one candidate against
 // the 200-link truss on a level of 50 ground colliders, against the same two ray casts made on the b2World
-// directly. Goal: under 100 us. Both sides share one scene and one physics world.
+// directly. Goal: under 100 us. Both sides share one scene and one physics world; every iteration ends with
+// the drain of deferred releases that each frame makes, so freed objects are freed inside the timing.
 #include "Game/GameModule.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
@@ -18,6 +19,7 @@
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -27,12 +29,16 @@
 #include "ScriptAPI/Transform.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GamePhysics2D/World.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace BridgeModelBench
@@ -62,11 +68,18 @@ Ref<QuarnEngine::GameObject> MakeObject(const char* name)
     return ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
 }
 
-// Inactive, with a kinematic body; a link carries a box collider as a level's links do.
-Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint)
+// Inactive, pooled (room for the whole bridge, made when the level starts), with a kinematic body; a link
+// carries a box collider as a level's links do.
+Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint, bool pooled)
 {
     Ref<QuarnEngine::GameObject> prefab = MakeObject(name);
     prefab->SetActive(false);
+    if (pooled)
+    {
+        Ref<Ostrevan::PoolableObject> poolable = prefab->AddComponent<Ostrevan::PoolableObject>();
+        poolable->capacity = 400;
+        poolable->warmCount = joint ? 120 : 220;
+    }
     prefab->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 1;
     if (joint)
         prefab->AddComponent<Brenvik::BridgeJoint>();
@@ -108,6 +121,8 @@ struct Scene
     Ref<Brenvik::SimulationStepper> stepper;
     Ref<Brenvik::BridgeController> controller;
     Ref<BridgeModelMessage> truss;
+    Ref<QuarnEngine::GameObject> peerJointPrefab;
+    Ref<QuarnEngine::GameObject> peerLinkPrefab;
     std::vector<Ref<QuarnEngine::GameObject>> peerObjects;
     std::vector<Vector2> jointPoints;
     std::vector<Vector2> linkPoints;
@@ -124,8 +139,10 @@ struct Scene
         Ref<QuarnEngine::GameObject> host = MakeObject("bridge");
         host->SetActive(false);
         controller = host->AddComponent<Brenvik::BridgeController>();
-        controller->jointPrefab = MakePrefab("joint prefab", true);
-        Ref<QuarnEngine::GameObject> linkPrefab = MakePrefab("link prefab", false);
+        controller->jointPrefab = MakePrefab("joint prefab", true, true);
+        Ref<QuarnEngine::GameObject> linkPrefab = MakePrefab("link prefab", false, true);
+        peerJointPrefab = MakePrefab("plain joint prefab", true, false);
+        peerLinkPrefab = MakePrefab("plain link prefab", false, false);
         for (int32_t i = 0; i < controller->linkPrefabs->Length(); ++i)
             controller->linkPrefabs->Data()[i] = linkPrefab;
         controller->maxLinkCount = 1000;
@@ -183,7 +200,10 @@ void BM_LoadBridge(benchmark::State& state)
 {
     Scene& scene = GetScene();
     for (auto _ : state)
+    {
         scene.controller->LoadBridge(scene.truss);
+        ScriptRuntime::DrainDeferredReleases(); // as the frame's safe point does
+    }
     state.counters["elements"] =
         static_cast<double>(scene.controller->get_LinkCount() + scene.controller->joints->Count());
 }
@@ -193,11 +213,12 @@ void BM_InstantiateAndDestroyPeer(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
     {
-        MakePeerElements(scene, scene.controller->jointPrefab, scene.jointPoints);
-        MakePeerElements(scene, scene.controller->linkPrefabs->Data()[0], scene.linkPoints);
+        MakePeerElements(scene, scene.peerJointPrefab, scene.jointPoints);
+        MakePeerElements(scene, scene.peerLinkPrefab, scene.linkPoints);
         for (const Ref<QuarnEngine::GameObject>& object : scene.peerObjects)
             QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(object.Get()));
         scene.peerObjects.clear();
+        ScriptRuntime::DrainDeferredReleases();
     }
     state.counters["elements"] = static_cast<double>(scene.jointPoints.size() + scene.linkPoints.size());
 }
@@ -210,6 +231,7 @@ void BM_ValidateLink(benchmark::State& state)
     {
         result = scene.controller->ValidateLink(2, Ref<Brenvik::BridgeLink>(), true, kCandidateA, kCandidateB);
         benchmark::DoNotOptimize(result);
+        ScriptRuntime::DrainDeferredReleases();
     }
     state.counters["result"] = result;
 }
@@ -239,6 +261,7 @@ void BM_RawRayCastsPeer(benchmark::State& state)
         world->RayCast(&callback, a, b);
         world->RayCast(&callback, b, a);
         benchmark::DoNotOptimize(callback.found.data());
+        ScriptRuntime::DrainDeferredReleases();
     }
 }
 
@@ -251,6 +274,20 @@ BENCHMARK(BM_RawRayCastsPeer)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
+    if (argc == 2 && std::strcmp(argv[1], "--probe") == 0)
+    {
+        BridgeModelBench::Scene& scene = BridgeModelBench::GetScene();
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            scene.controller->LoadBridge(scene.truss);
+            ScriptRuntime::DrainDeferredReleases();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::printf("load %d: %.1f ms, bodies %d colliders %d objects %d\n", i, ms, scene.owner->bodies->Count(),
+                        scene.owner->colliders->Count(), (int)QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::GameObject>())->Length());
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 // preview and the whole bridge, and the warning of a removal between two points without a link.
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 #include "Game/LevelRuntime/UndoHistory.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
 namespace GameTests
 {
@@ -113,5 +114,23 @@ TEST_F(BridgeRemovalTest, RemovingBetweenPointsWithoutALinkWarnsWithBothPoints)
     EXPECT_EQ(CountLogged("(0.5, 3)"), 1);
     EXPECT_TRUE(m_Controller->RemoveLinkBetween(true, Vector2{2, 0}, Vector2{0, 0}));
     EXPECT_EQ(m_Controller->get_LinkCount(), 0);
+}
+
+TEST_F(BridgeRemovalTest, PooledElementsTakenAgainAreRemovedAgain)
+{
+    MakeBridgeScene([](Brenvik::BridgeController& controller) {
+        controller.jointPrefab->AddComponent<Ostrevan::PoolableObject>();
+        controller.linkPrefabs->Data()[0]->AddComponent<Ostrevan::PoolableObject>();
+    });
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        Ref<BridgeLink> link = Link(2, Vector2{0, 0}, Vector2{2, 0});
+        ASSERT_TRUE(link);
+        EXPECT_FALSE(link->get_IsDestroyed());
+        m_Controller->RemoveLink(link, false);
+        EXPECT_EQ(m_Controller->get_LinkCount(), 0);
+        EXPECT_EQ(m_Controller->joints->Count(), 0);
+    }
 }
 } // namespace GameTests
