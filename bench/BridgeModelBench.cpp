@@ -4,7 +4,7 @@
 // (placed and activated) and destroyed. Goal: under 20 ms, one frame at 1/30 s. ValidateLink: one candidate against
 // the 200-link truss on a level of 50 ground colliders, against the same two ray casts made on the b2World
 // directly. Goal: under 100 us. Both sides share one scene and one physics world; every iteration ends with
-// the drain of deferred releases that each frame makes, so freed objects are freed inside the timing.
+// what the frame does after it (FinishFrame), inside the timing.
 #include "Game/GameModule.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
@@ -51,8 +51,9 @@ using ScriptRuntime::Ref;
 constexpr int kColumns = 50;          // truss bays: 51 joints below, 51 above
 constexpr int kGroundColliders = 50;
 constexpr uint16_t kGroundTag = 20000;
-const Vector2 kCandidateA{20.0f, 3.0f};
-const Vector2 kCandidateB{23.0f, 3.5f};
+// Down through the top chord and a diagonal: valid (it crosses them steeply), and both rays meet their decks.
+const Vector2 kCandidateA{21.0f, 3.5f};
+const Vector2 kCandidateB{21.0f, 0.5f};
 
 void RegisterGameScripts()
 {
@@ -85,7 +86,10 @@ Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint, bool poole
         prefab->AddComponent<Brenvik::BridgeJoint>();
     else
     {
-        prefab->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{0.5f, 0.2f};
+        // A deck along the link: its x scale is twice its length from its start.
+        Ref<Brenvik::FarseerBoxCollider> deck = prefab->AddComponent<Brenvik::FarseerBoxCollider>();
+        deck->offset = Vector2{0.5f, 0.0f};
+        deck->size = Vector2{1.0f, 0.1f};
         prefab->AddComponent<Brenvik::BridgeLink>();
     }
     return prefab;
@@ -183,6 +187,15 @@ Scene& GetScene()
     return *s_Scene;
 }
 
+// What the frame after a state change does with the new elements: the world's next step pairs the new
+// fixtures (a step of no time: pairing only; without it Box2D's move buffer grows with every fixture made),
+// and the safe point frees what was released.
+void FinishFrame(Scene& scene)
+{
+    scene.owner->get_World()->GetNative()->Step(0.0f, 8, 3);
+    ScriptRuntime::DrainDeferredReleases();
+}
+
 void MakePeerElements(Scene& scene, const Ref<QuarnEngine::GameObject>& prefab, const std::vector<Vector2>& points)
 {
     for (const Vector2& p : points)
@@ -202,7 +215,7 @@ void BM_LoadBridge(benchmark::State& state)
     for (auto _ : state)
     {
         scene.controller->LoadBridge(scene.truss);
-        ScriptRuntime::DrainDeferredReleases(); // as the frame's safe point does
+        FinishFrame(scene);
     }
     state.counters["elements"] =
         static_cast<double>(scene.controller->get_LinkCount() + scene.controller->joints->Count());
@@ -218,7 +231,7 @@ void BM_InstantiateAndDestroyPeer(benchmark::State& state)
         for (const Ref<QuarnEngine::GameObject>& object : scene.peerObjects)
             QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(object.Get()));
         scene.peerObjects.clear();
-        ScriptRuntime::DrainDeferredReleases();
+        FinishFrame(scene);
     }
     state.counters["elements"] = static_cast<double>(scene.jointPoints.size() + scene.linkPoints.size());
 }
@@ -263,6 +276,7 @@ void BM_RawRayCastsPeer(benchmark::State& state)
         benchmark::DoNotOptimize(callback.found.data());
         ScriptRuntime::DrainDeferredReleases();
     }
+    state.counters["fixtures"] = static_cast<double>(callback.found.size());
 }
 
 BENCHMARK(BM_LoadBridge)->Unit(benchmark::kMillisecond);
@@ -281,7 +295,7 @@ int main(int argc, char** argv)
         {
             const auto start = std::chrono::steady_clock::now();
             scene.controller->LoadBridge(scene.truss);
-            ScriptRuntime::DrainDeferredReleases();
+            BridgeModelBench::FinishFrame(scene);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             std::printf("load %d: %.1f ms, bodies %d colliders %d objects %d\n", i, ms, scene.owner->bodies->Count(),
                         scene.owner->colliders->Count(), (int)QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::GameObject>())->Length());

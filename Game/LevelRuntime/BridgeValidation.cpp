@@ -17,6 +17,7 @@ namespace Brenvik
 namespace BridgeValidationDetail
 {
 constexpr float kMinLinkLength = 0.49f;
+constexpr float kCoincideDistance = 0.01f;
 constexpr float kLengthTolerance = 0.01f;
 
 Vector2 WorldPoint(Vector2 model)
@@ -70,15 +71,29 @@ int32_t BridgeController::ValidateLink(int32_t type, Ref<BridgeLink> exclude, bo
         scratchLinks->Add((*links)[i]);
     for (int32_t i = 0; includePreview && i < previewLinks->Count(); ++i)
         scratchLinks->Add((*previewLinks)[i]);
+    // A link can only cross the candidate where the two come within the crossing distance: links whose box
+    // stays farther from the candidate's box are passed over without the crossing test.
+    const float reach = crossingDistance + kCoincideDistance;
+    const Vector2 low{std::min(pointA.x, pointB.x) - reach, std::min(pointA.y, pointB.y) - reach};
+    const Vector2 high{std::max(pointA.x, pointB.x) + reach, std::max(pointA.y, pointB.y) + reach};
     for (int32_t i = 0; i < scratchLinks->Count(); ++i)
     {
-        Ref<BridgeLink> link = (*scratchLinks)[i];
-        if (Object::op_Equality(link, exclude))
+        BridgeLink* link = (*scratchLinks)[i].Get();
+        if (link == exclude.Get())
             continue;
-        // A link whose joints coincide has no extent that could be crossed.
-        if (link->GetJoint(0) && link->GetJoint(1) &&
-            PointsCoincide(link->GetJoint(0)->GetPosition(), link->GetJoint(1)->GetPosition()))
-            continue;
+        const BridgeJoint* first = link->JointAt(0);
+        const BridgeJoint* second = link->JointAt(1);
+        if (first != nullptr && second != nullptr)
+        {
+            const Vector2 p = first->position;
+            const Vector2 q = second->position;
+            // A link whose joints coincide has no extent that could be crossed.
+            if (PointsCoincide(p, q))
+                continue;
+            if (std::max(p.x, q.x) < low.x || std::min(p.x, q.x) > high.x || std::max(p.y, q.y) < low.y ||
+                std::min(p.y, q.y) > high.y)
+                continue;
+        }
         if (link->CrossesLink(pointA, pointB))
         {
             scratchLinks->Clear();
@@ -111,8 +126,10 @@ bool BridgeController::IsJointMoveActive()
 
 Ref<SelectionMode> BridgeController::get_SceneObjectB()
 {
-    if (!Object::op_Implicit(selectionMode))
-        selectionMode = Object::FindObjectOfType<SelectionMode>();
+    // The scene's one selection mode is the one that woke last; asked at every validation, so no scene
+    // search when the scene has none.
+    if (!selectionMode || !Object::op_Implicit(selectionMode))
+        selectionMode = SelectionMode::instance;
     return selectionMode;
 }
 
