@@ -4,7 +4,10 @@
 // (placed and activated) and destroyed. Goal: under 20 ms, one frame at 1/30 s. ValidateLink: one candidate against
 // the 200-link truss on a level of 50 ground colliders, against the same two ray casts made on the b2World
 // directly. Goal: under 100 us. Both sides share one scene and one physics world; every iteration ends with
-// what the frame does after it (FinishFrame), inside the timing.
+// what the frame does after it (FinishFrame), inside the timing. `BridgeModelBench --probe` loads the model
+// 40 times and prints each load's time with the world's body and collider counts and the scene's objects,
+// which must stay the same from load to load; `--count N` runs N loads of each side and 100 N checks of
+// each side outside Google Benchmark, for callgrind.
 #include "Game/GameModule.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
@@ -38,6 +41,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -209,44 +213,28 @@ void MakePeerElements(Scene& scene, const Ref<QuarnEngine::GameObject>& prefab, 
     }
 }
 
-void BM_LoadBridge(benchmark::State& state)
+__attribute__((noinline)) void SubjectLoad(Scene& scene)
 {
-    Scene& scene = GetScene();
-    for (auto _ : state)
-    {
-        scene.controller->LoadBridge(scene.truss);
-        FinishFrame(scene);
-    }
-    state.counters["elements"] =
-        static_cast<double>(scene.controller->get_LinkCount() + scene.controller->joints->Count());
+    scene.controller->LoadBridge(scene.truss);
+    FinishFrame(scene);
 }
 
-void BM_InstantiateAndDestroyPeer(benchmark::State& state)
+__attribute__((noinline)) void PeerLoad(Scene& scene)
 {
-    Scene& scene = GetScene();
-    for (auto _ : state)
-    {
-        MakePeerElements(scene, scene.peerJointPrefab, scene.jointPoints);
-        MakePeerElements(scene, scene.peerLinkPrefab, scene.linkPoints);
-        for (const Ref<QuarnEngine::GameObject>& object : scene.peerObjects)
-            QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(object.Get()));
-        scene.peerObjects.clear();
-        FinishFrame(scene);
-    }
-    state.counters["elements"] = static_cast<double>(scene.jointPoints.size() + scene.linkPoints.size());
+    MakePeerElements(scene, scene.peerJointPrefab, scene.jointPoints);
+    MakePeerElements(scene, scene.peerLinkPrefab, scene.linkPoints);
+    for (const Ref<QuarnEngine::GameObject>& object : scene.peerObjects)
+        QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(object.Get()));
+    scene.peerObjects.clear();
+    FinishFrame(scene);
 }
 
-void BM_ValidateLink(benchmark::State& state)
+__attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
 {
-    Scene& scene = GetScene();
-    int32_t result = -1;
-    for (auto _ : state)
-    {
-        result = scene.controller->ValidateLink(2, Ref<Brenvik::BridgeLink>(), true, kCandidateA, kCandidateB);
-        benchmark::DoNotOptimize(result);
-        ScriptRuntime::DrainDeferredReleases();
-    }
-    state.counters["result"] = result;
+    const int32_t result =
+        scene.controller->ValidateLink(2, Ref<Brenvik::BridgeLink>(), true, kCandidateA, kCandidateB);
+    ScriptRuntime::DrainDeferredReleases();
+    return result;
 }
 
 // Collects every fixture the ray crosses, as the physics layer's query does.
@@ -261,22 +249,58 @@ public:
     std::vector<b2Fixture*> found;
 };
 
-void BM_RawRayCastsPeer(benchmark::State& state)
+__attribute__((noinline)) size_t PeerRays(Scene& scene, CollectAll& callback)
 {
-    Scene& scene = GetScene();
     b2World* world = scene.owner->get_World()->GetNative();
     const b2Vec2 a{2.0f * kCandidateA.x, 2.0f * kCandidateA.y};
     const b2Vec2 b{2.0f * kCandidateB.x, 2.0f * kCandidateB.y};
-    CollectAll callback;
+    callback.found.clear();
+    world->RayCast(&callback, a, b);
+    world->RayCast(&callback, b, a);
+    ScriptRuntime::DrainDeferredReleases();
+    return callback.found.size();
+}
+
+void BM_LoadBridge(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        SubjectLoad(scene);
+    state.counters["elements"] =
+        static_cast<double>(scene.controller->get_LinkCount() + scene.controller->joints->Count());
+}
+
+void BM_InstantiateAndDestroyPeer(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        PeerLoad(scene);
+    state.counters["elements"] = static_cast<double>(scene.jointPoints.size() + scene.linkPoints.size());
+}
+
+void BM_ValidateLink(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    int32_t result = -1;
     for (auto _ : state)
     {
-        callback.found.clear();
-        world->RayCast(&callback, a, b);
-        world->RayCast(&callback, b, a);
-        benchmark::DoNotOptimize(callback.found.data());
-        ScriptRuntime::DrainDeferredReleases();
+        result = SubjectValidate(scene);
+        benchmark::DoNotOptimize(result);
     }
-    state.counters["fixtures"] = static_cast<double>(callback.found.size());
+    state.counters["result"] = result;
+}
+
+void BM_RawRayCastsPeer(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    CollectAll callback;
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        found = PeerRays(scene, callback);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["fixtures"] = static_cast<double>(found);
 }
 
 BENCHMARK(BM_LoadBridge)->Unit(benchmark::kMillisecond);
@@ -288,6 +312,24 @@ BENCHMARK(BM_RawRayCastsPeer)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
+    if (argc == 3 && std::strcmp(argv[1], "--count") == 0)
+    {
+        // For callgrind: N runs of each side (toggle-collect SubjectLoad, PeerLoad, SubjectValidate, PeerRays).
+        BridgeModelBench::Scene& scene = BridgeModelBench::GetScene();
+        BridgeModelBench::CollectAll callback;
+        const int runs = std::atoi(argv[2]);
+        for (int i = 0; i < runs; ++i)
+        {
+            BridgeModelBench::SubjectLoad(scene);
+            BridgeModelBench::PeerLoad(scene);
+            for (int k = 0; k < 100; ++k)
+            {
+                BridgeModelBench::SubjectValidate(scene);
+                BridgeModelBench::PeerRays(scene, callback);
+            }
+        }
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--probe") == 0)
     {
         BridgeModelBench::Scene& scene = BridgeModelBench::GetScene();
