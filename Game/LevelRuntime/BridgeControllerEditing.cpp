@@ -68,12 +68,14 @@ Ref<BridgeJoint> BridgeController::FindJointAt(bool create, bool preview, Ref<Br
             return shown;
         return CreateJoint(true, point);
     }
-    Ref<Joints> list = preview ? previewJoints : joints;
-    for (int32_t i = 0; i < list->Count(); ++i)
+    // Asked twice for every link a model loads, over every joint: the walk takes no references.
+    Joints& list = *(preview ? previewJoints : joints);
+    const BridgeJoint* excluded = exclude.Get();
+    for (int32_t i = 0; i < list.Count(); ++i)
     {
-        Ref<BridgeJoint> joint = (*list)[i];
-        if (!Object::op_Equality(joint, exclude) && PointsCoincide(joint->GetPosition(), point))
-            return joint;
+        BridgeJoint* joint = list[i].Get();
+        if (joint != excluded && (joint->position - point).get_sqrMagnitude() < kCoincideDistance * kCoincideDistance)
+            return Ref<BridgeJoint>(joint);
     }
     return create ? CreateJoint(preview, point) : Ref<BridgeJoint>();
 }
