@@ -52,7 +52,7 @@ using KolvaneProtocolBuffersModel::PackedSegment;
 using KolvaneProtocolBuffersModel::Vector2Message;
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
-constexpr int kColumns = 50;          // truss bays: 51 joints below, 51 above
+constexpr int kColumns = 50; // truss bays: 51 joints below, 51 above
 constexpr int kGroundColliders = 50;
 constexpr uint16_t kGroundTag = 20000;
 // Down through the top chord and a diagonal: valid (it crosses them steeply), and both rays meet their decks.
@@ -338,9 +338,12 @@ int main(int argc, char** argv)
             const auto start = std::chrono::steady_clock::now();
             scene.controller->LoadBridge(scene.truss);
             BridgeModelBench::FinishFrame(scene);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             std::printf("load %d: %.1f ms, bodies %d colliders %d objects %d\n", i, ms, scene.owner->bodies->Count(),
-                        scene.owner->colliders->Count(), (int)QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::GameObject>())->Length());
+                        scene.owner->colliders->Count(),
+                        (int)QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::GameObject>())
+                            ->Length());
         }
         return 0;
     }

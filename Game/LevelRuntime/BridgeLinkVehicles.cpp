@@ -147,8 +147,8 @@ Vector2 BridgeLink::ImpactImpulse(Vector2 normal, float normalImpulse, float nor
 void BridgeLink::OnCollisionResolved(Ref<GamePhysics::Fixture> ownFixture, Ref<GamePhysics::Fixture>,
                                      Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulses)
 {
-    if (!HasController() || IsBroken || JointAt(0) == nullptr || JointAt(1) == nullptr ||
-        !Object::op_Implicit(body) || !contact)
+    if (!HasController() || IsBroken || JointAt(0) == nullptr || JointAt(1) == nullptr || !Object::op_Implicit(body) ||
+        !contact)
         return;
     const Vector2 delta = GetDelta();
     const float squaredLength = delta.get_sqrMagnitude();

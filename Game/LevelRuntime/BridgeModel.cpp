@@ -91,9 +91,9 @@ void BridgeController::LoadBridge(Ref<BridgeModelMessage> model)
     for (int32_t i = 0; i < segments.Count(); ++i)
         if (segments[i])
             sorted.push_back(segments[i]);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Ref<PackedSegment>& a, const Ref<PackedSegment>& b) {
-        return CompareSegments(a, b) < 0;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Ref<PackedSegment>& a, const Ref<PackedSegment>& b)
+                     { return CompareSegments(a, b) < 0; });
     segments.Clear();
     for (const Ref<PackedSegment>& segment : sorted)
         segments.Add(segment);
@@ -175,7 +175,8 @@ int32_t BridgeController::SumCost(Ref<LinkTypeCounter> counter, bool includePrev
     }
     counter->Reset();
     int32_t sum = 0;
-    const auto addKind = [&sum, &counter](Links& linkList, Joints& jointList) {
+    const auto addKind = [&sum, &counter](Links& linkList, Joints& jointList)
+    {
         for (int32_t i = 0; i < linkList.Count(); ++i)
         {
             Ref<BridgeLink> link = linkList[i];
@@ -222,7 +223,7 @@ bool BridgeController::RaycastAlong(Ref<FarseerCollider> collider, QuarnEngine::
     Vector2 point{};
     Vector2 normal{};
     return collider->RayCast(ScriptRuntime::Out<Vector2>(point), ScriptRuntime::Out<Vector2>(normal),
-                            Vector2{origin.x, origin.y}, Vector2{end.x, end.y});
+                             Vector2{origin.x, origin.y}, Vector2{end.x, end.y});
 }
 
 QuarnEngine::Bounds BridgeController::GetColliderBounds(Ref<QuarnEngine::GameObject> gameObject)

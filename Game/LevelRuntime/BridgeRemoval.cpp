@@ -61,7 +61,8 @@ void BridgeController::RemoveLinkGrouped(Ref<BridgeLink> link, bool record, bool
 void BridgeController::RemoveElementAt(Ref<BridgeElement> element, Vector2 position, bool record)
 {
     Vector2 lastPosition{};
-    const bool continuePrevious = record && undoHistory && undoHistory->TryGetLastGroupPosition(ScriptRuntime::Out<Vector2>(lastPosition)) &&
+    const bool continuePrevious = record && undoHistory &&
+                                  undoHistory->TryGetLastGroupPosition(ScriptRuntime::Out<Vector2>(lastPosition)) &&
                                   lastPosition == position;
     // The group opened for this removal remembers where it was touched.
     m_GroupPosition = position;

@@ -87,11 +87,11 @@ int32_t BridgeController::ValidateLink(int32_t type, Ref<BridgeLink> exclude, bo
         {
             const Vector2 p = first->position;
             const Vector2 q = second->position;
-            // A link whose joints coincide has no extent that could be crossed.
-            if (PointsCoincide(p, q))
-                continue;
             if (std::max(p.x, q.x) < low.x || std::min(p.x, q.x) > high.x || std::max(p.y, q.y) < low.y ||
                 std::min(p.y, q.y) > high.y)
+                continue;
+            // A link whose joints coincide has no extent that could be crossed.
+            if (PointsCoincide(p, q))
                 continue;
         }
         if (link->CrossesLink(pointA, pointB))
@@ -178,12 +178,15 @@ Ref<BridgeLink> BridgeController::FindNearestLink(Vector2 point, float maxDistan
                                                   ScriptRuntime::Out<Vector2> linkPoint)
 {
     Vector2 found{};
-    Ref<BridgeLink> link = Nearest(*links, point, maxDistance, found, [point](BridgeLink& candidate) {
-        if (!candidate.GetJoint(0) || !candidate.GetJoint(1))
-            return Vector2{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
-        return ClosestPointOnSegment(candidate.GetJoint(0)->GetPosition(), candidate.GetJoint(1)->GetPosition(),
-                                     point);
-    });
+    Ref<BridgeLink> link =
+        Nearest(*links, point, maxDistance, found,
+                [point](BridgeLink& candidate)
+                {
+                    if (!candidate.GetJoint(0) || !candidate.GetJoint(1))
+                        return Vector2{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+                    return ClosestPointOnSegment(candidate.GetJoint(0)->GetPosition(),
+                                                 candidate.GetJoint(1)->GetPosition(), point);
+                });
     linkPoint = found;
     return link;
 }

@@ -70,10 +70,8 @@ std::vector<uint64_t> Words(const std::vector<SegmentSpec>& specs)
 TEST_F(BridgeModelTest, SavedBridgeReadsBackThroughTheFileAndRebuildsDrivableFirstLeftToRight)
 {
     MakeBridgeScene();
-    const std::vector<SegmentSpec> built = {{2, {4, 0}, {6, 0}, 2},
-                                            {2, {0, 0}, {2, 0}, 1},
-                                            {3, {2, 0}, {2, 4}, 2},
-                                            {2, {2, 0}, {4, 0}, 1}};
+    const std::vector<SegmentSpec> built = {
+        {2, {4, 0}, {6, 0}, 2}, {2, {0, 0}, {2, 0}, 1}, {3, {2, 0}, {2, 4}, 2}, {2, {2, 0}, {4, 0}, 1}};
     for (const SegmentSpec& s : built)
         m_Controller->CreateLink(s.kind, s.mode, false, false, true, false, s.start, s.end, 0, 0);
     Ref<BridgeModelMessage> model = m_Controller->BuildBridgeModel();
@@ -86,10 +84,8 @@ TEST_F(BridgeModelTest, SavedBridgeReadsBackThroughTheFileAndRebuildsDrivableFir
     ASSERT_TRUE(Brenvik::BridgeFile::Read(bytes, ScriptRuntime::Out<Ref<BridgeModelMessage>>(read)));
     m_Controller->LoadBridge(read);
 
-    EXPECT_EQ(LinkWords(*m_Controller), Words({{2, {0, 0}, {2, 0}, 1},
-                                               {2, {2, 0}, {4, 0}, 1},
-                                               {3, {2, 0}, {2, 4}, 2},
-                                               {2, {4, 0}, {6, 0}, 2}}));
+    EXPECT_EQ(LinkWords(*m_Controller),
+              Words({{2, {0, 0}, {2, 0}, 1}, {2, {2, 0}, {4, 0}, 1}, {3, {2, 0}, {2, 4}, 2}, {2, {4, 0}, {6, 0}, 2}}));
     EXPECT_EQ(m_Controller->joints->Count(), 5);
     EXPECT_EQ(m_Controller->bridgeModel.Get(), read.Get());
     EXPECT_FALSE(m_Controller->IsBridgeEmpty());
@@ -192,9 +188,8 @@ TEST_F(BridgeModelTest, CostCountsPricesAndTypesAndIsFrozenWhileSimulating)
 
 TEST_F(BridgeModelTest, DamagedModelsLoadWhatTheyCanAndLargeOnesLoadWhole)
 {
-    MakeBridgeScene([](Brenvik::BridgeController& controller) {
-        controller.linkPrefabs->Data()[0]->AddComponent<Brenvik::FarseerBoxCollider>();
-    });
+    MakeBridgeScene([](Brenvik::BridgeController& controller)
+                    { controller.linkPrefabs->Data()[0]->AddComponent<Brenvik::FarseerBoxCollider>(); });
     StartWorld();
     m_Controller->LoadBridge(Model({{2, {0, 0}, {2, 0}, 2},
                                     {2, {0, 0}, {2, 0}, 2},
@@ -211,8 +206,10 @@ TEST_F(BridgeModelTest, DamagedModelsLoadWhatTheyCanAndLargeOnesLoadWhole)
 
     std::vector<SegmentSpec> large;
     for (int32_t i = 0; i < 1000; ++i)
-        large.push_back({2, {static_cast<float>(i % 50) * 2.0f, static_cast<float>(i / 50) * 2.0f},
-                         {static_cast<float>(i % 50) * 2.0f + 2.0f, static_cast<float>(i / 50) * 2.0f}, 2});
+        large.push_back({2,
+                         {static_cast<float>(i % 50) * 2.0f, static_cast<float>(i / 50) * 2.0f},
+                         {static_cast<float>(i % 50) * 2.0f + 2.0f, static_cast<float>(i / 50) * 2.0f},
+                         2});
     m_Controller->LoadBridge(Model(large, ShiftState::Shifted));
     EXPECT_EQ(m_Controller->get_LinkCount(), 1000);
     EXPECT_EQ(m_Controller->GetBridgeModel()->Segments->Count(), 1000);

@@ -118,10 +118,12 @@ TEST_F(BridgeRemovalTest, RemovingBetweenPointsWithoutALinkWarnsWithBothPoints)
 
 TEST_F(BridgeRemovalTest, PooledElementsTakenAgainAreRemovedAgain)
 {
-    MakeBridgeScene([](Brenvik::BridgeController& controller) {
-        controller.jointPrefab->AddComponent<Ostrevan::PoolableObject>();
-        controller.linkPrefabs->Data()[0]->AddComponent<Ostrevan::PoolableObject>();
-    });
+    MakeBridgeScene(
+        [](Brenvik::BridgeController& controller)
+        {
+            controller.jointPrefab->AddComponent<Ostrevan::PoolableObject>();
+            controller.linkPrefabs->Data()[0]->AddComponent<Ostrevan::PoolableObject>();
+        });
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);

@@ -7,7 +7,6 @@
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 
-
 #include <vector>
 
 namespace GameTests
@@ -24,15 +23,17 @@ public:
     // A drivable link from (0, 0) to (4, 0) with dynamic joints.
     Ref<BridgeLink> MakeRoad(bool solid = false)
     {
-        MakeBridgeScene([solid](Brenvik::BridgeController& controller) {
-            if (!solid)
-                return;
-            // A deck along the link: the link's x scale is twice its length from its start.
-            Ref<Brenvik::FarseerBoxCollider> deck =
-                controller.linkPrefabs->Data()[0]->AddComponent<Brenvik::FarseerBoxCollider>();
-            deck->offset = Vector2{0.5f, 0.0f};
-            deck->size = Vector2{1.0f, 0.1f};
-        });
+        MakeBridgeScene(
+            [solid](Brenvik::BridgeController& controller)
+            {
+                if (!solid)
+                    return;
+                // A deck along the link: the link's x scale is twice its length from its start.
+                Ref<Brenvik::FarseerBoxCollider> deck =
+                    controller.linkPrefabs->Data()[0]->AddComponent<Brenvik::FarseerBoxCollider>();
+                deck->offset = Vector2{0.5f, 0.0f};
+                deck->size = Vector2{1.0f, 0.1f};
+            });
         StartWorld();
         Ref<BridgeLink> road =
             m_Controller->CreateLink(2, 1, false, false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
@@ -93,7 +94,7 @@ TEST_F(BridgeVehicleTest, JointsShareTheWeightByTheSquareOfTheVehiclesPlace)
         bool onBridge;
     };
     const Case cases[] = {{0.0f, 0.5f, 20.0f, 0.0f, true},   {2.0f, 0.5f, 15.0f, 5.0f, true},
-                          {3.0f, 0.5f, 8.75f, 11.25f, true},   {-0.5f, 0.5f, 0.0f, 0.0f, false},
+                          {3.0f, 0.5f, 8.75f, 11.25f, true}, {-0.5f, 0.5f, 0.0f, 0.0f, false},
                           {4.5f, 0.5f, 0.0f, 0.0f, false},   {2.0f, 0.75f, 0.0f, 0.0f, false},
                           {2.0f, 0.65f, 7.5f, 2.5f, true}};
     for (const Case& c : cases)
@@ -142,8 +143,8 @@ TEST_F(BridgeVehicleTest, ImpactFactorSoftensTheVelocityChangeOfAContactPoint)
     {
         float normalImpulse, normalMass, factor, expected;
     };
-    const Case cases[] = {{12.0f, 3.0f, 1.0f, 12.0f}, {12.0f, 3.0f, 2.0f, 6.0f}, {0.0f, 3.0f, 2.0f, 0.0f},
-                          {12.0f, 0.0f, 2.0f, 0.0f}};
+    const Case cases[] = {
+        {12.0f, 3.0f, 1.0f, 12.0f}, {12.0f, 3.0f, 2.0f, 6.0f}, {0.0f, 3.0f, 2.0f, 0.0f}, {12.0f, 0.0f, 2.0f, 0.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.normalImpulse << " " << c.normalMass << " " << c.factor);
@@ -162,19 +163,19 @@ TEST_F(BridgeVehicleTest, ALandingImpactIsSharedByTheJointsLikeTheWeight)
     // Read right after the link's own handler, before anything consumes the joints' pending speeds.
     Vector2 pending[2]{};
     int contacts = 0;
-    Ostrevan::AtomicCallbackList::Subscribe(
-        road->body->CollisionResolved,
-        Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>,
-                           GamePhysics::ContactImpulse>>(
-            System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>,
-                           GamePhysics::ContactImpulse>::FromLambda([&](Ref<GamePhysics::Fixture>,
-                                                                        Ref<GamePhysics::Fixture>,
-                                                                        Ref<GamePhysics::Contact>,
-                                                                        GamePhysics::ContactImpulse) {
-                ++contacts;
-                pending[0] = road->GetJoint(0)->pendingVelocity;
-                pending[1] = road->GetJoint(1)->pendingVelocity;
-            })));
+    Ostrevan::AtomicCallbackList::Subscribe(road->body->CollisionResolved,
+                                            Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>,
+                                                               Ref<GamePhysics::Contact>, GamePhysics::ContactImpulse>>(
+                                                System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>,
+                                                               Ref<GamePhysics::Contact>, GamePhysics::ContactImpulse>::
+                                                    FromLambda(
+                                                        [&](Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>,
+                                                            Ref<GamePhysics::Contact>, GamePhysics::ContactImpulse)
+                                                        {
+                                                            ++contacts;
+                                                            pending[0] = road->GetJoint(0)->pendingVelocity;
+                                                            pending[1] = road->GetJoint(1)->pendingVelocity;
+                                                        })));
     for (int step = 0; step < 100 && contacts == 0; ++step)
         m_World->Step(kFixedStep);
     ASSERT_GT(contacts, 0);
