@@ -30,10 +30,15 @@ namespace Brenvik
 {
 namespace BridgeControllerDetail
 {
-// The level states that show the bridge (1, 2, 3, 8, 9) and those that start a simulation (1, 3).
+// The level states that show the bridge (1, 2, 3, 8, 9), the building ones (2, 9) and those that start a
+// simulation (1, 3).
 constexpr bool ShowsBridge(int32_t state)
 {
     return state == 1 || state == 2 || state == 3 || state == 8 || state == 9;
+}
+constexpr bool IsBuildingState(int32_t state)
+{
+    return state == 2 || state == 9;
 }
 constexpr bool StartsSimulation(int32_t state)
 {
@@ -172,12 +177,14 @@ void BridgeController::OnDestroy()
     Ostrevan::Singleton<BridgeController>::OnDestroy();
 }
 
-void BridgeController::OnStateEvent1(int32_t, int32_t next)
+void BridgeController::OnStateEvent1(int32_t previous, int32_t next)
 {
     if (!ShowsBridge(next))
         return;
     SetJointsDynamic(false);
     simulating = false;
+    if (IsBuildingState(previous))
+        SaveBridgeModel();
     rebuilding = true;
     TearDown();
 }
@@ -186,6 +193,7 @@ void BridgeController::OnStateEvent2(int32_t, int32_t next)
 {
     if (!ShowsBridge(next))
         return;
+    RestoreBridge();
     rebuilding = false;
     if (StartsSimulation(next))
         StartSimulation();
@@ -304,7 +312,9 @@ int32_t BridgeController::get_PreviewLinkCount()
 
 void BridgeController::RegisterSimulatedObject(Ref<SimulatedObject> simulated)
 {
-    simulatedObjects->Add(simulated);
+    // The start-up of a behaviour may enable it more than once: each object is stepped once.
+    if (!simulatedObjects->Contains(simulated))
+        simulatedObjects->Add(simulated);
 }
 
 void BridgeController::UnregisterSimulatedObject(Ref<SimulatedObject> simulated)

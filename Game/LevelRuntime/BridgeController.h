@@ -9,8 +9,10 @@
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/NativeValueClasses.h"
+#include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Ray.h"
 #include "ScriptAPI/Transform.h"
 #include "ScriptAPI/Vector2.h"
 
@@ -26,11 +28,15 @@ class PackedSegment;
 namespace Brenvik
 {
 using QuarnEngine::Vector2;
+class BridgeElement;
 class BridgeJoint;
 class BridgeLink;
 class BuildOverlay;
+class FarseerCollider;
 class FarseerRigidbody;
 class LevelData;
+class LinkTypeCounter;
+class SelectionMode;
 class SimulatedObject;
 class SimulationStepper;
 class StateBroadcaster;
@@ -156,6 +162,57 @@ public:
     void LimitBodySpeed(Ref<FarseerRigidbody> body);
     void Blast(Vector2 center, float radius);
 
+    // Editing: validation (BridgeValidation.cpp). Result codes of ValidateLink.
+    static constexpr int32_t kLinkValid = 0;
+    static constexpr int32_t kLinkBadLength = 1;
+    static constexpr int32_t kLinkLimitReached = 3;
+    static constexpr int32_t kLinkCrosses = 5;
+    int32_t ValidateLink(int32_t type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA, Vector2 pointB);
+    bool IsWithinLength(int32_t type, float length);
+    bool LinkLimitReached();
+    static bool SegmentCrossesLevel(Vector2 a, Vector2 b);
+    static bool IsLevelCollider(Ref<FarseerCollider> collider);
+    static bool CanDelete(Ref<System::Object> element);
+    // Whether a joint is being moved by hand (the scene's selection mode, false without one).
+    bool IsJointMoveActive();
+    Ref<SelectionMode> get_SceneObjectB();
+    // Nearest real elements; a maxDistance above 0 excludes farther ones; ties keep list order.
+    Ref<BridgeJoint> FindNearestJoint(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> jointPoint);
+    Ref<BridgeLink> FindNearestLink(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> linkPoint);
+    static Vector2 ClosestPointOnSegment(Vector2 a, Vector2 b, Vector2 point);
+    // Editing: removal and undo (BridgeRemoval.cpp).
+    void RemoveElement(Ref<BridgeElement> element, bool record, bool continuePrevious);
+    void RemoveElementAt(Ref<BridgeElement> element, Vector2 position, bool record);
+    void RemoveJointLinks(Ref<BridgeJoint> joint, bool record, bool continuePrevious);
+    void RemoveLinkGrouped(Ref<BridgeLink> link, bool record, bool continuePrevious);
+    void ClearPreview();
+    void ClearBridge();
+    void BeginUndoGroup(bool continuePrevious);
+    void EndUndoGroup();
+    void Undo();
+    bool CanUndo();
+    // Real joints (anchored ones when asked), then real links, as one new list.
+    Ref<System::Collections::Generic::List<BridgeElement>> GetElements(bool includeAnchored);
+    // Bridge model (BridgeModel.cpp).
+    Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> BuildBridgeModel();
+    void SaveBridgeModel();
+    Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> GetBridgeModel();
+    void RestoreBridge();
+    void LoadBridge(Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> model);
+    void ShiftBridgeModel(Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> model);
+    bool IsBridgeEmpty();
+    static int32_t CompareSegments(Ref<KolvaneProtocolBuffersModel::PackedSegment> a,
+                                   Ref<KolvaneProtocolBuffersModel::PackedSegment> b);
+    static bool SegmentOnBaseline(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
+    static bool IsType1Or2(int32_t type) { return type == 1 || type == 2; }
+    // Cost of the real elements (and the preview ones), each link counted by type; frozen while simulating.
+    int32_t ComputeCost(Ref<LinkTypeCounter> counter);
+    int32_t ComputeCostWithPreview(Ref<LinkTypeCounter> counter);
+    // The model point under a screen point, on the plane of planeReference.
+    Vector2 ScreenToModel(QuarnEngine::Vector3 screenPoint);
+    static bool RaycastAlong(Ref<FarseerCollider> collider, QuarnEngine::Ray ray, float distance);
+    static QuarnEngine::Bounds GetColliderBounds(Ref<QuarnEngine::GameObject> gameObject);
+
     Ref<System::Action<>> BridgeReset;
     Ref<System::Action<bool>> BridgeChanged;
     Ref<System::Action<>> LinksRemoved;
@@ -223,9 +280,14 @@ public:
     bool rebuilding = false;
     bool simulating = false;
     Ref<Links> scratchLinks;
+    Ref<SelectionMode> selectionMode;
     bool m_SetUpDone = false;
 
 private:
+    SCRIPT_HIDDEN int32_t SumCost(Ref<LinkTypeCounter> counter, bool includePreview);
+    // The touch position of the removal in progress, given to the undo group it opens.
+    Vector2 m_GroupPosition{};
+    bool m_HasGroupPosition = false;
     void SetJointsDynamic(bool dynamic);
     void ShowOverlay();
 

@@ -13,6 +13,8 @@
 #include "ScriptAPI/Random.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace Brenvik
 {
@@ -32,6 +34,13 @@ constexpr int32_t kBeamDrivable = 6;
 Ref<System::String> EditText(const char* text)
 {
     return System::String::FromUtf8(text);
+}
+// A model point as the player reads it: "(0.5, 3)".
+std::string PointText(Vector2 point)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%g, %g)", static_cast<double>(point.x), static_cast<double>(point.y));
+    return text;
 }
 QuarnEngine::Vector3 WorldOf(Vector2 model)
 {
@@ -59,12 +68,14 @@ Ref<BridgeJoint> BridgeController::FindJointAt(bool create, bool preview, Ref<Br
             return shown;
         return CreateJoint(true, point);
     }
-    Ref<Joints> list = preview ? previewJoints : joints;
-    for (int32_t i = 0; i < list->Count(); ++i)
+    // Asked twice for every link a model loads, over every joint: the walk takes no references.
+    Joints& list = *(preview ? previewJoints : joints);
+    const BridgeJoint* excluded = exclude.Get();
+    for (int32_t i = 0; i < list.Count(); ++i)
     {
-        Ref<BridgeJoint> joint = (*list)[i];
-        if (!Object::op_Equality(joint, exclude) && PointsCoincide(joint->GetPosition(), point))
-            return joint;
+        BridgeJoint* joint = list[i].Get();
+        if (joint != excluded && (joint->position - point).get_sqrMagnitude() < kCoincideDistance * kCoincideDistance)
+            return Ref<BridgeJoint>(joint);
     }
     return create ? CreateJoint(preview, point) : Ref<BridgeJoint>();
 }
@@ -269,9 +280,8 @@ bool BridgeController::RemoveLinkBetween(bool record, Vector2 a, Vector2 b)
         RemoveLink(link, record);
         return true;
     }
-    QuarnEngine::Debug::LogWarning(System::String::FromUtf8("No link to remove between " + std::to_string(a.x) + "," +
-                                                            std::to_string(a.y) + " and " + std::to_string(b.x) + "," +
-                                                            std::to_string(b.y)));
+    QuarnEngine::Debug::LogWarning(
+        System::String::FromUtf8("No link to remove between " + PointText(a) + " and " + PointText(b)));
     return false;
 }
 

@@ -14,20 +14,6 @@ namespace Brenvik
 {
 using QuarnEngine::Object;
 
-int32_t BridgeController::ComputeCost()
-{
-    if (simulating)
-        return savedCost;
-    int32_t sum = 0;
-    for (int32_t i = 0; i < links->Count(); ++i)
-        if ((*links)[i]->alive)
-            sum += (*links)[i]->GetCost();
-    for (int32_t i = 0; i < joints->Count(); ++i)
-        if ((*joints)[i]->alive)
-            sum += (*joints)[i]->GetCost();
-    return sum;
-}
-
 float BridgeController::LinkForce(int32_t type, float restLength, float currentLength)
 {
     const float d = restLength - currentLength;

@@ -43,6 +43,8 @@ void BridgeElement::ElementInitialize()
         body->set_ignoreGravity(true);
         body->set_linearDamping(controller ? controller->elementLinearDamping : 0.0f);
     }
+    // A pooled element taken again lives anew: its last life's destruction must not stop the next one.
+    destroyedFlag = false;
     alive = true;
     initialised = true;
 }

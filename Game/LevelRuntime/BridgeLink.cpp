@@ -78,6 +78,7 @@ void BridgeLink::ElementInitialize()
         m_ApplyPendingBreak = System::Action<>::Bind<&BridgeLink::ApplyPendingBreak>(this);
         GameEvent::op_Addition(SimulationStepper::get_Instance()->afterStepPhase1, m_ApplyPendingBreak);
     }
+    SubscribeCollisionResolved(true);
 }
 
 void BridgeLink::ElementDeinitialize()
@@ -89,6 +90,7 @@ void BridgeLink::ElementDeinitialize()
     if (m_ApplyPendingBreak && SimulationStepper::DoesInstanceExist())
         GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase1, m_ApplyPendingBreak);
     m_ApplyPendingBreak = nullptr;
+    SubscribeCollisionResolved(false);
     ClearRuntimeFields();
     BridgeElement::ElementDeinitialize();
 }
@@ -225,7 +227,11 @@ void BridgeLink::UpdateLink()
         }
     }
     else
-        UpdateStress(); // drivable links carry vehicles here once vehicles exist
+    {
+        UpdateStress();
+        if (IsDrivable)
+            CarryVehicles();
+    }
     if (alive && JointAt(0) != nullptr && JointAt(1) != nullptr)
     {
         if (smoothedStress > 1.0f && controller->LinksMayBreak())

@@ -7,6 +7,7 @@
 #include "Game/LevelRuntime/BridgeElement.h"
 #include "ScriptAPI/Matrix4x4.h"
 #include "ScriptAPI/Vector2.h"
+#include "StandIns/GamePhysics2D/Contact.h"
 
 #include <cstdint>
 
@@ -76,6 +77,21 @@ public:
     void SetLayer(bool isBroken);
     bool IsActive();
 
+    // Vehicles on drivable links (BridgeLinkVehicles.cpp): the link frame's values, then SupportVehicles.
+    void CarryVehicles();
+    // Pushes sunken vehicle bodies out, holds them up and damps them along the normal, and loads the two
+    // joints with the reaction by the square of where the vehicle stands.
+    void SupportVehicles(QuarnEngine::Matrix4x4 linkMatrix, QuarnEngine::Matrix4x4 inverseLinkMatrix,
+                         Vector2 unitNormal, Vector2 linkVelocity, float squaredLength);
+    // The mean of the joints' velocities (model units); a joint counts only while dynamic and not anchored.
+    Vector2 LinkVelocity();
+    // The body's solved contact impulses, spread onto the joints' pending velocities.
+    void OnCollisionResolved(Ref<GamePhysics::Fixture> ownFixture, Ref<GamePhysics::Fixture> otherFixture,
+                             Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulses);
+    // One contact point's impulse along the normal: the velocity change normalImpulse / normalMass taken to
+    // the power 1 / impactFactor, times the normal mass (with factor 1, the impulse itself).
+    static Vector2 ImpactImpulse(Vector2 normal, float normalImpulse, float normalMass, float impactFactor);
+
     bool get_IsValid() { return isValid; }
     void set_IsValid(bool value);
     float get_SmoothedStress() { return smoothedStress; }
@@ -116,6 +132,8 @@ private:
     // The model grid position of a joint (its stored position).
     SCRIPT_HIDDEN Vector2 GridPosition(int32_t index);
     SCRIPT_HIDDEN void ClearRuntimeFields();
+    // Adds OnCollisionResolved to the body's after-collision event, or takes it away.
+    SCRIPT_HIDDEN void SubscribeCollisionResolved(bool subscribe);
 
 public:
     // The force on a joint of this link (zero for any other), computed once per step. Without reference
@@ -127,5 +145,8 @@ public:
 
 private:
     Ref<System::Action<>> m_ApplyPendingBreak;
+    Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>,
+                       GamePhysics::ContactImpulse>>
+        m_OnCollisionResolved;
 };
 } // namespace Brenvik

@@ -100,6 +100,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::Contact::get_FixtureA>("get_FixtureA")
             .Method<&::GamePhysics::Contact::get_FixtureB>("get_FixtureB")
             .Method<&::GamePhysics::Contact::get_IsTouching>("get_IsTouching")
+            .Method<&::GamePhysics::Contact::GetWorldPoint>("GetWorldPoint")
             .Method<&::GamePhysics::Contact::get_Enabled>("get_Enabled")
             .Method<&::GamePhysics::Contact::set_Enabled>("set_Enabled");
         DefineClass<::GamePhysics::Fixture>(image, "GamePhysics", "Fixture")

@@ -24,6 +24,16 @@ Ref<Fixture> Contact::get_FixtureB()
     return Ref<Fixture>(Fixture::FromNative(RequireNative()->GetFixtureB()));
 }
 
+Vector2 Contact::GetWorldPoint(int32_t index)
+{
+    b2Contact* native = RequireNative();
+    if (index < 0 || index >= native->GetManifold()->pointCount)
+        return Vector2{};
+    b2WorldManifold manifold;
+    native->GetWorldManifold(&manifold);
+    return Vector2{manifold.points[index].x, manifold.points[index].y};
+}
+
 bool Contact::get_IsTouching()
 {
     return RequireNative()->IsTouching();

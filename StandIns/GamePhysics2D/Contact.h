@@ -1,6 +1,7 @@
 #pragma once
 // GamePhysics.Contact: the Box2D contact a callback is handed. It is valid only while that callback runs
 // (Box2D frees contacts on its own schedule); afterwards every member raises NullReferenceException.
+#include "ScriptAPI/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@ class b2Contact;
 
 namespace GamePhysics
 {
+using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 class Fixture;
 
@@ -38,6 +40,9 @@ public:
     Ref<Fixture> get_FixtureA();
     Ref<Fixture> get_FixtureB();
     bool get_IsTouching();
+    // The world position of contact point index (0 or 1) of the current manifold; (0, 0) for an index the
+    // manifold does not have.
+    Vector2 GetWorldPoint(int32_t index);
     // Disabling holds for the current step only.
     bool get_Enabled();
     void set_Enabled(bool value);

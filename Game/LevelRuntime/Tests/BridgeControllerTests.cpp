@@ -202,7 +202,8 @@ TEST_F(BridgeControllerTest, LevelStatesMoveTheJointsOnlyWhenTheyShowTheBridge)
         EXPECT_EQ(loose->IsDynamic(), c.dynamic);
         EXPECT_FALSE(anchor->IsDynamic());
         EXPECT_EQ(m_Controller->simulating, c.simulating);
-        EXPECT_EQ(CountLogged("still there after the bridge was torn down"), c.touched ? 1 : 0);
+        // Torn down twice: before the rebuild and again by the load that rebuilds.
+        EXPECT_EQ(CountLogged("still there after the bridge was torn down"), c.touched ? 2 : 0);
     }
 }
 

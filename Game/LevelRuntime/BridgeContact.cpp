@@ -1,0 +1,29 @@
+#include "Game/LevelRuntime/BridgeContact.h"
+
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+
+namespace Brenvik
+{
+QuarnEngine::Vector3 BridgeContact::GetReferencePoint()
+{
+    return QuarnEngine::Object::op_Implicit(reference) ? reference->get_position() : get_transform()->get_position();
+}
+
+float BridgeContact::SupportForce(float gap)
+{
+    if (!BridgeController::DoesInstanceExist())
+        return 0.0f;
+    Ref<BridgeController> controller = BridgeController::get_Instance();
+    const float penetration = contactRadius + controller->contactSkin - gap;
+    if (penetration <= 0.0f)
+        return 0.0f;
+    const float share = penetration < softZone ? penetration / softZone : 1.0f;
+    return maxSupportForce * share * controller->gravity;
+}
+
+Ref<FarseerRigidbody> BridgeContact::GetBody()
+{
+    return GetComponent<FarseerRigidbody>();
+}
+} // namespace Brenvik

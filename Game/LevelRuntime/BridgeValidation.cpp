@@ -1,0 +1,203 @@
+// The bridge controller's checks of a candidate link (length, crossing links and the level, the link
+// limit) and its nearest-element lookups.
+#include "Game/LevelRuntime/BridgeController.h"
+
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/SelectionMode.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Brenvik
+{
+namespace BridgeValidationDetail
+{
+constexpr float kMinLinkLength = 0.49f;
+constexpr float kCoincideDistance = 0.01f;
+constexpr float kLengthTolerance = 0.01f;
+
+Vector2 WorldPoint(Vector2 model)
+{
+    return model * 2.0f;
+}
+
+// Whether any collider the segment from one point to the other crosses belongs to the level.
+bool AnyLevelCollider(FarseerWorld& world, Vector2 from, Vector2 to)
+{
+    Ref<System::Collections::Generic::List<FarseerCollider>> crossed = world.RayCastAll(from, to);
+    for (int32_t i = 0; i < crossed->Count(); ++i)
+        if (BridgeController::IsLevelCollider((*crossed)[i]))
+            return true;
+    return false;
+}
+
+// The nearest of a list by a point each element offers; maxDistance above 0 drops farther ones.
+template <class Element, class PointOf>
+Ref<Element> Nearest(System::Collections::Generic::List<Element>& list, Vector2 point, float maxDistance,
+                     Vector2& nearestPoint, PointOf pointOf)
+{
+    Ref<Element> best;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    nearestPoint = Vector2{};
+    for (int32_t i = 0; i < list.Count(); ++i)
+    {
+        Ref<Element> element = list[i];
+        const Vector2 candidate = pointOf(*element);
+        const float distance = (candidate - point).get_magnitude();
+        if ((maxDistance > 0.0f && distance > maxDistance) || distance >= bestDistance)
+            continue;
+        best = element;
+        bestDistance = distance;
+        nearestPoint = candidate;
+    }
+    return best;
+}
+} // namespace BridgeValidationDetail
+using namespace BridgeValidationDetail;
+using QuarnEngine::Object;
+
+int32_t BridgeController::ValidateLink(int32_t type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA,
+                                       Vector2 pointB)
+{
+    const float length = (pointB - pointA).get_magnitude();
+    if (length < kMinLinkLength || !IsWithinLength(type, length))
+        return kLinkBadLength;
+    scratchLinks->Clear();
+    for (int32_t i = 0; i < links->Count(); ++i)
+        scratchLinks->Add((*links)[i]);
+    for (int32_t i = 0; includePreview && i < previewLinks->Count(); ++i)
+        scratchLinks->Add((*previewLinks)[i]);
+    // A link can only cross the candidate where the two come within the crossing distance: links whose box
+    // stays farther from the candidate's box are passed over without the crossing test.
+    const float reach = crossingDistance + kCoincideDistance;
+    const Vector2 low{std::min(pointA.x, pointB.x) - reach, std::min(pointA.y, pointB.y) - reach};
+    const Vector2 high{std::max(pointA.x, pointB.x) + reach, std::max(pointA.y, pointB.y) + reach};
+    for (int32_t i = 0; i < scratchLinks->Count(); ++i)
+    {
+        BridgeLink* link = (*scratchLinks)[i].Get();
+        if (link == exclude.Get())
+            continue;
+        const BridgeJoint* first = link->JointAt(0);
+        const BridgeJoint* second = link->JointAt(1);
+        if (first != nullptr && second != nullptr)
+        {
+            const Vector2 p = first->position;
+            const Vector2 q = second->position;
+            if (std::max(p.x, q.x) < low.x || std::min(p.x, q.x) > high.x || std::max(p.y, q.y) < low.y ||
+                std::min(p.y, q.y) > high.y)
+                continue;
+            // A link whose joints coincide has no extent that could be crossed.
+            if (PointsCoincide(p, q))
+                continue;
+        }
+        if (link->CrossesLink(pointA, pointB))
+        {
+            scratchLinks->Clear();
+            return kLinkCrosses;
+        }
+    }
+    scratchLinks->Clear();
+    if (SegmentCrossesLevel(pointA, pointB))
+        return kLinkCrosses;
+    return LinkLimitReached() ? kLinkLimitReached : kLinkValid;
+}
+
+bool BridgeController::IsWithinLength(int32_t type, float length)
+{
+    return length <= GetMaxLength(type) + kLengthTolerance;
+}
+
+bool BridgeController::LinkLimitReached()
+{
+    // A moving joint's links are all taken away and put back, so one of them is not counted twice.
+    const int32_t counted = links->Count() - (IsJointMoveActive() ? 1 : 0);
+    return counted >= maxLinkCount;
+}
+
+bool BridgeController::IsJointMoveActive()
+{
+    Ref<SelectionMode> mode = get_SceneObjectB();
+    return Object::op_Implicit(mode) && mode->get_Active();
+}
+
+Ref<SelectionMode> BridgeController::get_SceneObjectB()
+{
+    // The scene's one selection mode is the one that woke last; asked at every validation, so no scene
+    // search when the scene has none.
+    if (!selectionMode || !Object::op_Implicit(selectionMode))
+        selectionMode = SelectionMode::instance;
+    return selectionMode;
+}
+
+bool BridgeController::SegmentCrossesLevel(Vector2 a, Vector2 b)
+{
+    Ref<FarseerWorld> world = FarseerWorld::get_ExistingInstance();
+    if (!world || !world->get_World())
+        return false; // no world yet: nothing of the level can be crossed
+    const Vector2 start = WorldPoint(a);
+    const Vector2 end = WorldPoint(b);
+    // Both ways: a segment starting inside a collider is seen only by the ray that enters it.
+    return AnyLevelCollider(*world, start, end) || AnyLevelCollider(*world, end, start);
+}
+
+bool BridgeController::IsLevelCollider(Ref<FarseerCollider> collider)
+{
+    if (!Object::op_Implicit(collider) || !collider->get_enabled())
+        return false;
+    Ref<System::String> tag = System::String::FromUtf8(LevelNames::kGroundTag);
+    if (collider->get_gameObject()->CompareTag(tag))
+        return true;
+    Ref<QuarnEngine::Transform> parent = collider->get_transform()->get_parent();
+    return Object::op_Implicit(parent) && parent->get_gameObject()->CompareTag(tag);
+}
+
+bool BridgeController::CanDelete(Ref<System::Object> element)
+{
+    if (Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(element.Get()))
+        return !joint->anchored;
+    if (Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(element.Get()))
+        return !link->preview;
+    return false;
+}
+
+Ref<BridgeJoint> BridgeController::FindNearestJoint(Vector2 point, float maxDistance,
+                                                    ScriptRuntime::Out<Vector2> jointPoint)
+{
+    Vector2 found{};
+    Ref<BridgeJoint> joint =
+        Nearest(*joints, point, maxDistance, found, [](BridgeJoint& candidate) { return candidate.GetPosition(); });
+    jointPoint = found;
+    return joint;
+}
+
+Ref<BridgeLink> BridgeController::FindNearestLink(Vector2 point, float maxDistance,
+                                                  ScriptRuntime::Out<Vector2> linkPoint)
+{
+    Vector2 found{};
+    Ref<BridgeLink> link =
+        Nearest(*links, point, maxDistance, found,
+                [point](BridgeLink& candidate)
+                {
+                    if (!candidate.GetJoint(0) || !candidate.GetJoint(1))
+                        return Vector2{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+                    return ClosestPointOnSegment(candidate.GetJoint(0)->GetPosition(),
+                                                 candidate.GetJoint(1)->GetPosition(), point);
+                });
+    linkPoint = found;
+    return link;
+}
+
+Vector2 BridgeController::ClosestPointOnSegment(Vector2 a, Vector2 b, Vector2 point)
+{
+    const Vector2 ab = b - a;
+    const float squaredLength = ab.x * ab.x + ab.y * ab.y;
+    if (squaredLength == 0.0f)
+        return a;
+    const float t = ((point.x - a.x) * ab.x + (point.y - a.y) * ab.y) / squaredLength;
+    return a + ab * std::clamp(t, 0.0f, 1.0f);
+}
+} // namespace Brenvik

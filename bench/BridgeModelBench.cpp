@@ -1,0 +1,354 @@
+// The bridge model at a level-state change and the check of one candidate link, each beside its peer in
+// one binary. LoadBridge: a 200-segment truss model (102 joints, about 300 elements) torn down and built
+// again through the element pools, against the same prefabs without pools made by plain Object.Instantiate
+// (placed and activated) and destroyed. Goal: under 20 ms, one frame at 1/30 s. ValidateLink: one candidate against
+// the 200-link truss on a level of 50 ground colliders, against the same two ray casts made on the b2World
+// directly. Goal: under 100 us. Both sides share one scene and one physics world; every iteration ends with
+// what the frame does after it (FinishFrame), inside the timing. `BridgeModelBench --probe` loads the model
+// 40 times and prints each load's time with the world's body and collider counts and the scene's objects,
+// which must stay the same from load to load; `--count N` runs N loads of each side and 100 N checks of
+// each side outside Google Benchmark, for callgrind.
+#include "Game/GameModule.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/LevelModel/LevelModelModule.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "ScriptAPI/Transform.h"
+#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
+#include "StandIns/GamePhysics2D/World.h"
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "bench/PinToOneCore.h"
+#include "bench/StandardScriptsBenchEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace BridgeModelBench
+{
+using KolvaneProtocolBuffersModel::BridgeModelMessage;
+using KolvaneProtocolBuffersModel::PackedSegment;
+using KolvaneProtocolBuffersModel::Vector2Message;
+using QuarnEngine::Vector2;
+using ScriptRuntime::Ref;
+constexpr int kColumns = 50; // truss bays: 51 joints below, 51 above
+constexpr int kGroundColliders = 50;
+constexpr uint16_t kGroundTag = 20000;
+// Down through the top chord and a diagonal: valid (it crosses them steeply), and both rays meet their decks.
+const Vector2 kCandidateA{21.0f, 3.5f};
+const Vector2 kCandidateB{21.0f, 0.5f};
+
+void RegisterGameScripts()
+{
+    QuarnEngine::RegisterPhysics2DModuleScripts();
+    KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
+    OstrevanAudio::RegisterAudioToolkitScripts();
+    GamePhysics::RegisterGamePhysicsScripts();
+    Brenvik::RegisterGameScripts();
+}
+
+Ref<QuarnEngine::GameObject> MakeObject(const char* name)
+{
+    return ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
+}
+
+// Inactive, pooled (room for the whole bridge, made when the level starts), with a kinematic body; a link
+// carries a box collider as a level's links do.
+Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint, bool pooled)
+{
+    Ref<QuarnEngine::GameObject> prefab = MakeObject(name);
+    prefab->SetActive(false);
+    if (pooled)
+    {
+        Ref<Ostrevan::PoolableObject> poolable = prefab->AddComponent<Ostrevan::PoolableObject>();
+        poolable->capacity = 400;
+        poolable->warmCount = joint ? 120 : 220;
+    }
+    prefab->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 1;
+    if (joint)
+        prefab->AddComponent<Brenvik::BridgeJoint>();
+    else
+    {
+        // A deck along the link: its x scale is twice its length from its start.
+        Ref<Brenvik::FarseerBoxCollider> deck = prefab->AddComponent<Brenvik::FarseerBoxCollider>();
+        deck->offset = Vector2{0.5f, 0.0f};
+        deck->size = Vector2{1.0f, 0.1f};
+        prefab->AddComponent<Brenvik::BridgeLink>();
+    }
+    return prefab;
+}
+
+void AddSegment(BridgeModelMessage& model, Vector2 a, Vector2 b)
+{
+    model.Segments->Add(ScriptRuntime::New<PackedSegment>(2, Vector2Message::FromVector(a.x, a.y),
+                                                          Vector2Message::FromVector(b.x, b.y), 2));
+}
+
+// A truss of 50 bays, two model units wide and high: chords, posts and one diagonal a bay = 200 segments.
+Ref<BridgeModelMessage> MakeTruss()
+{
+    Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
+    model->Shift = KolvaneProtocolBuffersModel::ShiftState::Shifted;
+    for (int i = 0; i < kColumns; ++i)
+    {
+        const float x = 2.0f * static_cast<float>(i);
+        AddSegment(*model, Vector2{x, 0}, Vector2{x + 2, 0});
+        AddSegment(*model, Vector2{x, 2}, Vector2{x + 2, 2});
+        AddSegment(*model, Vector2{x, 0}, Vector2{x, 2});
+        if (i + 1 < kColumns)
+            AddSegment(*model, Vector2{x, 0}, Vector2{x + 2, 2});
+    }
+    AddSegment(*model, Vector2{2.0f * kColumns, 0}, Vector2{2.0f * kColumns, 2});
+    return model;
+}
+
+struct Scene
+{
+    Ref<Brenvik::FarseerWorld> owner;
+    Ref<Brenvik::SimulationStepper> stepper;
+    Ref<Brenvik::BridgeController> controller;
+    Ref<BridgeModelMessage> truss;
+    Ref<QuarnEngine::GameObject> peerJointPrefab;
+    Ref<QuarnEngine::GameObject> peerLinkPrefab;
+    std::vector<Ref<QuarnEngine::GameObject>> peerObjects;
+    std::vector<Vector2> jointPoints;
+    std::vector<Vector2> linkPoints;
+
+    void Create()
+    {
+        StandardScriptsBenchEngine::Start("Brenvik.dll", &RegisterGameScripts);
+        StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
+        StandardScriptsBenchEngine::MakeManager<TagManager>(kTagManagerSlot)
+            ->RegisterTag(kGroundTag, Brenvik::LevelNames::kGroundTag);
+        GetTimeManager().SetFixedDeltaTime(0.02f);
+        owner = MakeObject("world")->AddComponent<Brenvik::FarseerWorld>();
+        stepper = MakeObject("stepper")->AddComponent<Brenvik::SimulationStepper>();
+        Ref<QuarnEngine::GameObject> host = MakeObject("bridge");
+        host->SetActive(false);
+        controller = host->AddComponent<Brenvik::BridgeController>();
+        controller->jointPrefab = MakePrefab("joint prefab", true, true);
+        Ref<QuarnEngine::GameObject> linkPrefab = MakePrefab("link prefab", false, true);
+        peerJointPrefab = MakePrefab("plain joint prefab", true, false);
+        peerLinkPrefab = MakePrefab("plain link prefab", false, false);
+        for (int32_t i = 0; i < controller->linkPrefabs->Length(); ++i)
+            controller->linkPrefabs->Data()[i] = linkPrefab;
+        controller->maxLinkCount = 1000;
+        host->SetActive(true);
+        controller->stepper = stepper;
+        controller->SetUpLevel();
+        stepper->ResetSimulation(true);
+        // The level: ground boxes along the bottom and up the two banks.
+        for (int i = 0; i < kGroundColliders; ++i)
+        {
+            Ref<QuarnEngine::GameObject> box = MakeObject("ground");
+            box->SetActive(false);
+            static_cast<::GameObject*>(box->GetCachedPtr())->SetTag(kGroundTag);
+            const float x = i < 40 ? 5.0f * static_cast<float>(i) - 20.0f : (i < 45 ? -6.0f : 206.0f);
+            const float y = i < 40 ? -8.0f : 2.0f * static_cast<float>(i % 5) - 6.0f;
+            box->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
+            box->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 0;
+            box->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{4.0f, 2.0f};
+            box->SetActive(true);
+        }
+        truss = MakeTruss();
+        controller->LoadBridge(truss);
+        for (int32_t i = 0; i < controller->joints->Count(); ++i)
+            jointPoints.push_back((*controller->joints)[i]->GetPosition() * 2.0f);
+        for (int32_t i = 0; i < controller->links->Count(); ++i)
+            linkPoints.push_back((*controller->links)[i]->GetJoint(0)->GetPosition() * 2.0f);
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene* const s_Scene = []
+    {
+        Scene* scene = new Scene();
+        scene->Create();
+        return scene;
+    }();
+    return *s_Scene;
+}
+
+// What the frame after a state change does with the new elements: the world's next step pairs the new
+// fixtures (a step of no time: pairing only; without it Box2D's move buffer grows with every fixture made),
+// and the safe point frees what was released.
+void FinishFrame(Scene& scene)
+{
+    scene.owner->get_World()->GetNative()->Step(0.0f, 8, 3);
+    ScriptRuntime::DrainDeferredReleases();
+}
+
+void MakePeerElements(Scene& scene, const Ref<QuarnEngine::GameObject>& prefab, const std::vector<Vector2>& points)
+{
+    for (const Vector2& p : points)
+    {
+        Ref<QuarnEngine::GameObject> instance = ScriptRuntime::Cast<QuarnEngine::GameObject>(
+            QuarnEngine::Object::Instantiate(Ref<QuarnEngine::Object>(prefab.Get()), QuarnEngine::Vector3{p.x, p.y, 0},
+                                             QuarnEngine::Quaternion::get_identity())
+                .Get());
+        instance->SetActive(true);
+        scene.peerObjects.push_back(instance);
+    }
+}
+
+__attribute__((noinline)) void SubjectLoad(Scene& scene)
+{
+    scene.controller->LoadBridge(scene.truss);
+    FinishFrame(scene);
+}
+
+__attribute__((noinline)) void PeerLoad(Scene& scene)
+{
+    MakePeerElements(scene, scene.peerJointPrefab, scene.jointPoints);
+    MakePeerElements(scene, scene.peerLinkPrefab, scene.linkPoints);
+    for (const Ref<QuarnEngine::GameObject>& object : scene.peerObjects)
+        QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(object.Get()));
+    scene.peerObjects.clear();
+    FinishFrame(scene);
+}
+
+__attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
+{
+    const int32_t result =
+        scene.controller->ValidateLink(2, Ref<Brenvik::BridgeLink>(), true, kCandidateA, kCandidateB);
+    ScriptRuntime::DrainDeferredReleases();
+    return result;
+}
+
+// Collects every fixture the ray crosses, as the physics layer's query does.
+class CollectAll final : public b2RayCastCallback
+{
+public:
+    float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override
+    {
+        found.push_back(fixture);
+        return 1.0f;
+    }
+    std::vector<b2Fixture*> found;
+};
+
+__attribute__((noinline)) size_t PeerRays(Scene& scene, CollectAll& callback)
+{
+    b2World* world = scene.owner->get_World()->GetNative();
+    const b2Vec2 a{2.0f * kCandidateA.x, 2.0f * kCandidateA.y};
+    const b2Vec2 b{2.0f * kCandidateB.x, 2.0f * kCandidateB.y};
+    callback.found.clear();
+    world->RayCast(&callback, a, b);
+    world->RayCast(&callback, b, a);
+    ScriptRuntime::DrainDeferredReleases();
+    return callback.found.size();
+}
+
+void BM_LoadBridge(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        SubjectLoad(scene);
+    state.counters["elements"] =
+        static_cast<double>(scene.controller->get_LinkCount() + scene.controller->joints->Count());
+}
+
+void BM_InstantiateAndDestroyPeer(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        PeerLoad(scene);
+    state.counters["elements"] = static_cast<double>(scene.jointPoints.size() + scene.linkPoints.size());
+}
+
+void BM_ValidateLink(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    int32_t result = -1;
+    for (auto _ : state)
+    {
+        result = SubjectValidate(scene);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["result"] = result;
+}
+
+void BM_RawRayCastsPeer(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    CollectAll callback;
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        found = PeerRays(scene, callback);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["fixtures"] = static_cast<double>(found);
+}
+
+BENCHMARK(BM_LoadBridge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstantiateAndDestroyPeer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateLink)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawRayCastsPeer)->Unit(benchmark::kMicrosecond);
+} // namespace BridgeModelBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    if (argc == 3 && std::strcmp(argv[1], "--count") == 0)
+    {
+        // For callgrind: N runs of each side (toggle-collect SubjectLoad, PeerLoad, SubjectValidate, PeerRays).
+        BridgeModelBench::Scene& scene = BridgeModelBench::GetScene();
+        BridgeModelBench::CollectAll callback;
+        const int runs = std::atoi(argv[2]);
+        for (int i = 0; i < runs; ++i)
+        {
+            BridgeModelBench::SubjectLoad(scene);
+            BridgeModelBench::PeerLoad(scene);
+            for (int k = 0; k < 100; ++k)
+            {
+                BridgeModelBench::SubjectValidate(scene);
+                BridgeModelBench::PeerRays(scene, callback);
+            }
+        }
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--probe") == 0)
+    {
+        BridgeModelBench::Scene& scene = BridgeModelBench::GetScene();
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            scene.controller->LoadBridge(scene.truss);
+            BridgeModelBench::FinishFrame(scene);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::printf("load %d: %.1f ms, bodies %d colliders %d objects %d\n", i, ms, scene.owner->bodies->Count(),
+                        scene.owner->colliders->Count(),
+                        (int)QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::GameObject>())
+                            ->Length());
+        }
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
