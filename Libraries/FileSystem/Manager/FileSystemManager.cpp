@@ -211,8 +211,9 @@ Ref<FileStatusTask> FileSystemManager::StatusAsync(Operation operation, Ref<Syst
     Start(operation, path, data, createDirectory,
           FileStatusCallback::Bind(holder.Get(), [](FileOperationResult* self, FileOperationStatus status) { self->Status = status; }),
           Ref<FileReadCallback>());
-    while (holder->Status == FileOperationStatus::Pending)
+    do
         co_await FileSystemManagerCpp::Task<>::Yield();
+    while (holder->Status == FileOperationStatus::Pending);
     co_return holder->Status;
 }
 
@@ -268,8 +269,9 @@ Ref<FileReadTask> FileSystemManager::ReadFileAsync(Ref<System::String> path)
                      self->Data = Ref<System::Array<uint8_t>>(data);
                  self->Status = status;
              }));
-    while (holder->Status == FileOperationStatus::Pending)
+    do
         co_await FileSystemManagerCpp::Task<>::Yield();
+    while (holder->Status == FileOperationStatus::Pending);
     co_return holder;
 }
 

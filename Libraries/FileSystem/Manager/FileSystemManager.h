@@ -6,7 +6,8 @@
 // routine-form call tries again. Every back-end operation comes in three forms:
 // - a routine (the returned handle) that first waits for the initialisation and reports to a callback;
 // - a blocking call, which fails with an error log before the initialisation;
-// - a task, which runs the routine form and continues on the main thread's synchronization context.
+// - a task, which runs the routine form and completes on the main thread's synchronization context,
+//   at its next turn at the earliest.
 // Writes create the parent folder first when asked (or when createDirectories is set). All operations
 // are static and need a manager in the scene. Main thread.
 #include "Libraries/FileSystem/Backends/FileSystemBackend.h"
