@@ -81,7 +81,7 @@ void CloudSyncedFileSystem::LogWrongState(const char* operation)
     CloudSyncLog::Note(std::string(CloudSyncedFileSystemCpp::NameOf(state)) + ": " + operation);
 }
 
-bool CloudSyncedFileSystem::CheckReady(const char* operation, const Ref<FileOperationResult>& result)
+template <class Result> bool CloudSyncedFileSystem::CheckReady(const char* operation, const Ref<Result>& result)
 {
     if (state == CloudSyncState::Ready)
         return true;
@@ -250,12 +250,8 @@ void CloudSyncedFileSystem::WriteFile(Ref<System::String> path, Ref<System::Arra
 
 void CloudSyncedFileSystem::ReadFile(Ref<System::String> path, Ref<FileReadResult> result)
 {
-    if (state != CloudSyncState::Ready)
-    {
-        LogWrongState("read");
-        result->Status = FileOperationStatus::Failed;
+    if (!CheckReady("read", result))
         return;
-    }
     FileErrorReport::Run(*result, "[CloudSync] Could not read the file: {0}", [&] {
         result->Data = System::IO::File::ReadAllBytes(FullPath(path));
         result->Status = FileOperationStatus::Succeeded;

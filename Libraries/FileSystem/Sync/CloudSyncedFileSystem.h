@@ -81,7 +81,7 @@ private:
     Ref<System::Collections::IEnumerator> ResolveConflict(Ref<SaveContainer> local, Ref<SaveContainer> cloud, bool fromResync);
     void Resync();
     // Fails the result with the wrong-state log unless Ready.
-    SCRIPT_HIDDEN bool CheckReady(const char* operation, const Ref<FileOperationResult>& result);
+    template <class Result> SCRIPT_HIDDEN bool CheckReady(const char* operation, const Ref<Result>& result);
     SCRIPT_HIDDEN void LogWrongState(const char* operation);
     // The synchronised file's bytes, or null with an error log when it is missing or unreadable.
     SCRIPT_HIDDEN Ref<System::Array<uint8_t>> ReadSyncFile();
