@@ -42,16 +42,13 @@ std::string Quoted(const Ref<System::String>& text)
     return Ostrevan::StringQuote::Quote(text)->ToUtf8();
 }
 
-// The persistent data folder with "/" separators, read once.
-const std::string& DataFolder()
+// The persistent data folder with "/" separators (read each time: the engine may move it, as tests do).
+std::string DataFolder()
 {
-    static const std::string s_Folder = [] {
-        std::string folder = QuarnEngine::Application::get_persistentDataPath()->ToUtf8();
-        for (char& c : folder)
-            c = c == '\\' ? '/' : c;
-        return folder;
-    }();
-    return s_Folder;
+    std::string folder = QuarnEngine::Application::get_persistentDataPath()->ToUtf8();
+    for (char& c : folder)
+        c = c == '\\' ? '/' : c;
+    return folder;
 }
 
 void LogDeletion(const Ref<System::String>& relative)
