@@ -58,19 +58,18 @@ std::string Unescape(const std::string& path)
     return text;
 }
 
-// The folder the platform named, as a path: a "file://" URI gives its decoded path (a URI without an
-// absolute path gives nothing); anything else is a path resolved against the file system's root.
-std::string FolderPathOf(const std::string& reported)
+} // namespace CloudFolderCpp
+
+std::string CloudFolder::FolderPathOf(const std::string& reported)
 {
     const std::string prefix = "file://";
     if (reported.starts_with(prefix))
     {
         const std::string path = reported.substr(prefix.size());
-        return path.starts_with("/") ? Unescape(path) : std::string();
+        return path.starts_with("/") ? CloudFolderCpp::Unescape(path) : std::string();
     }
     return reported.starts_with("/") ? reported : "/" + reported;
 }
-} // namespace CloudFolderCpp
 
 bool CloudFolder::IsCloudAvailable()
 {
@@ -98,7 +97,7 @@ void CloudFolder::RefreshCloudFolder()
     Ref<System::String> reported = CloudPluginBinding::GetCloudDocumentsPath();
     const std::string reportedText = reported.IsNull() ? std::string() : reported->ToUtf8();
     CloudFolderCpp::Log("The platform names the cloud documents folder: " + reportedText);
-    std::string path = reportedText.empty() ? std::string() : CloudFolderCpp::FolderPathOf(reportedText);
+    std::string path = reportedText.empty() ? std::string() : FolderPathOf(reportedText);
     if (!path.empty() && !path.ends_with("/"))
         path += System::String::New(LocalFileSystemBackend::kSeparator)->ToUtf8();
     CloudFolderPath = System::String::FromUtf8(path);

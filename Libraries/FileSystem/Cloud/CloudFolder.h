@@ -11,6 +11,7 @@
 #include "ScriptAPI/MonoBehaviour.h"
 
 #include <cstdint>
+#include <string>
 
 namespace OstrevanFiles
 {
@@ -29,6 +30,9 @@ public:
 
     bool IsCloudAvailable();
     void RefreshCloudFolder();
+    // The folder the platform names, as a path: a "file://" URI gives its path with escapes decoded
+    // (empty when it has no absolute path), any other text is taken from the file system's root.
+    SCRIPT_HIDDEN static std::string FolderPathOf(const std::string& reported);
     // Status Pending while it runs; Succeeded with Data, or Failed (absent at once, or not downloaded
     // within the limit, with an error log).
     Ref<System::Collections::IEnumerator> DownloadFile(Ref<System::String> name, Ref<FileReadResult> result);

@@ -143,4 +143,25 @@ TEST_F(CloudFolderTest, DownloadOfAFileNotInTheCloudFailsAtOnce)
     EXPECT_EQ(result->Status, FileOperationStatus::Failed);
     EXPECT_FALSE(result->Data);
 }
+TEST(CloudFolder, FolderPathComesFromAFileUriOrAPlainPath)
+{
+    struct Case
+    {
+        const char* reported;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"file:///var/mobile/Cloud%20Docs/Documents", "/var/mobile/Cloud Docs/Documents"},
+        {"file:///a%2", "/a%2"},     // a cut escape stays as it is
+        {"file:///a%zz", "/a%zz"},   // so does one without hex digits
+        {"file://host/share", ""},   // no absolute path
+        {"/plain/folder", "/plain/folder"},
+        {"relative/folder", "/relative/folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reported);
+        EXPECT_EQ(CloudFolder::FolderPathOf(c.reported), c.expected);
+    }
+}
 } // namespace CloudFolderTests
