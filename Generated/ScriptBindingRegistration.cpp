@@ -721,6 +721,11 @@ void Register_QuarnEngine_Input__get_imeCompositionMode()
     ScriptingRegisterBinding("QuarnEngine.Input::get_imeCompositionMode", reinterpret_cast<const void*>(&InputBindings::get_imeCompositionMode));
 }
 
+void Register_QuarnEngine_iOS_Device__SetNoBackupFlag()
+{
+    ScriptingRegisterBinding("QuarnEngine.iOS.Device::SetNoBackupFlag", reinterpret_cast<const void*>(&DeviceBindings::SetNoBackupFlag));
+}
+
 void Register_QuarnEngine_LayerMask__NameToLayer()
 {
     ScriptingRegisterBinding("QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer));
@@ -2058,6 +2063,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__set_simulateMouseWithTouches();
     Register_QuarnEngine_Input__get_deviceOrientation();
     Register_QuarnEngine_Input__get_imeCompositionMode();
+    Register_QuarnEngine_iOS_Device__SetNoBackupFlag();
     Register_QuarnEngine_LayerMask__NameToLayer();
     Register_QuarnEngine_Material__GetFloatImpl();
     Register_QuarnEngine_Material__SetFloatImpl();

@@ -315,6 +315,8 @@ using QuarnEngine_Input__set_simulateMouseWithTouches = void(bool value);
 using QuarnEngine_Input__get_deviceOrientation = int32_t();
 // QuarnEngine.Input::get_imeCompositionMode
 using QuarnEngine_Input__get_imeCompositionMode = int32_t();
+// QuarnEngine.iOS.Device::SetNoBackupFlag
+using QuarnEngine_iOS_Device__SetNoBackupFlag = void(ScriptingStringPtr path);
 // QuarnEngine.LayerMask::NameToLayer
 using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
 // QuarnEngine.Material::GetFloatImpl
@@ -1004,6 +1006,11 @@ ScriptBindingTypes::QuarnEngine_Input__set_simulateMouseWithTouches set_simulate
 ScriptBindingTypes::QuarnEngine_Input__get_deviceOrientation get_deviceOrientation;
 ScriptBindingTypes::QuarnEngine_Input__get_imeCompositionMode get_imeCompositionMode;
 } // namespace InputBindings
+
+namespace DeviceBindings
+{
+ScriptBindingTypes::QuarnEngine_iOS_Device__SetNoBackupFlag SetNoBackupFlag;
+} // namespace DeviceBindings
 
 namespace LayerMaskBindings
 {

@@ -585,7 +585,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Input::get_deviceOrientation", reinterpret_cast<const void*>(&InputBindings::get_deviceOrientation)},
     {"QuarnEngine.Input::get_imeCompositionMode", reinterpret_cast<const void*>(&InputBindings::get_imeCompositionMode)},
     {"QuarnEngine.iOS.Device::get_systemVersion", nullptr},
-    {"QuarnEngine.iOS.Device::SetNoBackupFlag", nullptr},
+    {"QuarnEngine.iOS.Device::SetNoBackupFlag", reinterpret_cast<const void*>(&DeviceBindings::SetNoBackupFlag)},
     {"QuarnEngine.iOS.Device::get_generation", nullptr},
     {"QuarnEngine.iOS.NotificationHelper::DestroyLocal", nullptr},
     {"QuarnEngine.iOS.NotificationHelper::DestroyRemote", nullptr},

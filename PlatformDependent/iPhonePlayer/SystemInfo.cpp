@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ifaddrs.h>
@@ -104,8 +105,27 @@ void EnumerateLoadedImages(void (*visit)(const char* name, void* userData), void
     dl_iterate_phdr(&SystemInfoCpp::VisitImage, &data);
 }
 
+namespace SystemInfoCpp
+{
+constexpr int32_t kNoOverride = -1;
+std::atomic<int32_t> s_ReachabilityOverride{kNoOverride};
+} // namespace SystemInfoCpp
+
+void SetInternetReachabilityOverride(int32_t value)
+{
+    SystemInfoCpp::s_ReachabilityOverride.store(value < 0 ? 0 : value, std::memory_order_release);
+}
+
+void ClearInternetReachabilityOverride()
+{
+    SystemInfoCpp::s_ReachabilityOverride.store(SystemInfoCpp::kNoOverride, std::memory_order_release);
+}
+
 int32_t GetInternetReachability()
 {
+    if (const int32_t value = SystemInfoCpp::s_ReachabilityOverride.load(std::memory_order_acquire);
+        value != SystemInfoCpp::kNoOverride)
+        return value;
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
         return 0;

@@ -27,4 +27,9 @@ void EnumerateLoadedImages(void (*visit)(const char* name, void* userData), void
 
 // 0 not reachable, 1 through a carrier's data network (none on this host), 2 through a local
 // network: an interface that is up and running, not the loopback, with an IPv4 or IPv6 address.
+// An override, while one is set, is answered instead.
 int32_t GetInternetReachability();
+// Tests: answer value from now on (as the device profile is set), so a test can take the device
+// offline or online; Clear returns to the host's interfaces.
+void SetInternetReachabilityOverride(int32_t value);
+void ClearInternetReachabilityOverride();

@@ -5,6 +5,7 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/String.h"
 
+#include <atomic>
 #include <ctime>
 
 namespace System
@@ -46,18 +47,27 @@ void CheckKind(DateTimeKind kind)
         ScriptRuntime::ThrowArgument("Invalid DateTimeKind value.", "kind");
 }
 
-int64_t UtcTicksNow(int64_t* utcOffsetSeconds)
+std::atomic<UtcClockSource> s_UtcClockSource{nullptr};
+
+int64_t SystemUtcTicks()
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
+    return DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0) + static_cast<int64_t>(now.tv_sec) * DateTime::kTicksPerSecond +
+           now.tv_nsec / 100;
+}
+
+int64_t UtcTicksNow(int64_t* utcOffsetSeconds)
+{
+    const UtcClockSource source = s_UtcClockSource.load(std::memory_order_acquire);
+    const int64_t ticks = source != nullptr ? source() : SystemUtcTicks();
     if (utcOffsetSeconds != nullptr)
     {
         tm local{};
-        time_t seconds = now.tv_sec;
+        time_t seconds = static_cast<time_t>((ticks - DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0)) / DateTime::kTicksPerSecond);
         *utcOffsetSeconds = localtime_r(&seconds, &local) != nullptr ? local.tm_gmtoff : 0;
     }
-    return DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0) + static_cast<int64_t>(now.tv_sec) * DateTime::kTicksPerSecond +
-           now.tv_nsec / 100;
+    return ticks;
 }
 
 constexpr int64_t kUnixEpochTicks = DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0);
@@ -133,6 +143,11 @@ DateTime DateTime::get_Now()
 DateTime DateTime::get_UtcNow()
 {
     return FromTicks(DateTimeCpp::UtcTicksNow(nullptr), DateTimeKind::Utc);
+}
+
+UtcClockSource SetUtcClockSource(UtcClockSource source)
+{
+    return DateTimeCpp::s_UtcClockSource.exchange(source, std::memory_order_acq_rel);
 }
 
 DateTime DateTime::ToUniversalTime() const

@@ -142,6 +142,12 @@ struct DateTime
 };
 static_assert(sizeof(DateTime) == 8, "a date-time value is one 64-bit word");
 static_assert(DateTime::TicksFromParts(1970, 1, 1, 0, 0, 0) == 621355968000000000LL, "the Unix epoch's ticks");
+
+// The wall clock behind Now and UtcNow: the current UTC time in ticks. Tests install one so that
+// time moves only when they say so; null restores the system clock. Returns the source installed
+// before. Any thread; replaced only while no other thread reads the time.
+using UtcClockSource = int64_t (*)();
+UtcClockSource SetUtcClockSource(UtcClockSource source);
 } // namespace System
 
 SCRIPT_ENUM(System::DateTimeKind)

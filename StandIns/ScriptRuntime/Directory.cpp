@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fnmatch.h>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -132,6 +133,37 @@ Ref<Array<String>> Directory::GetFiles(Ref<String> path)
         RaiseIOError(error.value(), name, IOTarget::Directory);
     std::sort(files.begin(), files.end());
     const std::string folder = name.back() == '/' ? name : name + '/';
+    Ref<Array<String>> paths = Array<String>::New(static_cast<int32_t>(files.size()));
+    for (size_t i = 0; i < files.size(); ++i)
+        (*paths)[static_cast<int32_t>(i)] = String::FromUtf8(folder + files[i]);
+    return paths;
+}
+
+Ref<Array<String>> Directory::GetFiles(Ref<String> path, Ref<String> searchPattern, SearchOption searchOption)
+{
+    const std::string name = DirectoryCpp::CheckedPath(path);
+    if (searchPattern.IsNull())
+        ScriptRuntime::ThrowArgumentNull("searchPattern");
+    DirectoryCpp::RequireFolder(name);
+    const std::string pattern = searchPattern->ToUtf8();
+    const std::string folder = name.back() == '/' ? name : name + '/';
+    std::vector<std::string> files;
+    std::error_code error;
+    const auto take = [&](const std::filesystem::directory_entry& entry) {
+        std::error_code typeError;
+        const std::string fileName = entry.path().filename().string();
+        if (entry.is_regular_file(typeError) && ::fnmatch(pattern.c_str(), fileName.c_str(), 0) == 0)
+            files.push_back(entry.path().lexically_relative(name).string());
+    };
+    if (searchOption == SearchOption::AllDirectories)
+        for (std::filesystem::recursive_directory_iterator it(name, error), end; !error && it != end; it.increment(error))
+            take(*it);
+    else
+        for (std::filesystem::directory_iterator it(name, error), end; !error && it != end; it.increment(error))
+            take(*it);
+    if (error)
+        RaiseIOError(error.value(), name, IOTarget::Directory);
+    std::sort(files.begin(), files.end());
     Ref<Array<String>> paths = Array<String>::New(static_cast<int32_t>(files.size()));
     for (size_t i = 0; i < files.size(); ++i)
         (*paths)[static_cast<int32_t>(i)] = String::FromUtf8(folder + files[i]);

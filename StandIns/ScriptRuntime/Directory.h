@@ -1,6 +1,6 @@
 #pragma once
 // System.IO.Directory (create with every missing parent, delete an empty folder or a whole tree, list
-// the files directly in a folder, ask whether one exists) and System.IO.DirectoryInfo, the description CreateDirectory returns (the path as given and
+// the files in a folder or its whole tree, ask whether one exists) and System.IO.DirectoryInfo, the description CreateDirectory returns (the path as given and
 // its last part). Failures raise the IO exceptions of IOError.h. Any thread.
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
@@ -15,6 +15,12 @@ template <class T> class Array;
 
 namespace System::IO
 {
+enum class SearchOption : int32_t
+{
+    TopDirectoryOnly = 0,
+    AllDirectories = 1,
+};
+
 class DirectoryInfo final : public Object
 {
     SCRIPT_CLASS(DirectoryInfo, Object)
@@ -44,6 +50,13 @@ public:
     // The paths (folder, "/", name) of the files directly in the folder, in name order; sub-folders
     // are not entered. Missing: DirectoryNotFoundException.
     static ScriptRuntime::Ref<Array<String>> GetFiles(ScriptRuntime::Ref<String> path);
+    // The same over the files whose names match the pattern ("*" any run of characters, "?" one), with
+    // AllDirectories also in every sub-folder (links to folders are not followed), in path order. A
+    // null pattern raises ArgumentNullException.
+    static ScriptRuntime::Ref<Array<String>> GetFiles(ScriptRuntime::Ref<String> path, ScriptRuntime::Ref<String> searchPattern,
+                                                      SearchOption searchOption);
     static bool Exists(ScriptRuntime::Ref<String> path); // false for null, empty, files
 };
 } // namespace System::IO
+
+SCRIPT_ENUM(System::IO::SearchOption)

@@ -9,6 +9,7 @@
 #include "StandIns/Foundation/AtomicFileWrite.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -57,6 +58,19 @@ void File::Delete(Ref<String> path)
     if (error == ENOENT && ParentFolderExists(name))
         return; // only a missing folder on the way is an error
     RaiseIOError(error, name, IOTarget::File);
+}
+
+void File::Move(Ref<String> sourceFileName, Ref<String> destFileName)
+{
+    const std::string source = FileCpp::CheckedPath(sourceFileName);
+    const std::string target = FileCpp::CheckedPath(destFileName);
+    struct stat info{};
+    if (::stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        RaiseIOError(ENOENT, source, IOTarget::File);
+    if (::lstat(target.c_str(), &info) == 0)
+        RaiseIOError(EEXIST, target, IOTarget::File);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        RaiseIOError(errno, target, IOTarget::File);
 }
 
 Ref<Array<uint8_t>> File::ReadAllBytes(Ref<String> path)

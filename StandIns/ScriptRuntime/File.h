@@ -21,6 +21,8 @@ public:
     static bool Exists(ScriptRuntime::Ref<String> path);
     // A missing file is no error; a missing folder on the way is (DirectoryNotFoundException).
     static void Delete(ScriptRuntime::Ref<String> path);
+    // Renames the file; a missing source raises FileNotFoundException, an existing target IOException.
+    static void Move(ScriptRuntime::Ref<String> sourceFileName, ScriptRuntime::Ref<String> destFileName);
     static ScriptRuntime::Ref<Array<uint8_t>> ReadAllBytes(ScriptRuntime::Ref<String> path);
     static void WriteAllBytes(ScriptRuntime::Ref<String> path, ScriptRuntime::Ref<Array<uint8_t>> bytes);
     // UTF-8; malformed bytes read as U+FFFD. Written without a byte-order mark.

@@ -1,7 +1,7 @@
 #include "Libraries/FileSystem/Backends/LocalFileSystemBackend.h"
 
+#include "Libraries/FileSystem/Backends/FileErrorReport.h"
 #include "ScriptAPI/Application.h"
-#include "ScriptAPI/Debug.h"
 #include "StandIns/ScriptRuntime/Directory.h"
 #include "StandIns/ScriptRuntime/File.h"
 #include "StandIns/ScriptRuntime/Path.h"
@@ -13,23 +13,6 @@ namespace LocalFileSystemBackendCpp
 Ref<System::String> Text(const char* text)
 {
     return System::String::FromUtf8(text);
-}
-
-// Runs the operation; an error it raises is logged with the format (its one argument is the error)
-// and reported as Failed.
-template <class Result, class Operation> void Run(Result& result, const char* errorFormat, Operation&& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const ScriptRuntime::ManagedException& error)
-    {
-        Ref<QuarnEngine::ObjectArray> arguments = QuarnEngine::ObjectArray::New(1);
-        (*arguments)[0] = error.GetRef();
-        QuarnEngine::Debug::LogErrorFormat(Text(errorFormat), arguments);
-        result.Status = FileOperationStatus::Failed;
-    }
 }
 
 void SetStatus(const Ref<FileOperationResult>& result, bool succeeded)
@@ -64,7 +47,7 @@ void LocalFileSystemBackend::Shutdown(Ref<FileOperationResult> result)
 void LocalFileSystemBackend::WriteFile(Ref<System::String> path, Ref<System::Array<uint8_t>> data,
                                        Ref<FileOperationResult> result)
 {
-    LocalFileSystemBackendCpp::Run(*result, "Could not write the file: {0}", [&] {
+    FileErrorReport::Run(*result, "Could not write the file: {0}", [&] {
         Ref<System::String> fullPath = GetFullPath(path);
         Ref<System::String> folder = System::IO::Path::GetDirectoryName(fullPath);
         if (!folder.IsNull() && folder->GetLength() > 0 && !System::IO::Directory::Exists(folder))
@@ -76,7 +59,7 @@ void LocalFileSystemBackend::WriteFile(Ref<System::String> path, Ref<System::Arr
 
 void LocalFileSystemBackend::ReadFile(Ref<System::String> path, Ref<FileReadResult> result)
 {
-    LocalFileSystemBackendCpp::Run(*result, "Could not read the file: {0}", [&] {
+    FileErrorReport::Run(*result, "Could not read the file: {0}", [&] {
         result->Data = System::IO::File::ReadAllBytes(GetFullPath(path));
         result->Status = FileOperationStatus::Succeeded;
     });
@@ -84,7 +67,7 @@ void LocalFileSystemBackend::ReadFile(Ref<System::String> path, Ref<FileReadResu
 
 void LocalFileSystemBackend::DeleteFile(Ref<System::String> path, Ref<FileOperationResult> result)
 {
-    LocalFileSystemBackendCpp::Run(*result, "Could not delete the file: {0}", [&] {
+    FileErrorReport::Run(*result, "Could not delete the file: {0}", [&] {
         System::IO::File::Delete(GetFullPath(path));
         result->Status = FileOperationStatus::Succeeded;
     });
@@ -97,7 +80,7 @@ void LocalFileSystemBackend::FileExists(Ref<System::String> path, Ref<FileOperat
 
 void LocalFileSystemBackend::CreateDirectory(Ref<System::String> path, Ref<FileOperationResult> result)
 {
-    LocalFileSystemBackendCpp::Run(*result, "Could not create the folder: {0}", [&] {
+    FileErrorReport::Run(*result, "Could not create the folder: {0}", [&] {
         Ref<System::String> fullPath = GetFullPath(path);
         if (!System::IO::Directory::Exists(fullPath))
             System::IO::Directory::CreateDirectory(fullPath);
@@ -112,7 +95,7 @@ void LocalFileSystemBackend::DirectoryExists(Ref<System::String> path, Ref<FileO
 
 void LocalFileSystemBackend::DeleteDirectory(Ref<System::String> path, Ref<FileOperationResult> result)
 {
-    LocalFileSystemBackendCpp::Run(*result, "Could not delete the folder: {0}", [&] {
+    FileErrorReport::Run(*result, "Could not delete the folder: {0}", [&] {
         System::IO::Directory::Delete(GetFullPath(path), true);
         result->Status = FileOperationStatus::Succeeded;
     });

@@ -5,6 +5,7 @@
 #include "Libraries/FileSystem/Cloud/CloudPrefs.h"
 #include "Libraries/FileSystem/Cloud/DocumentStore.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
+#include "Libraries/FileSystem/Tests/FileSystemTestScripts.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -43,6 +44,7 @@ public:
         QuarnEngine::RegisterCoreModuleScripts();
         Ostrevan::RegisterStandardScripts();
         OstrevanFiles::RegisterFileSystemScripts();
+        RegisterFileSystemTestScripts();
         RegisterAllBindings();
         RegisterPlayerCallbacks();
     }
@@ -58,7 +60,7 @@ template <class T> T* MakeManager(int32_t slot)
 }
 } // namespace
 
-FileSystemFixture::FileSystemFixture() : ScriptAPIFixture({"Ostrevan.FileSystem.dll"})
+FileSystemFixture::FileSystemFixture() : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.FileSystem.dll", "FileSystemTests.dll"})
 {
 }
 

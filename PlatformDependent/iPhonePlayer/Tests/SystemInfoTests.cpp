@@ -117,6 +117,18 @@ TEST(SystemInfo, AnswersAReachabilityCode)
     EXPECT_TRUE(reachability == 0 || reachability == 2) << "no carrier network on this host";
 }
 
+TEST(SystemInfo, AnswersTheReachabilityOverrideWhileOneIsSet)
+{
+    const int32_t host = GetInternetReachability();
+    for (int32_t value : {0, 1, 2})
+    {
+        SetInternetReachabilityOverride(value);
+        EXPECT_EQ(GetInternetReachability(), value);
+    }
+    ClearInternetReachabilityOverride();
+    EXPECT_EQ(GetInternetReachability(), host);
+}
+
 TEST(PlatformClock, StartsAtZeroAndNeverGoesBack)
 {
     const double first = GetTimeSinceProcessStart();

@@ -145,6 +145,20 @@ TEST_F(DateTimeTest, NowIsLocalTimeAndUtcNowIsTheSystemClockWhenRead)
     EXPECT_LT(drift, 2 * DateTime::kTicksPerSecond);
 }
 
+int64_t FixedUtcTicks()
+{
+    return DateTime::TicksFromParts(2024, 6, 1, 12, 0, 0);
+}
+
+TEST_F(DateTimeTest, NowAndUtcNowFollowAnInstalledClockUntilItIsRemoved)
+{
+    ASSERT_EQ(System::SetUtcClockSource(&FixedUtcTicks), nullptr);
+    EXPECT_EQ(DateTime::get_UtcNow().get_Ticks(), FixedUtcTicks());
+    EXPECT_EQ(DateTime::get_Now().ToUniversalTime().get_Ticks(), FixedUtcTicks());
+    EXPECT_EQ(System::SetUtcClockSource(nullptr), &FixedUtcTicks);
+    EXPECT_GT(DateTime::get_UtcNow().get_Ticks(), FixedUtcTicks());
+}
+
 TEST_F(DateTimeTest, RegisteredConstructorFillsTheValueWhenInvokedByName)
 {
     ScriptRuntime::Class* cls = ScriptRuntime::ClassOf<DateTime>();

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FileTests
 {
@@ -245,6 +246,52 @@ TEST_F(FileTest, DeletesATreeAndListsOnlyTheFilesDirectlyInAFolderWhenAsked)
     EXPECT_EQ(RaisedBy([&] { Directory::GetFiles(At("none")); }), "System.IO.DirectoryNotFoundException");
     Directory::Delete(At("tree"), true);
     EXPECT_FALSE(Directory::Exists(At("tree")));
+    ScriptRuntime::DrainDeferredReleases();
+}
+
+// A pattern listing takes matching names only, and with AllDirectories the whole tree, in path order.
+TEST_F(FileTest, ListsMatchingFilesOfAFolderOrItsWholeTreeWhenGivenAPattern)
+{
+    Directory::CreateDirectory(At("tree/sub/deeper"));
+    for (const char* name : {"tree/b.sav", "tree/a.txt", "tree/sub/c.sav", "tree/sub/deeper/d.sav"})
+        File::WriteAllBytes(At(name), BytesOf("x"));
+    struct Case
+    {
+        const char* pattern;
+        SearchOption option;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"*", SearchOption::TopDirectoryOnly, {"tree/a.txt", "tree/b.sav"}},
+        {"*.sav", SearchOption::TopDirectoryOnly, {"tree/b.sav"}},
+        {"*", SearchOption::AllDirectories, {"tree/a.txt", "tree/b.sav", "tree/sub/c.sav", "tree/sub/deeper/d.sav"}},
+        {"?.sav", SearchOption::AllDirectories, {"tree/b.sav", "tree/sub/c.sav", "tree/sub/deeper/d.sav"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pattern);
+        Ref<System::Array<String>> files = Directory::GetFiles(At("tree"), String::FromUtf8(c.pattern), c.option);
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < files->Length(); ++i)
+            names.push_back((*files)[i]->ToUtf8().substr(m_Root.size() + 1));
+        EXPECT_EQ(names, c.expected);
+    }
+    EXPECT_EQ(RaisedBy([&] { Directory::GetFiles(At("tree"), nullptr, SearchOption::AllDirectories); }),
+              "System.ArgumentNullException");
+    ScriptRuntime::DrainDeferredReleases();
+}
+
+// A move renames; a missing source or an existing target raises and leaves both files as they were.
+TEST_F(FileTest, MovesAFileUnlessTheSourceIsMissingOrTheTargetExists)
+{
+    File::WriteAllBytes(At("a"), BytesOf("first"));
+    File::WriteAllBytes(At("b"), BytesOf("second"));
+    EXPECT_EQ(RaisedBy([&] { File::Move(At("a"), At("b")); }), "System.IO.IOException");
+    EXPECT_EQ(RaisedBy([&] { File::Move(At("none"), At("c")); }), "System.IO.FileNotFoundException");
+    EXPECT_EQ(TextOf(File::ReadAllBytes(At("b"))), "second");
+    File::Move(At("a"), At("c"));
+    EXPECT_FALSE(File::Exists(At("a")));
+    EXPECT_EQ(TextOf(File::ReadAllBytes(At("c"))), "first");
     ScriptRuntime::DrainDeferredReleases();
 }
 } // namespace FileTests
