@@ -10,6 +10,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class FarseerRigidbody;
 
 class BridgeContact final : public SimulatedObject

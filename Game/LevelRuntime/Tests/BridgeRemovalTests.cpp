@@ -2,6 +2,7 @@
 // preview and the whole bridge, and the warning of a removal between two points without a link.
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 #include "Game/LevelRuntime/UndoHistory.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
 namespace GameTests

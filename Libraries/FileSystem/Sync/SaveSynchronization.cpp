@@ -4,6 +4,7 @@
 // resync) ends it with an error log and nothing written, never taken for an empty save.
 #include "Libraries/FileSystem/Sync/CloudSyncedFileSystem.h"
 
+#include "Libraries/FileSystem/Backends/FileErrorReport.h"
 #include "Libraries/FileSystem/Sync/CloudSyncLog.h"
 #include "StandIns/ScriptRuntime/File.h"
 

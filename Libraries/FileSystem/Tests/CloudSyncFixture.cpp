@@ -2,6 +2,7 @@
 
 #include "Libraries/FileSystem/Cloud/CloudPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
+#include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/DateTime.h"
 
