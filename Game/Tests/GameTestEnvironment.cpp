@@ -5,16 +5,11 @@
 #include "Game/Tests/InputTestScripts.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
-#include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
-#include "Runtime/Misc/EngineStartup.h"
-#include "ScriptAPI/CoreModuleScripts.h"
-#include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +22,11 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions{}));
-        GetMessageHandler().ResolveCallbacks();
-        ScriptRuntime::Initialize();
-        ScriptRuntime::RegisterImage("QuarnEngine.dll");
-        QuarnEngine::RegisterCoreModuleScripts();
-        QuarnEngine::RegisterPhysics2DModuleScripts();
-        Ostrevan::RegisterStandardScripts();
-        GamePhysics::RegisterGamePhysicsScripts();
-        KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
-        OstrevanAudio::RegisterAudioToolkitScripts();
-    OstrevanFiles::RegisterFileSystemScripts();
-        Brenvik::RegisterGameScripts();
-        RegisterGameTestScripts();
-        RegisterAllBindings();
-        RegisterPlayerCallbacks();
+        ASSERT_TRUE(StartScriptTestRuntime(
+            {&QuarnEngine::RegisterPhysics2DModuleScripts, &Ostrevan::RegisterStandardScripts,
+             &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
+             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanFiles::RegisterFileSystemScripts,
+             &Brenvik::RegisterGameScripts, &RegisterGameTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

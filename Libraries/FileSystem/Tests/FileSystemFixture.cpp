@@ -1,6 +1,5 @@
 #include "Libraries/FileSystem/Tests/FileSystemFixture.h"
 
-#include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/FileSystem/Cloud/CloudPluginReceiver.h"
 #include "Libraries/FileSystem/Cloud/CloudPrefs.h"
 #include "Libraries/FileSystem/Cloud/DocumentStore.h"
@@ -12,13 +11,12 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
+#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/MessagesByName.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/PlayerPrefs.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
@@ -37,16 +35,9 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions{}));
-        GetMessageHandler().ResolveCallbacks();
-        ScriptRuntime::Initialize();
-        ScriptRuntime::RegisterImage("QuarnEngine.dll");
-        QuarnEngine::RegisterCoreModuleScripts();
-        Ostrevan::RegisterStandardScripts();
-        OstrevanFiles::RegisterFileSystemScripts();
-        RegisterFileSystemTestScripts();
-        RegisterAllBindings();
-        RegisterPlayerCallbacks();
+        ASSERT_TRUE(
+            StartScriptTestRuntime({&Ostrevan::RegisterStandardScripts, &OstrevanFiles::RegisterFileSystemScripts,
+                                    &RegisterFileSystemTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
@@ -60,7 +51,8 @@ template <class T> T* MakeManager(int32_t slot)
 }
 } // namespace
 
-FileSystemFixture::FileSystemFixture() : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.FileSystem.dll", "FileSystemTests.dll"})
+FileSystemFixture::FileSystemFixture()
+    : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.FileSystem.dll", "FileSystemTests.dll"})
 {
 }
 

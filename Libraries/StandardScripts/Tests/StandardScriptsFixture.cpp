@@ -1,18 +1,16 @@
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 
-#include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
 
 namespace StandardScriptsTests
 {
@@ -25,15 +23,7 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions{}));
-        GetMessageHandler().ResolveCallbacks();
-        ScriptRuntime::Initialize();
-        ScriptRuntime::RegisterImage("QuarnEngine.dll");
-        QuarnEngine::RegisterCoreModuleScripts();
-        Ostrevan::RegisterStandardScripts();
-        RegisterStandardScriptsTestScripts();
-        RegisterAllBindings();
-        RegisterPlayerCallbacks();
+        ASSERT_TRUE(StartScriptTestRuntime({&Ostrevan::RegisterStandardScripts, &RegisterStandardScriptsTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

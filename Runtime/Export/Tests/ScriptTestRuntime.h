@@ -1,0 +1,28 @@
+#pragma once
+// How a test binary of script code starts, as the player does: the object model, the script runtime with
+// the engine's core module, then the given module registrations in the order the player makes them,
+// then the natives and the player loop's callbacks. For a test environment's SetUp; false when the
+// start-up failed.
+#include "Generated/ScriptBindingRegistration.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <initializer_list>
+
+inline bool StartScriptTestRuntime(std::initializer_list<void (*)()> registrations)
+{
+    if (!RunStartup(StartupStage::ObjectModel, StartupOptions{}))
+        return false;
+    GetMessageHandler().ResolveCallbacks();
+    ScriptRuntime::Initialize();
+    ScriptRuntime::RegisterImage("QuarnEngine.dll");
+    QuarnEngine::RegisterCoreModuleScripts();
+    for (void (*registration)() : registrations)
+        registration();
+    RegisterAllBindings();
+    RegisterPlayerCallbacks();
+    return true;
+}
