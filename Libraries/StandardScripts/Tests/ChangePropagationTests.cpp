@@ -4,6 +4,7 @@
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/Tests/RefreshTestScripts.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
+#include "Libraries/StandardScripts/Tests/ValueStubSupport.h"
 
 #include <functional>
 #include <initializer_list>
@@ -17,20 +18,6 @@ using ObjectList = System::Collections::Generic::List<System::Object>;
 class ChangePropagationTest : public StandardScriptsFixture
 {
 protected:
-    Ref<ValueStub> Stub(const char* name, bool hasValue = true)
-    {
-        Ref<ValueStub> stub = ScriptRuntime::New<ValueStub>();
-        stub->m_Name = System::String::FromUtf8(name);
-        stub->m_HasValue = hasValue;
-        return stub;
-    }
-    static Ref<ObjectList> ListOf(std::initializer_list<Ref<System::Object>> items)
-    {
-        Ref<ObjectList> list = ScriptRuntime::New<ObjectList>();
-        for (const Ref<System::Object>& item : items)
-            list->Add(item);
-        return list;
-    }
     // A dependent of the sources, initialised and activated at once, reporting which watched objects changed.
     Ref<Dependent> MakeDependent(const char* name, std::initializer_list<Ref<System::Object>> sources,
                                  std::initializer_list<Ref<System::Object>> watched,

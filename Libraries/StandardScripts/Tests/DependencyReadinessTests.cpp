@@ -3,6 +3,7 @@
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Tests/ReadinessTestScripts.h"
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
+#include "Libraries/StandardScripts/Tests/ValueStubSupport.h"
 
 #include <initializer_list>
 
@@ -15,20 +16,6 @@ using ObjectList = System::Collections::Generic::List<System::Object>;
 class DependencyReadinessTest : public StandardScriptsFixture
 {
 protected:
-    Ref<ValueStub> Stub(const char* name, bool hasValue = true)
-    {
-        Ref<ValueStub> stub = ScriptRuntime::New<ValueStub>();
-        stub->m_Name = System::String::FromUtf8(name);
-        stub->m_HasValue = hasValue;
-        return stub;
-    }
-    static Ref<ObjectList> ListOf(std::initializer_list<Ref<System::Object>> items)
-    {
-        Ref<ObjectList> list = ScriptRuntime::New<ObjectList>();
-        for (const Ref<System::Object>& item : items)
-            list->Add(item);
-        return list;
-    }
     Ref<ReadinessRecorder> MakeReader(const char* name, std::initializer_list<Ref<System::Object>> sources)
     {
         Ref<QuarnEngine::GameObject> go = Make(name, {}, false);
