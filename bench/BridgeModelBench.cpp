@@ -8,7 +8,6 @@
 // 40 times and prints each load's time with the world's body and collider counts and the scene's objects,
 // which must stay the same from load to load; `--count N` runs N loads of each side and 100 N checks of
 // each side outside Google Benchmark, for callgrind.
-#include "Game/GameModule.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
@@ -17,8 +16,6 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "Libraries/AudioToolkit/AudioToolkitModule.h"
-#include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
@@ -28,13 +25,11 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/Transform.h"
-#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "StandIns/ScriptRuntime/Heap.h"
+#include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
-#include "bench/StandardScriptsBenchEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -47,6 +42,7 @@
 
 namespace BridgeModelBench
 {
+using GameBenchEngine::MakeObject;
 using KolvaneProtocolBuffersModel::BridgeModelMessage;
 using KolvaneProtocolBuffersModel::PackedSegment;
 using KolvaneProtocolBuffersModel::Vector2Message;
@@ -58,20 +54,6 @@ constexpr uint16_t kGroundTag = 20000;
 // Down through the top chord and a diagonal: valid (it crosses them steeply), and both rays meet their decks.
 const Vector2 kCandidateA{21.0f, 3.5f};
 const Vector2 kCandidateB{21.0f, 0.5f};
-
-void RegisterGameScripts()
-{
-    QuarnEngine::RegisterPhysics2DModuleScripts();
-    KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
-    OstrevanAudio::RegisterAudioToolkitScripts();
-    GamePhysics::RegisterGamePhysicsScripts();
-    Brenvik::RegisterGameScripts();
-}
-
-Ref<QuarnEngine::GameObject> MakeObject(const char* name)
-{
-    return ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
-}
 
 // Inactive, pooled (room for the whole bridge, made when the level starts), with a kinematic body; a link
 // carries a box collider as a level's links do.
@@ -137,7 +119,7 @@ struct Scene
 
     void Create()
     {
-        StandardScriptsBenchEngine::Start("Brenvik.dll", &RegisterGameScripts);
+        GameBenchEngine::Start();
         StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
         StandardScriptsBenchEngine::MakeManager<TagManager>(kTagManagerSlot)
             ->RegisterTag(kGroundTag, Brenvik::LevelNames::kGroundTag);

@@ -8,23 +8,18 @@
 // move the bridge without its forces. Both bridges settle for a few hundred steps first, so the timed
 // steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of each side
 // outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
-#include "Game/GameModule.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "Libraries/AudioToolkit/AudioToolkitModule.h"
-#include "Libraries/LevelModel/LevelModelModule.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/Transform.h"
-#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
+#include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
-#include "bench/StandardScriptsBenchEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -38,6 +33,7 @@
 
 namespace BridgeStepBench
 {
+using GameBenchEngine::MakeObject;
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 constexpr int kLinkCount = 200;
@@ -57,20 +53,6 @@ constexpr float kMaxStep = 0.1f;
 constexpr float kDeadZone = 0.001f;
 constexpr float kSmoothing = 3.0f;
 constexpr float kGravity = 1.0f;
-
-void RegisterGameScripts()
-{
-    QuarnEngine::RegisterPhysics2DModuleScripts();
-    KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
-    OstrevanAudio::RegisterAudioToolkitScripts();
-    GamePhysics::RegisterGamePhysicsScripts();
-    Brenvik::RegisterGameScripts();
-}
-
-Ref<QuarnEngine::GameObject> MakeObject(const char* name)
-{
-    return ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
-}
 
 Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint)
 {
@@ -228,7 +210,7 @@ struct Scene
 
     void Create()
     {
-        StandardScriptsBenchEngine::Start("Brenvik.dll", &RegisterGameScripts);
+        GameBenchEngine::Start();
         StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
         GetTimeManager().SetFixedDeltaTime(kStep);
         owner = MakeObject("world")->AddComponent<Brenvik::FarseerWorld>();

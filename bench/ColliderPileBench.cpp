@@ -4,17 +4,14 @@
 // Goal: the subject within 1.25x of the peer. Each iteration starts a fresh pile (not timed).
 // `ColliderPileBench --count-settles N` settles N piles of each side outside Google Benchmark, for
 // callgrind (toggle-collect SubjectSettle / PeerSettle).
-#include "Game/GameModule.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/Transform.h"
-#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
+#include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
-#include "bench/StandardScriptsBenchEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -26,19 +23,13 @@
 
 namespace ColliderPileBench
 {
+using GameBenchEngine::MakeObject;
 using ScriptRuntime::Ref;
 using QuarnEngine::Vector2;
 constexpr int kBoxCount = 500;
 constexpr int kColumns = 20;
 constexpr int kSteps = 100;
 constexpr float kStep = 0.02f;
-
-void RegisterGameScripts()
-{
-    QuarnEngine::RegisterPhysics2DModuleScripts();
-    GamePhysics::RegisterGamePhysicsScripts();
-    Brenvik::RegisterGameScripts();
-}
 
 float BoxX(int i)
 {
@@ -48,11 +39,6 @@ float BoxX(int i)
 float BoxY(int i)
 {
     return 0.5f + static_cast<float>(i / kColumns) * 1.01f;
-}
-
-Ref<QuarnEngine::GameObject> MakeObject(const char* name)
-{
-    return ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
 }
 
 class EmptyListener final : public b2ContactListener
@@ -87,7 +73,7 @@ struct Scene
 
     void Create()
     {
-        StandardScriptsBenchEngine::Start("Brenvik.dll", &RegisterGameScripts);
+        GameBenchEngine::Start();
         Physics2DSettings* settings = StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
         settings->SetGravity(Vector2f(0.0f, -10.0f));
         owner = MakeObject("world")->AddComponent<Brenvik::FarseerWorld>();

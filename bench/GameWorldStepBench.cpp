@@ -5,17 +5,14 @@
 // 1.15x of the peer. Bodies stand on a grid a unit apart with circles of radius 0.25, so none touch.
 // `GameWorldStepBench --count-steps N` runs N steps of each side outside Google Benchmark, for callgrind
 // (toggle-collect SubjectStep / PeerStep).
-#include "Game/GameModule.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "ScriptAPI/Transform.h"
-#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
+#include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
-#include "bench/StandardScriptsBenchEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -27,18 +24,12 @@
 
 namespace GameWorldStepBench
 {
+using GameBenchEngine::MakeObject;
 using ScriptRuntime::Ref;
 constexpr int kBodyCount = 1000;
 constexpr int kColumns = 40;
 constexpr float kStep = 0.02f;
 constexpr float kRadius = 0.25f;
-
-void RegisterGameScripts()
-{
-    QuarnEngine::RegisterPhysics2DModuleScripts();
-    GamePhysics::RegisterGamePhysicsScripts();
-    Brenvik::RegisterGameScripts();
-}
 
 float GridX(int i)
 {
@@ -48,11 +39,6 @@ float GridX(int i)
 float GridY(int i)
 {
     return 100.0f + static_cast<float>(i / kColumns);
-}
-
-Ref<QuarnEngine::GameObject> MakeObject(const char* name)
-{
-    return ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
 }
 
 struct Scene
@@ -65,7 +51,7 @@ struct Scene
 
     void Create()
     {
-        StandardScriptsBenchEngine::Start("Brenvik.dll", &RegisterGameScripts);
+        GameBenchEngine::Start();
         Physics2DSettings* settings = StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
         settings->SetGravity(Vector2f(0.0f, -10.0f));
         owner = MakeObject("world")->AddComponent<Brenvik::FarseerWorld>();

@@ -1,0 +1,34 @@
+#pragma once
+// The engine as the game's benchmarks need it: the standard library's benchmark start with the game's
+// modules registered in the player's order (the 2D physics script API, the level model, the audio
+// toolkit, the game's physics layer, the game), and named game objects made from script code.
+#include "Game/GameModule.h"
+#include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/LevelModel/LevelModelModule.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "StandIns/GamePhysics2D/GamePhysicsModule.h"
+#include "bench/StandardScriptsBenchEngine.h"
+
+namespace GameBenchEngine
+{
+inline void RegisterGameModules()
+{
+    QuarnEngine::RegisterPhysics2DModuleScripts();
+    KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
+    OstrevanAudio::RegisterAudioToolkitScripts();
+    GamePhysics::RegisterGamePhysicsScripts();
+    Brenvik::RegisterGameScripts();
+}
+
+// Main thread; the first call starts the engine, later calls do nothing.
+inline void Start()
+{
+    StandardScriptsBenchEngine::Start("Brenvik.dll", &RegisterGameModules);
+}
+
+inline ScriptRuntime::Ref<QuarnEngine::GameObject> MakeObject(const char* name)
+{
+    return ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
+}
+} // namespace GameBenchEngine
