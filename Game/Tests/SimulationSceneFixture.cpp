@@ -1,5 +1,8 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 
+#include "Game/Session/LevelFlow.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -36,6 +39,8 @@ void SimulationSceneFixture::SetUp()
     m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
     RunFrame(); // the clock starts
     m_Log.Clear();
+    Brenvik::LevelFlow::Clear();
+    OstrevanAudio::AudioController::ClearPlayed();
 }
 
 void SimulationSceneFixture::TearDown()
@@ -46,6 +51,10 @@ void SimulationSceneFixture::TearDown()
     m_Objects.clear();
     m_World = nullptr;
     m_Stepper = nullptr;
+    m_LevelSource = nullptr;
+    m_FinishDetector = nullptr;
+    m_Selection = nullptr;
+    Brenvik::LevelFlow::Clear();
     ScriptingReachSafePoint();
     DestroySingleObject(m_Delayed);
     SetManagerInContext(kDelayedCallManagerSlot, nullptr);
@@ -80,6 +89,32 @@ void SimulationSceneFixture::MakeSimulation()
 {
     m_World = Make("world")->AddComponent<Brenvik::FarseerWorld>();
     m_Stepper = Make("stepper")->AddComponent<Brenvik::SimulationStepper>();
+}
+
+Ref<Brenvik::LevelEntry> SimulationSceneFixture::MakeLevel(int32_t kind, bool stops, bool own)
+{
+    Ref<System::String> id = System::String::FromUtf8("level");
+    auto prerequisites = ScriptRuntime::New<System::Collections::Generic::List<Brenvik::CatalogEntry>>();
+    Ref<Brenvik::LevelEntry> level =
+        own ? Ref<Brenvik::LevelEntry>(ScriptRuntime::New<OwnLevelEntry>(id, Ref<System::Object>(), Ref<System::Object>(),
+                                                                         prerequisites, 1, 1, kind))
+            : ScriptRuntime::New<Brenvik::LevelEntry>(id, Ref<System::Object>(), Ref<System::Object>(), prerequisites, 1, 1,
+                                                      kind);
+    level->layout = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
+    level->layout->Flag = stops;
+    return level;
+}
+
+Ref<Brenvik::StateBroadcaster> SimulationSceneFixture::MakeLevelState(int32_t kind, bool stops, bool own)
+{
+    Ref<Brenvik::LevelEntry> level = MakeLevel(kind, stops, own);
+    Ref<QuarnEngine::GameObject> host = Make("level state");
+    m_LevelSource = host->AddComponent<Brenvik::LevelSource>();
+    m_LevelSource->currentLevel = level;
+    m_FinishDetector = host->AddComponent<Brenvik::RunFinishDetector>();
+    m_Selection = host->AddComponent<TestLevelSelection>();
+    m_Selection->selectedLevel = level;
+    return host->AddComponent<Brenvik::StateBroadcaster>(); // last: it looks the others up at once
 }
 
 void SimulationSceneFixture::RunFrame()
