@@ -309,7 +309,7 @@ void SimulationStepper::AdvanceRoutines()
 bool SimulationStepper::AdvanceRoutine(int32_t index)
 {
     Ref<SimulationRoutine> routine = (*routines)[index]; // held: the body may clear the list
-    if (!routine->owner || routine->stopped || !routine->owner->get_gameObject()->get_activeInHierarchy())
+    if (!routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy())
     {
         routines->RemoveAt(index);
         return false;
@@ -334,7 +334,9 @@ bool SimulationStepper::AdvanceRoutine(int32_t index)
             routine->current = nullptr;
             return true;
         }
-        routine->current = ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(yielded);
+        // A routine that yields the same wait again (re-armed) needs no new cast.
+        if (yielded.Get() != static_cast<System::Object*>(routine->current.Get()))
+            routine->current = ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(yielded);
         if (!routine->current)
             QuarnEngine::Debug::LogError(System::String::FromUtf8("A simulation routine yielded a value that is no "
                                                                   "simulation wait; it goes on at once."),

@@ -887,6 +887,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("m_Event1", &::Brenvik::StateListenerBehaviour::m_Event1, kFieldPrivate)
             .Field("m_Event2", &::Brenvik::StateListenerBehaviour::m_Event2, kFieldPrivate)
             .Field("m_Event3", &::Brenvik::StateListenerBehaviour::m_Event3, kFieldPrivate)
+            .Field("m_Subscribed", &::Brenvik::StateListenerBehaviour::m_Subscribed, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::StateListenerBehaviour::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::StateListenerBehaviour::OnStateEvent2>("OnStateEvent2", kMethodPublic | kMethodVirtual)
@@ -1354,6 +1355,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::RandomExtensions::NextDirection3D>("NextDirection3D");
         DefineClass<::Brenvik::SimulationRoutine>(image, "Brenvik", "SimulationRoutine")
             .Field("owner", &::Brenvik::SimulationRoutine::owner)
+            .Field("ownerObject", &::Brenvik::SimulationRoutine::ownerObject)
             .Field("body", &::Brenvik::SimulationRoutine::body)
             .Field("current", &::Brenvik::SimulationRoutine::current)
             .Field("running", &::Brenvik::SimulationRoutine::running)
