@@ -53,6 +53,7 @@ constexpr float kMaxStep = 0.1f;
 constexpr float kDeadZone = 0.001f;
 constexpr float kSmoothing = 3.0f;
 constexpr float kGravity = 1.0f;
+constexpr float kMinPlacementMove = 0.05f; // model units, for links that carry no vehicles
 
 Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint)
 {
@@ -79,6 +80,8 @@ struct PeerBridge
     std::vector<Vector2> linkForce;
     std::vector<float> restLength;
     std::vector<float> smoothedStress;
+    std::vector<Vector2> lastStart; // each link's ends where it was last placed
+    std::vector<Vector2> lastEnd;
 
     void Create()
     {
@@ -117,6 +120,10 @@ struct PeerBridge
                 data.mass = jointMass[i];
                 jointBodies[i]->SetMassData(&data);
             }
+        lastStart.assign(kLinkCount, Vector2{});
+        lastEnd.assign(kLinkCount, Vector2{});
+        for (int i = 0; i < kLinkCount; ++i)
+            Place(i, true);
         velocity.assign(kJointCount, Vector2{});
         linkForce.assign(kLinkCount, Vector2{});
         smoothedStress.assign(kLinkCount, 0.0f);
@@ -126,6 +133,30 @@ struct PeerBridge
     {
         const QuarnEngine::Vector3 p = transforms[joint]->get_position();
         return Vector2{p.x * 0.5f, p.y * 0.5f};
+    }
+
+    // As the game's links: moved (body woken, as a placed rigid body is) only once either end moved at
+    // least the minimum, or when forced.
+    void Place(int link, bool force)
+    {
+        const Vector2 a = Position(link);
+        const Vector2 b = Position(link + 1);
+        const Vector2 movedA = a - lastStart[link];
+        const Vector2 movedB = b - lastEnd[link];
+        if (!force && movedA.x * movedA.x + movedA.y * movedA.y < kMinPlacementMove * kMinPlacementMove &&
+            movedB.x * movedB.x + movedB.y * movedB.y < kMinPlacementMove * kMinPlacementMove)
+            return;
+        lastStart[link] = a;
+        lastEnd[link] = b;
+        const Vector2 delta = b - a;
+        const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+        const float radians = std::atan2(delta.y, delta.x);
+        linkBodies[link]->SetTransform(b2Vec2(2.0f * a.x, 2.0f * a.y), radians);
+        linkBodies[link]->SetAwake(true);
+        QuarnEngine::Transform& t = *transforms[kJointCount + link];
+        t.set_position(QuarnEngine::Vector3{2.0f * a.x, 2.0f * a.y, 0.0f});
+        t.set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, radians * 57.29578f));
+        t.set_localScale(QuarnEngine::Vector3{2.0f * length, 1.0f, 1.0f});
     }
 
     void Step()
@@ -151,10 +182,7 @@ struct PeerBridge
             const float stress =
                 (linkForce[i].x * linkForce[i].x + linkForce[i].y * linkForce[i].y) / (kMaxForce * kMaxForce);
             smoothedStress[i] = (kSmoothing * smoothedStress[i] + stress) / (kSmoothing + 1.0f);
-            linkBodies[i]->SetTransform(b2Vec2(2.0f * a.x, 2.0f * a.y), std::atan2(delta.y, delta.x));
-            QuarnEngine::Transform& t = *transforms[kJointCount + i];
-            t.set_position(QuarnEngine::Vector3{2.0f * a.x, 2.0f * a.y, 0.0f});
-            t.set_localScale(QuarnEngine::Vector3{2.0f * length, 1.0f, 1.0f});
+            Place(i, false);
         }
         // Joints: damping towards the neighbours along each link, the drag and gravity.
         const float k = std::exp(-kDamping * kStep);
@@ -316,6 +344,27 @@ int main(int argc, char** argv)
                 BridgeStepBench::PeerStep(scene);
             }
         }
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--report-worlds") == 0)
+    {
+        BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
+        auto report = [](const char* name, b2World& world) {
+            int counts[3] = {}, awake[3] = {}, fixtures = 0, sleepOff = 0;
+            for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+            {
+                ++counts[b->GetType()];
+                awake[b->GetType()] += b->IsAwake();
+                sleepOff += !b->IsSleepingAllowed();
+                for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                    ++fixtures;
+            }
+            std::printf("%s: static %d kinematic %d (awake %d) dynamic %d (awake %d) fixtures %d sleep-off %d joints %d contacts %d\n",
+                        name, counts[0], counts[1], awake[1], counts[2], awake[2], fixtures, sleepOff,
+                        world.GetJointCount(), world.GetContactCount());
+        };
+        report("subject", *scene.owner->get_World()->GetNative());
+        report("peer", *scene.peer.world);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
