@@ -2,12 +2,14 @@
 // the game's step (SimulationStepper.Step: the world owner's step with the pose write-back, then the bridge
 // controller's link updates and joint damping steps) against a peer written here: the same Box2D bodies in a
 // raw b2World, stepped directly, with the same position writes to transforms, and the link springs, stress
-// smoothing, link placement and joint damping as plain loops over arrays. Goals: under 200 us a step and
+// smoothing, link placement (by the game's rule: moved and woken only past the minimum move) and joint
+// damping as plain loops over arrays. Goals: under 200 us a step and
 // within 1.5x of the peer. The share of the game's step spent in the physics layer (FarseerWorld.Step) is
 // read from callgrind's inclusive counts with --count-steps, since timing the world's step alone would
 // move the bridge without its forces. Both bridges settle for a few hundred steps first, so the timed
 // steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of each side
-// outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
+// outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep); `--report-worlds` counts
+// both worlds' bodies by type and wakefulness, fixtures, joints and contacts.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
@@ -271,6 +273,28 @@ struct Scene
     }
 };
 
+// What Box2D steps: bodies by type and how many are awake (an awake body is solved in an island), those
+// that may not sleep, fixtures, joints and contacts.
+void ReportWorld(const char* name, b2World& world)
+{
+    int bodies[3] = {};
+    int awake[3] = {};
+    int sleepless = 0;
+    int fixtures = 0;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        ++bodies[body->GetType()];
+        awake[body->GetType()] += body->IsAwake() ? 1 : 0;
+        sleepless += body->IsSleepingAllowed() ? 0 : 1;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            ++fixtures;
+    }
+    std::printf("%s: static %d, kinematic %d (%d awake), dynamic %d (%d awake), never sleeping %d, fixtures %d, "
+                "joints %d, contacts %d\n",
+                name, bodies[b2_staticBody], bodies[b2_kinematicBody], awake[b2_kinematicBody], bodies[b2_dynamicBody],
+                awake[b2_dynamicBody], sleepless, fixtures, world.GetJointCount(), world.GetContactCount());
+}
+
 Scene& GetScene()
 {
     static Scene* const s_Scene = []
@@ -349,22 +373,8 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--report-worlds") == 0)
     {
         BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
-        auto report = [](const char* name, b2World& world) {
-            int counts[3] = {}, awake[3] = {}, fixtures = 0, sleepOff = 0;
-            for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-            {
-                ++counts[b->GetType()];
-                awake[b->GetType()] += b->IsAwake();
-                sleepOff += !b->IsSleepingAllowed();
-                for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-                    ++fixtures;
-            }
-            std::printf("%s: static %d kinematic %d (awake %d) dynamic %d (awake %d) fixtures %d sleep-off %d joints %d contacts %d\n",
-                        name, counts[0], counts[1], awake[1], counts[2], awake[2], fixtures, sleepOff,
-                        world.GetJointCount(), world.GetContactCount());
-        };
-        report("subject", *scene.owner->get_World()->GetNative());
-        report("peer", *scene.peer.world);
+        BridgeStepBench::ReportWorld("subject", *scene.owner->get_World()->GetNative());
+        BridgeStepBench::ReportWorld("peer", *scene.peer.world);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -1,9 +1,11 @@
 // 500 unit boxes settling in a pile on a ground box (about 1,000 contacts) for 100 steps of 0.02 s,
 // through the game's world owner with box colliders whose collision events (and their rigid bodies'
-// relays) have handlers, against a raw b2World of the same boxes with an empty contact listener.
-// Goal: the subject within 1.25x of the peer. Each iteration starts a fresh pile (not timed).
+// relays) have handlers, against a raw b2World of the same boxes with an empty contact listener: the
+// same polygons and the game's material for a collider without one (friction 0), so both settle the
+// same pile. Goal: the subject within 1.25x of the peer. Each iteration starts a fresh pile (not timed).
 // `ColliderPileBench --count-settles N` settles N piles of each side outside Google Benchmark, for
-// callgrind (toggle-collect SubjectSettle / PeerSettle).
+// callgrind (toggle-collect SubjectSettle / PeerSettle); `--report-poses N` compares both worlds after
+// N steps.
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
@@ -142,20 +144,25 @@ void ReportDifferences(b2World& subject, b2World& peer)
         subjectBodies.push_back(a);
         peerBodies.push_back(b);
         largest = std::max({largest, std::fabs(a->GetPosition().x - b->GetPosition().x),
-                            std::fabs(a->GetPosition().y - b->GetPosition().y), std::fabs(a->GetAngle() - b->GetAngle())});
+                            std::fabs(a->GetPosition().y - b->GetPosition().y),
+                            std::fabs(a->GetAngle() - b->GetAngle())});
     }
     auto index = [](const std::vector<b2Body*>& bodies, const b2Body* body) {
         return std::find(bodies.begin(), bodies.end(), body) - bodies.begin();
     };
     int differing = 0;
-    for (b2Contact *a = subject.GetContactList(), *b = peer.GetContactList(); a && b; a = a->GetNext(), b = b->GetNext())
+    for (b2Contact *a = subject.GetContactList(), *b = peer.GetContactList(); a && b;
+         a = a->GetNext(), b = b->GetNext())
     {
         const b2Manifold& ma = *a->GetManifold();
         const b2Manifold& mb = *b->GetManifold();
-        differing += index(subjectBodies, a->GetFixtureA()->GetBody()) != index(peerBodies, b->GetFixtureA()->GetBody()) ||
-                     index(subjectBodies, a->GetFixtureB()->GetBody()) != index(peerBodies, b->GetFixtureB()->GetBody()) ||
-                     a->IsEnabled() != b->IsEnabled() || a->IsTouching() != b->IsTouching() ||
-                     ma.pointCount != mb.pointCount || (ma.pointCount > 0 && ma.points[0].id.key != mb.points[0].id.key);
+        const bool sameBodies =
+            index(subjectBodies, a->GetFixtureA()->GetBody()) == index(peerBodies, b->GetFixtureA()->GetBody()) &&
+            index(subjectBodies, a->GetFixtureB()->GetBody()) == index(peerBodies, b->GetFixtureB()->GetBody());
+        const bool sameState = a->IsEnabled() == b->IsEnabled() && a->IsTouching() == b->IsTouching();
+        const bool samePoints =
+            ma.pointCount == mb.pointCount && (ma.pointCount == 0 || ma.points[0].id.key == mb.points[0].id.key);
+        differing += sameBodies && sameState && samePoints ? 0 : 1;
     }
     std::printf("bodies %zu, largest pose difference %g; contacts %d and %d, %d differing\n", subjectBodies.size(),
                 largest, subject.GetContactCount(), peer.GetContactCount(), differing);
