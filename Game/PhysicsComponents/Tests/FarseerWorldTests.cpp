@@ -217,6 +217,8 @@ TEST_F(FarseerWorldTest, MassKeepsInertiaPerMassWhenItIsSet)
         EXPECT_NEAR(body.get_Inertia(), scaledCentral + c.newMass * arm, 1e-4f);
         EXPECT_EQ(body.get_LocalCenter().x, centre.x);
     }
+    // The massless static body has no inertia ratio to keep and nothing to refuse.
+    EXPECT_EQ(CountLogged("refused"), 0);
 }
 
 TEST_F(FarseerWorldTest, OtherTransformsAreSyncedWhenOneComponentHasNoBody)
