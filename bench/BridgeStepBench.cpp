@@ -2,12 +2,14 @@
 // the game's step (SimulationStepper.Step: the world owner's step with the pose write-back, then the bridge
 // controller's link updates and joint damping steps) against a peer written here: the same Box2D bodies in a
 // raw b2World, stepped directly, with the same position writes to transforms, and the link springs, stress
-// smoothing, link placement and joint damping as plain loops over arrays. Goals: under 200 us a step and
+// smoothing, link placement (by the game's rule: moved and woken only past the minimum move) and joint
+// damping as plain loops over arrays. Goals: under 200 us a step and
 // within 1.5x of the peer. The share of the game's step spent in the physics layer (FarseerWorld.Step) is
 // read from callgrind's inclusive counts with --count-steps, since timing the world's step alone would
 // move the bridge without its forces. Both bridges settle for a few hundred steps first, so the timed
 // steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of each side
-// outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
+// outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep); `--report-worlds` counts
+// both worlds' bodies by type and wakefulness, fixtures, joints and contacts.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
@@ -53,6 +55,7 @@ constexpr float kMaxStep = 0.1f;
 constexpr float kDeadZone = 0.001f;
 constexpr float kSmoothing = 3.0f;
 constexpr float kGravity = 1.0f;
+constexpr float kMinPlacementMove = 0.05f; // model units, for links that carry no vehicles
 
 Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint)
 {
@@ -79,6 +82,8 @@ struct PeerBridge
     std::vector<Vector2> linkForce;
     std::vector<float> restLength;
     std::vector<float> smoothedStress;
+    std::vector<Vector2> lastStart; // each link's ends where it was last placed
+    std::vector<Vector2> lastEnd;
 
     void Create()
     {
@@ -117,6 +122,10 @@ struct PeerBridge
                 data.mass = jointMass[i];
                 jointBodies[i]->SetMassData(&data);
             }
+        lastStart.assign(kLinkCount, Vector2{});
+        lastEnd.assign(kLinkCount, Vector2{});
+        for (int i = 0; i < kLinkCount; ++i)
+            Place(i, true);
         velocity.assign(kJointCount, Vector2{});
         linkForce.assign(kLinkCount, Vector2{});
         smoothedStress.assign(kLinkCount, 0.0f);
@@ -126,6 +135,30 @@ struct PeerBridge
     {
         const QuarnEngine::Vector3 p = transforms[joint]->get_position();
         return Vector2{p.x * 0.5f, p.y * 0.5f};
+    }
+
+    // As the game's links: moved (body woken, as a placed rigid body is) only once either end moved at
+    // least the minimum, or when forced.
+    void Place(int link, bool force)
+    {
+        const Vector2 a = Position(link);
+        const Vector2 b = Position(link + 1);
+        const Vector2 movedA = a - lastStart[link];
+        const Vector2 movedB = b - lastEnd[link];
+        if (!force && movedA.x * movedA.x + movedA.y * movedA.y < kMinPlacementMove * kMinPlacementMove &&
+            movedB.x * movedB.x + movedB.y * movedB.y < kMinPlacementMove * kMinPlacementMove)
+            return;
+        lastStart[link] = a;
+        lastEnd[link] = b;
+        const Vector2 delta = b - a;
+        const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+        const float radians = std::atan2(delta.y, delta.x);
+        linkBodies[link]->SetTransform(b2Vec2(2.0f * a.x, 2.0f * a.y), radians);
+        linkBodies[link]->SetAwake(true);
+        QuarnEngine::Transform& t = *transforms[kJointCount + link];
+        t.set_position(QuarnEngine::Vector3{2.0f * a.x, 2.0f * a.y, 0.0f});
+        t.set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, radians * 57.29578f));
+        t.set_localScale(QuarnEngine::Vector3{2.0f * length, 1.0f, 1.0f});
     }
 
     void Step()
@@ -151,10 +184,7 @@ struct PeerBridge
             const float stress =
                 (linkForce[i].x * linkForce[i].x + linkForce[i].y * linkForce[i].y) / (kMaxForce * kMaxForce);
             smoothedStress[i] = (kSmoothing * smoothedStress[i] + stress) / (kSmoothing + 1.0f);
-            linkBodies[i]->SetTransform(b2Vec2(2.0f * a.x, 2.0f * a.y), std::atan2(delta.y, delta.x));
-            QuarnEngine::Transform& t = *transforms[kJointCount + i];
-            t.set_position(QuarnEngine::Vector3{2.0f * a.x, 2.0f * a.y, 0.0f});
-            t.set_localScale(QuarnEngine::Vector3{2.0f * length, 1.0f, 1.0f});
+            Place(i, false);
         }
         // Joints: damping towards the neighbours along each link, the drag and gravity.
         const float k = std::exp(-kDamping * kStep);
@@ -243,6 +273,28 @@ struct Scene
     }
 };
 
+// What Box2D steps: bodies by type and how many are awake (an awake body is solved in an island), those
+// that may not sleep, fixtures, joints and contacts.
+void ReportWorld(const char* name, b2World& world)
+{
+    int bodies[3] = {};
+    int awake[3] = {};
+    int sleepless = 0;
+    int fixtures = 0;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        ++bodies[body->GetType()];
+        awake[body->GetType()] += body->IsAwake() ? 1 : 0;
+        sleepless += body->IsSleepingAllowed() ? 0 : 1;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            ++fixtures;
+    }
+    std::printf("%s: static %d, kinematic %d (%d awake), dynamic %d (%d awake), never sleeping %d, fixtures %d, "
+                "joints %d, contacts %d\n",
+                name, bodies[b2_staticBody], bodies[b2_kinematicBody], awake[b2_kinematicBody], bodies[b2_dynamicBody],
+                awake[b2_dynamicBody], sleepless, fixtures, world.GetJointCount(), world.GetContactCount());
+}
+
 Scene& GetScene()
 {
     static Scene* const s_Scene = []
@@ -316,6 +368,13 @@ int main(int argc, char** argv)
                 BridgeStepBench::PeerStep(scene);
             }
         }
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--report-worlds") == 0)
+    {
+        BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
+        BridgeStepBench::ReportWorld("subject", *scene.owner->get_World()->GetNative());
+        BridgeStepBench::ReportWorld("peer", *scene.peer.world);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -1,9 +1,11 @@
 // 500 unit boxes settling in a pile on a ground box (about 1,000 contacts) for 100 steps of 0.02 s,
 // through the game's world owner with box colliders whose collision events (and their rigid bodies'
-// relays) have handlers, against a raw b2World of the same boxes with an empty contact listener.
-// Goal: the subject within 1.25x of the peer. Each iteration starts a fresh pile (not timed).
+// relays) have handlers, against a raw b2World of the same boxes with an empty contact listener: the
+// same polygons and the game's material for a collider without one (friction 0), so both settle the
+// same pile. Goal: the subject within 1.25x of the peer. Each iteration starts a fresh pile (not timed).
 // `ColliderPileBench --count-settles N` settles N piles of each side outside Google Benchmark, for
-// callgrind (toggle-collect SubjectSettle / PeerSettle).
+// callgrind (toggle-collect SubjectSettle / PeerSettle); `--report-poses N` compares both worlds after
+// N steps.
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
@@ -16,6 +18,9 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -84,26 +89,84 @@ struct Scene
 
     void ResetSubject() { owner->CreateWorld(false); }
 
+    // The box collider's polygon: its four corners in its order, through b2PolygonShape::Set as the
+    // layer makes it (SetAsBox would start the outline at another corner, and the contacts would differ).
+    static b2PolygonShape Box(float width, float height)
+    {
+        const b2Vec2 corners[] = {{-width * 0.5f, -height * 0.5f},
+                                  {width * 0.5f, -height * 0.5f},
+                                  {width * 0.5f, height * 0.5f},
+                                  {-width * 0.5f, height * 0.5f}};
+        b2PolygonShape polygon;
+        polygon.Set(corners, 4);
+        return polygon;
+    }
+
+    // The game's collider without a physics material: density 1, friction 0, no bounce (Box2D's
+    // fixture default friction is 0.2, which would settle a different pile).
+    static const b2FixtureDef& Material(const b2Shape& shape)
+    {
+        static b2FixtureDef def;
+        def.shape = &shape;
+        def.density = 1.0f;
+        def.friction = 0.0f;
+        def.restitution = 0.0f;
+        return def;
+    }
+
     void ResetPeer()
     {
         peerWorld = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
         peerWorld->SetContactListener(&listener);
         b2BodyDef groundDef;
         groundDef.position.Set(10.0f, -0.5f);
-        b2PolygonShape ground;
-        ground.SetAsBox(20.0f, 0.5f);
-        peerWorld->CreateBody(&groundDef)->CreateFixture(&ground, 1.0f);
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 0.5f);
+        const b2PolygonShape ground = Box(40.0f, 1.0f);
+        peerWorld->CreateBody(&groundDef)->CreateFixture(&Material(ground));
+        const b2PolygonShape box = Box(1.0f, 1.0f);
         for (int i = 0; i < kBoxCount; ++i)
         {
             b2BodyDef def;
             def.type = b2_dynamicBody;
             def.position.Set(BoxX(i), BoxY(i));
-            peerWorld->CreateBody(&def)->CreateFixture(&box, 1.0f);
+            peerWorld->CreateBody(&def)->CreateFixture(&Material(box));
         }
     }
 };
+
+// Both worlds made their bodies and contacts in the same order, so their lists run side by side.
+void ReportDifferences(b2World& subject, b2World& peer)
+{
+    std::vector<b2Body*> subjectBodies;
+    std::vector<b2Body*> peerBodies;
+    float largest = 0.0f;
+    for (b2Body *a = subject.GetBodyList(), *b = peer.GetBodyList(); a && b; a = a->GetNext(), b = b->GetNext())
+    {
+        subjectBodies.push_back(a);
+        peerBodies.push_back(b);
+        largest = std::max({largest, std::fabs(a->GetPosition().x - b->GetPosition().x),
+                            std::fabs(a->GetPosition().y - b->GetPosition().y),
+                            std::fabs(a->GetAngle() - b->GetAngle())});
+    }
+    auto index = [](const std::vector<b2Body*>& bodies, const b2Body* body) {
+        return std::find(bodies.begin(), bodies.end(), body) - bodies.begin();
+    };
+    int differing = 0;
+    for (b2Contact *a = subject.GetContactList(), *b = peer.GetContactList(); a && b;
+         a = a->GetNext(), b = b->GetNext())
+    {
+        const b2Manifold& ma = *a->GetManifold();
+        const b2Manifold& mb = *b->GetManifold();
+        const bool sameBodies =
+            index(subjectBodies, a->GetFixtureA()->GetBody()) == index(peerBodies, b->GetFixtureA()->GetBody()) &&
+            index(subjectBodies, a->GetFixtureB()->GetBody()) == index(peerBodies, b->GetFixtureB()->GetBody());
+        const bool sameState = a->IsEnabled() == b->IsEnabled() && a->IsTouching() == b->IsTouching();
+        const bool samePoints =
+            ma.pointCount == mb.pointCount && (ma.pointCount == 0 || ma.points[0].id.key == mb.points[0].id.key);
+        differing += sameBodies && sameState && samePoints ? 0 : 1;
+    }
+    std::printf("bodies %zu, largest pose difference %g; contacts %d and %d, %d differing\n", subjectBodies.size(),
+                largest, subject.GetContactCount(), peer.GetContactCount(), differing);
+}
 
 Scene& GetScene()
 {
@@ -171,6 +234,21 @@ int main(int argc, char** argv)
             scene.ResetPeer();
             ColliderPileBench::PeerSettle(scene);
         }
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--report-poses") == 0)
+    {
+        // Both sides after N steps: the largest difference of any body's pose, and the contacts that differ
+        // (bodies, enabled or touching, point count, first point's feature).
+        ColliderPileBench::Scene& scene = ColliderPileBench::GetScene();
+        scene.ResetSubject();
+        scene.ResetPeer();
+        for (int i = 0, steps = std::atoi(argv[2]); i < steps; ++i)
+        {
+            scene.owner->Step(ColliderPileBench::kStep);
+            scene.peerWorld->Step(ColliderPileBench::kStep, 8, 3);
+        }
+        ColliderPileBench::ReportDifferences(*scene.owner->get_World()->GetNative(), *scene.peerWorld);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

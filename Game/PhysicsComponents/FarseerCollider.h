@@ -110,6 +110,8 @@ public:
     Ref<FarseerRigidbody> rigidBody;
     Ref<Fixture> m_Fixture;
     QuarnEngine::Vector3 m_CachedScale{};
+    // Index in the world owner's collider list, -1 when unlisted (GamePhysics2D/ListSlots.h).
+    SCRIPT_HIDDEN int32_t m_ListedAt = -1;
     int32_t m_CollideWith = 0;
 
     static inline Ref<FarseerWorld> s_WorldOwner;

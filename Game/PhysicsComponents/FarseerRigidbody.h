@@ -128,6 +128,8 @@ public:
     float m_AppliedAngle = 0.0f; // degrees last written to the transform's z angle
     int32_t m_DestroyedInVersion = -1;
     Ref<QuarnEngine::Transform> m_Transform; // null until first needed, and after its object is gone
+    // Index in the world owner's body list, -1 when unlisted (GamePhysics2D/ListSlots.h).
+    SCRIPT_HIDDEN int32_t m_ListedAt = -1;
 
     // The component's transform, looked up once: the world owner reads it for every body at every step.
     SCRIPT_HIDDEN QuarnEngine::Transform& CachedTransform();

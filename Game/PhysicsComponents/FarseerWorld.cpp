@@ -9,6 +9,7 @@
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Transform.h"
+#include "StandIns/GamePhysics2D/ListSlots.h"
 
 namespace Brenvik
 {
@@ -85,9 +86,8 @@ void FarseerWorld::RemoveJoint(Ref<FarseerJoint> joint)
 
 void FarseerWorld::AddCollider(Ref<FarseerCollider> collider)
 {
-    if (colliders->Contains(collider))
+    if (!GamePhysics::ListSlots::Add(*colliders, collider))
         return;
-    colliders->Add(collider);
     if (World && !collider->get_hasFixture())
     {
         if (Ref<FarseerRigidbody> body = collider->get_rigidbody())
@@ -98,7 +98,7 @@ void FarseerWorld::AddCollider(Ref<FarseerCollider> collider)
 
 void FarseerWorld::RemoveCollider(Ref<FarseerCollider> collider)
 {
-    colliders->Remove(collider);
+    GamePhysics::ListSlots::Remove(*colliders, collider);
     collider->DestroyFixture();
 }
 
@@ -117,18 +117,17 @@ void FarseerWorld::CreateBodyOf(const Ref<FarseerRigidbody>& body)
 
 void FarseerWorld::AddBody(Ref<FarseerRigidbody> body)
 {
-    if (bodies->Contains(body))
+    if (!GamePhysics::ListSlots::Add(*bodies, body))
         return;
-    bodies->Add(body);
     CreateBodyOf(body);
 }
 
 void FarseerWorld::RemoveBody(Ref<FarseerRigidbody> body)
 {
-    bodies->Remove(body);
+    GamePhysics::ListSlots::Remove(*bodies, body);
     // Its colliders' fixtures go first, so that their trigger overlaps end with exits.
     for (int32_t i = 0; i < colliders->Count(); ++i)
-        if ((*colliders)[i]->get_rigidbody().Get() == body.Get())
+        if ((*colliders)[i]->rigidBody.Get() == body.Get())
             (*colliders)[i]->DestroyFixture();
     body->DestroyBody();
 }
@@ -179,6 +178,7 @@ void FarseerWorld::SortBodies()
         }
         end = lastSwap;
     }
+    GamePhysics::ListSlots::Renumber(*bodies, 0);
 }
 
 void FarseerWorld::Step(float dt)

@@ -105,6 +105,8 @@ public:
     // Forgets the Box2D body and every fixture's; the wrapper reads as gone from now on.
     SCRIPT_HIDDEN void Clear();
     SCRIPT_HIDDEN void ForgetFixture(Fixture& fixture);
+    // Index in its world's body list, -1 when unlisted (ListSlots.h).
+    SCRIPT_HIDDEN int32_t m_ListedAt = -1;
 
     // Where a body whose creation is queued stands (the values reads give until it exists).
     Vector2 m_QueuedPosition{};

@@ -5,6 +5,7 @@
 #include "StandIns/GamePhysics2D/FiniteValues.h"
 #include "StandIns/GamePhysics2D/Joint.h"
 #include "StandIns/GamePhysics2D/RaiseInWorld.h"
+#include "StandIns/GamePhysics2D/ListSlots.h"
 #include "StandIns/GamePhysics2D/StepSettings.h"
 #include "StandIns/GamePhysics2D/WorldListener.h"
 
@@ -94,7 +95,7 @@ Ref<Body> World::CreateBody(Vector2 position, float angle, int32_t bodyType)
     body->m_QueuedAngle = angle;
     body->m_QueuedType = bodyType;
     body->Attach(this, m_NextBodyId++, nullptr);
-    m_Bodies->Add(body);
+    ListSlots::Add(*m_Bodies, body);
     RunOrQueue([this, body]() {
         if (body->get_IsDisposed())
             return; // destroyed before its creation came due
@@ -110,7 +111,7 @@ Ref<Body> World::CreateBody(Vector2 position, float angle, int32_t bodyType)
 
 void World::ForgetBody(Body& body)
 {
-    m_Bodies->Remove(Ref<Body>(&body));
+    ListSlots::Remove(*m_Bodies, Ref<Body>(&body));
     // Box2D may hand the freed body's memory to a new body, which no broken joint ever joined.
     const b2Body* native = body.GetNative();
     std::erase_if(m_BrokenPairs, [native](const auto& pair) { return pair.first == native || pair.second == native; });

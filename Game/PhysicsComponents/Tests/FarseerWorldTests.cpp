@@ -1,13 +1,17 @@
 // The world owner and rigid bodies together: registration order and the sort, bodies falling with their
 // poses written back (mirrored objects included), teardown restoring saved poses, bodies on demand and
-// the world version, settings stored without a body, the mass rules, and the transform sync going on
-// past a component that has no body.
+// the world version, settings stored without a body, the mass rules, the transform sync going on
+// past a component that has no body, and the registration lists keeping their order as entries leave.
 #include "Game/LevelRuntime/GameUtility.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Quaternion.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace GameTests
 {
@@ -213,6 +217,8 @@ TEST_F(FarseerWorldTest, MassKeepsInertiaPerMassWhenItIsSet)
         EXPECT_NEAR(body.get_Inertia(), scaledCentral + c.newMass * arm, 1e-4f);
         EXPECT_EQ(body.get_LocalCenter().x, centre.x);
     }
+    // The massless static body has no inertia ratio to keep and nothing to refuse.
+    EXPECT_EQ(CountLogged("refused"), 0);
 }
 
 TEST_F(FarseerWorldTest, OtherTransformsAreSyncedWhenOneComponentHasNoBody)
@@ -227,6 +233,54 @@ TEST_F(FarseerWorldTest, OtherTransformsAreSyncedWhenOneComponentHasNoBody)
     EXPECT_EQ(CountLogged("has no body"), 1);
     EXPECT_EQ(falling->get_transform()->get_position().y, falling->get_body()->get_Position().y);
     EXPECT_LT(falling->get_transform()->get_position().y, 5.0f);
+}
+
+TEST_F(FarseerWorldTest, RegistrationsKeepTheirOrderWhenEntriesLeaveAndComeBack)
+{
+    MakeSimulation();
+    std::vector<Ref<FarseerRigidbody>> made;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+    {
+        made.push_back(MakeBody(name, static_cast<float>(5 - made.size()), 0.0f));
+        made.back()->get_gameObject()->AddComponent<Brenvik::FarseerBoxCollider>();
+    }
+    auto names = [](const auto& list) {
+        std::string joined;
+        for (int32_t i = 0; i < list->Count(); ++i)
+            joined += (*list)[i]->get_gameObject()->get_name()->ToUtf8();
+        return joined;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* bodies;
+        const char* colliders;
+    };
+    const Step steps[] = {
+        {"listed in registration order", [] {}, "abcde", "abcde"},
+        {"sorted by position: the colliders keep theirs", [&] { m_World->CreateWorld(true); }, "edcba", "abcde"},
+        {"a middle one leaves", [&] { made[2]->get_gameObject()->SetActive(false); }, "edba", "abde"},
+        {"registered again: no second entry", [&] {
+             m_World->AddBody(made[0]);
+             m_World->AddCollider(made[0]->get_gameObject()->GetComponent<Brenvik::FarseerBoxCollider>());
+         }, "edba", "abde"},
+        {"it comes back at the end", [&] { made[2]->get_gameObject()->SetActive(true); }, "edbac", "abdec"},
+        {"the first and the last leave", [&] {
+             made[4]->get_gameObject()->SetActive(false);
+             made[2]->get_gameObject()->SetActive(false);
+         }, "dba", "abd"},
+        {"one that left is removed again: nothing", [&] { m_World->RemoveBody(made[4]); }, "dba", "abd"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(names(m_World->bodies), step.bodies);
+        EXPECT_EQ(names(m_World->colliders), step.colliders);
+    }
+    // Every listed body is in the world's own list once, in creation order.
+    EXPECT_EQ(m_World->get_World()->get_BodyList()->Count(), 5 - 2);
 }
 
 TEST_F(FarseerWorldTest, StepDoesNothingWhenNoWorldExists)
