@@ -53,7 +53,7 @@ void SimulationSceneFixture::TearDown()
     m_Stepper = nullptr;
     m_LevelSource = nullptr;
     m_FinishDetector = nullptr;
-    m_Selection = nullptr;
+    m_LevelSelection = nullptr;
     Brenvik::LevelFlow::Clear();
     ScriptingReachSafePoint();
     DestroySingleObject(m_Delayed);
@@ -112,8 +112,8 @@ Ref<Brenvik::StateBroadcaster> SimulationSceneFixture::MakeLevelState(int32_t ki
     m_LevelSource = host->AddComponent<Brenvik::LevelSource>();
     m_LevelSource->currentLevel = level;
     m_FinishDetector = host->AddComponent<Brenvik::RunFinishDetector>();
-    m_Selection = host->AddComponent<TestLevelSelection>();
-    m_Selection->selectedLevel = level;
+    m_LevelSelection = host->AddComponent<TestLevelSelection>();
+    m_LevelSelection->selectedLevel = level;
     return host->AddComponent<Brenvik::StateBroadcaster>(); // last: it looks the others up at once
 }
 

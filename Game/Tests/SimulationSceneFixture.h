@@ -55,7 +55,7 @@ public:
     Ref<Brenvik::SimulationStepper> m_Stepper;
     Ref<Brenvik::LevelSource> m_LevelSource;
     Ref<Brenvik::RunFinishDetector> m_FinishDetector;
-    Ref<TestLevelSelection> m_Selection;
+    Ref<TestLevelSelection> m_LevelSelection;
     FakeLoopClock m_Clock;
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Delayed = nullptr;
