@@ -23,19 +23,19 @@ constexpr float kEntryIndent = 10.0f;
 // The paging row's cell: an eighth of seven eighths of the row.
 constexpr float kCellShare = 0.875f * 0.125f;
 
-Ref<System::String> S(const char* text)
+Ref<System::String> PanelText(const char* text)
 {
     return System::String::FromUtf8(text);
 }
 
-int32_t StatusOf(LevelProgressStore& store, const Ref<System::String>& id)
+int32_t PanelStatusOf(LevelProgressStore& store, const Ref<System::String>& id)
 {
     if (!store.HasStatus(id, 1))
         return 0;
     return store.HasStatus(id, 2) ? 2 : 1;
 }
 
-void Raise(const Ref<HighestLevelTracker>& tracker, const Ref<CatalogEntry>& entry)
+void RaiseTracker(const Ref<HighestLevelTracker>& tracker, const Ref<CatalogEntry>& entry)
 {
     if (!tracker.IsNull())
         tracker->Raise(Ref<System::Object>(entry));
@@ -68,13 +68,13 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
     {
         const float cell = kCellShare * paging.m_Width;
         int32_t step = 0;
-        if (GUI::Button(Rect{paging.m_XMin, paging.m_YMin, cell, height}, S(CatalogTexts::kPanelPrevious), buttonStyle))
+        if (GUI::Button(Rect{paging.m_XMin, paging.m_YMin, cell, height}, PanelText(CatalogTexts::kPanelPrevious), buttonStyle))
             step = -1;
         Ref<QuarnEngine::GUIStyle> bold = ScriptRuntime::New<QuarnEngine::GUIStyle>(OstrevanDiagnostics::DebugGuiStyles::get_Label());
         bold->m_FontStyle = QuarnEngine::FontStyle::Bold;
         bold->m_Alignment = QuarnEngine::TextAnchor::MiddleCenter;
         GUI::Label(Rect{paging.m_XMin + cell, paging.m_YMin, 6.0f * cell, height}, group->key, bold);
-        if (GUI::Button(Rect{paging.m_XMin + 7.0f * cell, paging.m_YMin, cell, height}, S(CatalogTexts::kPanelNext), buttonStyle))
+        if (GUI::Button(Rect{paging.m_XMin + 7.0f * cell, paging.m_YMin, cell, height}, PanelText(CatalogTexts::kPanelNext), buttonStyle))
             step = 1;
         debugGroupIndex = ((debugGroupIndex + step) % count + count) % count;
     }
@@ -82,14 +82,14 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
     Ref<List<CatalogEntry>> entries = group->entries;
     const Rect bulk = DebugGuiLayout::NextRow(cursor, height);
     const float half = bulk.m_Width / 2.0f;
-    if (GUI::Button(Rect{bulk.m_XMin, bulk.m_YMin, half, height}, S(CatalogTexts::kPanelSolveAll), buttonStyle))
+    if (GUI::Button(Rect{bulk.m_XMin, bulk.m_YMin, half, height}, PanelText(CatalogTexts::kPanelSolveAll), buttonStyle))
         for (int32_t i = 0; i < entries->Count(); ++i)
             if (Ref<CatalogEntry> entry = (*entries)[i]; !entry.IsNull())
             {
                 store->SetStatus(entry->id, 1, false);
-                Raise(tracker, entry);
+                RaiseTracker(tracker, entry);
             }
-    if (GUI::Button(Rect{bulk.m_XMin + half, bulk.m_YMin, half, height}, S(CatalogTexts::kPanelClearAll), buttonStyle))
+    if (GUI::Button(Rect{bulk.m_XMin + half, bulk.m_YMin, half, height}, PanelText(CatalogTexts::kPanelClearAll), buttonStyle))
         for (int32_t i = 0; i < entries->Count(); ++i)
             if (Ref<CatalogEntry> entry = (*entries)[i]; !entry.IsNull())
                 store->ClearStatus(entry->id);
@@ -103,8 +103,8 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
         {
             const float rowHalf = row.m_Width / 2.0f;
             GUI::Label(Rect{row.m_XMin, row.m_YMin, rowHalf, height}, EntryLabel(entry), OstrevanDiagnostics::DebugGuiStyles::get_Label());
-            const int32_t status = StatusOf(*store, entry->id);
-            if (GUI::Button(Rect{row.m_XMin + rowHalf, row.m_YMin, rowHalf, height}, S(CatalogTexts::kPanelStatusNames[status]),
+            const int32_t status = PanelStatusOf(*store, entry->id);
+            if (GUI::Button(Rect{row.m_XMin + rowHalf, row.m_YMin, rowHalf, height}, PanelText(CatalogTexts::kPanelStatusNames[status]),
                             buttonStyle))
             {
                 const int32_t next = (status + 1) % 3;
@@ -113,7 +113,7 @@ DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout curs
                 else
                 {
                     store->SetStatus(entry->id, next, true);
-                    Raise(tracker, entry);
+                    RaiseTracker(tracker, entry);
                 }
             }
         }
