@@ -394,7 +394,7 @@ Ref<CatalogEntry> LevelCatalog::FirstOpenEntry(int32_t scope, Ref<System::Type> 
         Ref<IUnlockableEntry> unlockable = ScriptRuntime::As<IUnlockableEntry>(entry.Get());
         if (unlockable.IsNull() || !unlockable->IsOpen())
             continue;
-        if (entryClass.IsNull() || entry->GetType()->GetClass() == entryClass->GetClass())
+        if (entryClass.IsNull() || entry->GetType()->GetRuntimeClass() == entryClass->GetRuntimeClass())
             return entry;
     }
     return (*candidates)[candidates->Count() - 1];
