@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Brenvik
@@ -82,16 +83,26 @@ void LevelCatalog::BuildCatalogue()
         store->set_CompletionSource(System::Func<float()>::FromLambda([self] { return self->CompletionPercent(); }));
     }
     Ref<List<CatalogDescriptor>> descriptors = levelList.IsNull() ? ScriptRuntime::New<List<CatalogDescriptor>>() : levelList->get_Descriptors();
+    // The descriptors of each key in list order, the keys in the order they first appear.
+    std::vector<std::string> keys;
+    std::vector<std::vector<int32_t>> members;
+    std::unordered_map<std::string, size_t> keyIndex;
+    for (int32_t i = 0; i < descriptors->Count(); ++i)
+    {
+        const auto [found, added] = keyIndex.try_emplace(TextOf((*descriptors)[i]->groupKey), keys.size());
+        if (added)
+        {
+            keys.push_back(found->first);
+            members.emplace_back();
+        }
+        members[found->second].push_back(i);
+    }
+    // The entries built so far by id (positions in allEntries): only they can be prerequisites.
+    std::unordered_map<std::string, std::vector<int32_t>> built;
+    std::vector<int32_t> matches;
     int32_t kindCounters[2] = {1, 1};
     int32_t sequence = 1;
     int32_t sideNumber = 1;
-    std::vector<std::string> keys;
-    for (int32_t i = 0; i < descriptors->Count(); ++i)
-    {
-        const std::string key = TextOf((*descriptors)[i]->groupKey);
-        if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            keys.push_back(key);
-    }
     for (size_t i = 0; i < keys.size(); ++i)
     {
         Ref<System::String> key = System::String::FromUtf8(keys[i]);
@@ -99,26 +110,21 @@ void LevelCatalog::BuildCatalogue()
         for (int32_t k = 0; k < sectionOneKeys->Count() && !sectionOne; ++k)
             sectionOne = SameKey((*sectionOneKeys)[k], key);
         Ref<LevelGroup> group = ScriptRuntime::New<LevelGroup>(sectionOne ? 1 : 0, static_cast<int32_t>(i) + 1, key);
-        Ref<List<CatalogEntry>> entries = ScriptRuntime::New<List<CatalogEntry>>();
+        Ref<List<CatalogEntry>> entries = ScriptRuntime::New<List<CatalogEntry>>(static_cast<int32_t>(members[i].size()));
         int32_t position = 0;
-        for (int32_t d = 0; d < descriptors->Count(); ++d)
+        for (const int32_t d : members[i])
         {
             Ref<CatalogDescriptor> descriptor = (*descriptors)[d];
-            if (TextOf(descriptor->groupKey) != keys[i])
-                continue;
-            Ref<List<CatalogEntry>> prerequisites = ScriptRuntime::New<List<CatalogEntry>>();
-            for (int32_t e = 0; e < allEntries->Count(); ++e)
-            {
-                Ref<CatalogEntry> earlier = (*allEntries)[e];
-                if (earlier.IsNull())
-                    continue;
-                for (int32_t p = 0; p < descriptor->prerequisiteIds->Count(); ++p)
-                    if (SameKey((*descriptor->prerequisiteIds)[p], earlier->id))
-                    {
-                        prerequisites->Add(earlier);
-                        break;
-                    }
-            }
+            // In allEntries order, each entry once.
+            matches.clear();
+            for (int32_t p = 0; p < descriptor->prerequisiteIds->Count(); ++p)
+                if (const auto found = built.find(TextOf((*descriptor->prerequisiteIds)[p])); found != built.end())
+                    matches.insert(matches.end(), found->second.begin(), found->second.end());
+            std::sort(matches.begin(), matches.end());
+            matches.erase(std::unique(matches.begin(), matches.end()), matches.end());
+            Ref<List<CatalogEntry>> prerequisites = ScriptRuntime::New<List<CatalogEntry>>(static_cast<int32_t>(matches.size()));
+            for (const int32_t match : matches)
+                prerequisites->Add((*allEntries)[match]);
             Ref<CatalogEntry> entry;
             if (Ref<LevelDescriptor> level = ScriptRuntime::As<LevelDescriptor>(descriptor.Get()); !level.IsNull())
             {
@@ -138,6 +144,8 @@ void LevelCatalog::BuildCatalogue()
                                                       sequence + position, sideNumber);
                 sideNumber += 1;
             }
+            if (!entry.IsNull())
+                built[TextOf(entry->id)].push_back(allEntries->Count());
             entries->Add(entry);
             allEntries->Add(entry);
             ++position;
@@ -161,6 +169,9 @@ void LevelCatalog::OnStatusReached(Ref<LevelEntry> entry, int32_t status, bool n
 
 void LevelCatalog::RecountSolvedLevels()
 {
+    // The counts only reach the tracker.
+    if (highestLevelTracker.IsNull())
+        return;
     int32_t solved[2] = {0, 0};
     bool seen[2] = {false, false};
     for (int32_t g = 0; g < groups->Count(); ++g)
@@ -175,8 +186,6 @@ void LevelCatalog::RecountSolvedLevels()
             seen[level->kind] = true;
         }
     }
-    if (highestLevelTracker.IsNull())
-        return;
     for (int32_t kind = 0; kind < 2; ++kind)
         if (seen[kind])
             highestLevelTracker->SetSolvedCount(kind, solved[kind]);

@@ -45,7 +45,7 @@ public:
 TEST_F(LevelCatalogTest, BuildGroupsKeysInFirstAppearanceOrderAndNumbersEntries)
 {
     Build({LevelOf("a1", "A", 0, {"b1"}), LevelOf("b1", "B", 1, {"a1"}), SideOf("a-side", "A", {"a1", "b1"}), LevelOf("a2", "A", 1),
-           PlainOf("x", "C"), LevelOf("e1", "bonus-east", 0), SideOf("c-side", "C")});
+           PlainOf("x", "C"), LevelOf("e1", "bonus-east", 0), SideOf("c-side", "C", {"b1", "a1", "a1"})});
 
     struct GroupCase
     {
@@ -78,7 +78,7 @@ TEST_F(LevelCatalogTest, BuildGroupsKeysInFirstAppearanceOrderAndNumbersEntries)
         {"a-side", 1, 2, "1", {"a1"}},     // the third descriptor joins group A
         {"a2", 1, 3, "01", {}},            // kind 1 counts apart from kind 0
         {"b1", 2, 4, "02", {"a1"}},        // kind 1 numbers run on across groups
-        {"c-side", 3, 6, "2", {}},         // side numbers apart; the null entry took 5
+        {"c-side", 3, 6, "2", {"a1", "b1"}}, // side numbers apart (the null entry took 5); catalogue order, once
         {"e1", 4, 7, "02", {}},
     };
     for (const EntryCase& c : entries)
