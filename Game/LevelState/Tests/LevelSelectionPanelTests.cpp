@@ -3,6 +3,11 @@
 // status), the collapsed panel and the empty catalogue.
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/Tests/CatalogSceneFixture.h"
+#include "Game/Tests/DebugPanelTestScripts.h"
+#include "Modules/IMGUI/IMGUIModule.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/BehaviourModuleHooks.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "ScriptAPI/GUIRecording.h"
 #include "ScriptAPI/Screen.h"
@@ -132,6 +137,38 @@ TEST_F(LevelSelectionPanelTest, TheCursorMovesDownOneRowPerLineAndKeepsItsLeftEd
     EXPECT_EQ(entryLabel.text, "01 a1");
     EXPECT_FLOAT_EQ(entryLabel.rect.m_XMin, 15.0f) << "indented by 10";
     EXPECT_FLOAT_EQ(entryLabel.rect.m_Width, 395.0f);
+}
+
+TEST_F(LevelSelectionPanelTest, TheOverlaysGUIPassThroughTheGUIModulePagesAndCyclesTheStatus)
+{
+    Build({LevelOf("a1", "A", 0), LevelOf("b1", "B", 0)});
+    if (!IsModuleLoaded_IMGUI())
+    {
+        RegisterModule_IMGUI();
+        InitializeModules();
+    }
+    ASSERT_NE(GetGUIModule(), nullptr);
+    Ref<PanelOverlay> overlay = Make("overlay")->AddComponent<PanelOverlay>();
+    overlay->panel = Ref<OstrevanDiagnostics::IDebugPanel>(m_Selection.Get());
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(overlay->GetCachedPtr());
+    ASSERT_NE(behaviour, nullptr);
+    const auto pass = [&](const char* click) {
+        GUIRecording::Clear();
+        GUIRecording::ClickOnce(click);
+        EXPECT_TRUE(behaviour->DoGUI(0, 0, 0));
+        GUIRecording::ClearInput();
+    };
+    pass(CatalogTexts::kPanelPrevious);
+    EXPECT_EQ(m_Selection->debugGroupIndex, 1) << "back from the first group: the last";
+    pass(CatalogTexts::kPanelNext);
+    EXPECT_EQ(m_Selection->debugGroupIndex, 0);
+    const std::vector<int32_t> expected = {1, 2, 0};
+    for (int32_t step = 0; step < 3; ++step)
+    {
+        pass(CatalogTexts::kPanelStatusNames[step]);
+        EXPECT_EQ(StatusOf("a1"), expected[step]);
+    }
+    EXPECT_GT(overlay->cursor.y, 0.0f) << "the overlay went on with the returned cursor";
 }
 
 TEST_F(LevelSelectionPanelTest, AnEmptyCatalogueDrawsNothing)
