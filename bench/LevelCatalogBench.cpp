@@ -4,7 +4,8 @@
 // groups and entries by the catalogue, against a plain C++ build of the same groups, numbers (sequence,
 // kind and side numbers with their texts) and prerequisite links over std containers. Goals: under 5 ms
 // and at most 3 times the peer. The catalogue has no tracker here, so the build's recount does nothing
-// (it only reports to the tracker). `LevelCatalogBench --count N` runs N builds of each side outside
+// (it only reports to the tracker). BM_BuildCatalogueCollected also times the collector's share of freeing
+// earlier builds. `LevelCatalogBench --count N` runs N builds of each side outside
 // Google Benchmark, for callgrind (toggle-collect SubjectBuild, PeerBuild).
 #include "Game/LevelState/LevelCatalog.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
@@ -209,8 +210,9 @@ bool SameCatalogues(Scene& scene)
     return true;
 }
 
-// Builds leave cycles between groups and entries that the collector frees; collected outside the timing.
-template <class Build> void Run(benchmark::State& state, Build build)
+// Builds leave cycles between groups and entries that the collector frees every 64 builds, outside the
+// timing unless timed (the subject's share of the collection; the peer frees its last build inside).
+template <class Build> void Run(benchmark::State& state, Build build, bool timeCollection = false)
 {
     int built = 0;
     for (auto _ : state)
@@ -218,9 +220,11 @@ template <class Build> void Run(benchmark::State& state, Build build)
         build();
         if (++built % 64 == 0)
         {
-            state.PauseTiming();
+            if (!timeCollection)
+                state.PauseTiming();
             ScriptRuntime::CollectGarbage();
-            state.ResumeTiming();
+            if (!timeCollection)
+                state.ResumeTiming();
         }
     }
 }
@@ -234,6 +238,12 @@ void BM_BuildCatalogue(benchmark::State& state)
     state.counters["entries"] = scene.catalog->allEntries->Count();
 }
 
+void BM_BuildCatalogueCollected(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    Run(state, [&] { SubjectBuild(scene); }, true);
+}
+
 void BM_BuildCataloguePeer(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -242,6 +252,7 @@ void BM_BuildCataloguePeer(benchmark::State& state)
 }
 
 BENCHMARK(BM_BuildCatalogue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildCatalogueCollected)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildCataloguePeer)->Unit(benchmark::kMicrosecond);
 } // namespace LevelCatalogBench
 
