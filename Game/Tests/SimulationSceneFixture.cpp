@@ -14,7 +14,8 @@ namespace GameTests
 {
 SimulationSceneFixture::SimulationSceneFixture()
     : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
-                        "Ostrevan.AudioToolkit.dll", "Brenvik.dll", "GameTests.dll"})
+                        "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Diagnostics.dll", "Brenvik.dll",
+                        "GameTests.dll"})
 {
 }
 
