@@ -1,6 +1,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 
 #include "Game/LevelRuntime/RunFinishDetector.h"
+#include "Game/LevelState/LevelSelection.h"
 #include "Game/Session/LevelSource.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -99,7 +100,7 @@ Ref<System::Collections::IEnumerator> StateBroadcaster::Initialize()
     co_yield Ostrevan::RoutineSet::Of4(Ostrevan::Singleton<StateBroadcaster>::OnInitialize(),
                                        ResolveComponent<RunFinishDetector>(this, finishDetector),
                                        ResolveComponent<LevelSource>(this, levelSource),
-                                       ResolveComponent<ISelectedLevelSource>(this, levelSelection));
+                                       ResolveComponent<LevelSelection>(this, levelSelection));
     resumeState = LevelBuildingState();
     m_HandleRunFinished = System::Action<>::Bind<&StateBroadcaster::HandleRunFinished>(this);
     finishDetector->add_RunFinished(m_HandleRunFinished);

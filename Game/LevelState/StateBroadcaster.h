@@ -6,7 +6,6 @@
 // The end of a run (the finish detector) leads to 7, or to 8 when the selected level's layout says so.
 // Main thread only.
 #include "Game/LevelRuntime/GameEventOf.h"
-#include "Game/LevelState/LevelStateSeams.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -14,6 +13,7 @@
 
 namespace Brenvik
 {
+class LevelSelection;
 class LevelSource;
 class RunFinishDetector;
 
@@ -69,7 +69,7 @@ public:
     Ref<StateSetEvent> stateSet;
     Ref<RunFinishDetector> finishDetector;
     Ref<LevelSource> levelSource;
-    Ref<ISelectedLevelSource> levelSelection;
+    Ref<LevelSelection> levelSelection;
 
 private:
     Ref<System::Collections::IEnumerator> Initialize();

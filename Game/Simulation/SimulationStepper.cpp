@@ -1,8 +1,8 @@
 #include "Game/Simulation/SimulationStepper.h"
 
 #include "Game/LevelRuntime/ContainerRegistry.h"
-#include "Game/LevelState/LevelStateSeams.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/LevelState/UserLevelEntry.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Session/LevelFlow.h"
@@ -159,8 +159,7 @@ void SimulationStepper::CheckOutcome()
     constexpr int32_t kRunClosedBySimulation = 3;
     Ref<PlayableEntry> level = levelSource->get_CurrentLevel();
     const int32_t state = broadcaster->get_State();
-    Ref<IPlayerOwnLevel> own = ScriptRuntime::As<IPlayerOwnLevel>(level);
-    if (own && own->get_IsPlayerOwnLevel())
+    if (ScriptRuntime::As<UserLevelEntry>(level))
     {
         if (state == 8)
             return;

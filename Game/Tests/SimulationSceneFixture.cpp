@@ -1,5 +1,10 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 
+#include "Game/LevelState/LevelCatalog.h"
+#include "Game/LevelState/LevelGroup.h"
+#include "Game/LevelState/LevelList.h"
+#include "Game/LevelState/UserLevelEntry.h"
+#include "Game/Session/HighestLevelTracker.h"
 #include "Game/Session/LevelFlow.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
@@ -11,13 +16,18 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace GameTests
 {
 SimulationSceneFixture::SimulationSceneFixture()
     : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
-                        "Ostrevan.AudioToolkit.dll", "Brenvik.dll", "GameTests.dll"})
+                        "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Diagnostics.dll", "Brenvik.dll",
+                        "GameTests.dll"})
 {
 }
 
@@ -91,15 +101,27 @@ void SimulationSceneFixture::MakeSimulation()
     m_Stepper = Make("stepper")->AddComponent<Brenvik::SimulationStepper>();
 }
 
-Ref<Brenvik::LevelEntry> SimulationSceneFixture::MakeLevel(int32_t kind, bool stops, bool own)
+Ref<Brenvik::PlayableEntry> SimulationSceneFixture::MakeLevel(int32_t kind, bool stops, bool own)
 {
     Ref<System::String> id = System::String::FromUtf8("level");
-    auto prerequisites = ScriptRuntime::New<System::Collections::Generic::List<Brenvik::CatalogEntry>>();
-    Ref<Brenvik::LevelEntry> level =
-        own ? Ref<Brenvik::LevelEntry>(ScriptRuntime::New<OwnLevelEntry>(id, Ref<System::Object>(), Ref<System::Object>(),
-                                                                         prerequisites, 1, 1, kind))
-            : ScriptRuntime::New<Brenvik::LevelEntry>(id, Ref<System::Object>(), Ref<System::Object>(), prerequisites, 1, 1,
-                                                      kind);
+    Ref<Brenvik::PlayableEntry> level;
+    if (own)
+    {
+        // The player's level reads its file once when made: an empty one (its header unreadable, logged).
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("own-level-" + std::to_string(getpid()) + ".level");
+        std::ofstream(file).close();
+        level = ScriptRuntime::New<Brenvik::UserLevelEntry>(
+            ScriptRuntime::New<Brenvik::UserLevelRecord>(System::String::FromUtf8(file.string())), id);
+        std::filesystem::remove(file);
+    }
+    else
+    {
+        auto prerequisites = ScriptRuntime::New<System::Collections::Generic::List<Brenvik::CatalogEntry>>();
+        level = ScriptRuntime::New<Brenvik::LevelEntry>(id, Ref<System::Object>(), Ref<System::Object>(), prerequisites, 1,
+                                                        1, kind);
+    }
+    level->kind = kind;
     level->layout = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
     level->layout->Flag = stops;
     return level;
@@ -107,13 +129,18 @@ Ref<Brenvik::LevelEntry> SimulationSceneFixture::MakeLevel(int32_t kind, bool st
 
 Ref<Brenvik::StateBroadcaster> SimulationSceneFixture::MakeLevelState(int32_t kind, bool stops, bool own)
 {
-    Ref<Brenvik::LevelEntry> level = MakeLevel(kind, stops, own);
+    Ref<Brenvik::PlayableEntry> level = MakeLevel(kind, stops, own);
     Ref<QuarnEngine::GameObject> host = Make("level state");
     m_LevelSource = host->AddComponent<Brenvik::LevelSource>();
     m_LevelSource->currentLevel = level;
     m_FinishDetector = host->AddComponent<Brenvik::RunFinishDetector>();
-    m_LevelSelection = host->AddComponent<TestLevelSelection>();
-    m_LevelSelection->selectedLevel = level;
+    // The selection waits for an (empty) catalogue, which waits for its list, tracker and view.
+    host->AddComponent<Brenvik::LevelList>();
+    host->AddComponent<Brenvik::HighestLevelTracker>();
+    host->AddComponent<Brenvik::LevelGroupView>();
+    host->AddComponent<Brenvik::LevelCatalog>();
+    m_LevelSelection = host->AddComponent<Brenvik::LevelSelection>();
+    m_LevelSelection->selected = level;
     return host->AddComponent<Brenvik::StateBroadcaster>(); // last: it looks the others up at once
 }
 

@@ -4,6 +4,7 @@
 // What a test made is destroyed after it.
 #include "Game/LevelRuntime/RunFinishDetector.h"
 #include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
@@ -42,7 +43,7 @@ public:
     // Adds the world owner and the stepper (in that order, so the stepper finds the owner when it wakes).
     void MakeSimulation();
     // A level entry of that kind (the player's own with own), its layout loaded with the flag stops.
-    Ref<Brenvik::LevelEntry> MakeLevel(int32_t kind, bool stops = false, bool own = false);
+    Ref<Brenvik::PlayableEntry> MakeLevel(int32_t kind, bool stops = false, bool own = false);
     // A level state: the broadcaster, a level source holding a level of that kind (the player's own with
     // own) whose loaded layout's flag is stops, the finish detector, and a level selection choosing the
     // same level. The initialisations run when frames do.
@@ -55,7 +56,7 @@ public:
     Ref<Brenvik::SimulationStepper> m_Stepper;
     Ref<Brenvik::LevelSource> m_LevelSource;
     Ref<Brenvik::RunFinishDetector> m_FinishDetector;
-    Ref<TestLevelSelection> m_LevelSelection;
+    Ref<Brenvik::LevelSelection> m_LevelSelection;
     FakeLoopClock m_Clock;
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Delayed = nullptr;

@@ -1,9 +1,6 @@
 #pragma once
 // Script classes of the game's level-state tests: a listener that writes every handler call as one line
-// (and may throw from one state's announcement), the level selection of a test scene, and a level entry
-// marked as the player's own.
-#include "Game/LevelState/LevelEntry.h"
-#include "Game/LevelState/LevelStateSeams.h"
+// (and may throw from one state's announcement).
 #include "Game/LevelState/StateListenerBehaviour.h"
 
 #include <string>
@@ -33,24 +30,5 @@ public:
 private:
     SCRIPT_HIDDEN void Note(const char* what, int32_t previous, int32_t state);
     SCRIPT_HIDDEN std::vector<std::string> m_Lines;
-};
-
-class TestLevelSelection : public Ostrevan::ExtendedBehaviour, public Brenvik::ISelectedLevelSource
-{
-    SCRIPT_CLASS(TestLevelSelection, Ostrevan::ExtendedBehaviour)
-
-public:
-    bool IsSingletonObject() override { return true; }
-    Ref<Brenvik::PlayableEntry> get_SelectedLevel() override { return selectedLevel; }
-
-    Ref<Brenvik::PlayableEntry> selectedLevel;
-};
-
-class OwnLevelEntry : public Brenvik::LevelEntry, public Brenvik::IPlayerOwnLevel
-{
-    SCRIPT_CLASS(OwnLevelEntry, Brenvik::LevelEntry)
-
-public:
-    bool get_IsPlayerOwnLevel() override { return true; }
 };
 } // namespace GameTests

@@ -29,6 +29,8 @@ public:
         m_Broadcaster = MakeLevelState(0);
         for (int frame = 0; frame < 3; ++frame)
             RunFrame(); // the initialisation runs
+        EXPECT_EQ(CountOf(m_Log, LogType::Error) + CountOf(m_Log, LogType::Exception), 0) << "every reference resolved";
+        ASSERT_EQ(m_Broadcaster->levelSelection.Get(), m_LevelSelection.Get());
         auto note = [this](const char* name) {
             return StateChange::FromLambda([this, name](int32_t previous, int32_t state) {
                 m_Heard.push_back(std::string(name) + " " + std::to_string(previous) + ">" + std::to_string(state));
