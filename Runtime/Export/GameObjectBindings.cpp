@@ -117,7 +117,8 @@ ScriptingArrayPtr GetComponentsInternal(ScriptingObjectPtr self, ScriptingSystem
 
 void GetComponentFastPath(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue)
 {
-    ::GetComponentFastPath(GetNativeOfScriptObject<GameObject>(self), type, ResultSlotBefore(oneFurtherThanResultValue));
+    ::GetComponentFastPath(GetNativeOfScriptObject<GameObject>(self), type,
+                           ResultSlotBefore(oneFurtherThanResultValue));
 }
 
 // The first component, which is always the transform.

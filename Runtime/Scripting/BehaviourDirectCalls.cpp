@@ -60,7 +60,8 @@ namespace BehaviourDirectCallsCpp
 // caller keeps that within the list).
 template <bool Prefetch>
 const BehaviourRecord* CallRecords(const BehaviourRecord* record, const BehaviourRecord* last,
-                                   ScriptRuntime::ThreadState& state, ScriptRuntime::FastInvokeDetail::PushedFrame frame)
+                                   ScriptRuntime::ThreadState& state,
+                                   ScriptRuntime::FastInvokeDetail::PushedFrame frame)
 {
     using namespace ScriptRuntime;
     // The run's frame keeps its slots: a call that throws pops the frame and pushes it at the same depth.
@@ -122,7 +123,8 @@ size_t RunBehaviourDirectCalls(BehaviourRecordList& list, size_t begin)
     // the end prefetch, the rest do not, so neither loop tests for it.
     const BehaviourRecord* const records = list.records.data();
     const BehaviourRecord* const last = records + end;
-    const BehaviourRecord* const lastPrefetching = end - begin > kPrefetchDistance ? last - kPrefetchDistance : records + begin;
+    const BehaviourRecord* const lastPrefetching =
+        end - begin > kPrefetchDistance ? last - kPrefetchDistance : records + begin;
     const BehaviourRecord* record =
         BehaviourDirectCallsCpp::CallRecords<true>(records + begin, lastPrefetching, *state, frame);
     if (record == lastPrefetching)

@@ -104,8 +104,7 @@ inline System::Object* InvokeCheckedInstanceMethod(ThreadState& state, const Met
                                                    System::Object* target, void* const* args,
                                                    System::Exception** exception) noexcept
 {
-    return CallInMethodFrame(state, method, target, exception,
-                             [&]() { return invoker(*method, target, args); });
+    return CallInMethodFrame(state, method, target, exception, [&]() { return invoker(*method, target, args); });
 }
 
 inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Object* target, void* const* args,
