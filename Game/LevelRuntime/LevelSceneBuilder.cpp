@@ -45,6 +45,7 @@ constexpr float kSuspensionDamping = 0.7f;
 // Motor torque per unit of the vehicle's mass and wheel radius: enough to climb out of a sagging bridge.
 constexpr float kTorquePerMass = 4.0f;
 constexpr float kZoneHeight = 6.0f;
+constexpr float kPi = 3.14159265f;
 constexpr int32_t kStaticBody = 0;
 constexpr int32_t kKinematicBody = 1;
 constexpr int32_t kDynamicBody = 2;
@@ -61,11 +62,11 @@ void Place(const Ref<GameObject>& gameObject, float x, float y)
     gameObject->get_transform()->set_position(Vector3{x, y, 0.0f});
 }
 
-Ref<FarseerRigidbody> AddBody(const Ref<GameObject>& gameObject, int32_t type, float mass)
+// Masses come from the colliders' densities: the world computes them with the shapes.
+Ref<FarseerRigidbody> AddBody(const Ref<GameObject>& gameObject, int32_t type)
 {
     Ref<FarseerRigidbody> body = gameObject->AddComponent<FarseerRigidbody>();
     body->bodyType = type;
-    body->mass = mass;
     return body;
 }
 
@@ -143,14 +144,14 @@ void LevelSceneBuilder::MakeBridgeController()
     Ref<GameObject> prefabs = Root("Bridge Prefabs");
     prefabs->SetActive(false); // prefabs never take part themselves
     Ref<GameObject> jointPrefab = Child("Joint", prefabs);
-    AddBody(jointPrefab, kKinematicBody, 0.0f);
+    AddBody(jointPrefab, kKinematicBody);
     jointPrefab->AddComponent<BridgeJoint>();
     Ref<GameObject> linkPrefab = Child("Link", prefabs);
-    AddBody(linkPrefab, kKinematicBody, 0.0f);
+    AddBody(linkPrefab, kKinematicBody);
     linkPrefab->AddComponent<BridgeLink>();
     // A drivable link's deck: its x scale is twice its length, from its first joint.
     Ref<GameObject> roadPrefab = Child("Road Link", prefabs);
-    AddBody(roadPrefab, kKinematicBody, 0.0f);
+    AddBody(roadPrefab, kKinematicBody);
     AddBox(roadPrefab, Vector2{0.5f, 0.0f}, Vector2{1.0f, kDeckThickness}, m_Layout.surface);
     roadPrefab->AddComponent<BridgeLink>();
 
@@ -159,6 +160,8 @@ void LevelSceneBuilder::MakeBridgeController()
     host->AddComponent<OstrevanAudio::CameraProjectionController>();
     Ref<BridgeController> controller = host->AddComponent<BridgeController>();
     controller->jointPrefab = jointPrefab;
+    if (m_Layout.linkStrength > 0.0f)
+        controller->type2Settings->maxForce = m_Layout.linkStrength;
     for (int32_t i = 0; i < controller->linkPrefabs->Length(); ++i)
     {
         const int32_t slot = i % BridgeController::kLinkPrefabsPerSet;
@@ -174,7 +177,7 @@ void LevelSceneBuilder::MakeGround(const char* name, float left)
     Ref<GameObject> ground = Root(name);
     ground->SetActive(false);
     Place(ground, left + 0.5f * m_Layout.groundLength, -0.5f * kGroundDepth);
-    AddBody(ground, kStaticBody, 0.0f);
+    AddBody(ground, kStaticBody);
     AddBox(ground, Vector2{}, Vector2{m_Layout.groundLength, kGroundDepth}, m_Layout.surface);
     ground->SetActive(true);
 }
@@ -184,7 +187,7 @@ void LevelSceneBuilder::MakeAnchor(const char* name, float x)
     Ref<GameObject> anchor = Root(name);
     anchor->SetActive(false);
     Place(anchor, x, 0.0f);
-    AddBody(anchor, kKinematicBody, 0.0f);
+    AddBody(anchor, kKinematicBody);
     anchor->AddComponent<BridgeJoint>()->anchored = true;
     anchor->SetActive(true);
 }
@@ -194,7 +197,7 @@ void LevelSceneBuilder::MakeArrivalZone()
     Ref<GameObject> zoneObject = Root("Arrival Zone");
     zoneObject->SetActive(false);
     Place(zoneObject, m_Layout.gapWidth + m_Layout.zoneStart + 0.5f * m_Layout.zoneWidth, 0.5f * kZoneHeight);
-    AddBody(zoneObject, kStaticBody, 0.0f);
+    AddBody(zoneObject, kStaticBody);
     Ref<FarseerBoxCollider> trigger =
         AddBox(zoneObject, Vector2{}, Vector2{m_Layout.zoneWidth, kZoneHeight}, Ref<QuarnEngine::PhysicsMaterial2D>());
     trigger->isTrigger = true;
@@ -214,28 +217,30 @@ Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
 
     Ref<GameObject> chassis = Child("Chassis", setObject);
     Place(chassis, x, y);
-    Ref<FarseerRigidbody> chassisBody = AddBody(chassis, kDynamicBody, m_Layout.chassisMass);
-    AddBox(chassis, Vector2{}, kChassisSize, m_Layout.surface);
+    Ref<FarseerRigidbody> chassisBody = AddBody(chassis, kDynamicBody);
+    AddBox(chassis, Vector2{}, kChassisSize, m_Layout.surface)->density =
+        m_Layout.chassisMass / (kChassisSize.x * kChassisSize.y);
     set->rigidbodies->Add(chassisBody);
 
     const float totalMass = m_Layout.chassisMass + 2.0f * m_Layout.wheelMass;
-    const float gravity = 2.0f; // the controller's default gravity of 1 in model units
     for (const float side : {-1.0f, 1.0f})
     {
         Ref<GameObject> wheel = Child(side < 0.0f ? "Rear Wheel" : "Front Wheel", setObject);
         Place(wheel, x + side * kWheelOffsetX, y - kWheelDrop);
-        Ref<FarseerRigidbody> wheelBody = AddBody(wheel, kDynamicBody, m_Layout.wheelMass);
+        Ref<FarseerRigidbody> wheelBody = AddBody(wheel, kDynamicBody);
         Ref<FarseerCircleCollider> tyre = wheel->AddComponent<FarseerCircleCollider>();
         tyre->radius = m_Layout.wheelRadius;
+        tyre->density = m_Layout.wheelMass / (kPi * m_Layout.wheelRadius * m_Layout.wheelRadius);
         tyre->material = m_Layout.surface;
         set->rigidbodies->Add(wheelBody);
 
-        // Each wheel carries half the vehicle; the links hold up the given share of it at full support
-        // (twice the maximum force times the controller's gravity, times the force scale).
+        // Each wheel carries half the vehicle's weight (its mass under the world's gravity of twice the
+        // controller's 1); at full support a link pushes with twice the maximum force times the force scale,
+        // so the links hold up the given share of that half.
         Ref<BridgeContact> contact = wheel->AddComponent<BridgeContact>();
-        contact->contactRadius = 0.5f * m_Layout.wheelRadius;
+        contact->contactRadius = 0.5f * m_Layout.wheelRadius; // model units
         contact->forceScale = totalMass;
-        contact->maxSupportForce = m_Layout.supportShare * 0.5f * gravity / 2.0f;
+        contact->maxSupportForce = 0.5f * m_Layout.supportShare;
 
         Ref<FarseerWheelJoint> axle = chassis->AddComponent<FarseerWheelJoint>();
         axle->connectedBody = wheelBody;

@@ -26,7 +26,7 @@ class Vehicle;
 struct LevelSceneLayout
 {
     float gapWidth = 12.0f;       // between the ground blocks' inner edges
-    float groundLength = 24.0f;   // of each block
+    float groundLength = 48.0f;   // of each block: room to drive on after arriving
     int32_t vehicleCount = 1;
     float firstVehicleX = -3.0f;  // the first vehicle's chassis centre; the others follow to the left
     float vehicleSpacing = 4.0f;
@@ -36,6 +36,9 @@ struct LevelSceneLayout
     float wheelRadius = 0.3f;
     // The share of a wheel's weight the drivable links hold up through its BridgeContact; the deck takes the rest.
     float supportShare = 0.8f;
+    // The breaking force of type 2 links: weak enough that a long road without a truss gives way under a
+    // heavy vehicle, strong enough for light ones (the controller's own when 0 or less).
+    float linkStrength = 180.0f;
     float zoneStart = 6.0f;       // past the far edge
     float zoneWidth = 6.0f;
     // Friction of tyres, decks and ground; none (frictionless, the vehicles coast) when null.
