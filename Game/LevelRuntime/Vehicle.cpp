@@ -78,7 +78,9 @@ void Vehicle::OnEnable()
     {
         if (!m_OnSimulationStep)
             m_OnSimulationStep = System::Action<>::Bind<&Vehicle::OnSimulationStep>(this);
-        GameEvent::op_Addition(SimulationStepper::get_Instance()->afterStepPhase3, m_OnSimulationStep);
+        Ref<GameEvent> afterStep = SimulationStepper::get_Instance()->afterStepPhase3;
+        GameEvent::op_Subtraction(afterStep, m_OnSimulationStep); // listed once, however often enabled
+        GameEvent::op_Addition(afterStep, m_OnSimulationStep);
     }
     bodies = homeBodies;
     bodies->get_gameObject()->SetActive(true);
@@ -114,15 +116,14 @@ void Vehicle::SubscribePortalHandlers(Ref<VehicleBodySet> set, bool subscribe)
         m_OnPortalTouched = System::Action<Ref<VehicleBodySet>, Ref<Portal>>::Bind<&Vehicle::OnPortalTouched>(this);
         m_OnPortalUntouched = System::Action<Ref<VehicleBodySet>>::Bind<&Vehicle::OnPortalUntouched>(this);
     }
+    // The behaviour base may enable a component more than once while it starts: taking the handlers
+    // off first keeps them on the set once.
+    set->remove_PortalTouched(m_OnPortalTouched);
+    set->remove_PortalUntouched(m_OnPortalUntouched);
     if (subscribe)
     {
         set->add_PortalTouched(m_OnPortalTouched);
         set->add_PortalUntouched(m_OnPortalUntouched);
-    }
-    else
-    {
-        set->remove_PortalTouched(m_OnPortalTouched);
-        set->remove_PortalUntouched(m_OnPortalUntouched);
     }
 }
 

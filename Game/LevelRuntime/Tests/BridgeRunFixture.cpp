@@ -105,15 +105,18 @@ Ref<BridgeModelMessage> BridgeRunFixture::Model(const std::vector<ModelLink>& li
     return model;
 }
 
-bool BridgeRunFixture::LoadThroughFile(const std::vector<ModelLink>& links, bool damage)
+bool BridgeRunFixture::LoadThroughFile(const std::vector<ModelLink>& links, Damage damage)
 {
     m_Scene.broadcaster->ChangeState(2, true);
     Ref<System::Array<uint8_t>> bytes;
     if (!Brenvik::BridgeFile::Write(Model(links), ScriptRuntime::Out<Ref<System::Array<uint8_t>>>(bytes)))
         return false;
     std::vector<char> stored(bytes->Data(), bytes->Data() + bytes->Length());
-    if (damage && !stored.empty())
-        stored.resize(stored.size() / 2); // a file cut off half way
+    if (damage == Damage::Truncated)
+        stored.resize(stored.size() / 2);
+    if (damage == Damage::Corrupted)
+        for (size_t i = stored.size() / 4; i < stored.size(); ++i)
+            stored[i] = static_cast<char>(~stored[i]);
     const std::string path = testing::TempDir() + "bridge-run.bridge";
     std::ofstream(path, std::ios::binary).write(stored.data(), static_cast<std::streamsize>(stored.size()));
     std::ifstream in(path, std::ios::binary);

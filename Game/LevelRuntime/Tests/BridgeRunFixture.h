@@ -44,9 +44,15 @@ public:
     Brenvik::LevelSceneLayout Layout();
     // Builds the scene and lets it initialise.
     void BuildScene(const Brenvik::LevelSceneLayout& layout);
+    enum class Damage
+    {
+        None,
+        Truncated, // cut off half way
+        Corrupted, // every byte after the first quarter inverted
+    };
     // Writes the model to a bridge file, reads the file and loads what it holds while building; false
     // (nothing loaded) when the file does not give a model.
-    bool LoadThroughFile(const std::vector<ModelLink>& links, bool damage = false);
+    bool LoadThroughFile(const std::vector<ModelLink>& links, Damage damage = Damage::None);
     static Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> Model(const std::vector<ModelLink>& links);
     // Enters the simulation state and runs steps fixed steps.
     void Simulate(int32_t steps);

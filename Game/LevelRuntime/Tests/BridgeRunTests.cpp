@@ -18,6 +18,7 @@ namespace GameTests
 namespace
 {
 using BridgeRunTest = BridgeRunFixture;
+using Damage = BridgeRunFixture::Damage;
 
 // The child process of the determinism test writes its hash here.
 constexpr const char* kHashFileVariable = "QUARN_BRIDGE_RUN_HASH_FILE";
@@ -107,17 +108,22 @@ TEST_F(BridgeRunTest, TheSameRunGivesTheSameHashAfterTheSceneIsBuiltAgainAndInAn
 
 TEST_F(BridgeRunTest, ADamagedBridgeFileBuildsNoBridgeWithOneErrorAndTheRunGoesOn)
 {
-    BuildScene(Layout());
-    m_Log.Clear();
-    EXPECT_FALSE(LoadThroughFile(TrussBridge(6.0f, 3, 1.5f), true));
-    EXPECT_EQ(CountOf(m_Log, LogType::Error), 1);
-    EXPECT_EQ(m_Scene.controller->get_LinkCount(), 0);
-    Simulate(kRunSteps);
-    const RunOutcome outcome = Outcome();
-    EXPECT_EQ(outcome.arrivals, 0);
-    EXPECT_LT(outcome.vehicleHeights[0], kBelowRoad) << "the vehicle drove on and fell into the gap";
-    EXPECT_EQ(CountOf(m_Log, LogType::Error), 1) << "nothing else went wrong";
-    EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
+    for (const Damage damage : {Damage::Truncated, Damage::Corrupted})
+    {
+        SCOPED_TRACE(static_cast<int>(damage));
+        BuildScene(Layout());
+        m_Log.Clear();
+        EXPECT_FALSE(LoadThroughFile(TrussBridge(6.0f, 3, 1.5f), damage));
+        EXPECT_EQ(CountOf(m_Log, LogType::Error), 1);
+        EXPECT_EQ(m_Scene.controller->get_LinkCount(), 0);
+        Simulate(kRunSteps);
+        const RunOutcome outcome = Outcome();
+        EXPECT_EQ(outcome.arrivals, 0);
+        EXPECT_LT(outcome.vehicleHeights[0], kBelowRoad) << "the vehicle drove on and fell into the gap";
+        EXPECT_EQ(CountOf(m_Log, LogType::Error), 1) << "nothing else went wrong";
+        EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
+        TearDownScene();
+    }
 }
 
 TEST_F(BridgeRunTest, AVehicleWithoutABodySetIsReportedOnceAndStaysOutOfTheRun)
