@@ -23,6 +23,7 @@
 #include "Game/Session/LossStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "ScriptAPI/Transform.h"
 
 namespace Brenvik
@@ -46,6 +47,8 @@ constexpr float kSuspensionDamping = 0.7f;
 constexpr float kTorquePerMass = 4.0f;
 constexpr float kZoneHeight = 6.0f;
 constexpr float kPi = 3.14159265f;
+// Bridge elements a pool keeps: a long bridge's worth.
+constexpr int32_t kPoolCapacity = 256;
 constexpr int32_t kStaticBody = 0;
 constexpr int32_t kKinematicBody = 1;
 constexpr int32_t kDynamicBody = 2;
@@ -128,6 +131,14 @@ LevelScene LevelSceneBuilder::Build()
     return m_Scene;
 }
 
+Ref<GameObject> LevelSceneBuilder::Prefab(const char* name, Ref<GameObject> parent)
+{
+    Ref<GameObject> prefab = Child(name, parent);
+    prefab->AddComponent<Ostrevan::PoolableObject>()->capacity = kPoolCapacity;
+    AddBody(prefab, kKinematicBody);
+    return prefab;
+}
+
 void LevelSceneBuilder::MakeSimulation()
 {
     // The stepper wakes after the world owner, so it finds it.
@@ -143,15 +154,12 @@ void LevelSceneBuilder::MakeBridgeController()
 
     Ref<GameObject> prefabs = Root("Bridge Prefabs");
     prefabs->SetActive(false); // prefabs never take part themselves
-    Ref<GameObject> jointPrefab = Child("Joint", prefabs);
-    AddBody(jointPrefab, kKinematicBody);
+    Ref<GameObject> jointPrefab = Prefab("Joint", prefabs);
     jointPrefab->AddComponent<BridgeJoint>();
-    Ref<GameObject> linkPrefab = Child("Link", prefabs);
-    AddBody(linkPrefab, kKinematicBody);
+    Ref<GameObject> linkPrefab = Prefab("Link", prefabs);
     linkPrefab->AddComponent<BridgeLink>();
     // A drivable link's deck: its x scale is twice its length, from its first joint.
-    Ref<GameObject> roadPrefab = Child("Road Link", prefabs);
-    AddBody(roadPrefab, kKinematicBody);
+    Ref<GameObject> roadPrefab = Prefab("Road Link", prefabs);
     AddBox(roadPrefab, Vector2{0.5f, 0.0f}, Vector2{1.0f, kDeckThickness}, m_Layout.surface);
     roadPrefab->AddComponent<BridgeLink>();
 

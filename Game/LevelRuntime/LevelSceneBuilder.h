@@ -1,8 +1,8 @@
 #pragma once
 // The level scene of the first bridge run, made in code as live game objects with their script components
 // and fields set, as a level file would bring them: the simulation (world owner and stepper), the state
-// broadcaster, the bridge controller with its companions and its joint and link prefabs (drivable links
-// carry a deck collider), the statistics, two static ground blocks with a gap between them and an anchored
+// broadcaster, the bridge controller with its companions and its pooled joint and link prefabs (drivable
+// links carry a deck collider), the statistics, two static ground blocks with a gap between them and an anchored
 // bridge joint at each edge, an arrival zone in goal mode on the far side, and vehicles waiting on the
 // near side: each a Vehicle root with an ArrivalCandidate and one body set (a box chassis and two circle
 // wheels on motorised wheel joints, a BridgeContact on each wheel). Units are the scene's (world) units;
@@ -72,6 +72,8 @@ public:
 private:
     ScriptRuntime::Ref<QuarnEngine::GameObject> Root(const char* name);
     ScriptRuntime::Ref<QuarnEngine::GameObject> Child(const char* name, ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
+    // An element prefab (inactive with its parent): pooled, with a kinematic body.
+    ScriptRuntime::Ref<QuarnEngine::GameObject> Prefab(const char* name, ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
     void MakeSimulation();
     void MakeBridgeController();
     void MakeGround(const char* name, float left);
