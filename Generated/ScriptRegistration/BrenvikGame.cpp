@@ -394,6 +394,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("surfaceNormal", &::Brenvik::BridgeContact::surfaceNormal)
             .Field("timeCounter", &::Brenvik::BridgeContact::timeCounter)
             .Field("lastSupportForce", &::Brenvik::BridgeContact::lastSupportForce)
+            .Field("m_Body", &::Brenvik::BridgeContact::m_Body, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::BridgeContact::GetReferencePoint>("GetReferencePoint")
             .Method<&::Brenvik::BridgeContact::SupportForce>("SupportForce")
