@@ -239,8 +239,8 @@ struct Scene
             controller->CreateLink(2, 1, false, false, true, false, Vector2{kLinkLength * i, 0.0f},
                                    Vector2{kLinkLength * (i + 1), 0.0f}, 0, 0);
         for (int i = 0; i < kVehicleCount; ++i)
-            level.vehicles.push_back(builder.MakeVehicle(2.0f * kVehicleStations[i],
-                                                         kDeckHalfThickness + builder.RideHeight(), i + 1));
+            level.vehicles.push_back(
+                builder.MakeVehicle(2.0f * kVehicleStations[i], kDeckHalfThickness + builder.RideHeight(), i + 1));
         level.broadcaster->ChangeState(1, true);
         level.world->ProcessChanges();
         peer.decks = true;
@@ -317,7 +317,8 @@ int main(int argc, char** argv)
         {
             const QuarnEngine::Vector2 subject = scene.level.vehicles[i]->GetMainBody()->get_position();
             const b2Vec2 peer = scene.peer.vehicleBodies[3 * i]->GetPosition();
-            std::printf("vehicle %d: subject (%.3f, %.3f), peer (%.3f, %.3f)\n", i, subject.x, subject.y, peer.x, peer.y);
+            std::printf("vehicle %d: subject (%.3f, %.3f), peer (%.3f, %.3f)\n", i, subject.x, subject.y, peer.x,
+                        peer.y);
         }
         return 0;
     }

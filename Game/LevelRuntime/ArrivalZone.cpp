@@ -108,8 +108,9 @@ void ArrivalZone::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::F
     if (!collider)
     {
         // A fixture the game's colliders did not make: reported, nothing counted.
-        QuarnEngine::Debug::LogError(System::String::FromUtf8("An arrival zone was entered by a fixture without a collider"),
-                                     Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(
+            System::String::FromUtf8("An arrival zone was entered by a fixture without a collider"),
+            Ref<QuarnEngine::Object>(this));
         return;
     }
     if (!Object::op_Implicit(collider))

@@ -25,12 +25,12 @@ class Vehicle;
 
 struct LevelSceneLayout
 {
-    float gapWidth = 12.0f;       // between the ground blocks' inner edges
-    float groundLength = 48.0f;   // of each block: room to drive on after arriving
+    float gapWidth = 12.0f;     // between the ground blocks' inner edges
+    float groundLength = 48.0f; // of each block: room to drive on after arriving
     int32_t vehicleCount = 1;
-    float firstVehicleX = -3.0f;  // the first vehicle's chassis centre; the others follow to the left
+    float firstVehicleX = -3.0f; // the first vehicle's chassis centre; the others follow to the left
     float vehicleSpacing = 4.0f;
-    float vehicleSpeed = 1.5f;    // the start speed, also the wheels' motor speed at the rim
+    float vehicleSpeed = 1.5f; // the wheels' motor speed at the rim (the vehicles start at rest)
     float chassisMass = 1.0f;
     float wheelMass = 0.25f;
     float wheelRadius = 0.3f;
@@ -39,7 +39,7 @@ struct LevelSceneLayout
     // The breaking force of type 2 links: weak enough that a long road without a truss gives way under a
     // heavy vehicle, strong enough for light ones (the controller's own when 0 or less).
     float linkStrength = 180.0f;
-    float zoneStart = 6.0f;       // past the far edge
+    float zoneStart = 6.0f; // past the far edge
     float zoneWidth = 6.0f;
     // Friction of tyres, decks and ground; none (frictionless, the vehicles coast) when null.
     ScriptRuntime::Ref<QuarnEngine::PhysicsMaterial2D> surface;
@@ -71,9 +71,11 @@ public:
 
 private:
     ScriptRuntime::Ref<QuarnEngine::GameObject> Root(const char* name);
-    ScriptRuntime::Ref<QuarnEngine::GameObject> Child(const char* name, ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
+    ScriptRuntime::Ref<QuarnEngine::GameObject> Child(const char* name,
+                                                      ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
     // An element prefab (inactive with its parent): pooled, with a kinematic body.
-    ScriptRuntime::Ref<QuarnEngine::GameObject> Prefab(const char* name, ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
+    ScriptRuntime::Ref<QuarnEngine::GameObject> Prefab(const char* name,
+                                                       ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
     void MakeSimulation();
     void MakeBridgeController();
     void MakeGround(const char* name, float left);

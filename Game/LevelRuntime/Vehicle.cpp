@@ -188,7 +188,8 @@ void Vehicle::Destroy(DestroyInfo info)
         return;
     if (indestructible)
     {
-        QuarnEngine::Debug::LogWarning(Text("An indestructible vehicle was not destroyed"), Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogWarning(Text("An indestructible vehicle was not destroyed"),
+                                       Ref<QuarnEngine::Object>(this));
         return;
     }
     if (info.kind != DestroyInfo::kArrived)

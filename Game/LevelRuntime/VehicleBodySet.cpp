@@ -19,8 +19,8 @@ using Fixtures = System::Collections::Generic::List<GamePhysics::Fixture>;
 using TriggerHandler =
     System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>;
 using ExitHandler = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>;
-using ResolvedHandler =
-    System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, GamePhysics::ContactImpulse>;
+using ResolvedHandler = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>,
+                                       GamePhysics::ContactImpulse>;
 
 namespace VehicleBodySetDetail
 {

@@ -53,7 +53,7 @@ public:
     Vector2 GetCenterOfMass(ScriptRuntime::Out<float> totalMass);
 
     void OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
-                         Ref<GamePhysics::Contact> contact, bool& accept);
+                          Ref<GamePhysics::Contact> contact, bool& accept);
     void OnTriggerExited(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other);
     void OnBodyCollisionResolved(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                                  Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulses);

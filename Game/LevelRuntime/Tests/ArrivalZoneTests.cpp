@@ -69,7 +69,7 @@ TEST_F(ArrivalZoneTest, ACandidateCountsOncePerLevelStateHoweverOftenItEnters)
 
     m_Scene.broadcaster->ChangeState(1, true);
     EXPECT_EQ(m_Zone->get_Count(), 0) << "a state event starts the count again";
-    m_Scene.vehicles[0]->get_isDestroyed(); // reset by the same event
+    EXPECT_FALSE(m_Scene.vehicles[0]->get_isDestroyed()) << "reset by the same event";
     Enter(m_Scene.vehicles[0]);
     m_Zone->ProcessPending();
     EXPECT_EQ(m_Zone->get_Count(), 1);
@@ -91,7 +91,8 @@ TEST_F(ArrivalZoneTest, ThreeArrivalsInOneStepRaiseThreeEventsAndPlayOneSound)
     m_Scene.broadcaster->ChangeState(1, true);
     m_Zone->mode = 0;
     int32_t changes = 0;
-    m_Zone->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([&changes](Ostrevan::IChangeSource*) { ++changes; }));
+    m_Zone->AddChangeListener(
+        Ostrevan::ChangeCallback::FromLambda([&changes](Ostrevan::IChangeSource*) { ++changes; }));
     Enter(m_Scene.vehicles[0]);
     m_Zone->ProcessPending();
     EXPECT_EQ(Sounds(), 1);
@@ -102,7 +103,8 @@ TEST_F(ArrivalZoneTest, TheGoalModeEndsTheVehicleWithTheArrivalReasonAndNoLoss)
 {
     Start(1);
     int32_t reason = -1;
-    m_Scene.vehicles[0]->add_Destroyed(System::Action<DestroyInfo>::FromLambda([&reason](DestroyInfo info) { reason = info.kind; }));
+    m_Scene.vehicles[0]->add_Destroyed(
+        System::Action<DestroyInfo>::FromLambda([&reason](DestroyInfo info) { reason = info.kind; }));
     Enter(m_Scene.vehicles[0]);
     m_Zone->ProcessPending();
     EXPECT_EQ(reason, DestroyInfo::kArrived);

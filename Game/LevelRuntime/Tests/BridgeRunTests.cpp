@@ -73,9 +73,8 @@ TEST_F(BridgeRunTest, VehiclesArriveOverASoundBridgeAndFallOrBreakTheRoadOtherwi
         EXPECT_EQ(outcome.brokenLinks > 0, c.linkBroken) << outcome.brokenLinks;
         for (const float height : outcome.vehicleHeights)
             EXPECT_EQ(height < kBelowRoad, c.below) << height;
-        std::printf("[ outcome  ] %s: %d arrivals, %d of %d links broken, hash %016llx\n", c.name,
-                    outcome.arrivals, outcome.brokenLinks, outcome.links,
-                    static_cast<unsigned long long>(outcome.hash));
+        std::printf("[ outcome  ] %s: %d arrivals, %d of %d links broken, hash %016llx\n", c.name, outcome.arrivals,
+                    outcome.brokenLinks, outcome.links, static_cast<unsigned long long>(outcome.hash));
         TearDownScene();
     }
 }

@@ -41,7 +41,8 @@ TEST_F(VehicleTest, DestroyingTwiceCountsOnceAndTheArrivalReasonIsNoLoss)
 {
     Ref<Vehicle> vehicle = StartVehicle();
     std::vector<int32_t> raised;
-    vehicle->add_Destroyed(System::Action<DestroyInfo>::FromLambda([&raised](DestroyInfo info) { raised.push_back(info.kind); }));
+    vehicle->add_Destroyed(
+        System::Action<DestroyInfo>::FromLambda([&raised](DestroyInfo info) { raised.push_back(info.kind); }));
     Ref<Brenvik::FarseerRigidbody> main = vehicle->GetMainBody();
     DestroyInfo info = DestroyInfo::Of(5);
     info.impulse = Vector2{0.0f, 2.0f};
