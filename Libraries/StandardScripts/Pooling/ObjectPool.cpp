@@ -47,14 +47,14 @@ public:
         *found = m_All.back();
         m_All.pop_back();
     }
-    // The live ones other than `own` that are out of their pools, unless there are more than `limit`
-    // (then false).
+    // The live ones other than `own` that are out of their pools and whose components were not
+    // destroyed, unless there are more than `limit` (then false).
     bool CollectInUse(const PoolableObject* own, size_t limit, std::vector<PoolableObject*>& out)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         for (PoolableObject* each : m_All)
         {
-            if (each == own || each->get_IsInPool())
+            if (each == own || each->get_IsInPool() || each->IsNativeObjectGone())
                 continue;
             if (out.size() == limit)
                 return false;
@@ -107,7 +107,7 @@ bool PoolableObject::MayHaveOtherInUseWithin(Ref<Transform> root, Ref<PoolableOb
     if (!GetLivePoolables().CollectInUse(own.Get(), kMostInUseChecked, inUse))
         return true;
     for (PoolableObject* each : inUse)
-        if (!each->IsNativeObjectGone() && IsAtOrBelow(each->get_transform(), root))
+        if (IsAtOrBelow(each->get_transform(), root))
             return true;
     return false;
 }
