@@ -86,8 +86,8 @@ DelayedCallManager::DeferredCall::~DeferredCall()
         m_Manager->MakeWaitingEntries();
 }
 
-void DelayedCallManager::ScheduleDeferred(DeferredCall& slot, Callback callback, int32_t objectInstanceID,
-                                          int32_t mode, float delay)
+void DelayedCallManager::ScheduleDeferred(DeferredCall& slot, Callback callback, int32_t objectInstanceID, int32_t mode,
+                                          float delay)
 {
     if (slot.IsWaiting())
         slot.m_Manager->MakeWaitingEntries();

@@ -166,7 +166,8 @@ void TransformHierarchyChangeDispatch::DispatchSlots(TransformHierarchy& hierarc
         return;
     // The systems any of the slots follows; most changes concern none, and a system no slot follows
     // needs no pass over the slots. Read again after each callback, which may change what slots follow.
-    auto followed = [&hierarchy, slots, count] {
+    auto followed = [&hierarchy, slots, count]
+    {
         uint32_t bits = 0;
         for (size_t i = 0; i < count; ++i)
             bits |= hierarchy.hierarchyInterestBits[slots[i]];

@@ -399,7 +399,9 @@ TEST_F(DelayedCallTest, DeferredCallsKeepTheirPlaceAmongCallsMadeAtOnceAndLeaveN
          {"+a", "+b", "-a", "+a"},
          {"deferred b", "deferred a"}},
         {"a call whose entry was made is cancelled as an entry", {"+a", "x", "-a", "+b"}, {"x", "deferred b"}},
-        {"scheduling a waiting slot again keeps the first call", {"+a", "+b", "+a"}, {"deferred a", "deferred b", "deferred a"}},
+        {"scheduling a waiting slot again keeps the first call",
+         {"+a", "+b", "+a"},
+         {"deferred a", "deferred b", "deferred a"}},
     };
     for (const Case& c : cases)
     {
