@@ -1,10 +1,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 
-#include "Game/LevelState/LevelCatalog.h"
-#include "Game/LevelState/LevelGroup.h"
-#include "Game/LevelState/LevelList.h"
+#include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelState/UserLevelEntry.h"
-#include "Game/Session/HighestLevelTracker.h"
 #include "Game/Session/LevelFlow.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
@@ -130,18 +127,11 @@ Ref<Brenvik::PlayableEntry> SimulationSceneFixture::MakeLevel(int32_t kind, bool
 Ref<Brenvik::StateBroadcaster> SimulationSceneFixture::MakeLevelState(int32_t kind, bool stops, bool own)
 {
     Ref<Brenvik::PlayableEntry> level = MakeLevel(kind, stops, own);
-    Ref<QuarnEngine::GameObject> host = Make("level state");
-    m_LevelSource = host->AddComponent<Brenvik::LevelSource>();
-    m_LevelSource->currentLevel = level;
-    m_FinishDetector = host->AddComponent<Brenvik::RunFinishDetector>();
-    // The selection waits for an (empty) catalogue, which waits for its list, tracker and view.
-    host->AddComponent<Brenvik::LevelList>();
-    host->AddComponent<Brenvik::HighestLevelTracker>();
-    host->AddComponent<Brenvik::LevelGroupView>();
-    host->AddComponent<Brenvik::LevelCatalog>();
-    m_LevelSelection = host->AddComponent<Brenvik::LevelSelection>();
-    m_LevelSelection->selected = level;
-    return host->AddComponent<Brenvik::StateBroadcaster>(); // last: it looks the others up at once
+    Brenvik::LevelStateParts parts = Brenvik::MakeLevelState(Make("level state"), level);
+    m_LevelSource = parts.source;
+    m_FinishDetector = parts.finishDetector;
+    m_LevelSelection = parts.selection;
+    return parts.broadcaster;
 }
 
 void SimulationSceneFixture::RunFrame()
