@@ -302,7 +302,18 @@ void BridgeController::RegisterLink(Ref<BridgeLink> link)
 
 void BridgeController::UnregisterLink(Ref<BridgeLink> link)
 {
-    (link->preview ? previewLinks : links)->Remove(link);
+    Links& list = *(link->preview ? previewLinks : links);
+    // Two live objects are equal only when they are the same one: looking by identity first spares a
+    // virtual equality test with every link of the list at each removal (hundreds at a bridge load). The
+    // list's own equality still decides when the link is not there itself.
+    int32_t index = -1;
+    for (int32_t i = 0; i < list.Count() && index < 0; ++i)
+        if (list[i].Get() == link.Get())
+            index = i;
+    if (index >= 0)
+        list.RemoveAt(index);
+    else
+        list.Remove(link);
     link->DetachFromJoints();
 }
 } // namespace Brenvik
