@@ -303,17 +303,15 @@ void BridgeController::RegisterLink(Ref<BridgeLink> link)
 void BridgeController::UnregisterLink(Ref<BridgeLink> link)
 {
     Links& list = *(link->preview ? previewLinks : links);
-    // Two live objects are equal only when they are the same one: looking by identity first spares a
-    // virtual equality test with every link of the list at each removal (hundreds at a bridge load). The
-    // list's own equality still decides when the link is not there itself.
-    int32_t index = -1;
-    for (int32_t i = 0; i < list.Count() && index < 0; ++i)
+    // The list's equality of two non-null engine objects is their identity (and it never finds a null
+    // entry equal to a link): an identity scan removes the same entry without a virtual equality test
+    // with every link of the list at each removal, hundreds at a bridge load.
+    for (int32_t i = 0; i < list.Count(); ++i)
         if (list[i].Get() == link.Get())
-            index = i;
-    if (index >= 0)
-        list.RemoveAt(index);
-    else
-        list.Remove(link);
+        {
+            list.RemoveAt(i);
+            break;
+        }
     link->DetachFromJoints();
 }
 } // namespace Brenvik

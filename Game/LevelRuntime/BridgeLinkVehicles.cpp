@@ -66,8 +66,8 @@ using ResolvedHandler = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysic
 void BridgeLink::CarryVehicles()
 {
     // Most links of a long bridge have no vehicle over them: passing over those costs no frame, no inverse
-    // and no script call a contact. The full test below reads nothing it changes, so leaving it out changes
-    // nothing.
+    // and no script call a contact. With every contact beyond the link's ends the full test below changes
+    // nothing, so leaving it out changes nothing.
     if (HasController() && controller->GetContactBroadPhase().Covers(*controller->simulatedObjects))
     {
         BridgeJoint* first = JointAt(0);
