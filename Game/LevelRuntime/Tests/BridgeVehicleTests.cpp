@@ -122,9 +122,9 @@ TEST_F(BridgeVehicleTest, TheControllersStepCarriesContactsAtTheLinksEndsAndPass
         float along, above;
         bool onBridge;
     };
-    const Case cases[] = {{0.0f, 0.5f, true},    {4.0f, 0.5f, true},     {0.001f, 0.5f, true}, {3.999f, 0.5f, true},
-                          {-0.01f, 0.5f, false}, {4.01f, 0.5f, false},   {-40.0f, 0.5f, false},
-                          {40.0f, 0.5f, false},  {2.0f, 30.0f, false}};
+    const Case cases[] = {{0.0f, 0.5f, true},    {4.0f, 0.5f, true},    {0.001f, 0.5f, true},
+                          {3.999f, 0.5f, true},  {-0.01f, 0.5f, false}, {4.01f, 0.5f, false},
+                          {-40.0f, 0.5f, false}, {40.0f, 0.5f, false},  {2.0f, 30.0f, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.along << " " << c.above);
