@@ -287,7 +287,7 @@ public:
     SCRIPT_HIDDEN const ContactBroadPhase& GetContactBroadPhase() const { return m_ContactBroadPhase; }
 
 private:
-    ContactBroadPhase m_ContactBroadPhase;
+    SCRIPT_HIDDEN ContactBroadPhase m_ContactBroadPhase;
     SCRIPT_HIDDEN int32_t SumCost(Ref<LinkTypeCounter> counter, bool includePreview);
     // The touch position of the removal in progress, given to the undo group it opens.
     Vector2 m_GroupPosition{};
