@@ -13,11 +13,19 @@ void CursorIndicator::Pulse(int32_t kind, float strength)
     lastPulseStrength = strength;
 }
 
+namespace
+{
+// A screen that reports no size yet does not clamp.
+float ClampToScreen(float value, int32_t size)
+{
+    return size > 0 ? std::clamp(value, 0.0f, static_cast<float>(size)) : value;
+}
+} // namespace
+
 bool PointerPositionHolder::SetPosition(Vector2 value)
 {
-    const float width = static_cast<float>(QuarnEngine::Screen::get_width());
-    const float height = static_cast<float>(QuarnEngine::Screen::get_height());
-    const Vector2 clamped{std::clamp(value.x, 0.0f, std::max(width, 0.0f)), std::clamp(value.y, 0.0f, std::max(height, 0.0f))};
+    const Vector2 clamped{ClampToScreen(value.x, QuarnEngine::Screen::get_width()),
+                          ClampToScreen(value.y, QuarnEngine::Screen::get_height())};
     if (clamped == position)
         return false;
     position = clamped;

@@ -32,7 +32,8 @@ class PointerPositionHolder final : public Ostrevan::Singleton<PointerPositionHo
 
 public:
     Vector2 get_Position() const { return position; }
-    // Clamps into the screen (0 to width, 0 to height) and stores; whether the position changed.
+    // Clamps into the screen (0 to width, 0 to height; a screen of no size yet does not clamp) and
+    // stores; whether the position changed.
     bool SetPosition(Vector2 value);
 
     Vector2 position{};

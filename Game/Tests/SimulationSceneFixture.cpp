@@ -14,7 +14,7 @@ namespace GameTests
 {
 SimulationSceneFixture::SimulationSceneFixture()
     : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
-                        "Ostrevan.AudioToolkit.dll", "Brenvik.dll", "GameTests.dll"})
+                        "Ostrevan.AudioToolkit.dll", "GestureKit.dll", "Brenvik.dll", "GameTests.dll"})
 {
 }
 
