@@ -5,6 +5,8 @@
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "StandIns/GestureKit/FingerEvents.h"
 #include "StandIns/GestureKit/GestureDriver.h"
 #include "StandIns/UIKit/TouchScript.h"
@@ -51,6 +53,12 @@ void PointerSceneFixture::TearDown()
     m_States = nullptr;
     m_Selection = nullptr;
     InputSceneFixture::TearDown();
+    if (m_MadeScreen)
+    {
+        ResetScreenState();
+        DestroyScreenManager();
+        m_MadeScreen = false;
+    }
     GestureKit::GestureRecognizer::recognizers = nullptr;
     GestureKit::FingerEvents::FingerDown = nullptr;
     GestureKit::FingerEvents::FingerUp = nullptr;
@@ -133,6 +141,43 @@ Lines PointerSceneFixture::Play(const char* script, int frames)
         RunFrame();
     }
     return Take();
+}
+
+void PointerSceneFixture::UseScreen(uint32_t width, uint32_t height)
+{
+    if (GetScreenManagerPtr() == nullptr)
+    {
+        CreateScreenManager();
+        m_MadeScreen = true;
+    }
+    ReportResizeView(width, height, 3);
+    SetCurrentResolution(static_cast<int32_t>(width), static_cast<int32_t>(height));
+}
+
+Lines PointerSceneFixture::Only(const Lines& lines, std::initializer_list<const char*> kinds)
+{
+    Lines kept;
+    for (const std::string& line : lines)
+        for (const char* kind : kinds)
+            if (line.rfind(std::string(kind) + " ", 0) == 0)
+                kept.push_back(line);
+    return kept;
+}
+
+void PointerSceneFixture::PlayCases(bool desktop, const PointerScriptCase* cases, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const PointerScriptCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        TearDown();
+        PointerSceneFixture::SetUp();
+        Build(desktop);
+        if (c.before)
+            c.before(*this);
+        const Lines all = Play(c.script);
+        EXPECT_EQ(Only(all, c.kinds), c.expected) << ::testing::PrintToString(all);
+    }
 }
 
 Lines PointerSceneFixture::Take()

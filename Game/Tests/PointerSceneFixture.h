@@ -14,8 +14,21 @@
 #include "Game/Session/SelectionController.h"
 #include "Game/Tests/InputSceneFixture.h"
 
+#include <functional>
+#include <initializer_list>
+
 namespace GameTests
 {
+// One script of a table: what the test sets before playing it, and the lines of these kinds it gives.
+struct PointerScriptCase
+{
+    const char* name;
+    const char* script;
+    std::function<void(class PointerSceneFixture&)> before;
+    std::initializer_list<const char*> kinds;
+    Lines expected;
+};
+
 class PointerSceneFixture : public InputSceneFixture
 {
 protected:
@@ -28,6 +41,12 @@ public:
     // Plays the script until its end and frames more frames; returns the lines recorded.
     Lines Play(const char* script, int frames = 5);
     Lines Take();
+    // The lines whose first word is one of these.
+    static Lines Only(const Lines& lines, std::initializer_list<const char*> kinds);
+    // Each case in a fresh scene (the desktop switch as given).
+    void PlayCases(bool desktop, const PointerScriptCase* cases, size_t count);
+    // A screen of this size for the test (the headless host has none by default).
+    void UseScreen(uint32_t width, uint32_t height);
 
     Ref<Brenvik::PointerInputController> m_Controller;
     Ref<Brenvik::TouchPointerHandler> m_TouchHandler;
@@ -38,5 +57,6 @@ public:
     Ref<Brenvik::StateBroadcaster> m_States;
     Ref<Brenvik::Session::SelectionController> m_Selection;
     Lines m_Lines;
+    bool m_MadeScreen = false;
 };
 } // namespace GameTests

@@ -5,6 +5,7 @@
 #include "Game/Tests/PointerSceneFixture.h"
 
 #include <functional>
+#include <iterator>
 
 namespace GameTests
 {
@@ -16,36 +17,15 @@ public:
     void SetUp() override
     {
         PointerSceneFixture::SetUp();
-        const ScriptAPIFixtures::Raised raised = ScriptAPIFixtures::RaisedBy([this] { Build(false); });
-        ASSERT_EQ(raised.className, "") << raised.message;
+        Build(false);
     }
-};
-
-// The lines whose first word is one of these.
-Lines Only(const Lines& lines, std::initializer_list<const char*> kinds)
-{
-    Lines kept;
-    for (const std::string& line : lines)
-        for (const char* kind : kinds)
-            if (line.rfind(std::string(kind) + " ", 0) == 0)
-                kept.push_back(line);
-    return kept;
-}
-
-struct TouchCase
-{
-    const char* name;
-    const char* script;
-    std::function<void(PointerSceneFixture&)> before;
-    std::initializer_list<const char*> kinds;
-    Lines expected;
 };
 } // namespace
 
 TEST_F(PointerTouchTest, TouchScriptsGiveTheirEventsInOrderWhenPlayedThroughTheKit)
 {
-    const auto nothing = [](PointerSceneFixture&) {};
-    const TouchCase cases[] = {
+    const std::function<void(PointerSceneFixture&)> nothing;
+    const PointerScriptCase cases[] = {
         {"tap", "0.00 1 0 100 360\n0.10 1 3 100 360\n", nothing, {"pressed", "released", "tapped", "double", "dragged", "panned"},
          {"pressed 0 100,360", "released 0 100,360", "tapped 0 100,360 100,360"}},
         {"release at 59 px", "0.00 1 0 100 360\n0.04 1 1 159 360\n0.08 1 3 159 360\n", nothing,
@@ -89,14 +69,6 @@ TEST_F(PointerTouchTest, TouchScriptsGiveTheirEventsInOrderWhenPlayedThroughTheK
         {"finished level blocks every press", "0.00 1 0 100 360\n0.10 1 3 100 360\n",
          [](PointerSceneFixture& f) { f.m_States->Finish(); }, {"pressed", "released", "tapped"}, {}},
     };
-    for (const TouchCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.before(*this);
-        const Lines all = Play(c.script);
-        EXPECT_EQ(Only(all, c.kinds), c.expected) << ::testing::PrintToString(all);
-    }
+    PlayCases(false, cases, std::size(cases));
 }
 } // namespace GameTests
