@@ -3,6 +3,7 @@
 
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
@@ -21,7 +22,6 @@ bool s_QuarnConnectLoaded = false;
 bool s_QuarnAnalyticsLoaded = false;
 bool s_AndroidJNILoaded = false;
 bool s_InputLegacyLoaded = false;
-bool s_IMGUILoaded = false;
 bool s_ImageConversionLoaded = false;
 bool s_QuarnWebRequestLoaded = false;
 bool s_QuarnWebRequestAssetBundleLoaded = false;
@@ -183,20 +183,6 @@ void RegisterModule_InputLegacy()
     module.name = "InputLegacy";
     module.initialize = [] { ModuleRegistrationCpp::s_InputLegacyLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_InputLegacyLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_IMGUI()
-{
-    return ModuleRegistrationCpp::s_IMGUILoaded;
-}
-
-void RegisterModule_IMGUI()
-{
-    ModuleDescription module;
-    module.name = "IMGUI";
-    module.initialize = [] { ModuleRegistrationCpp::s_IMGUILoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_IMGUILoaded = false; };
     RegisterModule(module);
 }
 

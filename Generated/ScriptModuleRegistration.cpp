@@ -1,11 +1,12 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
-// Libraries/StandardScripts/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/FileSystem/,
+// Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/FileSystem/,
 // StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Game/GameModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
@@ -27,6 +28,7 @@ void RegisterScriptModules()
     QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
     // The game maker's libraries, after the engine's modules and before the game's.
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
+    OstrevanDiagnostics::RegisterDiagnosticsScripts(); // "Ostrevan.Diagnostics.dll"
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts(); // "KolvaneProtocolBuffersModel.dll"
     OstrevanAudio::RegisterAudioToolkitScripts();             // "Ostrevan.AudioToolkit.dll"
     OstrevanFiles::RegisterFileSystemScripts();               // "Ostrevan.FileSystem.dll"

@@ -2,7 +2,10 @@
 // test-side assembler) through the archive file system, against decoding the same blocks straight
 // from the archive file with liblz4, in the same process. The archive is written once before the
 // runs (both sides read it from the page cache) and deleted afterwards. Goal: the archive file
-// system at 0.9x or better of the direct decode.
+// system at 0.9x or better of the direct decode. A copying read (Read) must also copy every byte
+// out of the block it was decoded into, unless the read covers the whole block: a second peer adds
+// that copy, into the caller's buffer in the same pieces, and shows what the copying path costs
+// beyond the least it has to do.
 //
 // Files are read whole (one read per file) and in 64 KiB pieces; file boundaries fall inside
 // blocks, as they do in real archives. Two archives: text that LZ4 shrinks about fivefold and
@@ -19,6 +22,7 @@
 
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,6 +166,58 @@ static void BM_DecodeBlocksWithLz4(benchmark::State& state)
     Finish(state, total);
 }
 
+// The least work a copying read can do over a block decoder that cannot stop inside a block: the
+// peer's reads and decodes, and every decoded byte copied into the caller's buffer, file by file in
+// the given pieces (0: each file's bytes into one buffer of the largest file). Arguments: the
+// archive, the piece size.
+static void BM_DecodeBlocksWithLz4AndCopy(benchmark::State& state)
+{
+    const Fixture& fixture = s_Fixtures[state.range(0)];
+    const uint64_t piece = uint64_t(state.range(1));
+    Buffer stored(kBlockSize * 2);
+    Buffer decoded(kBlockSize);
+    Buffer caller(piece != 0 ? piece : LargestNode(fixture));
+    uint64_t total = 0;
+    for (auto _ : state)
+    {
+        const int descriptor = open(fixture.archivePath.c_str(), O_RDONLY);
+        total = 0;
+        uint64_t position = fixture.layout.dataOffset;
+        size_t node = 0;
+        uint64_t nodeDone = 0; // bytes of the current node delivered
+        for (const auto& [storedSize, size] : fixture.blocks)
+        {
+            if (pread(descriptor, stored.data, storedSize, off_t(position)) != ssize_t(storedSize))
+                break;
+            const int produced = LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data),
+                                                     reinterpret_cast<char*>(decoded.data), int(storedSize), int(size));
+            if (produced != int(size))
+                break;
+            // Hand the block's bytes to the files that hold them, as the reads ask for them.
+            for (uint64_t at = 0; at < size && node < fixture.nodes.size();)
+            {
+                const Node& current = fixture.nodes[node];
+                const uint64_t callerOffset = piece != 0 ? nodeDone % piece : nodeDone;
+                const uint64_t room = piece != 0 ? piece - callerOffset : current.size - nodeDone;
+                const uint64_t count = std::min({size - at, current.size - nodeDone, room});
+                memcpy(caller.data + callerOffset, decoded.data + at, count);
+                at += count;
+                nodeDone += count;
+                total += count;
+                if (nodeDone == current.size)
+                {
+                    ++node;
+                    nodeDone = 0;
+                }
+            }
+            position += storedSize;
+        }
+        close(descriptor);
+        benchmark::DoNotOptimize(caller.data);
+    }
+    Finish(state, total);
+}
+
 // Every file opened through the archive file system and read with one read (piece 0) or in
 // pieces. Arguments: the archive, the piece size.
 static void BM_ReadFilesThroughArchiveFileSystem(benchmark::State& state)
@@ -221,6 +277,12 @@ static void BM_LendFilesThroughArchiveFileSystem(benchmark::State& state)
 }
 
 BENCHMARK(BM_DecodeBlocksWithLz4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBlocksWithLz4AndCopy)
+    ->Args({0, 0})
+    ->Args({0, 64 << 10})
+    ->Args({1, 0})
+    ->Args({1, 64 << 10})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFilesThroughArchiveFileSystem)
     ->Args({0, 0})
     ->Args({0, 64 << 10})

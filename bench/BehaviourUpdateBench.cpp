@@ -108,6 +108,28 @@ void BM_DirectVirtualUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
 }
 BENCHMARK(BM_DirectVirtualUpdate)->Unit(benchmark::kMicrosecond);
+
+// The same calls made through the vtable each time, as a call site must when it cannot guess the class:
+// g++ compiles the loop above to a comparison of the vtable slot with EmptyUpdater::Update and, the
+// body being empty, no call at all. The member pointer is read back from memory, so nothing names the
+// function at compile time. For reference beside the goal's peer.
+void BM_VirtualCallUpdate(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    void (EmptyUpdater::*update)() = &EmptyUpdater::Update;
+    benchmark::DoNotOptimize(update);
+    for (auto _ : state)
+    {
+        for (EmptyUpdater* script : scene.scripts)
+        {
+            benchmark::DoNotOptimize(script);
+            (script->*update)();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
+}
+BENCHMARK(BM_VirtualCallUpdate)->Unit(benchmark::kMicrosecond);
 } // namespace BehaviourUpdateBench
 
 int main(int argc, char** argv)

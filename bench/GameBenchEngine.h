@@ -4,6 +4,7 @@
 // toolkit, the game's physics layer, the game), and named game objects made from script code.
 #include "Game/GameModule.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
@@ -15,6 +16,7 @@ namespace GameBenchEngine
 inline void RegisterGameModules()
 {
     QuarnEngine::RegisterPhysics2DModuleScripts();
+    OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
     GamePhysics::RegisterGamePhysicsScripts();

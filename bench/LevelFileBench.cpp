@@ -8,6 +8,7 @@
 // Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=N.
 #include "Game/GameModule.h"
 #include "Game/LevelData/ModelFileCodec.h"
+#include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
@@ -87,6 +88,7 @@ LevelData& Shared()
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
         Ostrevan::RegisterStandardScripts();
+        OstrevanDiagnostics::RegisterDiagnosticsScripts();
         RegisterLevelModelScripts();
         Brenvik::RegisterGameScripts();
         LevelData* data = new LevelData();

@@ -5,6 +5,7 @@
 // - BM_ReadSaveOurs / BM_ReadSavePeer: the file's bytes to a new root (all checks included).
 #include "Game/GameModule.h"
 #include "Game/Session/SaveDataSerializer.h"
+#include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
@@ -47,6 +48,7 @@ SaveData& Shared()
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        OstrevanDiagnostics::RegisterDiagnosticsScripts();
         RegisterLevelModelScripts();
         Brenvik::RegisterGameScripts();
         SaveData* data = new SaveData();

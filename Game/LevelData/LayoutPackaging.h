@@ -1,7 +1,10 @@
 #pragma once
 // Turns a loaded level layout into the document that the level file codec packages. A loaded layout is
-// that document already, so it is handed on as it is. Stateless; main thread.
+// that document already, so it is handed on as it is. Apply takes the level objects of a scene into a
+// layout: its node list is rebuilt with one node (name, local position) per child of the object holding
+// the scene's level component. Stateless; main thread.
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
+#include "ScriptAPI/GameObject.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Brenvik
@@ -17,5 +20,13 @@ public:
     {
         return layout;
     }
+    // The layout (a new one when null) with the scene object's level objects; nothing changes without a
+    // scene object or without a level component under it (inactive ones count).
+    static Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> Apply(Ref<QuarnEngine::GameObject> sceneObject,
+                                                                        Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> layout);
+    // The object under which the scene object's level objects sit: the parent of its first level
+    // component (searching inactive children too), or that component's own object at the top; null when
+    // there is none.
+    static Ref<QuarnEngine::Transform> LevelObjectsRoot(Ref<QuarnEngine::GameObject> sceneObject);
 };
 } // namespace Brenvik

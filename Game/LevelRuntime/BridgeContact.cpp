@@ -24,6 +24,10 @@ float BridgeContact::SupportForce(float gap)
 
 Ref<FarseerRigidbody> BridgeContact::GetBody()
 {
-    return GetComponent<FarseerRigidbody>();
+    // Every drivable link asks every contact each step: the lookup is kept once found (callers test
+    // the body's liveness themselves).
+    if (!m_Body)
+        m_Body = GetComponent<FarseerRigidbody>();
+    return m_Body;
 }
 } // namespace Brenvik

@@ -40,5 +40,8 @@ public:
     QuarnEngine::Vector2 surfaceNormal{};
     float timeCounter = 0.0f;
     float lastSupportForce = 0.0f;
+
+private:
+    Ref<FarseerRigidbody> m_Body; // the own object's body, once found
 };
 } // namespace Brenvik

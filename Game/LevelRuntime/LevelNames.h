@@ -31,3 +31,13 @@ constexpr const char* kQualityTiers[4] = {"Very Low", "Low", "Medium", "High"};
 // The audio item of a breaking link.
 constexpr const char* kLinkBreakSound = "link_break";
 } // namespace Brenvik::LevelNames
+
+namespace Brenvik::LevelNames
+{
+// The layer of portal triggers, which vehicle body sets watch.
+constexpr const char* kPortalLayer = "Portals";
+// The audio item of a vehicle reaching its goal zone.
+constexpr const char* kGoalSound = "vehicle_goal";
+// The child object under which an arrival spawner places what it spawns.
+constexpr const char* kSpawnHolder = "Arrival Spawns";
+} // namespace Brenvik::LevelNames

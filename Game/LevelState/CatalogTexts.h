@@ -27,5 +27,20 @@ constexpr const char* kLayoutNoBytes = "Level layout: %.3f s, no data for \"%s\"
 constexpr const char* kLayoutDecoding = "Level layout: %.3f s, decoding \"%s\"";
 constexpr const char* kLayoutDecoded = "Level layout: %.3f s, \"%s\" decoded";
 constexpr const char* kLayoutUndecodable = "Level layout: %.3f s, the data of \"%s\" does not decode";
+
+// The group keys of the catalogue's second section (every other key is in section 0).
+constexpr const char* kSectionOneKeys[] = {"bonus-east", "bonus-west", "bonus-summit"};
+// A group's description: its number and its key.
+constexpr const char* kGroupFormat = "Group %d: %s";
+// The build stops at a level descriptor of another kind than 0 or 1 (the descriptor's id is quoted).
+constexpr const char* kBadDescriptorKind = "level descriptor \"%s\": kind %d is neither 0 nor 1";
+
+// The developer panel's buttons: paging through the groups, solving or clearing a whole group, and each
+// entry's status (0 none, 1 solved, 2 second tier) whose click moves it on.
+constexpr const char* kPanelPrevious = "<";
+constexpr const char* kPanelNext = ">";
+constexpr const char* kPanelSolveAll = "Solve all";
+constexpr const char* kPanelClearAll = "Clear all";
+constexpr const char* kPanelStatusNames[] = {"none", "solved", "second tier"};
 } // namespace CatalogTexts
 } // namespace Brenvik

@@ -216,11 +216,9 @@ void FarseerRigidbody::set_mass(float value)
         return;
     }
     // The inertia keeps its ratio to the mass; the world then sets the mass keeping that central inertia.
-    // A body without mass (static, kinematic) has no ratio to keep: dividing by its 0 would hand the
-    // world a NaN inertia to refuse and log.
-    const float currentMass = m_Body->get_Mass();
-    if (currentMass > 0.0f)
-        m_Body->set_Inertia(value / currentMass * m_Body->get_Inertia());
+    // A body without fixtures has no mass, so no ratio to keep (a division by it would give NaN).
+    if (const float current = m_Body->get_Mass(); current > 0.0f)
+        m_Body->set_Inertia(value / current * m_Body->get_Inertia());
     mass = value;
     m_Body->set_Mass(value);
 }

@@ -4,6 +4,7 @@
 #include "Game/GameModule.h"
 #include "Game/Tests/InputTestScripts.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
@@ -24,7 +25,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(StartScriptTestRuntime(
-            {&QuarnEngine::RegisterPhysics2DModuleScripts, &Ostrevan::RegisterStandardScripts,
+            {&QuarnEngine::RegisterPhysics2DModuleScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanFiles::RegisterFileSystemScripts,
              &GestureKit::RegisterGestureKitScripts,

@@ -79,7 +79,7 @@ void PointerSceneFixture::Build(bool desktop)
     m_Selection = Make("selection")->AddComponent<Session::SelectionController>();
     m_Selection->hovered = Make("hovered")->AddComponent<HoverHighlight>();
     m_States = Make("states")->AddComponent<StateBroadcaster>();
-    m_States->EnterBuilding(true);
+    m_States->ChangeState(2, true);
 
     Ref<QuarnEngine::GameObject> pointer = Make("pointer");
     pointer->SetActive(false);

@@ -201,8 +201,29 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
 
 void GameObject::RefreshActivation()
 {
-    if (m_IsActiveCached != kActiveCacheUnknown)
-        ActivateAwakeRecursively(DeactivateOperation::Normal);
+    if (m_IsActiveCached == kActiveCacheUnknown)
+        return;
+    // An object switched off itself stays off under any parent (a pooled copy moving in and out of
+    // its container): when the whole subtree is settled off, the walk is skipped.
+    if (!m_IsActive && IsSettledInactiveSubtree())
+        return;
+    ActivateAwakeRecursively(DeactivateOperation::Normal);
+}
+
+bool GameObject::IsSettledInactiveSubtree() const
+{
+    if (m_IsActiveCached != 0 || (m_ActivationState & kActivationInProgressMask) != 0)
+        return false;
+    if (Transform* transform = QueryTransform())
+    {
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            const GameObject* child = transform->GetChild(i).GetGameObjectPtr();
+            if (child != nullptr && !child->IsSettledInactiveSubtree())
+                return false;
+        }
+    }
+    return true;
 }
 
 void GameObject::WillDestroyGameObject()

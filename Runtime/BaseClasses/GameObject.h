@@ -153,6 +153,9 @@ protected:
 
 private:
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
+    // True when this object and every descendant are known to be inactive and none is being
+    // switched: with this object off itself, a walk would find nothing to change.
+    bool IsSettledInactiveSubtree() const;
     // Logs and returns true while this object's activation or deactivation is running.
     bool RefuseWhileActivating() const;
     void AttachComponent(Component& component);

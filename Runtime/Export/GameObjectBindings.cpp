@@ -32,9 +32,9 @@ ScriptingObjectPtr WrapperOf(Object* object)
 
 // The script-side generic get keeps a two-slot record and passes the address just past the result
 // slot; the result goes into the slot before it.
-void StoreFastPathResult(void* oneFurtherThanResultValue, ScriptingObjectPtr result)
+ScriptingObjectPtr* ResultSlotBefore(void* oneFurtherThanResultValue)
 {
-    ScriptingStoreReference(static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1, result);
+    return static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;
 }
 
 GetComponentsRequest SingleRequest(GameObject& gameObject, ScriptingSystemTypePtr type)
@@ -117,8 +117,8 @@ ScriptingArrayPtr GetComponentsInternal(ScriptingObjectPtr self, ScriptingSystem
 
 void GetComponentFastPath(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue)
 {
-    StoreFastPathResult(oneFurtherThanResultValue,
-                        ::GetComponentFastPath(GetNativeOfScriptObject<GameObject>(self), type));
+    ::GetComponentFastPath(GetNativeOfScriptObject<GameObject>(self), type,
+                           ResultSlotBefore(oneFurtherThanResultValue));
 }
 
 // The first component, which is always the transform.
@@ -220,7 +220,7 @@ ScriptingObjectPtr get_transform(ScriptingObjectPtr self)
 
 void GetComponentFastPath(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue)
 {
-    StoreFastPathResult(oneFurtherThanResultValue, ::GetComponentFastPath(GameObjectOfComponent(self), type));
+    ::GetComponentFastPath(GameObjectOfComponent(self), type, ResultSlotBefore(oneFurtherThanResultValue));
 }
 
 // By type name: an engine class of that exact name first, then a script class.

@@ -80,9 +80,68 @@ void DelayedCallManager::ScheduleCall(Callback callback, int32_t objectInstanceI
     Insert(clock.base + static_cast<double>(delay), call);
 }
 
+DelayedCallManager::DeferredCall::~DeferredCall()
+{
+    if (IsWaiting() && m_Manager != nullptr)
+        m_Manager->MakeWaitingEntries();
+}
+
+void DelayedCallManager::ScheduleDeferred(DeferredCall& slot, Callback callback, int32_t objectInstanceID, int32_t mode,
+                                          float delay)
+{
+    if (slot.IsWaiting())
+        slot.m_Manager->MakeWaitingEntries();
+    const DelayedCallManagerCpp::Clock clock = DelayedCallManagerCpp::ReadClock(mode);
+    ScheduledCall& call = slot.m_Call;
+    call = ScheduledCall();
+    call.frame = (mode & kDelayedNextFrame) != 0 ? clock.frameCount + 1 : -1;
+    call.callback = callback;
+    call.objectInstanceID = objectInstanceID;
+    call.mode = mode;
+    call.timeStamp = m_PassCount;
+    slot.m_Time = clock.base + static_cast<double>(delay);
+    slot.m_Manager = this;
+    m_Waiting.PushBack(slot.m_Node);
+    ++m_WaitingCount;
+}
+
+void DelayedCallManager::CancelDeferred(DeferredCall& slot)
+{
+    if (slot.IsWaiting())
+    {
+        slot.m_Node.RemoveFromList();
+        --slot.m_Manager->m_WaitingCount;
+    }
+    if (!slot.m_EntryMayExist)
+        return;
+    slot.m_EntryMayExist = false;
+    CancelCalls(slot.m_Call.objectInstanceID, slot.m_Call.callback);
+}
+
+void DelayedCallManager::MakeWaitingEntries()
+{
+    while (ListNode<DeferredCall>* node = m_Waiting.Front())
+    {
+        DeferredCall& slot = *node->GetData();
+        slot.m_Node.RemoveFromList();
+        --m_WaitingCount;
+        slot.m_EntryMayExist = true;
+        InsertNow(slot.m_Time, slot.m_Call);
+    }
+}
+
 void DelayedCallManager::Insert(double time, const ScheduledCall& call)
 {
-    const CallSet::iterator it = m_Calls.emplace(time, call);
+    MakeWaitingEntries();
+    InsertNow(time, call);
+}
+
+void DelayedCallManager::InsertNow(double time, const ScheduledCall& call)
+{
+    // Due no earlier than the last entry (the usual case: calls made at the same clock reading), the
+    // entry goes at the end without a search.
+    const bool last = m_Calls.empty() || !(time < std::prev(m_Calls.end())->first);
+    const CallSet::iterator it = last ? m_Calls.emplace_hint(m_Calls.end(), time, call) : m_Calls.emplace(time, call);
     it->second.sequence = m_NextSequence++;
     m_ByObject.emplace(call.objectInstanceID, it);
 }
@@ -144,6 +203,7 @@ DelayedCallManager::CallSet::iterator DelayedCallManager::FindFirst(int32_t obje
 void DelayedCallManager::CancelCalls(int32_t objectInstanceID, Callback callback, MatchFunction match,
                                      void* matchUserData)
 {
+    MakeWaitingEntries();
     // Earliest first, looked up again after each clean-up: a clean-up may cancel or make entries.
     // Without a clean-up nothing but the erase changed, so the last match needs no look-up after it.
     for (Found found = FindFirstIndexed(objectInstanceID, callback, match, matchUserData); found.matches > 0;
@@ -167,11 +227,13 @@ void DelayedCallManager::CancelCallsEither(int32_t objectInstanceID, Callback ca
 bool DelayedCallManager::HasScheduledCall(int32_t objectInstanceID, Callback callback, MatchFunction match,
                                           void* matchUserData) const
 {
+    const_cast<DelayedCallManager*>(this)->MakeWaitingEntries();
     return FindFirst(objectInstanceID, callback, match, matchUserData) != m_Calls.end();
 }
 
 void DelayedCallManager::Update(int32_t modeMask)
 {
+    MakeWaitingEntries();
     struct Context
     {
         DelayedCallManager* manager;
@@ -235,8 +297,8 @@ void DelayedCallManager::UpdateCalls(int32_t modeMask)
 
 void DelayedCallManager::RunAndClearAll()
 {
-    // Always the current first entry: callbacks and clean-ups may remove others.
-    while (!m_Calls.empty())
+    // Always the current first entry: callbacks and clean-ups may remove others or make new ones.
+    for (MakeWaitingEntries(); !m_Calls.empty(); MakeWaitingEntries())
     {
         auto first = m_Calls.begin();
         const ScheduledCall call = first->second;

@@ -10,6 +10,7 @@
 //
 // Threads: main thread. Callbacks may schedule and cancel calls of this manager while it runs:
 // entries made during an Update never run in that Update, and the walk survives any removal.
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/PoolNodeAllocator.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -63,7 +64,7 @@ public:
     // Empties the manager: calls with kDelayedOnClear run when their object lives, every entry's
     // clean-up runs. Runs before the manager is destroyed.
     void RunAndClearAll();
-    size_t GetCallCount() const { return m_Calls.size(); }
+    size_t GetCallCount() const { return m_Calls.size() + m_WaitingCount; }
 
     void PreDestroyCleanup() override;
 
@@ -85,6 +86,41 @@ private:
         int32_t timeStamp = 0; // the pass count when made
         uint64_t sequence = 0; // order of making, which orders entries of equal time
     };
+
+public:
+    // A call made for its owner whose entry waits until the manager is next used in any other way,
+    // so cancelling it before then costs no entry (a behaviour enabled and disabled again with no
+    // delayed-call work between, as a pooled object on each reuse). Every other operation first
+    // makes the waiting entries, in the order they were scheduled, each with the due time, frame and
+    // pass count of its scheduling: what any operation sees is what it would see had each entry been
+    // made at once. The owner embeds one per call kind and keeps it in place while a call waits.
+    class DeferredCall
+    {
+    public:
+        DeferredCall() = default;
+        // A call still waiting gets its entry (with the others waiting before it).
+        ~DeferredCall();
+        DeferredCall(const DeferredCall&) = delete;
+        DeferredCall& operator=(const DeferredCall&) = delete;
+        bool IsWaiting() const { return m_Node.IsInList(); }
+
+    private:
+        friend class DelayedCallManager;
+        ListNode<DeferredCall> m_Node{this};
+        DelayedCallManager* m_Manager = nullptr;
+        double m_Time = 0.0;
+        ScheduledCall m_Call;
+        bool m_EntryMayExist = false; // an entry was made since the last cancel through this slot
+    };
+
+    // As ScheduleCall without user data, clean-up or repeat, through the owner's slot. A call still
+    // waiting in the slot gets its entry first.
+    void ScheduleDeferred(DeferredCall& slot, Callback callback, int32_t objectInstanceID, int32_t mode, float delay);
+    // Cancels what the slot scheduled: a call still waiting leaves no trace; entries already made go
+    // as with CancelCalls (every entry of the object with the slot's callback).
+    void CancelDeferred(DeferredCall& slot);
+
+private:
     // Keyed by due time; an insert goes after every entry of equal time.
     using CallSet = std::multimap<double, ScheduledCall, std::less<double>,
                                   PoolNodeAllocator<std::pair<const double, ScheduledCall>>>;
@@ -102,7 +138,10 @@ private:
         size_t matches = 0;
     };
 
+    // Makes the waiting entries first, so entries of equal time stay in the order of scheduling.
     void Insert(double time, const ScheduledCall& call);
+    void InsertNow(double time, const ScheduledCall& call);
+    void MakeWaitingEntries();
     // Erases the entry, first moving the walk past it when it is the walk's next entry.
     CallSet::iterator Erase(CallSet::iterator it);
     // The same with its index entry known.
@@ -119,6 +158,8 @@ private:
     CallSet m_Calls;
     ObjectIndex m_ByObject;
     uint64_t m_NextSequence = 0;
+    List<DeferredCall> m_Waiting; // in the order of scheduling
+    size_t m_WaitingCount = 0;
     CallSet::iterator m_WalkNext; // the entry an Update visits next; end() outside Update
     int32_t m_PassCount = 0;
 };

@@ -353,8 +353,8 @@ void MonoBehaviour::AddToManager()
     // Start runs once: a behaviour enabled again after it ran (a pooled object reused) needs no call.
     if (!m_DidStart && (GetMethod(kSlotStart) != nullptr || GetMethod(kSlotMain) != nullptr))
         if (DelayedCallManager* manager = GetDelayedCallManagerIfExists())
-            manager->ScheduleCall(&MonoBehaviourCpp::DelayedStart, GetInstanceID(), nullptr, nullptr,
-                                  MonoBehaviourCpp::kStartCallModes, -10.0f, 0.0f);
+            manager->ScheduleDeferred(m_StartCall, &MonoBehaviourCpp::DelayedStart, GetInstanceID(),
+                                      MonoBehaviourCpp::kStartCallModes, -10.0f);
     JoinLists();
     const int32_t instanceID = GetInstanceID();
     if (!m_DidAwake)
@@ -399,7 +399,7 @@ void MonoBehaviour::RemoveFromManager()
             m_ScriptRef.InvokeMethod(*this, method);
     if (IsInstanceAlive() && (GetMethod(kSlotStart) != nullptr || GetMethod(kSlotMain) != nullptr))
         if (DelayedCallManager* manager = GetDelayedCallManagerIfExists())
-            manager->CancelCalls(GetInstanceID(), &MonoBehaviourCpp::DelayedStart);
+            manager->CancelDeferred(m_StartCall);
 }
 
 void MonoBehaviour::Deactivate(DeactivateOperation operation)

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ManagedObjectHost.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
@@ -152,6 +153,9 @@ private:
     uint32_t m_GUIPassMask = 1;
     bool m_DidAwake = false;
     bool m_DidStart = false;
+    // The first Start's call: enabled and disabled again with no delayed-call work between (a pooled
+    // copy reused), the behaviour makes and cancels no entry.
+    DelayedCallManager::DeferredCall m_StartCall;
     BehaviourModuleState m_ModuleState;
     bool m_IsDestroying = false;
 };

@@ -10,6 +10,13 @@
 
 namespace ScriptingMessagesCpp
 {
+// Out of line: inlined, the look-up's hashing is set up before every walk, though it is needed only
+// after an unregistration.
+[[gnu::noinline]] bool IsNoLongerLive(int32_t instanceID, const Object* object)
+{
+    return FindLiveObject(instanceID) != object;
+}
+
 bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, ScriptingObjectPtr value)
 {
     if (!gameObject.IsActive())
@@ -35,7 +42,7 @@ bool Send(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, Scripting
         behaviour->CallMethodOrCoroutine(method, value);
         called = true;
         // Only an unregistration can have destroyed the game object; most receivers destroy nothing.
-        if (GetUnregisterCount() != unregistered && FindLiveObject(gameObjectID) != &gameObject)
+        if (GetUnregisterCount() != unregistered && IsNoLongerLive(gameObjectID, &gameObject))
             return true;
     }
     return called;
@@ -47,7 +54,7 @@ bool Broadcast(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, Scri
     const int32_t gameObjectID = gameObject.GetInstanceID();
     const uint64_t unregisteredBefore = GetUnregisterCount();
     bool called = Send(gameObject, lookup, value);
-    if (GetUnregisterCount() != unregisteredBefore && FindLiveObject(gameObjectID) != &gameObject)
+    if (GetUnregisterCount() != unregisteredBefore && IsNoLongerLive(gameObjectID, &gameObject))
         return called;
     Transform* transform = gameObject.QueryComponent<Transform>();
     if (transform == nullptr)
@@ -57,17 +64,29 @@ bool Broadcast(GameObject& gameObject, LazyScriptCache::NameLookup& lookup, Scri
         int32_t id;
         GameObject* gameObject;
     };
-    dynamic_array<Child> children(kMemTempAlloc);
-    children.reserve(transform->GetChildrenCount());
-    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+    // A few children's snapshot stays on the stack.
+    constexpr size_t kStackChildren = 32;
+    const size_t childCount = transform->GetChildrenCount();
+    if (childCount == 0)
+        return called;
+    Child stackChildren[kStackChildren];
+    dynamic_array<Child> heapChildren(kMemTempAlloc);
+    Child* children = stackChildren;
+    if (childCount > kStackChildren)
+    {
+        heapChildren.resize_uninitialized(childCount);
+        children = heapChildren.data();
+    }
+    for (size_t i = 0; i < childCount; ++i)
     {
         GameObject& child = transform->GetChild(i).GetGameObject();
-        children.push_back(Child{child.GetInstanceID(), &child});
+        children[i] = Child{child.GetInstanceID(), &child};
     }
     // While nothing was unregistered every child taken is still live, so its look-up can be skipped.
     const uint64_t unregisteredAtSnapshot = GetUnregisterCount();
-    for (const Child& each : children)
+    for (size_t i = 0; i < childCount; ++i)
     {
+        const Child& each = children[i];
         GameObject* child = GetUnregisterCount() == unregisteredAtSnapshot
                                 ? each.gameObject
                                 : DynamicObjectCast<GameObject>(FindLiveObject(each.id));

@@ -49,12 +49,62 @@ void LogFailedCall(ScriptingExceptionPtr exception, ScriptingObjectPtr target)
 
 bool CanCallBehaviourMethodDirectly(ScriptingMethodPtr method, ScriptingObjectPtr target)
 {
-    return ScriptRuntime::IsFastInstanceCall(method, target) && method->GetParamCount() == 0;
+    return ScriptRuntime::IsFastInstanceCall(method, target) && method->GetParamCount() == 0 &&
+           ScriptRuntime::GetPlainCall(method) != nullptr;
 }
+
+namespace BehaviourDirectCallsCpp
+{
+// Calls the armed records from record on, up to last or the first disarmed one, and returns where it
+// stopped. With Prefetch, each call first asks for the object kPrefetchDistance records ahead (the
+// caller keeps that within the list).
+template <bool Prefetch>
+const BehaviourRecord* CallRecords(const BehaviourRecord* record, const BehaviourRecord* last,
+                                   ScriptRuntime::ThreadState& state,
+                                   ScriptRuntime::FastInvokeDetail::PushedFrame frame)
+{
+    using namespace ScriptRuntime;
+    // The run's frame keeps its slots: a call that throws pops the frame and pushes it at the same depth.
+    FrameRecord& frameSlot = state.frames[frame.frameDepth];
+    std::atomic<System::Object*>& rootSlot = state.frameTargets[frame.frameDepth];
+    for (; record != last; ++record)
+    {
+        // Each record is read afresh, since an earlier call may have cleared or disarmed it. A cleared
+        // record is all null, so one test passes an armed one.
+        ScriptingObjectPtr const target = record->target;
+        if (target == nullptr) [[unlikely]]
+        {
+            if (record->node == nullptr)
+                continue;
+            break; // disarmed: the walk calls this behaviour itself
+        }
+        ScriptingMethodPtr const method = record->method;
+        // The script objects lie apart in memory: ask for one a few calls ahead while this one runs.
+        if constexpr (Prefetch)
+            __builtin_prefetch(record[kPrefetchDistance].target);
+        frameSlot.data = method;
+        rootSlot.store(target, std::memory_order_relaxed);
+        try
+        {
+            // Armed methods take no parameters and return nothing (CanCallBehaviourMethodDirectly).
+            reinterpret_cast<PlainCallFn>(method->GetTypedCall())(target);
+        }
+        catch (...)
+        {
+            // Handled here, so a call that throws nothing keeps no exception slot to clear and test.
+            System::Exception* exception = nullptr;
+            StoreCaughtException(&exception);
+            LogOutsideFrame(state, frame, exception);
+        }
+    }
+    return record;
+}
+} // namespace BehaviourDirectCallsCpp
 
 size_t RunBehaviourDirectCalls(BehaviourRecordList& list, size_t begin)
 {
     using namespace ScriptRuntime;
+    using BehaviourDirectCallsCpp::kPrefetchDistance;
     const size_t end = list.records.size(); // a walk appends nothing to the list it walks
     ThreadState* state = t_CurrentThreadState;
     if (state == nullptr || state->frameDepth >= ThreadState::kMaxRecordedFrames)
@@ -69,41 +119,16 @@ size_t RunBehaviourDirectCalls(BehaviourRecordList& list, size_t begin)
 
     const FastInvokeDetail::PushedFrame frame =
         FastInvokeDetail::PushCallFrame(*state, list.records[begin].method, list.records[begin].target);
-    // The array stays where it is for the walk (nothing is appended to it); each record is still read
-    // afresh, since an earlier call may have cleared or disarmed it.
+    // The array stays where it is for the walk (nothing is appended to it). The records far enough from
+    // the end prefetch, the rest do not, so neither loop tests for it.
     const BehaviourRecord* const records = list.records.data();
     const BehaviourRecord* const last = records + end;
     const BehaviourRecord* const lastPrefetching =
-        end > BehaviourDirectCallsCpp::kPrefetchDistance ? last - BehaviourDirectCallsCpp::kPrefetchDistance : records;
-    // The run's frame keeps its slots: a call that throws pops the frame and pushes it at the same depth.
-    FrameRecord& frameSlot = state->frames[frame.frameDepth];
-    std::atomic<System::Object*>& rootSlot = state->frameTargets[frame.frameDepth];
-    const BehaviourRecord* record = records + begin;
-    for (; record != last; ++record)
-    {
-        if (record->node == nullptr)
-            continue;
-        ScriptingObjectPtr const target = record->target;
-        ScriptingMethodPtr const method = record->method;
-        if (target == nullptr)
-            break;
-        // The script objects lie apart in memory: ask for one a few calls ahead while this one runs.
-        if (record < lastPrefetching)
-            __builtin_prefetch(record[BehaviourDirectCallsCpp::kPrefetchDistance].target);
-        frameSlot.data = method;
-        rootSlot.store(target, std::memory_order_relaxed);
-        try
-        {
-            method->GetInvoker()(*method, target, nullptr);
-        }
-        catch (...)
-        {
-            // Handled here, so a call that throws nothing keeps no exception slot to clear and test.
-            System::Exception* exception = nullptr;
-            StoreCaughtException(&exception);
-            BehaviourDirectCallsCpp::LogOutsideFrame(*state, frame, exception);
-        }
-    }
+        end - begin > kPrefetchDistance ? last - kPrefetchDistance : records + begin;
+    const BehaviourRecord* record =
+        BehaviourDirectCallsCpp::CallRecords<true>(records + begin, lastPrefetching, *state, frame);
+    if (record == lastPrefetching)
+        record = BehaviourDirectCallsCpp::CallRecords<false>(record, last, *state, frame);
     FastInvokeDetail::PopCallFrame(*state, frame);
     return static_cast<size_t>(record - records);
 }

@@ -265,3 +265,18 @@ ScriptingObjectPtr GetComponentOnObject(GameObject& gameObject, ScriptingSystemT
     request.searchTypeAsElementType = true;
     return GetComponentsImplementationOrRaise(request);
 }
+
+void StoreComponentFastPathSearch(ScriptingObjectPtr* slot, GameObject& gameObject, ScriptingSystemTypePtr type)
+{
+    const TypeRecord* native = static_cast<const TypeRecord*>(ScriptingSystemTypeGetClassUserData(type));
+    ScriptingObjectPtr result = nullptr;
+    if (native == nullptr)
+        result = GetComponentOnObject(gameObject, type);
+    else if (Component* component = gameObject.QueryComponentByType(native))
+    {
+        result = HeldWrapperOf(*component);
+        if (result == nullptr)
+            result = GetOrCreateScriptingWrapper(component);
+    }
+    ScriptingStoreReference(slot, result);
+}

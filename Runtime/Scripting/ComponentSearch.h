@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
 #include "Runtime/ScriptingBackend/ScriptingTypes.h"
 
 #include <cstdint>
@@ -40,26 +41,39 @@ ScriptingObjectPtr GetComponentsImplementationOrRaise(const GetComponentsRequest
 // classes, interfaces, a null type). Raises as above.
 ScriptingObjectPtr GetComponentOnObject(GameObject& gameObject, ScriptingSystemTypePtr type);
 
-// The same search where an engine component type (one whose class carries its native type record)
-// takes the object's component list directly; other types go through GetComponentOnObject. Inline:
-// script code calls it per frame, and the native's own work is a few reads.
-inline ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingSystemTypePtr type)
+// The component's wrapper when the component already holds it strongly (most do), else null.
+inline ScriptingObjectPtr HeldWrapperOf(const Component& component)
 {
-    const TypeRecord* native = static_cast<const TypeRecord*>(ScriptingSystemTypeGetClassUserData(type));
-    if (native == nullptr)
-        return GetComponentOnObject(gameObject, type);
-    // QueryComponentByType with its first step inline: the first component matches the most asked-for
-    // type (the transform, which every game object has first), so the call is left for the rest.
-    const bool firstMatches =
-        gameObject.GetComponentCount() != 0 &&
-        TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(0)), native);
-    Component* component =
-        firstMatches ? gameObject.GetComponentPtrAtIndex(0) : gameObject.QueryComponentByType(native);
-    if (component == nullptr)
+    const ScriptingGCHandle& handle = component.GetScriptHandle();
+    return handle.GetKind() == ScriptingGCHandleKind::Strong ? handle.GetCachedObject() : nullptr;
+}
+// The wrapper of the object's first component when that component is of the native type (or derives
+// from it) and already holds its wrapper strongly, else null: the most asked-for case (the transform,
+// which every game object has first), found with a few reads and no call.
+inline ScriptingObjectPtr HeldWrapperOfFirstComponent(const GameObject& gameObject, const TypeRecord* native)
+{
+    if (gameObject.GetComponentCount() == 0 ||
+        !TypeRecord::IsTypeIndexDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(0)), native))
         return nullptr;
-    // Most components already hold their wrapper strongly: read it without the general lookup.
-    const ScriptingGCHandle& handle = component->GetScriptHandle();
-    if (handle.GetKind() == ScriptingGCHandleKind::Strong && handle.GetCachedObject() != nullptr)
-        return handle.GetCachedObject();
-    return GetOrCreateScriptingWrapper(component);
+    return HeldWrapperOf(*gameObject.GetComponentPtrAtIndex(0));
+}
+// GetComponentFastPath's search past its common case, stored into *slot.
+void StoreComponentFastPathSearch(ScriptingObjectPtr* slot, GameObject& gameObject, ScriptingSystemTypePtr type);
+
+// The single-result search on the object alone, stored into *slot (through the reference store): an
+// engine component type (one whose class carries its native type record) takes the object's component
+// list directly; other types go through GetComponentOnObject. Inline: script code calls it per frame,
+// and its common case is a few reads with no call, so a native made of it needs no frame of its own.
+inline void GetComponentFastPath(GameObject& gameObject, ScriptingSystemTypePtr type, ScriptingObjectPtr* slot)
+{
+    const TypeRecord* native = static_cast<const TypeRecord*>(ScriptingSystemTypeGetClassUserDataIfKnown(type));
+    if (native != nullptr)
+    {
+        if (ScriptingObjectPtr held = HeldWrapperOfFirstComponent(gameObject, native)) [[likely]]
+        {
+            ScriptingStoreReference(slot, held);
+            return;
+        }
+    }
+    StoreComponentFastPathSearch(slot, gameObject, type);
 }

@@ -75,14 +75,13 @@ extern std::atomic<size_t> g_SystemTypeClassOffset;
 
 // ScriptingClassGetUserData(ScriptingClassFromSystemType(systemType)) without a call: two reads at
 // the offsets the runtime reported, for natives script code calls in loops (a call per step would
-// cost more than the reads). Null for a null type.
-inline void* ScriptingSystemTypeGetClassUserData(ScriptingSystemTypePtr systemType)
+// cost more than the reads). Null for a null type, and null while the offsets are not yet read (so a
+// caller's fast path needs no call; ScriptingSystemTypeGetClassUserData reads them).
+inline void* ScriptingSystemTypeGetClassUserDataIfKnown(ScriptingSystemTypePtr systemType)
 {
     using namespace ScriptingClassDetail;
-    if (systemType == nullptr)
+    if (systemType == nullptr || !g_OffsetsKnown.load(std::memory_order_acquire))
         return nullptr;
-    if (!g_OffsetsKnown.load(std::memory_order_acquire))
-        ScriptingInitializeClassUserDataOffset();
     ScriptingClassPtr klass;
     std::memcpy(&klass,
                 reinterpret_cast<const char*>(systemType) + g_SystemTypeClassOffset.load(std::memory_order_relaxed),
@@ -93,6 +92,13 @@ inline void* ScriptingSystemTypeGetClassUserData(ScriptingSystemTypePtr systemTy
     std::memcpy(&data, reinterpret_cast<const char*>(klass) + g_UserDataOffset.load(std::memory_order_relaxed),
                 sizeof(data));
     return data;
+}
+// The same, reading the offsets first when they are not yet known.
+inline void* ScriptingSystemTypeGetClassUserData(ScriptingSystemTypePtr systemType)
+{
+    if (systemType != nullptr && !ScriptingClassDetail::g_OffsetsKnown.load(std::memory_order_acquire))
+        ScriptingInitializeClassUserDataOffset();
+    return ScriptingSystemTypeGetClassUserDataIfKnown(systemType);
 }
 
 bool ScriptingClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClass);

@@ -167,7 +167,12 @@ void AwakeFromLoadQueue::Add(Object& object)
 {
     m_AllRegistered = false;
     const TypeRecord* type = object.GetTypeRecord();
-    dynamic_array<Item>& bucket = m_Buckets[GetBucket(type)];
+    if (type != m_LastType || type == nullptr)
+    {
+        m_LastType = type;
+        m_LastBucket = GetBucket(type);
+    }
+    dynamic_array<Item>& bucket = m_Buckets[m_LastBucket];
     // A hierarchy's activation fills a bucket with dozens of items: one allocation, not a doubling from 1.
     if (bucket.capacity() == 0)
         bucket.reserve(AwakeFromLoadQueueCpp::kFirstBucketCapacity);

@@ -76,6 +76,9 @@ private:
     // The object registry's unregister count when the first item went in, and whether every item came
     // through AddRegistered: then, while the count has not moved, every queued object is still live.
     uint64_t m_UnregisterCountAtFirstAdd = 0;
+    // The last type's bucket: a hierarchy's components repeat a few types.
+    const TypeRecord* m_LastType = nullptr;
+    int m_LastBucket = 0;
     bool m_HasItems = false;
     bool m_AllRegistered = true;
 };

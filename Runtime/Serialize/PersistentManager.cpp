@@ -16,10 +16,13 @@
 
 namespace PersistentManagerCpp
 {
-// Block sizes of the file readers: small blocks for objects read one at a time, large ones with
-// read-ahead while a whole file is read front to back.
+// Block sizes of the file readers: small blocks for objects read one at a time, larger ones with
+// read-ahead while a whole file is read front to back. The whole-file block stays well below the
+// arrays worth reading straight into their objects: a read of whole blocks skips the cache, so at
+// most two blocks of a large array are read into a block and copied out (with 1 MiB blocks nearly
+// every byte of a 1 MiB array was read ahead and copied a second time).
 constexpr size_t kObjectCacheBlockSize = 7168;
-constexpr size_t kWholeFileCacheBlockSize = 1 << 20;
+constexpr size_t kWholeFileCacheBlockSize = 128 << 10;
 
 bool IsBuiltinResourcePath(const char* path)
 {

@@ -14,6 +14,8 @@ TransformHierarchyChangeDispatch* s_Dispatch = nullptr;
 // Entries of one dispatch up to this many bytes stay on the stack.
 constexpr size_t kStackBytes = 2000;
 constexpr size_t kStackEntries = kStackBytes / sizeof(TransformAccess);
+// The slots of a subtree or an ancestor chain up to this many stay on the stack.
+constexpr size_t kStackSlots = 64;
 
 uint32_t Bit(int32_t system)
 {
@@ -162,6 +164,18 @@ void TransformHierarchyChangeDispatch::DispatchSlots(TransformHierarchy& hierarc
     using namespace TransformHierarchyChangeDispatchCpp;
     if (m_RegisteredSystems == 0 || count == 0)
         return;
+    // The systems any of the slots follows; most changes concern none, and a system no slot follows
+    // needs no pass over the slots. Read again after each callback, which may change what slots follow.
+    auto followed = [&hierarchy, slots, count]
+    {
+        uint32_t bits = 0;
+        for (size_t i = 0; i < count; ++i)
+            bits |= hierarchy.hierarchyInterestBits[slots[i]];
+        return bits;
+    };
+    uint32_t present = followed();
+    if (present == 0)
+        return;
     TransformAccess stackEntries[kStackEntries];
     dynamic_array<TransformAccess> heapEntries(kMemTempAlloc);
     TransformAccess* entries = stackEntries;
@@ -176,6 +190,8 @@ void TransformHierarchyChangeDispatch::DispatchSlots(TransformHierarchy& hierarc
         if ((record.interestKinds & kinds) == 0 || record.callback == nullptr)
             continue;
         const uint32_t bit = Bit(system);
+        if ((present & bit) == 0)
+            continue;
         size_t filled = 0;
         for (size_t i = 0; i < count; ++i)
         {
@@ -183,7 +199,10 @@ void TransformHierarchyChangeDispatch::DispatchSlots(TransformHierarchy& hierarc
                 entries[filled++] = TransformAccess{&hierarchy, static_cast<uint32_t>(slots[i])};
         }
         if (filled > 0)
+        {
             record.callback(entries, filled);
+            present = followed();
+        }
     }
 }
 
@@ -198,23 +217,43 @@ void TransformHierarchyChangeDispatch::DispatchSelfAndAncestors(TransformHierarc
 {
     if (slot < 0 || m_RegisteredSystems == 0)
         return;
-    dynamic_array<int32_t> chain(kMemTempAlloc);
+    using TransformHierarchyChangeDispatchCpp::kStackSlots;
+    int32_t stackChain[kStackSlots] = {};
+    dynamic_array<int32_t> heapChain(kMemTempAlloc);
+    size_t count = 0;
     for (int32_t s = slot; s >= 0; s = hierarchy.parentSlot[s])
-        chain.push_back(s);
-    DispatchSlots(hierarchy, chain.data(), chain.size(), kinds);
+    {
+        if (count < kStackSlots)
+            stackChain[count] = s;
+        else
+        {
+            if (count == kStackSlots)
+                heapChain.assign(stackChain, stackChain + kStackSlots);
+            heapChain.push_back(s);
+        }
+        ++count;
+    }
+    DispatchSlots(hierarchy, count <= kStackSlots ? stackChain : heapChain.data(), count, kinds);
 }
 
 void TransformHierarchyChangeDispatch::DispatchSubtree(TransformHierarchy& hierarchy, int32_t slot, uint32_t kinds)
 {
     if (slot < 0 || m_RegisteredSystems == 0)
         return;
-    const int32_t size = hierarchy.subtreeSize[slot];
-    dynamic_array<int32_t> slots(kMemTempAlloc);
-    slots.resize_uninitialized(static_cast<size_t>(size));
+    using TransformHierarchyChangeDispatchCpp::kStackSlots;
+    const size_t size = static_cast<size_t>(hierarchy.subtreeSize[slot]);
+    int32_t stackSlots[kStackSlots] = {};
+    dynamic_array<int32_t> heapSlots(kMemTempAlloc);
+    int32_t* slots = stackSlots;
+    if (size > kStackSlots)
+    {
+        heapSlots.resize_uninitialized(size);
+        slots = heapSlots.data();
+    }
     int32_t s = slot;
-    for (int32_t i = 0; i < size; ++i, s = hierarchy.nextSlot[s])
+    for (size_t i = 0; i < size; ++i, s = hierarchy.nextSlot[s])
         slots[i] = s;
-    DispatchSlots(hierarchy, slots.data(), slots.size(), kinds);
+    DispatchSlots(hierarchy, slots, size, kinds);
 }
 
 size_t CollectHierarchyFences(TransformHierarchy* const* hierarchies, size_t count, JobFence* out)

@@ -5,6 +5,7 @@
 #include "StandIns/ScriptRuntime/Field.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Image.h"
+#include "StandIns/ScriptRuntime/MemberLookup.h"
 #include "StandIns/ScriptRuntime/Method.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
@@ -457,6 +458,7 @@ Field* CreateField(Class* cls, const char* name, TypeResolver type, int32_t offs
 Method* CreateMethod(Class* cls, const char* name, uint32_t flags, InvokerFn invoker, const void* identity)
 {
     Method* method = ClassCpp::NewRecord<Method>(InternText(name), cls, flags, invoker, identity);
+    NoteMethodName(name);
     cls->AddMethod(method);
     return method;
 }

@@ -66,17 +66,29 @@ inline bool IsFastInstanceCall(const Method* method, const System::Object* targe
     return targetClass == cls || targetClass->DerivesFromClass(cls);
 }
 
-// Calls a method that IsFastInstanceCall accepted for target, with the frame, the no-safe-point count
-// and the catch InvokeMethod has. *exception (may be null) is set to what was thrown, else left alone.
-inline System::Object* InvokeCheckedInstanceMethod(ThreadState& state, const Method* method, InvokerFn invoker,
-                                                   System::Object* target, void* const* args,
-                                                   System::Exception** exception) noexcept
+// A method's typed entry when it takes no parameters and returns nothing, else null: it makes the one
+// call the method's invoker makes, without the invoker's argument and result handling (its result is
+// always null), so a caller that would pass no arguments may call it in the invoker's place.
+using PlainCallFn = void (*)(void* self);
+inline PlainCallFn GetPlainCall(const Method* method)
+{
+    if (method->GetTypedSignature() != Detail::TypedSignatureOf<void>())
+        return nullptr;
+    return reinterpret_cast<PlainCallFn>(method->GetTypedCall());
+}
+
+// Runs call() in the frame of a method that IsFastInstanceCall accepted for target, with the
+// no-safe-point count and the catch InvokeMethod has. *exception (may be null) is set to what was thrown,
+// else left alone.
+template <class Call>
+inline System::Object* CallInMethodFrame(ThreadState& state, const Method* method, System::Object* target,
+                                         System::Exception** exception, Call call) noexcept
 {
     const FastInvokeDetail::PushedFrame pushed = FastInvokeDetail::PushCallFrame(state, method, target);
     System::Object* result = nullptr;
     try
     {
-        result = invoker(*method, target, args);
+        result = call();
     }
     catch (...)
     {
@@ -87,6 +99,14 @@ inline System::Object* InvokeCheckedInstanceMethod(ThreadState& state, const Met
     return result;
 }
 
+// Calls a method that IsFastInstanceCall accepted for target through its invoker, as CallInMethodFrame.
+inline System::Object* InvokeCheckedInstanceMethod(ThreadState& state, const Method* method, InvokerFn invoker,
+                                                   System::Object* target, void* const* args,
+                                                   System::Exception** exception) noexcept
+{
+    return CallInMethodFrame(state, method, target, exception, [&]() { return invoker(*method, target, args); });
+}
+
 inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Object* target, void* const* args,
                                                 System::Exception** exception) noexcept
 {
@@ -95,6 +115,17 @@ inline System::Object* InvokeInstanceMethodFast(const Method* method, System::Ob
         return InvokeMethod(method, target, nullptr, args, exception);
     if (exception != nullptr)
         *exception = nullptr;
+    // A method without parameters or result (the per-frame messages) takes its typed entry: the invoker
+    // would ignore the arguments and return null, one call further down.
+    if (const PlainCallFn plain = GetPlainCall(method))
+    {
+        return CallInMethodFrame(*state, method, target, exception,
+                                 [&]() -> System::Object*
+                                 {
+                                     plain(target);
+                                     return nullptr;
+                                 });
+    }
     return InvokeCheckedInstanceMethod(*state, method, method->GetInvoker(), target, args, exception);
 }
 } // namespace ScriptRuntime

@@ -6,6 +6,9 @@
 #include "StandIns/ScriptRuntime/Type.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_set>
 
 namespace ScriptRuntime
 {
@@ -16,6 +19,42 @@ using System::Reflection::HasAnyFlag;
 
 constexpr uint32_t kAccessMask = 0x7; // the same bits for fields and methods
 constexpr const char* kConstructorName = ".ctor";
+
+// The names of all method records, ASCII letters in lower case.
+class MethodNames
+{
+public:
+    void Note(std::string folded)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Names.insert(std::move(folded));
+    }
+    bool Contains(std::string_view folded)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Names.find(folded) != m_Names.end();
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::mutex m_Mutex;
+    std::unordered_set<std::string, Hash, std::equal_to<>> m_Names;
+};
+
+MethodNames& GetMethodNames()
+{
+    static MethodNames s_Names;
+    return s_Names;
+}
+
+char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool Selects(BindingFlags flags, uint32_t memberFlags, bool isStatic, bool inherited)
 {
@@ -114,5 +153,28 @@ bool HasExactParameters(const Method* method, const RuntimeVector<const Class*>&
             return false;
     }
     return true;
+}
+
+void NoteMethodName(const char* name)
+{
+    std::string folded(name != nullptr ? name : "");
+    for (char& c : folded)
+        c = MemberLookupCpp::FoldAscii(c);
+    MemberLookupCpp::GetMethodNames().Note(std::move(folded));
+}
+
+bool IsAnyMethodNamed(std::u16string_view name)
+{
+    constexpr size_t kLongest = 128;
+    char folded[kLongest];
+    if (name.size() > kLongest)
+        return true; // no look-up is spared for such a name
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        if (name[i] >= 0x80)
+            return true; // beyond ASCII: the answer errs on the side of looking
+        folded[i] = MemberLookupCpp::FoldAscii(static_cast<char>(name[i]));
+    }
+    return MemberLookupCpp::GetMethodNames().Contains(std::string_view(folded, name.size()));
 }
 } // namespace ScriptRuntime

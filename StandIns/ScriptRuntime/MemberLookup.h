@@ -4,6 +4,8 @@
 #include "StandIns/ScriptRuntime/LabelAllocator.h"
 #include "StandIns/ScriptRuntime/MemberInfo.h"
 
+#include <string_view>
+
 namespace ScriptRuntime
 {
 class Class;
@@ -23,4 +25,10 @@ void FindFields(const Class* cls, const char* name, System::Reflection::BindingF
 void FindConstructors(const Class* cls, System::Reflection::BindingFlags flags, RuntimeVector<const Method*>& found);
 // Whether the method's parameters are exactly these classes, in order, none by reference.
 bool HasExactParameters(const Method* method, const RuntimeVector<const Class*>& types);
+
+// Every method record's name is noted as it is made (any thread). False only when no class has ever
+// had a method of this name in any letter case, so no look-up by it can find one: a message sent by
+// name to many objects can stop before gathering them.
+void NoteMethodName(const char* name);
+bool IsAnyMethodNamed(std::u16string_view name);
 } // namespace ScriptRuntime

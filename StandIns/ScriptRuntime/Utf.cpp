@@ -54,6 +54,11 @@ size_t EncodeUtf16ToUtf8(const char16_t* units, size_t unitCount, char* out)
     for (size_t i = 0; i < unitCount; ++i)
     {
         uint32_t codePoint = units[i];
+        if (codePoint < 0x80) // the common case first: one byte, never a surrogate
+        {
+            out[written++] = static_cast<char>(codePoint);
+            continue;
+        }
         if (UtfCpp::IsHighSurrogate(codePoint) && i + 1 < unitCount && UtfCpp::IsLowSurrogate(units[i + 1]))
         {
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (units[i + 1] - 0xDC00u);

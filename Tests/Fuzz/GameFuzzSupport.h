@@ -3,6 +3,7 @@
 // the game registered, the input as a script byte array, and the count of logged errors.
 #include "Game/GameModule.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
@@ -27,6 +28,7 @@ inline void StartOnce()
     ScriptRuntime::Initialize();
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
+    OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
     OstrevanFiles::RegisterFileSystemScripts();

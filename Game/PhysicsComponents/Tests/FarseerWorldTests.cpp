@@ -4,6 +4,7 @@
 // past a component that has no body, and the registration lists keeping their order as entries leave.
 #include "Game/LevelRuntime/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Quaternion.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
@@ -217,8 +218,20 @@ TEST_F(FarseerWorldTest, MassKeepsInertiaPerMassWhenItIsSet)
         EXPECT_NEAR(body.get_Inertia(), scaledCentral + c.newMass * arm, 1e-4f);
         EXPECT_EQ(body.get_LocalCenter().x, centre.x);
     }
-    // The massless static body has no inertia ratio to keep and nothing to refuse.
-    EXPECT_EQ(CountLogged("refused"), 0);
+}
+
+TEST_F(FarseerWorldTest, MassIsSetWithoutAnErrorWhenTheBodyHasNoFixtures)
+{
+    // Bridge joints are such bodies: made kinematic, then given their mass when they turn dynamic.
+    MakeSimulation();
+    Ref<FarseerRigidbody> bare = MakeBody("bare", 0.0f, 0.0f, 1);
+    m_World->CreateWorld(false);
+    m_Log.Clear();
+    bare->set_bodyType(2);
+    bare->set_mass(3.0f);
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 0);
+    EXPECT_FLOAT_EQ(bare->get_body()->get_Mass(), 3.0f);
+    EXPECT_TRUE(std::isfinite(bare->get_body()->get_Inertia()));
 }
 
 TEST_F(FarseerWorldTest, OtherTransformsAreSyncedWhenOneComponentHasNoBody)

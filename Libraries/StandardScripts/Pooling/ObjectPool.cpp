@@ -4,6 +4,10 @@
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/SceneManager.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace Ostrevan
 {
 using ScriptRuntime::Ref;
@@ -23,11 +27,90 @@ public:
     InstantiateFlagScope& operator=(const InstantiateFlagScope&) = delete;
 };
 
+// Every PoolableObject alive (as a script object), so a destroy can tell cheaply that no nested one is in
+// use. A component a search can find is always among them. Guarded: script objects may die off the main
+// thread.
+class LivePoolables
+{
+public:
+    void Add(PoolableObject* poolable)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_All.push_back(poolable);
+    }
+    void Remove(PoolableObject* poolable)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto found = std::find(m_All.begin(), m_All.end(), poolable);
+        if (found == m_All.end())
+            return;
+        *found = m_All.back();
+        m_All.pop_back();
+    }
+    // The live ones other than `own` that are out of their pools and whose components were not
+    // destroyed, unless there are more than `limit` (then false).
+    bool CollectInUse(const PoolableObject* own, size_t limit, std::vector<PoolableObject*>& out)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (PoolableObject* each : m_All)
+        {
+            if (each == own || each->get_IsInPool() || each->IsNativeObjectGone())
+                continue;
+            if (out.size() == limit)
+                return false;
+            out.push_back(each);
+        }
+        return true;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::vector<PoolableObject*> m_All;
+};
+
+LivePoolables& GetLivePoolables()
+{
+    static LivePoolables s_Live;
+    return s_Live;
+}
+
+// Beyond this many poolables in use, walking up from each costs more than the search it would spare.
+constexpr size_t kMostInUseChecked = 8;
+
+bool IsAtOrBelow(ScriptRuntime::Ref<Transform> transform, const ScriptRuntime::Ref<Transform>& root)
+{
+    for (; transform; transform = transform->get_parent())
+        if (transform == root)
+            return true;
+    return false;
+}
+
 ScriptRuntime::Ref<System::String> ContainerName(const ScriptRuntime::Ref<GameObject>& prefab)
 {
     return System::String::Concat(SCRIPT_STR("Pool: ").Get(), prefab->get_name().Get());
 }
 } // namespace
+
+PoolableObject::PoolableObject()
+{
+    GetLivePoolables().Add(this);
+}
+
+PoolableObject::~PoolableObject()
+{
+    GetLivePoolables().Remove(this);
+}
+
+bool PoolableObject::MayHaveOtherInUseWithin(Ref<Transform> root, Ref<PoolableObject> own)
+{
+    std::vector<PoolableObject*> inUse;
+    if (!GetLivePoolables().CollectInUse(own.Get(), kMostInUseChecked, inUse))
+        return true;
+    for (PoolableObject* each : inUse)
+        if (IsAtOrBelow(each->get_transform(), root))
+            return true;
+    return false;
+}
 
 void ObjectPool::Ctor(Ref<GameObject> prefabObject)
 {

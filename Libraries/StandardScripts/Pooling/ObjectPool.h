@@ -71,6 +71,12 @@ public:
     // Used by the pool: release under the container, and hand out again.
     void ReturnToPool();
     void TakeFromPool(Ref<QuarnEngine::Transform> parent, bool activate);
+    // Whether a live component of this class other than `own`, out of its pool, may lie at or below
+    // root (false only when none does): a destroy need not search the hierarchy for nested ones.
+    SCRIPT_HIDDEN static bool MayHaveOtherInUseWithin(Ref<QuarnEngine::Transform> root, Ref<PoolableObject> own);
+
+    PoolableObject();
+    ~PoolableObject() override;
 
     SCRIPT_ATTR(Tooltip("Specifies the maximum number of objects on the pool")) int32_t capacity = 10;
     SCRIPT_ATTR(Tooltip("Specifies the number of objects that will be created on the pool at program start (improves speed of later instantiation)"))

@@ -75,7 +75,7 @@ bool ObjectPoolController::DestroyHierarchy(Ref<Transform> root, bool immediate)
 {
     Ref<GameObject> rootObject = root->get_gameObject();
     Ref<PoolableObject> own = root->GetComponent<PoolableObject>();
-    if (root->get_childCount() > 0)
+    if (root->get_childCount() > 0 && PoolableObject::MayHaveOtherInUseWithin(root, own))
     {
         Ref<System::Array<PoolableObject>> nested = rootObject->GetComponentsInChildren<PoolableObject>(true);
         for (int32_t i = 0; i < nested->Length(); ++i)

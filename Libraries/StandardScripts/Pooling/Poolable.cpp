@@ -4,6 +4,7 @@
 #include "Libraries/StandardScripts/Preferences/LibrarySettings.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/Utilities/GameObjectExtensions.h"
+#include "StandIns/ScriptRuntime/MemberLookup.h"
 
 #include <algorithm>
 #include <climits>
@@ -200,6 +201,9 @@ void Poolable::Preload(Ref<GameObject> prefab)
 void Poolable::SendToBehaviours(Ref<GameObject> gameObject, Ref<System::String> methodName)
 {
     using System::Reflection::BindingFlags;
+    // A message no script class declares reaches nobody: the behaviours need not be gathered.
+    if (!ScriptRuntime::IsAnyMethodNamed(methodName->View()))
+        return;
     MessageDispatch::InvokeOnEach(gameObject->GetComponentsInChildren<QuarnEngine::MonoBehaviour>(true), methodName,
                                   Ref<System::Array<System::Object>>(),
                                   BindingFlags::Instance | BindingFlags::Public | BindingFlags::NonPublic);

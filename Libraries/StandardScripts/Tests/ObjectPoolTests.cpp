@@ -123,6 +123,55 @@ TEST_F(ObjectPoolTest, ReleasesAPooledChildBeforeItsPooledParentWhenDestroyed)
               child->GetComponent<PoolableObject>()->get_Pool()->get_PoolRoot());
 }
 
+TEST_F(ObjectPoolTest, ReleasesAPooledChildWhateverNumberOfOtherPooledObjectsIsInUse)
+{
+    // Others in use elsewhere, in the pool, or a child placed under a plain child of the parent.
+    struct Case
+    {
+        const char* name;
+        int32_t othersInUse;
+        int32_t othersReleased;
+        bool grandchild;
+    };
+    const Case cases[] = {
+        {"none elsewhere", 0, 0, false},
+        {"a few elsewhere", 3, 2, false},
+        {"more elsewhere than are checked one by one", 12, 0, false},
+        {"below a plain child", 3, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<GameObject> parentPrefab = MakePrefab("Outer", 20);
+        Ref<GameObject> childPrefab = MakePrefab("Inner", 20);
+        Ref<GameObject> otherPrefab = MakePrefab("Other", 20);
+        std::vector<Ref<GameObject>> others;
+        for (int32_t i = 0; i < c.othersInUse + c.othersReleased; ++i)
+            others.push_back(Spawn(otherPrefab));
+        for (int32_t i = 0; i < c.othersReleased; ++i)
+            ObjectPoolController::Destroy(others[static_cast<size_t>(i)]);
+        Ref<GameObject> parent = Spawn(parentPrefab);
+        Ref<QuarnEngine::Transform> holder = parent->get_transform();
+        if (c.grandchild)
+        {
+            Ref<GameObject> plain = ScriptRuntime::New<GameObject>(SCRIPT_STR("Plain"));
+            plain->get_transform()->SetParent(holder);
+            holder = plain->get_transform();
+        }
+        Ref<GameObject> child = Spawn(childPrefab, holder);
+
+        EXPECT_TRUE(ObjectPoolController::Destroy(parent));
+        EXPECT_TRUE(child->GetComponent<PoolableObject>()->get_IsInPool());
+        EXPECT_EQ(child->get_transform()->get_parent(),
+                  child->GetComponent<PoolableObject>()->get_Pool()->get_PoolRoot());
+        for (size_t i = static_cast<size_t>(c.othersReleased); i < others.size(); ++i)
+            EXPECT_FALSE(others[i]->GetComponent<PoolableObject>()->get_IsInPool());
+        ObjectPoolController::ResetForTests();
+        for (const Ref<GameObject>& prefab : {parentPrefab, childPrefab, otherPrefab})
+            QuarnEngine::Object::DestroyImmediate(prefab);
+    }
+}
+
 TEST_F(ObjectPoolTest, KeepsReleasedInstancesAcrossASceneChangeOnlyWhenAskedTo)
 {
     RuntimeSceneManager& scenes = *GetSceneManager();

@@ -309,6 +309,23 @@ TEST_F(GameObjectScriptTest, GenericGetComponentFindsEngineTypesAnywhereInTheLis
     EXPECT_EQ(hero->GetComponent<Component>().GetObject(), transform.GetObject());
 }
 
+// The generic get reads a wrapper the first component already holds; a component without one yet gets
+// it made, once, on either side.
+TEST_F(GameObjectScriptTest, GenericGetComponentMakesTheFirstComponentsWrapperWhenItHasNoneYet)
+{
+    ::GameObject& native = MakeGameObject("Bare");
+    ::Transform* transform = native.QueryTransform();
+    ASSERT_NE(transform, nullptr);
+    ASSERT_NE(transform->GetScriptHandle().GetKind(), ScriptingGCHandleKind::Strong);
+    Ref<GameObject> bare = WrapperOf<GameObject>(&native);
+    Ref<ScriptTransform> first = bare->GetComponent<ScriptTransform>();
+    ASSERT_FALSE(first.IsNull());
+    EXPECT_EQ(first->GetCachedPtr(), transform);
+    EXPECT_EQ(bare->GetComponent<ScriptTransform>().GetObject(), first.GetObject());
+    EXPECT_EQ(first->GetComponent<ScriptTransform>().GetObject(), first.GetObject());
+    EXPECT_EQ(bare->GetComponent<Component>().GetObject(), first.GetObject());
+}
+
 TEST_F(GameObjectScriptTest, DestroyedObjectsEqualNullButStayReferencesWhenTheNativeIsGone)
 {
     Ref<GameObject> hero = Make("Hero");

@@ -9,6 +9,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <functional>
+#include <memory>
 
 namespace DelayedCallManagerTestsLocal
 {
@@ -368,4 +369,88 @@ TEST_F(DelayedCallTest, DelayedDestroyAppliesTheDestroyRulesWhenItIsDue)
     calls->Update(Manager::kDelayedFixedStep);
     EXPECT_NE(FindLiveObject(holder->GetInstanceID()), nullptr);
     holder->SetHideFlags(0);
+}
+
+namespace DelayedCallManagerTestsLocal
+{
+// A deferred call carries no user data: its callback logs "deferred " and the object's name.
+int32_t LogDeferred(Object* object, void*)
+{
+    g_Calls.push_back("deferred " + std::string(object->GetName()));
+    return 0;
+}
+} // namespace DelayedCallManagerTestsLocal
+
+TEST_F(DelayedCallTest, DeferredCallsKeepTheirPlaceAmongCallsMadeAtOnceAndLeaveNoTraceWhenCancelledWhileWaiting)
+{
+    // Each step: a plain call ("x", "y") or a deferred one of slot a/b ("+a", "-a" cancels).
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> steps;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"waiting calls take their turn when a plain call is made",
+         {"+a", "x", "+b", "y"},
+         {"deferred a", "x", "deferred b", "y"}},
+        {"a call cancelled while waiting never runs", {"+a", "+b", "-a", "x"}, {"deferred b", "x"}},
+        {"scheduled again after its cancel, a call runs after those scheduled meanwhile",
+         {"+a", "+b", "-a", "+a"},
+         {"deferred b", "deferred a"}},
+        {"a call whose entry was made is cancelled as an entry", {"+a", "x", "-a", "+b"}, {"x", "deferred b"}},
+        {"scheduling a waiting slot again keeps the first call",
+         {"+a", "+b", "+a"},
+         {"deferred a", "deferred b", "deferred a"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Calls.clear();
+        Manager::DeferredCall slotA;
+        Manager::DeferredCall slotB;
+        ReferrerAsset* a = Object::Produce<ReferrerAsset>();
+        ReferrerAsset* b = Object::Produce<ReferrerAsset>();
+        a->SetName("a");
+        b->SetName("b");
+        for (const std::string& step : c.steps)
+        {
+            Manager::DeferredCall& slot = step[1] == 'a' ? slotA : slotB;
+            ReferrerAsset* object = step[1] == 'a' ? a : b;
+            if (step[0] == '+')
+                calls->ScheduleDeferred(slot, &LogDeferred, object->GetInstanceID(), Manager::kDelayedFrame, 0.01f);
+            else if (step[0] == '-')
+                calls->CancelDeferred(slot);
+            else
+                calls->ScheduleCall(&LogCall, ownerID(), const_cast<char*>(step == "x" ? "x" : "y"), nullptr,
+                                    Manager::kDelayedFrame, 0.01f, 0.0f);
+        }
+        Frame(0.05);
+        EXPECT_EQ(g_Calls, c.expected);
+        EXPECT_EQ(calls->GetCallCount(), 0u);
+        DestroySingleObject(a);
+        DestroySingleObject(b);
+    }
+}
+
+TEST_F(DelayedCallTest, WaitingDeferredCallIsCountedSeenAndStillMadeWhenItsSlotGoes)
+{
+    auto slot = std::make_unique<Manager::DeferredCall>();
+    owner->SetName("owner");
+    calls->ScheduleDeferred(*slot, &LogDeferred, ownerID(), Manager::kDelayedFrame, 0.01f);
+    EXPECT_TRUE(slot->IsWaiting());
+    EXPECT_EQ(calls->GetCallCount(), 1u);
+    calls->CancelDeferred(*slot);
+    EXPECT_EQ(calls->GetCallCount(), 0u);
+    EXPECT_FALSE(calls->HasScheduledCall(ownerID(), &LogDeferred));
+
+    calls->ScheduleDeferred(*slot, &LogDeferred, ownerID(), Manager::kDelayedFrame, 0.01f);
+    EXPECT_TRUE(calls->HasScheduledCall(ownerID(), &LogDeferred));
+    EXPECT_FALSE(slot->IsWaiting()) << "a look-up makes the entry";
+
+    calls->ScheduleDeferred(*slot, &LogDeferred, ownerID(), Manager::kDelayedFrame, 0.02f);
+    slot.reset();
+    EXPECT_EQ(calls->GetCallCount(), 2u);
+    Frame(0.05);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"deferred owner", "deferred owner"}));
 }

@@ -2,7 +2,7 @@
 // A block source over a file, read block by block through the asynchronous read manager: two slots
 // of one block each, so that with read-ahead the next block is usually on its way while the cursor
 // decodes the current one. Serialized files read through it with small blocks and no read-ahead;
-// the persistent manager's whole-file loads use 1 MiB blocks with read-ahead.
+// the persistent manager's whole-file loads use 128 KiB blocks with read-ahead.
 //
 // The asynchronous read manager must be running (InitializeAsyncReadManager) for the reader's life.
 // Threads: one reader thread at a time; only the read-ahead's completion runs on the read thread,

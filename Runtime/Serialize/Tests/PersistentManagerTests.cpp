@@ -310,6 +310,37 @@ TEST_F(PersistentManagerTest, OffersEveryObjectOfAFileLoadForIntegrationWhenTheL
     Manager().IntegrateAllThreadedObjects();
 }
 
+TEST_F(PersistentManagerTest, LoadsWholeFileOfObjectsLargerThanItsReadBlocks)
+{
+    // Texts from a few bytes to several of the whole-file load's read blocks, so that objects begin
+    // and end inside blocks and some span whole blocks (read straight into the object).
+    const std::vector<size_t> lengths = {5, 200000, 70000, 600000, 131072, 3};
+    std::vector<int64_t> pathIDs;
+    for (size_t i = 0; i < lengths.size(); ++i)
+        pathIDs.push_back(int64_t(i + 1));
+    SerializedFileDescription file = AssetFile(20, false, pathIDs);
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < lengths.size(); ++i)
+    {
+        std::string text(lengths[i], ' ');
+        for (size_t c = 0; c < text.size(); ++c)
+            text[c] = char('a' + (c * 7 + i) % 26);
+        file.objects[i].data = AssetData(int32_t(i), text, 0, 0);
+        texts.push_back(text);
+    }
+    const std::string path = m_Folder.Write("large", WriteSerializedFile(file));
+
+    Manager().LoadFileCompletely(path.c_str());
+    for (size_t i = 0; i < lengths.size(); ++i)
+    {
+        SCOPED_TRACE(lengths[i]);
+        FileTestAsset* asset = dynamic_cast<FileTestAsset*>(FindLiveObject(IDOf(path, pathIDs[i])));
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(asset->m_Value, int32_t(i));
+        EXPECT_TRUE(std::string(asset->m_Text.c_str(), asset->m_Text.size()) == texts[i]);
+    }
+}
+
 TEST_F(PersistentManagerTest, ReturnsNullWhenFileIsMissingOrDamaged)
 {
     EXPECT_EQ(PPtr<FileTestAsset>(IDOf(m_Folder.Path("nothing"), 1)).operator->(), nullptr);

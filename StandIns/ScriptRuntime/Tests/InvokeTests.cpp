@@ -1,3 +1,4 @@
+#include "StandIns/ScriptRuntime/FastInvoke.h"
 #include "StandIns/ScriptRuntime/Tests/SampleBehaviour.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
@@ -55,6 +56,46 @@ TEST_F(InvokeTest, InvocationHandsTheExceptionBackInsteadOfUnwinding)
     Ref<Sample::Counter> counter = New<Sample::Counter>();
     InvokeMethod(fail, counter.GetObject(), nullptr, nullptr, &exception);
     EXPECT_TRUE(IsInstanceOfClass(exception, ClassOf<System::ArgumentException>()));
+}
+
+TEST_F(InvokeTest, PlainCallIsTheTypedEntryOfMethodsWithoutParametersOrResultOnly)
+{
+    Ref<Mover> mover = New<Mover>();
+    const PlainCallFn update = GetPlainCall(ClassOf<Mover>()->FindMethod("Update", 0));
+    ASSERT_NE(update, nullptr);
+    update(mover.GetObject());
+    EXPECT_EQ(mover->GetUpdateCount(), 1);
+
+    struct Case
+    {
+        const char* name;
+        int32_t parameters;
+    };
+    const Case withParametersOrResult[] = {{"SetSpeed", 1}, {"TryGetFollowed", 1}, {"Patrol", 1}, {"Turn", 0}};
+    for (const Case& c : withParametersOrResult)
+    {
+        SCOPED_TRACE(c.name);
+        const Method* method = ClassOf<Mover>()->FindMethod(c.name, c.parameters);
+        ASSERT_NE(method, nullptr);
+        EXPECT_EQ(GetPlainCall(method), nullptr);
+    }
+}
+
+TEST_F(InvokeTest, FastInstanceCallOfAPlainMethodHandsTheExceptionBackAndLeavesNoFrame)
+{
+    Ref<Mover> mover = New<Mover>();
+    const Method* fail = ClassOf<Mover>()->FindMethod("Fail", 0);
+    ASSERT_NE(GetPlainCall(fail), nullptr);
+    System::Exception* exception = nullptr;
+    EXPECT_EQ(InvokeInstanceMethodFast(fail, mover.GetObject(), nullptr, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetClass(), ClassOf<System::InvalidOperationException>());
+    EXPECT_EQ(GetScriptCallDepth(), 0);
+    EXPECT_EQ(GetShadowStackDepth(), 0);
+
+    InvokeInstanceMethodFast(ClassOf<Mover>()->FindMethod("Update", 0), mover.GetObject(), nullptr, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(mover->GetUpdateCount(), 1);
 }
 
 TEST_F(InvokeTest, ArgumentsResultsAndOutParametersFollowTheEngineConvention)

@@ -1,6 +1,8 @@
+#include "StandIns/ScriptRuntime/MemberLookup.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 #include "StandIns/ScriptRuntime/Tests/TestClasses.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -471,4 +473,26 @@ TEST_F(ReflectionTest, BoundMemberFunctionReportsItsRecordAndEqualsTheRecordsDel
     // A base member function reports the base's record.
     EXPECT_EQ(Fetcher::Bind<&Animal::Speak>(dog.Get())->GetMethodInfo()->GetRuntimeMethod(),
               ClassOf<Animal>()->FindMethod("Speak", 0));
+}
+
+TEST_F(ReflectionTest, AnyMethodNamedAnswersFalseOnlyForNamesNoClassDeclares)
+{
+    struct Case
+    {
+        std::u16string name;
+        bool expected;
+    };
+    const Case cases[] = {
+        {u"Speak", true},
+        {u"fETCH", true}, // any letter case: a look-up ignoring case could find it
+        {u"NoClassDeclaresThisMethod", false},
+        {u"", false},
+        {u"Sp\u00e9ak", true}, // beyond ASCII the answer errs on the side of looking
+        {std::u16string(200, u'x'), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.begin() + std::min<size_t>(c.name.size(), 30)));
+        EXPECT_EQ(IsAnyMethodNamed(c.name), c.expected);
+    }
 }

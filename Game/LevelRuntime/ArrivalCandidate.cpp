@@ -1,0 +1,11 @@
+#include "Game/LevelRuntime/ArrivalCandidate.h"
+
+#include "Game/LevelRuntime/Vehicle.h"
+
+namespace Brenvik
+{
+bool ArrivalCandidate::IsAccepted()
+{
+    return overrideBlocking || !QuarnEngine::Object::op_Implicit(state) || !state->get_isDestroyed();
+}
+} // namespace Brenvik

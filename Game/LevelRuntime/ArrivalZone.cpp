@@ -1,0 +1,168 @@
+#include "Game/LevelRuntime/ArrivalZone.h"
+
+#include "Game/LevelRuntime/ArrivalCandidate.h"
+#include "Game/LevelRuntime/DestroyInfo.h"
+#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/Session/ArrivalStatistics.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
+
+namespace Brenvik
+{
+using Ostrevan::AtomicCallbackList::Subscribe;
+using Ostrevan::AtomicCallbackList::Unsubscribe;
+using QuarnEngine::Object;
+using Candidates = System::Collections::Generic::List<ArrivalCandidate>;
+using TriggerHandler =
+    System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>;
+
+namespace ArrivalZoneDetail
+{
+constexpr int32_t kPendingCapacity = 4;
+} // namespace ArrivalZoneDetail
+using namespace ArrivalZoneDetail;
+
+void ArrivalZone::Ctor()
+{
+    arrivedIds = ScriptRuntime::New<System::Collections::Generic::HashSet<int32_t>>();
+    pending = ScriptRuntime::New<Candidates>(kPendingCapacity);
+    arrivalSound = System::String::Empty();
+    goalSound = System::String::FromUtf8(LevelNames::kGoalSound);
+    StateListenerBehaviour::Ctor();
+}
+
+Ref<System::Object> ArrivalZone::OnInitialize()
+{
+    return Initialize();
+}
+
+Ref<System::Collections::IEnumerator> ArrivalZone::Initialize()
+{
+    co_yield Ref<System::Object>(WaitForStateBroadcaster());
+    trigger = GetComponent<FarseerCollider>();
+    if (Object::op_Implicit(trigger))
+    {
+        m_OnTriggerEntered = TriggerHandler::Bind<&ArrivalZone::OnTriggerEntered>(this);
+        trigger->add_TriggerEnter(m_OnTriggerEntered);
+    }
+    else
+        QuarnEngine::Debug::LogError(System::String::FromUtf8("The arrival zone has no trigger collider"),
+                                     Ref<QuarnEngine::Object>(this));
+    if (SimulationStepper::DoesInstanceExist())
+    {
+        m_ProcessPending = System::Action<>::Bind<&ArrivalZone::ProcessPending>(this);
+        GameEvent::op_Addition(SimulationStepper::get_Instance()->afterStepPhase5, m_ProcessPending);
+    }
+}
+
+void ArrivalZone::OnDisable()
+{
+    if (Object::op_Implicit(trigger) && m_OnTriggerEntered)
+        trigger->remove_TriggerEnter(m_OnTriggerEntered);
+    if (m_ProcessPending && SimulationStepper::DoesInstanceExist())
+        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase5, m_ProcessPending);
+    StateListenerBehaviour::OnDisable();
+}
+
+void ArrivalZone::OnStateEvent1(int32_t previous, int32_t state)
+{
+    StateListenerBehaviour::OnStateEvent1(previous, state);
+    arrivedIds->Clear();
+    pending->Clear();
+    NotifyChanged();
+}
+
+void ArrivalZone::add_Arrived(Ref<System::Action<>> handler)
+{
+    Subscribe(Arrived, handler);
+}
+void ArrivalZone::remove_Arrived(Ref<System::Action<>> handler)
+{
+    Unsubscribe(Arrived, handler);
+}
+void ArrivalZone::add_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler)
+{
+    Subscribe(CandidateArrived, handler);
+}
+void ArrivalZone::remove_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler)
+{
+    Unsubscribe(CandidateArrived, handler);
+}
+
+int32_t ArrivalZone::get_Count()
+{
+    return arrivedIds->Count();
+}
+
+void ArrivalZone::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other,
+                                   Ref<GamePhysics::Contact>, bool&)
+{
+    if (!other)
+        return;
+    Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(other->get_UserData().Get());
+    if (!collider)
+    {
+        // A fixture the game's colliders did not make: reported, nothing counted.
+        QuarnEngine::Debug::LogError(
+            System::String::FromUtf8("An arrival zone was entered by a fixture without a collider"),
+            Ref<QuarnEngine::Object>(this));
+        return;
+    }
+    if (!Object::op_Implicit(collider))
+        return;
+    Ref<ArrivalCandidate> candidate = collider->GetComponentInParent<ArrivalCandidate>();
+    if (!Object::op_Implicit(candidate) || !candidate->IsAccepted())
+        return;
+    if (!pending->Contains(candidate))
+        pending->Add(candidate);
+}
+
+void ArrivalZone::ProcessPending()
+{
+    bool soundPlayed = false;
+    for (int32_t i = 0; i < pending->Count(); ++i)
+    {
+        Ref<ArrivalCandidate> candidate = (*pending)[i];
+        if (!Object::op_Implicit(candidate) || arrivedIds->Contains(candidate->id))
+            continue;
+        if (!CountArrival(candidate, soundPlayed))
+            return; // the rest waits for the next step; what was counted is skipped by its id
+        NotifyChanged();
+        soundPlayed = true;
+    }
+    pending->Clear();
+}
+
+bool ArrivalZone::CountArrival(const Ref<ArrivalCandidate>& candidate, bool soundPlayed)
+{
+    arrivedIds->Add(candidate->id);
+    if (Arrived)
+        Arrived->Invoke();
+    if (mode != kGoalMode)
+    {
+        if (!soundPlayed && !System::String::IsNullOrEmpty(arrivalSound.Get()))
+            OstrevanAudio::AudioController::Play(arrivalSound);
+        return true;
+    }
+    if (CandidateArrived)
+        CandidateArrived->Invoke(candidate);
+    Ref<Vehicle> vehicle = candidate->GetComponent<Vehicle>();
+    if (!Object::op_Implicit(vehicle))
+    {
+        QuarnEngine::Debug::LogError(System::String::FromUtf8("An arriving candidate has no vehicle to end"),
+                                     Ref<QuarnEngine::Object>(candidate));
+        return false;
+    }
+    vehicle->Destroy(DestroyInfo::Of(DestroyInfo::kArrived));
+    if (ArrivalStatistics::DoesInstanceExist())
+        ArrivalStatistics::get_Instance()->AddArrivals(1);
+    if (!soundPlayed)
+        OstrevanAudio::AudioController::Play(goalSound);
+    return true;
+}
+} // namespace Brenvik

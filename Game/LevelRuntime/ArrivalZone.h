@@ -1,0 +1,68 @@
+#pragma once
+// ArrivalZone: a trigger area of a level where vehicles arrive. Bodies entering the trigger are looked up
+// for an ArrivalCandidate; candidates are collected as the physics reports them and counted once per id
+// and level state after each simulation step: the zone raises Arrived, plays one sound per step and, in
+// mode 2 (the goal), ends the vehicle with the arrival reason and counts the arrival in the statistics.
+// A new level state starts counting from zero. Main thread only.
+#include "Game/LevelState/StateListenerBehaviour.h"
+#include "StandIns/GamePhysics2D/Contact.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class ArrivalCandidate;
+class FarseerCollider;
+
+class ArrivalZone final : public StateListenerBehaviour
+{
+    SCRIPT_CLASS(ArrivalZone, StateListenerBehaviour)
+
+public:
+    static constexpr int32_t kGoalMode = 2;
+
+    void Ctor();
+
+    // Waits for the state broadcaster, then watches the trigger and the stepper's fifth after-step event.
+    Ref<System::Object> OnInitialize() override;
+    void OnDisable();
+    void OnStateEvent1(int32_t previous, int32_t state) override;
+
+    void add_Arrived(Ref<System::Action<>> handler);
+    void remove_Arrived(Ref<System::Action<>> handler);
+    void add_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler);
+    void remove_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler);
+
+    int32_t get_Count();
+    bool IsModeZeroOrTwo() { return mode == 0 || mode == 2; }
+    bool IsModeOne() { return mode == 1; }
+    bool IsModeTwo() { return mode == 2; }
+    bool IsModeThree() { return mode == 3; }
+
+    // The trigger's handler: the candidate of the entering collider joins the pending list once.
+    void OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
+                          Ref<GamePhysics::Contact> contact, bool& accept);
+    // After each step: counts the pending candidates not counted yet, in the order they arrived.
+    void ProcessPending();
+
+    Ref<System::Action<>> Arrived;
+    Ref<System::Action<Ref<ArrivalCandidate>>> CandidateArrived;
+    Ref<System::Collections::Generic::HashSet<int32_t>> arrivedIds;
+    int32_t mode = 0;
+    Ref<System::String> arrivalSound;
+    Ref<System::String> goalSound;
+    Ref<FarseerCollider> trigger;
+    Ref<System::Collections::Generic::List<ArrivalCandidate>> pending;
+
+private:
+    SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
+    // Counts one candidate (raising, destroying and counting statistics as the mode says); false when it
+    // had been counted before.
+    SCRIPT_HIDDEN bool CountArrival(const Ref<ArrivalCandidate>& candidate, bool soundPlayed);
+
+    Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>>
+        m_OnTriggerEntered;
+    Ref<System::Action<>> m_ProcessPending;
+};
+} // namespace Brenvik

@@ -1,0 +1,279 @@
+#include "Game/LevelRuntime/LevelSceneBuilder.h"
+
+#include "Game/LevelRuntime/ArrivalCandidate.h"
+#include "Game/LevelRuntime/ArrivalZone.h"
+#include "Game/LevelRuntime/BridgeContact.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/BuildOverlay.h"
+#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/UndoHistory.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelRuntime/VehicleBodySet.h"
+#include "Game/LevelState/LevelData.h"
+#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelStateScene.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerCircleCollider.h"
+#include "Game/PhysicsComponents/FarseerJointKinds.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/ArrivalRequirement.h"
+#include "Game/Session/ArrivalStatistics.h"
+#include "Game/Session/LossStatistics.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/AudioToolkit/CameraProjectionController.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
+#include "ScriptAPI/Transform.h"
+
+namespace Brenvik
+{
+using QuarnEngine::GameObject;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+using ScriptRuntime::Ref;
+
+namespace LevelSceneBuilderDetail
+{
+constexpr float kGroundDepth = 4.0f;
+constexpr float kDeckThickness = 0.1f;
+constexpr Vector2 kChassisSize{1.6f, 0.4f};
+// Wheel centres below and beside the chassis centre.
+constexpr float kWheelOffsetX = 0.6f;
+constexpr float kWheelDrop = 0.3f;
+constexpr float kSuspensionFrequency = 4.0f;
+constexpr float kSuspensionDamping = 0.7f;
+// Motor torque per unit of the vehicle's mass and wheel radius: enough to climb out of a sagging bridge.
+constexpr float kTorquePerMass = 4.0f;
+constexpr float kZoneHeight = 6.0f;
+constexpr float kPi = 3.14159265f;
+// Bridge elements a pool keeps: a long bridge's worth.
+constexpr int32_t kPoolCapacity = 256;
+constexpr int32_t kStaticBody = 0;
+constexpr int32_t kKinematicBody = 1;
+constexpr int32_t kDynamicBody = 2;
+// Link prefab slots of a set that hold drivable links (plain and beam).
+constexpr int32_t kDrivableSlots[2] = {5, 6};
+
+Ref<System::String> Text(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+
+void Place(const Ref<GameObject>& gameObject, float x, float y)
+{
+    gameObject->get_transform()->set_position(Vector3{x, y, 0.0f});
+}
+
+// Masses come from the colliders' densities: the world computes them with the shapes.
+Ref<FarseerRigidbody> AddBody(const Ref<GameObject>& gameObject, int32_t type)
+{
+    Ref<FarseerRigidbody> body = gameObject->AddComponent<FarseerRigidbody>();
+    body->bodyType = type;
+    return body;
+}
+
+Ref<FarseerBoxCollider> AddBox(const Ref<GameObject>& gameObject, Vector2 offset, Vector2 size,
+                               const Ref<QuarnEngine::PhysicsMaterial2D>& surface)
+{
+    Ref<FarseerBoxCollider> box = gameObject->AddComponent<FarseerBoxCollider>();
+    box->offset = offset;
+    box->size = size;
+    box->material = surface;
+    return box;
+}
+} // namespace LevelSceneBuilderDetail
+using namespace LevelSceneBuilderDetail;
+
+Ref<GameObject> LevelSceneBuilder::Root(const char* name)
+{
+    Ref<GameObject> gameObject = ScriptRuntime::New<GameObject>(Text(name));
+    m_Scene.roots.push_back(gameObject);
+    return gameObject;
+}
+
+Ref<GameObject> LevelSceneBuilder::Child(const char* name, Ref<GameObject> parent)
+{
+    Ref<GameObject> gameObject = ScriptRuntime::New<GameObject>(Text(name));
+    gameObject->get_transform()->SetParent(parent->get_transform());
+    return gameObject;
+}
+
+float LevelSceneBuilder::RideHeight() const
+{
+    return m_Layout.wheelRadius + kWheelDrop;
+}
+
+LevelScene LevelSceneBuilder::Build()
+{
+    m_Scene = LevelScene{};
+    // The level being played: one of the game's own levels (kind 0), its layout loaded.
+    Ref<LevelEntry> level = ScriptRuntime::New<LevelEntry>(
+        Text("bridge run"), Ref<System::Object>(), Ref<System::Object>(),
+        ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>(), 1, 1, 0);
+    level->layout = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
+    m_Scene.broadcaster = MakeLevelState(Root("Level State"), level).broadcaster;
+    MakeSimulation();
+    Ref<GameObject> statistics = Root("Level Statistics");
+    statistics->AddComponent<LossStatistics>();
+    statistics->AddComponent<ArrivalStatistics>();
+    Ref<ArrivalRequirement> requirement = statistics->AddComponent<ArrivalRequirement>();
+    requirement->entryCount = 1;
+    requirement->requiredCount = m_Layout.vehicleCount;
+    MakeBridgeController();
+    MakeGround("Near Ground", -m_Layout.groundLength);
+    MakeGround("Far Ground", m_Layout.gapWidth);
+    MakeAnchor("Near Anchor", 0.0f);
+    MakeAnchor("Far Anchor", m_Layout.gapWidth);
+    MakeArrivalZone();
+    for (int32_t i = 0; i < m_Layout.vehicleCount; ++i)
+    {
+        Ref<Vehicle> vehicle =
+            MakeVehicle(m_Layout.firstVehicleX - static_cast<float>(i) * m_Layout.vehicleSpacing, RideHeight(), i + 1);
+        m_Scene.roots.push_back(vehicle->get_gameObject());
+        m_Scene.vehicles.push_back(vehicle);
+    }
+    return m_Scene;
+}
+
+Ref<GameObject> LevelSceneBuilder::Prefab(const char* name, Ref<GameObject> parent)
+{
+    Ref<GameObject> prefab = Child(name, parent);
+    prefab->AddComponent<Ostrevan::PoolableObject>()->capacity = kPoolCapacity;
+    AddBody(prefab, kKinematicBody);
+    return prefab;
+}
+
+void LevelSceneBuilder::MakeSimulation()
+{
+    // The stepper wakes after the world owner, so it finds it.
+    m_Scene.world = Root("Physics World")->AddComponent<FarseerWorld>();
+    m_Scene.stepper = Root("Simulation")->AddComponent<SimulationStepper>();
+}
+
+void LevelSceneBuilder::MakeBridgeController()
+{
+    Root("Undo History")->AddComponent<UndoHistory>();
+    Root("Build Overlay")->AddComponent<BuildOverlay>();
+    Root("Level")->AddComponent<LevelData>();
+
+    Ref<GameObject> prefabs = Root("Bridge Prefabs");
+    prefabs->SetActive(false); // prefabs never take part themselves
+    Ref<GameObject> jointPrefab = Prefab("Joint", prefabs);
+    jointPrefab->AddComponent<BridgeJoint>();
+    Ref<GameObject> linkPrefab = Prefab("Link", prefabs);
+    linkPrefab->AddComponent<BridgeLink>();
+    // A drivable link's deck: its x scale is twice its length, from its first joint.
+    Ref<GameObject> roadPrefab = Prefab("Road Link", prefabs);
+    AddBox(roadPrefab, Vector2{0.5f, 0.0f}, Vector2{1.0f, kDeckThickness}, m_Layout.surface);
+    roadPrefab->AddComponent<BridgeLink>();
+
+    Ref<GameObject> host = Root("Bridge");
+    host->SetActive(false); // its fields are set before it wakes
+    host->AddComponent<OstrevanAudio::CameraProjectionController>();
+    Ref<BridgeController> controller = host->AddComponent<BridgeController>();
+    controller->jointPrefab = jointPrefab;
+    if (m_Layout.linkStrength > 0.0f)
+        controller->type2Settings->maxForce = m_Layout.linkStrength;
+    for (int32_t i = 0; i < controller->linkPrefabs->Length(); ++i)
+    {
+        const int32_t slot = i % BridgeController::kLinkPrefabsPerSet;
+        const bool drivable = slot == kDrivableSlots[0] || slot == kDrivableSlots[1];
+        controller->linkPrefabs->Data()[i] = drivable ? roadPrefab : linkPrefab;
+    }
+    host->SetActive(true);
+    m_Scene.controller = controller;
+}
+
+void LevelSceneBuilder::MakeGround(const char* name, float left)
+{
+    Ref<GameObject> ground = Root(name);
+    ground->SetActive(false);
+    Place(ground, left + 0.5f * m_Layout.groundLength, -0.5f * kGroundDepth);
+    AddBody(ground, kStaticBody);
+    AddBox(ground, Vector2{}, Vector2{m_Layout.groundLength, kGroundDepth}, m_Layout.surface);
+    ground->SetActive(true);
+}
+
+void LevelSceneBuilder::MakeAnchor(const char* name, float x)
+{
+    Ref<GameObject> anchor = Root(name);
+    anchor->SetActive(false);
+    Place(anchor, x, 0.0f);
+    AddBody(anchor, kKinematicBody);
+    anchor->AddComponent<BridgeJoint>()->anchored = true;
+    anchor->SetActive(true);
+}
+
+void LevelSceneBuilder::MakeArrivalZone()
+{
+    Ref<GameObject> zoneObject = Root("Arrival Zone");
+    zoneObject->SetActive(false);
+    Place(zoneObject, m_Layout.gapWidth + m_Layout.zoneStart + 0.5f * m_Layout.zoneWidth, 0.5f * kZoneHeight);
+    AddBody(zoneObject, kStaticBody);
+    Ref<FarseerBoxCollider> trigger =
+        AddBox(zoneObject, Vector2{}, Vector2{m_Layout.zoneWidth, kZoneHeight}, Ref<QuarnEngine::PhysicsMaterial2D>());
+    trigger->isTrigger = true;
+    Ref<ArrivalZone> zone = zoneObject->AddComponent<ArrivalZone>();
+    zone->mode = ArrivalZone::kGoalMode;
+    zoneObject->SetActive(true);
+    m_Scene.zone = zone;
+}
+
+Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
+{
+    Ref<GameObject> root = ScriptRuntime::New<GameObject>(Text("Vehicle"));
+    root->SetActive(false); // every part is in place before anything wakes
+    Place(root, x, y);
+    Ref<GameObject> setObject = Child("Bodies", root);
+    Ref<VehicleBodySet> set = setObject->AddComponent<VehicleBodySet>();
+
+    Ref<GameObject> chassis = Child("Chassis", setObject);
+    Place(chassis, x, y);
+    Ref<FarseerRigidbody> chassisBody = AddBody(chassis, kDynamicBody);
+    AddBox(chassis, Vector2{}, kChassisSize, m_Layout.surface)->density =
+        m_Layout.chassisMass / (kChassisSize.x * kChassisSize.y);
+    set->rigidbodies->Add(chassisBody);
+
+    const float totalMass = m_Layout.chassisMass + 2.0f * m_Layout.wheelMass;
+    for (const float side : {-1.0f, 1.0f})
+    {
+        Ref<GameObject> wheel = Child(side < 0.0f ? "Rear Wheel" : "Front Wheel", setObject);
+        Place(wheel, x + side * kWheelOffsetX, y - kWheelDrop);
+        Ref<FarseerRigidbody> wheelBody = AddBody(wheel, kDynamicBody);
+        Ref<FarseerCircleCollider> tyre = wheel->AddComponent<FarseerCircleCollider>();
+        tyre->radius = m_Layout.wheelRadius;
+        tyre->density = m_Layout.wheelMass / (kPi * m_Layout.wheelRadius * m_Layout.wheelRadius);
+        tyre->material = m_Layout.surface;
+        set->rigidbodies->Add(wheelBody);
+
+        // Each wheel carries half the vehicle's weight (its mass under the world's gravity of twice the
+        // controller's 1); at full support a link pushes with twice the maximum force times the force scale,
+        // so the links hold up the given share of that half.
+        Ref<BridgeContact> contact = wheel->AddComponent<BridgeContact>();
+        contact->contactRadius = 0.5f * m_Layout.wheelRadius; // model units
+        contact->forceScale = totalMass;
+        contact->maxSupportForce = 0.5f * m_Layout.supportShare;
+
+        Ref<FarseerWheelJoint> axle = chassis->AddComponent<FarseerWheelJoint>();
+        axle->connectedBody = wheelBody;
+        axle->anchor = Vector2{side * kWheelOffsetX, -kWheelDrop};
+        axle->axis = Vector2{0.0f, 1.0f};
+        axle->frequency = kSuspensionFrequency;
+        axle->dampingRatio = kSuspensionDamping;
+        axle->enableMotor = true;
+        axle->motorSpeed = -m_Layout.vehicleSpeed / m_Layout.wheelRadius; // clockwise rolls to the right
+        axle->maxMotorTorque = kTorquePerMass * totalMass * m_Layout.wheelRadius;
+    }
+
+    Ref<Vehicle> vehicle = root->AddComponent<Vehicle>();
+    Ref<ArrivalCandidate> candidate = root->AddComponent<ArrivalCandidate>();
+    candidate->id = id;
+    candidate->state = vehicle;
+    set->vehicle = vehicle;
+    root->SetActive(true);
+    return vehicle;
+}
+} // namespace Brenvik

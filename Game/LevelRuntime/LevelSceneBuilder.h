@@ -1,0 +1,88 @@
+#pragma once
+// The level scene of the first bridge run, made in code as live game objects with their script components
+// and fields set, as a level file would bring them: the simulation (world owner and stepper), the state
+// broadcaster, the bridge controller with its companions and its pooled joint and link prefabs (drivable
+// links carry a deck collider), the statistics, two static ground blocks with a gap between them and an anchored
+// bridge joint at each edge, an arrival zone in goal mode on the far side, and vehicles waiting on the
+// near side: each a Vehicle root with an ArrivalCandidate and one body set (a box chassis and two circle
+// wheels on motorised wheel joints, a BridgeContact on each wheel). Units are the scene's (world) units;
+// the bridge's model units are half of them, with the left edge at the model origin. Needs the script
+// runtime with the game's modules; main thread only.
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Brenvik
+{
+class ArrivalZone;
+class BridgeController;
+class FarseerWorld;
+class SimulationStepper;
+class StateBroadcaster;
+class Vehicle;
+
+struct LevelSceneLayout
+{
+    float gapWidth = 12.0f;     // between the ground blocks' inner edges
+    float groundLength = 48.0f; // of each block: room to drive on after arriving
+    int32_t vehicleCount = 1;
+    float firstVehicleX = -3.0f; // the first vehicle's chassis centre; the others follow to the left
+    float vehicleSpacing = 4.0f;
+    float vehicleSpeed = 1.5f; // the wheels' motor speed at the rim (the vehicles start at rest)
+    float chassisMass = 1.0f;
+    float wheelMass = 0.25f;
+    float wheelRadius = 0.3f;
+    // The share of a wheel's weight the drivable links hold up through its BridgeContact; the deck takes the rest.
+    float supportShare = 0.8f;
+    // The breaking force of type 2 links: weak enough that a long road without a truss gives way under a
+    // heavy vehicle, strong enough for light ones (the controller's own when 0 or less).
+    float linkStrength = 180.0f;
+    float zoneStart = 6.0f; // past the far edge
+    float zoneWidth = 6.0f;
+    // Friction of tyres, decks and ground; none (frictionless, the vehicles coast) when null.
+    ScriptRuntime::Ref<QuarnEngine::PhysicsMaterial2D> surface;
+};
+
+struct LevelScene
+{
+    ScriptRuntime::Ref<StateBroadcaster> broadcaster;
+    ScriptRuntime::Ref<FarseerWorld> world;
+    ScriptRuntime::Ref<SimulationStepper> stepper;
+    ScriptRuntime::Ref<BridgeController> controller;
+    ScriptRuntime::Ref<ArrivalZone> zone;
+    std::vector<ScriptRuntime::Ref<Vehicle>> vehicles;
+    // Every root object made, in order; destroying them ends the scene.
+    std::vector<ScriptRuntime::Ref<QuarnEngine::GameObject>> roots;
+};
+
+class LevelSceneBuilder
+{
+public:
+    explicit LevelSceneBuilder(const LevelSceneLayout& layout) : m_Layout(layout) {}
+
+    // Makes the scene's objects. The bridge controller sets the level up in the player loop's next frames.
+    LevelScene Build();
+    // One vehicle with its chassis centre at (x, y), under no parent; id for its arrival candidate.
+    ScriptRuntime::Ref<Vehicle> MakeVehicle(float x, float y, int32_t id);
+    // The chassis centre's height above the ground's top when the vehicle rests on its wheels.
+    float RideHeight() const;
+
+private:
+    ScriptRuntime::Ref<QuarnEngine::GameObject> Root(const char* name);
+    ScriptRuntime::Ref<QuarnEngine::GameObject> Child(const char* name,
+                                                      ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
+    // An element prefab (inactive with its parent): pooled, with a kinematic body.
+    ScriptRuntime::Ref<QuarnEngine::GameObject> Prefab(const char* name,
+                                                       ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
+    void MakeSimulation();
+    void MakeBridgeController();
+    void MakeGround(const char* name, float left);
+    void MakeAnchor(const char* name, float x);
+    void MakeArrivalZone();
+
+    LevelSceneLayout m_Layout;
+    LevelScene m_Scene;
+};
+} // namespace Brenvik

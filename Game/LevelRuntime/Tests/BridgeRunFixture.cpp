@@ -1,0 +1,211 @@
+#include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
+
+#include "Game/LevelRuntime/ArrivalZone.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeFile.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/ArrivalStatistics.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/World.h"
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace GameTests
+{
+using KolvaneProtocolBuffersModel::BridgeModelMessage;
+using KolvaneProtocolBuffersModel::PackedSegment;
+using KolvaneProtocolBuffersModel::Vector2Message;
+
+namespace
+{
+constexpr float kTyreFriction = 0.9f;
+
+void Mix(uint64_t& hash, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        hash ^= (value >> (8 * i)) & 0xFFu;
+        hash *= 1099511628211ull;
+    }
+}
+
+void Mix(uint64_t& hash, float value)
+{
+    Mix(hash, static_cast<uint64_t>(std::bit_cast<uint32_t>(value)));
+}
+} // namespace
+
+void BridgeRunFixture::SetUp()
+{
+    SimulationSceneFixture::SetUp();
+    m_Surface = Object::Produce<::PhysicsMaterial2D>();
+    m_Surface->SetFriction(kTyreFriction);
+}
+
+void BridgeRunFixture::TearDown()
+{
+    TearDownScene();
+    DestroySingleObject(m_Surface);
+    SimulationSceneFixture::TearDown();
+}
+
+void BridgeRunFixture::TearDownScene()
+{
+    for (Ref<QuarnEngine::GameObject>& root : m_Scene.roots)
+        if (root)
+            QuarnEngine::Object::DestroyImmediate(root);
+    if (Ref<Brenvik::ContainerRegistry> registry = Brenvik::ContainerRegistry::get_ExistingInstance())
+        QuarnEngine::Object::DestroyImmediate(registry->get_gameObject());
+    if (Brenvik::ContainerRegistry::containers)
+        Brenvik::ContainerRegistry::containers->Clear();
+    if (Brenvik::ContainerRegistry::pendingDestroys)
+        Brenvik::ContainerRegistry::pendingDestroys->Clear();
+    Ostrevan::ObjectPoolController::ResetForTests();
+    OstrevanAudio::AudioController::ClearPlayed();
+    m_Scene = Brenvik::LevelScene{};
+    m_World = nullptr;
+    m_Stepper = nullptr;
+}
+
+Brenvik::LevelSceneLayout BridgeRunFixture::Layout()
+{
+    Brenvik::LevelSceneLayout layout;
+    layout.surface = WrapperOf<QuarnEngine::PhysicsMaterial2D>(m_Surface);
+    return layout;
+}
+
+void BridgeRunFixture::BuildScene(const Brenvik::LevelSceneLayout& layout)
+{
+    m_Scene = Brenvik::LevelSceneBuilder(layout).Build();
+    m_World = m_Scene.world;
+    m_Stepper = m_Scene.stepper;
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame(); // the initialisations run
+}
+
+Ref<BridgeModelMessage> BridgeRunFixture::Model(const std::vector<ModelLink>& links)
+{
+    Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
+    model->Shift = KolvaneProtocolBuffersModel::ShiftState::Shifted;
+    for (const ModelLink& l : links)
+        model->Segments->Add(ScriptRuntime::New<PackedSegment>(l.kind, Vector2Message::FromVector(l.x0, l.y0),
+                                                               Vector2Message::FromVector(l.x1, l.y1), l.mode));
+    return model;
+}
+
+bool BridgeRunFixture::LoadThroughFile(const std::vector<ModelLink>& links, Damage damage)
+{
+    m_Scene.broadcaster->ChangeState(2, true);
+    Ref<System::Array<uint8_t>> bytes;
+    if (!Brenvik::BridgeFile::Write(Model(links), ScriptRuntime::Out<Ref<System::Array<uint8_t>>>(bytes)))
+        return false;
+    std::vector<char> stored(bytes->Data(), bytes->Data() + bytes->Length());
+    if (damage == Damage::Truncated)
+        stored.resize(stored.size() / 2);
+    if (damage == Damage::Corrupted)
+        for (size_t i = stored.size() / 4; i < stored.size(); ++i)
+            stored[i] = static_cast<char>(~stored[i]);
+    const std::string path = testing::TempDir() + "bridge-run.bridge";
+    std::ofstream(path, std::ios::binary).write(stored.data(), static_cast<std::streamsize>(stored.size()));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Ref<System::Array<uint8_t>> fileBytes = System::Array<uint8_t>::New(static_cast<int32_t>(read.size()));
+    if (!read.empty())
+        std::memcpy(fileBytes->Data(), read.data(), read.size());
+    Ref<BridgeModelMessage> model;
+    if (!Brenvik::BridgeFile::Read(fileBytes, ScriptRuntime::Out<Ref<BridgeModelMessage>>(model)))
+        return false;
+    m_Scene.controller->LoadBridge(model);
+    return true;
+}
+
+void BridgeRunFixture::Simulate(int32_t steps)
+{
+    m_Scene.broadcaster->ChangeState(1, true);
+    for (int32_t i = 0; i < steps; ++i)
+        RunFrame();
+}
+
+RunOutcome BridgeRunFixture::Outcome()
+{
+    RunOutcome outcome;
+    outcome.arrivals = m_Scene.zone->get_Count();
+    outcome.arrivalStatistic = Brenvik::ArrivalStatistics::get_Instance()->arrivals;
+    Ref<Brenvik::BridgeController::Links> links = m_Scene.controller->links;
+    outcome.links = links->Count();
+    for (int32_t i = 0; i < links->Count(); ++i)
+        if ((*links)[i]->IsBroken)
+            ++outcome.brokenLinks;
+    uint64_t hash = 14695981039346656037ull;
+    for (const Ref<Brenvik::Vehicle>& vehicle : m_Scene.vehicles)
+    {
+        Ref<Brenvik::FarseerRigidbody> main = vehicle->GetMainBody();
+        outcome.vehicleHeights.push_back(main ? main->get_position().y : 0.0f);
+    }
+    if (Ref<GamePhysics::World> world = m_Scene.world->get_World())
+    {
+        Ref<System::Collections::Generic::List<GamePhysics::Body>> bodies = world->get_BodyList();
+        for (int32_t i = 0; i < bodies->Count(); ++i)
+        {
+            GamePhysics::Body& body = *(*bodies)[i];
+            Mix(hash, body.get_Position().x);
+            Mix(hash, body.get_Position().y);
+            Mix(hash, body.get_Rotation());
+            Mix(hash, body.get_LinearVelocity().x);
+            Mix(hash, body.get_LinearVelocity().y);
+            Mix(hash, body.get_AngularVelocity());
+        }
+    }
+    Mix(hash, static_cast<uint64_t>(outcome.arrivals));
+    Mix(hash, static_cast<uint64_t>(outcome.brokenLinks));
+    outcome.hash = hash;
+    return outcome;
+}
+
+RunOutcome BridgeRunFixture::Run(const Brenvik::LevelSceneLayout& layout, const std::vector<ModelLink>& links,
+                                 int32_t steps)
+{
+    BuildScene(layout);
+    if (!links.empty())
+        LoadThroughFile(links);
+    Simulate(steps);
+    return Outcome();
+}
+
+std::vector<ModelLink> BridgeRunFixture::Road(float span, int32_t count)
+{
+    std::vector<ModelLink> road;
+    const float length = span / static_cast<float>(count);
+    for (int32_t i = 0; i < count; ++i)
+        road.push_back({2, length * static_cast<float>(i), 0.0f, length * static_cast<float>(i + 1), 0.0f, 1});
+    return road;
+}
+
+std::vector<ModelLink> BridgeRunFixture::TrussBridge(float span, int32_t count, float height)
+{
+    std::vector<ModelLink> bridge = Road(span, count);
+    const float length = span / static_cast<float>(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float left = length * static_cast<float>(i);
+        const float top = left + 0.5f * length;
+        bridge.push_back({2, left, 0.0f, top, height, 2});
+        bridge.push_back({2, top, height, left + length, 0.0f, 2});
+        if (i + 1 < count)
+            bridge.push_back({2, top, height, top + length, height, 2});
+    }
+    return bridge;
+}
+} // namespace GameTests

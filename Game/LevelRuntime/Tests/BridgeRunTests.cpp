@@ -1,0 +1,146 @@
+// The first bridge run: a bridge from a level model carries vehicles across the gap, or breaks, or is not
+// there; the outcome is the same on every run, in one process and in another; damaged bridge files and
+// damaged vehicles are reported once and the run goes on.
+#include "Game/LevelRuntime/ArrivalZone.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/Tests/LogCounting.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace GameTests
+{
+namespace
+{
+using BridgeRunTest = BridgeRunFixture;
+using Damage = BridgeRunFixture::Damage;
+
+// The child process of the determinism test writes its hash here.
+constexpr const char* kHashFileVariable = "QUARN_BRIDGE_RUN_HASH_FILE";
+// Below the road: the main body sank this far under the road's height (world units).
+constexpr float kBelowRoad = -1.0f;
+// A vehicle heavy enough to break a long road of the scene's links; its wheels a quarter of it each.
+constexpr float kHeavyChassis = 60.0f;
+
+// Four light vehicles on the truss bridge: the run whose hash is compared.
+RunOutcome RunFourOverTheTruss(BridgeRunFixture& fixture)
+{
+    Brenvik::LevelSceneLayout layout = fixture.Layout();
+    layout.vehicleCount = 4;
+    return fixture.Run(layout, BridgeRunFixture::TrussBridge(6.0f, 3, 1.5f));
+}
+} // namespace
+
+TEST_F(BridgeRunTest, VehiclesArriveOverASoundBridgeAndFallOrBreakTheRoadOtherwise)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<ModelLink> bridge;
+        int32_t vehicles;
+        bool heavy;
+        float gap; // world units
+        int32_t arrivals;
+        bool linkBroken;
+        bool below; // every vehicle ended below the road
+    };
+    const Case cases[] = {
+        {"truss, one vehicle", TrussBridge(6.0f, 3, 1.5f), 1, false, 12.0f, 1, false, false},
+        {"truss, four vehicles", TrussBridge(6.0f, 3, 1.5f), 4, false, 12.0f, 4, false, false},
+        {"long road, heavy vehicle", Road(8.0f, 2), 1, true, 16.0f, 0, true, true},
+        {"no bridge", {}, 1, false, 12.0f, 0, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Brenvik::LevelSceneLayout layout = Layout();
+        layout.vehicleCount = c.vehicles;
+        layout.gapWidth = c.gap;
+        if (c.heavy)
+        {
+            layout.chassisMass = kHeavyChassis;
+            layout.wheelMass = kHeavyChassis / 4.0f;
+        }
+        const RunOutcome outcome = Run(layout, c.bridge);
+        EXPECT_EQ(outcome.links, static_cast<int32_t>(c.bridge.size())) << "every link was built";
+        EXPECT_EQ(outcome.arrivals, c.arrivals);
+        EXPECT_EQ(outcome.arrivalStatistic, c.arrivals) << "each arrival in the goal zone is counted once";
+        EXPECT_EQ(outcome.brokenLinks > 0, c.linkBroken) << outcome.brokenLinks;
+        for (const float height : outcome.vehicleHeights)
+            EXPECT_EQ(height < kBelowRoad, c.below) << height;
+        std::printf("[ outcome  ] %s: %d arrivals, %d of %d links broken, hash %016llx\n", c.name, outcome.arrivals,
+                    outcome.brokenLinks, outcome.links, static_cast<unsigned long long>(outcome.hash));
+        TearDownScene();
+    }
+}
+
+TEST_F(BridgeRunTest, TheSameRunGivesTheSameHashAfterTheSceneIsBuiltAgainAndInAnotherProcess)
+{
+    const RunOutcome first = RunFourOverTheTruss(*this);
+    if (const char* hashFile = std::getenv(kHashFileVariable))
+    {
+        std::ofstream(hashFile) << first.hash;
+        return; // the child's share
+    }
+    TearDownScene();
+    const RunOutcome second = RunFourOverTheTruss(*this);
+    EXPECT_EQ(second.hash, first.hash) << "torn down and built again in one process";
+    EXPECT_EQ(second.arrivals, 4);
+
+    const std::string hashFile = testing::TempDir() + "bridge-run-hash.txt";
+    std::remove(hashFile.c_str());
+    const std::string command = std::string(kHashFileVariable) + "=" + hashFile + " " +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                " --gtest_filter=BridgeRunTest." +
+                                testing::UnitTest::GetInstance()->current_test_info()->name() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    uint64_t childHash = 0;
+    std::ifstream(hashFile) >> childHash;
+    EXPECT_EQ(childHash, first.hash) << "the same run in a child process";
+    std::printf("[ hash     ] %016llx\n", static_cast<unsigned long long>(first.hash));
+}
+
+TEST_F(BridgeRunTest, ADamagedBridgeFileBuildsNoBridgeWithOneErrorAndTheRunGoesOn)
+{
+    for (const Damage damage : {Damage::Truncated, Damage::Corrupted})
+    {
+        SCOPED_TRACE(static_cast<int>(damage));
+        BuildScene(Layout());
+        m_Log.Clear();
+        EXPECT_FALSE(LoadThroughFile(TrussBridge(6.0f, 3, 1.5f), damage));
+        EXPECT_EQ(CountOf(m_Log, LogType::Error), 1);
+        EXPECT_EQ(m_Scene.controller->get_LinkCount(), 0);
+        Simulate(kRunSteps);
+        const RunOutcome outcome = Outcome();
+        EXPECT_EQ(outcome.arrivals, 0);
+        EXPECT_LT(outcome.vehicleHeights[0], kBelowRoad) << "the vehicle drove on and fell into the gap";
+        EXPECT_EQ(CountOf(m_Log, LogType::Error), 1) << "nothing else went wrong";
+        EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
+        TearDownScene();
+    }
+}
+
+TEST_F(BridgeRunTest, AVehicleWithoutABodySetIsReportedOnceAndStaysOutOfTheRun)
+{
+    BuildScene(Layout());
+    m_Log.Clear();
+    Ref<QuarnEngine::GameObject> bare = Make("bare vehicle");
+    Ref<Brenvik::Vehicle> vehicle = bare->AddComponent<Brenvik::Vehicle>();
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 1);
+    EXPECT_FALSE(vehicle->IsValid());
+    EXPECT_FALSE(vehicle->get_enabled());
+    EXPECT_FALSE(vehicle->GetMainBody());
+    EXPECT_EQ(vehicle->GetMass(), 0.0f);
+    EXPECT_EQ(vehicle->GetVelocity(), (QuarnEngine::Vector2{}));
+    ASSERT_TRUE(LoadThroughFile(TrussBridge(6.0f, 3, 1.5f)));
+    Simulate(kRunSteps);
+    EXPECT_EQ(Outcome().arrivals, 1) << "the scene's own vehicle still crosses";
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 1);
+    EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
+}
+} // namespace GameTests

@@ -1,0 +1,306 @@
+#include "Game/LevelRuntime/Vehicle.h"
+
+#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/LevelRuntime/Portal.h"
+#include "Game/LevelRuntime/VehicleBodySet.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/LossStatistics.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+
+namespace Brenvik
+{
+using Ostrevan::AtomicCallbackList::Subscribe;
+using Ostrevan::AtomicCallbackList::Unsubscribe;
+using QuarnEngine::Object;
+using BodySets = System::Collections::Generic::List<VehicleBodySet>;
+
+namespace VehicleDetail
+{
+constexpr int32_t kBodySetCapacity = 4;
+
+Ref<System::String> Text(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+
+bool HasBodies(const Ref<VehicleBodySet>& set)
+{
+    return Object::op_Implicit(set) && set->rigidbodies && set->rigidbodies->Count() > 0 &&
+           Object::op_Implicit((*set->rigidbodies)[0]);
+}
+} // namespace VehicleDetail
+using namespace VehicleDetail;
+
+void Vehicle::Ctor()
+{
+    bodySets = ScriptRuntime::New<BodySets>(kBodySetCapacity);
+    StateListenerBehaviour::Ctor();
+}
+
+void Vehicle::Awake()
+{
+    StateListenerBehaviour::Awake();
+    if (!bodySetsCollected)
+        CollectBodySets();
+    // Every accessor needs a body: a vehicle without one is reported here once and kept out of the run,
+    // rather than failing at each step.
+    valid = HasBodies(homeBodies);
+    if (!valid)
+    {
+        QuarnEngine::Debug::LogError(Text("The vehicle has no body set with bodies; it stays out of the run"),
+                                     Ref<QuarnEngine::Object>(this));
+        set_enabled(false);
+    }
+}
+
+void Vehicle::CollectBodySets()
+{
+    bodySetsCollected = true;
+    Ref<QuarnEngine::Transform> root = get_transform();
+    for (int32_t i = 0; i < root->get_childCount(); ++i)
+        if (Ref<VehicleBodySet> set = root->GetChild(i)->GetComponent<VehicleBodySet>(); Object::op_Implicit(set))
+            bodySets->Add(set);
+    if (bodySets->Count() > 0)
+        homeBodies = (*bodySets)[0];
+}
+
+void Vehicle::OnEnable()
+{
+    StateListenerBehaviour::OnEnable();
+    if (!valid)
+        return;
+    if (SimulationStepper::DoesInstanceExist())
+    {
+        if (!m_OnSimulationStep)
+            m_OnSimulationStep = System::Action<>::Bind<&Vehicle::OnSimulationStep>(this);
+        Ref<GameEvent> afterStep = SimulationStepper::get_Instance()->afterStepPhase3;
+        GameEvent::op_Subtraction(afterStep, m_OnSimulationStep); // listed once, however often enabled
+        GameEvent::op_Addition(afterStep, m_OnSimulationStep);
+    }
+    bodies = homeBodies;
+    bodies->get_gameObject()->SetActive(true);
+    if (ActiveBodiesChanged)
+        ActiveBodiesChanged->Invoke();
+    SubscribePortalHandlers(bodies, true);
+}
+
+void Vehicle::OnDisable()
+{
+    StateListenerBehaviour::OnDisable();
+    if (!valid)
+        return;
+    if (m_OnSimulationStep && FarseerWorld::DoesInstanceExist() && SimulationStepper::DoesInstanceExist())
+        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase3, m_OnSimulationStep);
+    ResetVehicle();
+    SubscribePortalHandlers(bodies, false);
+}
+
+void Vehicle::OnStateEvent1(int32_t previous, int32_t state)
+{
+    StateListenerBehaviour::OnStateEvent1(previous, state);
+    if (valid)
+        ResetVehicle();
+}
+
+void Vehicle::SubscribePortalHandlers(Ref<VehicleBodySet> set, bool subscribe)
+{
+    if (!Object::op_Implicit(set))
+        return;
+    if (!m_OnPortalTouched)
+    {
+        m_OnPortalTouched = System::Action<Ref<VehicleBodySet>, Ref<Portal>>::Bind<&Vehicle::OnPortalTouched>(this);
+        m_OnPortalUntouched = System::Action<Ref<VehicleBodySet>>::Bind<&Vehicle::OnPortalUntouched>(this);
+    }
+    // The behaviour base may enable a component more than once while it starts: taking the handlers
+    // off first keeps them on the set once.
+    set->remove_PortalTouched(m_OnPortalTouched);
+    set->remove_PortalUntouched(m_OnPortalUntouched);
+    if (subscribe)
+    {
+        set->add_PortalTouched(m_OnPortalTouched);
+        set->add_PortalUntouched(m_OnPortalUntouched);
+    }
+}
+
+void Vehicle::add_Destroyed(Ref<DestroyedCallback> handler)
+{
+    Subscribe(Destroyed, handler);
+}
+void Vehicle::remove_Destroyed(Ref<DestroyedCallback> handler)
+{
+    Unsubscribe(Destroyed, handler);
+}
+void Vehicle::add_ActiveBodiesChanged(Ref<System::Action<>> handler)
+{
+    Subscribe(ActiveBodiesChanged, handler);
+}
+void Vehicle::remove_ActiveBodiesChanged(Ref<System::Action<>> handler)
+{
+    Unsubscribe(ActiveBodiesChanged, handler);
+}
+void Vehicle::add_PortalEntered(Ref<PortalCallback> handler)
+{
+    Subscribe(PortalEntered, handler);
+}
+void Vehicle::remove_PortalEntered(Ref<PortalCallback> handler)
+{
+    Unsubscribe(PortalEntered, handler);
+}
+void Vehicle::add_PortalLeft(Ref<PortalCallback> handler)
+{
+    Subscribe(PortalLeft, handler);
+}
+void Vehicle::remove_PortalLeft(Ref<PortalCallback> handler)
+{
+    Unsubscribe(PortalLeft, handler);
+}
+
+void Vehicle::set_isDestroyed(bool value)
+{
+    if (value == isDestroyed)
+        return;
+    isDestroyed = value;
+    NotifyChanged();
+}
+
+std::optional<int32_t> Vehicle::GetPortalPair()
+{
+    if (entering || Object::op_Implicit(clone))
+        return portalPair;
+    return std::nullopt;
+}
+
+Ref<FarseerRigidbody> Vehicle::GetMainBody()
+{
+    if (!valid || !HasBodies(bodies))
+        return nullptr;
+    return (*bodies->rigidbodies)[0];
+}
+
+void Vehicle::Destroy(DestroyInfo info)
+{
+    if (isDestroyed)
+        return;
+    if (indestructible)
+    {
+        QuarnEngine::Debug::LogWarning(Text("An indestructible vehicle was not destroyed"),
+                                       Ref<QuarnEngine::Object>(this));
+        return;
+    }
+    if (info.kind != DestroyInfo::kArrived)
+        LossStatistics::ReportLoss(kind);
+    if (Destroyed)
+        Destroyed->Invoke(info);
+    if (!isDestroyed)
+        set_isDestroyed(true);
+    if (info.impulse.x != 0.0f || info.impulse.y != 0.0f)
+        if (Ref<FarseerRigidbody> main = GetMainBody())
+            main->AddLinearImpulseAtPosition(info.impulse * GetMass(), info.point);
+}
+
+void Vehicle::Deactivate()
+{
+    if (Object::op_Implicit(bodies))
+        bodies->get_gameObject()->SetActive(false);
+    if (Object::op_Implicit(clone))
+        clone->get_gameObject()->SetActive(false);
+    if (scheduleDestroyOnDeactivate)
+        ContainerRegistry::ScheduleDestroy(get_gameObject());
+}
+
+Vector2 Vehicle::GetCenterOfMass()
+{
+    if (!valid || !Object::op_Implicit(bodies))
+    {
+        const QuarnEngine::Vector3 own = get_transform()->get_position();
+        return Vector2{own.x, own.y};
+    }
+    float mass = 0.0f;
+    return bodies->GetCenterOfMass(ScriptRuntime::Out<float>(mass));
+}
+
+float Vehicle::GetMass()
+{
+    if (!valid || !Object::op_Implicit(bodies))
+        return 0.0f;
+    float mass = 0.0f;
+    bodies->GetCenterOfMass(ScriptRuntime::Out<float>(mass));
+    return mass;
+}
+
+Vector2 Vehicle::GetVelocity()
+{
+    Ref<FarseerRigidbody> main = GetMainBody();
+    return main ? main->get_velocity() : Vector2{};
+}
+
+void Vehicle::SetVelocity(Vector2 value)
+{
+    if (Ref<FarseerRigidbody> main = GetMainBody())
+        main->set_velocity(value);
+}
+
+float Vehicle::GetAngularVelocity()
+{
+    Ref<FarseerRigidbody> main = GetMainBody();
+    return main ? main->get_angularVelocity() : 0.0f;
+}
+
+bool Vehicle::HasClone()
+{
+    return Object::op_Implicit(clone);
+}
+
+bool Vehicle::IsActiveBodies(Ref<VehicleBodySet> set)
+{
+    return set.Get() == bodies.Get();
+}
+
+bool Vehicle::IsInPortal()
+{
+    return entering || HasClone();
+}
+
+Ref<Portal> Vehicle::GetPortalFor(Ref<VehicleBodySet> set)
+{
+    // Without a passage there is no partner portal; the active set's portal answers for both.
+    return portal;
+}
+
+void Vehicle::ResetVehicle()
+{
+    set_isDestroyed(false);
+    EndTransit();
+    if (bodies.Get() != homeBodies.Get())
+    {
+        SubscribePortalHandlers(bodies, false);
+        if (Object::op_Implicit(bodies))
+            bodies->get_gameObject()->SetActive(false);
+        bodies = homeBodies;
+        SubscribePortalHandlers(bodies, true);
+    }
+    if (Object::op_Implicit(bodies))
+        bodies->get_gameObject()->SetActive(true);
+    entering = false;
+    leaving = false;
+}
+
+void Vehicle::EndTransit()
+{
+    clone = nullptr;
+    portal = nullptr;
+    mirrored = false;
+}
+
+void Vehicle::OnPortalTouched(Ref<VehicleBodySet>, Ref<Portal>)
+{
+    ++portalTouches;
+}
+
+void Vehicle::OnPortalUntouched(Ref<VehicleBodySet>) {}
+} // namespace Brenvik

@@ -1,0 +1,187 @@
+#include "Game/LevelRuntime/VehicleBodySet.h"
+
+#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/Portal.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/MathValueTypes.h"
+
+namespace Brenvik
+{
+using Ostrevan::AtomicCallbackList::Subscribe;
+using Ostrevan::AtomicCallbackList::Unsubscribe;
+using QuarnEngine::Object;
+using Bodies = System::Collections::Generic::List<FarseerRigidbody>;
+using Fixtures = System::Collections::Generic::List<GamePhysics::Fixture>;
+using TriggerHandler =
+    System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>;
+using ExitHandler = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>;
+using ResolvedHandler = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>,
+                                       GamePhysics::ContactImpulse>;
+
+namespace VehicleBodySetDetail
+{
+Ref<FarseerCollider> ColliderOf(const Ref<GamePhysics::Fixture>& fixture)
+{
+    return fixture ? ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get()) : Ref<FarseerCollider>();
+}
+} // namespace VehicleBodySetDetail
+using namespace VehicleBodySetDetail;
+
+void VehicleBodySet::Ctor()
+{
+    rigidbodies = ScriptRuntime::New<Bodies>();
+    portalContacts = ScriptRuntime::New<Fixtures>();
+}
+
+void VehicleBodySet::Start()
+{
+    if (!Object::op_Implicit(vehicle))
+        vehicle = GetComponentInParent<Vehicle>();
+    if (!initialized)
+        Initialize();
+}
+
+void VehicleBodySet::OnDisable()
+{
+    portalContacts->Clear();
+}
+
+void VehicleBodySet::Initialize()
+{
+    initialized = true;
+    Ref<System::Array<System::String>> names = System::Array<System::String>::New(1);
+    names->Data()[0] = System::String::FromUtf8(LevelNames::kPortalLayer);
+    portalLayers = QuarnEngine::LayerMask::GetMask(names);
+    for (int32_t i = 0; i < rigidbodies->Count(); ++i)
+    {
+        Ref<FarseerRigidbody> body = (*rigidbodies)[i];
+        if (!Object::op_Implicit(body))
+            continue;
+        body->CollisionResolved += ResolvedHandler::Bind<&VehicleBodySet::OnBodyCollisionResolved>(this);
+        body->TriggerEnter += TriggerHandler::Bind<&VehicleBodySet::OnTriggerEntered>(this);
+        body->TriggerExit += ExitHandler::Bind<&VehicleBodySet::OnTriggerExited>(this);
+    }
+}
+
+void VehicleBodySet::add_PortalTouched(Ref<BodySetPortalCallback> handler)
+{
+    Subscribe(PortalTouched, handler);
+}
+void VehicleBodySet::remove_PortalTouched(Ref<BodySetPortalCallback> handler)
+{
+    Unsubscribe(PortalTouched, handler);
+}
+void VehicleBodySet::add_PortalUntouched(Ref<BodySetCallback> handler)
+{
+    Subscribe(PortalUntouched, handler);
+}
+void VehicleBodySet::remove_PortalUntouched(Ref<BodySetCallback> handler)
+{
+    Unsubscribe(PortalUntouched, handler);
+}
+void VehicleBodySet::add_BodyCollisionResolved(Ref<BodyCollisionCallback> handler)
+{
+    Subscribe(BodyCollisionResolved, handler);
+}
+void VehicleBodySet::remove_BodyCollisionResolved(Ref<BodyCollisionCallback> handler)
+{
+    Unsubscribe(BodyCollisionResolved, handler);
+}
+
+int32_t VehicleBodySet::get_kind()
+{
+    return Object::op_Implicit(vehicle) ? vehicle->get_kind() : 0;
+}
+
+bool VehicleBodySet::IsActive()
+{
+    return Object::op_Implicit(vehicle) && vehicle->IsActiveBodies(Ref<VehicleBodySet>(this));
+}
+
+bool VehicleBodySet::IsTouchingPortal()
+{
+    return portalContacts->Count() > 0;
+}
+
+Vector2 VehicleBodySet::GetCenterOfMass(ScriptRuntime::Out<float> totalMass)
+{
+    totalMass = 0.0f;
+    if (rigidbodies->Count() == 0)
+        return Vector2{};
+    Vector2 weighted{};
+    float mass = 0.0f;
+    for (int32_t i = 0; i < rigidbodies->Count(); ++i)
+    {
+        Ref<FarseerRigidbody> body = (*rigidbodies)[i];
+        if (!Object::op_Implicit(body))
+            continue;
+        const float bodyMass = body->get_mass();
+        weighted = weighted + body->get_worldCenterOfMass() * bodyMass;
+        mass += bodyMass;
+    }
+    totalMass = mass;
+    // Massless bodies have no weighted mean: the main body's place stands for the set rather than a
+    // division by zero, whose NaN would reach the physics world through the vehicle's impulses.
+    if (mass <= 0.0f)
+    {
+        Ref<FarseerRigidbody> main = (*rigidbodies)[0];
+        return Object::op_Implicit(main) ? main->get_position() : Vector2{};
+    }
+    return weighted * (1.0f / mass);
+}
+
+void VehicleBodySet::OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
+                                      Ref<GamePhysics::Contact>, bool& accept)
+{
+    Ref<FarseerCollider> collider = ColliderOf(other);
+    if (!Object::op_Implicit(collider))
+        return;
+    const int32_t layer = collider->get_gameObject()->get_layer();
+    if ((portalLayers & (1 << (layer & 31))) == 0)
+        return;
+    Ref<Portal> touched = collider->GetComponentInChildren<Portal>();
+    if (!Object::op_Implicit(touched))
+        return;
+    if (Object::op_Implicit(vehicle))
+        if (const std::optional<int32_t> pair = vehicle->GetPortalPair(); pair && *pair != touched->pair)
+        {
+            vehicle->Destroy(DestroyInfo::Of(DestroyInfo::kWrongPortal));
+            accept = false;
+            return;
+        }
+    TouchPortal(own, touched);
+}
+
+void VehicleBodySet::TouchPortal(Ref<GamePhysics::Fixture> own, Ref<Portal> touched)
+{
+    if (portalContacts->Count() == 0 && PortalTouched)
+        PortalTouched->Invoke(Ref<VehicleBodySet>(this), touched);
+    if (!portalContacts->Contains(own))
+        portalContacts->Add(own);
+}
+
+void VehicleBodySet::OnTriggerExited(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other)
+{
+    Ref<FarseerCollider> collider = ColliderOf(other);
+    if (Object::op_Implicit(collider))
+    {
+        const int32_t layer = collider->get_gameObject()->get_layer();
+        if ((portalLayers & (1 << (layer & 31))) == 0)
+            return;
+    }
+    portalContacts->Remove(own);
+    if (portalContacts->Count() == 0 && PortalUntouched)
+        PortalUntouched->Invoke(Ref<VehicleBodySet>(this));
+}
+
+void VehicleBodySet::OnBodyCollisionResolved(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
+                                             Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulses)
+{
+    if (BodyCollisionResolved)
+        BodyCollisionResolved->Invoke(Ref<VehicleBodySet>(this), ColliderOf(own), ColliderOf(other), contact, impulses);
+}
+} // namespace Brenvik

@@ -1,0 +1,124 @@
+// The level selection's developer panel.
+#include "Game/LevelData/AssetSource.h"
+#include "Game/LevelState/CatalogTexts.h"
+#include "Game/LevelState/LevelCatalog.h"
+#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelSelection.h"
+#include "Game/Session/LevelProgressStore.h"
+#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGuiStyles.h"
+#include "ScriptAPI/GUI.h"
+
+namespace Brenvik
+{
+using OstrevanDiagnostics::DebugGuiLayout;
+using QuarnEngine::GUI;
+using QuarnEngine::Rect;
+using System::Collections::Generic::List;
+
+namespace
+{
+// How far the entry rows are indented, in the panel's units.
+constexpr float kEntryIndent = 10.0f;
+// The paging row's cell: an eighth of seven eighths of the row.
+constexpr float kCellShare = 0.875f * 0.125f;
+
+Ref<System::String> PanelText(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+
+int32_t PanelStatusOf(LevelProgressStore& store, const Ref<System::String>& id)
+{
+    if (!store.HasStatus(id, 1))
+        return 0;
+    return store.HasStatus(id, 2) ? 2 : 1;
+}
+
+void RaiseTracker(const Ref<HighestLevelTracker>& tracker, const Ref<CatalogEntry>& entry)
+{
+    if (!tracker.IsNull())
+        tracker->Raise(Ref<System::Object>(entry));
+}
+
+Ref<System::String> EntryLabel(const Ref<CatalogEntry>& entry)
+{
+    std::string label = TextOf(entry->id);
+    if (ScriptRuntime::As<LevelEntry>(entry.Get()))
+        label = TextOf(entry->numberText) + " " + label;
+    return System::String::FromUtf8(label);
+}
+} // namespace
+
+DebugGuiLayout LevelSelection::DrawDebugPanel(bool expanded, DebugGuiLayout cursor)
+{
+    Ref<LevelCatalog> catalog = LevelCatalog::get_Instance();
+    Ref<List<LevelGroup>> groups = catalog->groups;
+    const int32_t count = groups->Count();
+    if (count == 0)
+        return cursor;
+    Ref<LevelGroup> group = (*groups)[debugGroupIndex];
+    Ref<LevelProgressStore> store = LevelProgressStore::get_Instance();
+    const Ref<HighestLevelTracker> tracker = catalog->highestLevelTracker;
+    const float height = OstrevanDiagnostics::DebugGuiScale::get_RowHeight();
+    Ref<QuarnEngine::GUIStyle> buttonStyle = OstrevanDiagnostics::DebugGuiStyles::get_Button();
+
+    const Rect paging = DebugGuiLayout::NextRow(cursor, height);
+    if (expanded)
+    {
+        const float cell = kCellShare * paging.m_Width;
+        int32_t step = 0;
+        if (GUI::Button(Rect{paging.m_XMin, paging.m_YMin, cell, height}, PanelText(CatalogTexts::kPanelPrevious), buttonStyle))
+            step = -1;
+        Ref<QuarnEngine::GUIStyle> bold = ScriptRuntime::New<QuarnEngine::GUIStyle>(OstrevanDiagnostics::DebugGuiStyles::get_Label());
+        bold->m_FontStyle = QuarnEngine::FontStyle::Bold;
+        bold->m_Alignment = QuarnEngine::TextAnchor::MiddleCenter;
+        GUI::Label(Rect{paging.m_XMin + cell, paging.m_YMin, 6.0f * cell, height}, group->key, bold);
+        if (GUI::Button(Rect{paging.m_XMin + 7.0f * cell, paging.m_YMin, cell, height}, PanelText(CatalogTexts::kPanelNext), buttonStyle))
+            step = 1;
+        debugGroupIndex = ((debugGroupIndex + step) % count + count) % count;
+    }
+
+    Ref<List<CatalogEntry>> entries = group->entries;
+    const Rect bulk = DebugGuiLayout::NextRow(cursor, height);
+    const float half = bulk.m_Width / 2.0f;
+    if (GUI::Button(Rect{bulk.m_XMin, bulk.m_YMin, half, height}, PanelText(CatalogTexts::kPanelSolveAll), buttonStyle))
+        for (int32_t i = 0; i < entries->Count(); ++i)
+            if (Ref<CatalogEntry> entry = (*entries)[i]; !entry.IsNull())
+            {
+                store->SetStatus(entry->id, 1, false);
+                RaiseTracker(tracker, entry);
+            }
+    if (GUI::Button(Rect{bulk.m_XMin + half, bulk.m_YMin, half, height}, PanelText(CatalogTexts::kPanelClearAll), buttonStyle))
+        for (int32_t i = 0; i < entries->Count(); ++i)
+            if (Ref<CatalogEntry> entry = (*entries)[i]; !entry.IsNull())
+                store->ClearStatus(entry->id);
+
+    for (int32_t i = 0; i < entries->Count(); ++i)
+    {
+        Ref<CatalogEntry> entry = (*entries)[i];
+        DebugGuiLayout::Indent(cursor, kEntryIndent);
+        const Rect row = DebugGuiLayout::NextRow(cursor, height);
+        if (expanded && !entry.IsNull())
+        {
+            const float rowHalf = row.m_Width / 2.0f;
+            GUI::Label(Rect{row.m_XMin, row.m_YMin, rowHalf, height}, EntryLabel(entry), OstrevanDiagnostics::DebugGuiStyles::get_Label());
+            const int32_t status = PanelStatusOf(*store, entry->id);
+            if (GUI::Button(Rect{row.m_XMin + rowHalf, row.m_YMin, rowHalf, height}, PanelText(CatalogTexts::kPanelStatusNames[status]),
+                            buttonStyle))
+            {
+                const int32_t next = (status + 1) % 3;
+                if (next == 0)
+                    store->ClearStatus(entry->id);
+                else
+                {
+                    store->SetStatus(entry->id, next, true);
+                    RaiseTracker(tracker, entry);
+                }
+            }
+        }
+        DebugGuiLayout::Indent(cursor, -kEntryIndent);
+    }
+    return cursor;
+}
+} // namespace Brenvik

@@ -1,0 +1,12 @@
+#pragma once
+// The script module "Ostrevan.Diagnostics.dll": the game maker's developer diagnostics, so far the
+// developer GUI's layout cursor, scale and shared styles and the panel interface of the developer overlay.
+// It reaches the engine only through the engine's script API.
+
+namespace OstrevanDiagnostics
+{
+// Registers the module's script classes (Generated/ScriptRegistration/OstrevanDiagnostics.cpp, written by
+// Tools/ScriptRegistrationGenerator). Main thread, once, after the standard script library and before
+// the game.
+void RegisterDiagnosticsScripts();
+} // namespace OstrevanDiagnostics

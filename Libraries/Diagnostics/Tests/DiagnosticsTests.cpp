@@ -1,0 +1,68 @@
+// The developer GUI's layout cursor (rows and indents), its scale from the screen's density and its
+// shared styles, made once.
+#include "Libraries/Diagnostics/DebugGuiLayout.h"
+#include "Libraries/Diagnostics/DebugGuiScale.h"
+#include "Libraries/Diagnostics/DebugGuiStyles.h"
+#include "Libraries/Diagnostics/DiagnosticsModule.h"
+#include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "ScriptAPI/Screen.h"
+
+#include <gtest/gtest.h>
+
+namespace DiagnosticsTests
+{
+namespace
+{
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartScriptTestRuntime({&Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts}));
+    }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+} // namespace
+
+using OstrevanDiagnostics::DebugGuiLayout;
+using OstrevanDiagnostics::DebugGuiScale;
+using OstrevanDiagnostics::DebugGuiStyles;
+
+TEST(DebugGuiLayout, NextRowHandsOutTheRowAndMovesDownAndIndentNarrowsUntilUndone)
+{
+    DebugGuiLayout cursor{10.0f, 20.0f, 300.0f};
+    const QuarnEngine::Rect first = DebugGuiLayout::NextRow(cursor, 25.0f);
+    EXPECT_TRUE(first == (QuarnEngine::Rect{10.0f, 20.0f, 300.0f, 25.0f}));
+    EXPECT_FLOAT_EQ(cursor.y, 45.0f);
+    DebugGuiLayout::Indent(cursor, 10.0f);
+    const QuarnEngine::Rect indented = DebugGuiLayout::NextRow(cursor, 5.0f);
+    EXPECT_TRUE(indented == (QuarnEngine::Rect{20.0f, 45.0f, 290.0f, 5.0f}));
+    DebugGuiLayout::Indent(cursor, -10.0f);
+    EXPECT_FLOAT_EQ(cursor.x, 10.0f);
+    EXPECT_FLOAT_EQ(cursor.width, 300.0f);
+    EXPECT_FLOAT_EQ(cursor.y, 50.0f);
+}
+
+TEST(DebugGuiScale, RowsAreTwentyAndThirtyUnitsTimesTheDensityFactor)
+{
+    const float dpi = QuarnEngine::Screen::get_dpi();
+    const float factor = dpi > 0.0f ? dpi / 160.0f : 1.0f;
+    EXPECT_FLOAT_EQ(DebugGuiScale::get_Factor(), factor);
+    EXPECT_FLOAT_EQ(DebugGuiScale::get_RowHeight(), 20.0f * factor);
+    EXPECT_FLOAT_EQ(DebugGuiScale::get_LargeRowHeight(), 30.0f * factor);
+}
+
+TEST(DebugGuiStyles, TheLabelAndButtonStylesAreMadeOnceAndShared)
+{
+    ScriptRuntime::Ref<QuarnEngine::GUIStyle> label = DebugGuiStyles::get_Label();
+    ScriptRuntime::Ref<QuarnEngine::GUIStyle> button = DebugGuiStyles::get_Button();
+    ASSERT_FALSE(label.IsNull());
+    ASSERT_FALSE(button.IsNull());
+    EXPECT_NE(label.Get(), button.Get());
+    DebugGuiStyles::Create();
+    EXPECT_EQ(DebugGuiStyles::get_Label().Get(), label.Get());
+    EXPECT_EQ(DebugGuiStyles::get_Button().Get(), button.Get());
+    EXPECT_EQ(button->get_alignment(), QuarnEngine::TextAnchor::MiddleCenter);
+}
+} // namespace DiagnosticsTests

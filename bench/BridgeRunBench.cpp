@@ -1,0 +1,329 @@
+// One simulation step of a bridge of 200 drivable links carrying 4 vehicles, in the level scene of the
+// first bridge run (ground, anchors, arrival zone; a pillar every four links; each vehicle a chassis and
+// two wheels on motorised wheel joints with bridge contacts, at rest with their motors holding): the game's
+// step (SimulationStepper.Step with its events: the world owner's step and pose write-back, the links'
+// updates with the vehicles they carry, the joints' damping steps, the vehicles' and the zone's handlers)
+// against the plain peer of the bridge step benchmark grown by the vehicles: the same Box2D bodies, shapes,
+// joints and filters in a raw b2World, the same transform writes, the deck contacts' impulses spread onto
+// the joints by a contact listener, and the link springs, joint damping and vehicle support as plain loops
+// over arrays. Goals: under 1 ms a step and within 1.5x of the peer. `BridgeRunBench --count-steps N` runs
+// N steps of each side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/LevelSceneBuilder.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/World.h"
+#include "bench/BridgeStepPeer.h"
+#include "bench/PinToOneCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace BridgeRunBench
+{
+using namespace BridgeStepPeer;
+
+constexpr int kVehicleCount = 4;
+// Vehicles stand between pillars, spread over the bridge (model units of their chassis centre).
+constexpr float kVehicleStations[kVehicleCount] = {26.0f, 76.0f, 126.0f, 176.0f};
+constexpr float kDeckHalfThickness = 0.05f; // world units
+
+// The scene's vehicle, as LevelSceneBuilder makes it by default.
+constexpr float kChassisHalfWidth = 0.8f;
+constexpr float kChassisHalfHeight = 0.2f;
+constexpr float kWheelOffsetX = 0.6f;
+constexpr float kWheelDrop = 0.3f;
+
+// Bridge contacts as the scene's: radius, skin, soft zone and the support (model units).
+struct PeerContact
+{
+    b2Body* body;
+    float radius;
+    float maxSupport;
+    float forceScale;
+};
+constexpr float kContactSkin = 0.2f;
+constexpr float kSoftZone = 0.1f;
+constexpr float kPushOutFraction = 0.5f;
+
+// The peer grown by the vehicles: their bodies and wheel joints, the ground, the zone, the contacts'
+// support after each link's placement and the deck impulses onto the joints.
+struct VehiclePeer final : PeerBridge, b2ContactListener
+{
+    std::vector<PeerContact> contacts;
+    std::vector<b2Body*> vehicleBodies;
+    std::vector<Ref<QuarnEngine::Transform>> vehicleTransforms;
+
+    void Grow(const Brenvik::LevelSceneLayout& layout)
+    {
+        world->SetContactListener(this);
+        const float span = 2.0f * kLinkLength * kLinkCount;
+        for (const float left : {-layout.groundLength, span})
+        {
+            b2BodyDef def;
+            def.position.Set(left + 0.5f * layout.groundLength, -2.0f);
+            b2PolygonShape box;
+            box.SetAsBox(0.5f * layout.groundLength, 2.0f);
+            world->CreateBody(&def)->CreateFixture(&box, 1.0f)->SetFriction(0.9f);
+        }
+        {
+            b2BodyDef def;
+            def.position.Set(span + layout.zoneStart + 0.5f * layout.zoneWidth, 3.0f);
+            b2PolygonShape box;
+            box.SetAsBox(0.5f * layout.zoneWidth, 3.0f);
+            b2FixtureDef fixture;
+            fixture.shape = &box;
+            fixture.isSensor = true;
+            world->CreateBody(&def)->CreateFixture(&fixture);
+        }
+        for (const b2Body* link : linkBodies)
+            const_cast<b2Body*>(link)->GetFixtureList()->SetFriction(0.9f);
+        const float totalMass = layout.chassisMass + 2.0f * layout.wheelMass;
+        for (const float station : kVehicleStations)
+        {
+            const float x = 2.0f * station;
+            const float y = kDeckHalfThickness + layout.wheelRadius + kWheelDrop;
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(x, y);
+            b2Body* chassis = world->CreateBody(&def);
+            b2PolygonShape box;
+            box.SetAsBox(kChassisHalfWidth, kChassisHalfHeight);
+            chassis->CreateFixture(&box, layout.chassisMass / (4.0f * kChassisHalfWidth * kChassisHalfHeight))
+                ->SetFriction(0.9f);
+            Add(chassis);
+            for (const float side : {-1.0f, 1.0f})
+            {
+                def.position.Set(x + side * kWheelOffsetX, y - kWheelDrop);
+                b2Body* wheel = world->CreateBody(&def);
+                b2CircleShape tyre;
+                tyre.m_radius = layout.wheelRadius;
+                wheel->CreateFixture(&tyre, layout.wheelMass / (b2_pi * layout.wheelRadius * layout.wheelRadius))
+                    ->SetFriction(0.9f);
+                Add(wheel);
+                b2WheelJointDef axle;
+                axle.Initialize(chassis, wheel, wheel->GetPosition(), b2Vec2(0.0f, 1.0f));
+                axle.enableMotor = true;
+                axle.motorSpeed = 0.0f;
+                axle.maxMotorTorque = 4.0f * totalMass * layout.wheelRadius;
+                b2LinearStiffness(axle.stiffness, axle.damping, 4.0f, 0.7f, chassis, wheel);
+                world->CreateJoint(&axle);
+                contacts.push_back({wheel, 0.5f * layout.wheelRadius, 0.5f * layout.supportShare, totalMass});
+            }
+        }
+    }
+
+    void Add(b2Body* body)
+    {
+        vehicleBodies.push_back(body);
+        Ref<QuarnEngine::GameObject> go = MakeObject("peer vehicle body");
+        vehicleTransforms.push_back(go->get_transform());
+    }
+
+    void StepWithVehicles()
+    {
+        Step();
+        for (size_t i = 0; i < vehicleBodies.size(); ++i)
+        {
+            const b2Vec2 p = vehicleBodies[i]->GetPosition();
+            QuarnEngine::Transform& t = *vehicleTransforms[i];
+            t.set_position(QuarnEngine::Vector3{p.x, p.y, t.get_position().z});
+            t.set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, vehicleBodies[i]->GetAngle() * 57.29578f));
+        }
+    }
+
+    // The links' support of the contacts, as BridgeLink.SupportVehicles computes it.
+    void OnLinkPlaced(int link, Vector2 a, Vector2 delta) override
+    {
+        const float squaredLength = delta.x * delta.x + delta.y * delta.y;
+        if (squaredLength <= 0.0f)
+            return;
+        const float length = std::sqrt(squaredLength);
+        const Vector2 along = delta * (1.0f / length);
+        const Vector2 normal{-along.y, along.x};
+        const Vector2 linkVelocity = (velocity[link] + velocity[link + 1]) * 0.5f;
+        for (const PeerContact& contact : contacts)
+        {
+            const b2Vec2 p = contact.body->GetPosition();
+            const Vector2 offset = Vector2{p.x * 0.5f, p.y * 0.5f} - a;
+            const float x = offset.x * along.x + offset.y * along.y;
+            if (x < 0.0f || x * x > squaredLength)
+                continue;
+            float g = offset.x * normal.x + offset.y * normal.y;
+            const float kept = (1.0f - kPushOutFraction) * contact.radius;
+            if (std::fabs(g) < kept)
+            {
+                const float push = (g >= 0.0f ? 1.0f : -1.0f) * (kept - std::fabs(g) + 0.01f);
+                contact.body->SetTransform(p + b2Vec2(2.0f * push * normal.x, 2.0f * push * normal.y),
+                                           contact.body->GetAngle());
+                const b2Vec2 v = contact.body->GetLinearVelocity();
+                Vector2 relative = Vector2{v.x * 0.5f, v.y * 0.5f} - linkVelocity;
+                relative = relative - normal * (relative.x * normal.x + relative.y * normal.y);
+                const Vector2 kept2 = (relative + linkVelocity) * 2.0f;
+                contact.body->SetLinearVelocity(b2Vec2(kept2.x, kept2.y));
+                g += push;
+            }
+            const float penetration = contact.radius + kContactSkin - std::fabs(g);
+            if (penetration <= 0.0f)
+                continue;
+            const float support = contact.maxSupport * std::min(penetration / kSoftZone, 1.0f) * kGravity;
+            const float side = g >= 0.0f ? 1.0f : -1.0f;
+            const Vector2 force = normal * (support * side * 2.0f * contact.forceScale);
+            contact.body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+            const float far = x * x / squaredLength;
+            jointBodies[link + 1]->ApplyForceToCenter(b2Vec2(-force.x * far, -force.y * far), true);
+            jointBodies[link]->ApplyForceToCenter(b2Vec2(-force.x * (1.0f - far), -force.y * (1.0f - far)), true);
+        }
+    }
+
+    // A deck's solved contact impulse goes to its link's joints, as BridgeLink.OnCollisionResolved does.
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            b2Body* body = side == 0 ? contact->GetFixtureA()->GetBody() : contact->GetFixtureB()->GetBody();
+            const auto found = std::find(linkBodies.begin(), linkBodies.end(), body);
+            if (found == linkBodies.end())
+                continue;
+            const int link = static_cast<int>(found - linkBodies.begin());
+            b2WorldManifold manifold;
+            contact->GetWorldManifold(&manifold);
+            for (int i = 0; i < contact->GetManifold()->pointCount; ++i)
+            {
+                const float sign = side == 0 ? -1.0f : 1.0f;
+                const b2Vec2 push = sign * impulse->normalImpulses[i] * manifold.normal;
+                for (const int joint : {link, link + 1})
+                    if (!anchored[joint])
+                        velocity[joint] = velocity[joint] + Vector2{push.x, push.y} * (0.25f / jointMass[joint]);
+            }
+        }
+    }
+};
+
+struct Scene
+{
+    Brenvik::LevelScene level;
+    VehiclePeer peer;
+
+    void Create()
+    {
+        GameBenchEngine::Start();
+        StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
+        GetTimeManager().SetFixedDeltaTime(kStep);
+        Brenvik::LevelSceneLayout layout;
+        layout.gapWidth = 2.0f * kLinkLength * kLinkCount;
+        layout.vehicleCount = 0;
+        layout.vehicleSpeed = 0.0f; // the motors hold the wheels: the vehicles stand where they are put
+        Brenvik::LevelSceneBuilder builder(layout);
+        level = builder.Build();
+        for (int frame = 0; frame < 3; ++frame)
+            PlayerLoop(); // the initialisations
+        Ref<Brenvik::BridgeController> controller = level.controller;
+        controller->linksCanBreak = false; // the timed step must not change the bridge's shape
+        level.broadcaster->ChangeState(2, true);
+        for (int i = kAnchorSpacing; i < kJointCount - 1; i += kAnchorSpacing)
+            controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
+        for (int i = 0; i < kLinkCount; ++i)
+            controller->CreateLink(2, 1, false, false, true, false, Vector2{kLinkLength * i, 0.0f},
+                                   Vector2{kLinkLength * (i + 1), 0.0f}, 0, 0);
+        for (int i = 0; i < kVehicleCount; ++i)
+            level.vehicles.push_back(
+                builder.MakeVehicle(2.0f * kVehicleStations[i], kDeckHalfThickness + builder.RideHeight(), i + 1));
+        level.broadcaster->ChangeState(1, true);
+        level.world->ProcessChanges();
+        peer.decks = true;
+        peer.Create();
+        peer.Grow(layout);
+        for (int i = 0; i < kSettleSteps; ++i)
+        {
+            level.stepper->Step();
+            peer.StepWithVehicles();
+        }
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene* const s_Scene = []
+    {
+        Scene* scene = new Scene();
+        scene->Create();
+        return scene;
+    }();
+    return *s_Scene;
+}
+
+__attribute__((noinline)) void SubjectStep(Scene& scene)
+{
+    scene.level.stepper->Step();
+}
+
+__attribute__((noinline)) void PeerStep(Scene& scene)
+{
+    scene.peer.StepWithVehicles();
+}
+
+void BM_BridgeWithVehiclesStep(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        SubjectStep(scene);
+    state.counters["links"] = static_cast<double>(scene.level.controller->get_LinkCount());
+    state.counters["bodies"] = static_cast<double>(scene.level.world->get_World()->get_BodyList()->Count());
+}
+
+void BM_PlainArraysPeerWithVehiclesStep(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        PeerStep(scene);
+    state.counters["bodies"] = static_cast<double>(scene.peer.world->GetBodyCount());
+}
+
+BENCHMARK(BM_BridgeWithVehiclesStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainArraysPeerWithVehiclesStep)->Unit(benchmark::kMicrosecond);
+} // namespace BridgeRunBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    if (argc == 3 && std::strcmp(argv[1], "--count-steps") == 0)
+    {
+        BridgeRunBench::Scene& scene = BridgeRunBench::GetScene();
+        const int steps = std::atoi(argv[2]);
+        for (int i = 0; i < steps; ++i)
+            BridgeRunBench::SubjectStep(scene);
+        for (int i = 0; i < steps; ++i)
+            BridgeRunBench::PeerStep(scene);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--report-shape") == 0)
+    {
+        // Where the vehicles stand on both sides: the timed scenes should be at rest and alike.
+        BridgeRunBench::Scene& scene = BridgeRunBench::GetScene();
+        for (int i = 0; i < BridgeRunBench::kVehicleCount; ++i)
+        {
+            const QuarnEngine::Vector2 subject = scene.level.vehicles[i]->GetMainBody()->get_position();
+            const b2Vec2 peer = scene.peer.vehicleBodies[3 * i]->GetPosition();
+            std::printf("vehicle %d: subject (%.3f, %.3f), peer (%.3f, %.3f)\n", i, subject.x, subject.y, peer.x,
+                        peer.y);
+        }
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
