@@ -78,7 +78,7 @@ void PointerSceneFixture::Build(bool desktop)
     m_SecondaryMode = Make("secondary mode")->AddComponent<SecondaryModeSource>();
     m_Selection = Make("selection")->AddComponent<Session::SelectionController>();
     m_Selection->hovered = Make("hovered")->AddComponent<HoverHighlight>();
-    m_States = Make("states")->AddComponent<StateBroadcaster>();
+    m_States = MakeLevelState(0);
     m_States->ChangeState(2, true);
 
     Ref<QuarnEngine::GameObject> pointer = Make("pointer");
