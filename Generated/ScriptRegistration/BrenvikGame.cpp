@@ -1562,7 +1562,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::InputModeController::Update>("Update");
         DefineClass<::Brenvik::LegacyBridgeReader>(image, "Brenvik", "LegacyBridgeReader")
             .Constructor()
-            .Method<&::Brenvik::LegacyBridgeReader::Read>("Read");
+            .Method<&::Brenvik::LegacyBridgeReader::TryLoad>("TryLoad");
         DefineClass<::Brenvik::SaveGameStore>(image, "Brenvik", "SaveGameStore")
             .Field("filePath", &::Brenvik::SaveGameStore::filePath, kFieldPrivate)
             .Field("data", &::Brenvik::SaveGameStore::data, kFieldPrivate)
