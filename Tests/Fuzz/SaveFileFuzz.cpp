@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
+#include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
 namespace SaveFileFuzz
