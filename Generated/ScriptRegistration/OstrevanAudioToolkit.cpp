@@ -28,13 +28,19 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
         Image* image = RegisterImage("Ostrevan.AudioToolkit.dll");
         DefineClass<::OstrevanAudio::AudioController>(image, "OstrevanAudio", "AudioController")
             .StaticField("playedItems", &::OstrevanAudio::AudioController::playedItems)
+            .StaticField("categoryNames", &::OstrevanAudio::AudioController::categoryNames)
+            .StaticField("categoryVolumes", &::OstrevanAudio::AudioController::categoryVolumes)
             .StaticField("lastPosition", &::OstrevanAudio::AudioController::lastPosition)
             .Constructor()
             .Method<&::OstrevanAudio::AudioController::Play>("Play")
             .Method<&::OstrevanAudio::AudioController::PlayAt>("PlayAt")
             .Method<&::OstrevanAudio::AudioController::get_PlayedItems>("get_PlayedItems")
             .Method<&::OstrevanAudio::AudioController::get_LastPosition>("get_LastPosition")
-            .Method<&::OstrevanAudio::AudioController::ClearPlayed>("ClearPlayed");
+            .Method<&::OstrevanAudio::AudioController::ClearPlayed>("ClearPlayed")
+            .Method<&::OstrevanAudio::AudioController::SetCategories>("SetCategories")
+            .Method<&::OstrevanAudio::AudioController::GetCategoryVolume>("GetCategoryVolume")
+            .Method<&::OstrevanAudio::AudioController::SetCategoryVolume>("SetCategoryVolume")
+            .Method<&::OstrevanAudio::AudioController::ClearCategories>("ClearCategories");
         DefineClass<::OstrevanAudio::CameraProjectionController>(image, "OstrevanAudio", "CameraProjectionController")
             .Field("targetCamera", &::OstrevanAudio::CameraProjectionController::targetCamera)
             .Constructor()
