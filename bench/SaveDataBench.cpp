@@ -3,16 +3,12 @@
 // data of 100 level records with 3 saved bridges of 200 segments each. Goal: within 2x each way.
 // - BM_WriteSaveOurs / BM_WriteSavePeer: the root to the file's bytes.
 // - BM_ReadSaveOurs / BM_ReadSavePeer: the file's bytes to a new root (all checks included).
-#include "Game/GameModule.h"
 #include "Game/Session/SaveDataSerializer.h"
-#include "Libraries/Diagnostics/DiagnosticsModule.h"
-#include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
-#include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "ScriptAPI/CoreModuleScripts.h"
+#include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -44,13 +40,7 @@ struct SaveData
 SaveData& Shared()
 {
     static SaveData* s_Data = [] {
-        RunStartup(StartupStage::ObjectModel, StartupOptions{});
-        ScriptRuntime::Initialize();
-        ScriptRuntime::RegisterImage("QuarnEngine.dll");
-        QuarnEngine::RegisterCoreModuleScripts();
-        OstrevanDiagnostics::RegisterDiagnosticsScripts();
-        RegisterLevelModelScripts();
-        Brenvik::RegisterGameScripts();
+        GameBenchEngine::Start();
         SaveData* data = new SaveData();
         data->ours = ScriptRuntime::New<ModelRootMessage>();
         std::mt19937_64 random(55);

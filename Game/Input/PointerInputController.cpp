@@ -7,7 +7,6 @@
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelRuntime/JointMover.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/GameSettings.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
@@ -661,7 +660,7 @@ float PointerInputController::StickSpeedFactor()
 {
     const bool precise = OstrevanAudio::GamepadEventHub::GetState(0).Buttons.Get(Detail::kPrecisionButton);
     const float k = precise ? precisionFactor : 1.0f;
-    const float s = GameSettings::DoesInstanceExist() ? GameSettings::get_Instance()->get_PointerSpeed() : 1.0f;
+    const float s = settings ? settings->get_scrollSpeed() : 1.0f;
     return k * s;
 }
 

@@ -11,6 +11,7 @@
 // slider keeps the keys), which needs those UI controls.
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/PointerTypes.h"
+#include "Game/Session/GameSettings.h"
 #include "ScriptAPI/NativeValueClasses.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
@@ -116,6 +117,8 @@ public:
     float triggerZoomFactor = 1.0f;
     float precisionFactor = 0.4f;
     Ref<QuarnEngine::AnimationCurve> panSpeedCurve;
+    // The player's settings (their pointer speed scales the pad's pointer and pan); none: a factor of 1.
+    Ref<GameSettings> settings;
     Ref<QuarnEngine::AnimationCurve> pointerSpeedCurve;
     float doubleTapTolerance = 0.4f; // centimetres
     Ref<TapHandler> Tapped;

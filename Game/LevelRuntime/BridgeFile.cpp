@@ -88,7 +88,7 @@ bool BridgeFile::Read(Ref<System::Array<uint8_t>> bytes, Out<Ref<BridgeModelMess
             "Bridge file: version " + std::to_string(static_cast<int32_t>(header->Version)) +
             " is read as an older bridge file"));
         Ref<BridgeModelMessage> converted;
-        const bool read = LegacyBridgeReader::Read(bytes, Out(converted));
+        const bool read = LegacyBridgeReader::TryLoad(bytes, Out(converted));
         model = converted;
         return read;
     }

@@ -14,9 +14,15 @@ void LegacyBridgeReader::Ctor()
     Object::Ctor();
 }
 
-bool LegacyBridgeReader::Read(Ref<System::Array<uint8_t>> bytes, Out<Ref<BridgeModelMessage>> model)
+bool LegacyBridgeReader::TryLoad(Ref<System::Array<uint8_t>> bytes, Out<Ref<BridgeModelMessage>> model)
 {
     model = Ref<BridgeModelMessage>();
+    // Checked before the stream is made, which would raise over null bytes.
+    if (bytes.IsNull() || bytes->Length() == 0)
+    {
+        QuarnEngine::Debug::LogError(SCRIPT_STR("Older bridge file: no bytes to read"));
+        return false;
+    }
     Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>(bytes, false);
     try
     {

@@ -1,7 +1,8 @@
 #pragma once
 // Reads an older bridge file (a header, then a LegacyBridgeModelMessage) and converts each of its
-// segments into a PackedSegment of a new BridgeModelMessage (NotShifted). A segment without both points
-// fails the conversion as a whole. Failures are logged as one error and answered with false. Main thread.
+// segments into a PackedSegment of a new BridgeModelMessage (NotShifted). A bridge comes back whole or
+// not at all: a segment without both points or a file cut short anywhere fails the conversion. Null or
+// empty bytes and every other failure are logged as one error and answered with false. Main thread.
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -18,6 +19,6 @@ public:
     void Ctor();
 
     // The converted model (null when false).
-    static bool Read(Ref<System::Array<uint8_t>> bytes, Out<Ref<KolvaneProtocolBuffersModel::BridgeModelMessage>> model);
+    static bool TryLoad(Ref<System::Array<uint8_t>> bytes, Out<Ref<KolvaneProtocolBuffersModel::BridgeModelMessage>> model);
 };
 } // namespace Brenvik

@@ -3,7 +3,10 @@
 #include "Game/LevelData/PackagedModelFile.h"
 #include "Game/Session/SaveDataSerializer.h"
 #include "Libraries/StandardScripts/Files/DataFiles.h"
+#include "Libraries/StandardScripts/Text/InvariantFormat.h"
+#include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
+#include "StandIns/ScriptRuntime/File.h"
 
 #include <string>
 
@@ -13,9 +16,26 @@ using KolvaneProtocolBuffersModel::ModelRootMessage;
 
 namespace
 {
+Ref<System::Array<uint8_t>>& PendingImage()
+{
+    static Ref<System::Array<uint8_t>> s_Image;
+    return s_Image;
+}
+
 void LogFileFailure(const char* text, const Ref<System::String>& path, const ScriptRuntime::ManagedException& failure)
 {
     QuarnEngine::Debug::LogError(PackagedModelFile::DescribeFailure((std::string(text) + path->ToUtf8() + ": ").c_str(), failure));
+}
+
+void LogNotice(const std::string& text)
+{
+    QuarnEngine::Debug::Log(System::String::FromUtf8("Save data: " + text));
+}
+
+void Raise(const Ref<System::Action<>>& handlers)
+{
+    if (Ref<System::Action<>> listeners = handlers)
+        listeners->Invoke();
 }
 } // namespace
 
@@ -23,26 +43,119 @@ void SaveGameStore::Ctor(Ref<System::String> path)
 {
     Object::Ctor();
     filePath = path;
-    data = ScriptRuntime::New<ModelRootMessage>();
+    data = CreateDefault();
 }
 
-void SaveGameStore::Load()
+Ref<System::String> SaveGameStore::get_DefaultFilePath()
 {
+    return System::String::FromUtf8(QuarnEngine::Application::get_persistentDataPath()->ToUtf8() + "/" + kFileName);
+}
+
+void SaveGameStore::set_PendingImage(Ref<System::Array<uint8_t>> image)
+{
+    PendingImage() = image;
+}
+
+Ref<System::Array<uint8_t>> SaveGameStore::get_PendingImage()
+{
+    return PendingImage();
+}
+
+Ref<ModelRootMessage> SaveGameStore::CreateDefault()
+{
+    return ScriptRuntime::New<ModelRootMessage>();
+}
+
+bool SaveGameStore::Load()
+{
+    if (Ref<System::Array<uint8_t>> pending = PendingImage())
+    {
+        PendingImage() = Ref<System::Array<uint8_t>>();
+        LoadBytes(pending);
+        return true;
+    }
+    bool exists = false;
     Ref<System::Array<uint8_t>> bytes;
     try
     {
-        if (Ostrevan::DataFiles::FileExists(filePath))
+        exists = Ostrevan::DataFiles::FileExists(filePath);
+        if (exists)
             bytes = Ostrevan::DataFiles::ReadBytes(filePath);
     }
     catch (const ScriptRuntime::ManagedException& failure)
     {
         LogFileFailure("Save data: could not read ", filePath, failure);
     }
-    data = bytes.IsNull() ? ScriptRuntime::New<ModelRootMessage>() : SaveDataSerializer::DeserializeOrNew(bytes);
+    if (!exists)
+    {
+        LogNotice("no save file yet, writing a new one");
+        StartFresh(false);
+        return true;
+    }
+    if (bytes.IsNull())
+    {
+        if (++failedReads < kReadAttempts)
+            return false;
+        StartFresh(true);
+        return true;
+    }
+    LoadBytes(bytes);
+    return true;
+}
+
+void SaveGameStore::LoadBytes(Ref<System::Array<uint8_t>> bytes)
+{
+    Ref<ModelRootMessage> read;
+    const ModelFileResult result = SaveDataSerializer::Deserialize(bytes, ScriptRuntime::Out(read));
+    if (result == ModelFileResult::Ok)
+    {
+        data = read;
+        isLoaded = true;
+        failedReads = 0;
+        return;
+    }
+    QuarnEngine::Debug::LogError(System::String::FromUtf8("Save data: the save file does not read (result " +
+                                                          std::to_string(static_cast<int32_t>(result)) + ")"));
+    StartFresh(true);
+}
+
+// keepFile: the file exists but did not read; it is moved aside first, and when that fails it is
+// left alone and nothing is saved over it.
+void SaveGameStore::StartFresh(bool keepFile)
+{
+    data = CreateDefault();
+    isLoaded = true;
+    failedReads = 0;
+    if (keepFile && !MoveAside())
+    {
+        savingEnabled = false;
+        return;
+    }
+    Save();
+}
+
+bool SaveGameStore::MoveAside()
+{
+    Ref<System::String> aside = System::String::FromUtf8(filePath->ToUtf8() + kUnreadableSuffix);
+    try
+    {
+        if (System::IO::File::Exists(aside))
+            System::IO::File::Delete(aside);
+        System::IO::File::Move(filePath, aside);
+    }
+    catch (const ScriptRuntime::ManagedException& failure)
+    {
+        LogFileFailure("Save data: could not move the unreadable save file aside, saving is off: ", filePath, failure);
+        return false;
+    }
+    QuarnEngine::Debug::LogWarning(System::String::FromUtf8("Save data: the unreadable save file was moved to " + aside->ToUtf8()));
+    return true;
 }
 
 bool SaveGameStore::Save()
 {
+    if (!isLoaded || !savingEnabled)
+        return false;
     Ref<System::Array<uint8_t>> bytes;
     if (SaveDataSerializer::Serialize(data, ScriptRuntime::Out(bytes)) != ModelFileResult::Ok)
         return false;
@@ -56,5 +169,54 @@ bool SaveGameStore::Save()
         LogFileFailure("Save data: could not write ", filePath, failure);
         return false;
     }
+}
+
+void SaveGameStore::ResetProgress()
+{
+    data->Levels->Clear();
+    data->NamedFlags->Clear();
+    data->NamedOptions->Clear();
+    data->Statistics = ScriptRuntime::New<KolvaneProtocolBuffersModel::StatisticsMessage>();
+    data->Names = ScriptRuntime::New<KolvaneProtocolBuffersModel::NameListMessage>();
+    Save();
+}
+
+void SaveGameStore::add_BeforePauseSave(Ref<System::Action<>> handler)
+{
+    beforePauseSave += handler;
+}
+
+void SaveGameStore::remove_BeforePauseSave(Ref<System::Action<>> handler)
+{
+    beforePauseSave -= handler;
+}
+
+void SaveGameStore::add_BeforeQuitSave(Ref<System::Action<>> handler)
+{
+    beforeQuitSave += handler;
+}
+
+void SaveGameStore::remove_BeforeQuitSave(Ref<System::Action<>> handler)
+{
+    beforeQuitSave -= handler;
+}
+
+void SaveGameStore::OnApplicationPause(bool paused)
+{
+    const std::string time = Ostrevan::InvariantFormat::FormatTimestamp(System::DateTime::get_UtcNow())->ToUtf8();
+    LogNotice(time + (paused ? " paused, saving" : " resumed"));
+    if (!paused)
+        return;
+    Raise(beforePauseSave);
+    Save();
+}
+
+void SaveGameStore::OnApplicationQuit()
+{
+    LogNotice("quitting, saving");
+    Raise(beforeQuitSave);
+    Save();
+    // The quit's save is the last: a routine save that comes later would race the shut-down.
+    savingEnabled = false;
 }
 } // namespace Brenvik

@@ -1,9 +1,15 @@
 #pragma once
-// The player's save data and its file (the least of the game's save-data keeper): Data is the saved
-// progress message the session works on; Load reads it from the save file (a missing, unreadable or
-// damaged file starts from new save data) and Save writes it back through SaveDataSerializer. A relative
-// file name is taken under the persistent data folder. Failures are logged, never thrown; a failed
-// save leaves the old file whole. Main thread.
+// The player's save image and its one file: Data is the save data the session works on (settings and
+// named flags included, never player preferences). Load reads it once from "progress.sav" in the
+// persistent data folder (or from the pending image, used once); saves are refused until it has. A
+// missing file gives a default image written at once without a read; an unreadable one (any result
+// but Ok, logged with its code) is moved aside to "progress.sav.unreadable" before the fresh image is
+// written; a file that exists but cannot be read is tried on three calls of Load (a frame apart) and
+// then treated the same; when it cannot be moved aside the store runs on a fresh image with saving off
+// (one error), never overwriting what it could not read. Saves replace the file atomically and
+// synchronously, so one write is ever in flight and of two saves the later image wins; pause and quit
+// save before their handlers return, and nothing is written after the quit. Failures are logged, never
+// thrown; a failed save leaves the old file whole. Main thread.
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -16,20 +22,57 @@ class SaveGameStore final : public System::Object
     SCRIPT_CLASS(SaveGameStore, System::Object)
 
 public:
-    // Starts with new save data, not yet read from the file.
+    SCRIPT_HIDDEN static constexpr const char* kFileName = "progress.sav";
+    SCRIPT_HIDDEN static constexpr const char* kUnreadableSuffix = ".unreadable";
+    SCRIPT_HIDDEN static constexpr int32_t kReadAttempts = 3;
+
+    // Starts with a default image, not loaded.
     void Ctor(Ref<System::String> filePath);
+
+    // "progress.sav" in Application.persistentDataPath.
+    static Ref<System::String> get_DefaultFilePath();
+    // A save image's bytes to load in place of the file, once (the developer menu's test saves).
+    static void set_PendingImage(Ref<System::Array<uint8_t>> image);
+    static Ref<System::Array<uint8_t>> get_PendingImage();
+    // A new image: every list empty, every record at its defaults.
+    static Ref<KolvaneProtocolBuffersModel::ModelRootMessage> CreateDefault();
 
     Ref<KolvaneProtocolBuffersModel::ModelRootMessage> get_Data() { return data; }
     Ref<System::String> get_FilePath() { return filePath; }
+    bool get_IsLoaded() { return isLoaded; }
+    // False after a file that could not be read could not be moved aside either, and after the quit.
+    bool get_SavingEnabled() { return savingEnabled; }
 
-    // Replaces Data with the file's save data, or with new save data when the file is missing or
-    // does not read.
-    void Load();
-    // Whether the file now holds Data.
+    // Whether the store is loaded; false only while a file that exists could not be read and fewer
+    // than three attempts were made (call again on a later frame).
+    bool Load();
+    // Whether the file now holds Data; false (nothing written) before loading or with saving off.
     bool Save();
+    // Clears the level progress, the named flags and the menus' statistics and names; keeps the
+    // settings and every other field. Saves.
+    void ResetProgress();
+
+    void add_BeforePauseSave(Ref<System::Action<>> handler);
+    void remove_BeforePauseSave(Ref<System::Action<>> handler);
+    void add_BeforeQuitSave(Ref<System::Action<>> handler);
+    void remove_BeforeQuitSave(Ref<System::Action<>> handler);
+
+    // Paused: BeforePauseSave, then the save; resumed: only the log.
+    void OnApplicationPause(bool paused);
+    // BeforeQuitSave, the last save, then saving off.
+    void OnApplicationQuit();
 
 private:
+    void LoadBytes(Ref<System::Array<uint8_t>> bytes);
+    void StartFresh(bool keepFile);
+    bool MoveAside();
+
     Ref<System::String> filePath;
     Ref<KolvaneProtocolBuffersModel::ModelRootMessage> data;
+    Ref<System::Action<>> beforePauseSave;
+    Ref<System::Action<>> beforeQuitSave;
+    bool isLoaded = false;
+    bool savingEnabled = true;
+    int32_t failedReads = 0;
 };
 } // namespace Brenvik

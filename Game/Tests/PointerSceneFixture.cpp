@@ -1,7 +1,6 @@
 #include "Game/Tests/PointerSceneFixture.h"
 
 #include "Game/Input/PointerNames.h"
-#include "Game/Session/GameSettings.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
@@ -72,7 +71,6 @@ void PointerSceneFixture::Build(bool desktop)
     m_Mode->SetMode(desktop ? 1 : 0);
     Make("gestures")->AddComponent<GestureKit::GestureDriver>();
     Make("pointer position")->AddComponent<PointerPositionHolder>();
-    Make("settings")->AddComponent<GameSettings>();
     m_Cursor = Make("cursor")->AddComponent<CursorIndicator>();
     m_Mover = Make("joint mover")->AddComponent<JointMover>();
     m_SecondaryMode = Make("secondary mode")->AddComponent<SecondaryModeSource>();

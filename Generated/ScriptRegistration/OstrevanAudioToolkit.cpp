@@ -28,6 +28,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
         Image* image = RegisterImage("Ostrevan.AudioToolkit.dll");
         DefineClass<::OstrevanAudio::AudioController>(image, "OstrevanAudio", "AudioController")
             .StaticField("playedItems", &::OstrevanAudio::AudioController::playedItems)
+            .StaticField("categoryNames", &::OstrevanAudio::AudioController::categoryNames)
+            .StaticField("categoryVolumes", &::OstrevanAudio::AudioController::categoryVolumes)
             .StaticField("lastPosition", &::OstrevanAudio::AudioController::lastPosition)
             .StaticField("audioState", &::OstrevanAudio::AudioController::audioState)
             .Constructor()
@@ -37,7 +39,11 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::AudioController::get_LastPosition>("get_LastPosition")
             .Method<&::OstrevanAudio::AudioController::ClearPlayed>("ClearPlayed")
             .Method<&::OstrevanAudio::AudioController::SetAudioState>("SetAudioState")
-            .Method<&::OstrevanAudio::AudioController::get_AudioState>("get_AudioState");
+            .Method<&::OstrevanAudio::AudioController::get_AudioState>("get_AudioState")
+            .Method<&::OstrevanAudio::AudioController::SetCategories>("SetCategories")
+            .Method<&::OstrevanAudio::AudioController::GetCategoryVolume>("GetCategoryVolume")
+            .Method<&::OstrevanAudio::AudioController::SetCategoryVolume>("SetCategoryVolume")
+            .Method<&::OstrevanAudio::AudioController::ClearCategories>("ClearCategories");
         DefineClass<::OstrevanAudio::CameraProjectionController>(image, "OstrevanAudio", "CameraProjectionController")
             .Field("targetCamera", &::OstrevanAudio::CameraProjectionController::targetCamera)
             .Constructor()

@@ -1,7 +1,8 @@
 #pragma once
 // AudioController: plays audio items by name. Until the audio toolkit's mixer and item tables exist it
 // plays nothing and only records what was asked (the item name and where, the audio state), so the game's
-// sound cues can be seen by tests. Main thread only.
+// sound cues can be seen by tests. It already keeps the categories' volumes (from scene data), which the
+// mixer will hear; an unknown category name reads as 0 and is not set, each with a warning. Main thread only.
 #include "ScriptAPI/Transform.h"
 #include "ScriptAPI/Vector3.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -31,7 +32,15 @@ public:
     static void SetAudioState(int32_t index);
     static int32_t get_AudioState() { return audioState; }
 
+    // The categories the scene data declares, with their volumes (replacing those declared before).
+    static void SetCategories(Ref<System::Array<System::String>> names, Ref<System::Array<float>> volumes);
+    static float GetCategoryVolume(Ref<System::String> category);
+    static void SetCategoryVolume(Ref<System::String> category, float volume);
+    static void ClearCategories();
+
     static inline Ref<System::Collections::Generic::List<System::String>> playedItems;
+    static inline Ref<System::Collections::Generic::List<System::String>> categoryNames;
+    static inline Ref<System::Collections::Generic::List<float>> categoryVolumes;
     static inline QuarnEngine::Vector3 lastPosition{};
     static inline int32_t audioState = -1; // none set yet
 };

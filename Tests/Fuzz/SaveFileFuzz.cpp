@@ -1,7 +1,10 @@
-// The save file from outside: the input is the file's bytes, read by SaveDataSerializer.Deserialize.
+// The save file from outside: the input is the file's bytes, read by SaveDataSerializer.Deserialize,
+// and the same bytes read as an older bridge file by LegacyBridgeReader.TryLoad.
 // Checks that nothing crashes, hangs or reads outside the data; that the result is Ok exactly when save
-// data comes back, with one logged error for Failed and none otherwise; and that save data read writes
-// back and reads again with the same level records and the same sharing of saved bridges.
+// data comes back, with one logged error for Failed and none otherwise; that save data read writes
+// back and reads again with the same level records and the same sharing of saved bridges; and that
+// the older bridge reader gives a bridge exactly when it answers true, with one error otherwise.
+#include "Game/Session/LegacyBridgeReader.h"
 #include "Game/Session/SaveDataSerializer.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -60,11 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!root.IsNull())
             CheckRoundTrip(root);
     }
+    {
+        LogCapture log;
+        Ref<BridgeModelMessage> bridge;
+        const bool loaded = Brenvik::LegacyBridgeReader::TryLoad(GameFuzzSupport::ToArray(data, size), Out(bridge));
+        FUZZ_CHECK(loaded == !bridge.IsNull());
+        FUZZ_CHECK(GameFuzzSupport::CountErrors(log) == (loaded ? 0 : 1));
+    }
     ScriptingReachSafePoint();
     return 0;
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
+#include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
 namespace SaveFileFuzz
@@ -125,6 +136,27 @@ Ref<ModelRootMessage> FullRoot()
     root->Properties->SetFloat(System::String::FromUtf8("f"), 0.5f);
     return root;
 }
+// An older bridge file: [count][bridge header of version 2][count][older bridge of the given links].
+SerializeFuzzSeeds::Bytes OlderBridgeFile(int32_t links)
+{
+    Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>();
+    Ref<TessarineSerializer> serializer = ScriptRuntime::New<TessarineSerializer>();
+    Ref<BridgeFileHeaderMessage> header = ScriptRuntime::New<BridgeFileHeaderMessage>();
+    header->Version = static_cast<BridgeFormatVersion>(2);
+    serializer->WriteDocument(stream, header, ScriptRuntime::TypeOf<BridgeFileHeaderMessage>());
+    Ref<LegacyBridgeModelMessage> legacy = ScriptRuntime::New<LegacyBridgeModelMessage>();
+    for (int32_t i = 0; i < links; ++i)
+    {
+        Ref<LegacySegmentMessage> segment = ScriptRuntime::New<LegacySegmentMessage>();
+        segment->Kind = static_cast<SegmentKind>(i % 4);
+        segment->Start = ScriptRuntime::New<Vector2Message>(i * 1.5f, 0.25f);
+        segment->End = ScriptRuntime::New<Vector2Message>(i * 1.5f + 1.0f, -0.5f);
+        segment->Mode = static_cast<SegmentMode>(i % 3);
+        legacy->Segments->Add(segment);
+    }
+    serializer->WriteDocument(stream, legacy, ScriptRuntime::TypeOf<LegacyBridgeModelMessage>());
+    return GameFuzzSupport::BytesOf(stream->ToArray());
+}
 } // namespace SaveFileFuzz
 
 int main(int argc, char** argv)
@@ -135,6 +167,11 @@ int main(int argc, char** argv)
     const std::string folder = argc > 1 ? argv[1] : ".";
     bool ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-full-save", SaveFile(FullRoot()));
     ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-new-save", SaveFile(ScriptRuntime::New<ModelRootMessage>())) && ok;
+    const SerializeFuzzSeeds::Bytes older = OlderBridgeFile(3);
+    ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-older-bridge", older) && ok;
+    ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-older-bridge-empty", OlderBridgeFile(0)) && ok;
+    ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-older-bridge-cut",
+                                       SerializeFuzzSeeds::Bytes(older.begin(), older.begin() + older.size() / 2)) && ok;
     return ok ? 0 : 1;
 }
 #endif

@@ -44,6 +44,7 @@ public:
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_Folder = folder;
         m_Save = ScriptRuntime::New<SaveGameStore>(S((m_Folder + "/progress.save").c_str()));
+        m_Save->Load();
         m_Store = ScriptRuntime::New<LevelProgressStore>(m_Save);
         m_Store->add_Changed(System::Action<>::FromLambda([this] { ++m_Changes; }));
     }

@@ -2,6 +2,7 @@
 // place of a positioned item.
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Logging/LogCapture.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace AudioToolkitTests
@@ -17,6 +18,7 @@ protected:
     void TearDown() override
     {
         AudioController::ClearPlayed();
+        AudioController::ClearCategories();
         ScriptAPIFixture::TearDown();
     }
 };
@@ -43,5 +45,29 @@ TEST_F(AudioControllerTest, PlayAndPlayAtRecordTheItemNamesInOrderWhenNothingCan
                             Vector3{4.0f, 5.0f, 6.0f});
     EXPECT_EQ(AudioController::get_LastPosition().y, 5.0f) << "at the world position without a parent";
     QuarnEngine::Object::DestroyImmediate(go);
+}
+
+TEST_F(AudioControllerTest, CategoryVolumesComeFromTheSceneAndUnknownNamesAreWarnedOf)
+{
+    ScriptRuntime::Ref<System::Array<System::String>> names = System::Array<System::String>::New(2);
+    (*names)[0] = System::String::FromUtf8("music");
+    (*names)[1] = System::String::FromUtf8("effects");
+    ScriptRuntime::Ref<System::Array<float>> volumes = System::Array<float>::New(2);
+    (*volumes)[0] = 0.75f;
+    (*volumes)[1] = 0.5f;
+    AudioController::SetCategories(names, volumes);
+    LogCapture log;
+    EXPECT_EQ(AudioController::GetCategoryVolume(System::String::FromUtf8("music")), 0.75f);
+    AudioController::SetCategoryVolume(System::String::FromUtf8("effects"), 0.25f);
+    EXPECT_EQ(AudioController::GetCategoryVolume(System::String::FromUtf8("effects")), 0.25f);
+    EXPECT_TRUE(log.GetEntries().empty());
+
+    AudioController::SetCategoryVolume(System::String::FromUtf8("voices"), 0.5f);
+    EXPECT_EQ(AudioController::GetCategoryVolume(System::String::FromUtf8("voices")), 0.0f);
+    ASSERT_EQ(log.GetEntries().size(), 2u);
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        EXPECT_EQ(entry.type, LogType::Warning);
+    AudioController::ClearCategories();
+    EXPECT_EQ(AudioController::GetCategoryVolume(System::String::FromUtf8("music")), 0.0f) << "no scene data, no categories";
 }
 } // namespace AudioToolkitTests

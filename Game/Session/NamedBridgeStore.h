@@ -1,0 +1,80 @@
+#pragma once
+// Bridges kept as bridge-file bytes under text keys (ordinal, the empty key included; one entry per key).
+// Only an entry under the current-bridge key is ever added unforced, and only that entry is restored.
+// The level's bridge is reached through two callbacks, its data and its replacement (the bridge
+// assembly's), so the store writes no files and knows no scene. A stored entry that does not decode
+// leaves the level's bridge as it is (the bridge reader logs the one error). Main thread.
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class NamedBridgeEntry final : public System::Object
+{
+    SCRIPT_CLASS(NamedBridgeEntry, System::Object)
+
+public:
+    void Ctor();
+    void Ctor(Ref<System::String> key, Ref<System::Array<uint8_t>> bridgeData);
+
+    Ref<System::String> key;
+    Ref<System::Array<uint8_t>> bridgeData;
+};
+
+// The same shape with any payload; kept for the stored level data that builds it.
+class NamedPayloadEntry final : public System::Object
+{
+    SCRIPT_CLASS(NamedPayloadEntry, System::Object)
+
+public:
+    void Ctor();
+    void Ctor(Ref<System::String> key, Ref<System::Object> payload);
+
+    Ref<System::String> key;
+    Ref<System::Object> payload;
+};
+
+using BridgeDataSource = System::Func<Ref<KolvaneProtocolBuffersModel::BridgeModelMessage>()>;
+using BridgeDataSink = System::Action<Ref<KolvaneProtocolBuffersModel::BridgeModelMessage>>;
+
+class NamedBridgeStore final : public System::Object
+{
+    SCRIPT_CLASS(NamedBridgeStore, System::Object)
+
+public:
+    SCRIPT_HIDDEN static constexpr const char* kCurrentBridgeKey = "current";
+
+    void Ctor(Ref<BridgeDataSource> getBridgeData, Ref<BridgeDataSink> setBridgeData);
+
+    Ref<System::Collections::Generic::List<NamedBridgeEntry>> get_Entries() { return entries; }
+    static Ref<System::String> get_CurrentBridgeKey();
+
+    Ref<NamedBridgeEntry> GetCurrentEntry();
+    // The level's bridge under the key; an empty bridge (or one that does not write) removes the key.
+    void StoreBridge(Ref<System::String> key);
+    // The current-bridge entry decoded into the level's bridge; nothing without one or when it does
+    // not decode.
+    void RestoreCurrentBridge();
+    // Removes the key's entry and notifies; nothing (no notification) without one.
+    void RemoveEntry(Ref<System::String> key);
+    // Replaces the entry of the same key in place, or appends; unforced only for the current-bridge
+    // key. Does not notify.
+    void AddOrReplace(Ref<NamedBridgeEntry> entry, bool force);
+    // Null for a null entry or bytes that do not decode.
+    static Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> DeserializeEntry(Ref<NamedBridgeEntry> entry);
+
+    void add_Changed(Ref<System::Action<>> listener);
+    void remove_Changed(Ref<System::Action<>> listener);
+
+private:
+    int32_t IndexOf(const Ref<System::String>& key);
+    void NotifyChanged();
+
+    Ref<System::Collections::Generic::List<NamedBridgeEntry>> entries;
+    Ref<BridgeDataSource> getBridgeData;
+    Ref<BridgeDataSink> setBridgeData;
+    Ref<System::Action<>> changed;
+};
+} // namespace Brenvik

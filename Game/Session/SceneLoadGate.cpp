@@ -1,0 +1,39 @@
+#include "Game/Session/SceneLoadGate.h"
+
+#include "ScriptAPI/SceneManager.h"
+
+namespace Brenvik
+{
+using QuarnEngine::SceneManagement::SceneManager;
+
+void SceneLoadGate::LoadScene(Ref<System::String> sceneName, bool async)
+{
+    if (Ref<System::Action<>> handlers = beforeSceneLoad)
+    {
+        handlers->Invoke();
+        beforeSceneLoad = Ref<System::Action<>>();
+    }
+    if (async)
+        SceneManager::LoadSceneAsync(sceneName);
+    else
+        SceneManager::LoadScene(sceneName, QuarnEngine::SceneManagement::LoadSceneMode::Single);
+}
+
+void SceneLoadGate::add_BeforeSceneLoad(Ref<System::Action<>> handler)
+{
+    beforeSceneLoad += handler;
+}
+
+void SceneLoadGate::remove_BeforeSceneLoad(Ref<System::Action<>> handler)
+{
+    beforeSceneLoad -= handler;
+}
+
+void SceneTarget::set_Current(int32_t value)
+{
+    if (value == current)
+        return;
+    previous = current;
+    current = value;
+}
+} // namespace Brenvik

@@ -1,0 +1,41 @@
+#pragma once
+// The game's regular scene changes: LoadScene first runs the one-shot BeforeSceneLoad callback (which it
+// clears, so a subscriber subscribes again in every scene, and a second load in the same frame finds
+// none), then asks the engine to load the scene in single mode, asynchronously or at once. An exception
+// from the callback leaves out the load and keeps the callback. Main thread.
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class SceneLoadGate final : public System::Object
+{
+    SCRIPT_CLASS(SceneLoadGate, System::Object)
+
+public:
+    static void LoadScene(Ref<System::String> sceneName, bool async);
+
+    static void add_BeforeSceneLoad(Ref<System::Action<>> handler);
+    static void remove_BeforeSceneLoad(Ref<System::Action<>> handler);
+
+    static inline Ref<System::Action<>> beforeSceneLoad;
+};
+
+// Which of two destinations a scene exit leads to (1 or 2; any other value: none), with the value it
+// had before its last change. Starts at 3 for both.
+class SceneTarget final : public System::Object
+{
+    SCRIPT_CLASS(SceneTarget, System::Object)
+
+public:
+    int32_t get_Current() { return current; }
+    // Nothing when unchanged; else Previous takes the old value.
+    void set_Current(int32_t value);
+    int32_t get_Previous() { return previous; }
+
+private:
+    int32_t current = 3;
+    int32_t previous = 3;
+};
+} // namespace Brenvik

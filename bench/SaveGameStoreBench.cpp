@@ -1,0 +1,145 @@
+// The save game store end to end against the two calls it is made of: saving an image of 100 level
+// records with 3 saved bridges of 200 segments each through SaveGameStore.Save, beside
+// SaveDataSerializer.Serialize plus WriteFileAtomically of the same bytes; loading it through
+// SaveGameStore.Load, beside reading the file plainly plus SaveDataSerializer.Deserialize. Goals: within
+// 1.3x of the peer each way and under 50 ms.
+#include "Game/Session/SaveDataSerializer.h"
+#include "Game/Session/SaveGameStore.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "StandIns/Foundation/AtomicFileWrite.h"
+#include "bench/GameBenchEngine.h"
+#include "bench/PinToOneCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace SaveGameStoreBench
+{
+using namespace KolvaneProtocolBuffersModel;
+using Brenvik::ModelFileResult;
+using Brenvik::SaveDataSerializer;
+using Brenvik::SaveGameStore;
+using ScriptRuntime::Out;
+using ScriptRuntime::Ref;
+
+struct Setup
+{
+    std::string storePath;
+    std::string peerPath;
+    Ref<SaveGameStore> store;
+};
+
+Setup& Shared()
+{
+    static Setup* s_Setup = [] {
+        GameBenchEngine::Start();
+        char folder[] = "/tmp/save-store-bench-XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            abort();
+        Setup* setup = new Setup();
+        setup->storePath = std::string(folder) + "/progress.sav";
+        setup->peerPath = std::string(folder) + "/peer.sav";
+        setup->store = ScriptRuntime::New<SaveGameStore>(System::String::FromUtf8(setup->storePath));
+        setup->store->Load();
+        std::mt19937_64 random(55);
+        for (int32_t l = 0; l < 100; ++l)
+        {
+            Ref<LevelProgressMessage> level = ScriptRuntime::New<LevelProgressMessage>(System::String::FromUtf8("level-" + std::to_string(l)));
+            level->State = LevelProgressState::State2;
+            for (int32_t b = 0; b < 3; ++b)
+            {
+                Ref<SavedBridgeMessage> bridge = ScriptRuntime::New<SavedBridgeMessage>(System::String::FromUtf8("bridge-" + std::to_string(b)));
+                bridge->Bridge = ScriptRuntime::New<BridgeModelMessage>();
+                bridge->SavedAt = static_cast<int64_t>(0x88D0000000000000ull + random() % 1000000);
+                for (int32_t s = 0; s < 200; ++s)
+                {
+                    // Words as a bridge packs them: nearby grid points, so the body compresses as a real one.
+                    Ref<PackedSegment> segment = ScriptRuntime::New<PackedSegment>();
+                    segment->Word = (random() & 0x0FFFFFF0FFFFFFFull) | (uint64_t{8192} << 14);
+                    bridge->Bridge->Segments->Add(segment);
+                }
+                level->SavedBridges->Add(bridge);
+            }
+            setup->store->get_Data()->Levels->Add(level);
+        }
+        setup->store->Save();
+        return setup;
+    }();
+    return *s_Setup;
+}
+
+void BM_SaveThroughStore(benchmark::State& state)
+{
+    Setup& setup = Shared();
+    for (auto _ : state)
+    {
+        if (!setup.store->Save())
+            state.SkipWithError("the store did not save");
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_SaveThroughStore)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDirect(benchmark::State& state)
+{
+    Setup& setup = Shared();
+    for (auto _ : state)
+    {
+        Ref<System::Array<uint8_t>> bytes;
+        SaveDataSerializer::Serialize(setup.store->get_Data(), Out(bytes));
+        if (!WriteFileAtomically(setup.peerPath.c_str(), bytes->Data(), static_cast<size_t>(bytes->Length())))
+            state.SkipWithError("the file was not written");
+        bytes = Ref<System::Array<uint8_t>>();
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_SaveDirect)->Unit(benchmark::kMillisecond);
+
+void BM_LoadThroughStore(benchmark::State& state)
+{
+    Setup& setup = Shared();
+    for (auto _ : state)
+    {
+        Ref<SaveGameStore> store = ScriptRuntime::New<SaveGameStore>(System::String::FromUtf8(setup.storePath));
+        if (!store->Load() || store->get_Data()->Levels->Count() != 100)
+            state.SkipWithError("the store did not load");
+        store = Ref<SaveGameStore>();
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_LoadThroughStore)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDirect(benchmark::State& state)
+{
+    Setup& setup = Shared();
+    for (auto _ : state)
+    {
+        std::ifstream in(setup.storePath, std::ios::binary);
+        const std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(raw.size()));
+        std::copy(raw.begin(), raw.end(), bytes->Data());
+        Ref<ModelRootMessage> root;
+        if (SaveDataSerializer::Deserialize(bytes, Out(root)) != ModelFileResult::Ok)
+            state.SkipWithError("the file did not read");
+        root = Ref<ModelRootMessage>();
+        bytes = Ref<System::Array<uint8_t>>();
+        ScriptingReachSafePoint();
+    }
+}
+BENCHMARK(BM_LoadDirect)->Unit(benchmark::kMillisecond);
+} // namespace SaveGameStoreBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
