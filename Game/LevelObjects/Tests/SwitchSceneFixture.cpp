@@ -13,6 +13,7 @@ using QuarnEngine::GameObject;
 
 void SwitchSceneFixture::BuildSwitchScene()
 {
+    Brenvik::Switch::nextId = 1;
     Brenvik::LevelSceneLayout layout = Layout();
     layout.vehicleCount = 0;
     BuildScene(layout);

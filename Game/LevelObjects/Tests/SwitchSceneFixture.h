@@ -31,6 +31,12 @@ public:
     Ref<Brenvik::Vehicle> DropVehicle(float x, float y, int32_t kind, float lift = 0.05f);
     // A switch-driven object subscribed to the channel in the roles given.
     Ref<Brenvik::SwitchableObject> MakeSwitchable(int32_t channel, bool asOn, bool asOff);
+    // Whole player-loop frames.
+    void Steps(int32_t frames)
+    {
+        for (int32_t i = 0; i < frames; ++i)
+            RunFrame();
+    }
     // The vehicle's chassis height above the plate's top (negative: below it).
     float HeightAbovePlate(const Ref<Brenvik::Vehicle>& vehicle);
     // A fixture of the vehicle's body (0 chassis, 1 and 2 wheels).
