@@ -1,5 +1,7 @@
 #include "Game/LevelRuntime/GameEvent.h"
 
+#include "Game/LevelRuntime/GameEventRaise.h"
+
 namespace Brenvik
 {
 using Callbacks = System::Collections::Generic::List<System::Action<>>;
@@ -36,12 +38,6 @@ Ref<GameEvent> GameEvent::op_Subtraction(Ref<GameEvent> gameEvent, Ref<System::A
 
 void GameEvent::Raise()
 {
-    for (int32_t index = 0; index < callbacks->Count(); ++index)
-    {
-        Ref<System::Action<>> callback = (*callbacks)[index]; // held: the callback may remove itself
-        if (callback.IsNull())
-            ScriptRuntime::ThrowNullReference();
-        callback->Invoke();
-    }
+    GameEventRaise::RaiseAll(*callbacks);
 }
 } // namespace Brenvik

@@ -12,6 +12,8 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/LevelState/LevelData.h"
+#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
@@ -107,7 +109,12 @@ float LevelSceneBuilder::RideHeight() const
 LevelScene LevelSceneBuilder::Build()
 {
     m_Scene = LevelScene{};
-    m_Scene.broadcaster = Root("Level State")->AddComponent<StateBroadcaster>();
+    // The level being played: one of the game's own levels (kind 0), its layout loaded.
+    Ref<LevelEntry> level = ScriptRuntime::New<LevelEntry>(
+        Text("bridge run"), Ref<System::Object>(), Ref<System::Object>(),
+        ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>(), 1, 1, 0);
+    level->layout = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
+    m_Scene.broadcaster = MakeLevelState(Root("Level State"), level).broadcaster;
     MakeSimulation();
     Ref<GameObject> statistics = Root("Level Statistics");
     statistics->AddComponent<LossStatistics>();

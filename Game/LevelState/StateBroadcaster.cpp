@@ -1,14 +1,26 @@
 #include "Game/LevelState/StateBroadcaster.h"
 
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Game/LevelRuntime/RunFinishDetector.h"
+#include "Game/LevelState/LevelSelection.h"
+#include "Game/Session/LevelSource.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
+namespace
+{
+constexpr int32_t kEventCapacity = 100;
+constexpr int32_t kRunFinishedAudioState = 2;
+} // namespace
 
 void StateBroadcaster::Ctor()
 {
+    Event1 = ScriptRuntime::New<StateChangeEvent>(kEventCapacity);
+    Event2 = ScriptRuntime::New<StateChangeEvent>(kEventCapacity);
+    Event3 = ScriptRuntime::New<StateChangeEvent>(kEventCapacity);
+    stateSet = ScriptRuntime::New<StateSetEvent>(0);
     Ostrevan::Singleton<StateBroadcaster>::Ctor();
 }
 
@@ -18,28 +30,33 @@ void StateBroadcaster::ChangeState(int32_t newState, bool force)
     state = newState;
     if (previous != newState && !force)
     {
-        if (Ref<StateChange> changed = Event3)
-            changed->Invoke(previous, newState);
+        Event3->Raise(previous, newState);
     }
     else
     {
-        if (Ref<StateChange> first = Event1)
-            first->Invoke(previous, newState);
-        if (Ref<System::Action<int32_t>> set = stateSet)
-            set->Invoke(newState);
-        if (Ref<StateChange> second = Event2)
-            second->Invoke(previous, newState);
+        Event1->Raise(previous, newState);
+        stateSet->Raise(newState);
+        Event2->Raise(previous, newState);
     }
     NotifyChanged();
 }
 
+int32_t StateBroadcaster::LevelBuildingState()
+{
+    return levelSource->get_HasLevel() && levelSource->get_CurrentLevel()->kind == 1 ? 9 : 2;
+}
+
+void StateBroadcaster::EnterBuilding(bool force)
+{
+    ChangeState(LevelBuildingState(), force);
+}
+
 void StateBroadcaster::Pause()
 {
-    // Running and building states are returned to; from any other the building state is.
     if (state == 1 || state == 2 || state == 9)
         resumeState = state;
     else
-        resumeState = 2;
+        resumeState = LevelBuildingState();
     ChangeState(4, true);
 }
 
@@ -51,33 +68,78 @@ void StateBroadcaster::Resume(bool force)
         EnterBuilding(force);
 }
 
+void StateBroadcaster::OnApplicationPause(bool paused)
+{
+    if (paused && state == 1)
+        Pause();
+}
+
+void StateBroadcaster::HandleRunFinished()
+{
+    OstrevanAudio::AudioController::SetAudioState(kRunFinishedAudioState);
+    if (levelSource->get_HasLevel() && levelSource->get_CurrentLevel()->kind == 1)
+    {
+        ChangeState(7, true);
+        return;
+    }
+    ChangeState(SelectedLayoutStops() ? 8 : 7, true);
+}
+
+bool StateBroadcaster::SelectedLayoutStops()
+{
+    return levelSelection->get_SelectedLevel()->layout->Flag;
+}
+
+Ref<System::Object> StateBroadcaster::OnInitialize()
+{
+    return Initialize();
+}
+
+Ref<System::Collections::IEnumerator> StateBroadcaster::Initialize()
+{
+    co_yield Ostrevan::RoutineSet::Of4(Ostrevan::Singleton<StateBroadcaster>::OnInitialize(),
+                                       ResolveComponent<RunFinishDetector>(this, finishDetector),
+                                       ResolveComponent<LevelSource>(this, levelSource),
+                                       ResolveComponent<LevelSelection>(this, levelSelection));
+    resumeState = LevelBuildingState();
+    m_HandleRunFinished = System::Action<>::Bind<&StateBroadcaster::HandleRunFinished>(this);
+    finishDetector->add_RunFinished(m_HandleRunFinished);
+}
+
+void StateBroadcaster::OnDestroy()
+{
+    if (finishDetector && m_HandleRunFinished)
+        finishDetector->remove_RunFinished(m_HandleRunFinished);
+    Ostrevan::Singleton<StateBroadcaster>::OnDestroy();
+}
+
 void StateBroadcaster::add_Event1(Ref<StateChange> callback)
 {
-    Subscribe(Event1, callback);
+    StateChangeEvent::op_Addition(Event1, callback);
 }
 
 void StateBroadcaster::remove_Event1(Ref<StateChange> callback)
 {
-    Unsubscribe(Event1, callback);
+    StateChangeEvent::op_Subtraction(Event1, callback);
 }
 
 void StateBroadcaster::add_Event2(Ref<StateChange> callback)
 {
-    Subscribe(Event2, callback);
+    StateChangeEvent::op_Addition(Event2, callback);
 }
 
 void StateBroadcaster::remove_Event2(Ref<StateChange> callback)
 {
-    Unsubscribe(Event2, callback);
+    StateChangeEvent::op_Subtraction(Event2, callback);
 }
 
 void StateBroadcaster::add_Event3(Ref<StateChange> callback)
 {
-    Subscribe(Event3, callback);
+    StateChangeEvent::op_Addition(Event3, callback);
 }
 
 void StateBroadcaster::remove_Event3(Ref<StateChange> callback)
 {
-    Unsubscribe(Event3, callback);
+    StateChangeEvent::op_Subtraction(Event3, callback);
 }
 } // namespace Brenvik

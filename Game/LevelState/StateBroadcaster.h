@@ -2,7 +2,10 @@
 // StateBroadcaster: the scene singleton holding the level's state (an int: 1 simulation, 2 building,
 // 3 secondary, 4 paused, 5 and 6 overlays, 7 finished, 8 stopped, 9 the other building state) and
 // announcing each change: a forced change (or one naming the current state) raises Event1, stateSet,
-// then Event2; an unforced change of state raises Event3 alone. Main thread only.
+// then Event2; an unforced change of state raises Event3 alone. A level of kind 1 builds in state 9.
+// The end of a run (the finish detector) leads to 7, or to 8 when the selected level's layout says so.
+// Main thread only.
+#include "Game/LevelRuntime/GameEventOf.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -10,8 +13,14 @@
 
 namespace Brenvik
 {
+class LevelSelection;
+class LevelSource;
+class RunFinishDetector;
+
 using ScriptRuntime::Ref;
 using StateChange = System::Action<int32_t, int32_t>; // (previous, new)
+using StateChangeEvent = GameEvent2<int32_t, int32_t>;
+using StateSetEvent = GameEvent1<int32_t>;
 
 class StateBroadcaster final : public Ostrevan::Singleton<StateBroadcaster>
 {
@@ -25,10 +34,12 @@ public:
     // the same arguments for its initialisation status, so this one has a name of its own.)
     void ChangeState(int32_t newState, bool force);
     void StartSimulation(bool force) { ChangeState(1, force); }
-    void EnterBuilding(bool force) { ChangeState(2, force); }
+    // 9 for a loaded level of kind 1, else 2.
+    void EnterBuilding(bool force);
     void EnterSecondary(bool force) { ChangeState(3, force); }
-    // Remembers a running or building state to return to, then enters the pause.
+    // Remembers a running or building state to return to (else the level's building state), then pauses.
     void Pause();
+    // Back to the run, or into the level's building state worked out afresh.
     void Resume(bool force);
     void EnterOverlayOne() { ChangeState(5, true); }
     void EnterOverlayTwo() { ChangeState(6, true); }
@@ -42,11 +53,32 @@ public:
     void add_Event3(Ref<StateChange> callback);
     void remove_Event3(Ref<StateChange> callback);
 
+    // Engine messages. Going to the background pauses a run; coming back resumes nothing.
+    void OnApplicationPause(bool paused);
+    void OnDestroy();
+    // Resolves the finish detector, the level source and the level selection, then takes the level's
+    // building state as the resume state and follows the finish detector.
+    Ref<System::Object> OnInitialize() override;
+    void HandleRunFinished();
+
     int32_t state = 0;
     int32_t resumeState = 2;
-    Ref<StateChange> Event1;
-    Ref<StateChange> Event2;
-    Ref<StateChange> Event3;
-    Ref<System::Action<int32_t>> stateSet;
+    Ref<StateChangeEvent> Event1;
+    Ref<StateChangeEvent> Event2;
+    Ref<StateChangeEvent> Event3;
+    Ref<StateSetEvent> stateSet;
+    Ref<RunFinishDetector> finishDetector;
+    Ref<LevelSource> levelSource;
+    Ref<LevelSelection> levelSelection;
+
+private:
+    Ref<System::Collections::IEnumerator> Initialize();
+    // 9 for a loaded level of kind 1, else 2; a missing level source raises NullReferenceException.
+    int32_t LevelBuildingState();
+    // The selected level's loaded layout asks for the stopped state (its flag); a missing selection,
+    // level or layout raises NullReferenceException.
+    bool SelectedLayoutStops();
+
+    Ref<System::Action<>> m_HandleRunFinished;
 };
 } // namespace Brenvik

@@ -1,5 +1,8 @@
 #include "Game/LevelState/StateListenerBehaviour.h"
 
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+
 namespace Brenvik
 {
 namespace StateListenerBehaviourDetail
@@ -18,31 +21,36 @@ Ref<System::Object> StateListenerBehaviour::OnInitialize()
 
 Ref<System::Collections::IEnumerator> StateListenerBehaviour::WaitForStateBroadcaster()
 {
-    if (!broadcaster)
-        broadcaster = StateBroadcaster::get_Instance();
-    co_return;
+    co_yield Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(),
+                                      ResolveComponent<StateBroadcaster>(this, broadcaster));
 }
 
 void StateListenerBehaviour::OnEnable()
 {
     Ostrevan::ExtendedBehaviour::OnEnable();
-    if (!broadcaster)
-        broadcaster = StateBroadcaster::get_Instance();
-    if (!broadcaster)
+    // The base's first enable runs the initialisation, whose end enables the behaviour again inside
+    // this call: that inner call subscribed already.
+    if (m_Subscribed)
         return;
+    // Enabled before its initialisation ran: it looks the broadcaster up itself. Without one in the
+    // scene the subscription below raises NullReferenceException.
+    if (!broadcaster)
+        broadcaster = Find<StateBroadcaster>(this, Ref<System::String>());
     m_Event1 = StateChange::Bind<&StateListenerBehaviour::HandleEvent1>(this);
     m_Event2 = StateChange::Bind<&StateListenerBehaviour::HandleEvent2>(this);
     m_Event3 = StateChange::Bind<&StateListenerBehaviour::HandleEvent3>(this);
     broadcaster->add_Event1(m_Event1);
     broadcaster->add_Event2(m_Event2);
     broadcaster->add_Event3(m_Event3);
+    m_Subscribed = true;
 }
 
 void StateListenerBehaviour::OnDisable()
 {
     Ostrevan::ExtendedBehaviour::OnDisable();
-    if (!broadcaster)
+    if (!m_Subscribed || !broadcaster)
         return;
+    m_Subscribed = false;
     broadcaster->remove_Event1(m_Event1);
     broadcaster->remove_Event2(m_Event2);
     broadcaster->remove_Event3(m_Event3);

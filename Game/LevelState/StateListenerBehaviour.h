@@ -42,5 +42,6 @@ private:
     Ref<StateChange> m_Event1;
     Ref<StateChange> m_Event2;
     Ref<StateChange> m_Event3;
+    bool m_Subscribed = false;
 };
 } // namespace Brenvik

@@ -1,6 +1,7 @@
 #include "Game/Simulation/SimulationRoutine.h"
 
 #include "Game/Simulation/SimulationStepper.h"
+#include "ScriptAPI/GameObject.h"
 
 namespace Brenvik
 {
@@ -8,6 +9,8 @@ void SimulationRoutine::Ctor(Ref<QuarnEngine::Component> owner_, Ref<System::Col
 {
     QuarnEngine::PollingYieldInstruction::Ctor();
     owner = owner_;
+    if (owner_)
+        ownerObject = owner_->get_gameObject();
     body = body_;
     SimulationStepper::get_Instance()->AddRoutine(Ref<SimulationRoutine>(this));
 }

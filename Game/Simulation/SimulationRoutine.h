@@ -3,6 +3,7 @@
 // after the physics step (the SimulationStepper advances it). It is also a polled yield instruction, so a
 // frame coroutine can wait on it until it ends or its owner is destroyed. Main thread only.
 #include "ScriptAPI/Component.h"
+#include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/PollingYieldInstruction.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -35,6 +36,9 @@ public:
     void set_stopped(bool value) { stopped = value; }
 
     Ref<QuarnEngine::Component> owner;
+    // The owner's game object, read once: a component never moves to another object, and the stepper
+    // tests it every step.
+    Ref<QuarnEngine::GameObject> ownerObject;
     Ref<System::Collections::IEnumerator> body;
     Ref<QuarnEngine::PollingYieldInstruction> current; // the wait the body yielded last, or null
     bool running = false;

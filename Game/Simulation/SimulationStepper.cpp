@@ -2,14 +2,24 @@
 
 #include "Game/LevelRuntime/ContainerRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/LevelState/UserLevelEntry.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/LevelFlow.h"
+#include "Game/Session/LevelSource.h"
 #include "Game/Simulation/SimulationRoutine.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Time.h"
+#include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "StandIns/ScriptRuntime/Random.h"
+
+#include <cstdio>
+#include <string>
 
 namespace Brenvik
 {
@@ -43,16 +53,20 @@ void SimulationStepper::Awake()
 
 Ref<System::Object> SimulationStepper::OnInitialize()
 {
-    // Without a broadcaster (a test scene, a tool) the stepper is driven from code alone.
-    if (StateBroadcaster::DoesInstanceExist())
-    {
-        broadcaster = StateBroadcaster::get_Instance();
-        m_OnStateSet = System::Action<int32_t>::Bind<&SimulationStepper::OnStateSet>(this);
-        m_OnStateChanged = System::Action<int32_t, int32_t>::Bind<&SimulationStepper::OnStateChanged>(this);
-        Ostrevan::AtomicCallbackList::Subscribe(broadcaster->stateSet, m_OnStateSet);
-        broadcaster->add_Event1(m_OnStateChanged);
-    }
-    return Ostrevan::Singleton<SimulationStepper>::OnInitialize();
+    if (!StateBroadcaster::DoesInstanceExist())
+        return Ostrevan::Singleton<SimulationStepper>::OnInitialize();
+    return Initialize();
+}
+
+Ref<System::Collections::IEnumerator> SimulationStepper::Initialize()
+{
+    co_yield Ostrevan::RoutineSet::Of3(Ostrevan::Singleton<SimulationStepper>::OnInitialize(),
+                                       ResolveComponent<StateBroadcaster>(this, broadcaster),
+                                       ResolveComponent<LevelSource>(this, levelSource));
+    m_OnStateSet = System::Action<int32_t>::Bind<&SimulationStepper::OnStateSet>(this);
+    m_OnStateChanged = System::Action<int32_t, int32_t>::Bind<&SimulationStepper::OnStateChanged>(this);
+    StateSetEvent::op_Addition(broadcaster->stateSet, m_OnStateSet);
+    broadcaster->add_Event1(m_OnStateChanged);
 }
 
 void SimulationStepper::OnStateChanged(int32_t, int32_t state)
@@ -63,6 +77,7 @@ void SimulationStepper::OnStateChanged(int32_t, int32_t state)
 
 void SimulationStepper::OnStateSet(int32_t state)
 {
+    ContainerRegistry::FlushScheduledDestroys();
     stoppedOrAltBuilding = state == 8 || state == 9;
     if (Ref<System::Action<bool>> changed = StoppedOrAltBuildingChanged)
         changed->Invoke(stoppedOrAltBuilding);
@@ -96,9 +111,9 @@ void SimulationStepper::remove_StoppedOrAltBuildingChanged(Ref<System::Action<bo
 void SimulationStepper::OnDestroy()
 {
     Ostrevan::Singleton<SimulationStepper>::OnDestroy();
-    if (broadcaster)
+    if (broadcaster && m_OnStateSet)
     {
-        Ostrevan::AtomicCallbackList::Unsubscribe(broadcaster->stateSet, m_OnStateSet);
+        StateSetEvent::op_Subtraction(broadcaster->stateSet, m_OnStateSet);
         broadcaster->remove_Event1(m_OnStateChanged);
     }
     if (!m_World)
@@ -111,7 +126,12 @@ void SimulationStepper::FixedUpdate()
 {
     if (!active)
         return;
-    checkOutcome = false; // the level's outcome check comes with the level flow
+    if (checkOutcome)
+    {
+        checkOutcome = false;
+        if (broadcaster)
+            CheckOutcome();
+    }
     if (!running || paused)
         return;
     while (fastForwardToStep > static_cast<float>(stepCount))
@@ -132,6 +152,26 @@ void SimulationStepper::FixedUpdate()
     }
     for (int32_t i = 0; i < stepsPerFixedUpdate; ++i)
         Step();
+}
+
+void SimulationStepper::CheckOutcome()
+{
+    constexpr int32_t kRunClosedBySimulation = 3;
+    Ref<PlayableEntry> level = levelSource->get_CurrentLevel();
+    const int32_t state = broadcaster->get_State();
+    if (ScriptRuntime::As<UserLevelEntry>(level))
+    {
+        if (state == 8)
+            return;
+        if (state == 2)
+            LevelFlow::CloseRunQuickly(kRunClosedBySimulation);
+        else
+            LevelFlow::CloseRun(kRunClosedBySimulation);
+    }
+    else if (level->kind == 1 && state != 7 && state != 9)
+    {
+        LevelFlow::CloseRun(kRunClosedBySimulation);
+    }
 }
 
 void SimulationStepper::Step()
@@ -172,8 +212,37 @@ void SimulationStepper::ResetSimulation(bool run)
 
 void SimulationStepper::ClearSimulation()
 {
+    ContainerRegistry::FlushScheduledDestroys();
     m_World->DestroyWorld();
     random = nullptr;
+}
+
+void SimulationStepper::LogBodiesAtStep(Ref<System::String> message, int32_t step)
+{
+    if (step != stepCount)
+        return;
+    QuarnEngine::Debug::Log(message);
+    DumpBodies();
+}
+
+void SimulationStepper::DumpBodies()
+{
+    Ref<System::Collections::Generic::List<GamePhysics::Body>> bodies = FarseerWorld::get_Instance()->get_BodyList();
+    std::string text;
+    for (int32_t index = 0; index < bodies->Count(); ++index)
+    {
+        Ref<GamePhysics::Body> body = (*bodies)[index];
+        Ref<FarseerRigidbody> owner = ScriptRuntime::Cast<FarseerRigidbody>(body->get_UserData());
+        const QuarnEngine::Vector2 position = body->get_Position();
+        const QuarnEngine::Vector2 velocity = body->get_LinearVelocity();
+        char numbers[160];
+        std::snprintf(numbers, sizeof numbers, " | (%.4f, %.4f) | %.4f | (%.4f, %.4f) | %.4f\n",
+                      static_cast<double>(position.x), static_cast<double>(position.y),
+                      static_cast<double>(body->get_Rotation()), static_cast<double>(velocity.x),
+                      static_cast<double>(velocity.y), static_cast<double>(body->get_AngularVelocity()));
+        text += std::to_string(body->get_BodyId()) + " | " + owner->get_name()->ToUtf8() + numbers;
+    }
+    QuarnEngine::Debug::Log(System::String::FromUtf8(text));
 }
 
 void SimulationStepper::OnWorldCreating()
@@ -221,6 +290,12 @@ void SimulationStepper::RaiseEvent(Ref<GameEvent> gameEvent)
         gameEvent->Raise();
 }
 
+void SimulationStepper::InvokeIfSet(Ref<System::Action<>> callback)
+{
+    if (callback)
+        callback->Invoke();
+}
+
 void SimulationStepper::AdvanceRoutines()
 {
     for (int32_t index = 0; index < routines->Count();)
@@ -233,7 +308,7 @@ void SimulationStepper::AdvanceRoutines()
 bool SimulationStepper::AdvanceRoutine(int32_t index)
 {
     Ref<SimulationRoutine> routine = (*routines)[index]; // held: the body may clear the list
-    if (!routine->owner || routine->stopped || !routine->owner->get_gameObject()->get_activeInHierarchy())
+    if (!routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy())
     {
         routines->RemoveAt(index);
         return false;
@@ -258,7 +333,9 @@ bool SimulationStepper::AdvanceRoutine(int32_t index)
             routine->current = nullptr;
             return true;
         }
-        routine->current = ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(yielded);
+        // A routine that yields the same wait again (re-armed) needs no new cast.
+        if (yielded.Get() != static_cast<System::Object*>(routine->current.Get()))
+            routine->current = ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(yielded);
         if (!routine->current)
             QuarnEngine::Debug::LogError(System::String::FromUtf8("A simulation routine yielded a value that is no "
                                                                   "simulation wait; it goes on at once."),

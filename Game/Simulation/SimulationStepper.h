@@ -15,6 +15,7 @@
 namespace Brenvik
 {
 class FarseerWorld;
+class LevelSource;
 class SimulationRoutine;
 class StateBroadcaster;
 
@@ -29,12 +30,14 @@ public:
     void Awake() override;
     void OnDestroy();
     void FixedUpdate();
-    // Subscribes to the level state's broadcaster, when the scene has one.
+    // When the scene has a level state: resolves its broadcaster and the level source, then follows the
+    // broadcaster. Without one (a test scene, a tool) the stepper is driven from code alone.
     Ref<System::Object> OnInitialize() override;
 
     // Level state 1, 2, 3, 8 or 9 entered: the world is cleared (a new one follows at stateSet).
     void OnStateChanged(int32_t previous, int32_t state);
-    // 1 or 3 start a run on a new world; 2, 7, 8 and 9 stop running on a new world; others change nothing.
+    // Pending destroys first; 1 or 3 start a run on a new world; 2, 7, 8 and 9 stop running on a new
+    // world; others change nothing.
     void OnStateSet(int32_t state);
     void add_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback);
     void remove_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback);
@@ -45,8 +48,14 @@ public:
     void StopStepping();
     // Re-seeds random with 0, zeroes the step count and rebuilds the world (sorted when run is true).
     void ResetSimulation(bool run);
-    // Drops the world; the simulation is then inactive.
+    // Pending destroys, then drops the world; the simulation is then inactive.
     void ClearSimulation();
+    // At that step: logs the message, then every body.
+    void LogBodiesAtStep(Ref<System::String> message, int32_t step);
+    // One log entry: a line per body of the world, in the world's order (id, owner's name, position,
+    // angle, velocity, spin). A body owned by anything but a rigid body component raises
+    // InvalidCastException.
+    static void DumpBodies();
 
     void AddRoutine(Ref<SimulationRoutine> routine);
     // The routines in the stepper's list, in order (for tests and tools).
@@ -64,6 +73,7 @@ public:
     void set_stepCount(int32_t value) { stepCount = value; }
 
     static void RaiseEvent(Ref<GameEvent> gameEvent);
+    static void InvokeIfSet(Ref<System::Action<>> callback);
 
     Ref<System::Action<bool>> StoppedOrAltBuildingChanged;
     float fastForwardToStep = 0.0f;
@@ -82,6 +92,7 @@ public:
     Ref<System::Collections::Generic::List<SimulationRoutine>> routines;
     Ref<FarseerWorld> m_World;
     Ref<StateBroadcaster> broadcaster;
+    Ref<LevelSource> levelSource;
     bool running = true;
     bool paused = false;
     bool active = false;
@@ -93,6 +104,10 @@ public:
     int32_t stepCount = 0;
 
 private:
+    Ref<System::Collections::IEnumerator> Initialize();
+    // After a rebuild: a player's own level closes its run (unless stopped), a level of kind 1 outside
+    // its finished and building states too.
+    void CheckOutcome();
     void OnWorldCreating();
     void OnWorldDestroyed();
     void AdvanceRoutines();

@@ -4,25 +4,36 @@
 
 namespace Brenvik
 {
+namespace
+{
+// The stepper without taking a reference to it: waits are polled once a step each.
+SimulationStepper& Stepper()
+{
+    if (SimulationStepper::instance)
+        return *SimulationStepper::instance;
+    return *SimulationStepper::get_Instance(); // kept alive by the singleton's own field
+}
+} // namespace
+
 void WaitForSimulationTime::Ctor(float seconds)
 {
     QuarnEngine::PollingYieldInstruction::Ctor();
-    until = SimulationStepper::get_Instance()->get_SimulatedTime() + seconds;
+    until = Stepper().get_SimulatedTime() + seconds;
 }
 
 bool WaitForSimulationTime::get_shouldWait()
 {
-    return SimulationStepper::get_Instance()->get_SimulatedTime() < until;
+    return Stepper().get_SimulatedTime() < until;
 }
 
 void WaitForSimulationSteps::Ctor(int32_t steps)
 {
     QuarnEngine::PollingYieldInstruction::Ctor();
-    until = steps + SimulationStepper::get_Instance()->get_stepCount();
+    until = steps + Stepper().get_stepCount();
 }
 
 bool WaitForSimulationSteps::get_shouldWait()
 {
-    return until > SimulationStepper::get_Instance()->get_stepCount();
+    return until > Stepper().get_stepCount();
 }
 } // namespace Brenvik

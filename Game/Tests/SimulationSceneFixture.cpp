@@ -1,5 +1,10 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 
+#include "Game/LevelState/LevelStateScene.h"
+#include "Game/LevelState/UserLevelEntry.h"
+#include "Game/Session/LevelFlow.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -8,7 +13,11 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace GameTests
 {
@@ -37,6 +46,8 @@ void SimulationSceneFixture::SetUp()
     m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
     RunFrame(); // the clock starts
     m_Log.Clear();
+    Brenvik::LevelFlow::Clear();
+    OstrevanAudio::AudioController::ClearPlayed();
 }
 
 void SimulationSceneFixture::TearDown()
@@ -47,6 +58,10 @@ void SimulationSceneFixture::TearDown()
     m_Objects.clear();
     m_World = nullptr;
     m_Stepper = nullptr;
+    m_LevelSource = nullptr;
+    m_FinishDetector = nullptr;
+    m_LevelSelection = nullptr;
+    Brenvik::LevelFlow::Clear();
     ScriptingReachSafePoint();
     DestroySingleObject(m_Delayed);
     SetManagerInContext(kDelayedCallManagerSlot, nullptr);
@@ -81,6 +96,42 @@ void SimulationSceneFixture::MakeSimulation()
 {
     m_World = Make("world")->AddComponent<Brenvik::FarseerWorld>();
     m_Stepper = Make("stepper")->AddComponent<Brenvik::SimulationStepper>();
+}
+
+Ref<Brenvik::PlayableEntry> SimulationSceneFixture::MakeLevel(int32_t kind, bool stops, bool own)
+{
+    Ref<System::String> id = System::String::FromUtf8("level");
+    Ref<Brenvik::PlayableEntry> level;
+    if (own)
+    {
+        // The player's level reads its file once when made: an empty one (its header unreadable, logged).
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("own-level-" + std::to_string(getpid()) + ".level");
+        std::ofstream(file).close();
+        level = ScriptRuntime::New<Brenvik::UserLevelEntry>(
+            ScriptRuntime::New<Brenvik::UserLevelRecord>(System::String::FromUtf8(file.string())), id);
+        std::filesystem::remove(file);
+    }
+    else
+    {
+        auto prerequisites = ScriptRuntime::New<System::Collections::Generic::List<Brenvik::CatalogEntry>>();
+        level = ScriptRuntime::New<Brenvik::LevelEntry>(id, Ref<System::Object>(), Ref<System::Object>(), prerequisites, 1,
+                                                        1, kind);
+    }
+    level->kind = kind;
+    level->layout = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
+    level->layout->Flag = stops;
+    return level;
+}
+
+Ref<Brenvik::StateBroadcaster> SimulationSceneFixture::MakeLevelState(int32_t kind, bool stops, bool own)
+{
+    Ref<Brenvik::PlayableEntry> level = MakeLevel(kind, stops, own);
+    Brenvik::LevelStateParts parts = Brenvik::MakeLevelState(Make("level state"), level);
+    m_LevelSource = parts.source;
+    m_FinishDetector = parts.finishDetector;
+    m_LevelSelection = parts.selection;
+    return parts.broadcaster;
 }
 
 void SimulationSceneFixture::RunFrame()

@@ -2,9 +2,15 @@
 // Scenes for the simulation's tests, built in code: a world owner and a stepper on their own objects,
 // 2D gravity (0, -10), a fixed step of 0.02 s, and whole player-loop frames under a clock the test moves.
 // What a test made is destroyed after it.
+#include "Game/LevelRuntime/RunFinishDetector.h"
+#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/LevelSource.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Tests/StateTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "ScriptAPI/GameObject.h"
@@ -36,12 +42,21 @@ public:
     Ref<Brenvik::FarseerRigidbody> MakeBody(const char* name, float x, float y, int32_t bodyType = 2);
     // Adds the world owner and the stepper (in that order, so the stepper finds the owner when it wakes).
     void MakeSimulation();
+    // A level entry of that kind (the player's own with own), its layout loaded with the flag stops.
+    Ref<Brenvik::PlayableEntry> MakeLevel(int32_t kind, bool stops = false, bool own = false);
+    // A level state: the broadcaster, a level source holding a level of that kind (the player's own with
+    // own) whose loaded layout's flag is stops, the finish detector, and a level selection choosing the
+    // same level. The initialisations run when frames do.
+    Ref<Brenvik::StateBroadcaster> MakeLevelState(int32_t kind, bool stops = false, bool own = false);
     // One player-loop frame, one fixed step later.
     void RunFrame();
     int CountLogged(const char* text) const;
 
     Ref<Brenvik::FarseerWorld> m_World;
     Ref<Brenvik::SimulationStepper> m_Stepper;
+    Ref<Brenvik::LevelSource> m_LevelSource;
+    Ref<Brenvik::RunFinishDetector> m_FinishDetector;
+    Ref<Brenvik::LevelSelection> m_LevelSelection;
     FakeLoopClock m_Clock;
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Delayed = nullptr;

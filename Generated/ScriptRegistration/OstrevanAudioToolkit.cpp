@@ -29,12 +29,15 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
         DefineClass<::OstrevanAudio::AudioController>(image, "OstrevanAudio", "AudioController")
             .StaticField("playedItems", &::OstrevanAudio::AudioController::playedItems)
             .StaticField("lastPosition", &::OstrevanAudio::AudioController::lastPosition)
+            .StaticField("audioState", &::OstrevanAudio::AudioController::audioState)
             .Constructor()
             .Method<&::OstrevanAudio::AudioController::Play>("Play")
             .Method<&::OstrevanAudio::AudioController::PlayAt>("PlayAt")
             .Method<&::OstrevanAudio::AudioController::get_PlayedItems>("get_PlayedItems")
             .Method<&::OstrevanAudio::AudioController::get_LastPosition>("get_LastPosition")
-            .Method<&::OstrevanAudio::AudioController::ClearPlayed>("ClearPlayed");
+            .Method<&::OstrevanAudio::AudioController::ClearPlayed>("ClearPlayed")
+            .Method<&::OstrevanAudio::AudioController::SetAudioState>("SetAudioState")
+            .Method<&::OstrevanAudio::AudioController::get_AudioState>("get_AudioState");
         DefineClass<::OstrevanAudio::CameraProjectionController>(image, "OstrevanAudio", "CameraProjectionController")
             .Field("targetCamera", &::OstrevanAudio::CameraProjectionController::targetCamera)
             .Constructor()

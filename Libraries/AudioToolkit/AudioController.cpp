@@ -1,5 +1,9 @@
 #include "Libraries/AudioToolkit/AudioController.h"
 
+#include "ScriptAPI/Debug.h"
+
+#include <string>
+
 namespace OstrevanAudio
 {
 using Names = System::Collections::Generic::List<System::String>;
@@ -23,9 +27,16 @@ void AudioController::PlayAt(Ref<System::String> itemName, Ref<QuarnEngine::Tran
     get_PlayedItems()->Add(itemName);
 }
 
+void AudioController::SetAudioState(int32_t index)
+{
+    audioState = index;
+    QuarnEngine::Debug::Log(System::String::FromUtf8("Audio state " + std::to_string(index)));
+}
+
 void AudioController::ClearPlayed()
 {
     get_PlayedItems()->Clear();
     lastPosition = QuarnEngine::Vector3{};
+    audioState = -1;
 }
 } // namespace OstrevanAudio

@@ -57,7 +57,7 @@ Ref<QuarnEngine::GameObject> BridgeSceneFixture::MakePrefab(const char* name, bo
 
 void BridgeSceneFixture::MakeBridgeScene(const std::function<void(BridgeController&)>& configure)
 {
-    m_Broadcaster = Make("state")->AddComponent<Brenvik::StateBroadcaster>();
+    m_Broadcaster = MakeLevelState(0);
     MakeSimulation();
     Make("undo")->AddComponent<Brenvik::UndoHistory>();
     Make("overlay")->AddComponent<Brenvik::BuildOverlay>();

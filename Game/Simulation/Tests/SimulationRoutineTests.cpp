@@ -66,6 +66,15 @@ Enumerator WrongKind()
     Note("end");
 }
 
+Enumerator YieldsAnInt()
+{
+    Note("before");
+    co_yield ScriptRuntime::Box<int32_t>(1);
+    Note("after");
+    co_yield nullptr;
+    Note("end");
+}
+
 Enumerator FrameWaitOn(Ref<SimulationRoutine> routine)
 {
     co_yield Ref<System::Object>(routine);
@@ -108,6 +117,7 @@ TEST_F(SimulationRoutineTest, BodyMovesOneYieldPerStepWhenItRuns)
         {"a zero wait costs no step", &ZeroTimeWait, 0, 2, {"before@1", "after@1"}},
         {"three steps", &ThreeSteps, 10, 5, {"before@11", "after@14"}},
         {"wrong kind goes on at once", &WrongKind, 0, 3, {"before@1", "after@1", "end@2"}},
+        {"an int goes on at once", &YieldsAnInt, 0, 3, {"before@1", "after@1", "end@2"}},
     };
     for (const Case& c : cases)
     {
@@ -122,7 +132,7 @@ TEST_F(SimulationRoutineTest, BodyMovesOneYieldPerStepWhenItRuns)
         EXPECT_TRUE(routine->get_stopped());
         EXPECT_FALSE(routine->get_running());
         EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
-        EXPECT_EQ(CountLogged("no simulation wait"), c.body == &WrongKind ? 1 : 0);
+        EXPECT_EQ(CountLogged("no simulation wait"), c.body == &WrongKind || c.body == &YieldsAnInt ? 1 : 0);
     }
 }
 

@@ -3,6 +3,7 @@
 // rebuilt worlds and job-queue sizes.
 #include "Game/LevelRuntime/GameUtility.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/LevelFlow.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
@@ -143,13 +144,14 @@ TEST_F(SimulationStepperTest, OutcomeRepeatsWhenWorldIsRebuiltWhateverTheJobWork
 {
     MakeSimulation();
     std::vector<Ref<FarseerRigidbody>> bodies;
-    for (int i = 0; i < 12; ++i)
-        bodies.push_back(MakeBody("stacked", 0.1f * static_cast<float>(i % 3), 0.9f * static_cast<float>(i)));
-    bodies.push_back(MakeBody("ground", 0.0f, -1.0f, 0));
+    for (int i = 0; i < 199; ++i) // ten columns of falling and stacking circles
+        bodies.push_back(MakeBody("stacked", 1.1f * static_cast<float>(i % 10) + 0.05f * static_cast<float>(i % 3),
+                                  0.9f * static_cast<float>(i / 10)));
+    bodies.push_back(MakeBody("ground", 5.0f, -9.0f, 0)); // a hill the columns fall on and roll off
     auto run = [&] {
         m_Stepper->StartStepping();
         for (size_t i = 0; i < bodies.size(); ++i)
-            bodies[i]->get_body()->CreateFixture(ScriptRuntime::New<GamePhysics::CircleShape>(i + 1 == bodies.size() ? 0.6f : 0.5f, 1.0f));
+            bodies[i]->get_body()->CreateFixture(ScriptRuntime::New<GamePhysics::CircleShape>(i + 1 == bodies.size() ? 8.0f : 0.5f, 1.0f));
         for (int step = 0; step < 120; ++step)
             m_Stepper->Step();
         const uint64_t hash = HashState(bodies);
@@ -172,7 +174,7 @@ TEST_F(SimulationStepperTest, OutcomeRepeatsWhenWorldIsRebuiltWhateverTheJobWork
 }
 TEST_F(SimulationStepperTest, LevelStatesStartAndStopTheSimulationWhenABroadcasterIsInTheScene)
 {
-    Ref<Brenvik::StateBroadcaster> broadcaster = Make("state")->AddComponent<Brenvik::StateBroadcaster>();
+    Ref<Brenvik::StateBroadcaster> broadcaster = MakeLevelState(0);
     MakeSimulation();
     for (int frame = 0; frame < 3; ++frame)
         RunFrame(); // the initialisation runs
@@ -196,5 +198,102 @@ TEST_F(SimulationStepperTest, LevelStatesStartAndStopTheSimulationWhenABroadcast
         EXPECT_EQ(m_Stepper->stoppedOrAltBuilding, c.stoppedOrAltBuilding);
         EXPECT_EQ(m_Stepper->get_stepCount(), c.state == 5 ? 1 : 0) << "a new world starts at step 0";
     }
+}
+
+TEST_F(SimulationStepperTest, StateSetRunsOrStopsOnANewWorldWhenTheStateSaysSo)
+{
+    MakeSimulation();
+    std::vector<bool> heard;
+    m_Stepper->add_StoppedOrAltBuildingChanged(
+        System::Action<bool>::FromLambda([&heard](bool value) { heard.push_back(value); }));
+    for (int32_t state = 0; state <= 10; ++state)
+    {
+        SCOPED_TRACE(state);
+        m_Stepper->StartStepping();
+        m_Stepper->Step();
+        m_Stepper->running = state % 2 == 0; // left as it is by the states that change nothing
+        const bool before = m_Stepper->running;
+        heard.clear();
+        m_Stepper->OnStateSet(state);
+        const bool runs = state == 1 || state == 3;
+        const bool stops = state == 2 || state == 7 || state == 8 || state == 9;
+        EXPECT_EQ(m_Stepper->running, runs || (!stops && before));
+        EXPECT_EQ(m_Stepper->get_stepCount(), runs || stops ? 0 : 1) << "a new world starts at step 0";
+        EXPECT_TRUE(m_Stepper->get_active());
+        EXPECT_EQ(m_Stepper->stoppedOrAltBuilding, state == 8 || state == 9);
+        EXPECT_EQ(heard, std::vector<bool>{state == 8 || state == 9});
+    }
+}
+
+TEST_F(SimulationStepperTest, StateChangeClearsTheWorldWhenTheStateIsInTheMask)
+{
+    MakeSimulation();
+    for (int32_t state = 0; state <= 10; ++state)
+    {
+        SCOPED_TRACE(state);
+        m_Stepper->StartStepping();
+        m_Stepper->OnStateChanged(4, state);
+        const bool cleared = state <= 9 && ((0x30E >> state) & 1) != 0;
+        EXPECT_EQ(m_Stepper->get_active(), !cleared);
+        EXPECT_EQ(m_Stepper->random.IsNull(), cleared);
+    }
+}
+
+TEST_F(SimulationStepperTest, RebuiltWorldClosesTheRunOnceWhenTheLevelAsksForIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool own;
+        int32_t kind;
+        int32_t state;
+        int closings;
+        bool quick;
+    };
+    const Case cases[] = {
+        {"own level, building", true, 0, 2, 1, true},     {"own level, running", true, 0, 1, 1, false},
+        {"own level, stopped", true, 0, 8, 0, false},     {"own level of kind 1, finished", true, 1, 7, 1, false},
+        {"kind 1, running", false, 1, 1, 1, false},       {"kind 1, stopped", false, 1, 8, 1, false},
+        {"kind 1, finished", false, 1, 7, 0, false},      {"kind 1, other building", false, 1, 9, 0, false},
+        {"kind 0, running", false, 0, 1, 0, false},
+    };
+    Ref<Brenvik::StateBroadcaster> broadcaster = MakeLevelState(0);
+    MakeSimulation();
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame(); // the initialisation runs
+    ASSERT_EQ(m_Stepper->levelSource.Get(), m_LevelSource.Get());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_LevelSource->currentLevel = MakeLevel(c.kind, false, c.own);
+        Brenvik::LevelFlow::Clear();
+        broadcaster->state = c.state;
+        m_Stepper->StartStepping();
+        for (int i = 0; i < 3; ++i)
+            m_Stepper->FixedUpdate();
+        EXPECT_EQ(Brenvik::LevelFlow::closeCount, c.closings) << "once per rebuild";
+        EXPECT_EQ(Brenvik::LevelFlow::lastReason, c.closings ? 3 : -1);
+        EXPECT_EQ(Brenvik::LevelFlow::lastQuick, c.quick);
+    }
+}
+
+TEST_F(SimulationStepperTest, DumpBodiesLogsALinePerBodyInTheWorldsOrderWhenAtTheStep)
+{
+    MakeSimulation();
+    MakeBody("first", 1.0f, 2.0f);
+    MakeBody("second", -3.0f, 0.5f, 0);
+    m_Stepper->StartStepping();
+    m_Log.Clear();
+    m_Stepper->LogBodiesAtStep(System::String::FromUtf8("at step 1"), 1);
+    EXPECT_EQ(CountLogged("at step"), 0) << "another step";
+    m_Stepper->LogBodiesAtStep(System::String::FromUtf8("at step 0"), 0);
+    std::vector<std::string> messages;
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        messages.push_back(entry.message.c_str());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "at step 0");
+    // The run's world orders its bodies by position, x first: "second" is made first there.
+    EXPECT_EQ(messages[1], "0 | second | (-3.0000, 0.5000) | 0.0000 | (0.0000, 0.0000) | 0.0000\n"
+                           "1 | first | (1.0000, 2.0000) | 0.0000 | (0.0000, 0.0000) | 0.0000\n");
 }
 } // namespace GameTests

@@ -1,0 +1,27 @@
+#pragma once
+// RunFinishDetector: the level's finish detector. Its result reaching 2 reports the end of a run: the
+// parameterless RunFinished event is raised, then cleared (each subscription hears one end). Main thread
+// only.
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class RunFinishDetector final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(RunFinishDetector, Ostrevan::ExtendedBehaviour)
+
+public:
+    // One a scene: the level state finds it by its type.
+    bool IsSingletonObject() override { return true; }
+    int32_t get_result() { return result; }
+    // 2 raises RunFinished and clears it.
+    void set_result(int32_t value);
+    void add_RunFinished(Ref<System::Action<>> callback);
+    void remove_RunFinished(Ref<System::Action<>> callback);
+
+    int32_t result = 0;
+    Ref<System::Action<>> RunFinished;
+};
+} // namespace Brenvik

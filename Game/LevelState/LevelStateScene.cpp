@@ -1,0 +1,30 @@
+#include "Game/LevelState/LevelStateScene.h"
+
+#include "Game/LevelRuntime/RunFinishDetector.h"
+#include "Game/LevelState/LevelCatalog.h"
+#include "Game/LevelState/LevelGroup.h"
+#include "Game/LevelState/LevelList.h"
+#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/HighestLevelTracker.h"
+#include "Game/Session/LevelSource.h"
+
+namespace Brenvik
+{
+LevelStateParts MakeLevelState(ScriptRuntime::Ref<QuarnEngine::GameObject> host, ScriptRuntime::Ref<PlayableEntry> level)
+{
+    LevelStateParts parts;
+    parts.source = host->AddComponent<LevelSource>();
+    parts.source->currentLevel = level;
+    parts.finishDetector = host->AddComponent<RunFinishDetector>();
+    // The selection waits for a catalogue, which waits for its list, tracker and view.
+    host->AddComponent<LevelList>();
+    host->AddComponent<HighestLevelTracker>();
+    host->AddComponent<LevelGroupView>();
+    host->AddComponent<LevelCatalog>();
+    parts.selection = host->AddComponent<LevelSelection>();
+    parts.selection->selected = level;
+    parts.broadcaster = host->AddComponent<StateBroadcaster>();
+    return parts;
+}
+} // namespace Brenvik

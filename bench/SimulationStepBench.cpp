@@ -1,0 +1,233 @@
+// One stepping FixedUpdate of the simulation stepper with 1,000 simulation routines (half yielding
+// nothing, half waiting on a WaitForSimulationSteps of two steps, re-armed rather than made anew) and 10
+// subscribers on each of its eight events, against FarseerWorld.Step of the same world alone and against
+// the same 1,000 resumptions and 80 calls made as plain C++ virtual calls. Goals: the stepper's overhead
+// (FixedUpdate minus the world step) under 50 us and at most 3x the plain calls, and no script object
+// allocated per step after warm-up (the allocs_per_step counter). `SimulationStepBench --count-steps N`
+// runs N of each outside Google Benchmark, for callgrind (toggle-collect SubjectFixedUpdate /
+// WorldStepOnly / PeerCalls).
+#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Simulation/SimulationRoutine.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Game/Simulation/SimulationWaits.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/Input/TimeManager.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+#include "StandIns/GamePhysics2D/Shapes.h"
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "bench/GameBenchEngine.h"
+#include "bench/PinToOneCore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace SimulationStepBench
+{
+using GameBenchEngine::MakeObject;
+using ScriptRuntime::Ref;
+constexpr int kRoutines = 1000;
+constexpr int kSubscribersPerEvent = 10;
+constexpr int kEvents = 8;
+constexpr int kBodies = 20;
+constexpr float kStep = 0.02f;
+
+int64_t g_Calls = 0; // what the subscribers and routine bodies count, so none is optimised away
+
+Ref<System::Collections::IEnumerator> YieldsNothing()
+{
+    for (;;)
+    {
+        ++g_Calls;
+        co_yield nullptr;
+    }
+}
+
+Ref<System::Collections::IEnumerator> WaitsTwoSteps(Ref<Brenvik::SimulationStepper> stepper)
+{
+    Ref<Brenvik::WaitForSimulationSteps> wait = ScriptRuntime::New<Brenvik::WaitForSimulationSteps>(2);
+    for (;;)
+    {
+        ++g_Calls;
+        wait->until = stepper->get_stepCount() + 2;
+        co_yield wait;
+    }
+}
+
+// The peer: the same work as plain C++ objects behind virtual calls.
+struct PeerRoutine
+{
+    virtual ~PeerRoutine() = default;
+    virtual bool KeepWaiting(int32_t) const { return false; }
+    virtual void Resume(int32_t step) = 0;
+};
+
+struct PeerYieldsNothing final : PeerRoutine
+{
+    void Resume(int32_t) override { ++g_Calls; }
+};
+
+struct PeerWaitsTwoSteps final : PeerRoutine
+{
+    int32_t until = 0;
+    bool KeepWaiting(int32_t step) const override { return step < until; }
+    void Resume(int32_t step) override
+    {
+        ++g_Calls;
+        until = step + 2;
+    }
+};
+
+struct PeerSubscriber
+{
+    virtual ~PeerSubscriber() = default;
+    virtual void Call() { ++g_Calls; }
+};
+
+struct Scene
+{
+    Ref<Brenvik::FarseerWorld> world;
+    Ref<Brenvik::SimulationStepper> stepper;
+    std::vector<std::unique_ptr<PeerRoutine>> peerRoutines;
+    std::vector<std::unique_ptr<PeerSubscriber>> peerSubscribers;
+    int32_t peerStep = 0;
+
+    void Create()
+    {
+        GameBenchEngine::Start();
+        Physics2DSettings* settings = StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
+        settings->SetGravity(Vector2f(0.0f, -10.0f));
+        GetTimeManager().SetFixedDeltaTime(kStep);
+        world = MakeObject("world")->AddComponent<Brenvik::FarseerWorld>();
+        stepper = MakeObject("stepper")->AddComponent<Brenvik::SimulationStepper>();
+        stepper->maxFixedUpdatesPerFrame = INT_MAX; // every timed call steps: the frame count stands still
+        std::vector<Ref<Brenvik::FarseerRigidbody>> bodies;
+        for (int i = 0; i < kBodies; ++i)
+        {
+            Ref<QuarnEngine::GameObject> go = MakeObject("body");
+            go->SetActive(false);
+            go->get_transform()->set_position(QuarnEngine::Vector3{static_cast<float>(i), 100.0f, 0.0f});
+            Ref<Brenvik::FarseerRigidbody> body = go->AddComponent<Brenvik::FarseerRigidbody>();
+            body->bodyType = 2;
+            go->SetActive(true);
+            bodies.push_back(body);
+        }
+        stepper->StartStepping();
+        for (const Ref<Brenvik::FarseerRigidbody>& body : bodies)
+            body->get_body()->CreateFixture(ScriptRuntime::New<GamePhysics::CircleShape>(0.25f, 1.0f));
+        Ref<Brenvik::GameEvent> events[kEvents] = {stepper->beforeStep,      stepper->afterStepPhase1, stepper->afterStepPhase2,
+                                                   stepper->afterStepPhase3, stepper->afterStepPhase4, stepper->afterStepPhase5,
+                                                   stepper->afterStepPhase6, stepper->stepFinished};
+        for (const Ref<Brenvik::GameEvent>& gameEvent : events)
+            for (int i = 0; i < kSubscribersPerEvent; ++i)
+                Brenvik::GameEvent::op_Addition(
+                    gameEvent, System::Action<>::Bind(stepper.Get(), [](Brenvik::SimulationStepper*) { ++g_Calls; }));
+        for (int i = 0; i < kRoutines; ++i)
+            Brenvik::GameUtility::StartRoutine(stepper, i % 2 == 0 ? YieldsNothing() : WaitsTwoSteps(stepper));
+        for (int i = 0; i < kRoutines; ++i)
+        {
+            if (i % 2 == 0)
+                peerRoutines.push_back(std::make_unique<PeerYieldsNothing>());
+            else
+                peerRoutines.push_back(std::make_unique<PeerWaitsTwoSteps>());
+        }
+        for (int i = 0; i < kEvents * kSubscribersPerEvent; ++i)
+            peerSubscribers.push_back(std::make_unique<PeerSubscriber>());
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene* const s_Scene = [] {
+        Scene* scene = new Scene();
+        scene->Create();
+        return scene;
+    }();
+    return *s_Scene;
+}
+
+__attribute__((noinline)) void SubjectFixedUpdate(Scene& scene)
+{
+    scene.stepper->FixedUpdate();
+}
+
+__attribute__((noinline)) void WorldStepOnly(Scene& scene)
+{
+    scene.world->Step(kStep);
+}
+
+__attribute__((noinline)) void PeerCalls(Scene& scene)
+{
+    const int32_t step = ++scene.peerStep;
+    for (const std::unique_ptr<PeerRoutine>& routine : scene.peerRoutines)
+        if (!routine->KeepWaiting(step))
+            routine->Resume(step);
+    for (const std::unique_ptr<PeerSubscriber>& subscriber : scene.peerSubscribers)
+        subscriber->Call();
+}
+
+void BM_StepperFixedUpdate(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (int i = 0; i < 10; ++i)
+        SubjectFixedUpdate(scene); // warm-up: lists and pools at their size
+    const int64_t allocatedBefore = ScriptRuntime::GetHeapStatistics().allocatedObjects;
+    for (auto _ : state)
+        SubjectFixedUpdate(scene);
+    const int64_t allocated = ScriptRuntime::GetHeapStatistics().allocatedObjects - allocatedBefore;
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(state.iterations()));
+    state.counters["routines"] = static_cast<double>(scene.stepper->get_RoutineCount());
+    benchmark::DoNotOptimize(g_Calls);
+}
+
+void BM_WorldStepOnly(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        WorldStepOnly(scene);
+    benchmark::DoNotOptimize(g_Calls);
+}
+
+void BM_PlainVirtualCalls(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        PeerCalls(scene);
+    benchmark::DoNotOptimize(g_Calls);
+}
+
+BENCHMARK(BM_StepperFixedUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStepOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVirtualCalls)->Unit(benchmark::kMicrosecond);
+} // namespace SimulationStepBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    if (argc == 3 && std::strcmp(argv[1], "--count-steps") == 0)
+    {
+        SimulationStepBench::Scene& scene = SimulationStepBench::GetScene();
+        const int steps = std::atoi(argv[2]);
+        for (int i = 0; i < steps; ++i)
+            SimulationStepBench::SubjectFixedUpdate(scene);
+        for (int i = 0; i < steps; ++i)
+            SimulationStepBench::WorldStepOnly(scene);
+        for (int i = 0; i < steps; ++i)
+            SimulationStepBench::PeerCalls(scene);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
