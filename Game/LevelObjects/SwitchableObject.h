@@ -3,6 +3,7 @@
 // to as on-listener (onChannel) and the one it listens to as off-listener (offChannel), -1 for none. The
 // registry writes both fields when it adds or removes the object, so a disabled object forgets its
 // channels. Every level state event sets it off. Main thread only.
+#include "Game/LevelObjects/ISwitchState.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace Brenvik
 class SwitchRegistry;
 class Vehicle;
 
-class SwitchableObject final : public StateListenerBehaviour
+class SwitchableObject final : public StateListenerBehaviour, public ISwitchState
 {
     SCRIPT_CLASS(SwitchableObject, StateListenerBehaviour)
 
@@ -24,10 +25,10 @@ public:
     void OnDisable();
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
-    void AddChangedHandler(Ref<System::Action<>> handler);
-    void RemoveChangedHandler(Ref<System::Action<>> handler);
-    bool get_IsOn() { return isOn; }
-    bool IsInverted() { return false; }
+    void AddChangedHandler(Ref<System::Action<>> handler) override;
+    void RemoveChangedHandler(Ref<System::Action<>> handler) override;
+    bool get_IsOn() override { return isOn; }
+    bool IsInverted() override { return false; }
     // Stores the state, notifies and raises changed, only when it changes.
     void SetOn(bool value);
     // Moves the object to the channel in the roles given (leaving its former channel in that role first).
