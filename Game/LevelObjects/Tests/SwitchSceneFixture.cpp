@@ -37,10 +37,10 @@ Ref<GameObject> SwitchSceneFixture::PlateObject(float x)
     return plate;
 }
 
-Ref<Brenvik::Vehicle> SwitchSceneFixture::DropVehicle(float x, float y, int32_t kind, float lift)
+Ref<Brenvik::Vehicle> SwitchSceneFixture::DropVehicle(float x, float y, int32_t kind, float lift, float speed)
 {
     Brenvik::LevelSceneLayout layout = Layout();
-    layout.vehicleSpeed = 0.0f;
+    layout.vehicleSpeed = speed;
     Brenvik::LevelSceneBuilder builder(layout);
     Ref<Brenvik::Vehicle> vehicle =
         builder.MakeVehicle(x, y + builder.RideHeight() + lift, static_cast<int32_t>(m_Scene.roots.size()));

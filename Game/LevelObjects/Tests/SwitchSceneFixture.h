@@ -27,8 +27,9 @@ public:
         plate->SetActive(true);
         return added;
     }
-    // A vehicle of that kind whose wheels rest lift above y (the plate's top or the ground's).
-    Ref<Brenvik::Vehicle> DropVehicle(float x, float y, int32_t kind, float lift = 0.05f);
+    // A vehicle of that kind whose wheels rest lift above y (the plate's top or the ground's), its motors
+    // at speed (0: at rest).
+    Ref<Brenvik::Vehicle> DropVehicle(float x, float y, int32_t kind, float lift = 0.05f, float speed = 0.0f);
     // A switch-driven object subscribed to the channel in the roles given.
     Ref<Brenvik::SwitchableObject> MakeSwitchable(int32_t channel, bool asOn, bool asOff);
     // Whole player-loop frames.
