@@ -23,6 +23,11 @@ namespace VehicleDetail
 {
 constexpr int32_t kBodySetCapacity = 4;
 
+Ref<System::String> Text(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+
 bool HasBodies(const Ref<VehicleBodySet>& set)
 {
     return Object::op_Implicit(set) && set->rigidbodies && set->rigidbodies->Count() > 0 &&
@@ -47,8 +52,9 @@ void Vehicle::Awake()
     valid = HasBodies(homeBodies);
     if (!valid)
     {
-        QuarnEngine::Debug::LogError(System::String::FromUtf8("The vehicle has no body set with bodies; it stays out of the run"),
-                                     Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(
+            VehicleDetail::Text("The vehicle has no body set with bodies; it stays out of the run"),
+            Ref<QuarnEngine::Object>(this));
         set_enabled(false);
     }
 }
@@ -183,7 +189,7 @@ void Vehicle::Destroy(DestroyInfo info)
         return;
     if (indestructible)
     {
-        QuarnEngine::Debug::LogWarning(System::String::FromUtf8("An indestructible vehicle was not destroyed"),
+        QuarnEngine::Debug::LogWarning(VehicleDetail::Text("An indestructible vehicle was not destroyed"),
                                        Ref<QuarnEngine::Object>(this));
         return;
     }
