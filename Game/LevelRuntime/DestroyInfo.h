@@ -13,6 +13,8 @@ struct DestroyInfo
     SCRIPT_STRUCT(DestroyInfo)
     // The reason of an arrival: the one reason that is not counted as a loss.
     static constexpr int32_t kArrived = 8;
+    // Consumed by an impact switch.
+    static constexpr int32_t kConsumed = 9;
     // A vehicle passing a portal touched a portal of another pair.
     static constexpr int32_t kWrongPortal = 11;
 

@@ -85,6 +85,8 @@ public:
     Ref<PortalCallback> PortalEntered;
     Ref<PortalCallback> PortalLeft;
     bool indestructible = false;
+    // Excluded vehicles press no switch.
+    bool excluded = false;
     bool scheduleDestroyOnDeactivate = false;
     bool isDestroyed = false;
     bool mirrored = false;

@@ -379,6 +379,8 @@ void FarseerRigidbody::RaiseCollisionEnter(Ref<GamePhysics::Fixture> own, Ref<Ga
 {
     if (CollisionEnter)
         CollisionEnter->Invoke(own, other, contact, enabled);
+    if (Impact)
+        Impact->Invoke(other);
 }
 
 void FarseerRigidbody::RaiseCollisionResolved(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,

@@ -107,6 +107,8 @@ public:
                        GamePhysics::ContactImpulse>>
         CollisionResolved;
     Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>> CollisionExit;
+    // Raised with the other fixture when a contact begins, after CollisionEnter.
+    Ref<System::Action<Ref<GamePhysics::Fixture>>> Impact;
     Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>>
         TriggerEnter;
     Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>> TriggerExit;

@@ -2,6 +2,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 void LossStatistics::ReportLoss(int32_t vehicleKind)
 {
     if (!DoesInstanceExist())

@@ -1,0 +1,53 @@
+#include "Game/LevelObjects/ImpactSwitch.h"
+
+#include "Game/LevelObjects/ImpactingObject.h"
+#include "Game/LevelObjects/Projectile.h"
+#include "Game/LevelObjects/SwitchRegistry.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/Application.h"
+
+namespace Brenvik
+{
+using QuarnEngine::Object;
+
+void ImpactSwitch::Awake()
+{
+    Switch::Awake();
+    if (!QuarnEngine::Application::get_isPlaying() || !Object::op_Implicit(body))
+        return;
+    m_OnImpact = System::Action<Ref<GamePhysics::Fixture>>::Bind<&ImpactSwitch::OnImpact>(this);
+    Ostrevan::AtomicCallbackList::Subscribe(body->Impact, m_OnImpact);
+}
+
+void ImpactSwitch::OnDestroy()
+{
+    Switch::OnDestroy();
+    if (Object::op_Implicit(body) && m_OnImpact)
+        Ostrevan::AtomicCallbackList::Unsubscribe(body->Impact, m_OnImpact);
+}
+
+void ImpactSwitch::OnImpact(Ref<GamePhysics::Fixture> other)
+{
+    if (!other || !Object::op_Implicit(registry) || registry->IsOn(id))
+        return;
+    Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(other->get_UserData().Get());
+    if (!Object::op_Implicit(collider))
+        return;
+    Ref<ImpactingObject> impacting = collider->GetComponent<ImpactingObject>();
+    if (!Object::op_Implicit(impacting))
+        return;
+    Ref<Vehicle> entity = impacting->get_entity();
+    if (!Object::op_Implicit(entity) || entity->kind != kConsumedKind || entity->get_isDestroyed())
+        return;
+    if (Ref<Projectile> projectile = entity->GetComponent<Projectile>(); Object::op_Implicit(projectile))
+        projectile->Finish();
+    entity->Destroy(DestroyInfo::Of(DestroyInfo::kConsumed));
+    // Its bodies leave the world through the physics layer's deferred changes (the step is under way).
+    entity->Deactivate();
+    SetSwitch(true);
+    PlaySound(kImpactSound);
+}
+} // namespace Brenvik

@@ -1,0 +1,129 @@
+#include "Game/LevelObjects/PressureSwitch.h"
+
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/Application.h"
+
+namespace Brenvik
+{
+using QuarnEngine::Object;
+using ContactBegin =
+    System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>;
+using ContactEnd = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>;
+
+void PressureSwitch::Ctor()
+{
+    touching = ScriptRuntime::New<System::Collections::Generic::List<GamePhysics::Fixture>>();
+    releaseSteps = ScriptRuntime::New<System::Collections::Generic::Dictionary<int32_t, int32_t>>();
+    Switch::Ctor();
+}
+
+void PressureSwitch::Awake()
+{
+    Switch::Awake();
+    if (!QuarnEngine::Application::get_isPlaying() || !Object::op_Implicit(body))
+        return;
+    m_OnContactBegin = ContactBegin::Bind<&PressureSwitch::OnContactBegin>(this);
+    m_OnContactEnd = ContactEnd::Bind<&PressureSwitch::OnContactEnd>(this);
+    Ostrevan::AtomicCallbackList::Subscribe(body->CollisionEnter, m_OnContactBegin);
+    Ostrevan::AtomicCallbackList::Subscribe(body->CollisionExit, m_OnContactEnd);
+}
+
+void PressureSwitch::OnEnable()
+{
+    Switch::OnEnable();
+    if (!SimulationStepper::DoesInstanceExist())
+        return;
+    if (!m_DropLostContacts)
+        m_DropLostContacts = System::Action<>::Bind<&PressureSwitch::DropLostContacts>(this);
+    // The physics step comes before the first after-step event; removed first so it is listed once.
+    Ref<SimulationStepper> stepper = SimulationStepper::get_Instance();
+    GameEvent::op_Subtraction(stepper->afterStepPhase1, m_DropLostContacts);
+    GameEvent::op_Addition(stepper->afterStepPhase1, m_DropLostContacts);
+}
+
+void PressureSwitch::OnDisable()
+{
+    if (m_DropLostContacts && SimulationStepper::DoesInstanceExist())
+        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase1, m_DropLostContacts);
+    Switch::OnDisable();
+}
+
+void PressureSwitch::OnDestroy()
+{
+    Switch::OnDestroy();
+    if (!Object::op_Implicit(body) || !m_OnContactBegin)
+        return;
+    Ostrevan::AtomicCallbackList::Unsubscribe(body->CollisionEnter, m_OnContactBegin);
+    Ostrevan::AtomicCallbackList::Unsubscribe(body->CollisionExit, m_OnContactEnd);
+}
+
+void PressureSwitch::OnStateEvent1(int32_t previous, int32_t state)
+{
+    Switch::OnStateEvent1(previous, state);
+    touching->Clear();
+    releaseSteps->Clear();
+}
+
+int32_t PressureSwitch::CurrentStep()
+{
+    return SimulationStepper::DoesInstanceExist() ? SimulationStepper::get_Instance()->stepCount : 0;
+}
+
+void PressureSwitch::OnContactBegin(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other,
+                                    Ref<GamePhysics::Contact>, bool& enabled)
+{
+    Ref<Vehicle> entity = EntityOf(other);
+    if (!CanBeTriggeredBy(entity))
+    {
+        enabled = false;
+        return;
+    }
+    if (touching->Count() == 0)
+    {
+        if (momentary)
+            SetSwitch(true);
+        else
+        {
+            int32_t releasedAt = 0;
+            const bool released = releaseSteps->TryGetValue(entity->GetInstanceID(), ScriptRuntime::Out(releasedAt));
+            if (!released || releasedAt < CurrentStep() - kDebounceSteps)
+                SetSwitch(true);
+        }
+        PlaySound(kPressSound);
+    }
+    if (!touching->Contains(other))
+        touching->Add(other);
+}
+
+void PressureSwitch::OnContactEnd(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other)
+{
+    if (!touching->Remove(other) || touching->Count() != 0)
+        return;
+    if (!momentary)
+        if (Ref<Vehicle> entity = EntityOf(other); Object::op_Implicit(entity))
+            releaseSteps->set_Item(entity->GetInstanceID(), CurrentStep());
+    SetSwitch(false);
+    PlaySound(kReleaseSound);
+}
+
+void PressureSwitch::DropLostContacts()
+{
+    if (touching->Count() == 0)
+        return;
+    for (int32_t i = touching->Count() - 1; i >= 0; --i)
+    {
+        const Ref<GamePhysics::Fixture>& fixture = (*touching)[i];
+        Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get());
+        if (!Object::op_Implicit(collider) || collider->get_fixture().Get() != fixture.Get())
+            touching->RemoveAt(i);
+    }
+    if (touching->Count() != 0)
+        return;
+    SetSwitch(false);
+    PlaySound(kReleaseSound);
+}
+} // namespace Brenvik

@@ -1,0 +1,20 @@
+#pragma once
+// Projectile: a launched object; so far only its end: Finish tells the finished handlers. Main thread only.
+#include "ScriptAPI/MonoBehaviour.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class Projectile final : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(Projectile, QuarnEngine::MonoBehaviour)
+
+public:
+    void AddFinishedHandler(Ref<System::Action<>> handler);
+    void RemoveFinishedHandler(Ref<System::Action<>> handler);
+    void Finish();
+
+    Ref<System::Action<>> finished;
+};
+} // namespace Brenvik

@@ -1,0 +1,101 @@
+#include "Game/LevelObjects/Switch.h"
+
+#include "Game/LevelObjects/SwitchRegistry.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+
+#include <algorithm>
+
+namespace Brenvik
+{
+using QuarnEngine::Object;
+
+void Switch::Ctor()
+{
+    allowedKinds = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>();
+    StateListenerBehaviour::Ctor();
+}
+
+void Switch::Awake()
+{
+    body = GetComponent<FarseerRigidbody>();
+    StateListenerBehaviour::Awake();
+}
+
+Ref<System::Object> Switch::OnInitialize()
+{
+    return Ref<System::Object>(Initialize());
+}
+
+Ref<System::Collections::IEnumerator> Switch::Initialize()
+{
+    if (id == 0)
+        id = nextId++;
+    else
+        nextId = std::max(nextId, id + 1);
+    Ref<System::Object> registryLookup;
+    if (!Object::op_Implicit(registry))
+        registryLookup = ResolveComponent<SwitchRegistry>(this, registry);
+    co_yield Ostrevan::RoutineSet::Of(StateListenerBehaviour::OnInitialize(), registryLookup);
+    if (Object::op_Implicit(registry))
+        registry->RegisterSwitch(this);
+}
+
+void Switch::OnDestroy()
+{
+    StateListenerBehaviour::OnDestroy();
+    if (Object::op_Implicit(registry))
+        registry->UnregisterSwitch(this);
+}
+
+bool Switch::IsSimulating()
+{
+    if (!Object::op_Implicit(broadcaster))
+        return false;
+    const int32_t state = broadcaster->get_State();
+    return state == 1 || state == 3;
+}
+
+bool Switch::CanBeTriggeredBy(Ref<Vehicle> entity)
+{
+    if (!IsSimulating() || !Object::op_Implicit(entity) || entity->excluded)
+        return false;
+    return allowedKinds->Count() == 0 || allowedKinds->Contains(entity->kind);
+}
+
+void Switch::SetSwitch(bool pressed)
+{
+    if (!Object::op_Implicit(registry))
+        return;
+    registry->SetOn(id, pressed);
+    if (momentary)
+    {
+        if (pressed)
+            registry->ActivateOnListeners(id);
+        else
+            registry->DeactivateOffListeners(id);
+    }
+    else if (pressed)
+        registry->ToggleListeners(id);
+}
+
+Ref<Vehicle> Switch::EntityOf(const Ref<GamePhysics::Fixture>& fixture)
+{
+    if (!fixture)
+        return {};
+    Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get());
+    if (!Object::op_Implicit(collider))
+        return {};
+    return collider->GetComponentInParent<Vehicle>();
+}
+
+void Switch::PlaySound(const char* sound)
+{
+    OstrevanAudio::AudioController::PlayAt(System::String::FromUtf8(sound), get_transform(),
+                                           get_transform()->get_position());
+}
+} // namespace Brenvik

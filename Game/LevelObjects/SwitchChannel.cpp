@@ -1,0 +1,22 @@
+#include "Game/LevelObjects/SwitchChannel.h"
+
+#include "Game/LevelObjects/SwitchableObject.h"
+
+namespace Brenvik
+{
+void SwitchChannel::Ctor(int32_t channelId)
+{
+    onListeners = ScriptRuntime::New<System::Collections::Generic::List<SwitchableObject>>();
+    offListeners = ScriptRuntime::New<System::Collections::Generic::List<SwitchableObject>>();
+    Ostrevan::ChangeNotifier::Ctor();
+    id = channelId;
+}
+
+void SwitchChannel::SetOn(bool value)
+{
+    if (value == isOn)
+        return;
+    isOn = value;
+    NotifyListeners();
+}
+} // namespace Brenvik

@@ -1,0 +1,138 @@
+#include "Game/LevelObjects/SwitchRegistry.h"
+
+#include "Game/LevelObjects/Switch.h"
+#include "Game/LevelObjects/SwitchableObject.h"
+
+namespace Brenvik
+{
+using Listeners = System::Collections::Generic::List<SwitchableObject>;
+
+void SwitchRegistry::Ctor()
+{
+    channels = ScriptRuntime::New<System::Collections::Generic::List<SwitchChannel>>();
+    m_TurnedOn = ScriptRuntime::New<Listeners>();
+    StateListenerBehaviour::Ctor();
+}
+
+Ref<SwitchChannel> SwitchRegistry::FindChannel(int32_t channel)
+{
+    for (int32_t i = 0; i < channels->Count(); ++i)
+        if ((*channels)[i]->id == channel)
+            return (*channels)[i];
+    return {};
+}
+
+void SwitchRegistry::EnsureChannel(int32_t channel)
+{
+    if (!FindChannel(channel))
+        channels->Add(ScriptRuntime::New<SwitchChannel>(channel));
+}
+
+Ref<SwitchChannel> SwitchRegistry::GetChannel(int32_t channel)
+{
+    EnsureChannel(channel);
+    return FindChannel(channel);
+}
+
+void SwitchRegistry::RegisterSwitch(Ref<Switch> owner)
+{
+    if (owner)
+        GetChannel(owner->id)->set_owner(owner);
+}
+
+void SwitchRegistry::UnregisterSwitch(Ref<Switch> owner)
+{
+    if (!owner)
+        return;
+    RemoveAllListeners(owner->id, true);
+    RemoveAllListeners(owner->id, false);
+}
+
+void SwitchRegistry::RemoveAllListeners(int32_t channel, bool asOn)
+{
+    Ref<SwitchChannel> target = GetChannel(channel);
+    const Ref<Listeners>& list = asOn ? target->onListeners : target->offListeners;
+    // RemoveListener shortens the list and the notified object may subscribe elsewhere: walk a copy.
+    Ref<Listeners> listeners = ScriptRuntime::New<Listeners>(list->Count());
+    for (int32_t i = 0; i < list->Count(); ++i)
+        listeners->Add((*list)[i]);
+    for (int32_t i = 0; i < listeners->Count(); ++i)
+        RemoveListener((*listeners)[i], channel, asOn);
+    list->Clear();
+}
+
+void SwitchRegistry::AddListener(Ref<SwitchableObject> target, int32_t channel, bool asOn)
+{
+    if (!target)
+        return;
+    Ref<SwitchChannel> subscribed = GetChannel(channel);
+    const Ref<Listeners>& list = asOn ? subscribed->onListeners : subscribed->offListeners;
+    if (!list->Contains(target))
+        list->Add(target);
+    (asOn ? target->onChannel : target->offChannel) = channel;
+    target->NotifyChanged();
+}
+
+void SwitchRegistry::RemoveListener(Ref<SwitchableObject> target, int32_t channel, bool asOn)
+{
+    if (!target)
+        return;
+    Ref<SwitchChannel> subscribed = GetChannel(channel);
+    (asOn ? subscribed->onListeners : subscribed->offListeners)->Remove(target);
+    (asOn ? target->onChannel : target->offChannel) = -1;
+    target->NotifyChanged();
+}
+
+void SwitchRegistry::AddChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action)
+{
+    GetChannel(channel)->AddListener(action);
+}
+
+void SwitchRegistry::RemoveChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action)
+{
+    GetChannel(channel)->RemoveListener(action);
+}
+
+void SwitchRegistry::ActivateOnListeners(int32_t channel)
+{
+    Ref<Listeners> list = GetChannel(channel)->onListeners;
+    for (int32_t i = 0; i < list->Count(); ++i)
+        (*list)[i]->SetOn(true);
+}
+
+void SwitchRegistry::DeactivateOffListeners(int32_t channel)
+{
+    Ref<Listeners> list = GetChannel(channel)->offListeners;
+    for (int32_t i = 0; i < list->Count(); ++i)
+        (*list)[i]->SetOn(false);
+}
+
+void SwitchRegistry::ToggleListeners(int32_t channel)
+{
+    Ref<SwitchChannel> toggled = GetChannel(channel);
+    m_TurnedOn->Clear();
+    for (int32_t i = 0; i < toggled->onListeners->Count(); ++i)
+    {
+        Ref<SwitchableObject> target = (*toggled->onListeners)[i];
+        if (!target->get_IsOn())
+        {
+            target->SetOn(true);
+            m_TurnedOn->Add(target);
+        }
+    }
+    for (int32_t i = 0; i < toggled->offListeners->Count(); ++i)
+    {
+        Ref<SwitchableObject> target = (*toggled->offListeners)[i];
+        if (!m_TurnedOn->Contains(target))
+            target->SetOn(false);
+    }
+    m_TurnedOn->Clear();
+}
+
+void SwitchRegistry::OnStateEvent1(int32_t previous, int32_t state)
+{
+    StateListenerBehaviour::OnStateEvent1(previous, state);
+    for (int32_t i = 0; i < channels->Count(); ++i)
+        (*channels)[i]->Reset();
+}
+} // namespace Brenvik

@@ -1,0 +1,52 @@
+#pragma once
+// SwitchRegistry: the level's switch channels by number. Every lookup creates a missing channel, channels
+// are never removed, and listener lists hold each object once. Switches register as their channel's owner
+// and drive its listeners; switch-driven objects subscribe as on- or off-listeners (the registry keeps
+// their onChannel and offChannel fields); indicators hear state changes. The broadcaster's first state
+// event switches every channel off. Main thread only; notifications run inside the changing call.
+#include "Game/LevelObjects/SwitchChannel.h"
+#include "Game/LevelState/StateListenerBehaviour.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class SwitchRegistry final : public StateListenerBehaviour
+{
+    SCRIPT_CLASS(SwitchRegistry, StateListenerBehaviour)
+
+public:
+    void Ctor();
+    // One per level: found by type from anywhere.
+    bool IsSingletonObject() override { return true; }
+
+    void EnsureChannel(int32_t channel);
+    // The channel of that number, created when missing: never null.
+    Ref<SwitchChannel> GetChannel(int32_t channel);
+    void RegisterSwitch(Ref<Switch> owner);
+    // Every listener of the switch's channel removed (on-listeners first) and notified.
+    void UnregisterSwitch(Ref<Switch> owner);
+    bool IsOn(int32_t channel) { return GetChannel(channel)->get_IsOn(); }
+    void AddListener(Ref<SwitchableObject> target, int32_t channel, bool asOn);
+    // Removes the object from the list and resets its channel field, also when it was not listed.
+    void RemoveListener(Ref<SwitchableObject> target, int32_t channel, bool asOn);
+    void AddChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
+    void RemoveChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
+    void SetOn(int32_t channel, bool value) { GetChannel(channel)->SetOn(value); }
+    void ActivateOnListeners(int32_t channel);
+    void DeactivateOffListeners(int32_t channel);
+    // On-listeners that are off go on; then off-listeners not just turned on go off: an object in both
+    // roles flips.
+    void ToggleListeners(int32_t channel);
+
+    void OnStateEvent1(int32_t previous, int32_t state) override;
+
+    Ref<System::Collections::Generic::List<SwitchChannel>> channels;
+
+private:
+    SCRIPT_HIDDEN Ref<SwitchChannel> FindChannel(int32_t channel);
+    SCRIPT_HIDDEN void RemoveAllListeners(int32_t channel, bool asOn);
+
+    Ref<System::Collections::Generic::List<SwitchableObject>> m_TurnedOn;
+};
+} // namespace Brenvik

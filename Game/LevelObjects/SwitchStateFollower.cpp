@@ -1,0 +1,109 @@
+#include "Game/LevelObjects/SwitchStateFollower.h"
+
+#include "Game/Simulation/SimulationRoutine.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+
+namespace Brenvik
+{
+void SwitchStateFollower::AddChangedHandler(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(changed, handler);
+}
+
+void SwitchStateFollower::RemoveChangedHandler(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(changed, handler);
+}
+
+bool SwitchStateFollower::IsInverted()
+{
+    return source && source->IsInverted();
+}
+
+void SwitchStateFollower::SetOn(bool value)
+{
+    if (useSourceInversion && source)
+        value = value != source->IsInverted();
+    if (value == isOn)
+        return;
+    isOn = value;
+    if (changed)
+        changed->Invoke();
+    NotifyChanged();
+}
+
+void SwitchStateFollower::Refresh()
+{
+    SetOn(source ? source->get_IsOn() : true);
+}
+
+void SwitchStateFollower::StartDeferredRefresh()
+{
+    if (pendingRefresh && !pendingRefresh->get_stopped())
+        return;
+    pendingRefresh = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(this), RefreshStep());
+    pendingRefresh->Start();
+}
+
+Ref<System::Collections::IEnumerator> SwitchStateFollower::RefreshStep()
+{
+    Refresh();
+    co_return;
+}
+
+Ref<System::Object> SwitchStateFollower::OnInitialize()
+{
+    return Ref<System::Object>(Initialize());
+}
+
+Ref<System::Collections::IEnumerator> SwitchStateFollower::Initialize()
+{
+    co_yield Ref<System::Object>(WaitForStateBroadcaster());
+    m_Refresh = System::Action<>::Bind<&SwitchStateFollower::Refresh>(this);
+    m_StartDeferredRefresh = System::Action<>::Bind<&SwitchStateFollower::StartDeferredRefresh>(this);
+    Refresh();
+    if (broadcaster)
+        ApplyState(broadcaster->get_State());
+}
+
+void SwitchStateFollower::Unsubscribe()
+{
+    if (!source || !m_Refresh)
+        return;
+    source->RemoveChangedHandler(m_StartDeferredRefresh);
+    source->RemoveChangedHandler(m_Refresh);
+}
+
+void SwitchStateFollower::OnStateEvent1(int32_t previous, int32_t state)
+{
+    StateListenerBehaviour::OnStateEvent1(previous, state);
+    Unsubscribe();
+    if (pendingRefresh)
+        pendingRefresh->Stop();
+    pendingRefresh = nullptr;
+}
+
+void SwitchStateFollower::OnStateEvent2(int32_t previous, int32_t state)
+{
+    StateListenerBehaviour::OnStateEvent2(previous, state);
+    ApplyState(state);
+}
+
+void SwitchStateFollower::ApplyState(int32_t state)
+{
+    if (!m_Refresh)
+        return; // before initialisation: it applies the state it finds then
+    if (state == 2 || state == 8 || state == 9)
+    {
+        if (source)
+            source->AddChangedHandler(m_Refresh);
+        Refresh();
+    }
+    else if (state == 1 || state == 3)
+    {
+        if (source)
+            source->AddChangedHandler(m_StartDeferredRefresh);
+        StartDeferredRefresh();
+    }
+}
+} // namespace Brenvik

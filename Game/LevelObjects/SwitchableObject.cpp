@@ -1,0 +1,98 @@
+#include "Game/LevelObjects/SwitchableObject.h"
+
+#include "Game/LevelObjects/SwitchRegistry.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+
+namespace Brenvik
+{
+using QuarnEngine::Object;
+
+Ref<System::Object> SwitchableObject::OnInitialize()
+{
+    return Ref<System::Object>(Initialize());
+}
+
+Ref<System::Collections::IEnumerator> SwitchableObject::Initialize()
+{
+    co_yield Ostrevan::RoutineSet::Of(StateListenerBehaviour::OnInitialize(),
+                                      ResolveComponent<SwitchRegistry>(this, registry));
+    entity = GetComponent<Vehicle>();
+    // The first enable ran before the registry was known.
+    if (get_isActiveAndEnabled())
+        SubscribeConfiguredChannels();
+}
+
+void SwitchableObject::OnEnable()
+{
+    StateListenerBehaviour::OnEnable();
+    SubscribeConfiguredChannels();
+}
+
+void SwitchableObject::SubscribeConfiguredChannels()
+{
+    if (!Object::op_Implicit(registry))
+        return;
+    if (onChannel != -1)
+        Subscribe(onChannel, true, false);
+    if (offChannel != -1)
+        Subscribe(offChannel, false, true);
+}
+
+void SwitchableObject::OnDisable()
+{
+    StateListenerBehaviour::OnDisable();
+    if (!Object::op_Implicit(registry))
+        return;
+    if (onChannel != -1)
+        registry->RemoveListener(this, onChannel, true);
+    if (offChannel != -1)
+        registry->RemoveListener(this, offChannel, false);
+}
+
+void SwitchableObject::OnStateEvent1(int32_t previous, int32_t state)
+{
+    StateListenerBehaviour::OnStateEvent1(previous, state);
+    SetOn(false);
+}
+
+void SwitchableObject::AddChangedHandler(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(changed, handler);
+}
+
+void SwitchableObject::RemoveChangedHandler(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(changed, handler);
+}
+
+void SwitchableObject::SetOn(bool value)
+{
+    if (value == isOn)
+        return;
+    isOn = value;
+    NotifyChanged();
+    if (changed)
+        changed->Invoke();
+}
+
+void SwitchableObject::Subscribe(int32_t channel, bool asOn, bool asOff)
+{
+    if (!Object::op_Implicit(registry))
+        return;
+    if (asOn)
+    {
+        if (onChannel != -1)
+            registry->RemoveListener(this, onChannel, true);
+        registry->AddListener(this, channel, true);
+    }
+    if (asOff)
+    {
+        if (offChannel != -1)
+            registry->RemoveListener(this, offChannel, false);
+        registry->AddListener(this, channel, false);
+    }
+}
+} // namespace Brenvik

@@ -1,0 +1,126 @@
+// Followers of a switch-driven object in the level scene: changes of the source apply at once while the
+// level is built or edited, at the next simulation step while it runs (two toggles in between change
+// nothing), after a pause at the first step, not at all in state 7 until the next state catches up; a
+// follower without a source is on.
+#include "Game/LevelObjects/SwitchStateFollower.h"
+#include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
+#include "Game/LevelState/StateBroadcaster.h"
+
+namespace GameTests
+{
+using Brenvik::SwitchableObject;
+using Brenvik::SwitchStateFollower;
+
+namespace
+{
+class SwitchStateFollowerTest : public SwitchSceneFixture
+{
+public:
+    // The scene (state 2), a source on channel 1 and a follower of it, initialised.
+    void Start(bool withSource = true, bool useInversion = false)
+    {
+        BuildSwitchScene();
+        m_Source = MakeSwitchable(1, true, false);
+        Ref<QuarnEngine::GameObject> holder =
+            ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Follower"));
+        m_Scene.roots.push_back(holder);
+        holder->SetActive(false);
+        m_Follower = holder->AddComponent<SwitchStateFollower>();
+        if (withSource)
+            m_Follower->source = Ref<Brenvik::ISwitchState>(m_Source.Get());
+        m_Follower->useSourceInversion = useInversion;
+        holder->SetActive(true);
+        m_Follower->AddChangedHandler(System::Action<>::FromLambda([this] { ++m_Changes; }));
+        Steps(3);
+    }
+    void Enter(int32_t state) { m_Scene.broadcaster->ChangeState(state, true); }
+
+    Ref<SwitchableObject> m_Source;
+    Ref<SwitchStateFollower> m_Follower;
+    int32_t m_Changes = 0;
+};
+} // namespace
+
+TEST_F(SwitchStateFollowerTest, WhileBuildingOrEditingASourceChangeAppliesAtOnce)
+{
+    Start();
+    for (int32_t state : {2, 8, 9})
+    {
+        SCOPED_TRACE(state);
+        Enter(state);
+        const int32_t before = m_Changes;
+        m_Source->SetOn(!m_Follower->get_IsOn());
+        EXPECT_EQ(m_Follower->get_IsOn(), m_Source->get_IsOn());
+        EXPECT_EQ(m_Changes, before + 1);
+    }
+}
+
+TEST_F(SwitchStateFollowerTest, WhileSimulatingAChangeAppliesAtTheNextStepAndTwoTogglesChangeNothing)
+{
+    Start();
+    for (int32_t state : {1, 3})
+    {
+        SCOPED_TRACE(state);
+        Enter(state);
+        RunFrame();
+        const bool was = m_Follower->get_IsOn();
+        const int32_t before = m_Changes;
+        m_Source->SetOn(!was);
+        EXPECT_EQ(m_Follower->get_IsOn(), was) << "not before the step";
+        RunFrame();
+        EXPECT_EQ(m_Follower->get_IsOn(), !was);
+        EXPECT_EQ(m_Changes, before + 1);
+
+        m_Source->SetOn(was);
+        m_Source->SetOn(!was);
+        RunFrame();
+        EXPECT_EQ(m_Follower->get_IsOn(), !was);
+        EXPECT_EQ(m_Changes, before + 1) << "no change, no event";
+    }
+}
+
+TEST_F(SwitchStateFollowerTest, AChangeDuringAPauseFromTheSimulationAppliesAtTheFirstStepAfterIt)
+{
+    Start();
+    Enter(1);
+    RunFrame();
+    ASSERT_FALSE(m_Follower->get_IsOn());
+    m_Scene.broadcaster->Pause();
+    m_Stepper->paused = true; // as the physics pause link sets it
+    m_Source->SetOn(true);
+    Steps(3);
+    EXPECT_FALSE(m_Follower->get_IsOn());
+    m_Scene.broadcaster->Resume(false);
+    m_Stepper->paused = false;
+    RunFrame();
+    EXPECT_TRUE(m_Follower->get_IsOn());
+}
+
+TEST_F(SwitchStateFollowerTest, InTheFinishedStateChangesAreUnseenUntilTheNextState)
+{
+    Start();
+    Enter(7);
+    m_Source->SetOn(true);
+    Steps(2);
+    EXPECT_FALSE(m_Follower->get_IsOn());
+    Enter(2);
+    EXPECT_FALSE(m_Source->get_IsOn()) << "the state event sets switch-driven objects off";
+    m_Source->SetOn(true);
+    EXPECT_TRUE(m_Follower->get_IsOn()) << "caught up";
+}
+
+TEST_F(SwitchStateFollowerTest, WithoutASourceTheFollowerIsOn)
+{
+    for (bool inversion : {false, true})
+    {
+        SCOPED_TRACE(inversion);
+        Start(false, inversion);
+        EXPECT_TRUE(m_Follower->get_IsOn());
+        EXPECT_FALSE(m_Follower->IsInverted());
+        const int32_t before = m_Changes;
+        m_Follower->SetOn(true);
+        EXPECT_EQ(m_Changes, before) << "the current value fires nothing";
+        TearDownScene();
+    }
+}
+} // namespace GameTests

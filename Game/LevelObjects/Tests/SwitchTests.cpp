@@ -1,0 +1,256 @@
+// Switches in the level scene with real bodies: who may press a pressure plate (the others fall through
+// it), momentary and toggle drives of the channel's listeners, the toggle's debounce, several bodies on
+// one plate, a body destroyed on it, the impact switch consuming one entity, channel numbers handed out,
+// and fixtures that are no game collider.
+#include "Game/LevelObjects/ImpactSwitch.h"
+#include "Game/LevelObjects/ImpactingObject.h"
+#include "Game/LevelObjects/Projectile.h"
+#include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelRuntime/VehicleBodySet.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "StandIns/GamePhysics2D/Body.h"
+
+namespace GameTests
+{
+using Brenvik::DestroyInfo;
+using Brenvik::ImpactSwitch;
+using Brenvik::PressureSwitch;
+using Brenvik::Switch;
+using Brenvik::SwitchableObject;
+using Brenvik::Vehicle;
+
+using SwitchTest = SwitchSceneFixture;
+
+TEST_F(SwitchTest, OnlyAllowedVehiclesPressWhileSimulatingAndTheOthersFallThrough)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> allowed;
+        int32_t kind;
+        bool excluded;
+        int32_t state;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"any kind", {}, 0, false, 1, true},        {"allowed kind", {2, 3}, 3, false, 1, true},
+        {"secondary state", {}, 0, false, 3, true}, {"kind not allowed", {2, 3}, 0, false, 1, false},
+        {"excluded", {}, 0, true, 1, false},        {"finished state", {}, 0, false, 7, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BuildSwitchScene();
+        Ref<PressureSwitch> plate = MakePlate<PressureSwitch>(-20.0f);
+        for (int32_t kind : c.allowed)
+            plate->allowedKinds->Add(kind);
+        Ref<SwitchableObject> door = MakeSwitchable(1, true, false);
+        Ref<Vehicle> vehicle = DropVehicle(-20.0f, kPlateTop, c.kind);
+        vehicle->excluded = c.excluded;
+        Steps(3); // initialisations, while building
+        Simulate(0);
+        // The stepper keeps stepping the world while the state reads otherwise.
+        m_Scene.broadcaster->state = c.state;
+        Steps(60);
+        ASSERT_EQ(plate->id, 1);
+        ASSERT_TRUE(plate->registry.Get() == m_Registry.Get());
+        EXPECT_EQ(plate->touching->Count(), c.pressed ? 2 : 0) << "both wheels";
+        EXPECT_EQ(Played(Switch::kPressSound), c.pressed ? 1 : 0);
+        EXPECT_EQ(m_Registry->IsOn(1), c.pressed);
+        EXPECT_EQ(door->get_IsOn(), c.pressed);
+        if (c.pressed)
+            EXPECT_GT(HeightAbovePlate(vehicle), 0.0f) << "resting on the plate";
+        else
+            EXPECT_LT(HeightAbovePlate(vehicle), -0.5f) << "fell through the plate";
+        TearDownScene();
+    }
+}
+
+TEST_F(SwitchTest, AMomentaryPlateReleasesWhenTheLastOfTwoBodiesLeaves)
+{
+    BuildSwitchScene();
+    Ref<PressureSwitch> plate = MakePlate<PressureSwitch>(-20.0f);
+    Ref<SwitchableObject> door = MakeSwitchable(1, true, false);
+    Ref<SwitchableObject> gate = MakeSwitchable(1, false, true);
+    const Ref<Vehicle> vehicles[2] = {DropVehicle(-40.0f, 0.0f, 0), DropVehicle(-30.0f, 0.0f, 0)};
+    Steps(3);
+    Simulate(0);
+    gate->SetOn(true);
+    const Ref<GamePhysics::Fixture> own;
+    bool enabled = true;
+    plate->OnContactBegin(own, FixtureOf(vehicles[0]), {}, enabled);
+    plate->OnContactBegin(own, FixtureOf(vehicles[1]), {}, enabled);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(m_Registry->IsOn(1));
+    EXPECT_TRUE(door->get_IsOn()) << "a press turns the on-listeners on";
+    EXPECT_TRUE(gate->get_IsOn());
+    EXPECT_EQ(plate->touching->Count(), 2);
+    EXPECT_EQ(Played(Switch::kPressSound), 1) << "the second body only joins";
+
+    plate->OnContactEnd(own, FixtureOf(vehicles[0]));
+    plate->OnContactEnd(own, FixtureOf(vehicles[0], 1)); // never touched: nothing
+    EXPECT_TRUE(m_Registry->IsOn(1));
+    plate->OnContactEnd(own, FixtureOf(vehicles[1]));
+    EXPECT_FALSE(m_Registry->IsOn(1));
+    EXPECT_FALSE(gate->get_IsOn()) << "a release turns the off-listeners off";
+    EXPECT_TRUE(door->get_IsOn());
+    EXPECT_EQ(Played(Switch::kReleaseSound), 1);
+}
+
+TEST_F(SwitchTest, AToggleCountsAgainOnlyFourStepsAfterTheSameEntityLeft)
+{
+    struct Case
+    {
+        int32_t gap;
+        bool toggles;
+    };
+    const Case cases[] = {{2, false}, {3, false}, {4, true}, {5, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.gap);
+        BuildSwitchScene();
+        Ref<PressureSwitch> plate = MakePlate<PressureSwitch>(-20.0f, false);
+        Ref<SwitchableObject> both = MakeSwitchable(1, true, true); // flips at every toggle
+        Ref<Vehicle> vehicle = DropVehicle(-40.0f, 0.0f, 0);
+        Steps(3);
+        Simulate(0);
+        bool enabled = true;
+        m_Stepper->stepCount = 10;
+        plate->OnContactBegin({}, FixtureOf(vehicle), {}, enabled);
+        ASSERT_TRUE(both->get_IsOn());
+        plate->OnContactEnd({}, FixtureOf(vehicle));
+        EXPECT_FALSE(m_Registry->IsOn(1));
+        EXPECT_TRUE(both->get_IsOn()) << "a toggle-mode release leaves the listeners";
+        m_Stepper->stepCount = 10 + c.gap;
+        plate->OnContactBegin({}, FixtureOf(vehicle), {}, enabled);
+        EXPECT_EQ(both->get_IsOn(), !c.toggles);
+        EXPECT_EQ(m_Registry->IsOn(1), c.toggles);
+        EXPECT_EQ(Played(Switch::kPressSound), 2) << "the sound plays either way";
+        TearDownScene();
+    }
+}
+
+TEST_F(SwitchTest, ABodyDestroyedOnThePlateReleasesItByTheNextStep)
+{
+    BuildSwitchScene();
+    Ref<PressureSwitch> plate = MakePlate<PressureSwitch>(-20.0f);
+    Ref<Vehicle> vehicle = DropVehicle(-20.0f, kPlateTop, 0);
+    Steps(3);
+    Simulate(60);
+    ASSERT_TRUE(m_Registry->IsOn(1));
+    QuarnEngine::Object::DestroyImmediate(vehicle->get_gameObject());
+    RunFrame();
+    EXPECT_FALSE(m_Registry->IsOn(1));
+    EXPECT_EQ(plate->touching->Count(), 0);
+    EXPECT_EQ(Played(Switch::kReleaseSound), 1);
+}
+
+TEST_F(SwitchTest, ContactsWhoseColliderWentAwayAreDroppedAfterTheStep)
+{
+    BuildSwitchScene();
+    Ref<PressureSwitch> plate = MakePlate<PressureSwitch>(-20.0f, false);
+    Ref<Vehicle> vehicle = DropVehicle(-40.0f, 0.0f, 0);
+    Steps(3);
+    Simulate(0);
+    bool enabled = true;
+    Ref<GamePhysics::Fixture> tyre = FixtureOf(vehicle, 1);
+    plate->OnContactBegin({}, tyre, {}, enabled);
+    plate->OnContactBegin({}, FixtureOf(vehicle, 2), {}, enabled);
+    ASSERT_TRUE(m_Registry->IsOn(1));
+    tyre->set_UserData({}); // no longer a game collider's fixture
+    RunFrame();
+    EXPECT_TRUE(m_Registry->IsOn(1)) << "the other tyre still presses";
+    EXPECT_EQ(plate->touching->Count(), 1);
+    FixtureOf(vehicle, 2)->set_UserData({});
+    RunFrame();
+    EXPECT_FALSE(m_Registry->IsOn(1));
+    EXPECT_EQ(Played(Switch::kReleaseSound), 1);
+    EXPECT_EQ(plate->releaseSteps->Count(), 0) << "no release step on this road";
+}
+
+TEST_F(SwitchTest, AnImpactSwitchConsumesOneKindOneEntityAndIgnoresTheNextWhileOn)
+{
+    BuildSwitchScene();
+    Ref<ImpactSwitch> target = MakePlate<ImpactSwitch>(-20.0f);
+    Ref<ImpactSwitch> other = MakePlate<ImpactSwitch>(-30.0f);
+    Ref<SwitchableObject> door = MakeSwitchable(1, true, false);
+    // The first falls at once, the second lands well after it; kind 0 hits the other switch.
+    const Ref<Vehicle> first = DropVehicle(-20.0f, kPlateTop, 1);
+    const Ref<Vehicle> second = DropVehicle(-20.0f, kPlateTop, 1, 3.0f);
+    const Ref<Vehicle> wrongKind = DropVehicle(-30.0f, kPlateTop, 0);
+    std::vector<int32_t> reasons[3];
+    int32_t finished = 0;
+    int32_t index = 0;
+    for (const Ref<Vehicle>& vehicle : {first, second, wrongKind})
+    {
+        for (int32_t i = 0; i < vehicle->get_bodies()->rigidbodies->Count(); ++i)
+            (*vehicle->get_bodies()->rigidbodies)[i]->get_gameObject()->AddComponent<Brenvik::ImpactingObject>();
+        std::vector<int32_t>* list = &reasons[index++];
+        vehicle->add_Destroyed(
+            System::Action<DestroyInfo>::FromLambda([list](DestroyInfo info) { list->push_back(info.kind); }));
+        vehicle->get_gameObject()->AddComponent<Brenvik::Projectile>()->AddFinishedHandler(
+            System::Action<>::FromLambda([&finished] { ++finished; }));
+    }
+    Steps(3);
+    Simulate(90);
+    EXPECT_EQ(reasons[0], (std::vector<int32_t>{DestroyInfo::kConsumed}));
+    EXPECT_FALSE((*first->get_bodies()->rigidbodies)[0]->get_hasBody()) << "its bodies left the world";
+    EXPECT_TRUE(reasons[1].empty());
+    EXPECT_GT(HeightAbovePlate(second), 0.0f) << "the second rests on the switch";
+    EXPECT_TRUE(reasons[2].empty()) << "kind 0 is not consumed";
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(m_Registry->IsOn(target->id));
+    EXPECT_TRUE(door->get_IsOn());
+    EXPECT_FALSE(m_Registry->IsOn(other->id));
+    EXPECT_EQ(Played(Switch::kImpactSound), 1);
+
+    m_Scene.broadcaster->ChangeState(1, true);
+    EXPECT_FALSE(m_Registry->IsOn(target->id)) << "only the level state resets it";
+}
+
+TEST_F(SwitchTest, ZeroIdsAreHandedOutInInitialisationOrderAboveFixedOnes)
+{
+    BuildSwitchScene();
+    Ref<PressureSwitch> a = MakePlate<PressureSwitch>(-20.0f);
+    RunFrame();
+    Ref<PressureSwitch> b = MakePlate<PressureSwitch>(-26.0f);
+    RunFrame();
+    Ref<QuarnEngine::GameObject> fixedObject =
+        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Fixed"));
+    m_Scene.roots.push_back(fixedObject);
+    fixedObject->SetActive(false);
+    Ref<PressureSwitch> fixed = fixedObject->AddComponent<PressureSwitch>();
+    fixed->id = 5;
+    fixedObject->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(a->id, 1);
+    EXPECT_EQ(b->id, 2);
+    EXPECT_EQ(fixed->id, 5);
+    EXPECT_GE(Switch::nextId, 6);
+    EXPECT_TRUE(m_Registry->GetChannel(2)->get_owner().Get() == b.Get());
+}
+
+TEST_F(SwitchTest, AFixtureOfNoGameColliderPressesNothing)
+{
+    BuildSwitchScene();
+    Ref<PressureSwitch> plate = MakePlate<PressureSwitch>(-20.0f);
+    Ref<Vehicle> vehicle = DropVehicle(-40.0f, 0.0f, 0);
+    Steps(3);
+    Simulate(0);
+    Ref<GamePhysics::Fixture> foreign = FixtureOf(vehicle);
+    foreign->set_UserData(System::String::FromUtf8("not a collider"));
+    const Ref<GamePhysics::Fixture> fixtures[2] = {foreign, Ref<GamePhysics::Fixture>()};
+    for (const Ref<GamePhysics::Fixture>& fixture : fixtures)
+    {
+        bool enabled = true;
+        plate->OnContactBegin({}, fixture, {}, enabled);
+        EXPECT_FALSE(enabled) << "passes through";
+        plate->OnContactEnd({}, fixture);
+    }
+    EXPECT_FALSE(m_Registry->IsOn(1));
+    EXPECT_EQ(plate->touching->Count(), 0);
+    EXPECT_EQ(Played(Switch::kPressSound), 0);
+}
+} // namespace GameTests
