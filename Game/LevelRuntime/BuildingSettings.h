@@ -1,7 +1,7 @@
 #pragma once
-// BuildingSettings: which link types beyond the first two the player may build in this level (road
-// type 2, cable type 3). The link builder reads both flags when the player cycles the link type; the
-// joint movement reads its own two commit flags here too. Main thread only.
+// BuildingSettings: the level's switches of building by hand: which link types the player may cycle to
+// (road type 2, cable type 3), whether a tap switches a link between drivable and structural, whether
+// joints may be moved, and whether a joint move may be committed with invalid links. Main thread only.
 #include "ScriptAPI/MonoBehaviour.h"
 
 namespace Brenvik
@@ -13,5 +13,8 @@ class BuildingSettings final : public QuarnEngine::MonoBehaviour
 public:
     bool type2Allowed = true;
     bool type3Allowed = true;
+    bool linkModeToggleEnabled = true;
+    bool jointMoveEnabled = true;
+    bool commitInvalidJointMove = false;
 };
 } // namespace Brenvik
