@@ -52,8 +52,9 @@ void Vehicle::Awake()
     valid = HasBodies(homeBodies);
     if (!valid)
     {
-        QuarnEngine::Debug::LogError(VehicleDetail::Text("The vehicle has no body set with bodies; it stays out of the run"),
-                                     Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(
+            VehicleDetail::Text("The vehicle has no body set with bodies; it stays out of the run"),
+            Ref<QuarnEngine::Object>(this));
         set_enabled(false);
     }
 }
