@@ -2,6 +2,8 @@
 
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "StandIns/GestureKit/DragRecognizer.h"
+#include "StandIns/GestureKit/PressRecognizer.h"
 
 namespace Brenvik
 {
@@ -60,6 +62,49 @@ void GestureSource::RaiseTapped(bool handled, QuarnEngine::Vector3 screenPoint)
 {
     if (Tapped)
         Tapped->Invoke(handled, screenPoint);
+}
+
+namespace GestureSourceDetail
+{
+QuarnEngine::Vector3 ScreenPointOf(GestureKit::GestureRecognizer& recognizer)
+{
+    return QuarnEngine::Vector3{recognizer.get_Position().x, recognizer.get_Position().y, 0.0f};
+}
+} // namespace GestureSourceDetail
+
+void GestureSource::OnEnable()
+{
+    if (!m_OnPress)
+        m_OnPress = System::Action<GestureKit::PressRecognizer*>::Bind<&GestureSource::OnPress>(this);
+    if (!m_OnDrag)
+        m_OnDrag = System::Action<GestureKit::DragRecognizer*>::Bind<&GestureSource::OnDrag>(this);
+    if (QuarnEngine::Object::op_Implicit(pressRecognizer))
+        pressRecognizer->add_Pressed(m_OnPress);
+    if (QuarnEngine::Object::op_Implicit(dragRecognizer))
+        dragRecognizer->add_Dragged(m_OnDrag);
+}
+
+void GestureSource::OnDisable()
+{
+    if (QuarnEngine::Object::op_Implicit(pressRecognizer))
+        pressRecognizer->remove_Pressed(m_OnPress);
+    if (QuarnEngine::Object::op_Implicit(dragRecognizer))
+        dragRecognizer->remove_Dragged(m_OnDrag);
+}
+
+void GestureSource::OnPress(GestureKit::PressRecognizer* recognizer)
+{
+    RaisePressed(static_cast<int32_t>(recognizer->get_State()), System::String::FromUtf8("press"),
+                 GestureSourceDetail::ScreenPointOf(*recognizer));
+}
+
+void GestureSource::OnDrag(GestureKit::DragRecognizer* recognizer)
+{
+    const QuarnEngine::Vector3 point = GestureSourceDetail::ScreenPointOf(*recognizer);
+    if (recognizer->get_State() == GestureKit::GestureState::Recognized)
+        RaiseDragEnded(kGestureEnded, point);
+    else
+        RaiseDragged(recognizer->get_MoveDelta().x, recognizer->get_MoveDelta().y, point);
 }
 
 QuarnEngine::Vector3 GestureSource::ScreenToWorld(QuarnEngine::Vector3 screenPoint)

@@ -1,5 +1,6 @@
 #include "Game/LevelRuntime/LinkModeToggle.h"
 
+#include "Game/Building/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
@@ -10,6 +11,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/SelectionController.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 
@@ -37,6 +39,10 @@ void LinkModeToggle::Start()
         controller = BridgeController::get_Instance();
     if (!Object::op_Implicit(gestures))
         gestures = Object::FindObjectOfType<GestureSource>();
+    if (!Object::op_Implicit(inputGate))
+        inputGate = Object::FindObjectOfType<EditorInteractionState>();
+    if (!Object::op_Implicit(selection))
+        selection = Object::FindObjectOfType<Session::SelectionController>();
     if (!Object::op_Implicit(buildSettings))
         buildSettings = Object::FindObjectOfType<BuildingSettings>();
     if (!inputMode && InputModeController::DoesInstanceExist())
@@ -89,14 +95,21 @@ void LinkModeToggle::AddAllTypes(Ref<LinkTypeCounter> counter)
         counter->Reset(); // the counter holds exactly one entry per type, so clearing is adding zeros
 }
 
+bool LinkModeToggle::IsGateOpen()
+{
+    return !Object::op_Implicit(inputGate) || inputGate->IsIdleSettled;
+}
+
 void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
 {
     if (handled || (inputMode && inputMode->get_Mode() == kIgnoredInputMode))
         return;
     if (GlobalInputFlag::DoesInstanceExist() && GlobalInputFlag::get_Instance()->isSet)
         return;
-    if (ElementPicker::DoesInstanceExist())
-        selected = ElementPicker::get_Instance()->PickAt(screenPoint, 1, 1.0f);
+    if (!IsGateOpen())
+        return;
+    if (ElementPicker::DoesInstanceExist() && Object::op_Implicit(selection))
+        selection->SetPicked(ElementPicker::get_Instance()->PickAt(screenPoint, 1, 1.0f));
     ToggleLinkMode(screenPoint);
 }
 
@@ -104,11 +117,11 @@ bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
 {
     const int32_t state = StateBroadcaster::DoesInstanceExist() ? StateBroadcaster::get_Instance()->get_State() : 0;
     if ((state != 2 && state != 9) || !controller || !Object::op_Implicit(buildSettings) ||
-        !buildSettings->linkModeToggleEnabled)
+        !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !Object::op_Implicit(selection))
         return false;
-    if (!Object::op_Implicit(selected) || selected->GetElementKind() != BridgeElement::kLinkKind)
+    Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selection->selected);
+    if (!Object::op_Implicit(link) || link->GetElementKind() != BridgeElement::kLinkKind)
         return false;
-    Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selected);
     if (!link || (link->LinkType != 1 && link->LinkType != 2) || !link->GetJoint(0) || !link->GetJoint(1))
         return false;
     const Vector2 a = link->GetJoint(0)->GetPosition();
@@ -121,7 +134,7 @@ bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
     controller->RemoveLink(link, true);
     controller->PlaceLink(type, wasDrivable ? 2 : 1, false, true, true, false, a, b, TapTag(screenPoint), 0);
     controller->EndUndoGroup();
-    selected = nullptr;
+    selection->SetPicked(nullptr); // the switched link is gone
     controller->RaiseBridgeChanged(false);
     if (ModeToggled)
         ModeToggled->Invoke();

@@ -13,10 +13,15 @@ namespace Brenvik
 class BridgeController;
 class BridgeElement;
 class BuildingSettings;
+class EditorInteractionState;
 class ElementPicker;
 class GestureSource;
 class InputModeController;
 class LinkTypeCounter;
+namespace Session
+{
+class SelectionController;
+}
 
 class LinkModeToggle final : public Ostrevan::ExtendedBehaviour
 {
@@ -28,7 +33,7 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kToDrivableSound = "link_to_road";
     SCRIPT_HIDDEN static constexpr const char* kToStructuralSound = "link_to_beam";
 
-    // Takes the scene's controller, gestures, settings and input mode where the fields are still empty.
+    // Takes the scene's controller, gestures, gate, selection, input mode and settings where the fields are still empty.
     void Start();
     void OnEnable();
     void OnDisable();
@@ -47,13 +52,16 @@ public:
     Ref<BridgeController> controller;
     Ref<GestureSource> gestures;
     Ref<BuildingSettings> buildSettings;
-    // The element the last tap picked (the scene's selection).
-    Ref<BridgeElement> selected;
+    // Building input waits while the interaction has not settled.
+    Ref<EditorInteractionState> inputGate;
+    // The scene's selection: a tap's pick becomes it, and the toggle switches what it holds.
+    Ref<Session::SelectionController> selection;
     Ref<InputModeController> inputMode;
     Ref<System::Action<>> ModeToggled;
 
 private:
     void Subscribe();
+    bool IsGateOpen();
     Ref<System::Action<bool, QuarnEngine::Vector3>> m_OnTap;
     bool m_Subscribed = false;
 };

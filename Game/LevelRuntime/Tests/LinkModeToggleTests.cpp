@@ -1,11 +1,13 @@
 // The link mode toggle: a tapped beam or road switches between drivable and structural as one undo step;
 // ropes, taps outside the building states and held-back input switch nothing; the type counters reset.
+#include "Game/Building/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/LinkModeToggle.h"
 #include "Game/LevelRuntime/LinkTypeCounter.h"
 #include "Game/LevelRuntime/Tests/LinkBuilderFixture.h"
 #include "Game/Session/GlobalInputFlag.h"
+#include "Game/Session/SelectionController.h"
 
 namespace GameTests
 {
@@ -24,6 +26,8 @@ public:
         m_Gestures = host->AddComponent<Brenvik::GestureSource>();
         host->AddComponent<Brenvik::ElementPicker>();
         m_Flag = host->AddComponent<Brenvik::GlobalInputFlag>();
+        m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
+        host->AddComponent<Brenvik::Session::SelectionController>();
         m_Toggle = host->AddComponent<Brenvik::LinkModeToggle>();
         m_Toggle->add_ModeToggled(System::Action<>::FromLambda([this] { ++m_Toggled; }));
         RunFrame();
@@ -37,6 +41,7 @@ public:
 
     Ref<Brenvik::GestureSource> m_Gestures;
     Ref<Brenvik::GlobalInputFlag> m_Flag;
+    Ref<Brenvik::EditorInteractionState> m_Gate;
     Ref<Brenvik::LinkModeToggle> m_Toggle;
     int m_Toggled = 0;
 };
@@ -69,11 +74,12 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
     {
         const char* what;
         int32_t type, state;
-        bool handled, flag;
+        bool handled, flag, gateClosed;
     };
-    const Case cases[] = {{"rope", 3, 2, false, false},      {"running", 2, 1, false, false},
-                          {"secondary", 2, 3, false, false}, {"handled", 2, 2, true, false},
-                          {"held back", 2, 2, false, true},  {"state 9 switches", 2, 9, false, false}};
+    const Case cases[] = {{"rope", 3, 2, false, false, false},     {"running", 2, 1, false, false, false},
+                          {"secondary", 2, 3, false, false, false}, {"handled", 2, 2, true, false, false},
+                          {"held back", 2, 2, false, true, false},  {"gate closed", 2, 2, false, false, true},
+                          {"state 9 switches", 2, 9, false, false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -81,6 +87,7 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
         Placed(*m_Controller, c.type, 2);
         m_Broadcaster->ChangeState(c.state, true);
         m_Flag->isSet = c.flag;
+        m_Gate->IsIdleSettled = !c.gateClosed;
         const int before = m_Toggled;
         m_Gestures->RaiseTapped(c.handled, ScreenOf(Vector2{1, 0}));
         EXPECT_EQ(m_Toggled - before, c.state == 9 ? 1 : 0);
