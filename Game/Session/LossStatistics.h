@@ -8,6 +8,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class LossStatistics final : public Ostrevan::Singleton<LossStatistics>
 {
     SCRIPT_CLASS(LossStatistics, Ostrevan::Singleton<LossStatistics>)

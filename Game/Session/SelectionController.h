@@ -16,6 +16,8 @@ class SelectionController : public Ostrevan::ExtendedBehaviour
 public:
     void ClearHovered() { hovered = nullptr; }
     void ClearSelected() { selected = nullptr; }
+    // What a pick at the pointer found (an element or none) becomes the selection.
+    void SetPicked(Ref<System::Object> picked) { selected = picked; }
 
     Ref<HoverHighlight> hovered;
     Ref<System::Object> selected;

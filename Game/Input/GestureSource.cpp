@@ -1,0 +1,120 @@
+#include "Game/Input/GestureSource.h"
+
+#include "Libraries/AudioToolkit/CameraProjectionController.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "StandIns/GestureKit/DragRecognizer.h"
+#include "StandIns/GestureKit/PressRecognizer.h"
+
+namespace Brenvik
+{
+using Ostrevan::AtomicCallbackList::Subscribe;
+using Ostrevan::AtomicCallbackList::Unsubscribe;
+
+void GestureSource::add_Pressed(Ref<PressCallback> callback)
+{
+    Subscribe(Pressed, callback);
+}
+void GestureSource::remove_Pressed(Ref<PressCallback> callback)
+{
+    Unsubscribe(Pressed, callback);
+}
+void GestureSource::add_Dragged(Ref<DragCallback> callback)
+{
+    Subscribe(Dragged, callback);
+}
+void GestureSource::remove_Dragged(Ref<DragCallback> callback)
+{
+    Unsubscribe(Dragged, callback);
+}
+void GestureSource::add_DragEnded(Ref<DragEndCallback> callback)
+{
+    Subscribe(DragEnded, callback);
+}
+void GestureSource::remove_DragEnded(Ref<DragEndCallback> callback)
+{
+    Unsubscribe(DragEnded, callback);
+}
+void GestureSource::add_Tapped(Ref<TapCallback> callback)
+{
+    Subscribe(Tapped, callback);
+}
+void GestureSource::remove_Tapped(Ref<TapCallback> callback)
+{
+    Unsubscribe(Tapped, callback);
+}
+
+void GestureSource::RaisePressed(int32_t state, Ref<System::String> gesture, QuarnEngine::Vector3 screenPoint)
+{
+    if (Pressed)
+        Pressed->Invoke(state, gesture, screenPoint);
+}
+void GestureSource::RaiseDragged(float deltaX, float deltaY, QuarnEngine::Vector3 screenPoint)
+{
+    if (Dragged)
+        Dragged->Invoke(deltaX, deltaY, screenPoint);
+}
+void GestureSource::RaiseDragEnded(int32_t state, QuarnEngine::Vector3 screenPoint)
+{
+    if (DragEnded)
+        DragEnded->Invoke(state, screenPoint);
+}
+void GestureSource::RaiseTapped(bool handled, QuarnEngine::Vector3 screenPoint)
+{
+    if (Tapped)
+        Tapped->Invoke(handled, screenPoint);
+}
+
+namespace GestureSourceDetail
+{
+QuarnEngine::Vector3 ScreenPointOf(GestureKit::GestureRecognizer& recognizer)
+{
+    return QuarnEngine::Vector3{recognizer.get_Position().x, recognizer.get_Position().y, 0.0f};
+}
+} // namespace GestureSourceDetail
+
+void GestureSource::OnEnable()
+{
+    if (!m_OnPress)
+        m_OnPress = System::Action<GestureKit::PressRecognizer*>::Bind<&GestureSource::OnPress>(this);
+    if (!m_OnDrag)
+        m_OnDrag = System::Action<GestureKit::DragRecognizer*>::Bind<&GestureSource::OnDrag>(this);
+    if (QuarnEngine::Object::op_Implicit(pressRecognizer))
+        pressRecognizer->add_Pressed(m_OnPress);
+    if (QuarnEngine::Object::op_Implicit(dragRecognizer))
+        dragRecognizer->add_Dragged(m_OnDrag);
+}
+
+void GestureSource::OnDisable()
+{
+    if (QuarnEngine::Object::op_Implicit(pressRecognizer))
+        pressRecognizer->remove_Pressed(m_OnPress);
+    if (QuarnEngine::Object::op_Implicit(dragRecognizer))
+        dragRecognizer->remove_Dragged(m_OnDrag);
+}
+
+void GestureSource::OnPress(GestureKit::PressRecognizer* recognizer)
+{
+    RaisePressed(static_cast<int32_t>(recognizer->get_State()), System::String::FromUtf8("press"),
+                 GestureSourceDetail::ScreenPointOf(*recognizer));
+}
+
+void GestureSource::OnDrag(GestureKit::DragRecognizer* recognizer)
+{
+    const QuarnEngine::Vector3 point = GestureSourceDetail::ScreenPointOf(*recognizer);
+    if (recognizer->get_State() == GestureKit::GestureState::Recognized)
+        RaiseDragEnded(kGestureEnded, point);
+    else
+        RaiseDragged(recognizer->get_MoveDelta().x, recognizer->get_MoveDelta().y, point);
+}
+
+QuarnEngine::Vector3 GestureSource::ScreenToWorld(QuarnEngine::Vector3 screenPoint)
+{
+    if (!QuarnEngine::Object::op_Implicit(rayCamera))
+        return screenPoint;
+    const QuarnEngine::Ray ray = rayCamera->ScreenPointToRay(screenPoint);
+    const QuarnEngine::Vector3 direction = ray.get_direction();
+    if (direction.z == 0.0f)
+        return ray.get_origin();
+    return ray.GetPoint(-ray.get_origin().z / direction.z);
+}
+} // namespace Brenvik

@@ -1,0 +1,480 @@
+#include "Game/LevelRuntime/LinkBuilder.h"
+
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/BuildingSettings.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/AudioToolkit/CameraProjectionController.h"
+#include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Brenvik
+{
+using Ostrevan::AtomicCallbackList::Subscribe;
+using Ostrevan::AtomicCallbackList::Unsubscribe;
+using QuarnEngine::Object;
+using QuarnEngine::Vector3;
+
+namespace LinkBuilderDetail
+{
+Ref<System::String> BuilderText(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+
+// The reach of a link beyond its type's length that still counts as within it.
+constexpr float kBuilderLengthSlack = 0.01f;
+// How far a grid corner may lie beyond the reach and still be picked.
+constexpr float kBuilderReachSlack = 0.005f;
+} // namespace LinkBuilderDetail
+using namespace LinkBuilderDetail;
+
+void LinkBuilder::Ctor()
+{
+    StateListenerBehaviour::Ctor();
+    slopeSettings = ScriptRuntime::New<SlopeSettings>();
+}
+
+void LinkBuilder::Start()
+{
+    if (!controller)
+        controller = BridgeController::get_Instance();
+    if (!Object::op_Implicit(buildSettings))
+        buildSettings = Object::FindObjectOfType<BuildingSettings>();
+    if (!Object::op_Implicit(rayCamera))
+        rayCamera = Object::FindObjectOfType<OstrevanAudio::CameraProjectionController>();
+    if (!controller)
+        return;
+    controller->slopeSettings = slopeSettings;
+    previousLinkType = 2;
+    SetLinkType(2);
+    // The bridge is about to be torn down: a drag in progress has nothing left to show.
+    m_EndDrag = System::Action<>::Bind<&LinkBuilder::EndDrag>(this);
+    controller->add_BridgeReset(m_EndDrag);
+    EndDrag();
+}
+
+void LinkBuilder::OnDisable()
+{
+    StateListenerBehaviour::OnDisable();
+    if (Object::op_Implicit(buildSettings))
+        EndDrag();
+}
+
+void LinkBuilder::OnDestroy()
+{
+    if (m_EndDrag && Object::op_Implicit(controller))
+        controller->remove_BridgeReset(m_EndDrag);
+    StateListenerBehaviour::OnDestroy();
+}
+
+void LinkBuilder::add_DragStarted(Ref<System::Action<>> callback)
+{
+    Subscribe(DragStarted, callback);
+}
+void LinkBuilder::remove_DragStarted(Ref<System::Action<>> callback)
+{
+    Unsubscribe(DragStarted, callback);
+}
+void LinkBuilder::add_LinkTypeChanged(Ref<System::Action<int32_t>> callback)
+{
+    Subscribe(LinkTypeChanged, callback);
+}
+void LinkBuilder::remove_LinkTypeChanged(Ref<System::Action<int32_t>> callback)
+{
+    Unsubscribe(LinkTypeChanged, callback);
+}
+void LinkBuilder::add_LinksPlaced(Ref<System::Action<>> callback)
+{
+    Subscribe(LinksPlaced, callback);
+}
+void LinkBuilder::remove_LinksPlaced(Ref<System::Action<>> callback)
+{
+    Unsubscribe(LinksPlaced, callback);
+}
+
+bool LinkBuilder::ChainLinksEnabled()
+{
+    return controller && controller->chainLinks;
+}
+
+Ref<BridgeJoint> LinkBuilder::GetStartJoint()
+{
+    return IsDragging() ? startJoint : nullptr;
+}
+
+Ref<BridgeJoint> LinkBuilder::GetEndJoint()
+{
+    return IsDragging() ? endJoint : nullptr;
+}
+
+bool LinkBuilder::IsEndCandidate(Ref<BridgeJoint> joint)
+{
+    return IsDragging() && endCandidates && endCandidates->Contains(joint);
+}
+
+bool LinkBuilder::IsBuildingState()
+{
+    if (!broadcaster)
+        broadcaster = StateBroadcaster::get_Instance();
+    const int32_t state = broadcaster ? broadcaster->get_State() : 0;
+    return state == 2 || state == 9;
+}
+
+void LinkBuilder::SetLinkType(int32_t type)
+{
+    if (type == linkType)
+        return;
+    SetMode(kIdle);
+    previousLinkType = linkType;
+    linkType = type;
+    NotifyChanged();
+    if (LinkTypeChanged)
+        LinkTypeChanged->Invoke(type);
+}
+
+void LinkBuilder::CycleLinkType()
+{
+    const bool roadsAllowed = Object::op_Implicit(buildSettings) && buildSettings->type2Allowed;
+    const bool cablesAllowed = Object::op_Implicit(buildSettings) && buildSettings->type3Allowed;
+    if ((linkType == 0 || linkType == 3) && roadsAllowed)
+        SetLinkType(2);
+    else if (linkType == 2 && cablesAllowed)
+        SetLinkType(3);
+}
+
+void LinkBuilder::EnterDragMode()
+{
+    if (linkType != 0)
+        SetMode(kDragging);
+    NotifyChanged();
+}
+
+void LinkBuilder::SetMode(int32_t newMode)
+{
+    if (newMode == mode)
+        return;
+    OnModeLeft(mode);
+    mode = newMode;
+    OnModeEntered(newMode);
+    if (controller)
+        controller->dragging = newMode == kDragging;
+}
+
+void LinkBuilder::OnModeLeft(int32_t oldMode)
+{
+    if (oldMode == kDragging)
+        ClearPreview();
+}
+
+void LinkBuilder::OnModeEntered(int32_t newMode)
+{
+    if (newMode != kDragging)
+        return;
+    // The same point again would be skipped by SetStart: the preview is rebuilt from scratch here.
+    startPoint = endPoint = startPoint;
+    UpdateDrag();
+}
+
+void LinkBuilder::EndDrag()
+{
+    if (mode == kDragging)
+        SetMode(kIdle);
+    NotifyChanged();
+}
+
+void LinkBuilder::BeginDrag(Ref<BridgeJoint> joint)
+{
+    if (mode != kIdle || !IsBuildingState() || !joint)
+        return;
+    if (DragStarted)
+        DragStarted->Invoke();
+    const Vector2 p = joint->CurrentModelPosition();
+    startCandidates = ScriptRuntime::New<Joints>();
+    endCandidates = ScriptRuntime::New<Joints>();
+    startJoint = endJoint = joint;
+    startPoint = endPoint = p;
+    CollectCandidates(joint, startCandidates, linkType);
+    CollectCandidates(joint, endCandidates, linkType);
+    NotifyChanged();
+}
+
+void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, int32_t type)
+{
+    if (!list)
+    {
+        QuarnEngine::Debug::LogError(BuilderText("The link builder has no candidate list to fill"),
+                                     Ref<QuarnEngine::Object>(this));
+        return;
+    }
+    list->Clear();
+    if (type != 2 || !controller || !joint)
+        return;
+    const Vector2 from = joint->GetPosition();
+    Ref<System::Collections::Generic::List<BridgeLink>> attached = joint->GetLinks();
+    for (int32_t i = 0; i < controller->joints->Count(); ++i)
+    {
+        Ref<BridgeJoint> other = (*controller->joints)[i];
+        if (other == joint)
+            continue;
+        bool linked = false;
+        for (int32_t k = 0; attached && k < attached->Count() && !linked; ++k)
+            linked = (*attached)[k]->IndexOfJoint(other) >= 0;
+        if (!linked && controller->ValidateLink(2, nullptr, true, from, other->GetPosition()) == 0)
+            list->Add(other);
+    }
+}
+
+void LinkBuilder::SetStart(Vector2 point)
+{
+    if (point == startPoint && point == endPoint)
+        return;
+    startPoint = endPoint = point;
+    UpdateDrag();
+}
+
+void LinkBuilder::SetEnd(Vector2 point)
+{
+    if (point == endPoint)
+        return;
+    endPoint = point;
+    UpdateDrag();
+}
+
+void LinkBuilder::MoveEnd(Ref<BridgeJoint> joint)
+{
+    if (joint)
+        SetEnd(joint->GetPosition());
+}
+
+void LinkBuilder::MoveEnd(Vector3 screenPoint)
+{
+    SetEnd(ScreenToGridPoint(screenPoint));
+}
+
+void LinkBuilder::RefillEndCandidates(Ref<BridgeJoint> from)
+{
+    if (!endCandidates)
+        endCandidates = ScriptRuntime::New<Joints>();
+    CollectCandidates(from, endCandidates, linkType);
+}
+
+void LinkBuilder::UpdateDrag()
+{
+    ClearPreview();
+    if (controller)
+        controller->RaiseBridgeChanged(false);
+    if (mode != kDragging || !controller)
+        return;
+    if (BridgeController::PointsCoincide(startPoint, endPoint))
+    {
+        RefillEndCandidates(startJoint);
+        NotifyChanged();
+        return;
+    }
+    if (!controller->FindRealJointAt(startPoint))
+        controller->CreateJoint(true, startPoint);
+    const float maxLength = controller->GetMaxLength(linkType);
+    const Vector2 reach = endPoint - startPoint;
+    if (reach.get_magnitude() > maxLength + kBuilderLengthSlack)
+        endPoint = FindBestGridPoint(startPoint, startPoint + reach.get_normalized() * maxLength);
+    const bool valid = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint) == 0;
+    Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
+    if (Ref<BridgeLink> preview =
+            controller->CreateLink(linkType, 0, true, false, false, !valid, startPoint, endPoint, 0, 0))
+    {
+        Ref<BridgeJoint> first = preview->GetJoint(0);
+        endJoint = first == startJoint ? preview->GetJoint(1) : first;
+        RefillEndCandidates(endJoint);
+    }
+    batch.Dispose();
+    controller->RaiseBridgeChanged(false);
+    NotifyChanged();
+}
+
+Vector2 LinkBuilder::FindBestGridPoint(Vector2 start, Vector2 target)
+{
+    const float x1 = std::floor(target.x / kGridStep) * kGridStep;
+    const float y1 = std::floor(target.y / kGridStep) * kGridStep;
+    const float x2 = std::ceil(target.x / kGridStep) * kGridStep;
+    const float y2 = std::ceil(target.y / kGridStep) * kGridStep;
+    Vector2 candidates[5] = {{x1, y2}, {x2, y2}, {x1, y1}, {x2, y1}, {}};
+    int32_t count = 4;
+    Vector2 jointPoint{};
+    if (controller && controller->FindNearestJoint(target, kGridStep, ScriptRuntime::Out<Vector2>(jointPoint)))
+        candidates[count++] = jointPoint;
+    const Vector2 direction = target - start;
+    const float reach = direction.get_magnitude() + kBuilderReachSlack;
+    Vector2 best{};
+    float bestAngle = std::numeric_limits<float>::infinity();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector2 offset = candidates[i] - start;
+        if (offset.get_magnitude() > reach)
+            continue;
+        const float angle = Vector2::Angle(offset, direction);
+        if (angle < bestAngle)
+        {
+            bestAngle = angle;
+            best = candidates[i];
+        }
+    }
+    return best;
+}
+
+Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool chain, Vector3 screenPoint)
+{
+    Ref<BridgeJoint> picked = PickJoint(screenPoint);
+    if (!IsDragging() || !controller)
+        return nullptr;
+    if (picked)
+        MoveEnd(picked);
+    else
+        MoveEnd(screenPoint);
+    const int32_t code = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint);
+    Ref<BridgeLink> placed;
+    if (code == 0)
+    {
+        Ref<BridgeJoint> from = startJoint;
+        controller->BeginUndoGroup(false);
+        placed = controller->CreateLink(linkType, 0, false, true, false, false, startPoint, endPoint, 0, 0);
+        OstrevanAudio::AudioController::Play(BuilderText(kPlaceSound));
+        if (ChainLinksEnabled() && chain && endCandidates)
+        {
+            // The candidates were gathered for the end joint before the link existed.
+            Ref<Joints> reachable = ScriptRuntime::New<Joints>();
+            for (int32_t i = 0; i < endCandidates->Count(); ++i)
+                reachable->Add((*endCandidates)[i]);
+            const Vector2 end = endPoint;
+            for (int32_t i = 0; i < reachable->Count(); ++i)
+            {
+                const Vector2 next = (*reachable)[i]->GetPosition();
+                if (controller->ValidateLink(linkType, nullptr, false, next, end) != 0)
+                    break;
+                controller->CreateLink(linkType, 2, false, true, false, false, end, next, 0, 0);
+            }
+        }
+        controller->RaiseBridgeChanged(false);
+        controller->EndUndoGroup();
+        ClearPreview();
+        SetMode(kIdle);
+        startJoint = from;
+        if (LinksPlaced)
+            LinksPlaced->Invoke();
+    }
+    if (callback && code != 0)
+        callback->Invoke(startJoint, picked, code);
+    controller->RaiseBridgeChanged(false);
+    controller->lastLinkEnd =
+        Vector2{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    NotifyChanged();
+    if (!placed)
+        return nullptr;
+    Ref<BridgeJoint> first = placed->GetJoint(0);
+    return first != startJoint ? first : placed->GetJoint(1);
+}
+
+void LinkBuilder::DeleteElement(Ref<BridgeElement> element, Vector2 position, bool record)
+{
+    if (!IsBuildingState() || !Object::op_Implicit(element) || !element->get_isActiveAndEnabled())
+        return;
+    if (mode == kDragging)
+        EndDrag();
+    if (!element->get_IsAlive() || !controller)
+        return;
+    if (record)
+        controller->RemoveElementAt(element, position, true);
+    else
+        controller->RemoveElement(element, false, false);
+    OstrevanAudio::AudioController::Play(BuilderText(kDeleteSound));
+}
+
+void LinkBuilder::ClearPreview()
+{
+    if (controller)
+        controller->ClearPreview();
+}
+
+Ref<BridgeJoint> LinkBuilder::PickJoint(Vector3 screenPoint)
+{
+    Vector2 point{};
+    if (!controller || !ScreenToPlane(screenPoint, ScriptRuntime::Out<Vector2>(point)))
+        return nullptr;
+    Vector2 jointPoint{};
+    return controller->FindNearestJoint(point, kPickDistance, ScriptRuntime::Out<Vector2>(jointPoint));
+}
+
+bool LinkBuilder::ScreenToPlane(Vector3 screenPoint, ScriptRuntime::Out<Vector2> point)
+{
+    point = Vector2{};
+    if (!Object::op_Implicit(rayCamera) || !Object::op_Implicit(plane))
+        return false;
+    const QuarnEngine::Ray ray = rayCamera->ScreenPointToRay(screenPoint);
+    const Vector3 normal = plane->get_forward();
+    const float facing = Vector3::Dot(normal, ray.get_direction());
+    if (facing == 0.0f)
+        return false;
+    const float t = Vector3::Dot(normal, plane->get_position() - ray.get_origin()) / facing;
+    if (t < 0.0f)
+        return false;
+    const Vector3 hit = ray.GetPoint(t);
+    point = Vector2{hit.x * 0.5f, hit.y * 0.5f};
+    return true;
+}
+
+Vector2 LinkBuilder::ScreenToGridPoint(Vector3 screenPoint)
+{
+    Vector2 point{};
+    ScreenToPlane(screenPoint, ScriptRuntime::Out<Vector2>(point));
+    return SnapToGrid(point);
+}
+
+Vector2 LinkBuilder::SnapToGrid(Vector2 point)
+{
+    return Vector2{std::floor(point.x / kGridStep + 0.5f) * kGridStep,
+                   std::floor(point.y / kGridStep + 0.5f) * kGridStep};
+}
+
+bool LinkBuilder::IsNear(Vector2 a, Vector2 b)
+{
+    return Vector2::Distance(a, b) <= kGridStep;
+}
+
+float LinkBuilder::DistanceToLink(Ref<BridgeLink> link, Vector2 point)
+{
+    Ref<BridgeJoint> a = link ? link->GetJoint(0) : nullptr;
+    Ref<BridgeJoint> b = link ? link->GetJoint(1) : nullptr;
+    if (!a || !b)
+    {
+        if (!warnedNoJoints)
+            QuarnEngine::Debug::LogWarning(BuilderText("A link without both joints has no distance"),
+                                           Ref<QuarnEngine::Object>(this));
+        warnedNoJoints = true;
+        return std::numeric_limits<float>::max();
+    }
+    const Vector2 closest = BridgeController::ClosestPointOnSegment(a->GetPosition(), b->GetPosition(), point);
+    return Vector2::Distance(closest, point);
+}
+
+Ref<QuarnEngine::GameObject> LinkBuilder::FindRequired(Ref<System::String> name)
+{
+    Ref<QuarnEngine::GameObject> found = QuarnEngine::GameObject::Find(name);
+    if (!Object::op_Implicit(found))
+        QuarnEngine::Debug::LogError(System::String::Concat(BuilderText("Required object not found: ").Get(), name.Get()));
+    return found;
+}
+
+void LinkBuilder::OnCommand(int32_t state, Ref<System::String> command)
+{
+    if (state == 2 && controller && !controller->get_IsSimulating() && command &&
+        System::String::Equals(command.Get(), BuilderText(kUndoCommand).Get()))
+        controller->Undo();
+}
+} // namespace Brenvik

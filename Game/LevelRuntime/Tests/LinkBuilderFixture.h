@@ -1,0 +1,31 @@
+#pragma once
+// A bridge scene in a building state with a link builder, building settings, an orthographic camera over
+// the building plane and a screen of 800 x 800 points: model point (x, y) is screen point
+// (400 + 160 x, 400 + 160 y).
+#include "Game/LevelRuntime/BuildingSettings.h"
+#include "Game/LevelRuntime/LinkBuilder.h"
+#include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
+#include "Runtime/Camera/Camera.h"
+
+namespace GameTests
+{
+class LinkBuilderFixture : public BridgeSceneFixture
+{
+protected:
+    void TearDown() override;
+
+public:
+    // The scene in state 2; the builder is started (type 2 selected).
+    void MakeBuilderScene(const std::function<void(Brenvik::BridgeController&)>& configure = {});
+    static QuarnEngine::Vector3 ScreenOf(QuarnEngine::Vector2 model);
+    // A real joint that stays: an anchored joint at the point.
+    Ref<Brenvik::BridgeJoint> Joint(QuarnEngine::Vector2 point);
+
+    Ref<Brenvik::LinkBuilder> m_Builder;
+    Ref<Brenvik::BuildingSettings> m_Settings;
+
+private:
+    CameraScreenSizeSource m_PreviousScreen{};
+    bool m_ScreenSet = false;
+};
+} // namespace GameTests
