@@ -8,6 +8,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class RunFinishDetector final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(RunFinishDetector, Ostrevan::ExtendedBehaviour)

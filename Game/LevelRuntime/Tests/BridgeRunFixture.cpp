@@ -13,6 +13,7 @@
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/World.h"

@@ -1,0 +1,39 @@
+#pragma once
+// Camera scenes for the camera's tests, built in code: a screen of the test's size (no display; the
+// engine camera's pixel rectangle and matrices follow it), and a camera rig on one object (the engine
+// camera, the projection controller, the view controller's zoom and the game camera) at (0, 0, z),
+// initialised over a few frames. What a test made is destroyed after it.
+#include "Game/Camera/GameCamera.h"
+#include "Game/LevelPresentation/CameraViewController.h"
+#include "Game/Tests/SimulationSceneFixture.h"
+#include "Libraries/AudioToolkit/CameraProjectionController.h"
+
+#include <functional>
+
+namespace GameTests
+{
+class CameraSceneFixture : public SimulationSceneFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    // The screen size the cameras fill; ChangeScreen also announces the change, as the screen does.
+    static void SetScreen(float width, float height);
+    void ChangeScreen(float width, float height);
+    // The rig; extra adds more components before it wakes.
+    Ref<QuarnEngine::GameObject> MakeCameraRig(float z, float fieldOfView,
+                                               const std::function<void(QuarnEngine::GameObject&)>& extra = {});
+    void RunFrames(int count);
+
+    Ref<QuarnEngine::GameObject> m_Rig;
+    Ref<QuarnEngine::Camera> m_Camera;
+    Ref<OstrevanAudio::CameraProjectionController> m_Projection;
+    Ref<Brenvik::CameraViewController> m_View;
+    Ref<Brenvik::GameCamera> m_GameCamera;
+
+private:
+    void* m_PreviousSource = nullptr;
+};
+} // namespace GameTests
