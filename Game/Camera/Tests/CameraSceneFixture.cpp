@@ -1,5 +1,6 @@
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 
+#include "Game/Camera/ExtentMarker.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "ScriptAPI/Transform.h"
@@ -30,6 +31,13 @@ void CameraSceneFixture::TearDown()
     m_Projection = nullptr;
     m_View = nullptr;
     m_GameCamera = nullptr;
+    m_Broadcaster = nullptr;
+    m_Input = nullptr;
+    m_Mover = nullptr;
+    m_BuildingBounds = nullptr;
+    m_SimulationBounds = nullptr;
+    m_Gate = nullptr;
+    m_Permissions = nullptr;
     SimulationSceneFixture::TearDown();
     SetCameraScreenSizeSource(reinterpret_cast<CameraScreenSizeSource>(m_PreviousSource));
 }
@@ -64,6 +72,34 @@ Ref<QuarnEngine::GameObject> CameraSceneFixture::MakeCameraRig(float z, float fi
     m_Rig->SetActive(true);
     RunFrames(3); // the initialisations run
     return m_Rig;
+}
+
+void CameraSceneFixture::MakeControlRig(float width, float height)
+{
+    SetScreen(width, height);
+    m_Broadcaster = MakeLevelState(0);
+    Ref<QuarnEngine::GameObject> flags = Make("camera flags");
+    m_Gate = flags->AddComponent<Brenvik::CameraInputGate>();
+    flags->AddComponent<Brenvik::CameraInputOverride>();
+    m_Permissions = flags->AddComponent<Brenvik::CameraPermissions>();
+    flags->AddComponent<Brenvik::FrameRateController>();
+    MakeCameraRig(-10.0f, 90.0f, [this](QuarnEngine::GameObject& rig) {
+        m_View->minHalfHeight = 5.0f;
+        m_View->maxHalfHeight = 100.0f;
+        m_BuildingBounds = Make("building bounds", m_Rig)->AddComponent<Brenvik::WholeAreaCameraBounds>();
+        m_SimulationBounds = Make("simulation bounds", m_Rig)->AddComponent<Brenvik::WholeAreaCameraBounds>();
+        m_Mover = rig.AddComponent<Brenvik::CameraMover>();
+        m_Input = rig.AddComponent<Brenvik::CameraInputController>();
+        m_Input->buildingBounds = m_BuildingBounds;
+        m_Input->simulationBounds = m_SimulationBounds;
+    });
+}
+
+void CameraSceneFixture::MakeExtentMarker(float x, float y)
+{
+    Ref<QuarnEngine::GameObject> marker = Make("extent");
+    marker->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
+    marker->AddComponent<Brenvik::ExtentMarker>();
 }
 
 void CameraSceneFixture::RunFrames(int count)
