@@ -259,7 +259,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, iSerializationCallbackReceiver), "iSerializationCallbackReceiver", "QuarnEngine", "ISerializationCallbackReceiver", nullptr, false, false},
     {offsetof(CoreScriptingClasses, iSerializationCallbackReceiverOnAfterDeserialize), "iSerializationCallbackReceiverOnAfterDeserialize", "QuarnEngine", "ISerializationCallbackReceiver", "OnAfterDeserialize", false, false},
     {offsetof(CoreScriptingClasses, iSerializationCallbackReceiverOnBeforeSerialize), "iSerializationCallbackReceiverOnBeforeSerialize", "QuarnEngine", "ISerializationCallbackReceiver", "OnBeforeSerialize", false, false},
-    {offsetof(CoreScriptingClasses, keyframe), "keyframe", "QuarnEngine", "Keyframe", nullptr, false, true},
+    {offsetof(CoreScriptingClasses, keyframe), "keyframe", "QuarnEngine", "Keyframe", nullptr, false, false},
     {offsetof(CoreScriptingClasses, layerMask), "layerMask", "QuarnEngine", "LayerMask", nullptr, true, false},
     {offsetof(CoreScriptingClasses, lightmapData), "lightmapData", "QuarnEngine", "LightmapData", nullptr, true, true},
     {offsetof(CoreScriptingClasses, lod), "lod", "QuarnEngine", "LOD", nullptr, true, true},

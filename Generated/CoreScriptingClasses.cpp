@@ -281,7 +281,7 @@ void InitCoreScriptingClasses()
     table->iSerializationCallbackReceiver = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ISerializationCallbackReceiver");
     table->iSerializationCallbackReceiverOnAfterDeserialize = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ISerializationCallbackReceiver", "OnAfterDeserialize");
     table->iSerializationCallbackReceiverOnBeforeSerialize = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ISerializationCallbackReceiver", "OnBeforeSerialize");
-    table->keyframe = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Keyframe"); // pending: required once it exists
+    table->keyframe = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Keyframe");
     table->layerMask = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "LayerMask");
     table->lightmapData = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "LightmapData"); // pending
     table->lod = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "LOD"); // pending

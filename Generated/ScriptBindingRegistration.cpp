@@ -31,6 +31,71 @@ void Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData()
     ScriptingRegisterBinding("Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData", reinterpret_cast<const void*>(&JobsBindings_CreateJobReflectionData));
 }
 
+void Register_QuarnEngine_AnimationCurve__Internal_Equals()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::Internal_Equals", reinterpret_cast<const void*>(&AnimationCurveBindings::Internal_Equals));
+}
+
+void Register_QuarnEngine_AnimationCurve__AddKey_Internal_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::AddKey_Internal_Injected", reinterpret_cast<const void*>(&AnimationCurveBindings::AddKey_Internal_Injected));
+}
+
+void Register_QuarnEngine_AnimationCurve__get_length()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::get_length", reinterpret_cast<const void*>(&AnimationCurveBindings::get_length));
+}
+
+void Register_QuarnEngine_AnimationCurve__Internal_Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::Internal_Create", reinterpret_cast<const void*>(&AnimationCurveBindings::Internal_Create));
+}
+
+void Register_QuarnEngine_AnimationCurve__Evaluate()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::Evaluate", reinterpret_cast<const void*>(&AnimationCurveBindings::Evaluate));
+}
+
+void Register_QuarnEngine_AnimationCurve__GetKey_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::GetKey_Injected", reinterpret_cast<const void*>(&AnimationCurveBindings::GetKey_Injected));
+}
+
+void Register_QuarnEngine_AnimationCurve__Internal_Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::Internal_Destroy", reinterpret_cast<const void*>(&AnimationCurveBindings::Internal_Destroy));
+}
+
+void Register_QuarnEngine_AnimationCurve__SetKeys()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::SetKeys", reinterpret_cast<const void*>(&AnimationCurveBindings::SetKeys));
+}
+
+void Register_QuarnEngine_AnimationCurve__set_postWrapMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::set_postWrapMode", reinterpret_cast<const void*>(&AnimationCurveBindings::set_postWrapMode));
+}
+
+void Register_QuarnEngine_AnimationCurve__set_preWrapMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::set_preWrapMode", reinterpret_cast<const void*>(&AnimationCurveBindings::set_preWrapMode));
+}
+
+void Register_QuarnEngine_AnimationCurve__GetKeys()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::GetKeys", reinterpret_cast<const void*>(&AnimationCurveBindings::GetKeys));
+}
+
+void Register_QuarnEngine_AnimationCurve__get_postWrapMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::get_postWrapMode", reinterpret_cast<const void*>(&AnimationCurveBindings::get_postWrapMode));
+}
+
+void Register_QuarnEngine_AnimationCurve__get_preWrapMode()
+{
+    ScriptingRegisterBinding("QuarnEngine.AnimationCurve::get_preWrapMode", reinterpret_cast<const void*>(&AnimationCurveBindings::get_preWrapMode));
+}
+
 void Register_QuarnEngine_Animator__StringToHash()
 {
     ScriptingRegisterBinding("QuarnEngine.Animator::StringToHash", reinterpret_cast<const void*>(&AnimatorBindings::StringToHash));
@@ -1925,6 +1990,19 @@ void RegisterAllBindings()
     Register_Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free();
     Register_Quarn_Jobs_JobHandle__ScheduleBatchedJobs();
     Register_Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData();
+    Register_QuarnEngine_AnimationCurve__Internal_Equals();
+    Register_QuarnEngine_AnimationCurve__AddKey_Internal_Injected();
+    Register_QuarnEngine_AnimationCurve__get_length();
+    Register_QuarnEngine_AnimationCurve__Internal_Create();
+    Register_QuarnEngine_AnimationCurve__Evaluate();
+    Register_QuarnEngine_AnimationCurve__GetKey_Injected();
+    Register_QuarnEngine_AnimationCurve__Internal_Destroy();
+    Register_QuarnEngine_AnimationCurve__SetKeys();
+    Register_QuarnEngine_AnimationCurve__set_postWrapMode();
+    Register_QuarnEngine_AnimationCurve__set_preWrapMode();
+    Register_QuarnEngine_AnimationCurve__GetKeys();
+    Register_QuarnEngine_AnimationCurve__get_postWrapMode();
+    Register_QuarnEngine_AnimationCurve__get_preWrapMode();
     Register_QuarnEngine_Animator__StringToHash();
     Register_QuarnEngine_Application__get_isPlaying();
     Register_QuarnEngine_Application__get_targetFrameRate();

@@ -9,6 +9,8 @@
 struct CameraRay;
 struct ColorRGBAf;
 struct Hash128;
+template <class T> struct KeyframeTpl;
+using Keyframe = KeyframeTpl<float>;
 struct JobReflectionData;
 struct LoadSceneParameters;
 class Matrix4x4f;
@@ -39,6 +41,32 @@ using Quarn_Collections_LowLevel_Unsafe_UnsafeUtility__Free = void(void* memory,
 using Quarn_Jobs_JobHandle__ScheduleBatchedJobs = void();
 // Quarn.Jobs.LowLevel.Unsafe.JobsUtility::CreateJobReflectionData
 using Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData = JobReflectionData*(ScriptingSystemTypePtr jobType, ScriptingSystemTypePtr producerType, int32_t jobKind, ScriptingObjectPtr executeMethod0, ScriptingObjectPtr executeMethod1, ScriptingObjectPtr executeMethod2);
+// QuarnEngine.AnimationCurve::Internal_Equals
+using QuarnEngine_AnimationCurve__Internal_Equals = bool(ScriptingObjectPtr self, void* other);
+// QuarnEngine.AnimationCurve::AddKey_Internal_Injected
+using QuarnEngine_AnimationCurve__AddKey_Internal_Injected = int32_t(ScriptingObjectPtr self, const Keyframe* key);
+// QuarnEngine.AnimationCurve::get_length
+using QuarnEngine_AnimationCurve__get_length = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.AnimationCurve::Internal_Create
+using QuarnEngine_AnimationCurve__Internal_Create = void*(ScriptingArrayPtr keys);
+// QuarnEngine.AnimationCurve::Evaluate
+using QuarnEngine_AnimationCurve__Evaluate = float(ScriptingObjectPtr self, float time);
+// QuarnEngine.AnimationCurve::GetKey_Injected
+using QuarnEngine_AnimationCurve__GetKey_Injected = void(ScriptingObjectPtr self, int32_t index, Keyframe* key);
+// QuarnEngine.AnimationCurve::Internal_Destroy
+using QuarnEngine_AnimationCurve__Internal_Destroy = void(void* curve);
+// QuarnEngine.AnimationCurve::SetKeys
+using QuarnEngine_AnimationCurve__SetKeys = void(ScriptingObjectPtr self, ScriptingArrayPtr keys);
+// QuarnEngine.AnimationCurve::set_postWrapMode
+using QuarnEngine_AnimationCurve__set_postWrapMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.AnimationCurve::set_preWrapMode
+using QuarnEngine_AnimationCurve__set_preWrapMode = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.AnimationCurve::GetKeys
+using QuarnEngine_AnimationCurve__GetKeys = ScriptingArrayPtr(ScriptingObjectPtr self);
+// QuarnEngine.AnimationCurve::get_postWrapMode
+using QuarnEngine_AnimationCurve__get_postWrapMode = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.AnimationCurve::get_preWrapMode
+using QuarnEngine_AnimationCurve__get_preWrapMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Animator::StringToHash
 using QuarnEngine_Animator__StringToHash = int32_t(ScriptingStringPtr name);
 // QuarnEngine.Application::get_isPlaying
@@ -808,6 +836,23 @@ ScriptBindingTypes::Quarn_Jobs_JobHandle__ScheduleBatchedJobs ScheduleBatchedJob
 } // namespace JobHandleBindings
 
 ScriptBindingTypes::Quarn_Jobs_LowLevel_Unsafe_JobsUtility__CreateJobReflectionData JobsBindings_CreateJobReflectionData;
+
+namespace AnimationCurveBindings
+{
+ScriptBindingTypes::QuarnEngine_AnimationCurve__Internal_Equals Internal_Equals;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__AddKey_Internal_Injected AddKey_Internal_Injected;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__get_length get_length;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__Internal_Create Internal_Create;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__Evaluate Evaluate;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__GetKey_Injected GetKey_Injected;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__Internal_Destroy Internal_Destroy;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__SetKeys SetKeys;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__set_postWrapMode set_postWrapMode;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__set_preWrapMode set_preWrapMode;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__GetKeys GetKeys;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__get_postWrapMode get_postWrapMode;
+ScriptBindingTypes::QuarnEngine_AnimationCurve__get_preWrapMode get_preWrapMode;
+} // namespace AnimationCurveBindings
 
 namespace AnimatorBindings
 {

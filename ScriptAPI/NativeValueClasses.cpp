@@ -11,12 +11,14 @@ void AnimationCurve::Ctor()
 {
     System::Object::Ctor();
     if (m_Ptr == nullptr)
-        m_Ptr = QUARN_NEW(::AnimationCurve, kMemScriptingNativeRuntime);
+        m_Ptr = ::AnimationCurve::CreateFromKeys(nullptr, 0);
 }
 
+// What the curve's destroy native does, without the binding table.
 AnimationCurve::~AnimationCurve()
 {
-    QUARN_DELETE(GetNative(), kMemScriptingNativeRuntime);
+    if (GetNative() != nullptr)
+        ::AnimationCurve::DestroyCreatedCurve(GetNative());
 }
 
 void Gradient::Ctor()

@@ -50,14 +50,24 @@ Ref<System::Collections::IEnumerator> CameraInputController::Initialize()
                                   ResolveComponent<CameraInputOverride>(this, interactionOverride),
                                   ResolveComponent<FrameRateController>(this, frameRateController),
                                   ResolveComponent<RunFinishDetector>(this, runFinishDetector)),
-        Ostrevan::RoutineSet::Of(ResolveComponent<CameraPermissions>(this, permissions),
-                                 ResolveComponent<CameraMover>(this, cameraMover)));
+        Ostrevan::RoutineSet::Of5(ResolveComponent<CameraPermissions>(this, permissions),
+                                  ResolveComponent<CameraMover>(this, cameraMover),
+                                  ResolveComponent<PointerInputController>(this, pointerInput),
+                                  ResolveComponent<EditorInteractionState>(this, buildingInteraction),
+                                  ResolveComponent<InputModeController>(this, deviceTracker)));
     if (runFinishDetector)
     {
         m_RunFinishedHandler = System::Action<>::Bind<&CameraInputController::OnRunFinished>(this);
         runFinishDetector->add_RunFinished(m_RunFinishedHandler);
         if (runFinishDetector->get_result() == 2)
             OnRunFinished();
+    }
+    if (pointerInput)
+    {
+        m_ZoomedHandler = ZoomHandler::Bind<&CameraInputController::OnZoomed>(this);
+        m_PannedHandler = PanHandler::Bind<&CameraInputController::OnPanned>(this);
+        pointerInput->add_Zoomed(m_ZoomedHandler);
+        pointerInput->add_Panned(m_PannedHandler);
     }
 }
 
@@ -66,6 +76,11 @@ void CameraInputController::OnDestroy()
     StateListenerBehaviour::OnDestroy();
     if (runFinishDetector && m_RunFinishedHandler)
         runFinishDetector->remove_RunFinished(m_RunFinishedHandler);
+    if (pointerInput && m_ZoomedHandler)
+    {
+        pointerInput->remove_Zoomed(m_ZoomedHandler);
+        pointerInput->remove_Panned(m_PannedHandler);
+    }
 }
 
 void CameraInputController::set_CurrentBounds(Ref<CameraBoundsController> value)
@@ -190,7 +205,13 @@ void CameraInputController::FocusOnPosition(float x, float y, float size)
 
 bool CameraInputController::IsBuildingIdle()
 {
-    return true;
+    // No building interaction in the scene: nothing is pending.
+    return !buildingInteraction || buildingInteraction->get_IsIdle();
+}
+
+bool CameraInputController::IsTouchInput()
+{
+    return deviceTracker && deviceTracker->get_Mode() == static_cast<int32_t>(InputDevice::Touch);
 }
 
 bool CameraInputController::IsInputBlocked()
@@ -203,14 +224,14 @@ void CameraInputController::HandleZoom(bool force, float amount)
     using namespace CameraInputValues;
     if (!currentBounds)
         return;
-    const bool touching = QuarnEngine::Input::get_touchCount() > 0;
+    const bool touching = PointerInputController::get_IsTouching();
     if (!force && (IsInputBlocked() || (touching && levelController->dragging) || inputGate->blocked || !permissions->zoomAllowed))
         return;
     lastMoveForced = force;
     frameRateController->NotifyActivity(true);
     if (!force)
     {
-        if (touching)
+        if (touching && IsTouchInput())
         {
             if (QuarnEngine::Input::get_touchCount() == 2)
             {

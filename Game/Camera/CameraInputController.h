@@ -8,6 +8,9 @@
 #include "Game/Camera/CameraInputFlags.h"
 #include "Game/Camera/FrameRateController.h"
 #include "Game/Camera/GameCamera.h"
+#include "Game/Building/EditorInputGate.h"
+#include "Game/Input/PointerInputController.h"
+#include "Game/Session/InputModeController.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/RunFinishDetector.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
@@ -69,6 +72,9 @@ public:
     Ref<CameraInputOverride> interactionOverride;
     Ref<FrameRateController> frameRateController;
     Ref<RunFinishDetector> runFinishDetector;
+    Ref<PointerInputController> pointerInput;
+    Ref<EditorInteractionState> buildingInteraction;
+    Ref<InputModeController> deviceTracker;
     Ref<CameraPermissions> permissions;
     QuarnEngine::Vector2 edgeScrollVelocity{0.0f, 0.0f};
     Ref<CameraBoundsController> currentBounds;
@@ -83,6 +89,11 @@ private:
     // The bounds controller's area centre in world x and y.
     QuarnEngine::Vector2 CurrentAreaCentre();
 
+    // Whether a touch is down and the player's current input is touch.
+    bool IsTouchInput();
+
     Ref<System::Action<>> m_RunFinishedHandler;
+    Ref<ZoomHandler> m_ZoomedHandler;
+    Ref<PanHandler> m_PannedHandler;
 };
 } // namespace Brenvik

@@ -253,8 +253,10 @@ void BridgeController::SimulationStep()
         return;
     for (int32_t i = 0; i < simulatedObjects->Count(); ++i)
         (*simulatedObjects)[i]->steppedThisStep = false;
+    m_ContactBroadPhase.Gather(*simulatedObjects);
     for (int32_t i = 0; i < links->Count(); ++i)
         (*links)[i]->UpdateLink();
+    m_ContactBroadPhase.Clear();
     for (int32_t i = 0; i < joints->Count(); ++i)
         (*joints)[i]->FixedStep();
     for (int32_t i = 0; i < simulatedObjects->Count(); ++i)

@@ -4,6 +4,7 @@
 // joints and links, their prefabs and the saved bridge model; it sets the level scene up once at start
 // (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
 // and making its joints dynamic when a simulation starts. Model units are half world units. Main thread.
+#include "Game/LevelRuntime/ContactBroadPhase.h"
 #include "Game/LevelRuntime/GameEvent.h"
 #include "Game/LevelRuntime/LinkTypeSettings.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
@@ -282,8 +283,11 @@ public:
     Ref<Links> scratchLinks;
     Ref<SelectionMode> selectionMode;
     bool m_SetUpDone = false;
+    // The vehicle contacts' bodies during the pass over the links (drivable links pass over far contacts).
+    SCRIPT_HIDDEN const ContactBroadPhase& GetContactBroadPhase() const { return m_ContactBroadPhase; }
 
 private:
+    SCRIPT_HIDDEN ContactBroadPhase m_ContactBroadPhase;
     SCRIPT_HIDDEN int32_t SumCost(Ref<LinkTypeCounter> counter, bool includePreview);
     // The touch position of the removal in progress, given to the undo group it opens.
     Vector2 m_GroupPosition{};

@@ -302,7 +302,16 @@ void BridgeController::RegisterLink(Ref<BridgeLink> link)
 
 void BridgeController::UnregisterLink(Ref<BridgeLink> link)
 {
-    (link->preview ? previewLinks : links)->Remove(link);
+    Links& list = *(link->preview ? previewLinks : links);
+    // The list's equality of two non-null engine objects is their identity (and it never finds a null
+    // entry equal to a link): an identity scan removes the same entry without a virtual equality test
+    // with every link of the list at each removal, hundreds at a bridge load.
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (list[i].Get() == link.Get())
+        {
+            list.RemoveAt(i);
+            break;
+        }
     link->DetachFromJoints();
 }
 } // namespace Brenvik

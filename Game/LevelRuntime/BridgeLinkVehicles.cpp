@@ -65,6 +65,18 @@ using ResolvedHandler = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysic
 
 void BridgeLink::CarryVehicles()
 {
+    // Most links of a long bridge have no vehicle over them: passing over those costs no frame, no inverse
+    // and no script call a contact. With every contact beyond the link's ends the full test below changes
+    // nothing, so leaving it out changes nothing.
+    if (HasController() && controller->GetContactBroadPhase().Covers(*controller->simulatedObjects))
+    {
+        BridgeJoint* first = JointAt(0);
+        BridgeJoint* second = JointAt(1);
+        if (first != nullptr && second != nullptr &&
+            !controller->GetContactBroadPhase().MayLieAlong(first->StepModelPosition() * 2.0f,
+                                                            second->StepModelPosition() * 2.0f))
+            return;
+    }
     const QuarnEngine::Matrix4x4 frame = LinkMatrix();
     const QuarnEngine::Vector4 normalColumn = frame.GetColumn(1);
     const Vector2 unitNormal = Vector2{normalColumn.x, normalColumn.y}.get_normalized();

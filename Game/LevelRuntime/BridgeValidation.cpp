@@ -73,7 +73,7 @@ int32_t BridgeController::ValidateLink(int32_t type, Ref<BridgeLink> exclude, bo
         scratchLinks->Add((*previewLinks)[i]);
     // A link can only cross the candidate where the two come within the crossing distance: links whose box
     // stays farther from the candidate's box are passed over without the crossing test.
-    const float reach = crossingDistance + kCoincideDistance;
+    const float reach = crossingDistance + BridgeValidationDetail::kCoincideDistance;
     const Vector2 low{std::min(pointA.x, pointB.x) - reach, std::min(pointA.y, pointB.y) - reach};
     const Vector2 high{std::max(pointA.x, pointB.x) + reach, std::max(pointA.y, pointB.y) + reach};
     for (int32_t i = 0; i < scratchLinks->Count(); ++i)

@@ -52,8 +52,9 @@ void Vehicle::Awake()
     valid = HasBodies(homeBodies);
     if (!valid)
     {
-        QuarnEngine::Debug::LogError(Text("The vehicle has no body set with bodies; it stays out of the run"),
-                                     Ref<QuarnEngine::Object>(this));
+        QuarnEngine::Debug::LogError(
+            VehicleDetail::Text("The vehicle has no body set with bodies; it stays out of the run"),
+            Ref<QuarnEngine::Object>(this));
         set_enabled(false);
     }
 }
@@ -188,7 +189,7 @@ void Vehicle::Destroy(DestroyInfo info)
         return;
     if (indestructible)
     {
-        QuarnEngine::Debug::LogWarning(Text("An indestructible vehicle was not destroyed"),
+        QuarnEngine::Debug::LogWarning(VehicleDetail::Text("An indestructible vehicle was not destroyed"),
                                        Ref<QuarnEngine::Object>(this));
         return;
     }

@@ -11,6 +11,7 @@
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
+#include "StandIns/GestureKit/GestureKitModule.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ public:
             {&QuarnEngine::RegisterPhysics2DModuleScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanFiles::RegisterFileSystemScripts,
+             &GestureKit::RegisterGestureKitScripts,
              &Brenvik::RegisterGameScripts, &RegisterGameTestScripts}));
     }
 };

@@ -11,11 +11,14 @@ framework's, the engine's), so the headers a file reaches before its first line 
 first, from a precompiled set shared with other files (precompiled.py; include_prefix.py says why
 that hides no missing include).
 
+Given a configured build folder (--build), the sources that build compiles in a translation unit of
+their own are left to it (build_units.py says which, and why that hides nothing).
+
 A file that compiled is remembered by a digest of its text and of every repository file it includes,
 directly or not (QUARN_CHECK_CACHE, default ~/.cache/quarn-header-check), so later runs compile only
 what changed.
 
-Usage: check_headers.py [--root REPO] [--jobs N] [--compiler C++-COMPILER] [FOLDER...]
+Usage: check_headers.py [--root REPO] [--jobs N] [--compiler C++-COMPILER] [--build FOLDER] [FOLDER...]
 (--jobs defaults to the processors this process may run on, --compiler to clang++-14 when
 scripts/install-deps installed it, else g++.)
 Exit status 0 when every header compiles alone, 1 otherwise (each failure with its first errors).
@@ -33,6 +36,7 @@ import tempfile
 sys.dont_write_bytecode = True  # no __pycache__ in the repository
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import include_prefix  # noqa: E402
+from build_units import compiled_alone  # noqa: E402
 from precompiled import PrecompiledSets  # noqa: E402
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
@@ -112,6 +116,7 @@ def main(argv):
     # clang reads a precompiled set lazily, at almost no cost for what a file does not use; g++
     # loads all of it (about a second for the test framework's set).
     parser.add_argument("--compiler", default=next((c for c in ("clang++-14", "clang++") if shutil.which(c)), "g++"))
+    parser.add_argument("--build", help="a configured build folder (its compile_commands.json)")
     parser.add_argument("folders", nargs="*")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
@@ -125,8 +130,9 @@ def main(argv):
     cache = os.environ.get("QUARN_CHECK_CACHE") or os.path.join(
         os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache"), "quarn-header-check")
     os.makedirs(cache, exist_ok=True)
-    keys = {path: digests.of(path) for path in headers}
-    todo = [path for path in headers if not os.path.exists(os.path.join(cache, keys[path]))]
+    by_build = compiled_alone(args.build, root) & set(headers) if args.build else set()
+    keys = {path: digests.of(path) for path in headers if path not in by_build}
+    todo = [path for path in keys if not os.path.exists(os.path.join(cache, keys[path]))]
     checked = set(headers)
     precompiled = PrecompiledSets(args.compiler, flags, os.path.join(
         cache, "precompiled-" + hashlib.sha256((version + " ".join(flags)).encode()).hexdigest()[:16]), args.jobs, root)
@@ -151,7 +157,7 @@ def main(argv):
         print(f"header check: {len(failures)} of {len(headers)} files fail on their own")
         return 1
     print(f"header check: all {len(headers)} headers and sources compile on their own "
-          f"({len(todo)} compiled, {len(headers) - len(todo)} unchanged)")
+          f"({len(todo)} compiled, {len(keys) - len(todo)} unchanged, {len(by_build)} compiled alone by the build)")
     return 0
 
 

@@ -38,6 +38,8 @@ void CameraSceneFixture::TearDown()
     m_SimulationBounds = nullptr;
     m_Gate = nullptr;
     m_Permissions = nullptr;
+    m_Cursor = nullptr;
+    m_Pointer = nullptr;
     SimulationSceneFixture::TearDown();
     SetCameraScreenSizeSource(reinterpret_cast<CameraScreenSizeSource>(m_PreviousSource));
 }
@@ -83,6 +85,8 @@ void CameraSceneFixture::MakeControlRig(float width, float height)
     flags->AddComponent<Brenvik::CameraInputOverride>();
     m_Permissions = flags->AddComponent<Brenvik::CameraPermissions>();
     flags->AddComponent<Brenvik::FrameRateController>();
+    m_Cursor = flags->AddComponent<Brenvik::CursorIndicator>();
+    m_Pointer = flags->AddComponent<Brenvik::PointerPositionHolder>();
     MakeCameraRig(-10.0f, 90.0f, [this](QuarnEngine::GameObject& rig) {
         m_View->minHalfHeight = 5.0f;
         m_View->maxHalfHeight = 100.0f;

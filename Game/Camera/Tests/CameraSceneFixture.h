@@ -7,6 +7,7 @@
 #include "Game/Camera/CameraMover.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Camera/WholeAreaCameraBounds.h"
+#include "Game/Decoration/CursorIndicator.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
@@ -48,6 +49,8 @@ public:
     Ref<Brenvik::CameraBoundsController> m_SimulationBounds;
     Ref<Brenvik::CameraInputGate> m_Gate;
     Ref<Brenvik::CameraPermissions> m_Permissions;
+    Ref<Brenvik::CursorIndicator> m_Cursor;
+    Ref<Brenvik::PointerPositionHolder> m_Pointer;
 
 private:
     void* m_PreviousSource = nullptr;

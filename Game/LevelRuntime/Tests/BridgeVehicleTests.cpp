@@ -112,6 +112,34 @@ TEST_F(BridgeVehicleTest, JointsShareTheWeightByTheSquareOfTheVehiclesPlace)
     }
 }
 
+TEST_F(BridgeVehicleTest, TheControllersStepCarriesContactsAtTheLinksEndsAndPassesOverFarOnes)
+{
+    // In the controller's step a link first passes over the contacts that lie clearly beyond its ends: one
+    // at either end, or just inside, must still be carried, and a far one left as the full test leaves it.
+    Ref<BridgeLink> road = MakeRoad();
+    struct Case
+    {
+        float along, above;
+        bool onBridge;
+    };
+    const Case cases[] = {{0.0f, 0.5f, true},    {4.0f, 0.5f, true},    {0.001f, 0.5f, true},
+                          {3.999f, 0.5f, true},  {-0.01f, 0.5f, false}, {4.01f, 0.5f, false},
+                          {-40.0f, 0.5f, false}, {40.0f, 0.5f, false},  {2.0f, 30.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.along << " " << c.above);
+        Ref<BridgeContact> vehicle = Vehicle(Vector2{c.along, c.above});
+        // A second contact far away: the link must not stop at the first contact it passes over.
+        Ref<BridgeContact> far = Vehicle(Vector2{-100.0f, 0.5f});
+        m_Controller->SimulationStep();
+        EXPECT_EQ(vehicle->onBridge, c.onBridge);
+        EXPECT_EQ(vehicle->lastSupportForce > 0.0f, c.onBridge);
+        EXPECT_FALSE(far->onBridge);
+        vehicle->get_gameObject()->SetActive(false);
+        far->get_gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(BridgeVehicleTest, ABodyThatSankInOrPassedThroughIsPutBackWithoutItsNormalSpeed)
 {
     Ref<BridgeLink> road = MakeRoad();

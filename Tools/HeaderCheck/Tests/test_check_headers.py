@@ -3,6 +3,7 @@
 system headers hide nothing a file does not include itself."""
 import contextlib
 import io
+import json
 import os
 import shutil
 import sys
@@ -27,9 +28,9 @@ class HeaderCheckTests(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.cache)
 
-    def check(self, files, root=None):
+    def check(self, files, root=None, options=()):
         """Runs the check over a tree of these files (written over `root` when given, else into a
-        new tree); returns (status, output)."""
+        new tree) with these command-line options; returns (status, output)."""
         cache = self.cache
         if root is None:
             root = tempfile.mkdtemp()
@@ -42,7 +43,7 @@ class HeaderCheckTests(unittest.TestCase):
         out = io.StringIO()
         os.environ["QUARN_CHECK_CACHE"] = cache
         with contextlib.redirect_stdout(out):
-            status = check_headers.main(["--root", root, "--jobs", "2"])
+            status = check_headers.main(["--root", root, "--jobs", "2", *options])
         return status, out.getvalue()
 
     def test_files_that_lean_on_an_include_they_lack_fail_when_alone(self):
@@ -134,6 +135,50 @@ class HeaderCheckTests(unittest.TestCase):
                   **{name: text + "Later* later;\n" for name, text in shared.items()}}
         status, output = self.check(edited, root)
         self.assertEqual(status, 0, output)
+
+    def test_a_source_is_left_to_the_build_only_where_the_build_compiles_it_alone(self):
+        lacking = "std::vector<int> v;\n"  # leans on <vector>, which the unit's other file brings
+        other = "#include <vector>\nstd::vector<int> w;\n"
+        # Each case: the build's units as lists of sources (a list of one not in a unity batch when
+        # marked "plain"), the include root it compiles over, and the lacking source's text.
+        cases = [
+            ("plain target", [["plain", "Lib/Lacks.cpp"], ["plain", "Lib/Other.cpp"]], None, lacking, True),
+            ("alone in its unity batch", [["Lib/Lacks.cpp"], ["Lib/Other.cpp"]], None, lacking, True),
+            # A later source can still hide an include: templates look some calls up again at the
+            # end of the unit.
+            ("first of a unity batch", [["Lib/Lacks.cpp", "Lib/Other.cpp"]], None, lacking, False),
+            ("after another source of its batch", [["Lib/Other.cpp", "Lib/Lacks.cpp"]], None, lacking, False),
+            ("alone but testing a macro the build may define", [["Lib/Lacks.cpp"]], None,
+             "#ifndef QUARN_SOMETHING\n" + lacking + "#endif\n", False),
+            ("alone over another include root", [["plain", "Lib/Lacks.cpp"]], "/elsewhere", lacking, False),
+            ("not in the build", [["Lib/Other.cpp"]], None, lacking, False),
+        ]
+        for name, units, include_root, text, left_to_build in cases:
+            with self.subTest(name):
+                root = tempfile.mkdtemp()
+                self.addCleanup(shutil.rmtree, root)
+                build = os.path.join(root, "build-check")
+                os.makedirs(os.path.join(build, "Unity"))
+                entries = []
+                for n, unit in enumerate(units):
+                    command = f"c++ -I{include_root or root} -c"
+                    if unit[0] == "plain":
+                        entries.append({"directory": build, "command": command, "file": os.path.join(root, unit[1])})
+                        continue
+                    unity = os.path.join(build, "Unity", f"unity_{n}_cxx.cxx")
+                    with open(unity, "w") as f:
+                        f.writelines(f'#include "{os.path.join(root, source)}"\n' for source in unit)
+                    entries.append({"directory": build, "command": command, "file": unity})
+                os.makedirs(build, exist_ok=True)
+                with open(os.path.join(build, "compile_commands.json"), "w") as f:
+                    json.dump(entries, f)
+                status, output = self.check({"Lib/Lacks.cpp": text, "Lib/Other.cpp": other}, root,
+                                            ["--build", build])
+                if left_to_build:
+                    self.assertEqual(status, 0, output)  # Lacks.cpp fails when the check compiles it
+                else:
+                    self.assertEqual(status, 1, output)
+                    self.assertIn("Lib/Lacks.cpp: does not compile on its own", output)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,44 @@
+#pragma once
+// The least of the building interaction that the pointer input controller meets: the input gate,
+// which locks the controller's mouse-drag and two-finger panning (panLocked) while an edit needs the
+// pointer; the interaction state, idle when it has settled; and the interaction rig, whose event
+// resets the controller's gesture state. Later issues complete them. Main thread.
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+class PointerInputController;
+
+class EditorInputGate : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(EditorInputGate, Ostrevan::ExtendedBehaviour)
+
+public:
+    void SetPanLocked(bool locked);
+
+    Ref<PointerInputController> controller;
+};
+
+class EditorInteractionState : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(EditorInteractionState, Ostrevan::ExtendedBehaviour)
+
+public:
+    bool get_IsIdle() const { return IsIdleSettled; }
+
+    bool IsIdleSettled = true;
+};
+
+class InteractionRig : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(InteractionRig, Ostrevan::ExtendedBehaviour)
+
+public:
+    void add_RigEvent(Ref<System::Action<>> handler);
+    void remove_RigEvent(Ref<System::Action<>> handler);
+    void RaiseRigEvent();
+
+    Ref<System::Action<>> RigEvent;
+};
+} // namespace Brenvik

@@ -1,0 +1,41 @@
+#pragma once
+// The least of the on-screen cursor indicator that the pointer input controller uses: its screen
+// position (where the pad's pointer is) and its pulse, recorded (kind, strength, how many) until the
+// indicator is drawn. PointerPositionHolder: the scene's shared pointer position, kept inside the
+// screen; a change notifies its change listeners' refresh through the behaviour base. Main thread.
+#include "Libraries/StandardScripts/Singletons/Singleton.h"
+#include "ScriptAPI/Vector2.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+using QuarnEngine::Vector2;
+
+class CursorIndicator : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(CursorIndicator, Ostrevan::ExtendedBehaviour)
+
+public:
+    Vector2 get_ScreenPosition() const { return screenPosition; }
+    void Pulse(int32_t kind, float strength);
+
+    Vector2 screenPosition{};
+    int32_t pulses = 0;
+    int32_t lastPulseKind = 0;
+    float lastPulseStrength = 0.0f;
+};
+
+class PointerPositionHolder final : public Ostrevan::Singleton<PointerPositionHolder>
+{
+    SCRIPT_CLASS(PointerPositionHolder, Ostrevan::Singleton<PointerPositionHolder>)
+
+public:
+    Vector2 get_Position() const { return position; }
+    // Clamps into the screen (0 to width, 0 to height; a screen of no size yet does not clamp) and
+    // stores; whether the position changed.
+    bool SetPosition(Vector2 value);
+
+    Vector2 position{};
+};
+} // namespace Brenvik

@@ -1,0 +1,62 @@
+#pragma once
+// A scene for the pointer input controller's tests, on the input scene: the gesture kit's driver; the
+// controller (its three gesture children: one-finger drag and 0.3 s press on the primary one, two-finger
+// drag on the pan one, 0.15 s press on the short-press one; its two handler objects) made last and
+// enabled; the shared pointer position, the cursor indicator, the joint mover and the secondary mode
+// source, the selection controller with a hovered highlight, the game settings and the state
+// broadcaster in the building state. Every controller event is recorded as a line. Touch scripts
+// (desktop lines too) play in 0.02 s frames as the shell plays them, on a 1280 x 720 screen.
+#include "Game/Decoration/CursorIndicator.h"
+#include "Game/Input/PointerHandlers.h"
+#include "Game/Input/PointerInputController.h"
+#include "Game/LevelRuntime/JointMover.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/SelectionController.h"
+#include "Game/Tests/InputSceneFixture.h"
+
+#include <functional>
+#include <initializer_list>
+
+namespace GameTests
+{
+// One script of a table: what the test sets before playing it, and the lines of these kinds it gives.
+struct PointerScriptCase
+{
+    const char* name;
+    const char* script;
+    std::function<void(class PointerSceneFixture&)> before;
+    std::initializer_list<const char*> kinds;
+    Lines expected;
+};
+
+class PointerSceneFixture : public InputSceneFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    // Builds the scene; the desktop switch as given (off: the device's default profile).
+    void Build(bool desktop);
+    // Plays the script until its end and frames more frames; returns the lines recorded.
+    Lines Play(const char* script, int frames = 5);
+    Lines Take();
+    // The lines whose first word is one of these.
+    static Lines Only(const Lines& lines, std::initializer_list<const char*> kinds);
+    // Each case in a fresh scene (the desktop switch as given).
+    void PlayCases(bool desktop, const PointerScriptCase* cases, size_t count);
+    // A screen of this size for the test (the headless host has none by default).
+    void UseScreen(uint32_t width, uint32_t height);
+
+    Ref<Brenvik::PointerInputController> m_Controller;
+    Ref<Brenvik::TouchPointerHandler> m_TouchHandler;
+    Ref<Brenvik::DevicePointerHandler> m_DeviceHandler;
+    Ref<Brenvik::JointMover> m_Mover;
+    Ref<Brenvik::SecondaryModeSource> m_SecondaryMode;
+    Ref<Brenvik::CursorIndicator> m_Cursor;
+    Ref<Brenvik::StateBroadcaster> m_States;
+    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Lines m_Lines;
+    bool m_MadeScreen = false;
+};
+} // namespace GameTests

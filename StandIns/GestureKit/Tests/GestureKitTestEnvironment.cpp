@@ -1,0 +1,23 @@
+// The gesture kit's test binary: the runtime started, the engine's core module, the standard script
+// library and the kit registered, the player loop ready, and the bindings.
+#include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "StandIns/GestureKit/GestureKitModule.h"
+
+#include <gtest/gtest.h>
+
+namespace GestureKitTests
+{
+namespace
+{
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartScriptTestRuntime({&Ostrevan::RegisterStandardScripts, &GestureKit::RegisterGestureKitScripts}));
+    }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+} // namespace
+} // namespace GestureKitTests
