@@ -46,8 +46,12 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::AudioController::ClearCategories>("ClearCategories");
         DefineClass<::OstrevanAudio::CameraProjectionController>(image, "OstrevanAudio", "CameraProjectionController")
             .Field("targetCamera", &::OstrevanAudio::CameraProjectionController::targetCamera)
+            .Field("scale", &::OstrevanAudio::CameraProjectionController::scale)
             .Constructor()
-            .Method<&::OstrevanAudio::CameraProjectionController::ScreenPointToRay>("ScreenPointToRay");
+            .Method<&::OstrevanAudio::CameraProjectionController::ScreenPointToRay>("ScreenPointToRay")
+            .Method<&::OstrevanAudio::CameraProjectionController::WorldToScreen>("WorldToScreen")
+            .Method<&::OstrevanAudio::CameraProjectionController::Apply>("Apply")
+            .Method<&::OstrevanAudio::CameraProjectionController::TargetCamera>("TargetCamera", kMethodPrivate);
         DefineClass<::OstrevanAudio::ButtonPhase>(image, "OstrevanAudio", "ButtonPhase")
             .EnumValue("Down", ::OstrevanAudio::ButtonPhase::Down)
             .EnumValue("Held", ::OstrevanAudio::ButtonPhase::Held)

@@ -5,14 +5,41 @@
 
 namespace OstrevanAudio
 {
-QuarnEngine::Ray CameraProjectionController::ScreenPointToRay(QuarnEngine::Vector3 screenPoint)
+Ref<QuarnEngine::Camera> CameraProjectionController::TargetCamera()
 {
     if (!QuarnEngine::Object::op_Implicit(targetCamera))
         targetCamera = get_gameObject()->GetComponent<QuarnEngine::Camera>();
     if (!targetCamera)
         ScriptRuntime::ThrowNullReference();
+    return targetCamera;
+}
+
+QuarnEngine::Ray CameraProjectionController::ScreenPointToRay(QuarnEngine::Vector3 screenPoint)
+{
     // The viewport point (screen point over the pixel size) maps back onto the same pixel, so the screen ray
     // of the point is the viewport ray.
-    return targetCamera->ScreenPointToRay(QuarnEngine::Vector3{screenPoint.x, screenPoint.y, 0.0f});
+    return TargetCamera()->ScreenPointToRay(QuarnEngine::Vector3{screenPoint.x, screenPoint.y, 0.0f});
+}
+
+QuarnEngine::Vector2 CameraProjectionController::WorldToScreen(QuarnEngine::Vector3 worldPoint)
+{
+    QuarnEngine::Vector3 screen = TargetCamera()->WorldToScreenPoint(worldPoint);
+    return QuarnEngine::Vector2{screen.x, screen.y};
+}
+
+void CameraProjectionController::Apply()
+{
+    Ref<QuarnEngine::Camera> camera = TargetCamera();
+    camera->ResetProjectionMatrix();
+    if (scale.x == 1.0f && scale.y == 1.0f)
+        return;
+    // Scaling the clip-space x and y rows scales the picture about the view centre.
+    QuarnEngine::Matrix4x4 projection = camera->get_projectionMatrix();
+    for (int32_t column = 0; column < 4; ++column)
+    {
+        projection.set_Item(0, column, projection.get_Item(0, column) * scale.x);
+        projection.set_Item(1, column, projection.get_Item(1, column) * scale.y);
+    }
+    camera->set_projectionMatrix(projection);
 }
 } // namespace OstrevanAudio

@@ -1,0 +1,26 @@
+#include "Game/Camera/CameraCursor.h"
+
+#include "Game/Decoration/CursorIndicator.h"
+
+namespace Brenvik
+{
+QuarnEngine::Vector2 CameraCursor::ScreenPosition()
+{
+    Ref<CursorIndicator> indicator = QuarnEngine::Object::FindObjectOfType<CursorIndicator>();
+    return indicator ? indicator->get_ScreenPosition() : QuarnEngine::Vector2{0.0f, 0.0f};
+}
+
+void CameraCursor::PulseForCameraMove()
+{
+    if (Ref<CursorIndicator> indicator = QuarnEngine::Object::FindObjectOfType<CursorIndicator>())
+        indicator->Pulse(0, 1.0f);
+}
+
+void CameraCursor::MovePointerBy(QuarnEngine::Vector2 delta)
+{
+    if (!PointerPositionHolder::DoesInstanceExist())
+        return;
+    Ref<PointerPositionHolder> pointer = PointerPositionHolder::get_Instance();
+    pointer->SetPosition(QuarnEngine::Vector2::op_Addition(pointer->get_Position(), delta));
+}
+} // namespace Brenvik

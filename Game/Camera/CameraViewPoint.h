@@ -1,0 +1,21 @@
+#pragma once
+// CameraViewPoint, least: a point the camera can be focused on, chosen by its id (id 0 is the start
+// view), with the view size to use there. The size's dependence on the screen's aspect comes later.
+// Main thread.
+#include "ScriptAPI/MonoBehaviour.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class CameraViewPoint final : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(CameraViewPoint, QuarnEngine::MonoBehaviour)
+
+public:
+    float ZoomSize() const { return baseSize; }
+
+    int32_t viewId = 0;
+    float baseSize = 20.0f;
+};
+} // namespace Brenvik

@@ -1,0 +1,17 @@
+#include "Game/Camera/FixedWidthOrthoCamera.h"
+
+#include "ScriptAPI/GameObject.h"
+
+namespace Brenvik
+{
+void FixedWidthOrthoCamera::Awake()
+{
+    orthoCamera = get_gameObject()->GetComponent<QuarnEngine::Camera>();
+    ApplySize();
+}
+
+void FixedWidthOrthoCamera::ApplySize()
+{
+    orthoCamera->set_orthographicSize(visibleWidth * 0.5f / orthoCamera->get_aspect());
+}
+} // namespace Brenvik

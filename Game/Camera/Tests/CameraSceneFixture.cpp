@@ -1,0 +1,114 @@
+#include "Game/Camera/Tests/CameraSceneFixture.h"
+
+#include "Game/Camera/ExtentMarker.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "ScriptAPI/Transform.h"
+
+namespace GameTests
+{
+namespace
+{
+Vector2f s_Screen(1920.0f, 1080.0f);
+
+Vector2f TestScreen()
+{
+    return s_Screen;
+}
+} // namespace
+
+void CameraSceneFixture::SetUp()
+{
+    SetScreen(1920.0f, 1080.0f);
+    m_PreviousSource = reinterpret_cast<void*>(SetCameraScreenSizeSource(&TestScreen));
+    SimulationSceneFixture::SetUp();
+}
+
+void CameraSceneFixture::TearDown()
+{
+    m_Rig = nullptr;
+    m_Camera = nullptr;
+    m_Projection = nullptr;
+    m_View = nullptr;
+    m_GameCamera = nullptr;
+    m_Broadcaster = nullptr;
+    m_Input = nullptr;
+    m_Mover = nullptr;
+    m_BuildingBounds = nullptr;
+    m_SimulationBounds = nullptr;
+    m_Gate = nullptr;
+    m_Permissions = nullptr;
+    m_Cursor = nullptr;
+    m_Pointer = nullptr;
+    SimulationSceneFixture::TearDown();
+    SetCameraScreenSizeSource(reinterpret_cast<CameraScreenSizeSource>(m_PreviousSource));
+}
+
+void CameraSceneFixture::SetScreen(float width, float height)
+{
+    s_Screen = Vector2f(width, height);
+}
+
+void CameraSceneFixture::ChangeScreen(float width, float height)
+{
+    SetScreen(width, height);
+    GetGlobalCallbacks().screenSizeChanged.Invoke();
+}
+
+Ref<QuarnEngine::GameObject> CameraSceneFixture::MakeCameraRig(float z, float fieldOfView,
+                                                               const std::function<void(QuarnEngine::GameObject&)>& extra)
+{
+    m_Rig = Make("camera");
+    m_Rig->SetActive(false);
+    m_Rig->get_transform()->set_position(QuarnEngine::Vector3{0.0f, 0.0f, z});
+    m_Camera = m_Rig->AddComponent<QuarnEngine::Camera>();
+    m_Camera->set_fieldOfView(fieldOfView);
+    m_Projection = m_Rig->AddComponent<OstrevanAudio::CameraProjectionController>();
+    m_View = m_Rig->AddComponent<Brenvik::CameraViewController>();
+    // Limits wide enough for any zoom the mapping tests ask for; the zoom-limit tests set their own.
+    m_View->minHalfHeight = 0.01f;
+    m_View->maxHalfHeight = 10000.0f;
+    m_GameCamera = m_Rig->AddComponent<Brenvik::GameCamera>();
+    if (extra)
+        extra(*m_Rig);
+    m_Rig->SetActive(true);
+    RunFrames(3); // the initialisations run
+    return m_Rig;
+}
+
+void CameraSceneFixture::MakeControlRig(float width, float height)
+{
+    SetScreen(width, height);
+    m_Broadcaster = MakeLevelState(0);
+    Ref<QuarnEngine::GameObject> flags = Make("camera flags");
+    m_Gate = flags->AddComponent<Brenvik::CameraInputGate>();
+    flags->AddComponent<Brenvik::CameraInputOverride>();
+    m_Permissions = flags->AddComponent<Brenvik::CameraPermissions>();
+    flags->AddComponent<Brenvik::FrameRateController>();
+    m_Cursor = flags->AddComponent<Brenvik::CursorIndicator>();
+    m_Pointer = flags->AddComponent<Brenvik::PointerPositionHolder>();
+    MakeCameraRig(-10.0f, 90.0f, [this](QuarnEngine::GameObject& rig) {
+        m_View->minHalfHeight = 5.0f;
+        m_View->maxHalfHeight = 100.0f;
+        m_BuildingBounds = Make("building bounds", m_Rig)->AddComponent<Brenvik::WholeAreaCameraBounds>();
+        m_SimulationBounds = Make("simulation bounds", m_Rig)->AddComponent<Brenvik::WholeAreaCameraBounds>();
+        m_Mover = rig.AddComponent<Brenvik::CameraMover>();
+        m_Input = rig.AddComponent<Brenvik::CameraInputController>();
+        m_Input->buildingBounds = m_BuildingBounds;
+        m_Input->simulationBounds = m_SimulationBounds;
+    });
+}
+
+void CameraSceneFixture::MakeExtentMarker(float x, float y)
+{
+    Ref<QuarnEngine::GameObject> marker = Make("extent");
+    marker->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
+    marker->AddComponent<Brenvik::ExtentMarker>();
+}
+
+void CameraSceneFixture::RunFrames(int count)
+{
+    for (int frame = 0; frame < count; ++frame)
+        RunFrame();
+}
+} // namespace GameTests
