@@ -3,7 +3,8 @@
 // subscribers on each of its eight events, against FarseerWorld.Step of the same world alone and against
 // the same 1,000 resumptions and 80 calls made as plain C++ virtual calls. Goals: the stepper's overhead
 // (FixedUpdate minus the world step) under 50 us and at most 3x the plain calls, and no script object
-// allocated per step after warm-up (the allocs_per_step counter). `SimulationStepBench --count-steps N`
+// allocated per step after warm-up (the allocs_per_step counter); `--check-goals` times the three
+// interleaved and exits 1 when a goal is missed. `SimulationStepBench --count-steps N`
 // runs N of each outside Google Benchmark, for callgrind (toggle-collect SubjectFixedUpdate /
 // WorldStepOnly / PeerCalls).
 #include "Game/LevelRuntime/GameEvent.h"
@@ -24,7 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -211,9 +215,55 @@ BENCHMARK(BM_WorldStepOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVirtualCalls)->Unit(benchmark::kMicrosecond);
 } // namespace SimulationStepBench
 
+namespace SimulationStepBench
+{
+// Median microseconds of one call of fn over 9 rounds of 200 calls.
+template <class Fn> double MedianMicroseconds(Fn fn)
+{
+    std::vector<double> rounds;
+    for (int round = 0; round < 9; ++round)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 200; ++i)
+            fn();
+        rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / 200.0);
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
+// The goals as an exit status: 0 when the stepper's overhead is under 50 us and at most 3x the plain
+// calls, 1 otherwise. Interleaves the three, after a warm-up, and prints the figures.
+int CheckGoals()
+{
+    Scene& scene = GetScene();
+    for (int i = 0; i < 10; ++i)
+        SubjectFixedUpdate(scene);
+    std::vector<double> ratios;
+    std::vector<double> overheads;
+    for (int repetition = 0; repetition < 7; ++repetition)
+    {
+        const double subject = MedianMicroseconds([&] { SubjectFixedUpdate(scene); });
+        const double world = MedianMicroseconds([&] { WorldStepOnly(scene); });
+        const double peer = MedianMicroseconds([&] { PeerCalls(scene); });
+        overheads.push_back(subject - world);
+        ratios.push_back((subject - world) / peer);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(overheads.begin(), overheads.end());
+    const double overhead = overheads[overheads.size() / 2];
+    const double ratio = ratios[ratios.size() / 2];
+    const bool met = overhead < 50.0 && ratio <= 3.0;
+    std::printf("stepper overhead %.1f us, %.2fx the plain calls: goals %s\n", overhead, ratio, met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
+} // namespace SimulationStepBench
+
 int main(int argc, char** argv)
 {
     PinToOneCore();
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return SimulationStepBench::CheckGoals();
     if (argc == 3 && std::strcmp(argv[1], "--count-steps") == 0)
     {
         SimulationStepBench::Scene& scene = SimulationStepBench::GetScene();

@@ -16,6 +16,7 @@
 #include "ScriptAPI/Time.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Random.h"
 
 #include <cstdio>
@@ -298,6 +299,10 @@ void SimulationStepper::InvokeIfSet(Ref<System::Action<>> callback)
 
 void SimulationStepper::AdvanceRoutines()
 {
+    // Nothing dies on this thread during the walk, so it borrows each routine from the list even when a
+    // body clears the list or drops the routine (the engine's call into FixedUpdate already holds such
+    // a scope; this one covers direct callers).
+    ScriptRuntime::SafePointScope noDestruction;
     for (int32_t index = 0; index < routines->Count();)
     {
         if (AdvanceRoutine(index))
@@ -307,39 +312,45 @@ void SimulationStepper::AdvanceRoutines()
 
 bool SimulationStepper::AdvanceRoutine(int32_t index)
 {
-    Ref<SimulationRoutine> routine = (*routines)[index]; // held: the body may clear the list
+    SimulationRoutine* routine = (*routines)[index].Get();
     if (!routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy())
     {
         routines->RemoveAt(index);
         return false;
     }
-    if (!routine->running)
+    if (!routine->running || (routine->current && routine->current->get_shouldWait()))
         return true;
+    return ResumeRoutine(routine, index);
+}
+
+bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
+{
     for (;;)
     {
-        if (routine->current && routine->current->get_shouldWait())
-            return true;
-        if (!routine->body->MoveNext())
+        System::Object* yielded = nullptr;
+        if (!ScriptRuntime::MoveNextAndPeek(routine->body.GetObject(), yielded))
         {
-            const int32_t at = routines->IndexOf(routine);
+            const int32_t at = routines->IndexOf(Ref<SimulationRoutine>(routine));
             if (at >= 0)
                 routines->RemoveAt(at);
             routine->Stop();
             return at != index; // the next routine moved into this index
         }
-        Ref<System::Object> yielded = routine->body->GetCurrent();
-        if (!yielded)
+        if (yielded == nullptr)
         {
             routine->current = nullptr;
             return true;
         }
         // A routine that yields the same wait again (re-armed) needs no new cast.
-        if (yielded.Get() != static_cast<System::Object*>(routine->current.Get()))
-            routine->current = ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(yielded);
+        if (yielded != static_cast<System::Object*>(routine->current.Get()))
+            routine->current = ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(
+                Ref<System::Object>::FromObject(yielded));
         if (!routine->current)
             QuarnEngine::Debug::LogError(System::String::FromUtf8("A simulation routine yielded a value that is no "
                                                                   "simulation wait; it goes on at once."),
                                          Ref<QuarnEngine::Object>(this));
+        else if (routine->current->get_shouldWait())
+            return true;
     }
 }
 } // namespace Brenvik

@@ -113,6 +113,8 @@ private:
     void AdvanceRoutines();
     // Advances one routine as far as this step allows; false once it ended and left the list.
     bool AdvanceRoutine(int32_t index);
+    // Runs the routine's body until it waits or ends (AdvanceRoutine's part past the wait test).
+    bool ResumeRoutine(SimulationRoutine* routine, int32_t index);
 
     Ref<System::Action<>> m_OnWorldCreating;
     Ref<System::Action<>> m_OnWorldDestroyed;

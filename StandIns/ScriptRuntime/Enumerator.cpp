@@ -3,7 +3,9 @@
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/Exception.h"
+#include "StandIns/ScriptRuntime/FastInvoke.h"
 #include "StandIns/ScriptRuntime/ShadowStack.h"
+#include "StandIns/ScriptRuntime/ThreadState.h"
 
 namespace ScriptRuntime
 {
@@ -23,11 +25,23 @@ bool CoroutineEnumerator::MoveNext()
     }
     if (m_Running)
         ThrowInvalidOperation("The enumerator is already running (MoveNext called from inside its own step).");
-    Ref<System::Object> hold(this);
-    ScriptFrame frame(m_Signature);
-    m_Running = true;
-    m_Handle.resume();
-    m_Running = false;
+    ThreadState* state = t_CurrentThreadState;
+    if (state != nullptr && state->frameDepth < ThreadState::kMaxRecordedFrames) [[likely]]
+    {
+        // The frame holds this enumerator for the step (a root for other threads' drains and the cycle
+        // collector) and no safe point falls inside it, so the body may drop the last reference to the
+        // enumerator without a counted hold here.
+        const FastInvokeDetail::PushedFrame pushed =
+            FastInvokeDetail::PushFrame(*state, FrameRecord{FrameRecord::kSignature, m_Signature}, this);
+        Resume();
+        FastInvokeDetail::PopCallFrame(*state, pushed);
+    }
+    else
+    {
+        Ref<System::Object> hold(this);
+        ScriptFrame frame(m_Signature);
+        Resume();
+    }
     EnumeratorPromise& promise = m_Handle.promise();
     if (promise.m_Exception)
     {
@@ -42,6 +56,35 @@ bool CoroutineEnumerator::MoveNext()
         return false;
     }
     return true;
+}
+
+bool MoveNextAndPeek(System::Object* enumerator, System::Object*& current)
+{
+    if (enumerator != nullptr && enumerator->GetClass() == ClassOf<CoroutineEnumerator>())
+    {
+        CoroutineEnumerator* coroutine = static_cast<CoroutineEnumerator*>(enumerator);
+        const bool moved = coroutine->MoveNext(); // final class: a direct call
+        current = coroutine->m_Current.GetObject();
+        return moved;
+    }
+    System::Collections::IEnumerator* other = ViewAs<System::Collections::IEnumerator>(enumerator);
+    if (other == nullptr)
+        ThrowNullReference();
+    if (!other->MoveNext())
+    {
+        current = nullptr;
+        return false;
+    }
+    // The released count only defers: the value lives until this thread's next safe point.
+    current = other->GetCurrent().GetObject();
+    return true;
+}
+
+void CoroutineEnumerator::Resume()
+{
+    m_Running = true;
+    m_Handle.resume();
+    m_Running = false;
 }
 
 void CoroutineEnumerator::Reset()
@@ -84,12 +127,6 @@ Ref<System::Collections::IEnumerable> EnumerablePromise::get_return_object(Sourc
     Ref<CoroutineEnumerable> enumerable = New<CoroutineEnumerable>();
     enumerable->m_Enumerator = EnumeratorPromise::get_return_object(where);
     return enumerable;
-}
-
-void EnumeratorPromise::SetCurrent(System::Object* value) noexcept
-{
-    if (m_Enumerator != nullptr)
-        m_Enumerator->m_Current = Ref<System::Object>::FromObject(value);
 }
 
 void* EnumeratorPromise::operator new(size_t size)

@@ -82,12 +82,21 @@ public:
 
 private:
     friend struct EnumeratorPromise;
+    friend bool MoveNextAndPeek(System::Object* enumerator, System::Object*& current);
+    void Resume(); // runs the body to its next yield or its end
     Ref<System::Object> m_Current;
     Ref<System::Object> m_Owner;
     std::coroutine_handle<EnumeratorPromise> m_Handle;
     const char* m_Signature = nullptr;
     bool m_Running = false;
 };
+
+// One step of an enumerator as a scheduler's loop takes it: MoveNext, then (when it moved) the current
+// value, borrowed: valid until the enumerator's next step or the calling thread's next safe point (keep
+// it in a Ref to hold it longer). A coroutine enumerator is stepped directly, without the interface
+// lookups of calls through a Ref<IEnumerator> and without a counted copy of its value; any other
+// enumerator gets its MoveNext and get_Current. Raises what MoveNext raises.
+bool MoveNextAndPeek(System::Object* enumerator, System::Object*& current);
 
 struct EnumeratorPromise
 {
@@ -127,7 +136,12 @@ struct EnumeratorPromise
     static void* operator new(size_t size);
     static void operator delete(void* frame, size_t size) noexcept;
 
-    void SetCurrent(System::Object* value) noexcept;
+    void SetCurrent(System::Object* value) noexcept
+    {
+        // A routine that yields the same object again (a re-armed wait) changes no count.
+        if (m_Enumerator != nullptr && m_Enumerator->m_Current.GetObject() != value)
+            m_Enumerator->m_Current = Ref<System::Object>::FromObject(value);
+    }
 
     CoroutineEnumerator* m_Enumerator = nullptr;
     System::Object* m_Self = nullptr;

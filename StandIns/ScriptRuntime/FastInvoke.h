@@ -28,17 +28,23 @@ struct PushedFrame
     int32_t callDepth;
 };
 
-// Pushes the method's frame holding target (a root for the call) and counts the call. The caller
-// checked that the frame is recorded (depth below kMaxRecordedFrames).
-inline PushedFrame PushCallFrame(ThreadState& state, const Method* method, System::Object* target)
+// Pushes a frame holding target (a root for the call) and counts the call. The caller checked that the
+// frame is recorded (depth below kMaxRecordedFrames).
+inline PushedFrame PushFrame(ThreadState& state, FrameRecord record, System::Object* target)
 {
     const PushedFrame pushed{state.frameDepth, state.depth};
-    state.frames[pushed.frameDepth] = FrameRecord{FrameRecord::kMethod, method};
+    state.frames[pushed.frameDepth] = record;
     state.frameTargets[pushed.frameDepth].store(target, std::memory_order_relaxed);
     state.frameDepth = pushed.frameDepth + 1;
     state.publishedDepth.store(pushed.frameDepth + 1, std::memory_order_release);
     state.depth = pushed.callDepth + 1; // no safe point inside
     return pushed;
+}
+
+// The method's frame, as PushFrame.
+inline PushedFrame PushCallFrame(ThreadState& state, const Method* method, System::Object* target)
+{
+    return PushFrame(state, FrameRecord{FrameRecord::kMethod, method}, target);
 }
 
 inline void PopCallFrame(ThreadState& state, PushedFrame pushed)

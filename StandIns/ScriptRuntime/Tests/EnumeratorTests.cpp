@@ -32,6 +32,24 @@ Ref<IEnumerator> StepCounter::Counting(int32_t count)
         co_yield Box(i);
     }
 }
+
+// A coroutine that drops the last reference to its own enumerator in its first step and asks for a
+// safe point there.
+struct SelfDropper
+{
+    Ref<IEnumerator> self;
+    int32_t steps = 0;
+    Ref<IEnumerator> DropsItself();
+};
+
+Ref<IEnumerator> SelfDropper::DropsItself()
+{
+    self = nullptr;
+    DrainDeferredReleases();
+    ++steps;
+    co_yield nullptr;
+    ++steps;
+}
 } // namespace EnumeratorTestsCpp
 
 class EnumeratorTest : public ScriptRuntimeTests::RuntimeTest
@@ -124,4 +142,39 @@ TEST_F(EnumeratorTest, EnumeratorKeepsItsObjectAliveAndDyingFreesTheFrame)
     EXPECT_EQ(GetHandleTarget(weak), nullptr);
     FreeHandle(weak);
     EXPECT_EQ(ScriptRuntimeTests::Node::s_Destroyed, destroyed);
+}
+
+TEST_F(EnumeratorTest, StepKeepsTheEnumeratorWhenItsBodyDropsTheLastReference)
+{
+    EnumeratorTestsCpp::SelfDropper dropper;
+    dropper.self = dropper.DropsItself();
+    System::Object* enumerator = dropper.self.GetObject();
+    GCHandleNumber weak = NewWeakHandle(enumerator);
+    System::Object* current = enumerator;
+    EXPECT_TRUE(MoveNextAndPeek(enumerator, current)); // the step's frame holds it through the drain
+    EXPECT_EQ(current, nullptr);
+    EXPECT_EQ(dropper.steps, 1);
+    EXPECT_NE(GetHandleTarget(weak), nullptr); // kept until the next safe point
+    DrainDeferredReleases();
+    EXPECT_EQ(GetHandleTarget(weak), nullptr);
+    FreeHandle(weak);
+}
+
+TEST_F(EnumeratorTest, MoveNextAndPeekGivesEachYieldedValueThenEnds)
+{
+    EnumeratorTestsCpp::StepCounter counter;
+    Ref<IEnumerator> counting = counter.Counting(2);
+    for (int32_t expected = 0; expected < 2; ++expected)
+    {
+        SCOPED_TRACE(expected);
+        System::Object* current = nullptr;
+        ASSERT_TRUE(MoveNextAndPeek(counting.GetObject(), current));
+        EXPECT_EQ(Unbox<int32_t>(current), expected);
+        EXPECT_EQ(current, counting->GetCurrent().GetObject()); // the enumerator's own value, not a copy
+    }
+    System::Object* current = counting.GetObject();
+    EXPECT_FALSE(MoveNextAndPeek(counting.GetObject(), current));
+    EXPECT_EQ(current, nullptr);
+    EXPECT_EQ(counter.steps, 2);
+    EXPECT_THROW(MoveNextAndPeek(nullptr, current), ManagedException);
 }
