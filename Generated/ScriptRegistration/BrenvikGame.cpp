@@ -2696,7 +2696,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SimulationStepper::OnWorldCreating>("OnWorldCreating", kMethodPrivate)
             .Method<&::Brenvik::SimulationStepper::OnWorldDestroyed>("OnWorldDestroyed", kMethodPrivate)
             .Method<&::Brenvik::SimulationStepper::AdvanceRoutines>("AdvanceRoutines", kMethodPrivate)
-            .Method<&::Brenvik::SimulationStepper::AdvanceRoutine>("AdvanceRoutine", kMethodPrivate);
+            .Method<&::Brenvik::SimulationStepper::AdvanceRoutine>("AdvanceRoutine", kMethodPrivate)
+            .Method<&::Brenvik::SimulationStepper::ResumeRoutine>("ResumeRoutine", kMethodPrivate);
         DefineClass<::Brenvik::WaitForSimulationTime>(image, "Brenvik", "WaitForSimulationTime")
             .Field("until", &::Brenvik::WaitForSimulationTime::until)
             .Constructor<&::Brenvik::WaitForSimulationTime::Ctor>()

@@ -8,6 +8,7 @@
 #include "Game/LevelRuntime/Tests/LinkBuilderFixture.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/SelectionController.h"
+#include "Libraries/AudioToolkit/AudioController.h"
 
 namespace GameTests
 {
