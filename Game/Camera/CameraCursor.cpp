@@ -4,6 +4,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 QuarnEngine::Vector2 CameraCursor::ScreenPosition()
 {
     Ref<CursorIndicator> indicator = QuarnEngine::Object::FindObjectOfType<CursorIndicator>();

@@ -7,6 +7,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class BridgeController;
 class BridgeElement;
 

@@ -10,6 +10,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class BridgeController;
 class BridgeElement;
 class BuildingSettings;

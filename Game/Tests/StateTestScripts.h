@@ -8,7 +8,7 @@
 
 namespace GameTests
 {
-template <class T> using Ref = ScriptRuntime::Ref<T>;
+using ScriptRuntime::Ref;
 
 class RecordingStateListener : public Brenvik::StateListenerBehaviour
 {

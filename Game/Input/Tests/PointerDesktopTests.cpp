@@ -13,6 +13,7 @@
 
 namespace GameTests
 {
+using QuarnEngine::Vector2;
 using Brenvik::InputAction;
 using Brenvik::InputDevice;
 using Brenvik::InputPhase;

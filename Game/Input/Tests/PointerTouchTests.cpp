@@ -9,6 +9,7 @@
 
 namespace GameTests
 {
+using QuarnEngine::Vector2;
 namespace
 {
 class PointerTouchTest : public PointerSceneFixture

@@ -12,6 +12,7 @@
 
 namespace GameTests
 {
+using QuarnEngine::Vector2;
 namespace
 {
 // Two graphics of a screen canvas over (0, 0) to (100, 100): two hits, so UI; an empty world canvas.

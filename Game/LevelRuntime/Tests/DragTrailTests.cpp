@@ -6,6 +6,7 @@
 
 namespace GameTests
 {
+using ScriptRuntime::Ref;
 using Brenvik::DragTrail;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
