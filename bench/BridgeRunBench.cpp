@@ -22,6 +22,7 @@
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "bench/BridgeStepPeer.h"
+#include "bench/CountedSteps.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -299,16 +300,10 @@ BENCHMARK(BM_PlainArraysPeerWithVehiclesStep)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    if (argc == 3 && std::strcmp(argv[1], "--count-steps") == 0)
-    {
-        BridgeRunBench::Scene& scene = BridgeRunBench::GetScene();
-        const int steps = std::atoi(argv[2]);
-        for (int i = 0; i < steps; ++i)
-            BridgeRunBench::SubjectStep(scene);
-        for (int i = 0; i < steps; ++i)
-            BridgeRunBench::PeerStep(scene);
+    if (RunCountedSteps(argc, argv,
+                        [] { BridgeRunBench::SubjectStep(BridgeRunBench::GetScene()); },
+                        [] { BridgeRunBench::PeerStep(BridgeRunBench::GetScene()); }))
         return 0;
-    }
     if (argc == 2 && std::strcmp(argv[1], "--report-shape") == 0)
     {
         // Where the vehicles stand on both sides: the timed scenes should be at rest and alike.

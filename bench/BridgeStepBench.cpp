@@ -22,6 +22,7 @@
 #include "ScriptAPI/Transform.h"
 #include "bench/BridgeStepPeer.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/CountedSteps.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -161,16 +162,10 @@ BENCHMARK(BM_PlainArraysPeerStep)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    if (argc == 3 && std::strcmp(argv[1], "--count-steps") == 0)
-    {
-        BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
-        const int steps = std::atoi(argv[2]);
-        for (int i = 0; i < steps; ++i)
-            BridgeStepBench::SubjectStep(scene);
-        for (int i = 0; i < steps; ++i)
-            BridgeStepBench::PeerStep(scene);
+    if (RunCountedSteps(argc, argv,
+                        [] { BridgeStepBench::SubjectStep(BridgeStepBench::GetScene()); },
+                        [] { BridgeStepBench::PeerStep(BridgeStepBench::GetScene()); }))
         return 0;
-    }
     if (argc == 2 && std::strcmp(argv[1], "--report-shape") == 0)
     {
         // The middle joint's height and speed on both sides: the timed bridges should be at rest and alike.

@@ -12,6 +12,7 @@
 #include "ScriptAPI/Transform.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/CountedSteps.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -137,16 +138,10 @@ BENCHMARK(BM_RawBox2DStepWithTransformWrites)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    if (argc == 3 && std::strcmp(argv[1], "--count-steps") == 0)
-    {
-        GameWorldStepBench::Scene& scene = GameWorldStepBench::GetScene();
-        const int steps = std::atoi(argv[2]);
-        for (int i = 0; i < steps; ++i)
-            GameWorldStepBench::SubjectStep(scene);
-        for (int i = 0; i < steps; ++i)
-            GameWorldStepBench::PeerStep(scene);
+    if (RunCountedSteps(argc, argv,
+                        [] { GameWorldStepBench::SubjectStep(GameWorldStepBench::GetScene()); },
+                        [] { GameWorldStepBench::PeerStep(GameWorldStepBench::GetScene()); }))
         return 0;
-    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,6 +21,7 @@
 #include "StandIns/GamePhysics2D/Shapes.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/CountedSteps.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -264,18 +265,11 @@ int main(int argc, char** argv)
     PinToOneCore();
     if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
         return SimulationStepBench::CheckGoals();
-    if (argc == 3 && std::strcmp(argv[1], "--count-steps") == 0)
-    {
-        SimulationStepBench::Scene& scene = SimulationStepBench::GetScene();
-        const int steps = std::atoi(argv[2]);
-        for (int i = 0; i < steps; ++i)
-            SimulationStepBench::SubjectFixedUpdate(scene);
-        for (int i = 0; i < steps; ++i)
-            SimulationStepBench::WorldStepOnly(scene);
-        for (int i = 0; i < steps; ++i)
-            SimulationStepBench::PeerCalls(scene);
+    if (RunCountedSteps(argc, argv,
+                        [] { SimulationStepBench::SubjectFixedUpdate(SimulationStepBench::GetScene()); },
+                        [] { SimulationStepBench::WorldStepOnly(SimulationStepBench::GetScene()); },
+                        [] { SimulationStepBench::PeerCalls(SimulationStepBench::GetScene()); }))
         return 0;
-    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
