@@ -1,4 +1,5 @@
 #include "Game/Camera/CameraInputController.h"
+#include "Game/LevelState/LevelStates.h"
 
 #include "Game/Camera/CameraCursor.h"
 #include "Game/Camera/CameraMover.h"
@@ -22,13 +23,7 @@ using QuarnEngine::Vector3;
 
 namespace CameraInputValues
 {
-constexpr int32_t kSimulation = 1;
-constexpr int32_t kBuilding = 2;
-constexpr int32_t kSecondary = 3;
-constexpr int32_t kPaused = 4;
-constexpr int32_t kFinished = 7;
-constexpr int32_t kStopped = 8;
-constexpr int32_t kAltBuilding = 9;
+using namespace Brenvik::LevelStates;
 constexpr float kDefaultFocusSize = 40.0f;
 constexpr float kFocusDuration = 0.5f;
 // How far outside the screen the mouse may be and still scroll it.
@@ -150,7 +145,8 @@ void CameraInputController::UpdateAreas()
 
 Rect CameraInputController::LevelExtent()
 {
-    Ref<System::Array<QuarnEngine::Object>> markers = QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<ExtentMarker>());
+    Ref<System::Array<QuarnEngine::Object>> markers =
+        QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<ExtentMarker>());
     if (!markers || markers->Length() == 0)
         ScriptRuntime::ThrowInvalidOperation(CameraInputValues::kEmptySequence);
     Vector2 low{0.0f, 0.0f};
@@ -166,7 +162,8 @@ Rect CameraInputController::LevelExtent()
 
 void CameraInputController::FocusDefault()
 {
-    Ref<System::Array<QuarnEngine::Object>> points = QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<CameraViewPoint>());
+    Ref<System::Array<QuarnEngine::Object>> points =
+        QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<CameraViewPoint>());
     for (int32_t i = 0; points && i < points->Length(); ++i)
     {
         Ref<CameraViewPoint> point = ScriptRuntime::Cast<CameraViewPoint>((*points)[i]);
@@ -182,7 +179,8 @@ void CameraInputController::FocusDefault()
 
 void CameraInputController::FocusIndex(int32_t index)
 {
-    Ref<System::Array<QuarnEngine::Object>> points = QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<CameraViewPoint>());
+    Ref<System::Array<QuarnEngine::Object>> points =
+        QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<CameraViewPoint>());
     for (int32_t i = 0; points && i < points->Length(); ++i)
     {
         Ref<CameraViewPoint> point = ScriptRuntime::Cast<CameraViewPoint>((*points)[i]);
@@ -225,7 +223,8 @@ void CameraInputController::HandleZoom(bool force, float amount)
     if (!currentBounds)
         return;
     const bool touching = PointerInputController::get_IsTouching();
-    if (!force && (IsInputBlocked() || (touching && levelController->dragging) || inputGate->blocked || !permissions->zoomAllowed))
+    if (!force && (IsInputBlocked() || (touching && levelController->dragging) || inputGate->blocked ||
+                   !permissions->zoomAllowed))
         return;
     lastMoveForced = force;
     frameRateController->NotifyActivity(true);
@@ -275,7 +274,8 @@ void CameraInputController::UpdateEdgeScroll()
 {
     const Vector3 mouse = QuarnEngine::Input::get_mousePosition();
     UpdateEdgeScroll(Vector2{mouse.x, mouse.y},
-                     Vector2{static_cast<float>(QuarnEngine::Screen::get_width()), static_cast<float>(QuarnEngine::Screen::get_height())},
+                     Vector2{static_cast<float>(QuarnEngine::Screen::get_width()),
+                             static_cast<float>(QuarnEngine::Screen::get_height())},
                      QuarnEngine::Time::get_deltaTime());
 }
 

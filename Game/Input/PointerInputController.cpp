@@ -1,4 +1,5 @@
 #include "Game/Input/PointerInputController.h"
+#include "Game/LevelState/LevelStates.h"
 
 #include "Game/App/HoverHighlight.h"
 #include "Game/Building/EditorInputGate.h"
@@ -35,14 +36,7 @@ using QuarnEngine::Input;
 
 namespace PointerInputControllerDetail
 {
-// Level states (the state broadcaster's numbers).
-constexpr int32_t kSimulation = 1;
-constexpr int32_t kBuilding = 2;
-constexpr int32_t kSecondary = 3;
-constexpr int32_t kPaused = 4;
-constexpr int32_t kFinished = 7;
-constexpr int32_t kStopped = 8;
-constexpr int32_t kAltBuilding = 9;
+using namespace Brenvik::LevelStates;
 
 // A release this soon after its press (or tap) is a tap (or double tap); a tap moves less than this.
 constexpr float kTapTime = 0.3f;
@@ -97,24 +91,78 @@ void PointerInputController::Ctor()
 
 // ---- events ----
 
-void PointerInputController::add_HandlerNotified(Ref<System::Action<>> handler) { Subscribe(HandlerNotified, handler); }
-void PointerInputController::remove_HandlerNotified(Ref<System::Action<>> handler) { Unsubscribe(HandlerNotified, handler); }
-void PointerInputController::add_Tapped(Ref<TapHandler> handler) { Subscribe(Tapped, handler); }
-void PointerInputController::remove_Tapped(Ref<TapHandler> handler) { Unsubscribe(Tapped, handler); }
-void PointerInputController::add_PointerPressed(Ref<PointerHandler> handler) { Subscribe(PointerPressed, handler); }
-void PointerInputController::remove_PointerPressed(Ref<PointerHandler> handler) { Unsubscribe(PointerPressed, handler); }
-void PointerInputController::add_PointerReleased(Ref<PointerHandler> handler) { Subscribe(PointerReleased, handler); }
-void PointerInputController::remove_PointerReleased(Ref<PointerHandler> handler) { Unsubscribe(PointerReleased, handler); }
-void PointerInputController::add_DoubleTapped(Ref<TapHandler> handler) { Subscribe(DoubleTapped, handler); }
-void PointerInputController::remove_DoubleTapped(Ref<TapHandler> handler) { Unsubscribe(DoubleTapped, handler); }
-void PointerInputController::add_Dragged(Ref<DragHandler> handler) { Subscribe(Dragged, handler); }
-void PointerInputController::remove_Dragged(Ref<DragHandler> handler) { Unsubscribe(Dragged, handler); }
-void PointerInputController::add_Panned(Ref<PanHandler> handler) { Subscribe(Panned, handler); }
-void PointerInputController::remove_Panned(Ref<PanHandler> handler) { Unsubscribe(Panned, handler); }
-void PointerInputController::add_Zoomed(Ref<ZoomHandler> handler) { Subscribe(Zoomed, handler); }
-void PointerInputController::remove_Zoomed(Ref<ZoomHandler> handler) { Unsubscribe(Zoomed, handler); }
-void PointerInputController::add_GestureRecognized(Ref<GestureHandler> handler) { Subscribe(GestureRecognized, handler); }
-void PointerInputController::remove_GestureRecognized(Ref<GestureHandler> handler) { Unsubscribe(GestureRecognized, handler); }
+void PointerInputController::add_HandlerNotified(Ref<System::Action<>> handler)
+{
+    Subscribe(HandlerNotified, handler);
+}
+void PointerInputController::remove_HandlerNotified(Ref<System::Action<>> handler)
+{
+    Unsubscribe(HandlerNotified, handler);
+}
+void PointerInputController::add_Tapped(Ref<TapHandler> handler)
+{
+    Subscribe(Tapped, handler);
+}
+void PointerInputController::remove_Tapped(Ref<TapHandler> handler)
+{
+    Unsubscribe(Tapped, handler);
+}
+void PointerInputController::add_PointerPressed(Ref<PointerHandler> handler)
+{
+    Subscribe(PointerPressed, handler);
+}
+void PointerInputController::remove_PointerPressed(Ref<PointerHandler> handler)
+{
+    Unsubscribe(PointerPressed, handler);
+}
+void PointerInputController::add_PointerReleased(Ref<PointerHandler> handler)
+{
+    Subscribe(PointerReleased, handler);
+}
+void PointerInputController::remove_PointerReleased(Ref<PointerHandler> handler)
+{
+    Unsubscribe(PointerReleased, handler);
+}
+void PointerInputController::add_DoubleTapped(Ref<TapHandler> handler)
+{
+    Subscribe(DoubleTapped, handler);
+}
+void PointerInputController::remove_DoubleTapped(Ref<TapHandler> handler)
+{
+    Unsubscribe(DoubleTapped, handler);
+}
+void PointerInputController::add_Dragged(Ref<DragHandler> handler)
+{
+    Subscribe(Dragged, handler);
+}
+void PointerInputController::remove_Dragged(Ref<DragHandler> handler)
+{
+    Unsubscribe(Dragged, handler);
+}
+void PointerInputController::add_Panned(Ref<PanHandler> handler)
+{
+    Subscribe(Panned, handler);
+}
+void PointerInputController::remove_Panned(Ref<PanHandler> handler)
+{
+    Unsubscribe(Panned, handler);
+}
+void PointerInputController::add_Zoomed(Ref<ZoomHandler> handler)
+{
+    Subscribe(Zoomed, handler);
+}
+void PointerInputController::remove_Zoomed(Ref<ZoomHandler> handler)
+{
+    Unsubscribe(Zoomed, handler);
+}
+void PointerInputController::add_GestureRecognized(Ref<GestureHandler> handler)
+{
+    Subscribe(GestureRecognized, handler);
+}
+void PointerInputController::remove_GestureRecognized(Ref<GestureHandler> handler)
+{
+    Unsubscribe(GestureRecognized, handler);
+}
 
 // ---- reads ----
 
@@ -127,7 +175,8 @@ Vector2 PointerInputController::get_PointerPosition()
 
 Vector2 PointerInputController::get_SharedPointerPosition()
 {
-    return PointerPositionHolder::DoesInstanceExist() ? PointerPositionHolder::get_Instance()->get_Position() : Vector2{};
+    return PointerPositionHolder::DoesInstanceExist() ? PointerPositionHolder::get_Instance()->get_Position()
+                                                      : Vector2{};
 }
 
 bool PointerInputController::get_IsTouching()
@@ -287,9 +336,13 @@ void PointerInputController::SelectHandler()
     Ref<IPointerHandler> wanted;
     switch (get_CurrentInputDevice())
     {
-    case InputDevice::Touch: wanted = touchHandler; break;
+    case InputDevice::Touch:
+        wanted = touchHandler;
+        break;
     case InputDevice::MouseKeyboard:
-    case InputDevice::Gamepad: wanted = pointerHandler; break;
+    case InputDevice::Gamepad:
+        wanted = pointerHandler;
+        break;
     }
     if (wanted.GetObject() == currentHandler.GetObject())
         return;
@@ -755,7 +808,8 @@ void PointerInputController::OnAction(int32_t, InputAction action, InputPhase ph
         else if (!IsPointerBlocked())
             PointerDown(99, false);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -767,12 +821,14 @@ void PointerInputController::OnAxis(Ref<System::String> name, float value)
     float other = 0.0f;
     if (Detail::Named(name, kHorizontalAxis))
     {
-        const bool known = OstrevanAudio::KeyboardEventHub::GetState().Keyboard.TryGetAxis(Detail::Text(kVerticalAxis), ScriptRuntime::Out<float>(other));
+        const bool known = OstrevanAudio::KeyboardEventHub::GetState().Keyboard.TryGetAxis(
+            Detail::Text(kVerticalAxis), ScriptRuntime::Out<float>(other));
         OnRightStick(0, known ? Detail::ClampLength(Vector2{value, other}) : Vector2{value, 0.0f});
     }
     else if (Detail::Named(name, kVerticalAxis))
     {
-        const bool known = OstrevanAudio::KeyboardEventHub::GetState().Keyboard.TryGetAxis(Detail::Text(kHorizontalAxis), ScriptRuntime::Out<float>(other));
+        const bool known = OstrevanAudio::KeyboardEventHub::GetState().Keyboard.TryGetAxis(
+            Detail::Text(kHorizontalAxis), ScriptRuntime::Out<float>(other));
         OnRightStick(0, known ? Detail::ClampLength(Vector2{other, value}) : Vector2{0.0f, value});
     }
     else if (Detail::Named(name, kZoomAxis))
@@ -797,7 +853,8 @@ void PointerInputController::OnButton(Ref<System::String> name, InputPhase phase
         if (!released || !modifierHeld || !buttonMappings)
             return;
         for (int32_t i = 0; i < buttonMappings->Count(); ++i)
-            if (Ref<ButtonMapping> mapping = (*buttonMappings)[i]; mapping && System::String::Equals(mapping->buttonName.Get(), name.Get()))
+            if (Ref<ButtonMapping> mapping = (*buttonMappings)[i];
+                mapping && System::String::Equals(mapping->buttonName.Get(), name.Get()))
             {
                 FireAction(1, mapping->action, InputPhase::Pressed);
                 return;
