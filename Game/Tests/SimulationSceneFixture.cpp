@@ -22,7 +22,7 @@
 namespace GameTests
 {
 SimulationSceneFixture::SimulationSceneFixture()
-    : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
+    : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
                         "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
                         "Brenvik.dll", "GameTests.dll"})
 {
@@ -62,6 +62,7 @@ void SimulationSceneFixture::TearDown()
     m_FinishDetector = nullptr;
     m_LevelSelection = nullptr;
     Brenvik::LevelFlow::Clear();
+    OstrevanAudio::AudioController::ClearPlayed(); // the audio objects still playing go with the test
     ScriptingReachSafePoint();
     DestroySingleObject(m_Delayed);
     SetManagerInContext(kDelayedCallManagerSlot, nullptr);
