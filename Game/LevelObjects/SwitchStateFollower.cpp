@@ -1,7 +1,10 @@
 #include "Game/LevelObjects/SwitchStateFollower.h"
 
 #include "Game/Simulation/SimulationRoutine.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+#include "ScriptAPI/GameObject.h"
 
 namespace Brenvik
 {
@@ -58,12 +61,30 @@ Ref<System::Object> SwitchStateFollower::OnInitialize()
 
 Ref<System::Collections::IEnumerator> SwitchStateFollower::Initialize()
 {
-    co_yield Ref<System::Object>(WaitForStateBroadcaster());
+    co_yield Ostrevan::RoutineSet::Of(Ref<System::Object>(WaitForStateBroadcaster()), ResolveSource());
     m_Refresh = System::Action<>::Bind<&SwitchStateFollower::Refresh>(this);
     m_StartDeferredRefresh = System::Action<>::Bind<&SwitchStateFollower::StartDeferredRefresh>(this);
     Refresh();
     if (broadcaster)
         ApplyState(broadcaster->get_State());
+}
+
+Ref<System::Object> SwitchStateFollower::ResolveSource()
+{
+    if (source)
+        return {};
+    // A follower never follows itself: another switch state of its own object first, then the nearest
+    // above it. Its absence is no error (the follower is then on).
+    Ref<System::Array<ISwitchState>> own = get_gameObject()->GetComponents<ISwitchState>();
+    for (int32_t i = 0; i < own->Length(); ++i)
+        if (Ref<ISwitchState> candidate = (*own)[i]; candidate && candidate.GetObject() != static_cast<System::Object*>(this))
+        {
+            source = candidate;
+            Ref<System::Object> found(source.GetObject());
+            Ostrevan::ComponentLookup::CompleteResolution(this, found, ScriptRuntime::TypeOf<ISwitchState>(), {}, false, true);
+            return Ref<System::Object>(Ostrevan::ComponentLookup::AwaitDependency(this, found));
+        }
+    return Ref<System::Object>(ResolveComponent<ISwitchState>(this, source, {}, true, false));
 }
 
 void SwitchStateFollower::Unsubscribe()

@@ -34,7 +34,8 @@ public:
     void ApplyState(int32_t state);
 
     Ref<System::Action<>> changed;
-    // Set in scene data; may be absent.
+    // From scene data, else resolved at initialisation: another switch state on its object, else the
+    // nearest above it; may be absent.
     Ref<ISwitchState> source;
     bool isOn = false;
     bool useSourceInversion = false;
@@ -43,6 +44,7 @@ public:
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> RefreshStep();
+    SCRIPT_HIDDEN Ref<System::Object> ResolveSource();
     SCRIPT_HIDDEN void Unsubscribe();
 
     Ref<System::Action<>> m_Refresh;
