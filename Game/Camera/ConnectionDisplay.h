@@ -8,6 +8,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class Switch;
 class Vehicle;
 

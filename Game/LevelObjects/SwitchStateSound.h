@@ -5,6 +5,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class SwitchStateFollower;
 
 class SwitchStateSound final : public Ostrevan::ExtendedBehaviour

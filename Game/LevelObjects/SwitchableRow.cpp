@@ -88,9 +88,10 @@ void SwitchableRow::Add()
     if (!CanAdd() || !Object::op_Implicit(itemPrefab))
         return;
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin(); // ends also on a throw
+    // An item takes part in the level at once, whatever state its prefab is kept in.
     Ref<QuarnEngine::GameObject> made =
         Ostrevan::PoolExtensions::Instantiate(itemPrefab, itemParent, {}, {}, {}, Ref<System::String>(),
-                                              Ostrevan::PoolExtensions::kActivateLikePrefab);
+                                              Ostrevan::PoolExtensions::kActivate);
     CloneOrigin::Attach(made, itemPrefab->get_name());
     Ref<QuarnEngine::Transform> placed = made->get_transform();
     placed->set_localPosition(Vector3{});

@@ -7,6 +7,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class CloneOrigin final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(CloneOrigin, Ostrevan::ExtendedBehaviour)

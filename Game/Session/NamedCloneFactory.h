@@ -6,6 +6,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class NamedCloneFactory final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(NamedCloneFactory, Ostrevan::ExtendedBehaviour)
