@@ -4,6 +4,7 @@
 #include "Game/LevelState/UserLevelEntry.h"
 #include "Game/Session/LevelFlow.h"
 #include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -31,6 +32,8 @@ SimulationSceneFixture::SimulationSceneFixture()
 void SimulationSceneFixture::SetUp()
 {
     ScriptAPIFixture::SetUp();
+    // A test that quit the application leaves the refresh scheduler refusing work: every test starts anew.
+    Ostrevan::RefreshScheduler::ResetForTests();
     m_Settings = Object::Produce<Physics2DSettings>();
     m_Settings->Reset();
     m_Settings->SetGravity(Vector2f(0.0f, -10.0f));
