@@ -73,7 +73,9 @@ void AnimationTimeline::BindTarget(Ref<ITimelineTarget> target)
 
 bool AnimationTimeline::IsSimulating()
 {
-    if (!Object::op_Implicit(broadcaster))
+    // A plain reference test: this runs for every timeline at every step, and the broadcaster lives as
+    // long as the level's objects.
+    if (!broadcaster)
         return false;
     const int32_t state = broadcaster->get_State();
     return state == 1 || state == 3;
@@ -81,7 +83,7 @@ bool AnimationTimeline::IsSimulating()
 
 void AnimationTimeline::Step()
 {
-    if (!IsSimulating() || !isRunning)
+    if (!isRunning || !IsSimulating())
         return;
     const float step = SimulationStepper::GetFixedDeltaTime();
     AddTime(isReversed ? -step : step);

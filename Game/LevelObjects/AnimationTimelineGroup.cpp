@@ -95,7 +95,7 @@ float AnimationTimelineGroup::ComputeCycleLength()
 
 void AnimationTimelineGroup::CheckCycleEnd()
 {
-    if (!Object::op_Implicit(broadcaster) || cycleLength <= -1.0f)
+    if (!broadcaster || cycleLength <= -1.0f)
         return;
     const int32_t state = broadcaster->get_State();
     if ((state != 1 && state != 3) || CurrentTime() < cycleLength)

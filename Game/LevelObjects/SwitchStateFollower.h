@@ -11,6 +11,7 @@
 
 namespace Brenvik
 {
+class DeferredRefreshStep;
 class SimulationRoutine;
 
 class SwitchStateFollower final : public StateListenerBehaviour, public ISwitchState
@@ -43,11 +44,11 @@ public:
 
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
-    SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> RefreshStep();
     SCRIPT_HIDDEN Ref<System::Object> ResolveSource();
     SCRIPT_HIDDEN void Unsubscribe();
 
     Ref<System::Action<>> m_Refresh;
     Ref<System::Action<>> m_StartDeferredRefresh;
+    Ref<DeferredRefreshStep> m_RefreshStep;
 };
 } // namespace Brenvik

@@ -13,8 +13,9 @@ Ref<System::Object> SwitchedTimelineGroup::OnInitialize()
 Ref<System::Collections::IEnumerator> SwitchedTimelineGroup::Initialize()
 {
     Ref<System::Object> lookup;
+    // Followed through its changed handlers, not tracked as a dependency.
     if (!switchState)
-        lookup = ResolveComponent<ISwitchState>(this, switchState);
+        lookup = ResolveComponent<ISwitchState>(this, switchState, {}, false, true, false);
     co_yield Ostrevan::RoutineSet::Of(Ref<System::Object>(InitializeGroup()), lookup);
     // The first enable came before the switch state was known.
     if (get_isActiveAndEnabled())
