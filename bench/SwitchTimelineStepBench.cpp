@@ -26,6 +26,7 @@
 #include "bench/CountedSteps.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -343,6 +344,7 @@ Scene& GetScene()
 __attribute__((noinline)) void SubjectStep(Scene& scene)
 {
     scene.stepper->Step();
+    ScriptRuntime::DrainDeferredReleases();
 }
 
 __attribute__((noinline)) void PeerStep(Scene& scene)
@@ -370,9 +372,16 @@ bool SidesAgree(Scene& scene, int steps)
 void BM_SwitchTimelineStep(benchmark::State& state)
 {
     Scene& scene = GetScene();
+    const ScriptRuntime::HeapStatistics before = ScriptRuntime::GetHeapStatistics();
     for (auto _ : state)
         SubjectStep(scene);
-    state.counters["switches"] = static_cast<double>(scene.switches.size());
+    const ScriptRuntime::HeapStatistics after = ScriptRuntime::GetHeapStatistics();
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(after.allocatedObjects - before.allocatedObjects) / steps);
+    state.counters["live_growth"] = benchmark::Counter(static_cast<double>(after.liveObjects - before.liveObjects));
+    state.counters["tracked_growth"] =
+        benchmark::Counter(static_cast<double>(after.trackedObjects - before.trackedObjects));
     state.counters["routines_left"] = static_cast<double>(scene.stepper->get_RoutineCount());
 }
 
