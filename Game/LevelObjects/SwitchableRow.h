@@ -4,6 +4,7 @@
 // on, and an empty row is on. New items go left to right, 2 units apart, the first 1.5 above where it
 // starts. Main thread.
 #include "Game/LevelObjects/ISwitchState.h"
+#include "Game/LevelObjects/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
@@ -12,8 +13,6 @@
 
 namespace Brenvik
 {
-class SwitchableObject;
-
 class SwitchableRow final : public Ostrevan::ExtendedBehaviour, public ISwitchState
 {
     SCRIPT_CLASS(SwitchableRow, Ostrevan::ExtendedBehaviour)
