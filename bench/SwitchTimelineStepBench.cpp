@@ -24,6 +24,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "ScriptAPI/Transform.h"
 #include "bench/CountedSteps.h"
+#include "bench/MedianMicroseconds.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
 #include "StandIns/ScriptRuntime/Heap.h"
@@ -394,21 +395,6 @@ void BM_PlainArraysPeerStep(benchmark::State& state)
 
 BENCHMARK(BM_SwitchTimelineStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainArraysPeerStep)->Unit(benchmark::kMicrosecond);
-
-// Median microseconds of one call of fn over 9 rounds of 200 calls.
-template <class Fn> double MedianMicroseconds(Fn fn)
-{
-    std::vector<double> rounds;
-    for (int round = 0; round < 9; ++round)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 200; ++i)
-            fn();
-        rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / 200.0);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
 
 // The goals as an exit status: 0 when the two sides agree, the step takes under 100 us and at most 3x
 // the peer; 1 otherwise. The sides are compared first, then timed interleaved, and the figures printed.
