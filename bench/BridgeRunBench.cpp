@@ -24,12 +24,12 @@
 #include "StandIns/GamePhysics2D/World.h"
 #include "bench/BridgeStepPeer.h"
 #include "bench/CountedSteps.h"
+#include "bench/MedianTiming.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -299,21 +299,6 @@ void BM_PlainArraysPeerWithVehiclesStep(benchmark::State& state)
 BENCHMARK(BM_BridgeWithVehiclesStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainArraysPeerWithVehiclesStep)->Unit(benchmark::kMicrosecond);
 
-// Median microseconds of one call of fn over 9 rounds of 50 calls.
-template <class Fn> double MedianMicroseconds(Fn fn)
-{
-    std::vector<double> rounds;
-    for (int round = 0; round < 9; ++round)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 50; ++i)
-            fn();
-        rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / 50.0);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
-
 // The goals as an exit status: 0 when the game's step takes under 1 ms and at most 1.5x the peer's, 1
 // otherwise. Interleaves the two over 7 repetitions and prints the medians.
 int CheckGoals()
@@ -323,15 +308,13 @@ int CheckGoals()
     std::vector<double> ratios;
     for (int repetition = 0; repetition < 7; ++repetition)
     {
-        const double subject = MedianMicroseconds([&] { SubjectStep(scene); });
-        const double peer = MedianMicroseconds([&] { PeerStep(scene); });
+        const double subject = MedianMicroseconds([&] { SubjectStep(scene); }, 50);
+        const double peer = MedianMicroseconds([&] { PeerStep(scene); }, 50);
         steps.push_back(subject);
         ratios.push_back(subject / peer);
     }
-    std::sort(steps.begin(), steps.end());
-    std::sort(ratios.begin(), ratios.end());
-    const double step = steps[steps.size() / 2];
-    const double ratio = ratios[ratios.size() / 2];
+    const double step = Median(steps);
+    const double ratio = Median(ratios);
     const bool met = step < 1000.0 && ratio <= 1.5;
     std::printf("bridge run step %.1f us, %.2fx the peer: goals %s\n", step, ratio, met ? "met" : "NOT met");
     return met ? 0 : 1;
