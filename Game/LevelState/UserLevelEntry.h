@@ -25,7 +25,7 @@ public:
     bool IsModeOpen(int32_t mode) override { return true; }
 
     // Decodes the file into the layout and the metadata, applies the metadata and calls callback; a file
-    // that does not decode is logged, and callback is not called.
+    // that does not read or decode is logged, and callback is not called.
     void LoadLayoutCore(Ref<System::Action<>> callback) override;
     // The metadata's values into the record's fields (the keys found), then refreshes the record.
     void ApplyMetadata();
