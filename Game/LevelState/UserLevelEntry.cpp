@@ -198,16 +198,18 @@ bool UserLevelEntry::Export(Ref<System::String> name)
         Ref<LevelDocumentMessage> model = LayoutPackaging::ToModel(layout);
         WriteMetadata();
         Ref<System::Array<uint8_t>> bytes;
-        if (ModelFileCodec::Serialize(Ref<System::Object>(model), metadata, ScriptRuntime::Out(bytes)) != ModelFileResult::Ok)
-            return false;
-        System::IO::File::WriteAllBytes(PathUtility::Join(exportDirectory, fileName), bytes);
-        return true;
+        if (ModelFileCodec::Serialize(Ref<System::Object>(model), metadata, ScriptRuntime::Out(bytes)) == ModelFileResult::Ok)
+        {
+            System::IO::File::WriteAllBytes(PathUtility::Join(exportDirectory, fileName), bytes);
+            return true;
+        }
     }
     catch (const ScriptRuntime::ManagedException& error)
     {
         if (!IsInputOutputError(error))
             throw;
     }
+    // A level that did not package (none loaded, say) or a write that failed: no half-made directory stays.
     DeleteCompanionDirectory();
     return false;
 }

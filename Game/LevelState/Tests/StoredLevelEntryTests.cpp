@@ -305,6 +305,11 @@ TEST_F(StoredLevelEntryTest, AFailedExportReturnsFalseAndLeavesNoCompanionDirect
         return fs::exists(m_Folder + "/level-files") ? 3 : 0;
     });
     EXPECT_EQ(tooLarge, 0) << "1: exported, 2: raised, 3: companion directory left";
+
+    // Nothing to package: the layout was never loaded.
+    Ref<UserLevelEntry> unloaded = ScriptRuntime::New<UserLevelEntry>(Record(), T("user-2"));
+    EXPECT_FALSE(unloaded->Export(T("copy")));
+    EXPECT_FALSE(fs::exists(m_Folder + "/level-files"));
 }
 
 class SavedLevelTest : public StoredLevelEntryTest
