@@ -217,7 +217,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<static_cast<::QuarnEngine::Vector3 (::Brenvik::GameCamera::*)(::QuarnEngine::Vector2)>(&::Brenvik::GameCamera::ScreenToWorld)>("ScreenToWorld")
             .Method<&::Brenvik::GameCamera::WorldToScreen>("WorldToScreen")
             .Method<&::Brenvik::GameCamera::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::GameCamera::FindOwnCamera>("FindOwnCamera", kMethodPrivate);
+            .Method<&::Brenvik::GameCamera::FindOwnCamera>("FindOwnCamera", kMethodPrivate)
+            .Method<&::Brenvik::GameCamera::RefreshProjection>("RefreshProjection", kMethodPrivate);
         DefineClass<::Brenvik::StateBroadcaster>(image, "Brenvik", "StateBroadcaster")
             .Field("state", &::Brenvik::StateBroadcaster::state)
             .Field("resumeState", &::Brenvik::StateBroadcaster::resumeState)
