@@ -2018,7 +2018,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::AnimationCurve::set_postWrapMode>("set_postWrapMode")
             .Method<&::QuarnEngine::AnimationCurve::Linear>("Linear")
             .Method<&::QuarnEngine::AnimationCurve::EaseInOut>("EaseInOut")
-            .Method<&::QuarnEngine::AnimationCurve::Equals>("Equals", kMethodPublic | kMethodVirtual)
+            .Method<static_cast<bool (::QuarnEngine::AnimationCurve::*)(::System::Object *)>(&::QuarnEngine::AnimationCurve::Equals)>("Equals", kMethodPublic | kMethodVirtual)
+            .Method<static_cast<bool (::QuarnEngine::AnimationCurve::*)(::QuarnEngine::AnimationCurve *)>(&::QuarnEngine::AnimationCurve::Equals)>("Equals")
             .Method<&::QuarnEngine::AnimationCurve::GetHashCode>("GetHashCode", kMethodPublic | kMethodVirtual);
         DefineClass<::QuarnEngine::Gradient>(image, "QuarnEngine", "Gradient")
             .Field("m_Ptr", &::QuarnEngine::Gradient::m_Ptr, kFieldPrivate)
