@@ -24,7 +24,7 @@
 #include "StandIns/GamePhysics2D/World.h"
 #include "bench/BridgeStepPeer.h"
 #include "bench/CountedSteps.h"
-#include "bench/MedianTiming.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -313,8 +313,10 @@ int CheckGoals()
         steps.push_back(subject);
         ratios.push_back(subject / peer);
     }
-    const double step = Median(steps);
-    const double ratio = Median(ratios);
+    std::sort(steps.begin(), steps.end());
+    std::sort(ratios.begin(), ratios.end());
+    const double step = steps[steps.size() / 2];
+    const double ratio = ratios[ratios.size() / 2];
     const bool met = step < 1000.0 && ratio <= 1.5;
     std::printf("bridge run step %.1f us, %.2fx the peer: goals %s\n", step, ratio, met ? "met" : "NOT met");
     return met ? 0 : 1;

@@ -22,11 +22,12 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
-#include "bench/MedianTiming.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdint>
@@ -234,8 +235,10 @@ int CheckGoals()
         overheads.push_back(subject - world);
         ratios.push_back((subject - world) / peer);
     }
-    const double overhead = Median(overheads);
-    const double ratio = Median(ratios);
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(overheads.begin(), overheads.end());
+    const double overhead = overheads[overheads.size() / 2];
+    const double ratio = ratios[ratios.size() / 2];
     const bool met = overhead < 50.0 && ratio <= 3.0;
     std::printf("stepper overhead %.1f us, %.2fx the plain calls: goals %s\n", overhead, ratio, met ? "met" : "NOT met");
     return met ? 0 : 1;
