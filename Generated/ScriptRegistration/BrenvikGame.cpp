@@ -2691,6 +2691,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SimulationStepper::get_SimulatedTime>("get_SimulatedTime")
             .Method<&::Brenvik::SimulationStepper::get_active>("get_active")
             .Method<&::Brenvik::SimulationStepper::set_active>("set_active")
+            .Method<&::Brenvik::SimulationStepper::get_stoppedOrAltBuilding>("get_stoppedOrAltBuilding")
+            .Method<&::Brenvik::SimulationStepper::set_stoppedOrAltBuilding>("set_stoppedOrAltBuilding")
             .Method<&::Brenvik::SimulationStepper::get_stepCount>("get_stepCount")
             .Method<&::Brenvik::SimulationStepper::set_stepCount>("set_stepCount")
             .Method<&::Brenvik::SimulationStepper::RaiseEvent>("RaiseEvent")
@@ -2700,7 +2702,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SimulationStepper::OnWorldCreating>("OnWorldCreating", kMethodPrivate)
             .Method<&::Brenvik::SimulationStepper::OnWorldDestroyed>("OnWorldDestroyed", kMethodPrivate)
             .Method<&::Brenvik::SimulationStepper::AdvanceRoutines>("AdvanceRoutines", kMethodPrivate)
-            .Method<&::Brenvik::SimulationStepper::AdvanceRoutine>("AdvanceRoutine", kMethodPrivate)
             .Method<&::Brenvik::SimulationStepper::ResumeRoutine>("ResumeRoutine", kMethodPrivate);
         DefineClass<::Brenvik::WaitForSimulationTime>(image, "Brenvik", "WaitForSimulationTime")
             .Field("until", &::Brenvik::WaitForSimulationTime::until)
