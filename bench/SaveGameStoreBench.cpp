@@ -33,7 +33,19 @@ struct Setup
     std::string storePath;
     std::string peerPath;
     Ref<SaveGameStore> store;
+    // A second store over the same file, which the load benchmark reads into.
+    Ref<SaveGameStore> reader;
 };
+
+// On an inactive object of its own: nothing initialises it, the benchmark loads it.
+Ref<SaveGameStore> MakeStore(const std::string& path)
+{
+    Ref<QuarnEngine::GameObject> holder = GameBenchEngine::MakeObject("save game store");
+    holder->SetActive(false);
+    Ref<SaveGameStore> store = holder->AddComponent<SaveGameStore>();
+    store->filePath = System::String::FromUtf8(path);
+    return store;
+}
 
 Setup& Shared()
 {
@@ -45,8 +57,9 @@ Setup& Shared()
         Setup* setup = new Setup();
         setup->storePath = std::string(folder) + "/progress.sav";
         setup->peerPath = std::string(folder) + "/peer.sav";
-        setup->store = ScriptRuntime::New<SaveGameStore>(System::String::FromUtf8(setup->storePath));
+        setup->store = MakeStore(setup->storePath);
         setup->store->Load();
+        setup->reader = MakeStore(setup->storePath);
         std::mt19937_64 random(55);
         for (int32_t l = 0; l < 100; ++l)
         {
@@ -106,10 +119,8 @@ void BM_LoadThroughStore(benchmark::State& state)
     Setup& setup = Shared();
     for (auto _ : state)
     {
-        Ref<SaveGameStore> store = ScriptRuntime::New<SaveGameStore>(System::String::FromUtf8(setup.storePath));
-        if (!store->Load() || store->get_Data()->Levels->Count() != 100)
+        if (!setup.reader->Load() || setup.reader->get_Data()->Levels->Count() != 100)
             state.SkipWithError("the store did not load");
-        store = Ref<SaveGameStore>();
         ScriptingReachSafePoint();
     }
 }

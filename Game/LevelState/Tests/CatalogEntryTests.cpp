@@ -7,6 +7,7 @@
 #include "Game/Session/LevelProgressStore.h"
 #include "Game/Session/PlayModeSetting.h"
 #include "Game/Session/RunResultService.h"
+#include "Game/Tests/SaveStoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,16 @@ Ref<System::String> S(const char* text)
     return System::String::FromUtf8(text);
 }
 
-class CatalogEntryTest : public ::testing::Test
+class CatalogEntryTest : public SimulationSceneFixture
 {
 public:
     void SetUp() override
     {
+        SimulationSceneFixture::SetUp();
         char folder[] = "/tmp/catalog-entry-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_Folder = folder;
-        m_Save = ScriptRuntime::New<SaveGameStore>(S((m_Folder + "/progress.save").c_str()));
+        m_Save = AddInactiveSaveGameStore(Make("save game store"), m_Folder + "/progress.save");
         m_Save->Load();
         m_Store = ScriptRuntime::New<LevelProgressStore>(m_Save);
         LevelProgressStore::set_Instance(m_Store);
@@ -47,6 +49,7 @@ public:
         RunResultService::Register(Ref<RunResultService>());
         PlayModeSetting::set_Mode(1);
         std::filesystem::remove_all(m_Folder);
+        SimulationSceneFixture::TearDown();
     }
     static Ref<EntryList> ListOf(std::initializer_list<Ref<CatalogEntry>> entries)
     {

@@ -6,7 +6,7 @@
 #include "Game/LevelState/LevelCatalog.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/Session/LevelProgressStore.h"
-#include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Tests/SaveStoreFixture.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -53,7 +53,7 @@ public:
         char folder[] = "/tmp/level-catalog-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_Folder = folder;
-        m_Save = ScriptRuntime::New<Brenvik::SaveGameStore>(Text(m_Folder + "/progress.save"));
+        m_Save = AddInactiveSaveGameStore(Make("save game store"), m_Folder + "/progress.save");
         m_Store = ScriptRuntime::New<Brenvik::LevelProgressStore>(m_Save);
         Brenvik::LevelProgressStore::set_Instance(m_Store);
         m_Object = Make("catalog");

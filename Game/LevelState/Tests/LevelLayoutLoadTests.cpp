@@ -44,7 +44,7 @@ public:
     void SetUp() override
     {
         DataAssetFixture::SetUp();
-        m_Save = ScriptRuntime::New<SaveGameStore>(S("/tmp/level-layout-load-unused.save"));
+        m_Save = AddInactiveSaveGameStore(Make("save game store"), "/tmp/level-layout-load-unused.save");
         LevelProgressStore::set_Instance(ScriptRuntime::New<LevelProgressStore>(m_Save));
     }
     void TearDown() override

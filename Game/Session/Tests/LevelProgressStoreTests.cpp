@@ -3,6 +3,7 @@
 // save file written and read back.
 #include "Game/Session/LevelProgressStore.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/SaveStoreFixture.h"
 #include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,20 +36,25 @@ Ref<BridgeModelMessage> BridgeWithSegments(int32_t count)
     return bridge;
 }
 
-class LevelProgressStoreTest : public ::testing::Test
+class LevelProgressStoreTest : public SimulationSceneFixture
 {
 public:
     void SetUp() override
     {
+        SimulationSceneFixture::SetUp();
         char folder[] = "/tmp/level-progress-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_Folder = folder;
-        m_Save = ScriptRuntime::New<SaveGameStore>(S((m_Folder + "/progress.save").c_str()));
+        m_Save = AddInactiveSaveGameStore(Make("save game store"), m_Folder + "/progress.save");
         m_Save->Load();
         m_Store = ScriptRuntime::New<LevelProgressStore>(m_Save);
         m_Store->add_Changed(System::Action<>::FromLambda([this] { ++m_Changes; }));
     }
-    void TearDown() override { std::filesystem::remove_all(m_Folder); }
+    void TearDown() override
+    {
+        SimulationSceneFixture::TearDown();
+        std::filesystem::remove_all(m_Folder);
+    }
 
     std::string m_Folder;
     Ref<SaveGameStore> m_Save;
@@ -147,7 +153,7 @@ TEST_F(LevelProgressStoreTest, RecordsSurviveASaveAndReload)
     const int64_t savedAt = m_Store->GetDesign(S("slot"), S("e"))->SavedAt;
     ASSERT_TRUE(m_Save->Save());
 
-    Ref<SaveGameStore> again = ScriptRuntime::New<SaveGameStore>(m_Save->get_FilePath());
+    Ref<SaveGameStore> again = AddInactiveSaveGameStore(Make("second store"), m_Save->get_FilePath()->ToUtf8());
     LogCapture log;
     again->Load();
     EXPECT_EQ(log.GetEntries().size(), 0u);

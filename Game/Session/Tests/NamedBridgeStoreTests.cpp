@@ -3,6 +3,7 @@
 // bridge only when the entry decodes.
 #include "Game/Session/NamedBridgeStore.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +34,27 @@ Ref<BridgeModelMessage> BridgeOf(int32_t segments)
     return bridge;
 }
 
-class NamedBridgeStoreTest : public ::testing::Test
+class NamedBridgeStoreTest : public SimulationSceneFixture
 {
 public:
     void SetUp() override
     {
-        m_Store = ScriptRuntime::New<NamedBridgeStore>(Brenvik::BridgeDataSource::FromLambda([this] { return m_Level; }),
-                                                       Brenvik::BridgeDataSink::FromLambda([this](Ref<BridgeModelMessage> bridge) {
-                                                           m_Level = bridge;
-                                                           ++m_Restores;
-                                                       }));
-        m_Store->add_Changed(System::Action<>::FromLambda([this] { ++m_Changes; }));
+        SimulationSceneFixture::SetUp();
+        Ref<QuarnEngine::GameObject> holder = Make("bridge store");
+        holder->SetActive(false);
+        m_Store = holder->AddComponent<NamedBridgeStore>();
+        m_Store->SetBridgeAccess(Brenvik::BridgeDataSource::FromLambda([this] { return m_Level; }),
+                                 Brenvik::BridgeDataSink::FromLambda([this](Ref<BridgeModelMessage> bridge) {
+                                     m_Level = bridge;
+                                     ++m_Restores;
+                                 }));
+        holder->SetActive(true);
+        m_Store->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([this](Ostrevan::IChangeSource*) { ++m_Changes; }));
+    }
+    void TearDown() override
+    {
+        m_Level = Ref<BridgeModelMessage>();
+        SimulationSceneFixture::TearDown();
     }
     std::vector<std::string> Keys()
     {
