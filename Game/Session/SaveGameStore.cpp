@@ -109,9 +109,14 @@ bool SaveGameStore::Load()
     if (Ref<System::Array<uint8_t>> pending = PendingImage())
     {
         PendingImage() = Ref<System::Array<uint8_t>>();
-        LoadBytes(pending);
+        LoadFromBytes(pending);
         return true;
     }
+    return LoadFromFile();
+}
+
+bool SaveGameStore::LoadFromFile()
+{
     bool exists = false;
     Ref<System::Array<uint8_t>> bytes;
     try
@@ -126,8 +131,7 @@ bool SaveGameStore::Load()
     }
     if (!exists)
     {
-        LogNotice("no save file yet, writing a new one");
-        StartFresh(false);
+        CreateNew();
         return true;
     }
     if (bytes.IsNull())
@@ -137,11 +141,17 @@ bool SaveGameStore::Load()
         StartFresh(true);
         return true;
     }
-    LoadBytes(bytes);
+    LoadFromBytes(bytes);
     return true;
 }
 
-void SaveGameStore::LoadBytes(Ref<System::Array<uint8_t>> bytes)
+void SaveGameStore::CreateNew()
+{
+    LogNotice("no save file yet, writing a new one");
+    StartFresh(false);
+}
+
+void SaveGameStore::LoadFromBytes(Ref<System::Array<uint8_t>> bytes)
 {
     Ref<ModelRootMessage> read;
     const ModelFileResult result = SaveDataSerializer::Deserialize(bytes, ScriptRuntime::Out(read));

@@ -59,9 +59,16 @@ public:
     bool get_ratingPageOpened();
     void set_ratingPageOpened(bool value);
 
-    // Whether the store is loaded; false only while a file that exists could not be read and fewer
-    // than three attempts were made (call again on a later frame).
+    // The initialisation's load: the pending image when there is one (cleared), else LoadFromFile.
     bool Load();
+    // Whether the store is loaded; false only while a file that exists could not be read and fewer
+    // than three attempts were made (call again on a later frame). A missing file: CreateNew.
+    bool LoadFromFile();
+    // The image in the bytes, or (any result but Ok, logged with its code) a fresh one, the file that
+    // holds the unreadable image moved aside first.
+    void LoadFromBytes(Ref<System::Array<uint8_t>> bytes);
+    // A notice, a default image, loaded, and saved at once (which makes the file).
+    void CreateNew();
     // Whether the file now holds Data; false (nothing written) before loading or with saving off.
     bool Save();
     // Clears the level progress, the named flags and the menus' statistics and names; keeps the
@@ -83,7 +90,6 @@ public:
     Ref<Ostrevan::TaskBehaviour> startup;
 
 private:
-    void LoadBytes(Ref<System::Array<uint8_t>> bytes);
     void StartFresh(bool keepFile);
     bool MoveAside();
 

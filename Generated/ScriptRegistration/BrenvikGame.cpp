@@ -457,6 +457,9 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SaveGameStore::get_ratingPageOpened>("get_ratingPageOpened")
             .Method<&::Brenvik::SaveGameStore::set_ratingPageOpened>("set_ratingPageOpened")
             .Method<&::Brenvik::SaveGameStore::Load>("Load")
+            .Method<&::Brenvik::SaveGameStore::LoadFromFile>("LoadFromFile")
+            .Method<&::Brenvik::SaveGameStore::LoadFromBytes>("LoadFromBytes")
+            .Method<&::Brenvik::SaveGameStore::CreateNew>("CreateNew")
             .Method<&::Brenvik::SaveGameStore::Save>("Save")
             .Method<&::Brenvik::SaveGameStore::ResetProgress>("ResetProgress")
             .Method<&::Brenvik::SaveGameStore::add_BeforePauseSave>("add_BeforePauseSave")
@@ -465,7 +468,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SaveGameStore::remove_BeforeQuitSave>("remove_BeforeQuitSave")
             .Method<&::Brenvik::SaveGameStore::OnApplicationPause>("OnApplicationPause")
             .Method<&::Brenvik::SaveGameStore::OnApplicationQuit>("OnApplicationQuit")
-            .Method<&::Brenvik::SaveGameStore::LoadBytes>("LoadBytes", kMethodPrivate)
             .Method<&::Brenvik::SaveGameStore::StartFresh>("StartFresh", kMethodPrivate)
             .Method<&::Brenvik::SaveGameStore::MoveAside>("MoveAside", kMethodPrivate);
         DefineClass<::Brenvik::GameSettings>(image, "Brenvik", "GameSettings")
