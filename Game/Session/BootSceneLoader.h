@@ -12,6 +12,8 @@ class TaskBehaviour;
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class BootSceneLoader final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(BootSceneLoader, Ostrevan::ExtendedBehaviour)

@@ -8,6 +8,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class MenuState;
 class SceneTarget;
 

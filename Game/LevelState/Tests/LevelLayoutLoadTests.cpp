@@ -8,6 +8,7 @@
 #include "Game/LevelState/SideEntry.h"
 #include "Game/Session/LevelProgressStore.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 
 #include <string>

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -36,27 +35,18 @@ Ref<BridgeModelMessage> BridgeWithSegments(int32_t count)
     return bridge;
 }
 
-class LevelProgressStoreTest : public SimulationSceneFixture
+class LevelProgressStoreTest : public SaveStoreFixture
 {
 public:
     void SetUp() override
     {
-        SimulationSceneFixture::SetUp();
-        char folder[] = "/tmp/level-progress-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Folder = folder;
-        m_Save = AddInactiveSaveGameStore(Make("save game store"), m_Folder + "/progress.save");
+        SaveStoreFixture::SetUp();
+        m_Save = NewStore(m_Folder + "/progress.save");
         m_Save->Load();
         m_Store = ScriptRuntime::New<LevelProgressStore>(m_Save);
         m_Store->add_Changed(System::Action<>::FromLambda([this] { ++m_Changes; }));
     }
-    void TearDown() override
-    {
-        SimulationSceneFixture::TearDown();
-        std::filesystem::remove_all(m_Folder);
-    }
 
-    std::string m_Folder;
     Ref<SaveGameStore> m_Save;
     Ref<LevelProgressStore> m_Store;
     int m_Changes = 0;
