@@ -272,7 +272,12 @@ void PointerInputController::OnActivated()
     blocked = true;
     SubscribeWhileActive(true);
     if (deviceTracker)
-        deviceTracker->add_ModeChanged(System::Action<>::Bind<&PointerInputController::SelectHandler>(this));
+    {
+        // Kept while inactive; removed first so that a second activation does not add it twice.
+        Ref<System::Action<>> select = System::Action<>::Bind<&PointerInputController::SelectHandler>(this);
+        deviceTracker->remove_ModeChanged(select);
+        deviceTracker->add_ModeChanged(select);
+    }
     SelectHandler();
 }
 
@@ -286,6 +291,9 @@ void PointerInputController::OnDeactivated()
 void PointerInputController::OnDestroy()
 {
     SubscribeWhileActive(false);
+    // A device change must not reach a destroyed controller.
+    if (deviceTracker)
+        deviceTracker->remove_ModeChanged(System::Action<>::Bind<&PointerInputController::SelectHandler>(this));
     InputReceiver::OnDestroy();
 }
 

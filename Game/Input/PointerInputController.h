@@ -38,6 +38,8 @@ class PointerInputController : public InputReceiver
 
 public:
     void Ctor();
+    // One a level: the camera input controller and the building interaction find it by type.
+    bool IsSingletonObject() override { return true; }
 
     // The events; each add or remove replaces the delegate field by compare-exchange.
     void add_HandlerNotified(Ref<System::Action<>> handler);

@@ -193,6 +193,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
         DefineClass<::Brenvik::EditorInteractionState>(image, "Brenvik", "EditorInteractionState")
             .Field("IsIdleSettled", &::Brenvik::EditorInteractionState::IsIdleSettled)
             .Constructor()
+            .Method<&::Brenvik::EditorInteractionState::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::EditorInteractionState::get_IsIdle>("get_IsIdle");
         DefineClass<::Brenvik::InteractionRig>(image, "Brenvik", "InteractionRig")
             .Field("RigEvent", &::Brenvik::InteractionRig::RigEvent)
@@ -239,7 +240,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<static_cast<::QuarnEngine::Vector3 (::Brenvik::GameCamera::*)(::QuarnEngine::Vector2)>(&::Brenvik::GameCamera::ScreenToWorld)>("ScreenToWorld")
             .Method<&::Brenvik::GameCamera::WorldToScreen>("WorldToScreen")
             .Method<&::Brenvik::GameCamera::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::GameCamera::FindOwnCamera>("FindOwnCamera", kMethodPrivate);
+            .Method<&::Brenvik::GameCamera::FindOwnCamera>("FindOwnCamera", kMethodPrivate)
+            .Method<&::Brenvik::GameCamera::RefreshProjection>("RefreshProjection", kMethodPrivate);
         DefineClass<::Brenvik::StateBroadcaster>(image, "Brenvik", "StateBroadcaster")
             .Field("state", &::Brenvik::StateBroadcaster::state)
             .Field("resumeState", &::Brenvik::StateBroadcaster::resumeState)
@@ -552,6 +554,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("modifierHeld", &::Brenvik::PointerInputController::modifierHeld)
             .Field("panLocked", &::Brenvik::PointerInputController::panLocked)
             .Constructor()
+            .Method<&::Brenvik::PointerInputController::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::PointerInputController::add_HandlerNotified>("add_HandlerNotified")
             .Method<&::Brenvik::PointerInputController::remove_HandlerNotified>("remove_HandlerNotified")
             .Method<&::Brenvik::PointerInputController::add_Tapped>("add_Tapped")
