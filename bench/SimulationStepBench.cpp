@@ -22,13 +22,12 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
-#include "bench/MedianMicroseconds.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdint>
@@ -230,9 +229,9 @@ int CheckGoals()
     std::vector<double> overheads;
     for (int repetition = 0; repetition < 7; ++repetition)
     {
-        const double subject = MedianMicroseconds([&] { SubjectFixedUpdate(scene); });
-        const double world = MedianMicroseconds([&] { WorldStepOnly(scene); });
-        const double peer = MedianMicroseconds([&] { PeerCalls(scene); });
+        const double subject = MedianMicroseconds([&] { SubjectFixedUpdate(scene); }, 200);
+        const double world = MedianMicroseconds([&] { WorldStepOnly(scene); }, 200);
+        const double peer = MedianMicroseconds([&] { PeerCalls(scene); }, 200);
         overheads.push_back(subject - world);
         ratios.push_back((subject - world) / peer);
     }

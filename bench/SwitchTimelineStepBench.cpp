@@ -24,7 +24,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "ScriptAPI/Transform.h"
 #include "bench/CountedSteps.h"
-#include "bench/MedianMicroseconds.h"
+#include "bench/MedianTime.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
 #include "StandIns/ScriptRuntime/Heap.h"
@@ -407,8 +407,8 @@ int CheckGoals()
     std::vector<double> ratios;
     for (int repetition = 0; repetition < 7; ++repetition)
     {
-        const double subject = MedianMicroseconds([&] { SubjectStep(scene); });
-        const double peer = MedianMicroseconds([&] { PeerStep(scene); });
+        const double subject = MedianMicroseconds([&] { SubjectStep(scene); }, 200);
+        const double peer = MedianMicroseconds([&] { PeerStep(scene); }, 200);
         subjects.push_back(subject);
         ratios.push_back(subject / peer);
     }

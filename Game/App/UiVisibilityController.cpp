@@ -10,25 +10,7 @@ void UiVisibilityController::Ctor()
 {
     showWaits = ScriptRuntime::New<System::Collections::Generic::List<System::Object>>();
     hideWaits = ScriptRuntime::New<System::Collections::Generic::List<System::Object>>();
-    defaultVisible = true;
-    visibility = -1;
     Ostrevan::ExtendedBehaviour::Ctor();
-}
-
-void UiVisibilityController::SetVisible(System::Nullable<bool> value)
-{
-    const bool visible = value.GetValueOrDefault(defaultVisible) != invert;
-    if (visibility == (visible ? 1 : 0))
-        return;
-    StopTransition();
-    visibility = visible ? 1 : 0;
-    ApplyToChildren(visible);
-}
-
-Ref<System::Object> UiVisibilityController::ApplyDefaultChildState()
-{
-    ApplyToChildren(defaultVisible);
-    return Ref<System::Object>(Ostrevan::Routine::get_Completed());
 }
 
 Ref<System::Object> UiVisibilityController::OnInitialize()
@@ -39,21 +21,40 @@ Ref<System::Object> UiVisibilityController::OnInitialize()
 void UiVisibilityController::OnDisable()
 {
     StopTransition();
-    visibility = -1;
+    hasVisibility = false;
     Ostrevan::ExtendedBehaviour::OnDisable();
+}
+
+Ref<System::Object> UiVisibilityController::ApplyDefaultChildState()
+{
+    ShowChildren(defaultVisible);
+    return Ostrevan::Routine::get_Completed();
+}
+
+void UiVisibilityController::SetVisible(bool value)
+{
+    const bool show = value != invert;
+    if (hasVisibility && visible == show)
+        return;
+    StopTransition();
+    hasVisibility = true;
+    visible = show;
+    ShowChildren(show);
 }
 
 void UiVisibilityController::StopTransition()
 {
-    // Changes are applied at once: there is never a transition under way, only its waits to drop.
-    showWaits->Clear();
-    hideWaits->Clear();
+    // Changes are made at once: no transition is ever under way, only its waits to drop.
+    if (showWaits)
+        showWaits->Clear();
+    if (hideWaits)
+        hideWaits->Clear();
 }
 
-void UiVisibilityController::ApplyToChildren(bool visible)
+void UiVisibilityController::ShowChildren(bool show)
 {
-    Ref<QuarnEngine::Transform> own = get_transform();
-    for (int32_t i = 0; i < own->get_childCount(); ++i)
-        own->GetChild(i)->get_gameObject()->SetActive(visible);
+    Ref<QuarnEngine::Transform> transform = get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        transform->GetChild(i)->get_gameObject()->SetActive(show);
 }
 } // namespace Brenvik

@@ -1,12 +1,12 @@
 #pragma once
-// UiVisibilityController: the base of interface elements that show or hide themselves by a state they
-// compute (in their refresh, ending in SetVisible): its children are switched on or off. So far every
-// change is applied at once; the two wait lists are where the transitions' waits will be kept. A disabled
-// controller forgets its visibility, so the next SetVisible applies whatever it is given. Main thread.
+// The visibility base of user-interface elements: it shows or hides the children of its object. Its
+// initialisation sets them from defaultVisible (at once, completing at once); subclasses compute their
+// visibility in OnRefresh and end in SetVisible, which applies the value XOR invert and does nothing
+// when that equals the visibility it set last. Disabling forgets that visibility, so the next SetVisible
+// applies whatever it is given. Changes are made at once (no animated transition): the two wait lists are
+// where the transitions' waits will be kept, and stopping a transition only empties them. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "StandIns/ScriptRuntime/Nullable.h"
-
-#include <cstdint>
 
 namespace Brenvik
 {
@@ -18,28 +18,28 @@ class UiVisibilityController : public Ostrevan::ExtendedBehaviour
 
 public:
     void Ctor();
-
-    // The value (no value: the default visibility) exclusive-or invert; nothing when that is the current
-    // visibility, else a running transition stops and the children are switched. (The Nullable form is C++
-    // only: the registration cannot map Nullable parameters.)
-    SCRIPT_HIDDEN void SetVisible(System::Nullable<bool> value);
-    void SetVisible(bool value) { SetVisible(System::Nullable<bool>::Of(value)); }
-    // The initialisation step: the children take the default visibility; completes at once.
-    Ref<System::Object> ApplyDefaultChildState();
     Ref<System::Object> OnInitialize() override;
     void OnDisable();
 
-    // Whether the children show: 1 shown, 0 hidden, -1 before the first change and after a disable.
-    int32_t get_Visibility() { return visibility; }
+    // The initialisation step: the children shown or hidden by defaultVisible; completes at once.
+    Ref<System::Object> ApplyDefaultChildState();
+    void SetVisible(bool value);
+    // No value: the default visibility. (C++ only: the registration cannot map Nullable parameters.)
+    SCRIPT_HIDDEN void SetVisible(System::Nullable<bool> value) { SetVisible(value.GetValueOrDefault(defaultVisible)); }
+    // Whether SetVisible applied a visibility since the default state or the last disabling, and which.
+    bool get_HasVisibility() { return hasVisibility; }
+    bool get_IsVisible() { return visible; }
 
     bool defaultVisible = true;
     bool invert = false;
     Ref<System::Collections::Generic::List<System::Object>> showWaits;
     Ref<System::Collections::Generic::List<System::Object>> hideWaits;
-    int32_t visibility = -1;
 
 private:
-    SCRIPT_HIDDEN void StopTransition();
-    SCRIPT_HIDDEN void ApplyToChildren(bool visible);
+    void ShowChildren(bool show);
+    void StopTransition();
+
+    bool hasVisibility = false;
+    bool visible = false;
 };
 } // namespace Brenvik
