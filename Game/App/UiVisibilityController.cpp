@@ -8,6 +8,8 @@ namespace Brenvik
 {
 void UiVisibilityController::Ctor()
 {
+    showWaits = ScriptRuntime::New<System::Collections::Generic::List<System::Object>>();
+    hideWaits = ScriptRuntime::New<System::Collections::Generic::List<System::Object>>();
     Ostrevan::ExtendedBehaviour::Ctor();
 }
 
@@ -18,6 +20,7 @@ Ref<System::Object> UiVisibilityController::OnInitialize()
 
 void UiVisibilityController::OnDisable()
 {
+    StopTransition();
     hasVisibility = false;
     Ostrevan::ExtendedBehaviour::OnDisable();
 }
@@ -33,9 +36,19 @@ void UiVisibilityController::SetVisible(bool value)
     const bool show = value != invert;
     if (hasVisibility && visible == show)
         return;
+    StopTransition();
     hasVisibility = true;
     visible = show;
     ShowChildren(show);
+}
+
+void UiVisibilityController::StopTransition()
+{
+    // Changes are made at once: no transition is ever under way, only its waits to drop.
+    if (showWaits)
+        showWaits->Clear();
+    if (hideWaits)
+        hideWaits->Clear();
 }
 
 void UiVisibilityController::ShowChildren(bool show)
