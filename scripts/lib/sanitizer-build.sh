@@ -16,11 +16,13 @@ use_compile_cache() {
 }
 
 # configure_sanitizer_build <folder> <sanitizer option>: a debug build with libraries at -O1 and
-# test code at -O0 (see QUARN_TEST_COMPILE_OPTIONS in cmake/QuarnArea.cmake), without benchmarks;
+# test code and the generated script registrations at -O0 (see QUARN_TEST_COMPILE_OPTIONS and
+# QUARN_GENERATED_COMPILE_OPTIONS in cmake/QuarnArea.cmake), without benchmarks;
 # the option is QUARN_SANITIZE (AddressSanitizer + UndefinedBehaviorSanitizer) or QUARN_TSAN.
 configure_sanitizer_build() {
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-          "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 >/dev/null
+          "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
+          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 >/dev/null
 }
 
 # Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):
