@@ -32,8 +32,9 @@ if(QUARN_OVERRIDE_NEW_DELETE)
     target_compile_definitions(quarn_build INTERFACE QUARN_OVERRIDE_NEW_DELETE=1)
 endif()
 
-# Extra compile options of test code only. The test script compiles tests at -O0 while the
-# libraries stay at -O1: sanitizer-checked test bodies cost far more to optimise than they gain.
+# Extra compile options of test code only. The test script compiles tests at -O0 (and so the
+# libraries, but under ThreadSanitizer, where they stay at -O1): sanitizer-checked test bodies cost
+# far more to optimise than they gain.
 set(QUARN_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test executables (e.g. -O0)")
 
 # Compile options of the generated script registrations (Generated/ScriptRegistration), which then
