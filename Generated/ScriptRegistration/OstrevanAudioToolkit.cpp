@@ -51,6 +51,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::CameraProjectionController::ScreenPointToRay>("ScreenPointToRay")
             .Method<&::OstrevanAudio::CameraProjectionController::WorldToScreen>("WorldToScreen")
             .Method<&::OstrevanAudio::CameraProjectionController::Apply>("Apply")
+            .Method<&::OstrevanAudio::CameraProjectionController::Refresh>("Refresh")
+            .Method<&::OstrevanAudio::CameraProjectionController::HasCameraChanged>("HasCameraChanged")
             .Method<&::OstrevanAudio::CameraProjectionController::TargetCamera>("TargetCamera", kMethodPrivate);
         DefineClass<::OstrevanAudio::ButtonPhase>(image, "OstrevanAudio", "ButtonPhase")
             .EnumValue("Down", ::OstrevanAudio::ButtonPhase::Down)

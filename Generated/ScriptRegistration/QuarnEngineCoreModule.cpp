@@ -1452,11 +1452,17 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .EnumValue("LowerLeft", ::QuarnEngine::TextAnchor::LowerLeft)
             .EnumValue("LowerCenter", ::QuarnEngine::TextAnchor::LowerCenter)
             .EnumValue("LowerRight", ::QuarnEngine::TextAnchor::LowerRight);
+        DefineClass<::QuarnEngine::GUIStyleState>(image, "QuarnEngine", "GUIStyleState")
+            .Field("m_TextColor", &::QuarnEngine::GUIStyleState::m_TextColor)
+            .Constructor()
+            .Method<&::QuarnEngine::GUIStyleState::get_textColor>("get_textColor")
+            .Method<&::QuarnEngine::GUIStyleState::set_textColor>("set_textColor");
         DefineClass<::QuarnEngine::GUIStyle>(image, "QuarnEngine", "GUIStyle")
             .Field("m_Name", &::QuarnEngine::GUIStyle::m_Name)
             .Field("m_FontStyle", &::QuarnEngine::GUIStyle::m_FontStyle)
             .Field("m_Alignment", &::QuarnEngine::GUIStyle::m_Alignment)
             .Field("m_FontSize", &::QuarnEngine::GUIStyle::m_FontSize)
+            .Field("m_Normal", &::QuarnEngine::GUIStyle::m_Normal)
             .Constructor<static_cast<void (::QuarnEngine::GUIStyle::*)()>(&::QuarnEngine::GUIStyle::Ctor)>()
             .Constructor<static_cast<void (::QuarnEngine::GUIStyle::*)(::ScriptRuntime::Ref<::QuarnEngine::GUIStyle>)>(&::QuarnEngine::GUIStyle::Ctor)>()
             .Method<&::QuarnEngine::GUIStyle::get_name>("get_name")
@@ -1466,7 +1472,9 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::GUIStyle::get_alignment>("get_alignment")
             .Method<&::QuarnEngine::GUIStyle::set_alignment>("set_alignment")
             .Method<&::QuarnEngine::GUIStyle::get_fontSize>("get_fontSize")
-            .Method<&::QuarnEngine::GUIStyle::set_fontSize>("set_fontSize");
+            .Method<&::QuarnEngine::GUIStyle::set_fontSize>("set_fontSize")
+            .Method<&::QuarnEngine::GUIStyle::get_normal>("get_normal")
+            .Method<&::QuarnEngine::GUIStyle::set_normal>("set_normal");
         DefineClass<::QuarnEngine::GUI>(image, "QuarnEngine", "GUI")
             .Constructor()
             .Method<static_cast<bool (*)(::QuarnEngine::Rect, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::GUI::Button)>("Button")
@@ -2010,7 +2018,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::AnimationCurve::set_postWrapMode>("set_postWrapMode")
             .Method<&::QuarnEngine::AnimationCurve::Linear>("Linear")
             .Method<&::QuarnEngine::AnimationCurve::EaseInOut>("EaseInOut")
-            .Method<&::QuarnEngine::AnimationCurve::Equals>("Equals", kMethodPublic | kMethodVirtual)
+            .Method<static_cast<bool (::QuarnEngine::AnimationCurve::*)(::System::Object *)>(&::QuarnEngine::AnimationCurve::Equals)>("Equals", kMethodPublic | kMethodVirtual)
+            .Method<static_cast<bool (::QuarnEngine::AnimationCurve::*)(::QuarnEngine::AnimationCurve *)>(&::QuarnEngine::AnimationCurve::Equals)>("Equals")
             .Method<&::QuarnEngine::AnimationCurve::GetHashCode>("GetHashCode", kMethodPublic | kMethodVirtual);
         DefineClass<::QuarnEngine::Gradient>(image, "QuarnEngine", "Gradient")
             .Field("m_Ptr", &::QuarnEngine::Gradient::m_Ptr, kFieldPrivate)
