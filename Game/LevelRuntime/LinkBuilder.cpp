@@ -9,6 +9,7 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/SelectionController.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 
@@ -50,6 +51,8 @@ void LinkBuilder::Start()
         buildSettings = Object::FindObjectOfType<BuildingSettings>();
     if (!Object::op_Implicit(rayCamera))
         rayCamera = Object::FindObjectOfType<OstrevanAudio::CameraProjectionController>();
+    if (!Object::op_Implicit(selection))
+        selection = Object::FindObjectOfType<Session::SelectionController>();
     if (!controller)
         return;
     controller->slopeSettings = slopeSettings;
@@ -268,6 +271,8 @@ void LinkBuilder::RefillEndCandidates(Ref<BridgeJoint> from)
 
 void LinkBuilder::UpdateDrag()
 {
+    if (Object::op_Implicit(selection))
+        selection->SetPicked(nullptr);
     ClearPreview();
     if (controller)
         controller->RaiseBridgeChanged(false);
