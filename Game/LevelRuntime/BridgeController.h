@@ -255,7 +255,7 @@ public:
     bool linksCanBreak = true;
     QuarnEngine::Color lowLoadColor{0.0f, 1.0f, 0.0f, 1.0f};
     QuarnEngine::Color highLoadColor{1.0f, 0.0f, 0.0f, 1.0f};
-    // Declared without keys: their default keys come with the stress tint that reads them.
+    // The stress tint's alpha (keys (0, 0.5) and (1, 0.5)) and colour ((0, 0) and (1, 1)) curves.
     Ref<QuarnEngine::AnimationCurve> tintAlphaCurve;
     Ref<QuarnEngine::AnimationCurve> tintColorCurve;
     Ref<Joints> joints;
