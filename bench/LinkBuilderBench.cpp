@@ -41,6 +41,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -317,6 +318,8 @@ struct Scene
     void ReadyToMove()
     {
         builder->EndDrag();
+        peer.previewLinks.clear();
+        peer.previewJoints.clear();
         if (!movement->move)
         {
             selection->SetPicked(controller->FindRealJointAt(kMovedJoint));
@@ -330,12 +333,45 @@ struct Scene
     }
 };
 
+// Both sides must find the same candidates (and the moved links the same validity) in every state the
+// benchmarks visit, or the peer would not be doing the subject's work.
+void VerifyPeer(Scene& scene)
+{
+    bool same = true;
+    scene.ReadyToDrag();
+    for (const Vector2 end : kDragEnds)
+    {
+        scene.builder->SetEnd(end);
+        scene.peer.DragUpdate(kDragStart, end);
+        same = same && scene.builder->endCandidates->Count() == static_cast<int32_t>(scene.peer.candidates.size());
+    }
+    scene.ReadyToMove();
+    for (const Vector2 p : kMoveSteps)
+    {
+        scene.movement->MoveJointTo(p);
+        scene.peer.MoveStep(p);
+        same = same && scene.movement->move->candidates->Count() == static_cast<int32_t>(scene.peer.candidates.size());
+        for (size_t k = 0; k < scene.peer.movedLinks.size(); ++k)
+        {
+            Ref<Brenvik::BridgeLink> link = (*scene.controller->links)[scene.peer.movedLinks[k]];
+            same = same && link->get_IsValid() == (scene.peer.linkValid[k] != 0);
+        }
+    }
+    scene.FinishFrame();
+    if (!same)
+    {
+        std::fprintf(stderr, "LinkBuilderBench: the peer's candidates or validity differ from the subject's\n");
+        std::exit(1);
+    }
+}
+
 Scene& GetScene()
 {
     static Scene* const s_Scene = []
     {
         Scene* scene = new Scene();
         scene->Create();
+        VerifyPeer(*scene);
         return scene;
     }();
     return *s_Scene;

@@ -13,8 +13,10 @@
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Brenvik
 {
@@ -221,16 +223,19 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
     if (type != 2 || !controller || !joint)
         return;
     const Vector2 from = joint->GetPosition();
+    // The joint and the other ends of its links, gathered once: every joint of the bridge is tested.
+    std::vector<const BridgeJoint*> excluded{joint.Get()};
     Ref<System::Collections::Generic::List<BridgeLink>> attached = joint->GetLinks();
+    for (int32_t k = 0; attached && k < attached->Count(); ++k)
+        for (int32_t end = 0; end < 2; ++end)
+            if (const BridgeJoint* linked = (*attached)[k]->JointAt(end))
+                excluded.push_back(linked);
     for (int32_t i = 0; i < controller->joints->Count(); ++i)
     {
         Ref<BridgeJoint> other = (*controller->joints)[i];
-        if (other == joint)
+        if (std::find(excluded.begin(), excluded.end(), other.Get()) != excluded.end())
             continue;
-        bool linked = false;
-        for (int32_t k = 0; attached && k < attached->Count() && !linked; ++k)
-            linked = (*attached)[k]->IndexOfJoint(other) >= 0;
-        if (!linked && controller->ValidateLink(2, nullptr, true, from, other->GetPosition()) == 0)
+        if (controller->ValidateLink(2, nullptr, true, from, other->GetPosition()) == 0)
             list->Add(other);
     }
 }
