@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
@@ -30,6 +31,16 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     {
         transfer.Transfer(m_Vertices, "m_Vertices");
         transfer.Transfer(m_Colors, "m_Colors");
+        // Stored data may pair the vertices with another number of colours: one colour a vertex or none.
+        if constexpr (TransferFunction::IsReadingAny())
+            if (!m_Colors.empty() && m_Colors.size() != m_Vertices.size())
+            {
+                ErrorStringObject(Format("Mesh '%s' holds %zu colours for %zu vertices; its colours are dropped",
+                                         GetName(), m_Colors.size(), m_Vertices.size())
+                                      .c_str(),
+                                  GetInstanceID());
+                m_Colors.clear();
+            }
     }
 }
 

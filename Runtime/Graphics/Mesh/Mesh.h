@@ -21,7 +21,8 @@ class Mesh final : public NamedObject
 {
     QUARN_DECLARE_OBJECT(Mesh, NamedObject)
     // NamedObject's fields, "m_Vertices" ("vector" of "Vector3f"), then "m_Colors" ("vector" of
-    // "ColorRGBA"; empty when the mesh has no colour channel).
+    // "ColorRGBA"; empty when the mesh has no colour channel). Colours read for another number of
+    // vertices are dropped with an error.
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     Mesh(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
