@@ -31,6 +31,7 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "bench/CountedSteps.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 #include "bench/TrussBridgeLevel.h"
 
@@ -470,21 +471,6 @@ BENCHMARK(BM_JointMoveStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JointMoveStepPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValidateLink)->Unit(benchmark::kMicrosecond);
 
-// Median microseconds of one call over 9 rounds of 50 calls.
-template <class Fn> double MedianMicroseconds(Fn fn)
-{
-    std::vector<double> rounds;
-    for (int round = 0; round < 9; ++round)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 50; ++i)
-            fn();
-        rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / 50.0);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -499,11 +485,11 @@ int CheckGoals()
     for (int repetition = 0; repetition < 7; ++repetition)
     {
         scene.ReadyToDrag();
-        drag.push_back(MedianMicroseconds([&] { SubjectDrag(scene); }));
-        dragPeer.push_back(MedianMicroseconds([&] { PeerDrag(scene); }));
+        drag.push_back(MedianMicroseconds([&] { SubjectDrag(scene); }, 50));
+        dragPeer.push_back(MedianMicroseconds([&] { PeerDrag(scene); }, 50));
         scene.ReadyToMove();
-        step.push_back(MedianMicroseconds([&] { SubjectStep(scene); }));
-        stepPeer.push_back(MedianMicroseconds([&] { PeerStep(scene); }));
+        step.push_back(MedianMicroseconds([&] { SubjectStep(scene); }, 50));
+        stepPeer.push_back(MedianMicroseconds([&] { PeerStep(scene); }, 50));
     }
     const double d = Median(drag), dp = Median(dragPeer), s = Median(step), sp = Median(stepPeer);
     const bool met = d < 2000.0 && s < 2000.0 && d <= 3.0 * dp && s <= 3.0 * sp;
