@@ -10,6 +10,7 @@
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -268,6 +269,14 @@ void PlayerFrame()
     }
 }
 
+// A stepped frame lasts one fixed time step: each frame runs exactly one fixed update, so a run in
+// frames is a run in simulation steps.
+double FixedStepPeriod()
+{
+    const TimeManager* time = GetTimeManagerIfExists();
+    return time != nullptr ? static_cast<double>(time->GetFixedDeltaTime()) : 0.0;
+}
+
 // The one more repaint of the resign: a frame of the live display link, if frames run.
 void RepaintOnce()
 {
@@ -349,6 +358,7 @@ int RunApplicationMain(QuarnAppController& controller)
         hooks.sampleInputDevices = SampleInputDevices;
         hooks.playerFrame = PlayerFrame;
         hooks.applicationTargetFrameRate = GetEngineTargetFrameRate;
+        hooks.steppedFramePeriod = FixedStepPeriod;
         FrameDriver driver(options.mode, hooks);
         s_Driver = &driver;
         // A rate script code sets changes the frame interval before the next frame.
