@@ -7,6 +7,7 @@
 #include "Classes/HeadlessView.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Classes/PlayerShell.h"
+#include "Classes/RunDriverNatives.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "Runtime/Input/InputManager.h"
@@ -347,7 +348,8 @@ int RunApplicationMain(QuarnAppController& controller)
         if (touchScriptRead)
             printf("Touch script: %s, %zu events\n", path.c_str(), touchScript.GetEventCount());
     }
-    if (!touchScriptRead)
+    // The build script is read whole before the first frame too: a bad line runs nothing.
+    if (!touchScriptRead || !ReadRunOptions())
         status = 1;
     else if (ReadPlayerFrameOptions(options))
     {
@@ -389,6 +391,7 @@ int RunApplicationMain(QuarnAppController& controller)
     }
     else
         status = 1;
+    ClearRunOptions();
     // After a quit the player is gone: the resign reaches no player, it is only reported.
     if (controller.HasPlayerQuit())
         QuarnAppControllerCpp::Print("-> applicationWillResignActive()");

@@ -93,9 +93,17 @@ Ref<FarseerBoxCollider> AddBox(const Ref<GameObject>& gameObject, Vector2 offset
 } // namespace LevelSceneBuilderDetail
 using namespace LevelSceneBuilderDetail;
 
-Ref<GameObject> LevelSceneBuilder::Root(const char* name)
+Ref<GameObject> LevelSceneBuilder::NewObject(const char* name)
 {
     Ref<GameObject> gameObject = ScriptRuntime::New<GameObject>(Text(name));
+    if (m_Layout.parent)
+        gameObject->get_transform()->SetParent(m_Layout.parent);
+    return gameObject;
+}
+
+Ref<GameObject> LevelSceneBuilder::Root(const char* name)
+{
+    Ref<GameObject> gameObject = NewObject(name);
     m_Scene.roots.push_back(gameObject);
     return gameObject;
 }
@@ -149,7 +157,7 @@ LevelScene LevelSceneBuilder::BuildLevelScene(Ref<PlayableEntry> level)
 
 std::vector<LevelObjectPlacement> LevelSceneBuilder::Placements() const
 {
-    const float groundY = -0.5f * kGroundDepth;
+    const float groundY = m_Layout.groundTop - 0.5f * kGroundDepth;
     std::vector<LevelObjectPlacement> placements = {
         {LevelObjectKind::GroundBlock, "left-ground", Vector3{-0.5f * m_Layout.groundLength, groundY, 0.0f}},
         {LevelObjectKind::GroundBlock, "right-ground",
@@ -162,7 +170,7 @@ std::vector<LevelObjectPlacement> LevelSceneBuilder::Placements() const
     for (int32_t i = 0; i < m_Layout.vehicleCount; ++i)
         placements.push_back({LevelObjectKind::Vehicle, "vehicle-" + std::to_string(i + 1),
                               Vector3{m_Layout.firstVehicleX - static_cast<float>(i) * m_Layout.vehicleSpacing,
-                                      RideHeight(), 0.0f},
+                                      m_Layout.groundTop + RideHeight(), 0.0f},
                               i + 1});
     return placements;
 }
@@ -237,7 +245,7 @@ void LevelSceneBuilder::MakeBridgeController()
 
 Ref<GameObject> LevelSceneBuilder::MakeGround(const char* name, Vector3 centre)
 {
-    Ref<GameObject> ground = ScriptRuntime::New<GameObject>(Text(name));
+    Ref<GameObject> ground = NewObject(name);
     ground->SetActive(false);
     Place(ground, centre);
     AddBody(ground, kStaticBody);
@@ -248,7 +256,7 @@ Ref<GameObject> LevelSceneBuilder::MakeGround(const char* name, Vector3 centre)
 
 Ref<GameObject> LevelSceneBuilder::MakeAnchor(const char* name, Vector3 position)
 {
-    Ref<GameObject> anchor = ScriptRuntime::New<GameObject>(Text(name));
+    Ref<GameObject> anchor = NewObject(name);
     anchor->SetActive(false);
     Place(anchor, position);
     AddBody(anchor, kKinematicBody);
@@ -259,7 +267,7 @@ Ref<GameObject> LevelSceneBuilder::MakeAnchor(const char* name, Vector3 position
 
 Ref<GameObject> LevelSceneBuilder::MakeArrivalZone(const char* name, Vector3 centre)
 {
-    Ref<GameObject> zoneObject = ScriptRuntime::New<GameObject>(Text(name));
+    Ref<GameObject> zoneObject = NewObject(name);
     zoneObject->SetActive(false);
     Place(zoneObject, centre);
     AddBody(zoneObject, kStaticBody);
@@ -274,7 +282,7 @@ Ref<GameObject> LevelSceneBuilder::MakeArrivalZone(const char* name, Vector3 cen
 
 Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
 {
-    Ref<GameObject> root = ScriptRuntime::New<GameObject>(Text("Vehicle"));
+    Ref<GameObject> root = NewObject("Vehicle");
     root->SetActive(false); // every part is in place before anything wakes
     Place(root, x, y);
     Ref<GameObject> setObject = Child("Bodies", root);

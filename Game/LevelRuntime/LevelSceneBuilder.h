@@ -14,6 +14,7 @@
 // it, or at the origin as a prefab) and the rest (BuildLevelScene). Build makes both.
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
+#include "ScriptAPI/Transform.h"
 #include "ScriptAPI/Vector3.h"
 
 #include <cstdint>
@@ -33,6 +34,9 @@ class Vehicle;
 struct LevelSceneLayout
 {
     float gapWidth = 12.0f;     // between the ground blocks' inner edges
+    // The ground blocks' top; the anchors and the road are at 0. A level whose ground carries the ground
+    // tag (links may not cross it) keeps it a little lower, so that a link from an anchor clears it.
+    float groundTop = 0.0f;
     float groundLength = 48.0f; // of each block: room to drive on after arriving
     int32_t vehicleCount = 1;
     float firstVehicleX = -3.0f; // the first vehicle's chassis centre; the others follow to the left
@@ -50,6 +54,9 @@ struct LevelSceneLayout
     float zoneWidth = 6.0f;
     // Friction of tyres, decks and ground; none (frictionless, the vehicles coast) when null.
     ScriptRuntime::Ref<QuarnEngine::PhysicsMaterial2D> surface;
+    // Where every object the builder makes goes first (none: it stays a scene root). A data tool makes
+    // the objects below an inactive parent, so that nothing wakes before it writes them.
+    ScriptRuntime::Ref<QuarnEngine::Transform> parent;
 };
 
 // The kinds of level object, each one prefab.
@@ -101,10 +108,13 @@ public:
     ScriptRuntime::Ref<QuarnEngine::GameObject> MakeLevelObject(const LevelObjectPlacement& placement);
     // One vehicle with its chassis centre at (x, y), under no parent; id for its arrival candidate.
     ScriptRuntime::Ref<Vehicle> MakeVehicle(float x, float y, int32_t id);
-    // The chassis centre's height above the ground's top when the vehicle rests on its wheels.
+    // The chassis centre's height above the ground's top when the vehicle rests on its wheels (the
+    // vehicles wait at the ground's top plus this).
     float RideHeight() const;
 
 private:
+    // A new object below the layout's parent, if any.
+    ScriptRuntime::Ref<QuarnEngine::GameObject> NewObject(const char* name);
     ScriptRuntime::Ref<QuarnEngine::GameObject> Root(const char* name);
     ScriptRuntime::Ref<QuarnEngine::GameObject> Child(const char* name,
                                                       ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
