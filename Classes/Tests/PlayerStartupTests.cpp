@@ -298,8 +298,9 @@ TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
     ASSERT_TRUE(player.Install(PlayerData::Built));
     const std::string& folder = player.folder;
     const std::string& program = player.program;
-    // Frames are 1/30 s apart; the script's clock starts at the first frame, and its touches reach
-    // the table from the second (the first sampled frame resets the touch state).
+    // Frames are one fixed time step (0.02 s) apart; the script's clock starts at the first frame,
+    // and its touches reach the table from the second (the first sampled frame resets the touch
+    // state).
     const std::string script = folder + "/drag.touches";
     FILE* file = fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
@@ -320,7 +321,7 @@ TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
     EXPECT_NE(result.output.find("Touch script: " + script + ", 5 events"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Quit flag after frame 12: shutting the player down"), std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("Frame touches from the touch script: 2 began, 1 moved, 2 stationary, 2 ended, "
+    EXPECT_NE(result.output.find("Frame touches from the touch script: 2 began, 1 moved, 6 stationary, 2 ended, "
                                  "0 cancelled"),
               std::string::npos)
         << result.output;
@@ -378,8 +379,10 @@ TEST(PlayerProcess, RunsADesktopScriptOfMouseKeyAndPadLinesWithTheDesktopOption)
 
 TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
 {
+    // The boot scene alone: the level's script classes and objects would need more mappings than a
+    // process may have.
     InstalledPlayer player;
-    ASSERT_TRUE(player.Install(PlayerData::Built));
+    ASSERT_TRUE(player.Install(PlayerData::Built, "-boot-scene-only"));
     const std::string& program = player.program;
     struct Case
     {
@@ -614,7 +617,7 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         std::_Exit(4);
     if (player->productName != "Quarn" || player->m_StackTraceTypes.size() != 6 || player->mobileMTRenderingBaked)
         std::_Exit(5);
-    if (build->GetSceneCount() != 1 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
+    if (build->GetSceneCount() != 2 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
         build->usesOnMouseEvents)
         std::_Exit(6);
     const struct

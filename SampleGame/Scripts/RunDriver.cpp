@@ -90,7 +90,8 @@ void RunDriver::Update()
         ++m_StepFrame;
         if (m_StepFrame == settleFrames)
             m_Broadcaster->EnterBuilding(true);
-        if (m_StepFrame >= 2 * settleFrames)
+        // Without a build script the level stays in building, for touches of the shell's own.
+        if (m_StepFrame >= 2 * settleFrames && RunOptions::get_BuildScriptPath())
         {
             m_Phase = kPlaying;
             m_StepIndex = 0;
@@ -380,6 +381,8 @@ Ref<System::String> RunDriver::RunSummary()
     }
     if (m_Phase == kFailed)
         return Text("no outcome: " + TextOf(m_Failure));
+    if (!RunOptions::get_BuildScriptPath())
+        return Text("no outcome: no build script");
     if (m_Phase == kRunning)
         return Text("no outcome yet: the run stopped after " + std::to_string(m_Stepper->get_stepCount()) + " of " +
                     std::to_string(m_TargetSteps) + " steps");

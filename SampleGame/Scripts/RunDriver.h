@@ -13,6 +13,7 @@
 //   wait: that many frames of nothing.
 //   start: the start button's press (StartSimulation(true)); after that many simulation steps the
 //         outcome is taken and the player quits with status 0.
+// Without a build script the level stays in the building state for the shell's own touches.
 // The outcome: arrivals counted by the arrival zones, broken links, the bridge's cost, the steps run and
 // a hash of every body's pose and velocities with the outcome (WorldHash.h), as RunSummary answers it,
 // and a line of where the vehicles ended. Bad input (a level file that is missing or damaged, a prefab

@@ -85,6 +85,11 @@ std::vector<uint8_t> CorruptMarkedString(std::vector<uint8_t> data);
 // objects with their path IDs, in ascending order.
 struct PlannedFile
 {
+    explicit PlannedFile(std::string fileName, std::vector<std::string> listed = {})
+        : name(std::move(fileName)), externals(std::move(listed))
+    {
+    }
+
     std::string name;
     std::vector<std::string> externals;
     std::vector<std::pair<Object*, int64_t>> objects;

@@ -142,7 +142,7 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
 }
 
 // The boot scene: one object whose boot scene loader loads the level scene.
-GameObject& MakeBootObject(MadeObjects& objects, bool corrupt)
+GameObject& MakeBootObject(MadeObjects& objects, bool corrupt, bool withLoader)
 {
     ScriptRuntime::Ref<QuarnEngine::GameObject> holder =
         ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(kBootScene));
@@ -151,7 +151,8 @@ GameObject& MakeBootObject(MadeObjects& objects, bool corrupt)
     ScriptRuntime::Ref<QuarnEngine::GameObject> boot =
         ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(corrupt ? kCorruptionMarker : "Boot"));
     boot->get_transform()->SetParent(holder->get_transform());
-    boot->AddComponent<Brenvik::BootSceneLoader>();
+    if (withLoader)
+        boot->AddComponent<Brenvik::BootSceneLoader>();
     return *static_cast<GameObject*>(boot->GetCachedPtr());
 }
 
@@ -178,13 +179,16 @@ bool WriteLevelFile(const std::string& folder, const SampleLevel& level, std::st
 }
 } // namespace PlayerDataBuilderCpp
 
-bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& options, std::string* error)
+bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& given, std::string* error)
 {
     using namespace PlayerDataBuilderCpp;
+    PlayerDataOptions options = given;
+    if (options.bootSceneOnly)
+        options.scenes.resize(1);
     MadeObjects objects;
     MonoManager& scripts = StartScriptManager(objects);
-    const SampleLevel level = MakeSampleLevel(objects);
-    GameObject& boot = MakeBootObject(objects, options.corruptSceneObject);
+    const SampleLevel level = options.bootSceneOnly ? SampleLevel() : MakeSampleLevel(objects);
+    GameObject& boot = MakeBootObject(objects, options.corruptSceneObject, !options.bootSceneOnly);
     ResourceManager& resources = SampleResources(objects, level, options);
     // Every script class a component was made of has its asset now (made on first use).
     std::vector<Object*> scriptAssets;
@@ -196,7 +200,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& o
     }
 
     DataCatalog catalog;
-    PlannedFile managers{kManagersFile, {kAssetsFile, kResourcesFile}};
+    PlannedFile managers(kManagersFile, {kAssetsFile, kResourcesFile});
     PlayerSettings* playerSettings = nullptr;
     PlanManagers(managers, objects, options, scripts, resources, playerSettings, catalog);
     if (options.corruptPlayerSettings)
@@ -204,36 +208,43 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& o
         playerSettings->companyName = kCorruptionMarker;
         managers.corrupted = playerSettings;
     }
-    PlannedFile assets{kAssetsFile};
+    PlannedFile assets(kAssetsFile);
     assets.Add(objects.Make<PreloadData>(), catalog);
     assets.Add(scriptAssets, catalog);
-    PlannedFile resourceFile{kResourcesFile, {kAssetsFile}};
-    resourceFile.Add(*level.surface, catalog);
-    std::vector<GameObject*> prefabs;
-    for (const SamplePrefab& prefab : level.prefabs)
-        prefabs.push_back(prefab.root);
-    resourceFile.Add(CollectHierarchies(prefabs), catalog);
-    PlannedFile bootScene{kBootScene, {kAssetsFile}};
+    PlannedFile bootScene(kBootScene, {kAssetsFile});
     bootScene.Add(CollectHierarchies({&boot}), catalog);
     if (options.corruptSceneObject)
         bootScene.corrupted = &boot;
-    // A loaded scene's script components wake by descending instance ID, and the IDs follow the path
-    // IDs: the scene lists its objects last made first, so that they wake in the order the level scene
-    // builder makes them, as the scenes it makes in code do.
-    PlannedFile levelScene{kLevelScene, {kAssetsFile, kResourcesFile}};
-    std::vector<Object*> levelObjects = CollectHierarchies(level.sceneRoots);
-    std::reverse(levelObjects.begin(), levelObjects.end());
-    levelScene.Add(levelObjects, catalog);
-    PlannedFile bootShared{"sharedassets0.assets"};
+    PlannedFile bootShared("sharedassets0.assets");
     bootShared.Add(objects.Make<PreloadData>(), catalog);
-    PlannedFile levelShared{"sharedassets1.assets"};
-    levelShared.Add(objects.Make<PreloadData>(), catalog);
+    std::vector<const PlannedFile*> files = {&assets, &bootScene, &bootShared};
+
+    PlannedFile resourceFile(kResourcesFile, {kAssetsFile});
+    PlannedFile levelScene(kLevelScene, {kAssetsFile, kResourcesFile});
+    PlannedFile levelShared("sharedassets1.assets");
+    if (!options.bootSceneOnly)
+    {
+        resourceFile.Add(*level.surface, catalog);
+        std::vector<GameObject*> prefabs;
+        for (const SamplePrefab& prefab : level.prefabs)
+            prefabs.push_back(prefab.root);
+        resourceFile.Add(CollectHierarchies(prefabs), catalog);
+        // A loaded scene's script components wake by descending instance ID, and the IDs follow the
+        // path IDs: the scene lists its objects last made first, so that they wake in the order the
+        // level scene builder makes them, as the scenes it makes in code do.
+        std::vector<Object*> levelObjects = CollectHierarchies(level.sceneRoots);
+        std::reverse(levelObjects.begin(), levelObjects.end());
+        levelScene.Add(levelObjects, catalog);
+        levelShared.Add(objects.Make<PreloadData>(), catalog);
+        files.insert(files.end(), {&resourceFile, &levelScene, &levelShared});
+    }
 
     bool written = true;
-    for (const PlannedFile* file : {&assets, &resourceFile, &bootScene, &levelScene, &bootShared, &levelShared})
+    for (const PlannedFile* file : files)
         written = written && WritePlannedFile(folder, *file, catalog, error);
     written = written && WritePlannedFile(folder, managers, catalog, error);
-    written = written && WriteLevelFile(folder, level, error);
+    if (!options.bootSceneOnly)
+        written = written && WriteLevelFile(folder, level, error);
     SetManagerInContext(kMonoManagerSlot, nullptr);
     return written;
 }
