@@ -14,11 +14,12 @@ using QuarnEngine::Vector3;
 
 Ref<System::Object> LinkDragInput::OnInitialize()
 {
+    // The scene's references where it gives them, else the scene's components found by the lookups.
     if (!interaction)
         interaction = Find<EditorInteractionState>(this, Ref<System::String>());
-    return Ostrevan::RoutineSet::Of3(Ostrevan::ExtendedBehaviour::OnInitialize(),
-                                     ResolveComponent<PointerInputController>(this, pointer),
-                                     ResolveComponent<LinkBuilder>(this, builder));
+    Ref<System::Object> pointerFound = pointer ? Ref<System::Object>() : ResolveComponent<PointerInputController>(this, pointer);
+    Ref<System::Object> builderFound = builder ? Ref<System::Object>() : ResolveComponent<LinkBuilder>(this, builder);
+    return Ostrevan::RoutineSet::Of3(Ostrevan::ExtendedBehaviour::OnInitialize(), pointerFound, builderFound);
 }
 
 void LinkDragInput::OnActivate()

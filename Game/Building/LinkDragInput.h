@@ -37,6 +37,7 @@ public:
     // What the builder reported of a release that placed nothing (its validation code).
     void OnRefused(Ref<BridgeJoint> start, Ref<BridgeJoint> picked, int32_t code);
 
+    // The scene's pointer input and link builder; the lookups fill them when the scene leaves them empty.
     Ref<PointerInputController> pointer;
     Ref<LinkBuilder> builder;
     // Optional: held busy while a drag lasts.

@@ -1,0 +1,93 @@
+// The boot scene loader: once its initialisation ran it asks the engine for the main scene, once,
+// asynchronously and directly (not through the scene load gate); a start delay of real time holds the
+// load back.
+#include "Game/Session/BootSceneLoader.h"
+#include "Game/Session/SceneLoadGate.h"
+#include "Game/Tests/SimulationSceneFixture.h"
+#include "Runtime/Export/AsyncOperationHooks.h"
+#include "ScriptAPI/SceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GameTests
+{
+namespace BootSceneLoaderTests
+{
+struct LoadRequest
+{
+    std::string name;
+    int32_t buildIndex;
+    int32_t mode;
+    bool mustCompleteNextFrame;
+};
+std::vector<LoadRequest> s_Requests;
+
+// Stands in for the engine's scene loading: records each request and starts nothing.
+void* RecordLoad(const char* name, int32_t buildIndex, int32_t mode, int32_t, bool mustCompleteNextFrame)
+{
+    s_Requests.push_back({name, buildIndex, mode, mustCompleteNextFrame});
+    return nullptr;
+}
+
+class BootSceneLoaderTest : public SimulationSceneFixture
+{
+public:
+    void SetUp() override
+    {
+        SimulationSceneFixture::SetUp();
+        m_Saved = GetAsyncOperationHooks();
+        m_Hooks.loadSceneAsync = &RecordLoad;
+        SetAsyncOperationHooks(&m_Hooks);
+        s_Requests.clear();
+    }
+    void TearDown() override
+    {
+        SetAsyncOperationHooks(m_Saved);
+        Brenvik::SceneLoadGate::beforeSceneLoad = Ref<System::Action<>>();
+        SimulationSceneFixture::TearDown();
+    }
+    Ref<Brenvik::BootSceneLoader> MakeLoader(float startDelay)
+    {
+        Ref<QuarnEngine::GameObject> host = Make("boot");
+        host->SetActive(false); // the delay is set before it wakes
+        Ref<Brenvik::BootSceneLoader> loader = host->AddComponent<Brenvik::BootSceneLoader>();
+        loader->startDelay = startDelay;
+        host->SetActive(true);
+        return loader;
+    }
+
+    const AsyncOperationHooks* m_Saved = nullptr;
+    AsyncOperationHooks m_Hooks;
+};
+} // namespace BootSceneLoaderTests
+using BootSceneLoaderTests::BootSceneLoaderTest;
+using BootSceneLoaderTests::s_Requests;
+
+TEST_F(BootSceneLoaderTest, AsksForTheMainSceneOnceAsynchronouslyWithoutTheGateWhenThereIsNoDelay)
+{
+    int gateCallbacks = 0;
+    Brenvik::SceneLoadGate::add_BeforeSceneLoad(System::Action<>::FromLambda([&] { ++gateCallbacks; }));
+    MakeLoader(0.0f);
+    for (int frame = 0; frame < 5; ++frame)
+        RunFrame();
+    ASSERT_EQ(s_Requests.size(), 1u);
+    EXPECT_EQ(s_Requests[0].name, Brenvik::BootSceneLoader::kMainScene);
+    EXPECT_EQ(s_Requests[0].buildIndex, -1);
+    EXPECT_EQ(s_Requests[0].mode, static_cast<int32_t>(QuarnEngine::SceneManagement::LoadSceneMode::Single));
+    EXPECT_FALSE(s_Requests[0].mustCompleteNextFrame);
+    EXPECT_EQ(gateCallbacks, 0) << "the boot load does not go through the gate";
+    EXPECT_EQ(CountLogged("Boot: loading the main scene \"level1\""), 1);
+}
+
+TEST_F(BootSceneLoaderTest, HoldsTheLoadBackWhileItsStartDelayOfRealTimeLasts)
+{
+    // An hour of real time: the frames' fixed steps do not bring it nearer.
+    MakeLoader(3600.0f);
+    for (int frame = 0; frame < 10; ++frame)
+        RunFrame();
+    EXPECT_TRUE(s_Requests.empty());
+}
+} // namespace GameTests
