@@ -3,8 +3,8 @@
 // load back.
 #include "Game/Session/BootSceneLoader.h"
 #include "Game/Session/SceneLoadGate.h"
+#include "Game/Session/Tests/SceneLoadRecorder.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "Runtime/Export/AsyncOperationHooks.h"
 #include "ScriptAPI/SceneManager.h"
 
 #include <gtest/gtest.h>
@@ -16,36 +16,13 @@ namespace GameTests
 {
 namespace BootSceneLoaderTests
 {
-struct LoadRequest
-{
-    std::string name;
-    int32_t buildIndex;
-    int32_t mode;
-    bool mustCompleteNextFrame;
-};
-std::vector<LoadRequest> s_Requests;
-
-// Stands in for the engine's scene loading: records each request and starts nothing.
-void* RecordLoad(const char* name, int32_t buildIndex, int32_t mode, int32_t, bool mustCompleteNextFrame)
-{
-    s_Requests.push_back({name, buildIndex, mode, mustCompleteNextFrame});
-    return nullptr;
-}
+std::vector<LoadRequest>& s_Requests = SceneLoadRecorder::Requests();
 
 class BootSceneLoaderTest : public SimulationSceneFixture
 {
 public:
-    void SetUp() override
-    {
-        SimulationSceneFixture::SetUp();
-        m_Saved = GetAsyncOperationHooks();
-        m_Hooks.loadSceneAsync = &RecordLoad;
-        SetAsyncOperationHooks(&m_Hooks);
-        s_Requests.clear();
-    }
     void TearDown() override
     {
-        SetAsyncOperationHooks(m_Saved);
         Brenvik::SceneLoadGate::beforeSceneLoad = Ref<System::Action<>>();
         SimulationSceneFixture::TearDown();
     }
@@ -59,8 +36,7 @@ public:
         return loader;
     }
 
-    const AsyncOperationHooks* m_Saved = nullptr;
-    AsyncOperationHooks m_Hooks;
+    SceneLoadRecorder m_Loads;
 };
 } // namespace BootSceneLoaderTests
 using BootSceneLoaderTests::BootSceneLoaderTest;

@@ -1,7 +1,7 @@
 // The scene gate's one-shot callback: run once before the first load of a frame and cleared; kept, with
 // the load left out, when it raises. The scene target's previous value.
 #include "Game/Session/SceneLoadGate.h"
-#include "Runtime/Export/AsyncOperationHooks.h"
+#include "Game/Session/Tests/SceneLoadRecorder.h"
 #include "ScriptAPI/SceneManager.h"
 
 #include <gtest/gtest.h>
@@ -17,40 +17,14 @@ using ScriptRuntime::Ref;
 
 namespace SceneLoadGateTests
 {
-struct LoadRequest
-{
-    std::string name;
-    int32_t buildIndex;
-    int32_t mode;
-    bool mustCompleteNextFrame;
-};
-std::vector<LoadRequest> s_Requests;
-
-// Stands in for the engine's scene loading: records each request and starts nothing.
-void* RecordLoad(const char* name, int32_t buildIndex, int32_t mode, int32_t, bool mustCompleteNextFrame)
-{
-    s_Requests.push_back({name, buildIndex, mode, mustCompleteNextFrame});
-    return nullptr;
-}
+std::vector<LoadRequest>& s_Requests = SceneLoadRecorder::Requests();
 
 class SceneLoadGateTest : public ::testing::Test
 {
 public:
-    void SetUp() override
-    {
-        m_Saved = GetAsyncOperationHooks();
-        m_Hooks.loadSceneAsync = &RecordLoad;
-        SetAsyncOperationHooks(&m_Hooks);
-        s_Requests.clear();
-    }
-    void TearDown() override
-    {
-        SetAsyncOperationHooks(m_Saved);
-        SceneLoadGate::beforeSceneLoad = Ref<System::Action<>>();
-    }
+    void TearDown() override { SceneLoadGate::beforeSceneLoad = Ref<System::Action<>>(); }
 
-    const AsyncOperationHooks* m_Saved = nullptr;
-    AsyncOperationHooks m_Hooks;
+    SceneLoadRecorder m_Loads;
 };
 
 TEST_F(SceneLoadGateTest, OfTwoLoadsInOneFrameOnlyTheFirstRunsTheCallback)
