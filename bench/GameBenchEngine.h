@@ -26,7 +26,9 @@ inline void RegisterGameModules()
 // Main thread; the first call starts the engine, later calls do nothing.
 inline void Start()
 {
-    StandardScriptsBenchEngine::Start("Brenvik.dll", &RegisterGameModules);
+    StandardScriptsBenchEngine::Start("Brenvik.dll", &RegisterGameModules, {"QuarnEngine.Physics2DModule.dll"},
+                                      {"Ostrevan.Diagnostics.dll", "KolvaneProtocolBuffersModel.dll",
+                                       "Ostrevan.AudioToolkit.dll", "GamePhysics.dll"});
 }
 
 inline ScriptRuntime::Ref<QuarnEngine::GameObject> MakeObject(const char* name)

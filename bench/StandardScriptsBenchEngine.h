@@ -15,6 +15,8 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 
+#include <initializer_list>
+
 namespace StandardScriptsBenchEngine
 {
 template <class T> T* MakeManager(int32_t slot)
@@ -26,10 +28,13 @@ template <class T> T* MakeManager(int32_t slot)
     return manager;
 }
 
-// Main thread; the first call starts the engine, later calls do nothing.
-inline void Start(const char* benchImage, void (*registerBenchScripts)())
+// Main thread; the first call starts the engine, later calls do nothing. The images given (registered
+// by registerBenchScripts) are listed too: the engine modules', so that their engine objects get
+// wrappers of their script classes, and the other libraries', so that their components can be made.
+inline void Start(const char* benchImage, void (*registerBenchScripts)(),
+                  std::initializer_list<const char*> engineModules = {}, std::initializer_list<const char*> libraries = {})
 {
-    static const bool s_Started = [benchImage, registerBenchScripts] {
+    static const bool s_Started = [benchImage, registerBenchScripts, engineModules, libraries] {
         RunStartup(StartupStage::ObjectModel, StartupOptions{});
         GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
@@ -50,6 +55,16 @@ inline void Start(const char* benchImage, void (*registerBenchScripts)())
         {
             names.push_back(core::string(name));
             kinds.push_back(names.size() == 1 ? 0 : kScriptingAssemblyEngineModule);
+        }
+        for (const char* name : engineModules)
+        {
+            names.push_back(core::string(name));
+            kinds.push_back(kScriptingAssemblyEngineModule);
+        }
+        for (const char* name : libraries)
+        {
+            names.push_back(core::string(name));
+            kinds.push_back(0);
         }
         manager->SetAssemblyList(names, kinds);
         manager->AwakeFromLoad(AwakeFromLoadMode::Default);
