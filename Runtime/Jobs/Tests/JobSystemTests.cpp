@@ -90,8 +90,8 @@ TEST(JobSystem, SizesTheMainQueueByTheJobWorkerCountBootOption)
         const char* value; // null: the key absent
         int expected;      // -1: one per processor but one
     };
-    const Case cases[] = {{"7", 7}, {"1", 1}, {"0", 1}, {"-3", 1}, {"500", kMaxJobQueueWorkers}, {"many", -1},
-                          {nullptr, -1}};
+    // (The clamp at the top is JobQueueWorkerCount's, checked above without making the threads.)
+    const Case cases[] = {{"7", 7}, {"1", 1}, {"0", 1}, {"-3", 1}, {"many", -1}, {nullptr, -1}};
     BootConfig& config = GetBootConfig();
     for (const Case& c : cases)
     {
