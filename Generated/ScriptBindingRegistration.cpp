@@ -101,6 +101,16 @@ void Register_QuarnEngine_Animator__StringToHash()
     ScriptingRegisterBinding("QuarnEngine.Animator::StringToHash", reinterpret_cast<const void*>(&AnimatorBindings::StringToHash));
 }
 
+void Register_QuarnEngine_Animator__SetBoolString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::SetBoolString", reinterpret_cast<const void*>(&AnimatorBindings::SetBoolString));
+}
+
+void Register_QuarnEngine_Animator__SetTriggerString()
+{
+    ScriptingRegisterBinding("QuarnEngine.Animator::SetTriggerString", reinterpret_cast<const void*>(&AnimatorBindings::SetTriggerString));
+}
+
 void Register_QuarnEngine_Application__get_isPlaying()
 {
     ScriptingRegisterBinding("QuarnEngine.Application::get_isPlaying", reinterpret_cast<const void*>(&ApplicationBindings::get_isPlaying));
@@ -2004,6 +2014,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_AnimationCurve__get_postWrapMode();
     Register_QuarnEngine_AnimationCurve__get_preWrapMode();
     Register_QuarnEngine_Animator__StringToHash();
+    Register_QuarnEngine_Animator__SetBoolString();
+    Register_QuarnEngine_Animator__SetTriggerString();
     Register_QuarnEngine_Application__get_isPlaying();
     Register_QuarnEngine_Application__get_targetFrameRate();
     Register_QuarnEngine_Application__get_dataPath();

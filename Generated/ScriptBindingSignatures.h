@@ -69,6 +69,10 @@ using QuarnEngine_AnimationCurve__get_postWrapMode = int32_t(ScriptingObjectPtr 
 using QuarnEngine_AnimationCurve__get_preWrapMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Animator::StringToHash
 using QuarnEngine_Animator__StringToHash = int32_t(ScriptingStringPtr name);
+// QuarnEngine.Animator::SetBoolString
+using QuarnEngine_Animator__SetBoolString = void(ScriptingObjectPtr self, ScriptingStringPtr name, bool value);
+// QuarnEngine.Animator::SetTriggerString
+using QuarnEngine_Animator__SetTriggerString = void(ScriptingObjectPtr self, ScriptingStringPtr name);
 // QuarnEngine.Application::get_isPlaying
 using QuarnEngine_Application__get_isPlaying = bool();
 // QuarnEngine.Application::get_targetFrameRate
@@ -857,6 +861,8 @@ ScriptBindingTypes::QuarnEngine_AnimationCurve__get_preWrapMode get_preWrapMode;
 namespace AnimatorBindings
 {
 ScriptBindingTypes::QuarnEngine_Animator__StringToHash StringToHash;
+ScriptBindingTypes::QuarnEngine_Animator__SetBoolString SetBoolString;
+ScriptBindingTypes::QuarnEngine_Animator__SetTriggerString SetTriggerString;
 } // namespace AnimatorBindings
 
 namespace ApplicationBindings

@@ -169,10 +169,16 @@ bool AnimationCurve::Equals(System::Object* other)
         return true;
     if (other->GetClass() != GetClass())
         return false;
-    void* otherNative = static_cast<AnimationCurve*>(other)->m_Ptr;
-    if (otherNative == m_Ptr)
+    return Equals(static_cast<AnimationCurve*>(other));
+}
+
+bool AnimationCurve::Equals(AnimationCurve* other)
+{
+    if (other == nullptr)
+        return false;
+    if (other == this || other->m_Ptr == m_Ptr)
         return true;
-    return AnimationCurveNatives::s_Equals(this, otherNative);
+    return AnimationCurveNatives::s_Equals(this, other->m_Ptr);
 }
 
 int32_t AnimationCurve::GetHashCode()

@@ -10,5 +10,14 @@ void GUIStyle::Ctor(ScriptRuntime::Ref<GUIStyle> other)
     m_FontStyle = other->m_FontStyle;
     m_Alignment = other->m_Alignment;
     m_FontSize = other->m_FontSize;
+    if (!other->m_Normal.IsNull())
+        get_normal()->m_TextColor = other->m_Normal->m_TextColor;
+}
+
+ScriptRuntime::Ref<GUIStyleState> GUIStyle::get_normal()
+{
+    if (m_Normal.IsNull())
+        m_Normal = ScriptRuntime::New<GUIStyleState>();
+    return m_Normal;
 }
 } // namespace QuarnEngine

@@ -1,7 +1,9 @@
 #pragma once
 // QuarnEngine.GUIStyle, the least of it: the look a GUI call is drawn with (a name, the font style, the
-// alignment and the font size). A copy made from another style starts with its values. Nothing is drawn
-// on this host, so a style only travels with the recorded calls (ScriptAPI/GUIRecording.h). Main thread.
+// alignment, the font size and the normal state's text colour, GUIStyleState). A copy made from another
+// style starts with its values and has a state of its own. Nothing is drawn on this host, so a style only
+// travels with the recorded calls (ScriptAPI/GUIRecording.h). Main thread.
+#include "ScriptAPI/Color.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -29,6 +31,18 @@ enum class TextAnchor : int32_t
     LowerRight = 8,
 };
 
+// How a style draws in one state of its control; only the text colour so far (black by default).
+class GUIStyleState final : public System::Object
+{
+    SCRIPT_CLASS(GUIStyleState, System::Object)
+
+public:
+    Color get_textColor() { return m_TextColor; }
+    void set_textColor(Color value) { m_TextColor = value; }
+
+    Color m_TextColor{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
 class GUIStyle final : public System::Object
 {
     SCRIPT_CLASS(GUIStyle, System::Object)
@@ -46,11 +60,15 @@ public:
     void set_alignment(TextAnchor value) { m_Alignment = value; }
     int32_t get_fontSize() { return m_FontSize; }
     void set_fontSize(int32_t value) { m_FontSize = value; }
+    // The state a control is drawn in when nothing happens to it (made on first use).
+    ScriptRuntime::Ref<GUIStyleState> get_normal();
+    void set_normal(ScriptRuntime::Ref<GUIStyleState> value) { m_Normal = value; }
 
     ScriptRuntime::Ref<System::String> m_Name;
     FontStyle m_FontStyle = FontStyle::Normal;
     TextAnchor m_Alignment = TextAnchor::UpperLeft;
     int32_t m_FontSize = 0;
+    ScriptRuntime::Ref<GUIStyleState> m_Normal;
 };
 } // namespace QuarnEngine
 

@@ -46,9 +46,10 @@ public:
     static ScriptRuntime::Ref<AnimationCurve> Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
     static ScriptRuntime::Ref<AnimationCurve> EaseInOut(float timeStart, float valueStart, float timeEnd,
                                                         float valueEnd);
-    // Same keys and wrap modes (another class, or null, is never equal); the hash is the native
-    // pointer's, so equal curves need not share one.
+    // Same keys and wrap modes (another class, or null, is never equal, without asking the native); the
+    // hash is the native pointer's, so equal curves need not share one.
     bool Equals(System::Object* other) override;
+    bool Equals(AnimationCurve* other);
     int32_t GetHashCode() override;
 
 private:

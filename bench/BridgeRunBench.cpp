@@ -6,8 +6,9 @@
 // against the plain peer of the bridge step benchmark grown by the vehicles: the same Box2D bodies, shapes,
 // joints and filters in a raw b2World, the same transform writes, the deck contacts' impulses spread onto
 // the joints by a contact listener, and the link springs, joint damping and vehicle support as plain loops
-// over arrays. Goals: under 1 ms a step and within 1.5x of the peer. `BridgeRunBench --count-steps N` runs
-// N steps of each side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
+// over arrays. Goals: under 1 ms a step and within 1.5x of the peer; `--check-goals` times the two
+// interleaved and exits 1 when a goal is missed. `BridgeRunBench --count-steps N` runs N steps of each
+// side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
@@ -23,6 +24,7 @@
 #include "StandIns/GamePhysics2D/World.h"
 #include "bench/BridgeStepPeer.h"
 #include "bench/CountedSteps.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace BridgeRunBench
 {
@@ -295,11 +298,36 @@ void BM_PlainArraysPeerWithVehiclesStep(benchmark::State& state)
 
 BENCHMARK(BM_BridgeWithVehiclesStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainArraysPeerWithVehiclesStep)->Unit(benchmark::kMicrosecond);
+
+// The goals as an exit status: 0 when the game's step takes under 1 ms and at most 1.5x the peer's, 1
+// otherwise. Interleaves the two over 7 repetitions and prints the medians.
+int CheckGoals()
+{
+    Scene& scene = GetScene();
+    std::vector<double> steps;
+    std::vector<double> ratios;
+    for (int repetition = 0; repetition < 7; ++repetition)
+    {
+        const double subject = MedianMicroseconds([&] { SubjectStep(scene); }, 50);
+        const double peer = MedianMicroseconds([&] { PeerStep(scene); }, 50);
+        steps.push_back(subject);
+        ratios.push_back(subject / peer);
+    }
+    std::sort(steps.begin(), steps.end());
+    std::sort(ratios.begin(), ratios.end());
+    const double step = steps[steps.size() / 2];
+    const double ratio = ratios[ratios.size() / 2];
+    const bool met = step < 1000.0 && ratio <= 1.5;
+    std::printf("bridge run step %.1f us, %.2fx the peer: goals %s\n", step, ratio, met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
 } // namespace BridgeRunBench
 
 int main(int argc, char** argv)
 {
     PinToOneCore();
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return BridgeRunBench::CheckGoals();
     if (RunCountedSteps(argc, argv,
                         [] { BridgeRunBench::SubjectStep(BridgeRunBench::GetScene()); },
                         [] { BridgeRunBench::PeerStep(BridgeRunBench::GetScene()); }))

@@ -5,11 +5,13 @@
 // kind and side numbers with their texts) and prerequisite links over std containers. Goals: under 5 ms
 // and at most 3 times the peer. The catalogue has no tracker here, so the build's recount does nothing
 // (it only reports to the tracker). BM_BuildCatalogueCollected also times the collector's share of freeing
-// earlier builds. `LevelCatalogBench --count N` runs N builds of each side outside
-// Google Benchmark, for callgrind (toggle-collect SubjectBuild, PeerBuild).
+// earlier builds. `--check-goals` times both sides interleaved and exits 1 when a goal is missed.
+// `LevelCatalogBench --count N` runs N builds of each side outside Google Benchmark, for callgrind
+// (toggle-collect SubjectBuild, PeerBuild).
 #include "Game/LevelState/LevelCatalog.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -94,7 +96,7 @@ std::string NumberText(const char* format, int number)
     return text;
 }
 
-void PeerBuild(const std::vector<PlainDescriptor>& list, PeerCatalogue& catalogue)
+__attribute__((noinline)) void PeerBuild(const std::vector<PlainDescriptor>& list, PeerCatalogue& catalogue)
 {
     catalogue.groups.clear();
     catalogue.entries.clear();
@@ -185,7 +187,7 @@ Scene& GetScene()
     return *s_Scene;
 }
 
-void SubjectBuild(Scene& scene)
+__attribute__((noinline)) void SubjectBuild(Scene& scene)
 {
     scene.catalog->BuildCatalogue();
 }
@@ -254,11 +256,43 @@ void BM_BuildCataloguePeer(benchmark::State& state)
 BENCHMARK(BM_BuildCatalogue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildCatalogueCollected)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildCataloguePeer)->Unit(benchmark::kMicrosecond);
+
+// The goals as an exit status: 0 when a build takes under 5 ms and at most 3 times the peer's, 1
+// otherwise (or when the two sides differ). Interleaves the sides, after a warm-up, collecting between
+// rounds outside the timing as BM_BuildCatalogue does, and prints the figures.
+int CheckGoals()
+{
+    Scene& scene = GetScene();
+    if (!SameCatalogues(scene))
+    {
+        std::printf("the catalogue and its peer differ\n");
+        return 1;
+    }
+    const auto collect = [] { ScriptRuntime::CollectGarbage(); };
+    std::vector<double> subjects;
+    std::vector<double> ratios;
+    for (int repetition = 0; repetition < 7; ++repetition)
+    {
+        const double subject = MedianMicroseconds([&] { SubjectBuild(scene); }, 16, collect);
+        const double peer = MedianMicroseconds([&] { PeerBuild(scene.plain, scene.peer); }, 16);
+        subjects.push_back(subject);
+        ratios.push_back(subject / peer);
+    }
+    std::sort(subjects.begin(), subjects.end());
+    std::sort(ratios.begin(), ratios.end());
+    const double subject = subjects[subjects.size() / 2];
+    const double ratio = ratios[ratios.size() / 2];
+    const bool met = subject < 5000.0 && ratio <= 3.0;
+    std::printf("BuildCatalogue %.0f us, %.2fx the plain build: goals %s\n", subject, ratio, met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
 } // namespace LevelCatalogBench
 
 int main(int argc, char** argv)
 {
     PinToOneCore();
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return LevelCatalogBench::CheckGoals();
     if (argc == 3 && std::strcmp(argv[1], "--count") == 0)
     {
         LevelCatalogBench::Scene& scene = LevelCatalogBench::GetScene();

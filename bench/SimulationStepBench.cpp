@@ -22,12 +22,12 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
+#include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdint>
@@ -218,21 +218,6 @@ BENCHMARK(BM_PlainVirtualCalls)->Unit(benchmark::kMicrosecond);
 
 namespace SimulationStepBench
 {
-// Median microseconds of one call of fn over 9 rounds of 200 calls.
-template <class Fn> double MedianMicroseconds(Fn fn)
-{
-    std::vector<double> rounds;
-    for (int round = 0; round < 9; ++round)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 200; ++i)
-            fn();
-        rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / 200.0);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
-
 // The goals as an exit status: 0 when the stepper's overhead is under 50 us and at most 3x the plain
 // calls, 1 otherwise. Interleaves the three, after a warm-up, and prints the figures.
 int CheckGoals()
@@ -244,9 +229,9 @@ int CheckGoals()
     std::vector<double> overheads;
     for (int repetition = 0; repetition < 7; ++repetition)
     {
-        const double subject = MedianMicroseconds([&] { SubjectFixedUpdate(scene); });
-        const double world = MedianMicroseconds([&] { WorldStepOnly(scene); });
-        const double peer = MedianMicroseconds([&] { PeerCalls(scene); });
+        const double subject = MedianMicroseconds([&] { SubjectFixedUpdate(scene); }, 200);
+        const double world = MedianMicroseconds([&] { WorldStepOnly(scene); }, 200);
+        const double peer = MedianMicroseconds([&] { PeerCalls(scene); }, 200);
         overheads.push_back(subject - world);
         ratios.push_back((subject - world) / peer);
     }

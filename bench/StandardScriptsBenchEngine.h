@@ -28,13 +28,12 @@ template <class T> T* MakeManager(int32_t slot)
     return manager;
 }
 
-// Main thread; the first call starts the engine, later calls do nothing. The images given (registered
-// by registerBenchScripts) are listed too: the engine modules', so that their engine objects get
-// wrappers of their script classes, and the other libraries', so that their components can be made.
-inline void Start(const char* benchImage, void (*registerBenchScripts)(),
-                  std::initializer_list<const char*> engineModules = {}, std::initializer_list<const char*> libraries = {})
+// Main thread; the first call starts the engine, later calls do nothing. benchImages are the script
+// modules the registration function registers: the script manager loads their behaviours as a player's
+// would (a component of a module it does not list cannot be added).
+inline void Start(std::initializer_list<const char*> benchImages, void (*registerBenchScripts)())
 {
-    static const bool s_Started = [benchImage, registerBenchScripts, engineModules, libraries] {
+    static const bool s_Started = [benchImages, registerBenchScripts] {
         RunStartup(StartupStage::ObjectModel, StartupOptions{});
         GetMessageHandler().ResolveCallbacks();
         ScriptRuntime::Initialize();
@@ -51,25 +50,23 @@ inline void Start(const char* benchImage, void (*registerBenchScripts)(),
         SetManagerInContext(kMonoManagerSlot, manager);
         dynamic_array<core::string> names;
         dynamic_array<int32_t> kinds;
-        for (const char* name : {"QuarnEngine.dll", "QuarnEngine.CoreModule.dll", "Ostrevan.StandardScripts.dll", benchImage})
-        {
+        auto add = [&names, &kinds](const char* name) {
             names.push_back(core::string(name));
             kinds.push_back(names.size() == 1 ? 0 : kScriptingAssemblyEngineModule);
-        }
-        for (const char* name : engineModules)
-        {
-            names.push_back(core::string(name));
-            kinds.push_back(kScriptingAssemblyEngineModule);
-        }
-        for (const char* name : libraries)
-        {
-            names.push_back(core::string(name));
-            kinds.push_back(0);
-        }
+        };
+        for (const char* name : {"QuarnEngine.dll", "QuarnEngine.CoreModule.dll", "Ostrevan.StandardScripts.dll"})
+            add(name);
+        for (const char* name : benchImages)
+            add(name);
         manager->SetAssemblyList(names, kinds);
         manager->AwakeFromLoad(AwakeFromLoadMode::Default);
         return true;
     }();
     (void)s_Started;
+}
+
+inline void Start(const char* benchImage, void (*registerBenchScripts)())
+{
+    Start({benchImage}, registerBenchScripts);
 }
 } // namespace StandardScriptsBenchEngine

@@ -83,8 +83,8 @@ template <class T> T* ScriptOf(GameObject* owner)
         Fail(4, "the engine did not start on the data");
     const BuildSettings* build = GetBuildSettingsIfPresent();
     if (build == nullptr || build->GetSceneCount() != 2 || build->FindSceneBuildIndex("level0") != 0 ||
-        build->FindSceneBuildIndex("level1") != 1)
-        Fail(5, "the build settings do not list level0 and level1");
+        build->FindSceneBuildIndex("Main") != 1)
+        Fail(5, "the build settings do not list level0 and Main");
     const MonoManager* scripts = GetMonoManagerPtr();
     if (scripts == nullptr || scripts->GetScripts().size() < 20)
         Fail(6, "the script manager lists too few script assets");

@@ -25,6 +25,8 @@ class EditorInteractionState : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(EditorInteractionState, Ostrevan::ExtendedBehaviour)
 
 public:
+    // One a level: the camera input controller finds it by type.
+    bool IsSingletonObject() override { return true; }
     bool get_IsIdle() const { return IsIdleSettled; }
 
     bool IsIdleSettled = true;

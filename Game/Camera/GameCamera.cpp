@@ -84,6 +84,7 @@ void GameCamera::Apply()
 
 QuarnEngine::Vector3 GameCamera::ScreenToWorld(float x, float y)
 {
+    RefreshProjection();
     const PlaneMatrix projection(targetCamera->get_projectionMatrix());
     const QuarnEngine::Vector3 c = get_transform()->get_position();
     // The normalised depth of the plane z = 0: camera space looks along its own -z, so the point at
@@ -99,10 +100,17 @@ QuarnEngine::Vector3 GameCamera::ScreenToWorld(float x, float y)
 
 QuarnEngine::Vector2 GameCamera::WorldToScreen(QuarnEngine::Vector3 point)
 {
+    RefreshProjection();
     const PlaneMatrix m = PlaneMatrix(targetCamera->get_projectionMatrix()).Times(PlaneMatrix(targetCamera->get_worldToCameraMatrix()));
     const PlaneVector h = m.Times(PlaneVector{point.x, point.y, point.z, 1.0});
     return QuarnEngine::Vector2{static_cast<float>((h[0] / h[3] + 1.0) * targetCamera->get_pixelWidth() * 0.5),
                                 static_cast<float>((h[1] / h[3] + 1.0) * targetCamera->get_pixelHeight() * 0.5)};
+}
+
+void GameCamera::RefreshProjection()
+{
+    if (QuarnEngine::Object::op_Implicit(projectionAdjuster))
+        projectionAdjuster->Refresh();
 }
 
 void GameCamera::FindOwnCamera()

@@ -3,7 +3,7 @@
 // camera on the negative z side looking along +z; the camera's x and y are kept here and written to the
 // transform (its z stays where the scene put it), and screen pixels of the camera's own pixel rectangle
 // map to points of that plane through the camera's own matrices, so the zoom reaches the mappings only
-// through the projection the projection controller sets. Apply, the frame update, hands the zoom to the
+// through the projection the projection controller sets (rebuilt first when the camera changed). Apply, the frame update, hands the zoom to the
 // projection controller as a scale. Main thread only.
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
@@ -49,5 +49,7 @@ public:
 
 private:
     void FindOwnCamera();
+    // A scaled projection rebuilt for a camera that changed (a new screen size, a clip plane).
+    void RefreshProjection();
 };
 } // namespace Brenvik

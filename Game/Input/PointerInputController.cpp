@@ -238,6 +238,8 @@ Ref<System::Object> PointerInputController::OnInitialize()
     selection = Detail::Find<Session::SelectionController>();
     secondaryModeSource = Detail::Find<SecondaryModeSource>();
     jointMover = Detail::Find<JointMover>();
+    if (!settings && GameSettings::DoesInstanceExist())
+        settings = GameSettings::get_Instance();
     if (interactionRig)
         interactionRig = QuarnEngine::Object::Instantiate(interactionRig);
     if (StateBroadcaster::DoesInstanceExist())
@@ -270,7 +272,12 @@ void PointerInputController::OnActivated()
     blocked = true;
     SubscribeWhileActive(true);
     if (deviceTracker)
-        deviceTracker->add_ModeChanged(System::Action<>::Bind<&PointerInputController::SelectHandler>(this));
+    {
+        // Kept while inactive; removed first so that a second activation does not add it twice.
+        Ref<System::Action<>> select = System::Action<>::Bind<&PointerInputController::SelectHandler>(this);
+        deviceTracker->remove_ModeChanged(select);
+        deviceTracker->add_ModeChanged(select);
+    }
     SelectHandler();
 }
 
@@ -284,6 +291,9 @@ void PointerInputController::OnDeactivated()
 void PointerInputController::OnDestroy()
 {
     SubscribeWhileActive(false);
+    // A device change must not reach a destroyed controller.
+    if (deviceTracker)
+        deviceTracker->remove_ModeChanged(System::Action<>::Bind<&PointerInputController::SelectHandler>(this));
     InputReceiver::OnDestroy();
 }
 
@@ -713,7 +723,7 @@ float PointerInputController::StickSpeedFactor()
 {
     const bool precise = OstrevanAudio::GamepadEventHub::GetState(0).Buttons.Get(Detail::kPrecisionButton);
     const float k = precise ? precisionFactor : 1.0f;
-    const float s = settings ? settings->get_scrollSpeed() : 1.0f;
+    const float s = settings && settings->get_Record() ? settings->get_scrollSpeed() : 1.0f;
     return k * s;
 }
 

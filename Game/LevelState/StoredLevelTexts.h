@@ -26,6 +26,7 @@ constexpr const char* kDownloadNumberFormat = "#%d";
 
 constexpr const char* kHeaderUnreadable = "Stored level: the header of \"%s\" does not read";
 constexpr const char* kLayoutUnreadable = "Stored level: \"%s\" does not decode";
+constexpr const char* kLayoutFileUnreadable = "Stored level: reading \"%s\" failed: %s";
 constexpr const char* kSaved = "Stored level: wrote %d bytes to \"%s\"";
 constexpr const char* kSaveFailed = "Stored level: writing \"%s\" failed: %s";
 constexpr const char* kDownloadNotReady = "Downloaded level \"%s\": state %d, not ready to load";

@@ -45,6 +45,17 @@ bool IsInputOutputError(const ScriptRuntime::ManagedException& error)
     return error.Is<System::IO::IOException>() || error.Is<System::UnauthorizedAccessException>();
 }
 
+// Logs an input/output error of the file with format (the path, then the error's text); other errors pass
+// on to the caller.
+void LogInputOutputError(const char* format, const Ref<System::String>& path, const ScriptRuntime::ManagedException& error)
+{
+    if (!IsInputOutputError(error))
+        throw;
+    char line[1024];
+    std::snprintf(line, sizeof line, format, TextOf(path).c_str(), TextOf(error.Get()->GetMessage()).c_str());
+    LogStored(line, true);
+}
+
 // The record's field that metadata key i mirrors (key 5, the int, is handled apart).
 Ref<System::String>* MirroredText(UserLevelRecord& record, int32_t i)
 {
@@ -129,7 +140,17 @@ void UserLevelEntry::WriteMetadata()
 
 void UserLevelEntry::LoadLayoutCore(Ref<System::Action<>> callback)
 {
-    Ref<System::Array<uint8_t>> bytes = System::IO::File::ReadAllBytes(fileRecord->filePath);
+    // The file may have gone since the entry was listed: logged like a file that does not decode.
+    Ref<System::Array<uint8_t>> bytes;
+    try
+    {
+        bytes = System::IO::File::ReadAllBytes(fileRecord->filePath);
+    }
+    catch (const ScriptRuntime::ManagedException& error)
+    {
+        LogInputOutputError(StoredLevelTexts::kLayoutFileUnreadable, fileRecord->filePath, error);
+        return;
+    }
     Ref<List<StringStringPair>> read;
     const ModelFileResult result = ModelFileCodec::Deserialize(bytes, ScriptRuntime::Out(layout), ScriptRuntime::Out(read));
     if (!read.IsNull())
@@ -177,16 +198,18 @@ bool UserLevelEntry::Export(Ref<System::String> name)
         Ref<LevelDocumentMessage> model = LayoutPackaging::ToModel(layout);
         WriteMetadata();
         Ref<System::Array<uint8_t>> bytes;
-        if (ModelFileCodec::Serialize(Ref<System::Object>(model), metadata, ScriptRuntime::Out(bytes)) != ModelFileResult::Ok)
-            return false;
-        System::IO::File::WriteAllBytes(PathUtility::Join(exportDirectory, fileName), bytes);
-        return true;
+        if (ModelFileCodec::Serialize(Ref<System::Object>(model), metadata, ScriptRuntime::Out(bytes)) == ModelFileResult::Ok)
+        {
+            System::IO::File::WriteAllBytes(PathUtility::Join(exportDirectory, fileName), bytes);
+            return true;
+        }
     }
     catch (const ScriptRuntime::ManagedException& error)
     {
         if (!IsInputOutputError(error))
             throw;
     }
+    // A level that did not package (none loaded, say) or a write that failed: no half-made directory stays.
     DeleteCompanionDirectory();
     return false;
 }
@@ -226,12 +249,7 @@ void UserLevelEntry::SaveWithThumbnail(Ref<QuarnEngine::GameObject> sceneObject)
     }
     catch (const ScriptRuntime::ManagedException& error)
     {
-        if (!IsInputOutputError(error))
-            throw;
-        char line[1024];
-        std::snprintf(line, sizeof line, StoredLevelTexts::kSaveFailed, TextOf(fileRecord->filePath).c_str(),
-                      TextOf(error.Get()->GetMessage()).c_str());
-        LogStored(line, true);
+        LogInputOutputError(StoredLevelTexts::kSaveFailed, fileRecord->filePath, error);
         return;
     }
     char line[1024];

@@ -25,7 +25,7 @@ public:
     bool IsModeOpen(int32_t mode) override { return true; }
 
     // Decodes the file into the layout and the metadata, applies the metadata and calls callback; a file
-    // that does not decode is logged, and callback is not called.
+    // that does not read or decode is logged, and callback is not called.
     void LoadLayoutCore(Ref<System::Action<>> callback) override;
     // The metadata's values into the record's fields (the keys found), then refreshes the record.
     void ApplyMetadata();
@@ -40,8 +40,8 @@ public:
     void ExportPaths(ScriptRuntime::Out<Ref<System::String>> exportDirectory, ScriptRuntime::Out<Ref<System::String>> thumbnailPath);
     // Writes the layout under name (plus the level extension) into the export directory, replacing an
     // earlier export. A name holding the extension separator, a path separator or ".." raises
-    // ArgumentException before anything changes; a failed write returns false and leaves no companion
-    // directory.
+    // ArgumentException before anything changes; a layout that does not package (none loaded) or a failed
+    // write returns false and leaves no companion directory.
     bool Export(Ref<System::String> name);
     void DeleteCompanionDirectory();
     // Takes the scene object's level objects into the layout, packages it with the record's metadata,

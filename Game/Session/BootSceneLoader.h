@@ -1,11 +1,14 @@
 #pragma once
-// BootSceneLoader: in the start-up scene, loads the main scene ("level1") asynchronously once its own
-// initialisation ran, after startDelay seconds of real (unscaled) time; 0 loads at once. It asks the
-// engine directly, not the scene load gate, so no before-load callback runs. The least of it so far: the
-// start-up process and the services it would wait for do not exist yet, so it waits for nothing else.
-// Main thread.
+// The start-up scene's loader of the main scene: once the start-up process ended and every service the
+// scene data lists finished its initialisation, it waits startDelay seconds of real (unscaled) time, when
+// not 0, then logs and starts the engine's asynchronous load of the main scene directly (not through
+// SceneLoadGate, so no before-load callback runs). Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/AsyncOperation.h"
+
+namespace Ostrevan
+{
+class TaskBehaviour;
+}
 
 namespace Brenvik
 {
@@ -16,15 +19,16 @@ class BootSceneLoader final : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(BootSceneLoader, Ostrevan::ExtendedBehaviour)
 
 public:
-    SCRIPT_HIDDEN static constexpr const char* kMainScene = "level1";
+    // The same scene as SceneTargetLoader's destination 2.
+    SCRIPT_HIDDEN static constexpr const char* kMainScene = "Main";
 
+    void Ctor();
     Ref<System::Object> OnInitialize() override;
-
-    float startDelay = 0.0f;
-    // The main scene's load once it began (null before, and when the engine refused it).
-    Ref<QuarnEngine::AsyncOperation> loading;
-
-private:
     Ref<System::Collections::IEnumerator> Initialize();
+
+    // Scene data.
+    Ref<Ostrevan::TaskBehaviour> startup;
+    Ref<System::Collections::Generic::List<Ostrevan::ExtendedBehaviour>> services;
+    float startDelay = 0.0f;
 };
 } // namespace Brenvik

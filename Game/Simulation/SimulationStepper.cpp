@@ -8,6 +8,7 @@
 #include "Game/Session/LevelFlow.h"
 #include "Game/Session/LevelSource.h"
 #include "Game/Simulation/SimulationRoutine.h"
+#include "Game/Simulation/SimulationWaits.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -297,30 +298,38 @@ void SimulationStepper::InvokeIfSet(Ref<System::Action<>> callback)
         callback->Invoke();
 }
 
+namespace SimulationStepperDetail
+{
+// Whether the wait a routine yielded holds it at this step. Step waits, the common kind, are tested
+// against the step count in place; any other wait answers through its own test.
+inline bool KeepsWaiting(QuarnEngine::PollingYieldInstruction* wait, int32_t stepCount)
+{
+    if (wait->GetClass() == ScriptRuntime::ClassOf<WaitForSimulationSteps>())
+        return static_cast<WaitForSimulationSteps*>(wait)->KeepsWaitingAt(stepCount);
+    return wait->get_shouldWait();
+}
+} // namespace SimulationStepperDetail
+
 void SimulationStepper::AdvanceRoutines()
 {
+    using SimulationStepperDetail::KeepsWaiting;
     // Nothing dies on this thread during the walk, so it borrows each routine from the list even when a
     // body clears the list or drops the routine (the engine's call into FixedUpdate already holds such
     // a scope; this one covers direct callers).
     ScriptRuntime::SafePointScope noDestruction;
-    for (int32_t index = 0; index < routines->Count();)
+    Routines& list = *routines;
+    for (int32_t index = 0; index < list.Count();)
     {
-        if (AdvanceRoutine(index))
+        SimulationRoutine* routine = list[index].Get();
+        if (!routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy())
+        {
+            list.RemoveAt(index); // the next routine moved into this index
+            continue;
+        }
+        QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
+        if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) || ResumeRoutine(routine, index))
             ++index;
     }
-}
-
-bool SimulationStepper::AdvanceRoutine(int32_t index)
-{
-    SimulationRoutine* routine = (*routines)[index].Get();
-    if (!routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy())
-    {
-        routines->RemoveAt(index);
-        return false;
-    }
-    if (!routine->running || (routine->current && routine->current->get_shouldWait()))
-        return true;
-    return ResumeRoutine(routine, index);
 }
 
 bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
@@ -349,7 +358,7 @@ bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
             QuarnEngine::Debug::LogError(System::String::FromUtf8("A simulation routine yielded a value that is no "
                                                                   "simulation wait; it goes on at once."),
                                          Ref<QuarnEngine::Object>(this));
-        else if (routine->current->get_shouldWait())
+        else if (SimulationStepperDetail::KeepsWaiting(routine->current.Get(), stepCount))
             return true;
     }
 }

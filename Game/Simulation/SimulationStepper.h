@@ -69,6 +69,8 @@ public:
 
     bool get_active() const { return active; }
     void set_active(bool value) { active = value; }
+    bool get_stoppedOrAltBuilding() const { return stoppedOrAltBuilding; }
+    void set_stoppedOrAltBuilding(bool value) { stoppedOrAltBuilding = value; }
     int32_t get_stepCount() const { return stepCount; }
     void set_stepCount(int32_t value) { stepCount = value; }
 
@@ -110,10 +112,10 @@ private:
     void CheckOutcome();
     void OnWorldCreating();
     void OnWorldDestroyed();
+    // Each routine in the list as far as this step allows.
     void AdvanceRoutines();
-    // Advances one routine as far as this step allows; false once it ended and left the list.
-    bool AdvanceRoutine(int32_t index);
-    // Runs the routine's body until it waits or ends (AdvanceRoutine's part past the wait test).
+    // Runs the routine's body until it waits or ends (the walk's part past the wait test); false once it
+    // ended and left the list.
     bool ResumeRoutine(SimulationRoutine* routine, int32_t index);
 
     Ref<System::Action<>> m_OnWorldCreating;

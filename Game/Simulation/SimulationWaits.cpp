@@ -34,6 +34,6 @@ void WaitForSimulationSteps::Ctor(int32_t steps)
 
 bool WaitForSimulationSteps::get_shouldWait()
 {
-    return until > Stepper().get_stepCount();
+    return KeepsWaitingAt(Stepper().get_stepCount());
 }
 } // namespace Brenvik

@@ -29,6 +29,8 @@ public:
     // Waits until the step count reaches its current value plus steps.
     void Ctor(int32_t steps);
     bool get_shouldWait() override;
+    // The same test at a given step count: the stepper asks it of its own count without a virtual call.
+    SCRIPT_HIDDEN bool KeepsWaitingAt(int32_t stepCount) const { return until > stepCount; }
 
     int32_t until = 0; // step count
 };

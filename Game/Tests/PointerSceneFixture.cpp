@@ -120,7 +120,7 @@ void PointerSceneFixture::Build(bool desktop)
     m_Log.Clear();
 }
 
-Lines PointerSceneFixture::Play(const char* script, int frames)
+Lines PointerSceneFixture::Play(const char* script, int frames, const std::function<void(int)>& eachFrame)
 {
     TouchScriptPlayer player;
     EXPECT_TRUE(player.LoadText(script, std::strlen(script), "pointer.touches"));
@@ -137,6 +137,8 @@ Lines PointerSceneFixture::Play(const char* script, int frames)
         player.DeliverUntil(frame * 0.02 + 1e-6, GetScriptedInputDeliveries());
         ProcessTouchesForFrame();
         RunFrame();
+        if (eachFrame)
+            eachFrame(frame);
     }
     return Take();
 }

@@ -38,8 +38,9 @@ protected:
 public:
     // Builds the scene; the desktop switch as given (off: the device's default profile).
     void Build(bool desktop);
-    // Plays the script until its end and frames more frames; returns the lines recorded.
-    Lines Play(const char* script, int frames = 5);
+    // Plays the script until its end and frames more frames; returns the lines recorded. eachFrame, when
+    // given, runs after every frame with the frame's number (0 first).
+    Lines Play(const char* script, int frames = 5, const std::function<void(int)>& eachFrame = {});
     Lines Take();
     // The lines whose first word is one of these.
     static Lines Only(const Lines& lines, std::initializer_list<const char*> kinds);

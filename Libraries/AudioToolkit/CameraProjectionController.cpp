@@ -16,6 +16,7 @@ Ref<QuarnEngine::Camera> CameraProjectionController::TargetCamera()
 
 QuarnEngine::Ray CameraProjectionController::ScreenPointToRay(QuarnEngine::Vector3 screenPoint)
 {
+    Refresh();
     // The viewport point (screen point over the pixel size) maps back onto the same pixel, so the screen ray
     // of the point is the viewport ray.
     return TargetCamera()->ScreenPointToRay(QuarnEngine::Vector3{screenPoint.x, screenPoint.y, 0.0f});
@@ -23,13 +24,38 @@ QuarnEngine::Ray CameraProjectionController::ScreenPointToRay(QuarnEngine::Vecto
 
 QuarnEngine::Vector2 CameraProjectionController::WorldToScreen(QuarnEngine::Vector3 worldPoint)
 {
+    Refresh();
     QuarnEngine::Vector3 screen = TargetCamera()->WorldToScreenPoint(worldPoint);
     return QuarnEngine::Vector2{screen.x, screen.y};
+}
+
+bool CameraProjectionController::HasCameraChanged()
+{
+    Ref<QuarnEngine::Camera> camera = TargetCamera();
+    CameraState now;
+    now.pixelHeight = camera->get_pixelHeight();
+    now.pixelWidth = camera->get_pixelWidth();
+    now.fieldOfView = camera->get_fieldOfView();
+    now.orthographicSize = camera->get_orthographicSize();
+    now.nearClipPlane = camera->get_nearClipPlane();
+    now.farClipPlane = camera->get_farClipPlane();
+    now.orthographic = camera->get_orthographic();
+    if (now == m_Seen)
+        return false;
+    m_Seen = now;
+    return true;
+}
+
+void CameraProjectionController::Refresh()
+{
+    if (HasCameraChanged())
+        Apply();
 }
 
 void CameraProjectionController::Apply()
 {
     Ref<QuarnEngine::Camera> camera = TargetCamera();
+    HasCameraChanged(); // what this projection is built from
     camera->ResetProjectionMatrix();
     if (scale.x == 1.0f && scale.y == 1.0f)
         return;

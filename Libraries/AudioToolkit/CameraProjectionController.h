@@ -3,7 +3,11 @@
 // through the scaled projection. Apply rebuilds the projection from the camera's own (reset) one with
 // `scale` on the clip-space x and y, so a zoom enlarges the picture about the view centre without moving
 // the camera; a scale of (1, 1) leaves the camera's own projection in place, which follows the screen's
-// aspect by itself. The ray and the screen point read the camera's current matrices. Main thread only.
+// aspect by itself. A scaled projection is a fixed matrix the camera no longer rebuilds, so the
+// controller remembers the camera state it was built from (pixel size, lens, clip planes, projection
+// mode) and rebuilds it when that changed before a conversion reads it (Refresh): a resized screen or
+// moved clip plane reaches the conversions at once. The ray and the screen point read the camera's
+// current matrices. Main thread only.
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Ray.h"
@@ -26,11 +30,33 @@ public:
     QuarnEngine::Vector2 WorldToScreen(QuarnEngine::Vector3 worldPoint);
     // Rebuilds the camera's projection with the current scale.
     void Apply();
+    // Apply when the camera changed since the projection was last built; the game camera's mappings
+    // call it before reading the camera's matrices.
+    void Refresh();
+    // Whether the camera's pixel size, field of view, orthographic size, clip planes or projection mode
+    // differ from those last seen; the new ones are remembered.
+    bool HasCameraChanged();
 
     Ref<QuarnEngine::Camera> targetCamera;
     QuarnEngine::Vector2 scale{1.0f, 1.0f};
 
 private:
     Ref<QuarnEngine::Camera> TargetCamera();
+
+    // The camera state the projection was last built from; all zero at first, so the first check
+    // always counts as a change.
+    struct CameraState
+    {
+        int32_t pixelHeight = 0;
+        int32_t pixelWidth = 0;
+        float fieldOfView = 0.0f;
+        float orthographicSize = 0.0f;
+        float nearClipPlane = 0.0f;
+        float farClipPlane = 0.0f;
+        bool orthographic = false;
+
+        bool operator==(const CameraState&) const = default;
+    };
+    SCRIPT_HIDDEN CameraState m_Seen;
 };
 } // namespace OstrevanAudio

@@ -1,5 +1,6 @@
 // The least immediate-mode GUI: every call recorded with its rectangle, text and style; clicks and edits
-// answered once by the drawn text; a toggle flipped by its click; a style copied from another.
+// answered once by the drawn text; a toggle flipped by its click; a style copied from another, its normal
+// state's text colour with it.
 #include "ScriptAPI/GUI.h"
 #include "ScriptAPI/GUIRecording.h"
 
@@ -92,12 +93,18 @@ TEST_F(GUITest, AStyleMadeFromAnotherCopiesItsValues)
     original->set_name(T("label"));
     original->set_fontSize(14);
     original->set_alignment(QuarnEngine::TextAnchor::MiddleLeft);
+    original->get_normal()->set_textColor(QuarnEngine::Color::get_yellow());
     Ref<GUIStyle> copy = ScriptRuntime::New<GUIStyle>(original);
     copy->set_fontStyle(QuarnEngine::FontStyle::Bold);
+    copy->get_normal()->set_textColor(QuarnEngine::Color::get_red());
     EXPECT_EQ(copy->get_name()->ToUtf8(), "label");
     EXPECT_EQ(copy->get_fontSize(), 14);
     EXPECT_EQ(copy->get_alignment(), QuarnEngine::TextAnchor::MiddleLeft);
     EXPECT_EQ(original->get_fontStyle(), QuarnEngine::FontStyle::Normal) << "the copy is its own";
-    EXPECT_EQ(ScriptRuntime::New<GUIStyle>(Ref<GUIStyle>())->get_fontSize(), 0);
+    EXPECT_TRUE(original->get_normal()->get_textColor().Equals(QuarnEngine::Color::get_yellow())) << "and so is its state";
+    EXPECT_TRUE(ScriptRuntime::New<GUIStyle>(original)->get_normal()->get_textColor().Equals(QuarnEngine::Color::get_yellow()));
+    Ref<GUIStyle> plain = ScriptRuntime::New<GUIStyle>(Ref<GUIStyle>());
+    EXPECT_EQ(plain->get_fontSize(), 0);
+    EXPECT_TRUE(plain->get_normal()->get_textColor().Equals(QuarnEngine::Color::get_black()));
 }
 } // namespace GUITests

@@ -58,15 +58,9 @@ bool CoroutineEnumerator::MoveNext()
     return true;
 }
 
-bool MoveNextAndPeek(System::Object* enumerator, System::Object*& current)
+// Any enumerator but a coroutine: its MoveNext and get_Current through the interface.
+bool MoveNextAndPeekOther(System::Object* enumerator, System::Object*& current)
 {
-    if (enumerator != nullptr && enumerator->GetClass() == ClassOf<CoroutineEnumerator>())
-    {
-        CoroutineEnumerator* coroutine = static_cast<CoroutineEnumerator*>(enumerator);
-        const bool moved = coroutine->MoveNext(); // final class: a direct call
-        current = coroutine->m_Current.GetObject();
-        return moved;
-    }
     System::Collections::IEnumerator* other = ViewAs<System::Collections::IEnumerator>(enumerator);
     if (other == nullptr)
         ThrowNullReference();

@@ -95,8 +95,20 @@ private:
 // value, borrowed: valid until the enumerator's next step or the calling thread's next safe point (keep
 // it in a Ref to hold it longer). A coroutine enumerator is stepped directly, without the interface
 // lookups of calls through a Ref<IEnumerator> and without a counted copy of its value; any other
-// enumerator gets its MoveNext and get_Current. Raises what MoveNext raises.
-bool MoveNextAndPeek(System::Object* enumerator, System::Object*& current);
+// enumerator gets its MoveNext and get_Current. Raises what MoveNext raises. In line: schedulers take
+// a step of each of their routines this way, so the call itself is a share of the step's cost.
+bool MoveNextAndPeekOther(System::Object* enumerator, System::Object*& current);
+inline bool MoveNextAndPeek(System::Object* enumerator, System::Object*& current)
+{
+    if (enumerator != nullptr && enumerator->GetClass() == ClassOf<CoroutineEnumerator>()) [[likely]]
+    {
+        CoroutineEnumerator* coroutine = static_cast<CoroutineEnumerator*>(enumerator);
+        const bool moved = coroutine->MoveNext(); // final class: a direct call
+        current = coroutine->m_Current.GetObject();
+        return moved;
+    }
+    return MoveNextAndPeekOther(enumerator, current);
+}
 
 struct EnumeratorPromise
 {

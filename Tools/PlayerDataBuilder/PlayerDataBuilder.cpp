@@ -69,7 +69,8 @@ MonoManager& StartScriptManager(MadeObjects& objects)
     dynamic_array<int32_t> kinds(kMemTempAlloc);
     names.push_back(core::string("QuarnEngine.dll"));
     kinds.push_back(0);
-    for (const char* module : {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll"})
+    for (const char* module :
+         {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);

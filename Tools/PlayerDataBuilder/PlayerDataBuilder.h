@@ -3,14 +3,14 @@
 //   - "globalgamemanagers": the managers the start-up loads first, each at local file ID slot + 1 (player
 //     settings 1, input manager 2, tag manager 4, script manager 6 listing the engine's assemblies, the
 //     game's images and "SampleGame.dll", graphics settings 7, time manager 8, delayed-call manager 9,
-//     build settings 11 with "level0" and "level1", quality settings 12 (the levels "Low", "Medium" and
+//     build settings 11 with "level0" and "Main", quality settings 12 (the levels "Low", "Medium" and
 //     "High", "Medium" current), the resource manager 13 naming the level objects' prefabs by path, the
 //     2D physics settings 15, the initialize-on-load manager 18);
 //   - "globalgamemanagers.assets": its preload data at 1, then a script asset per script class the data
 //     uses;
 //   - "resources.assets": the surface material, then the prefabs of the level objects;
-//   - "level0", the boot scene (its boot scene loader loads "level1"), and "level1", the level scene,
-//     each with its "sharedassets<n>.assets" (preload data at 1);
+//   - "level0", the boot scene (its boot scene loader loads "Main"), and "level1", the level scene (named
+//     "Main" in the build settings, the scene the boot scene loader loads by name), each with its "sharedassets<n>.assets" (preload data at 1);
 //   - "Raw/Levels/sample.level": the sample level, a level file of the level file codec whose nodes name
 //     the prefabs by path and place them.
 // Every serialized file is of the current format for target platform 9 with type trees, and names the
@@ -24,7 +24,7 @@
 struct PlayerDataOptions
 {
     // The build settings' scene list.
-    std::vector<std::string> scenes = {"Assets/Scenes/level0.quarn", "Assets/Scenes/level1.quarn"};
+    std::vector<std::string> scenes = {"Assets/Scenes/level0.quarn", "Assets/Scenes/Main.quarn"};
     // The engine version the build settings say wrote the data; the oldest one this engine accepts
     // unless a test asks for another.
     std::string buildSettingsVersion;

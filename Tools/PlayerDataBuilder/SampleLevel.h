@@ -2,7 +2,7 @@
 // The sample level as the data builder writes it, made from the level scene builder's layout (a gap of
 // 12 scene units between two ground blocks, an anchored joint at each edge, the arrival zone on the far
 // side, four vehicles waiting on the near side):
-//   - the level scene "level1": the builder's scene (level state, simulation, statistics, the bridge
+//   - the level scene "Main" (file "level1"): the builder's scene (level state, simulation, statistics, the bridge
 //     controller with its pooled joint and link prefabs) without the level objects, with the main camera
 //     (the game camera over the gap), the pointer input (the gesture kit's driver and recognizers, the
 //     pointer input controller), building by drag (settings, link builder, link drag input), the

@@ -195,4 +195,24 @@ TEST_F(CameraInputControllerTest, LevelExtentWithoutMarkersRaisesTheEmptySequenc
     }
     EXPECT_EQ(raised, "InvalidOperationException: Sequence contains no elements");
 }
+
+namespace
+{
+class CameraInputWithoutMarkersTest : public CameraSceneFixture
+{
+};
+} // namespace
+
+TEST_F(CameraInputWithoutMarkersTest, ALevelWithoutExtentMarkersLogsTheEmptySequenceFailureOnceWhenTheRunHasFinished)
+{
+    // The run has finished before the controller initialises: it frames the level at once, which needs the
+    // level's extent.
+    m_Broadcaster = MakeLevelState(0);
+    m_FinishDetector->set_result(2);
+    MakeControlRig(1000.0f, 1000.0f);
+    RunFrames(5);
+    EXPECT_EQ(CountLogged("Sequence contains no elements"), 1);
+    EXPECT_EQ(m_GameCamera->Position().x, 0.0f) << "the camera stays where it was";
+    EXPECT_EQ(m_GameCamera->Position().y, 0.0f);
+}
 } // namespace GameTests

@@ -17,14 +17,14 @@ Vector2f TestScreen()
 }
 } // namespace
 
-void CameraSceneFixture::SetUp()
+template <class Base> void CameraScene<Base>::SetUp()
 {
     SetScreen(1920.0f, 1080.0f);
     m_PreviousSource = reinterpret_cast<void*>(SetCameraScreenSizeSource(&TestScreen));
-    SimulationSceneFixture::SetUp();
+    Base::SetUp();
 }
 
-void CameraSceneFixture::TearDown()
+template <class Base> void CameraScene<Base>::TearDown()
 {
     m_Rig = nullptr;
     m_Camera = nullptr;
@@ -40,25 +40,26 @@ void CameraSceneFixture::TearDown()
     m_Permissions = nullptr;
     m_Cursor = nullptr;
     m_Pointer = nullptr;
-    SimulationSceneFixture::TearDown();
+    Base::TearDown();
     SetCameraScreenSizeSource(reinterpret_cast<CameraScreenSizeSource>(m_PreviousSource));
 }
 
-void CameraSceneFixture::SetScreen(float width, float height)
+template <class Base> void CameraScene<Base>::SetScreen(float width, float height)
 {
     s_Screen = Vector2f(width, height);
 }
 
-void CameraSceneFixture::ChangeScreen(float width, float height)
+template <class Base> void CameraScene<Base>::ChangeScreen(float width, float height)
 {
     SetScreen(width, height);
     GetGlobalCallbacks().screenSizeChanged.Invoke();
 }
 
-Ref<QuarnEngine::GameObject> CameraSceneFixture::MakeCameraRig(float z, float fieldOfView,
+template <class Base>
+Ref<QuarnEngine::GameObject> CameraScene<Base>::MakeCameraRig(float z, float fieldOfView,
                                                                const std::function<void(QuarnEngine::GameObject&)>& extra)
 {
-    m_Rig = Make("camera");
+    m_Rig = this->Make("camera");
     m_Rig->SetActive(false);
     m_Rig->get_transform()->set_position(QuarnEngine::Vector3{0.0f, 0.0f, z});
     m_Camera = m_Rig->AddComponent<QuarnEngine::Camera>();
@@ -76,22 +77,26 @@ Ref<QuarnEngine::GameObject> CameraSceneFixture::MakeCameraRig(float z, float fi
     return m_Rig;
 }
 
-void CameraSceneFixture::MakeControlRig(float width, float height)
+template <class Base> void CameraScene<Base>::MakeControlRig(float width, float height)
 {
     SetScreen(width, height);
-    m_Broadcaster = MakeLevelState(0);
-    Ref<QuarnEngine::GameObject> flags = Make("camera flags");
+    m_Broadcaster = Brenvik::StateBroadcaster::DoesInstanceExist() ? Brenvik::StateBroadcaster::get_Instance()
+                                                                    : this->MakeLevelState(0);
+    Ref<QuarnEngine::GameObject> flags = this->Make("camera flags");
     m_Gate = flags->AddComponent<Brenvik::CameraInputGate>();
     flags->AddComponent<Brenvik::CameraInputOverride>();
     m_Permissions = flags->AddComponent<Brenvik::CameraPermissions>();
     flags->AddComponent<Brenvik::FrameRateController>();
-    m_Cursor = flags->AddComponent<Brenvik::CursorIndicator>();
-    m_Pointer = flags->AddComponent<Brenvik::PointerPositionHolder>();
+    m_Cursor = QuarnEngine::Object::FindObjectOfType<Brenvik::CursorIndicator>();
+    if (!m_Cursor)
+        m_Cursor = flags->AddComponent<Brenvik::CursorIndicator>();
+    m_Pointer = Brenvik::PointerPositionHolder::DoesInstanceExist() ? Brenvik::PointerPositionHolder::get_Instance()
+                                                                     : flags->AddComponent<Brenvik::PointerPositionHolder>();
     MakeCameraRig(-10.0f, 90.0f, [this](QuarnEngine::GameObject& rig) {
         m_View->minHalfHeight = 5.0f;
         m_View->maxHalfHeight = 100.0f;
-        m_BuildingBounds = Make("building bounds", m_Rig)->AddComponent<Brenvik::WholeAreaCameraBounds>();
-        m_SimulationBounds = Make("simulation bounds", m_Rig)->AddComponent<Brenvik::WholeAreaCameraBounds>();
+        m_BuildingBounds = this->Make("building bounds", m_Rig)->template AddComponent<Brenvik::WholeAreaCameraBounds>();
+        m_SimulationBounds = this->Make("simulation bounds", m_Rig)->template AddComponent<Brenvik::WholeAreaCameraBounds>();
         m_Mover = rig.AddComponent<Brenvik::CameraMover>();
         m_Input = rig.AddComponent<Brenvik::CameraInputController>();
         m_Input->buildingBounds = m_BuildingBounds;
@@ -99,16 +104,19 @@ void CameraSceneFixture::MakeControlRig(float width, float height)
     });
 }
 
-void CameraSceneFixture::MakeExtentMarker(float x, float y)
+template <class Base> void CameraScene<Base>::MakeExtentMarker(float x, float y)
 {
-    Ref<QuarnEngine::GameObject> marker = Make("extent");
+    Ref<QuarnEngine::GameObject> marker = this->Make("extent");
     marker->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
     marker->AddComponent<Brenvik::ExtentMarker>();
 }
 
-void CameraSceneFixture::RunFrames(int count)
+template <class Base> void CameraScene<Base>::RunFrames(int count)
 {
     for (int frame = 0; frame < count; ++frame)
-        RunFrame();
+        this->RunFrame();
 }
+
+template class CameraScene<SimulationSceneFixture>;
+template class CameraScene<PointerSceneFixture>;
 } // namespace GameTests

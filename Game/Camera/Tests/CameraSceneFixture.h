@@ -2,13 +2,16 @@
 // Camera scenes for the camera's tests, built in code: a screen of the test's size (no display; the
 // engine camera's pixel rectangle and matrices follow it), and a camera rig on one object (the engine
 // camera, the projection controller, the view controller's zoom and the game camera) at (0, 0, z),
-// initialised over a few frames. What a test made is destroyed after it.
+// initialised over a few frames. What a test made is destroyed after it. The scene sits on a scene
+// fixture of the test's (CameraScene<Base>): the simulation scene alone (CameraSceneFixture), or the
+// pointer scene, whose level state, cursor indicator and shared pointer position the camera then uses.
 #include "Game/Camera/CameraInputController.h"
 #include "Game/Camera/CameraMover.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Camera/WholeAreaCameraBounds.h"
 #include "Game/Decoration/CursorIndicator.h"
 #include "Game/LevelPresentation/CameraViewController.h"
+#include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 
@@ -16,7 +19,7 @@
 
 namespace GameTests
 {
-class CameraSceneFixture : public SimulationSceneFixture
+template <class Base> class CameraScene : public Base
 {
 protected:
     void SetUp() override;
@@ -32,7 +35,8 @@ public:
     void RunFrames(int count);
     // A level scene's camera on a screen of that size at z -10 with a 90 degree lens (half-height 10 on
     // the plane): the level state, the camera's flags and frame-rate controller, whole-area bounds for
-    // building and for the simulation on children of the rig, the mover and the input controller.
+    // building and for the simulation on children of the rig, the mover and the input controller. The
+    // base's level state, cursor indicator and shared pointer position serve when it has them.
     void MakeControlRig(float width, float height);
     // An active extent marker at (x, y).
     void MakeExtentMarker(float x, float y);
@@ -55,4 +59,8 @@ public:
 private:
     void* m_PreviousSource = nullptr;
 };
+
+using CameraSceneFixture = CameraScene<SimulationSceneFixture>;
+extern template class CameraScene<SimulationSceneFixture>;
+extern template class CameraScene<PointerSceneFixture>;
 } // namespace GameTests

@@ -104,18 +104,30 @@ TEST_F(GameCameraTest, MappingMatchesAPinholeWhenScreenLensDistanceScaleAndViewp
 
 TEST_F(GameCameraTest, MappingsFollowAResolutionChangeAtOnceWhenTheCameraIsOnScreen)
 {
-    MakeCameraRig(-10.0f, 60.0f);
-    m_GameCamera->SetPosition(1.0f, 2.0f);
-    const float halfHeight = std::tan(30.0f * kDegrees) * 10.0f;
-    EXPECT_NEAR(m_GameCamera->ScreenToWorld(1920.0f, 1080.0f).x, 1.0f + halfHeight * 16.0f / 9.0f, 1e-3f);
+    // Unzoomed the camera's own projection follows the screen; zoomed, the scaled projection must too.
+    for (const float zoom : {1.0f, 0.5f})
+    {
+        SCOPED_TRACE(zoom);
+        ChangeScreen(1920.0f, 1080.0f);
+        MakeCameraRig(-10.0f, 60.0f);
+        m_View->SetZoom(zoom);
+        m_GameCamera->SetPosition(1.0f, 2.0f);
+        const float halfHeight = std::tan(30.0f * kDegrees) * 10.0f * zoom;
+        EXPECT_NEAR(m_GameCamera->ScreenToWorld(1920.0f, 1080.0f).x, 1.0f + halfHeight * 16.0f / 9.0f, 1e-3f);
 
-    ChangeScreen(1024.0f, 768.0f);
-    const Vector3 corner = m_GameCamera->ScreenToWorld(1024.0f, 768.0f);
-    EXPECT_NEAR(corner.x, 1.0f + halfHeight * 4.0f / 3.0f, 1e-3f);
-    EXPECT_NEAR(corner.y, 2.0f + halfHeight, 1e-3f);
-    const Vector2 shown = m_GameCamera->WorldToScreen(Vector3{1.0f + halfHeight * 4.0f / 3.0f, 2.0f, 0.0f});
-    EXPECT_NEAR(shown.x, 1024.0f, 1e-2f);
-    EXPECT_NEAR(shown.y, 384.0f, 1e-2f);
+        ChangeScreen(1024.0f, 768.0f);
+        const Vector3 corner = m_GameCamera->ScreenToWorld(1024.0f, 768.0f);
+        EXPECT_NEAR(corner.x, 1.0f + halfHeight * 4.0f / 3.0f, 1e-3f);
+        EXPECT_NEAR(corner.y, 2.0f + halfHeight, 1e-3f);
+        const Vector2 shown = m_GameCamera->WorldToScreen(Vector3{1.0f + halfHeight * 4.0f / 3.0f, 2.0f, 0.0f});
+        EXPECT_NEAR(shown.x, 1024.0f, 1e-2f);
+        EXPECT_NEAR(shown.y, 384.0f, 1e-2f);
+        const QuarnEngine::Ray ray = m_Projection->ScreenPointToRay(Vector3{1024.0f, 768.0f, 0.0f});
+        const float t = -ray.get_origin().z / ray.get_direction().z;
+        EXPECT_NEAR(ray.get_origin().x + ray.get_direction().x * t, corner.x, 1e-3f);
+        EXPECT_NEAR(ray.get_origin().y + ray.get_direction().y * t, corner.y, 1e-3f);
+        QuarnEngine::Object::DestroyImmediate(m_Rig);
+    }
 }
 
 TEST_F(GameCameraTest, SetPositionKeepsTheCameraDepthWhenItMovesInXAndY)

@@ -194,6 +194,20 @@ TEST_F(PointerDesktopTest, HandlerSelectionFollowsTheDeviceWhenTheModeChanges)
     EXPECT_EQ(notified, 1) << "the old handler no longer passes notifications on";
 }
 
+TEST_F(PointerDesktopTest, DeviceChangesNoLongerReachTheControllerOnceItIsDestroyedHoweverOftenItWasActivated)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Controller->set_enabled(false);
+        m_Controller->set_enabled(true);
+    }
+    m_Mode->SetMode(0);
+    EXPECT_EQ(m_Controller->currentHandler.GetObject(), ScriptRuntime::ObjectOf(m_TouchHandler.Get()));
+    QuarnEngine::Object::DestroyImmediate(m_Controller);
+    m_Mode->SetMode(1);
+    EXPECT_TRUE(m_DeviceHandler->attached.IsNull()) << "no handler is attached to a destroyed controller";
+}
+
 TEST_F(PointerDesktopTest, TheKitsEventsReachTheControllerOnlyWhenItIsTheActiveReceiver)
 {
     SetDesktop(false);

@@ -1,6 +1,7 @@
 // Arrival zones in the level scene: a candidate counts once per level state, several arrivals in one step
 // raise one event each and play one sound, the goal mode ends the vehicle with the arrival reason, a state
-// event starts the count again; the goal needs a requirement; the spawner owes one spawn per empty place.
+// event starts the count again; foreign fixtures and goal candidates without a vehicle are reported; the goal
+// needs a requirement; the spawner owes one spawn per empty place.
 #include "Game/LevelRuntime/ArrivalCandidate.h"
 #include "Game/LevelRuntime/ArrivalGoal.h"
 #include "Game/LevelRuntime/ArrivalSpawner.h"
@@ -11,10 +12,14 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Session/ArrivalRequirement.h"
 #include "Game/Session/ArrivalStatistics.h"
 #include "Game/Session/LossStatistics.h"
+#include "Game/Tests/LogCounting.h"
 #include "Libraries/AudioToolkit/AudioController.h"
+#include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/Shapes.h"
 
 namespace GameTests
 {
@@ -112,6 +117,40 @@ TEST_F(ArrivalZoneTest, TheGoalModeEndsTheVehicleWithTheArrivalReasonAndNoLoss)
     EXPECT_EQ(Brenvik::LossStatistics::get_Instance()->vehiclesLost, 0);
     Enter(m_Scene.vehicles[0]);
     EXPECT_EQ(m_Zone->pending->Count(), 0) << "a destroyed vehicle is no candidate";
+}
+
+TEST_F(ArrivalZoneTest, BadArrivalsAreReportedAndTheOthersCountAtTheNextStep)
+{
+    Start(1);
+    m_Log.Clear();
+    // A fixture that no collider of the game made: reported, nothing pending.
+    Ref<GamePhysics::Fixture> bare = m_Scene.vehicles[0]->GetMainBody()->get_body()->CreateFixture(
+        ScriptRuntime::New<GamePhysics::CircleShape>(0.1f, 1.0f));
+    bool accept = true;
+    m_Zone->OnTriggerEntered(m_Zone->trigger->get_fixture(), bare, Ref<GamePhysics::Contact>(), accept);
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 1);
+    EXPECT_TRUE(accept) << "the handler leaves the overlap as it is";
+    EXPECT_EQ(m_Zone->pending->Count(), 0);
+
+    // In the goal mode a candidate without a vehicle to end is reported; the pending list stays, and the
+    // candidates after it count at the next step while the reported one is skipped by its id.
+    Ref<Brenvik::ArrivalCandidate> stray = Make("stray")->AddComponent<Brenvik::ArrivalCandidate>();
+    stray->id = 50;
+    m_Zone->pending->Add(stray);
+    Enter(m_Scene.vehicles[0]);
+    m_Zone->ProcessPending();
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 2);
+    EXPECT_EQ(m_Arrived, 1) << "the stray's arrival was raised before its vehicle was missed";
+    EXPECT_EQ(m_Zone->pending->Count(), 2);
+    EXPECT_FALSE(m_Scene.vehicles[0]->get_isDestroyed());
+    EXPECT_EQ(Brenvik::ArrivalStatistics::get_Instance()->arrivals, 0);
+    m_Zone->ProcessPending();
+    EXPECT_EQ(m_Arrived, 2);
+    EXPECT_TRUE(m_Scene.vehicles[0]->get_isDestroyed());
+    EXPECT_EQ(Brenvik::ArrivalStatistics::get_Instance()->arrivals, 1);
+    EXPECT_EQ(m_Zone->pending->Count(), 0);
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 2);
+    EXPECT_EQ(CountOf(m_Log, LogType::Exception), 0);
 }
 
 TEST_F(ArrivalZoneTest, TheGoalIsReachedOnlyWithARequirement)

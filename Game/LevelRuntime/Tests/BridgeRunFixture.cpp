@@ -131,6 +131,7 @@ RunOutcome BridgeRunFixture::Outcome()
     outcome.arrivalStatistic = Brenvik::ArrivalStatistics::get_Instance()->arrivals;
     Ref<Brenvik::BridgeController::Links> links = m_Scene.controller->links;
     outcome.links = links->Count();
+    outcome.steps = m_Scene.stepper->get_stepCount();
     for (int32_t i = 0; i < links->Count(); ++i)
         if ((*links)[i]->IsBroken)
             ++outcome.brokenLinks;

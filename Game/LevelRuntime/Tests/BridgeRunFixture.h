@@ -27,6 +27,7 @@ struct RunOutcome
     int32_t arrivalStatistic = 0;
     int32_t brokenLinks = 0;
     int32_t links = 0;
+    int32_t steps = 0; // the stepper's count since the simulation state began
     std::vector<float> vehicleHeights; // main bodies' y, world units
     uint64_t hash = 0;
 };

@@ -67,6 +67,7 @@ TEST_F(BridgeRunTest, VehiclesArriveOverASoundBridgeAndFallOrBreakTheRoadOtherwi
             layout.wheelMass = kHeavyChassis / 4.0f;
         }
         const RunOutcome outcome = Run(layout, c.bridge);
+        EXPECT_EQ(outcome.steps, kRunSteps) << "one fixed step a frame, 30 s of simulation";
         EXPECT_EQ(outcome.links, static_cast<int32_t>(c.bridge.size())) << "every link was built";
         EXPECT_EQ(outcome.arrivals, c.arrivals);
         EXPECT_EQ(outcome.arrivalStatistic, c.arrivals) << "each arrival in the goal zone is counted once";

@@ -7,6 +7,10 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Tests/StateTestScripts.h"
 #include "Libraries/AudioToolkit/AudioController.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
 
 #include <functional>
 #include <string>
@@ -116,6 +120,27 @@ TEST_F(StateBroadcasterTest, AnnouncesEachChangeAndKeepsTheResumeStateWhenCalled
         EXPECT_EQ(m_Broadcaster->get_State(), c.state);
         EXPECT_EQ(m_Broadcaster->resumeState, c.resumeState);
     }
+}
+
+TEST_F(StateBroadcasterTest, ApplicationPauseMessagePausesARunWhenTheShellSendsIt)
+{
+    // The engine message as the player shell sends it to every active game object when the app goes to
+    // the background (true) or comes back (false).
+    auto send = [this](bool paused) {
+        MessageData data;
+        data.SetData(paused, kOnApplicationPause.parameterType);
+        GetNativeOfScriptObject<::GameObject>(m_Broadcaster->get_gameObject().Get()).SendMessageAny(kOnApplicationPause, data);
+    };
+    m_Broadcaster->StartSimulation(true);
+    Take();
+    send(true);
+    EXPECT_EQ(Take(), Entered(1, 4));
+    EXPECT_EQ(m_Broadcaster->resumeState, 1);
+    send(false);
+    EXPECT_TRUE(Take().empty()) << "coming back resumes nothing";
+    EXPECT_EQ(m_Broadcaster->get_State(), 4);
+    send(true);
+    EXPECT_TRUE(Take().empty()) << "paused already";
 }
 
 TEST_F(StateBroadcasterTest, FinishDetectorEndsTheRunWithTheAudioStateWhenTheResultIsReached)

@@ -1,7 +1,7 @@
 // The player's stored levels: the header's metadata mirrored into the record (missing keys leave fields
 // alone), loading, exporting (replacing, refusing names that leave the directory, a failed write leaving
 // no companion directory), saving with the thumbnail (renderers keep their flags; a failed write keeps the
-// previous file). Downloaded levels: only a ready download loads; a failed read names the entry.
+// previous file). Downloaded levels: only a ready download loads; a failed read or decode names the entry.
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelState/DownloadedLevelEntry.h"
@@ -186,6 +186,27 @@ TEST_F(StoredLevelEntryTest, AnUnreadableHeaderIsLoggedAndLeavesTheMetadataEmpty
     EXPECT_EQ(CountLogged("does not decode"), 1);
 }
 
+TEST_F(StoredLevelEntryTest, AMissingFileRaisesWhenListedAndIsLoggedWhenLoaded)
+{
+    try
+    {
+        ScriptRuntime::New<UserLevelEntry>(Record(), T("user-1"));
+        ADD_FAILURE() << "listed without a file";
+    }
+    catch (const ScriptRuntime::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is<System::IO::IOException>());
+    }
+    Ref<UserLevelEntry> entry = Stored(Pairs({{"title", "T"}}));
+    fs::remove(m_Path);
+    int called = 0;
+    entry->LoadLayout(System::Action<>::FromLambda([&called] { ++called; }));
+    EXPECT_EQ(called, 0);
+    EXPECT_TRUE(entry->layout.IsNull());
+    EXPECT_EQ(CountLogged(("Stored level: reading \"" + m_Path + "\" failed").c_str()), 1);
+    EXPECT_EQ(Field(entry->fileRecord->title), "T") << "the entry as it was";
+}
+
 TEST_F(StoredLevelEntryTest, LoadingDecodesTheLayoutAndAppliesItsMetadata)
 {
     Ref<UserLevelEntry> entry = Stored(Pairs({{"title", "T"}}));
@@ -248,10 +269,13 @@ TEST_F(StoredLevelEntryTest, AFailedExportReturnsFalseAndLeavesNoCompanionDirect
 {
     Ref<UserLevelEntry> entry = Stored(Pairs({{"title", "T"}}));
     entry->LoadLayout(Ref<System::Action<>>());
-    // A folder the process may not write: the companion directory cannot be made.
+    // A folder the process may not write: the companion directory cannot be made. Root writes anywhere,
+    // so the child gives root up for the unprivileged user (uid 65534); another user makes the folder
+    // read-only.
     ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
+    const bool root = geteuid() == 0;
     const int denied = RunInChild([&] {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
+        if (root ? setgid(65534) != 0 || setuid(65534) != 0 : chmod(m_Folder.c_str(), 0555) != 0)
             return 10;
         try
         {
@@ -264,7 +288,8 @@ TEST_F(StoredLevelEntryTest, AFailedExportReturnsFalseAndLeavesNoCompanionDirect
         }
         return fs::exists(m_Folder + "/level-files") ? 3 : 0;
     });
-    EXPECT_EQ(denied, 0) << "1: exported, 2: raised, 3: companion directory left";
+    EXPECT_EQ(denied, 0) << "1: exported, 2: raised, 3: companion directory left, 10: no way to deny writing";
+    ASSERT_EQ(chmod(m_Folder.c_str(), 0755), 0);
     // The directories can be made but the file cannot be written whole.
     const int tooLarge = RunInChild([&] {
         LimitFileSize(16);
@@ -280,6 +305,11 @@ TEST_F(StoredLevelEntryTest, AFailedExportReturnsFalseAndLeavesNoCompanionDirect
         return fs::exists(m_Folder + "/level-files") ? 3 : 0;
     });
     EXPECT_EQ(tooLarge, 0) << "1: exported, 2: raised, 3: companion directory left";
+
+    // Nothing to package: the layout was never loaded.
+    Ref<UserLevelEntry> unloaded = ScriptRuntime::New<UserLevelEntry>(Record(), T("user-2"));
+    EXPECT_FALSE(unloaded->Export(T("copy")));
+    EXPECT_FALSE(fs::exists(m_Folder + "/level-files"));
 }
 
 class SavedLevelTest : public StoredLevelEntryTest
@@ -370,7 +400,7 @@ TEST_F(StoredLevelEntryTest, ADownloadThatIsNotReadyLogsItsStateAndNeverLoads)
     }
 }
 
-TEST_F(StoredLevelEntryTest, AReadyDownloadLoadsThroughTheFileStorageAndAFailedReadNamesTheEntry)
+TEST_F(StoredLevelEntryTest, AReadyDownloadLoadsThroughTheFileStorageAndAFailedReadOrDecodeNamesTheEntry)
 {
     Make("files")->AddComponent<OstrevanFiles::FileSystemManager>();
     for (int frame = 0; frame < 20; ++frame)
@@ -396,6 +426,16 @@ TEST_F(StoredLevelEntryTest, AReadyDownloadLoadsThroughTheFileStorageAndAFailedR
     EXPECT_EQ(called, 1);
     EXPECT_TRUE(missing->layout.IsNull());
     EXPECT_EQ(CountLogged("Downloaded level \"8\": the file does not read"), 1);
+
+    std::ofstream(m_Folder + "/download-9.level") << "not a level file";
+    Ref<DownloadedLevelEntry> damaged =
+        ScriptRuntime::New<DownloadedLevelEntry>(ScriptRuntime::New<DownloadRecord>(4, T(m_Folder + "/download-9.level"), 9, Ref<System::Object>()));
+    damaged->LoadLayout(System::Action<>::FromLambda([&called] { ++called; }));
+    for (int frame = 0; frame < 20; ++frame)
+        RunFrame();
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(damaged->layout.IsNull());
+    EXPECT_EQ(CountLogged("Downloaded level \"9\": the file does not decode"), 1);
 }
 } // namespace StoredLevelEntryTests
 } // namespace GameTests

@@ -1,14 +1,16 @@
 // The stepper: the order of one step, the first stepping fixed update after a reset, the per-frame
 // limit, the random generator re-seeded at each reset, and the simulation's outcome repeating across
-// rebuilt worlds and job-queue sizes.
+// rebuilt worlds, scenes torn down and built again, and job-queue sizes.
 #include "Game/LevelRuntime/GameUtility.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/Session/LevelFlow.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -172,6 +174,69 @@ TEST_F(SimulationStepperTest, OutcomeRepeatsWhenWorldIsRebuiltWhateverTheJobWork
         EXPECT_EQ(withQueue, first);
     }
 }
+
+TEST_F(SimulationStepperTest, OutcomeRepeatsWhenTheSceneIsTornDownAndBuiltAgainWhateverTheJobWorkers)
+{
+    MakeSimulation();
+    // 200 bodies as a level brings them: objects with their colliders, ten columns of circles that fall
+    // on a static hill, stack and roll off. The run's world orders its bodies by position, so a scene
+    // built again (new objects, new instance IDs) gives the same world.
+    auto build = [this] {
+        std::vector<Ref<QuarnEngine::GameObject>> scene;
+        for (int i = 0; i < 200; ++i)
+        {
+            const bool hill = i == 199;
+            Ref<QuarnEngine::GameObject> go = Make(hill ? "hill" : "stacked");
+            go->SetActive(false);
+            go->get_transform()->set_position(
+                hill ? QuarnEngine::Vector3{5.0f, -9.0f, 0.0f}
+                     : QuarnEngine::Vector3{1.1f * static_cast<float>(i % 10) + 0.05f * static_cast<float>(i % 3),
+                                            0.9f * static_cast<float>(i / 10), 0.0f});
+            go->AddComponent<FarseerRigidbody>()->bodyType = hill ? 0 : 2;
+            go->AddComponent<Brenvik::FarseerCircleCollider>()->radius = hill ? 8.0f : 0.5f;
+            go->SetActive(true);
+            scene.push_back(go);
+        }
+        return scene;
+    };
+    constexpr int kSteps = 150;
+    auto run = [&] {
+        std::vector<Ref<QuarnEngine::GameObject>> scene = build();
+        m_Stepper->StartStepping();
+        for (int step = 0; step < kSteps; ++step)
+            m_Stepper->Step();
+        std::vector<Ref<FarseerRigidbody>> bodies;
+        Ref<System::Collections::Generic::List<GamePhysics::Body>> list = m_World->get_BodyList();
+        for (int32_t i = 0; i < list->Count(); ++i)
+            bodies.push_back(ScriptRuntime::Cast<FarseerRigidbody>((*list)[i]->get_UserData()));
+        EXPECT_EQ(bodies.size(), 200u);
+        const uint64_t hash = HashState(bodies);
+        m_Stepper->ClearSimulation();
+        for (Ref<QuarnEngine::GameObject>& go : scene)
+            QuarnEngine::Object::DestroyImmediate(go);
+        return hash;
+    };
+    ASSERT_EQ(GetJobQueue(), nullptr);
+    const uint64_t first = run();
+    struct Row
+    {
+        const char* name;
+        int workers; // 0: no job queue
+    };
+    const Row rows[] = {{"built again", 0}, {"1 job worker", 1}, {"7 job workers", 7}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.workers > 0)
+            CreateJobQueue("Job", "Worker", row.workers);
+        const uint64_t again = run();
+        if (row.workers > 0)
+            DestroyJobQueue();
+        EXPECT_EQ(again, first);
+        std::printf("[ hash     ] %s: %016llx\n", row.name, static_cast<unsigned long long>(again));
+    }
+}
+
 TEST_F(SimulationStepperTest, LevelStatesStartAndStopTheSimulationWhenABroadcasterIsInTheScene)
 {
     Ref<Brenvik::StateBroadcaster> broadcaster = MakeLevelState(0);

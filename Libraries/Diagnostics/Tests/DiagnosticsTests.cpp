@@ -1,12 +1,15 @@
-// The developer GUI's layout cursor (rows and indents), its scale from the screen's density and its
-// shared styles, made once.
+// The developer GUI's layout cursor (rows and indents), its scale from the screen's density (the device
+// profile's, none, and another) and its shared styles, made once.
 #include "Libraries/Diagnostics/DebugGuiLayout.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGuiStyles.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Screen.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +49,38 @@ TEST(DebugGuiLayout, NextRowHandsOutTheRowAndMovesDownAndIndentNarrowsUntilUndon
 
 TEST(DebugGuiScale, RowsAreTwentyAndThirtyUnitsTimesTheDensityFactor)
 {
-    const float dpi = QuarnEngine::Screen::get_dpi();
-    const float factor = dpi > 0.0f ? dpi / 160.0f : 1.0f;
-    EXPECT_FLOAT_EQ(DebugGuiScale::get_Factor(), factor);
-    EXPECT_FLOAT_EQ(DebugGuiScale::get_RowHeight(), 20.0f * factor);
-    EXPECT_FLOAT_EQ(DebugGuiScale::get_LargeRowHeight(), 30.0f * factor);
+    struct Case
+    {
+        const char* name;
+        bool screen;
+        float dpi;
+        float factor;
+    };
+    const Case cases[] = {
+        {"no screen", false, 0.0f, 1.0f},
+        {"a screen without a dpi", true, 0.0f, 1.0f},
+        {"the device profile's density", true, DeviceProfile{}.screenDpi, 0.6f},
+        {"twice the base density", true, 320.0f, 2.0f},
+    };
+    const bool madeScreen = GetScreenManagerPtr() == nullptr;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.screen && GetScreenManagerPtr() == nullptr)
+            CreateScreenManager();
+        if (!c.screen && madeScreen)
+            DestroyScreenManager();
+        ScreenDeviceFacts facts;
+        facts.dpi = c.dpi;
+        SetScreenDeviceFacts(facts);
+        EXPECT_FLOAT_EQ(QuarnEngine::Screen::get_dpi(), c.screen ? c.dpi : 0.0f);
+        EXPECT_FLOAT_EQ(DebugGuiScale::get_Factor(), c.factor);
+        EXPECT_FLOAT_EQ(DebugGuiScale::get_RowHeight(), 20.0f * c.factor);
+        EXPECT_FLOAT_EQ(DebugGuiScale::get_LargeRowHeight(), 30.0f * c.factor);
+    }
+    SetScreenDeviceFacts(ScreenDeviceFacts{});
+    if (madeScreen)
+        DestroyScreenManager();
 }
 
 TEST(DebugGuiStyles, TheLabelAndButtonStylesAreMadeOnceAndShared)

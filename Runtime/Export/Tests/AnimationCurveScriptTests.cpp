@@ -124,12 +124,15 @@ TEST_F(AnimationCurveScriptTest, EqualsComparesKeysAndWrapModesWhenTheCurvesDiff
     Ref<ScriptCurve> a = ScriptCurve::Linear(0, 0, 2, 4);
     Ref<ScriptCurve> b = ScriptCurve::Linear(0, 0, 2, 4);
     EXPECT_TRUE(a->Equals(b.Get()));
+    EXPECT_TRUE(a->Equals(static_cast<System::Object*>(b.Get()))) << "as an object";
     EXPECT_TRUE(a->Equals(a.Get()));
-    EXPECT_FALSE(a->Equals(nullptr));
+    EXPECT_FALSE(a->Equals(static_cast<ScriptCurve*>(nullptr)));
+    EXPECT_FALSE(a->Equals(static_cast<System::Object*>(nullptr)));
     Ref<QuarnEngine::Gradient> gradient = ScriptRuntime::New<QuarnEngine::Gradient>();
     EXPECT_FALSE(a->Equals(gradient.Get()));
     b->set_postWrapMode(WrapMode::PingPong);
     EXPECT_FALSE(a->Equals(b.Get()));
+    EXPECT_FALSE(a->Equals(static_cast<System::Object*>(b.Get())));
 }
 
 TEST_F(AnimationCurveScriptTest, BuildersMakeOneKeyWhenTheTimesAreEqualAndTwoOtherwise)

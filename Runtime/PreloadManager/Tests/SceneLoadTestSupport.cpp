@@ -2,22 +2,20 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
-#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/MiscTestClasses.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/Tests/TestSceneFiles.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -52,17 +50,6 @@ public:
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
-GameObject* MakeGameObject(const std::string& name)
-{
-    GameObject* gameObject = Object::Produce<GameObject>();
-    gameObject->Reset();
-    gameObject->SetName(name.c_str());
-    gameObject->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
-    AddComponent(*gameObject, Transform::GetTypeStatic());
-    gameObject->Activate();
-    return gameObject;
-}
 } // namespace SceneLoadTestSupportCpp
 
 using namespace SceneLoadTestSupportCpp;
@@ -92,11 +79,7 @@ void SceneLoadTest::TearDown()
         if (object->GetInstanceID() > 0 && FindLiveObject(object->GetInstanceID()) == object)
             DestroySingleObject(object);
     }
-    if (Object* build = GetManagerPtrFromContext(kBuildSettingsSlot))
-    {
-        SetManagerInContext(kBuildSettingsSlot, nullptr);
-        DestroySingleObject(build);
-    }
+    TestSceneFiles::RemoveBuildScenes();
     CleanupPersistentManager();
     std::error_code error;
     std::filesystem::remove_all(m_Folder, error);
@@ -104,48 +87,13 @@ void SceneLoadTest::TearDown()
 
 void SceneLoadTest::SetBuildScenes(const std::vector<std::string>& names)
 {
-    BuildSettings* build = Object::Produce<BuildSettings>();
-    build->Reset();
-    for (const std::string& name : names)
-        build->m_Scenes.push_back(core::string(("Assets/Scenes/" + name + ".quarn").c_str()));
-    build->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
-    SetManagerInContext(kBuildSettingsSlot, build);
+    TestSceneFiles::SetBuildScenes(names);
 }
 
 void SceneLoadTest::WriteScene(int32_t index, const std::vector<std::string>& roots,
                                const std::vector<std::string>& bundleDependencies)
 {
-    const std::string level = "level" + std::to_string(index);
-    const std::string shared = "sharedassets" + std::to_string(index) + ".assets";
-    ObjectFileBuilder levelFile;
-    std::vector<GameObject*> made;
-    for (const std::string& name : roots)
-    {
-        GameObject* root = MakeGameObject(name);
-        GameObject* child = MakeGameObject(name + ".Child");
-        child->QueryTransform()->SetParent(root->QueryTransform(), Transform::SetParentMode::LocalValuesStay);
-        levelFile.AddHierarchy(*root);
-        made.push_back(root);
-    }
-    ASSERT_TRUE(levelFile.WriteTo(PathOf(level)));
-    for (GameObject* root : made)
-        DestroyObjectHighLevel(root);
-
-    ObjectFileBuilder sharedFile;
-    PreloadData* preload = Object::Produce<PreloadData>();
-    PreloadData* asset = Object::Produce<PreloadData>(); // any named asset will do
-    asset->SetName(("Shared" + std::to_string(index)).c_str());
-    preload->GetAssets().push_back(PPtr<Object>(asset));
-    for (const std::string& dependency : bundleDependencies)
-        preload->GetDependencies().push_back(core::string(dependency.c_str()));
-    sharedFile.Add(*preload, 1);
-    sharedFile.Add(*asset, 2);
-    ASSERT_TRUE(sharedFile.WriteTo(PathOf(shared)));
-    DestroySingleObject(preload);
-    DestroySingleObject(asset);
-
-    GetPersistentManager().SetPathRemap(level.c_str(), PathOf(level).c_str());
-    GetPersistentManager().SetPathRemap(shared.c_str(), PathOf(shared).c_str());
+    ASSERT_TRUE(TestSceneFiles::WriteScene(m_Folder, index, roots, bundleDependencies));
 }
 
 std::vector<std::string> SceneLoadTest::RootNames(const QuarnScene& scene)

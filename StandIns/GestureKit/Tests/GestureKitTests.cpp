@@ -208,6 +208,16 @@ TEST_F(GestureKitTest, ATouchThatBeginsAndEndsInOneFrameGivesItsDownBeforeItsUp)
     // Begun and ended between two frames: the platform's table reports the end a frame after the
     // beginning, so the down always comes first.
     EXPECT_EQ(Play("0.01 1 0 100 360\n0.015 1 3 100 360\n", 3), (Lines{"1 down 0 100,360", "2 up 0 100,360 held 2"}));
+
+    // A driver that first sees the touch in the frame of its end (it was off while the touch began) still
+    // gives the down, then the up, in that frame.
+    Ref<GestureDriver> driver = m_Scene->GetComponent<GestureDriver>();
+    driver->set_enabled(false);
+    EXPECT_EQ(Play("0.01 1 0 100 360\n0.015 1 3 100 360\n", 2), Lines{});
+    driver->set_enabled(true);
+    ProcessTouchesForFrame();
+    RunFrame();
+    EXPECT_EQ(m_Lines, (Lines{"2 down 0 100,360", "2 up 0 100,360 held 0"}));
 }
 
 TEST_F(GestureKitTest, TheMouseDrivesOneFingerRecognizersOnlyWhenNoTouchIsDown)

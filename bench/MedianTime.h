@@ -1,0 +1,27 @@
+#pragma once
+// The timing of the benchmarks' `--check-goals` options, which interleave subject and peer by hand and
+// answer the goals as an exit status: the median microseconds of one call of fn over 9 rounds of calls
+// calls each, with betweenRounds (a collection, say) run after each round outside the timing.
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+template <class Fn, class Between> double MedianMicroseconds(Fn fn, int calls, Between betweenRounds)
+{
+    std::vector<double> rounds;
+    for (int round = 0; round < 9; ++round)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i)
+            fn();
+        rounds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / calls);
+        betweenRounds();
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
+template <class Fn> double MedianMicroseconds(Fn fn, int calls)
+{
+    return MedianMicroseconds(fn, calls, [] {});
+}
