@@ -185,7 +185,7 @@ public:
         GetTimeManager().SetFixedDeltaTime(kStep);
         m_Surface = Object::Produce<::PhysicsMaterial2D>();
         m_Surface->SetFriction(kSurfaceFriction);
-        LoadBuildScript(BuildScriptPath().c_str(), m_Steps);
+        m_ScriptLoaded = LoadBuildScript(BuildScriptPath().c_str(), m_Steps);
         for (const BuildStep& step : m_Steps)
             if (step.kind == BuildStepKind::Start)
                 m_RunSteps = step.count;
@@ -234,6 +234,8 @@ public:
     }
 
     int32_t RunSteps() const { return m_RunSteps; }
+    // False when the build script did not load (it was logged): the run would build no bridge.
+    bool ScriptLoaded() const { return m_ScriptLoaded; }
 
 private:
     static void Frame()
@@ -244,6 +246,7 @@ private:
 
     std::vector<BuildStep> m_Steps;
     int32_t m_RunSteps = kDefaultStartSteps;
+    bool m_ScriptLoaded = false;
     ::PhysicsMaterial2D* m_Surface = nullptr;
     Brenvik::LevelScene m_Scene;
 };
@@ -281,6 +284,11 @@ void BM_PlayerRun(benchmark::State& state)
 void BM_InProcessRun(benchmark::State& state)
 {
     InProcessLevel& level = GetLevel();
+    if (!level.ScriptLoaded())
+    {
+        state.SkipWithError(("the build script did not load: " + BuildScriptPath()).c_str());
+        return;
+    }
     int32_t steps = 0;
     int32_t arrivals = 0;
     for (auto _ : state)
@@ -311,6 +319,11 @@ int CheckGoals()
     constexpr int kRounds = 7;
     std::vector<double> player, startup, peer;
     InProcessLevel& level = GetLevel();
+    if (!level.ScriptLoaded())
+    {
+        std::printf("the build script did not load: %s\n", BuildScriptPath().c_str());
+        return 1;
+    }
     for (int round = 0; round < kRounds; ++round)
     {
         const PlayerRun run = RunPlayer();
@@ -322,9 +335,14 @@ int CheckGoals()
         player.push_back(run.wall);
         startup.push_back(run.startup);
         const Clock::time_point start = Clock::now();
-        level.Run();
+        const InProcessRun inProcess = level.Run();
         peer.push_back(Seconds(Clock::now() - start));
         level.TearDown();
+        if (inProcess.arrivals != kVehicleCount)
+        {
+            std::printf("the in-process run carried %d of %d vehicles across\n", inProcess.arrivals, kVehicleCount);
+            return 1;
+        }
     }
     const double ratio = Median(player) / Median(peer);
     const bool ratioMet = ratio <= 1.5;
