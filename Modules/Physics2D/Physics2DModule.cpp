@@ -2,10 +2,30 @@
 
 #include "Runtime/Utilities/ModuleRegistry.h"
 
+namespace Physics2DModuleDetail
+{
+bool s_Loaded = false;
+
+void Initialize()
+{
+    if (s_Loaded)
+        return;
+    s_Loaded = true;
+}
+
+void Cleanup()
+{
+    if (!s_Loaded)
+        return;
+    s_Loaded = false;
+}
+} // namespace Physics2DModuleDetail
+
 void RegisterModule_Physics2D()
 {
-    // No start-up work yet: the registry itself keeps a repeated entry from initialising twice.
     ModuleDescription module;
     module.name = "Physics2D";
+    module.initialize = &Physics2DModuleDetail::Initialize;
+    module.cleanup = &Physics2DModuleDetail::Cleanup;
     RegisterModule(module);
 }
