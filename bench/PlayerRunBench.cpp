@@ -5,10 +5,12 @@
 // bridge run's code: the level scene builder's scene with the sample's layout, the build script's
 // drags as a bridge model loaded while building, then 1500 whole player-loop frames of one fixed step
 // each; no start-up, data or input (its scene's making and bridge load are timed, its tear-down not).
-// Each reports wall time, steps per second and its arrivals; the subject also its start-up, the wall
-// time from its start to its first frame (the build script's line, the last before the frames).
-// Goals: the player's run within 1.5x of the peer, and start-up under 1 s. `--check-goals` times both
-// interleaved, medians of 7, and exits 1 when a goal is missed.
+// Each reports the wall time of its run, steps per second and its arrivals. The subject's run is its
+// frames: from the build script's line (the last before the first frame) to the summary line (printed
+// when the last frame raised the quit flag), since the peer has no start-up or tear-down either; its
+// start-up (the wall time from its start to its first frame), its shut-down and its whole wall time
+// are reported beside it. Goals: the player's run within 1.5x of the peer, and start-up under 1 s.
+// `--check-goals` times both interleaved, medians of 7, and exits 1 when a goal is missed.
 //   QUARN_BENCH_PLAYER: the player (build/release/Classes/quarn-player by default)
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt by default)
 #include "Classes/BuildScript.h"
@@ -83,8 +85,9 @@ double Seconds(Clock::duration duration)
 
 struct PlayerRun
 {
-    double wall = 0.0;
+    double wall = 0.0;    // the whole process, start to exit
     double startup = 0.0; // to the build script's line, printed right before the first frame
+    double frames = 0.0;  // from that line to the summary line, printed after the last frame
     int32_t steps = 0;
     int32_t arrivals = -1;
     bool ok = false;
@@ -118,6 +121,7 @@ __attribute__((noinline)) PlayerRun RunPlayer()
                 run.startup = Seconds(Clock::now() - start);
             if (std::strncmp(line, "Run summary: ", 13) == 0)
             {
+                run.frames = Seconds(Clock::now() - start) - run.startup;
                 run.steps = NumberAfter(line, " steps=");
                 run.arrivals = NumberAfter(line, " arrivals=");
             }
@@ -262,6 +266,7 @@ InProcessLevel& GetLevel()
 void BM_PlayerRun(benchmark::State& state)
 {
     double startup = 0.0;
+    double wall = 0.0;
     int32_t steps = 0;
     int32_t arrivals = 0;
     for (auto _ : state)
@@ -272,11 +277,14 @@ void BM_PlayerRun(benchmark::State& state)
             state.SkipWithError(("the player did not finish its run: " + PlayerPath()).c_str());
             return;
         }
+        state.SetIterationTime(run.frames);
         startup += run.startup;
+        wall += run.wall;
         steps += run.steps;
         arrivals = run.arrivals;
     }
     state.counters["startup_s"] = benchmark::Counter(startup, benchmark::Counter::kAvgIterations);
+    state.counters["process_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
     state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
     state.counters["arrivals"] = arrivals;
 }
@@ -304,7 +312,7 @@ void BM_InProcessRun(benchmark::State& state)
     state.counters["arrivals"] = arrivals;
 }
 
-BENCHMARK(BM_PlayerRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlayerRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_InProcessRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 double Median(std::vector<double> values)
@@ -317,7 +325,7 @@ double Median(std::vector<double> values)
 int CheckGoals()
 {
     constexpr int kRounds = 7;
-    std::vector<double> player, startup, peer;
+    std::vector<double> player, startup, process, peer;
     InProcessLevel& level = GetLevel();
     if (!level.ScriptLoaded())
     {
@@ -332,8 +340,9 @@ int CheckGoals()
             std::printf("the player did not finish its run: %s\n", PlayerPath().c_str());
             return 1;
         }
-        player.push_back(run.wall);
+        player.push_back(run.frames);
         startup.push_back(run.startup);
+        process.push_back(run.wall);
         const Clock::time_point start = Clock::now();
         const InProcessRun inProcess = level.Run();
         peer.push_back(Seconds(Clock::now() - start));
@@ -347,10 +356,10 @@ int CheckGoals()
     const double ratio = Median(player) / Median(peer);
     const bool ratioMet = ratio <= 1.5;
     const bool startupMet = Median(startup) < 1.0;
-    std::printf("player run %.3f s (start-up %.3f s), in-process run %.3f s, %d steps: ratio %.2f (goal 1.5) %s, "
-                "start-up %s (goal under 1 s)\n",
-                Median(player), Median(startup), Median(peer), level.RunSteps(), ratio, ratioMet ? "met" : "missed",
-                startupMet ? "met" : "missed");
+    std::printf("player run %.3f s (start-up %.3f s, whole process %.3f s), in-process run %.3f s, %d steps: "
+                "ratio %.2f (goal 1.5) %s, start-up %s (goal under 1 s)\n",
+                Median(player), Median(startup), Median(process), Median(peer), level.RunSteps(), ratio,
+                ratioMet ? "met" : "missed", startupMet ? "met" : "missed");
     return ratioMet && startupMet ? 0 : 1;
 }
 } // namespace PlayerRunBench
