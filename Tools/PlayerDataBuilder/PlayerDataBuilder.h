@@ -9,8 +9,10 @@
 //   - "globalgamemanagers.assets": its preload data at 1, then a script asset per script class the data
 //     uses;
 //   - "resources.assets": the surface material, then the prefabs of the level objects;
-//   - "level0", the boot scene (its boot scene loader loads "Main"), and "level1", the level scene (named
-//     "Main" in the build settings, the scene the boot scene loader loads by name), each with its "sharedassets<n>.assets" (preload data at 1);
+//   - "level0", the boot scene (its boot scene loader loads "Main" once the save game store, kept across
+//     scene loads, has loaded the player's save file), and "level1", the level scene (named "Main" in the
+//     build settings, the scene the boot scene loader loads by name), each with its
+//     "sharedassets<n>.assets" (preload data at 1);
 //   - "Raw/Levels/sample.level": the sample level, a level file of the level file codec whose nodes name
 //     the prefabs by path and place them.
 // Every serialized file is of the current format for target platform 9 with type trees, and names the
