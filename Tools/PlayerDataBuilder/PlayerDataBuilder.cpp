@@ -145,9 +145,11 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     }
 }
 
-ScriptRuntime::Ref<QuarnEngine::GameObject> MakeSceneObject(const char* name, const ScriptRuntime::Ref<QuarnEngine::GameObject>& holder)
+using SceneObject = ScriptRuntime::Ref<QuarnEngine::GameObject>;
+
+SceneObject MakeSceneObject(const char* name, const SceneObject& holder)
 {
-    ScriptRuntime::Ref<QuarnEngine::GameObject> made = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
+    SceneObject made = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
     made->get_transform()->SetParent(holder->get_transform());
     return made;
 }
@@ -158,18 +160,18 @@ ScriptRuntime::Ref<QuarnEngine::GameObject> MakeSceneObject(const char* name, co
 // the pause and the quit). The boot scene without its loader has no services either.
 std::vector<GameObject*> MakeBootScene(MadeObjects& objects, bool corrupt, bool withLoader)
 {
-    ScriptRuntime::Ref<QuarnEngine::GameObject> holder =
-        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(kBootScene));
+    SceneObject holder = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(kBootScene));
     holder->SetActive(false);
     objects.Adopt(*static_cast<GameObject*>(holder->GetCachedPtr()));
-    ScriptRuntime::Ref<QuarnEngine::GameObject> boot = MakeSceneObject(corrupt ? kCorruptionMarker : "Boot", holder);
+    SceneObject boot = MakeSceneObject(corrupt ? kCorruptionMarker : "Boot", holder);
     std::vector<GameObject*> roots = {static_cast<GameObject*>(boot->GetCachedPtr())};
     if (!withLoader)
         return roots;
     ScriptRuntime::Ref<Brenvik::BootSceneLoader> loader = boot->AddComponent<Brenvik::BootSceneLoader>();
-    ScriptRuntime::Ref<QuarnEngine::GameObject> saves = MakeSceneObject("Save Game Store", holder);
+    SceneObject saves = MakeSceneObject("Save Game Store", holder);
     saves->AddComponent<Ostrevan::PersistentSingleton>();
-    loader->services->Add(ScriptRuntime::Ref<Ostrevan::ExtendedBehaviour>(saves->AddComponent<Brenvik::SaveGameStore>().Get()));
+    ScriptRuntime::Ref<Brenvik::SaveGameStore> store = saves->AddComponent<Brenvik::SaveGameStore>();
+    loader->services->Add(ScriptRuntime::Ref<Ostrevan::ExtendedBehaviour>(store.Get()));
     roots.push_back(static_cast<GameObject*>(saves->GetCachedPtr()));
     return roots;
 }
