@@ -39,8 +39,8 @@ struct PlayerDataOptions
     bool corruptSceneObject = false;
     // A prefab path the resource manager leaves out (the level still names it); empty for none.
     std::string omittedPrefab;
-    // The boot scene alone, its object without the boot scene loader: no level scene, prefabs or level
-    // file, and the build settings list "level0" only. The smallest start-up (for the debug allocator,
+    // The boot scene alone, its object without the boot scene loader (and without the save game store):
+    // no level scene, prefabs or level file, and the build settings list "level0" only. The smallest start-up (for the debug allocator,
     // whose mapping a block the level's script classes and objects would outgrow).
     bool bootSceneOnly = false;
 };
