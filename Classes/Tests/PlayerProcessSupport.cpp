@@ -4,10 +4,14 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +38,130 @@ ProcessResult RunCommand(const std::string& command)
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (m_Pid > 0)
+    {
+        kill(m_Pid, SIGKILL);
+        Reap();
+    }
+    if (m_Pipe >= 0)
+        close(m_Pipe);
+}
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment)
+{
+    int ends[2];
+    if (m_Pid > 0 || pipe(ends) != 0)
+        return false;
+    // Everything the child needs is made before the fork: after it only async-signal-safe calls.
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        bool replaced = false;
+        for (const std::string& given : environment)
+            replaced = replaced || given.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced)
+            variables.push_back(variable);
+    }
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0)
+    {
+        close(ends[0]);
+        close(ends[1]);
+        return false;
+    }
+    if (pid == 0)
+    {
+        dup2(ends[1], STDOUT_FILENO);
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    m_Pid = pid;
+    m_Pipe = ends[0];
+    return true;
+}
+
+bool ChildProcess::ReadSome(int milliseconds)
+{
+    if (m_Pipe < 0)
+        return false;
+    pollfd readable{m_Pipe, POLLIN, 0};
+    const int ready = poll(&readable, 1, milliseconds);
+    if (ready < 0)
+        return errno == EINTR;
+    if (ready == 0)
+        return true;
+    char buffer[4096];
+    const ssize_t count = read(m_Pipe, buffer, sizeof(buffer));
+    if (count < 0)
+        return errno == EINTR;
+    if (count == 0)
+    {
+        close(m_Pipe);
+        m_Pipe = -1;
+        return false;
+    }
+    m_Output.append(buffer, static_cast<size_t>(count));
+    return true;
+}
+
+bool ChildProcess::WaitForOutput(const std::string& text, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (m_Output.find(text) == std::string::npos)
+        if (std::chrono::steady_clock::now() >= end || !ReadSome(100))
+            return m_Output.find(text) != std::string::npos;
+    return true;
+}
+
+bool ChildProcess::Signal(int signal)
+{
+    return m_Pid > 0 && kill(m_Pid, signal) == 0;
+}
+
+int ChildProcess::Wait(int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end && ReadSome(100))
+    {
+    }
+    int status = 0;
+    pid_t ended = 0;
+    while (m_Pid > 0 && (ended = waitpid(m_Pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        usleep(10000);
+    if (m_Pid <= 0 || ended != m_Pid)
+        return -1; // the destructor kills a child still running
+    m_Pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ChildProcess::Reap()
+{
+    int status = 0;
+    while (waitpid(m_Pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    m_Pid = -1;
 }
 
 std::string InstallPlayer(const std::string& folder)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class GameObject;
 
@@ -20,6 +21,41 @@ struct ProcessResult
 
 // Runs a command through the shell, standard output and errors together.
 ProcessResult RunCommand(const std::string& command);
+
+// A program running in a child process while the test goes on: its standard output and errors come
+// through one pipe, so that the test can wait for a line, send a signal and then take the exit status.
+// A child still running when the object goes is killed (SIGKILL) and reaped.
+class ChildProcess
+{
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    // Runs the program with the arguments and this process's environment plus `environment`
+    // ("NAME=value" each, replacing a variable of that name). False when it cannot be started.
+    bool Start(const std::string& program, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment);
+    // Reads the output until it holds the text: false when the child closed its output or `seconds`
+    // passed first.
+    bool WaitForOutput(const std::string& text, int seconds);
+    bool Signal(int signal);
+    // Reads the rest of the output and waits for the end: the exit status, -1 when a signal ended the
+    // child or it was still running after `seconds` (then it is killed).
+    int Wait(int seconds);
+
+    const std::string& Output() const { return m_Output; }
+
+private:
+    // Appends what the pipe holds within the milliseconds; false at its end.
+    bool ReadSome(int milliseconds);
+    void Reap();
+
+    int m_Pid = -1;
+    int m_Pipe = -1;
+    std::string m_Output;
+};
 
 // A copy of the player in a folder of its own: the player looks for "Data" beside its program.
 // Empty when the test runs without QUARN_PLAYER.

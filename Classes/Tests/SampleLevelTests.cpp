@@ -2,7 +2,8 @@
 // builder writes reads back (managers, scripts, prefabs by path, the level scene's fields, the level
 // file); the README's run builds the bridge, runs four vehicles across and prints one summary line,
 // the same on every run and for any number of job workers; a bridge left open lets them fall; bad input
-// stops the player with status 1, names the file and gives no outcome.
+// stops the player with status 1, names the file and gives no outcome; the progress a run made is in
+// the save file after SIGTERM stopped the player mid-run.
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Game/Building/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
@@ -15,8 +16,10 @@
 #include "Game/LevelRuntime/LinkBuilder.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
+#include "Game/Session/SaveDataSerializer.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Generated/ScriptModuleRegistration.h"
+#include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -379,6 +383,108 @@ TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLev
               std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("arrivals="), std::string::npos) << result.output;
+}
+
+using ScriptRuntime::Ref;
+
+// The save image in the file as the game reads it; Ok only for a whole image.
+Brenvik::ModelFileResult ReadSaveFile(const std::string& path, Ref<KolvaneProtocolBuffersModel::ModelRootMessage>& image)
+{
+    const std::string raw = ReadText(path);
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(raw.size()));
+    std::copy(raw.begin(), raw.end(), bytes->Data());
+    return Brenvik::SaveDataSerializer::Deserialize(bytes, ScriptRuntime::Out(image));
+}
+
+// The attempts the image holds for the sample level: its record's counter (0 without a record), -1 when
+// the record is not what one press of start makes (another record beside it, a status, a score, a
+// design).
+int AttemptsOfTheSampleLevel(const Ref<KolvaneProtocolBuffersModel::ModelRootMessage>& image)
+{
+    if (image->Levels->Count() == 0)
+        return 0;
+    const Ref<KolvaneProtocolBuffersModel::LevelProgressMessage> record = (*image->Levels)[0];
+    if (image->Levels->Count() != 1 || !record->Name || record->Name->ToUtf8() != "sample" ||
+        record->State != KolvaneProtocolBuffersModel::LevelProgressState::State0 || record->FirstNumber != -1 ||
+        record->SavedBridges->Count() != 0)
+        return -1;
+    return record->SecondNumber;
+}
+
+// The README's run whose start asks for a million steps, stopped by SIGTERM once the run driver has
+// recorded the attempt: 0 when the save file did not hold it then and holds it after the exit (status 0);
+// each failed check has its own status and says why on the error stream.
+int StopTheRunBySigtermAndCheckTheSaveFile(InstalledPlayer& player)
+{
+    if (!player.Install(PlayerData::Built))
+        return fprintf(stderr, "the player could not be installed\n"), 2;
+    const std::string home = player.folder + "/home";
+    const std::string saveFile = home + "/data/quarn3d/Documents/progress.sav";
+    std::string script = ReadText(SampleBuildScript());
+    const std::string start = "start 1500\n";
+    if (script.find(start) == std::string::npos)
+        return fprintf(stderr, "the sample's build script does not end with \"%s\"\n", "start 1500"), 3;
+    script.replace(script.find(start), start.size(), "start 1000000\n");
+    const std::string longRun = player.folder + "/long-run.txt";
+    WriteText(longRun, script);
+
+    ChildProcess child;
+    if (!child.Start(player.program, {"-frames", "100000000", "-buildscript", longRun},
+                     {"XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache", "ASAN_OPTIONS=detect_leaks=0"}))
+        return fprintf(stderr, "the player did not start\n"), 4;
+    if (!child.WaitForOutput("Run driver: attempt 1 of the level \"sample\" recorded in the save data", 300))
+        return fprintf(stderr, "no attempt was recorded:\n%s\n", child.Output().c_str()), 5;
+    // The store wrote the file when it loaded (there was none); the attempt is in memory only.
+    Ref<KolvaneProtocolBuffersModel::ModelRootMessage> image;
+    if (ReadSaveFile(saveFile, image) != Brenvik::ModelFileResult::Ok)
+        return fprintf(stderr, "%s does not read as a whole image before the quit\n", saveFile.c_str()), 6;
+    if (AttemptsOfTheSampleLevel(image) != 0)
+        return fprintf(stderr, "the attempt was saved at once, not by the quit\n"), 7;
+
+    if (!child.Signal(SIGTERM))
+        return fprintf(stderr, "SIGTERM could not be sent\n"), 8;
+    const int status = child.Wait(300);
+    if (status != 0)
+        return fprintf(stderr, "the player ended with %d after SIGTERM:\n%s\n", status, child.Output().c_str()), 9;
+    const std::string& output = child.Output();
+    if (output.find("Save data: quitting, saving") == std::string::npos ||
+        output.find("Run Driver: no outcome yet: the run stopped after ") == std::string::npos)
+        return fprintf(stderr, "the run was not stopped mid-way by the quit:\n%s\n", output.c_str()), 10;
+    if (ReadSaveFile(saveFile, image) != Brenvik::ModelFileResult::Ok)
+        return fprintf(stderr, "%s does not read as a whole image after the quit\n", saveFile.c_str()), 11;
+    if (AttemptsOfTheSampleLevel(image) != 1)
+        return fprintf(stderr, "the file does not hold the one attempt (%d)\n", AttemptsOfTheSampleLevel(image)), 12;
+    struct stat aside{};
+    if (stat((saveFile + ".unreadable").c_str(), &aside) == 0)
+        return fprintf(stderr, "a save file was moved aside\n"), 13;
+    return 0;
+}
+
+// Child process: the script runtime, to read the save file with the game's reader.
+[[noreturn]] void CheckTheQuitSavesTheRunsProgressAndExit()
+{
+    const char* const scriptArguments[] = {""};
+    RunStartup(StartupStage::Static);
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
+    {
+        fprintf(stderr, "no script runtime\n");
+        std::_Exit(1);
+    }
+    int status = 0;
+    {
+        InstalledPlayer player; // removed before the exit
+        status = StopTheRunBySigtermAndCheckTheSaveFile(player);
+    }
+    std::_Exit(status);
+}
+
+// SIGTERM only raises the quit flag; the shut-down that follows sends the quit, whose save writes the
+// change the run made in memory.
+TEST(SampleRunSaves, HoldsTheRunsAttemptInTheSaveFileWhenSigtermStopsThePlayerMidRun)
+{
+    ASSERT_FALSE(SampleBuildScript().empty()) << "QUARN_BUILD_SCRIPT does not name the sample's build script";
+    EXPECT_EXIT(CheckTheQuitSavesTheRunsProgressAndExit(), testing::ExitedWithCode(0), "");
 }
 
 TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheErrorsInTheSummary)

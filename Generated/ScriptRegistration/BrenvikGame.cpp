@@ -1662,6 +1662,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("destroyedFlag", &::Brenvik::BridgeElement::destroyedFlag)
             .Field("alive", &::Brenvik::BridgeElement::alive)
             .Field("initialised", &::Brenvik::BridgeElement::initialised)
+            .Field("m_GoingWithItsObject", &::Brenvik::BridgeElement::m_GoingWithItsObject, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::BridgeElement::ElementInitialize>("ElementInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::BridgeElement::ElementDeinitialize>("ElementDeinitialize", kMethodPublic | kMethodVirtual)

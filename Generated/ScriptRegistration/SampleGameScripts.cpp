@@ -34,6 +34,7 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Field("m_DragTo", &::SampleGame::RunDriver::m_DragTo, kFieldPrivate)
             .Field("m_DragMoves", &::SampleGame::RunDriver::m_DragMoves, kFieldPrivate)
             .Field("m_LevelPath", &::SampleGame::RunDriver::m_LevelPath, kFieldPrivate)
+            .Field("m_Level", &::SampleGame::RunDriver::m_Level, kFieldPrivate)
             .Field("m_Failure", &::SampleGame::RunDriver::m_Failure, kFieldPrivate)
             .Field("m_Arrivals", &::SampleGame::RunDriver::m_Arrivals, kFieldPrivate)
             .Field("m_Broken", &::SampleGame::RunDriver::m_Broken, kFieldPrivate)
@@ -64,6 +65,7 @@ template <> struct ScriptRuntime::ScriptRegistration<SampleGameScriptsRegistrati
             .Method<&::SampleGame::RunDriver::ScreenPointOf>("ScreenPointOf", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::JointAt>("JointAt", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::StartRun>("StartRun", kMethodPrivate)
+            .Method<&::SampleGame::RunDriver::RecordAttempt>("RecordAttempt", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::Finish>("Finish", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::Fail>("Fail", kMethodPrivate)
             .Method<&::SampleGame::RunDriver::StepPlace>("StepPlace", kMethodPrivate);

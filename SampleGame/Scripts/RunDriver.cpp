@@ -16,7 +16,9 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/LevelProgressStore.h"
 #include "Game/Session/LevelSource.h"
+#include "Game/Session/SaveGameStore.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/WorldHash.h"
 #include "SampleGame/Scripts/RunOptions.h"
@@ -24,6 +26,7 @@
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
+#include "StandIns/ScriptRuntime/Path.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -154,8 +157,10 @@ void RunDriver::LoadLevel()
         Fail(Text("Level file " + path + ": " + DescribeResult(result)));
         return;
     }
-    Ref<LevelEntry> level = ScriptRuntime::New<LevelEntry>(
-        m_LevelPath, Ref<System::Object>(), Ref<System::Object>(),
+    // The entry's id keys its progress record in the save data: the level file's name, which stays
+    // when the game's folder moves ("sample" for the sample level).
+    Ref<LevelEntry> level = m_Level = ScriptRuntime::New<LevelEntry>(
+        System::IO::Path::GetFileNameWithoutExtension(m_LevelPath), Ref<System::Object>(), Ref<System::Object>(),
         ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>(), 1, 1, 0);
     level->layout = document;
     m_LevelSource->set_CurrentLevel(level);
@@ -310,7 +315,33 @@ void RunDriver::StartRun(int32_t step)
     m_StepFinished = System::Action<>::Bind<&RunDriver::OnStepFinished>(this);
     GameEvent::op_Addition(m_Stepper->stepFinished, m_StepFinished);
     m_Phase = kRunning;
+    RecordAttempt();
     m_Broadcaster->StartSimulation(true);
+}
+
+// The least progress a run makes that is the game's own: the press of start counts one attempt of the
+// level, in the counter of the level's progress record. The record lives in the save image the boot
+// scene's store keeps, and the change is not written here: the store writes it with its next save,
+// the pause's or the quit's. (A status or score would need the end of a run judged by the level
+// session, which the sample does not build.) Without a save game store nothing is recorded.
+void RunDriver::RecordAttempt()
+{
+    if (!SaveGameStore::DoesInstanceExist())
+        return;
+    Ref<SaveGameStore> saves = SaveGameStore::get_Instance();
+    if (!saves->get_IsLoaded())
+    {
+        QuarnEngine::Debug::LogWarning(Text("Run driver: the save data is not loaded yet, the attempt is not recorded"));
+        return;
+    }
+    // The catalogue's entries reach their records through the progress store; the sample has no
+    // catalogue to make it.
+    Ref<LevelProgressStore> progress = LevelProgressStore::get_Instance();
+    if (!progress || progress->get_SaveData().Get() != saves.Get())
+        LevelProgressStore::set_Instance(ScriptRuntime::New<LevelProgressStore>(saves));
+    m_Level->IncrementCounter();
+    QuarnEngine::Debug::Log(Text("Run driver: attempt " + std::to_string(m_Level->GetCounter()) + " of the level \"" +
+                                 TextOf(m_Level->id) + "\" recorded in the save data"));
 }
 
 void RunDriver::OnStepFinished()

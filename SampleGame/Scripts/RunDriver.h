@@ -11,8 +11,9 @@
 //         moves a step a frame (dragStep pixels at most) and ends on the end, through the shell's touch
 //         entry; the pointer input and the link builder do the rest. A drag that placed no link fails.
 //   wait: that many frames of nothing.
-//   start: the start button's press (StartSimulation(true)); after that many simulation steps the
-//         outcome is taken and the player quits with status 0.
+//   start: the start button's press (StartSimulation(true)), which counts as an attempt of the level in
+//         its progress record (the entry's counter, in the save image; the next save writes it); after
+//         that many simulation steps the outcome is taken and the player quits with status 0.
 // Without a build script the level stays in the building state for the shell's own touches.
 // The outcome: arrivals counted by the arrival zones, broken links, the bridge's cost, the steps run and
 // a hash of every body's pose and velocities with the outcome (WorldHash.h), as RunSummary answers it,
@@ -24,6 +25,7 @@
 #include "Game/LevelPresentation/LevelObjectLoader.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
@@ -74,6 +76,7 @@ private:
     QuarnEngine::Vector2 m_DragTo{};
     int32_t m_DragMoves = 0;
     Ref<System::String> m_LevelPath;
+    Ref<Brenvik::LevelEntry> m_Level;
     Ref<System::String> m_Failure;
     int32_t m_Arrivals = 0;
     int32_t m_Broken = 0;
@@ -102,6 +105,7 @@ private:
     bool ScreenPointOf(int32_t step, int32_t end, bool mustBeJoint, QuarnEngine::Vector2& pixel);
     Ref<Brenvik::BridgeJoint> JointAt(QuarnEngine::Vector2 modelPoint);
     void StartRun(int32_t step);
+    void RecordAttempt();
     void Finish();
     void Fail(Ref<System::String> message);
     // "<build script>:<line>: " of the step.

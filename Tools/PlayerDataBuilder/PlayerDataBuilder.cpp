@@ -3,6 +3,8 @@
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelRuntime/LevelNames.h"
 #include "Game/Session/BootSceneLoader.h"
+#include "Game/Session/SaveGameStore.h"
+#include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sys/stat.h>
+#include <vector>
 
 namespace PlayerDataBuilderCpp
 {
@@ -142,19 +145,35 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     }
 }
 
-// The boot scene: one object whose boot scene loader loads the level scene.
-GameObject& MakeBootObject(MadeObjects& objects, bool corrupt, bool withLoader)
+using SceneObject = ScriptRuntime::Ref<QuarnEngine::GameObject>;
+
+SceneObject MakeSceneObject(const char* name, const SceneObject& holder)
 {
-    ScriptRuntime::Ref<QuarnEngine::GameObject> holder =
-        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(kBootScene));
+    SceneObject made = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(name));
+    made->get_transform()->SetParent(holder->get_transform());
+    return made;
+}
+
+// The boot scene's roots: "Boot", whose boot scene loader loads the level scene once the services it
+// lists finished their initialisation, and those services, kept across scene loads: the save game
+// store (the player's progress and settings, loaded before the level scene starts to load and saved on
+// the pause and the quit). The boot scene without its loader has no services either.
+std::vector<GameObject*> MakeBootScene(MadeObjects& objects, bool corrupt, bool withLoader)
+{
+    SceneObject holder = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(kBootScene));
     holder->SetActive(false);
     objects.Adopt(*static_cast<GameObject*>(holder->GetCachedPtr()));
-    ScriptRuntime::Ref<QuarnEngine::GameObject> boot =
-        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8(corrupt ? kCorruptionMarker : "Boot"));
-    boot->get_transform()->SetParent(holder->get_transform());
-    if (withLoader)
-        boot->AddComponent<Brenvik::BootSceneLoader>();
-    return *static_cast<GameObject*>(boot->GetCachedPtr());
+    SceneObject boot = MakeSceneObject(corrupt ? kCorruptionMarker : "Boot", holder);
+    std::vector<GameObject*> roots = {static_cast<GameObject*>(boot->GetCachedPtr())};
+    if (!withLoader)
+        return roots;
+    ScriptRuntime::Ref<Brenvik::BootSceneLoader> loader = boot->AddComponent<Brenvik::BootSceneLoader>();
+    SceneObject saves = MakeSceneObject("Save Game Store", holder);
+    saves->AddComponent<Ostrevan::PersistentSingleton>();
+    ScriptRuntime::Ref<Brenvik::SaveGameStore> store = saves->AddComponent<Brenvik::SaveGameStore>();
+    loader->services->Add(ScriptRuntime::Ref<Ostrevan::ExtendedBehaviour>(store.Get()));
+    roots.push_back(static_cast<GameObject*>(saves->GetCachedPtr()));
+    return roots;
 }
 
 bool WriteLevelFile(const std::string& folder, const SampleLevel& level, std::string* error)
@@ -189,7 +208,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     MadeObjects objects;
     MonoManager& scripts = StartScriptManager(objects);
     const SampleLevel level = options.bootSceneOnly ? SampleLevel() : MakeSampleLevel(objects);
-    GameObject& boot = MakeBootObject(objects, options.corruptSceneObject, !options.bootSceneOnly);
+    const std::vector<GameObject*> bootRoots = MakeBootScene(objects, options.corruptSceneObject, !options.bootSceneOnly);
     ResourceManager& resources = SampleResources(objects, level, options);
     // Every script class a component was made of has its asset now (made on first use).
     std::vector<Object*> scriptAssets;
@@ -213,9 +232,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     assets.Add(objects.Make<PreloadData>(), catalog);
     assets.Add(scriptAssets, catalog);
     PlannedFile bootScene(kBootScene, {kAssetsFile});
-    bootScene.Add(CollectHierarchies({&boot}), catalog);
+    bootScene.Add(CollectHierarchies(bootRoots), catalog);
     if (options.corruptSceneObject)
-        bootScene.corrupted = &boot;
+        bootScene.corrupted = bootRoots.front();
     PlannedFile bootShared("sharedassets0.assets");
     bootShared.Add(objects.Make<PreloadData>(), catalog);
     std::vector<const PlannedFile*> files = {&assets, &bootScene, &bootShared};

@@ -9,8 +9,10 @@
 //   - "globalgamemanagers.assets": its preload data at 1, then a script asset per script class the data
 //     uses;
 //   - "resources.assets": the surface material, then the prefabs of the level objects;
-//   - "level0", the boot scene (its boot scene loader loads "Main"), and "level1", the level scene (named
-//     "Main" in the build settings, the scene the boot scene loader loads by name), each with its "sharedassets<n>.assets" (preload data at 1);
+//   - "level0", the boot scene (its boot scene loader loads "Main" once the save game store, kept across
+//     scene loads, has loaded the player's save file), and "level1", the level scene (named "Main" in the
+//     build settings, the scene the boot scene loader loads by name), each with its
+//     "sharedassets<n>.assets" (preload data at 1);
 //   - "Raw/Levels/sample.level": the sample level, a level file of the level file codec whose nodes name
 //     the prefabs by path and place them.
 // Every serialized file is of the current format for target platform 9 with type trees, and names the
@@ -37,8 +39,8 @@ struct PlayerDataOptions
     bool corruptSceneObject = false;
     // A prefab path the resource manager leaves out (the level still names it); empty for none.
     std::string omittedPrefab;
-    // The boot scene alone, its object without the boot scene loader: no level scene, prefabs or level
-    // file, and the build settings list "level0" only. The smallest start-up (for the debug allocator,
+    // The boot scene alone, its object without the boot scene loader (and without the save game store):
+    // no level scene, prefabs or level file, and the build settings list "level0" only. The smallest start-up (for the debug allocator,
     // whose mapping a block the level's script classes and objects would outgrow).
     bool bootSceneOnly = false;
 };
