@@ -6,6 +6,7 @@
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/GameObject.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 #include <algorithm>
 
@@ -97,8 +98,12 @@ void AnimationTimeline::AddTime(float delta)
         isReversed = false;
         Stop();
     }
-    if (Ref<TimeChanged> handlers = timeChanged)
+    if (TimeChanged* handlers = timeChanged.Get())
+    {
+        // Borrowed: a handler that unsubscribes leaves the old delegate to the next safe point.
+        ScriptRuntime::SafePointScope noDestruction;
         handlers->Invoke(time);
+    }
 }
 
 void AnimationTimeline::StartSound(const Ref<System::String>& soundId, Ref<SoundReference>& sound)
@@ -143,8 +148,11 @@ void AnimationTimeline::Stop()
             return;
         isRunning = false;
     }
-    StopSound(forwardSound);
-    StopSound(backwardSound);
+    // Tested here: the groups stop every timeline at every step once their cycle is over.
+    if (forwardSound)
+        StopSound(forwardSound);
+    if (backwardSound)
+        StopSound(backwardSound);
 }
 
 void AnimationTimeline::Rewind()

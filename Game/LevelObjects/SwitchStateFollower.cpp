@@ -49,9 +49,9 @@ void SwitchStateFollower::StartDeferredRefresh()
     {
         m_RefreshStep = ScriptRuntime::New<DeferredRefreshStep>();
         m_RefreshStep->follower = this;
+        m_RefreshBody = Ref<System::Collections::IEnumerator>(m_RefreshStep.Get());
     }
-    pendingRefresh = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(this),
-                                                           Ref<System::Collections::IEnumerator>(m_RefreshStep.Get()));
+    SimulationRoutine::Renew(pendingRefresh, this, m_RefreshBody);
     pendingRefresh->Start();
 }
 

@@ -50,5 +50,6 @@ private:
     Ref<System::Action<>> m_Refresh;
     Ref<System::Action<>> m_StartDeferredRefresh;
     Ref<DeferredRefreshStep> m_RefreshStep;
+    Ref<System::Collections::IEnumerator> m_RefreshBody; // the same step, as the routines' body
 };
 } // namespace Brenvik
