@@ -98,12 +98,15 @@ void AnimationTimeline::AddTime(float delta)
         isReversed = false;
         Stop();
     }
-    if (TimeChanged* handlers = timeChanged.Get())
-    {
-        // Borrowed: a handler that unsubscribes leaves the old delegate to the next safe point.
-        ScriptRuntime::SafePointScope noDestruction;
-        handlers->Invoke(time);
-    }
+    if (!timeChanged.IsNull())
+        TellTime();
+}
+
+void AnimationTimeline::TellTime()
+{
+    // Borrowed: a handler that unsubscribes leaves the old delegate to the next safe point.
+    ScriptRuntime::SafePointScope noDestruction;
+    timeChanged.Get()->Invoke(time);
 }
 
 void AnimationTimeline::StartSound(const Ref<System::String>& soundId, Ref<SoundReference>& sound)
@@ -140,7 +143,7 @@ void AnimationTimeline::PlayBackward()
     StartSound(backwardSoundId, backwardSound);
 }
 
-void AnimationTimeline::Stop()
+void AnimationTimeline::StopRunningOrSounds()
 {
     if (isRunning)
     {
@@ -148,11 +151,8 @@ void AnimationTimeline::Stop()
             return;
         isRunning = false;
     }
-    // Tested here: the groups stop every timeline at every step once their cycle is over.
-    if (forwardSound)
-        StopSound(forwardSound);
-    if (backwardSound)
-        StopSound(backwardSound);
+    StopSound(forwardSound);
+    StopSound(backwardSound);
 }
 
 void AnimationTimeline::Rewind()

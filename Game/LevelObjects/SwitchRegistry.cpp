@@ -21,17 +21,10 @@ namespace
 constexpr int32_t kRememberedChannels = 4096;
 } // namespace
 
-SwitchChannel* SwitchRegistry::FindChannel(int32_t channel)
+SwitchChannel* SwitchRegistry::SearchChannel(int32_t channel)
 {
     const int32_t count = channels->Count();
     const bool remembered = channel >= 0 && channel < kRememberedChannels;
-    if (remembered && static_cast<size_t>(channel) < m_Places.size())
-    {
-        const int32_t place = m_Places[static_cast<size_t>(channel)] - 1;
-        if (place >= 0 && place < count)
-            if (SwitchChannel* found = (*channels)[place].Get(); found && found->id == channel)
-                return found;
-    }
     for (int32_t i = 0; i < count; ++i)
         if (SwitchChannel* found = (*channels)[i].Get(); found->id == channel)
         {

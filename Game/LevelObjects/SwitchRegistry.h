@@ -45,8 +45,20 @@ public:
     Ref<System::Collections::Generic::List<SwitchChannel>> channels;
 
 private:
-    // The first channel of the number in list order, or null.
-    SCRIPT_HIDDEN SwitchChannel* FindChannel(int32_t channel);
+    // The first channel of the number in list order, or null: its remembered place in line, else the
+    // search.
+    SCRIPT_HIDDEN SwitchChannel* FindChannel(int32_t channel)
+    {
+        if (channel >= 0 && static_cast<size_t>(channel) < m_Places.size())
+        {
+            const int32_t place = m_Places[static_cast<size_t>(channel)] - 1;
+            if (place >= 0 && place < channels->Count())
+                if (SwitchChannel* found = (*channels)[place].Get(); found && found->id == channel)
+                    return found;
+        }
+        return SearchChannel(channel);
+    }
+    SCRIPT_HIDDEN SwitchChannel* SearchChannel(int32_t channel);
     // GetChannel's channel borrowed from the list, without a count (channels are never removed).
     SCRIPT_HIDDEN SwitchChannel* ChannelOf(int32_t channel);
     SCRIPT_HIDDEN void RemoveAllListeners(int32_t channel, bool asOn);

@@ -38,7 +38,8 @@ void SwitchStateFollower::SetOn(bool value)
 
 void SwitchStateFollower::Refresh()
 {
-    SetOn(source ? source->get_IsOn() : true);
+    ISwitchState* view = m_SourceView.View(source);
+    SetOn(view ? view->get_IsOn() : true);
 }
 
 void SwitchStateFollower::StartDeferredRefresh()
