@@ -4,10 +4,12 @@
 // level runs) and 200 timelines in 10 switched groups of 20 (each group under one follower, modes 0 to 4
 // twice, cycles of 0.3 s to 0.75 s): the game's SimulationStepper.Step in state 1 against a plain C++ loop
 // over arrays making the same state changes in the same order (checked: both end every step with the
-// same objects, followers and timelines on and the same times). The world holds no bodies, so the step is
-// the level objects' own work. Goals: under 100 us a step and at most 3x the peer; `--check-goals` times
-// both interleaved and exits 1 when a goal is missed or the two disagree. `--count-steps N` runs N of
-// each outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
+// same objects, followers and timelines on and the same times) and the same tests (each plate's lost
+// contacts after the step, the level state, the cycle's off value, the switches' animators). The world
+// holds no bodies, so the step is the level objects' own work. Goals: under 100 us a step and at most 3x
+// the peer; `--check-goals` times both interleaved and exits 1 when a goal is missed or the two
+// disagree. `--count-steps N` runs N of each outside Google Benchmark, for callgrind (toggle-collect
+// SubjectStep / PeerStep).
 #include "Game/LevelObjects/AnimationTimeline.h"
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelObjects/SwitchStateFollower.h"
