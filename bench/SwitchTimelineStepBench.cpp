@@ -5,11 +5,11 @@
 // twice, cycles of 0.3 s to 0.75 s): the game's SimulationStepper.Step in state 1 against a plain C++ loop
 // over arrays making the same state changes in the same order (checked: both end every step with the
 // same objects, followers and timelines on and the same times) and the same tests (each plate's lost
-// contacts after the step, the level state, the cycle's off value, the switches' animators). The world
-// holds no bodies, so the step is the level objects' own work. Goals: under 100 us a step and at most 3x
-// the peer; `--check-goals` times both interleaved and exits 1 when a goal is missed or the two
-// disagree. `--count-steps N` runs N of each outside Google Benchmark, for callgrind (toggle-collect
-// SubjectStep / PeerStep).
+// contacts after the step, the level state, the cycle's off value, the switches' animators, the objects'
+// and followers' change notices). The world holds no bodies, so the step is the level objects' own work.
+// Goals: under 100 us a step and at most 3x the peer; `--check-goals` times both interleaved and exits 1
+// when a goal is missed or the two disagree. `--count-steps N` runs N of each outside Google Benchmark,
+// for callgrind (toggle-collect SubjectStep / PeerStep).
 #include "Game/LevelObjects/AnimationTimeline.h"
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelObjects/SwitchStateFollower.h"
@@ -92,6 +92,11 @@ struct Peer
     std::array<int, kSwitches> lost{};
     std::array<bool, kObjects> objectOn{};
     std::array<bool, kObjects> followerOn{};
+    // Whether other components track an object's or a follower's changes (none in the scene), and how
+    // many changes they were told of.
+    std::array<bool, kObjects> objectWatched{};
+    std::array<bool, kObjects> followerWatched{};
+    int notices = 0;
     std::array<bool, kObjects> pending{};
     std::array<int, kObjects> pendingList{};
     int pendingCount = 0;
@@ -173,6 +178,8 @@ struct Peer
         if (objectOn[o] == on)
             return;
         objectOn[o] = on;
+        if (objectWatched[o])
+            ++notices;
         if (!pending[o])
         {
             pending[o] = true;
@@ -230,6 +237,8 @@ struct Peer
             if (followerOn[o] == objectOn[o])
                 continue;
             followerOn[o] = objectOn[o];
+            if (followerWatched[o])
+                ++notices;
             if (const int g = groupOf[o]; g >= 0)
             {
                 if (followerOn[o])
