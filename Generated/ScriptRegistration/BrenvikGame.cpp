@@ -1455,6 +1455,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("m_Refresh", &::Brenvik::SwitchStateFollower::m_Refresh, kFieldPrivate)
             .Field("m_StartDeferredRefresh", &::Brenvik::SwitchStateFollower::m_StartDeferredRefresh, kFieldPrivate)
             .Field("m_RefreshStep", &::Brenvik::SwitchStateFollower::m_RefreshStep, kFieldPrivate)
+            .Field("m_RefreshBody", &::Brenvik::SwitchStateFollower::m_RefreshBody, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::SwitchStateFollower::AddChangedHandler>("AddChangedHandler", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Brenvik::SwitchStateFollower::RemoveChangedHandler>("RemoveChangedHandler", kMethodPublic | kMethodVirtual | kMethodFinal)
