@@ -8,7 +8,8 @@
 // the joints by a contact listener, and the link springs, joint damping and vehicle support as plain loops
 // over arrays. Goals: under 1 ms a step and within 1.5x of the peer; `--check-goals` times the two
 // interleaved and exits 1 when a goal is missed. `BridgeRunBench --count-steps N` runs N steps of each
-// side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
+// side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep); `--report-worlds`
+// prints what each side's b2World holds.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
@@ -26,6 +27,7 @@
 #include "bench/CountedSteps.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
+#include "bench/WorldReport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -343,6 +345,13 @@ int main(int argc, char** argv)
             std::printf("vehicle %d: subject (%.3f, %.3f), peer (%.3f, %.3f)\n", i, subject.x, subject.y, peer.x,
                         peer.y);
         }
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--report-worlds") == 0)
+    {
+        BridgeRunBench::Scene& scene = BridgeRunBench::GetScene();
+        ReportWorld("subject", *scene.level.world->get_World()->GetNative());
+        ReportWorld("peer", *scene.peer.world);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -1,11 +1,13 @@
 // Transform: local and world values, matrices and conversions. World values are composed level by
-// level through parentSlot on every call; nothing is cached. Every setter compares with the stored
+// level through parentSlot on every call (identity levels passed without their formulas, to the same
+// bits: TransformIdentityLevel.h); nothing is cached. Every setter compares with the stored
 // value and marks the interested systems on the transform and its descendants only on a change.
 #include "Runtime/Transform/Transform.h"
 
 #include "Runtime/Math/QuaternionRotation.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformIdentityLevel.h"
 #include "Runtime/Transform/TransformSlotMath.h"
 
 #include <cmath>
@@ -83,31 +85,60 @@ struct AncestorChain
     }
 };
 
+// One level towards the world; an identity level gives the same bits without the formula.
+Vector3f PointThroughLevel(const TransformTRS& level, const Vector3f& point)
+{
+    if (TransformIdentityLevel::IsIdentity(level) && TransformIdentityLevel::IsFinite(point))
+        return TransformIdentityLevel::Point(point);
+    return PointThrough(level, point);
+}
+
 Vector3f WorldPosition(const TransformHierarchy& hierarchy, int32_t slot)
 {
     Vector3f position = ToVector3(Level(hierarchy, slot).position);
     for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
-        position = PointThrough(Level(hierarchy, s), position);
+        position = PointThroughLevel(Level(hierarchy, s), position);
     return position;
+}
+
+Quaternionf RotationThroughLevel(const TransformTRS& level, const Quaternionf& rotation)
+{
+    if (TransformIdentityLevel::IsIdentity(level) && TransformIdentityLevel::IsFinite(rotation))
+        return TransformIdentityLevel::WorldRotation(rotation);
+    return level.rotation * Mirror(rotation, level.scale);
 }
 
 Quaternionf WorldRotation(const TransformHierarchy& hierarchy, int32_t slot)
 {
     Quaternionf rotation = Level(hierarchy, slot).rotation;
     for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
-    {
-        const TransformTRS& level = Level(hierarchy, s);
-        rotation = level.rotation * Mirror(rotation, level.scale);
-    }
+        rotation = RotationThroughLevel(Level(hierarchy, s), rotation);
     return rotation;
+}
+
+// True when `slot` and every ancestor are identity levels.
+bool IsIdentityChain(const TransformHierarchy& hierarchy, int32_t slot)
+{
+    for (int32_t s = slot; s >= 0; s = hierarchy.parentSlot[s])
+        if (!TransformIdentityLevel::IsIdentity(Level(hierarchy, s)))
+            return false;
+    return true;
 }
 
 // From the root down to and including `slot`.
 Vector3f InversePoint(const TransformHierarchy& hierarchy, int32_t slot, Vector3f point)
 {
+    // Through identity levels only: each gives the finite point with +0 for -0, and so do all of them.
+    if (TransformIdentityLevel::IsFinite(point) && IsIdentityChain(hierarchy, slot))
+        return TransformIdentityLevel::Point(point);
     AncestorChain chain(hierarchy, slot);
     auto step = [&](const TransformTRS& level)
     {
+        if (TransformIdentityLevel::IsIdentity(level) && TransformIdentityLevel::IsFinite(point))
+        {
+            point = TransformIdentityLevel::Point(point);
+            return;
+        }
         point = InverseScale(RotateVectorByQuaternion(Conjugate(level.rotation), point - ToVector3(level.position)),
                              level.scale);
     };
@@ -244,8 +275,8 @@ void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation
     for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
     {
         const TransformTRS& level = Level(hierarchy, s);
-        position = PointThrough(level, position);
-        rotation = level.rotation * Mirror(rotation, level.scale);
+        position = PointThroughLevel(level, position);
+        rotation = RotationThroughLevel(level, rotation);
     }
 }
 
@@ -360,7 +391,7 @@ Vector3f Transform::TransformPoint(const Vector3f& point)
     const TransformHierarchy& hierarchy = *access.hierarchy;
     Vector3f result = point;
     for (int32_t s = static_cast<int32_t>(access.index); s >= 0; s = hierarchy.parentSlot[s])
-        result = PointThrough(Level(hierarchy, s), result);
+        result = PointThroughLevel(Level(hierarchy, s), result);
     return result;
 }
 
