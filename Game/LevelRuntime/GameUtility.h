@@ -30,6 +30,8 @@ public:
     // -1 when the transform's rotation turns +z into a vector with negative z (the object is turned
     // over about x or y), else +1; a null transform raises NullReferenceException.
     static float MirrorSign(Ref<QuarnEngine::Transform> transform);
+    // The same of a world rotation already read.
+    SCRIPT_HIDDEN static float MirrorSignOf(QuarnEngine::Quaternion rotation);
     // Degrees from the first vector to the second, counter-clockwise positive, in (-180, 180].
     static float SignedAngle(QuarnEngine::Vector2 from, QuarnEngine::Vector2 to);
     static float Cross(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b);

@@ -207,11 +207,10 @@ void FarseerWorld::SyncTransforms()
             continue;
         }
         FarseerRigidbody& owner = *ScriptRuntime::Cast<FarseerRigidbody>(body->get_UserData());
-        QuarnEngine::Transform& transform = owner.CachedTransform();
-        const QuarnEngine::Vector2 position = body->get_Position();
-        transform.set_position(QuarnEngine::Vector3{position.x, position.y, transform.get_position().z});
-        owner.ApplyAngle(body->get_Rotation() * FarseerRigidbody::kRadiansToDegrees /
-                         GameUtility::MirrorSign(Ref<QuarnEngine::Transform>(&transform)));
+        // A body at rest under a transform nothing else moved is not written again (its write would store
+        // nothing); its angle is still applied, which changes nothing unless the applied angle did.
+        const float mirrorSign = owner.WriteBackPosition(body->get_Position());
+        owner.ApplyAngle(body->get_Rotation() * FarseerRigidbody::kRadiansToDegrees / mirrorSign);
     }
 }
 } // namespace Brenvik

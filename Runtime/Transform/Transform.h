@@ -67,9 +67,9 @@ public:
     static void UnregisterHasChangedSystem();
     // The single bit of the hasChanged system (0 before the class is initialised).
     static uint64_t GetHasChangedSystemMask();
-    // The write-back stamp's never-queued change system "gWriteBackSystem" (kinds 0, 1, 2, 4, bound to the
-    // Transform class; Transform/TransformWriteBack.cpp) and its single bit (0 before the class is
-    // initialised).
+    // The write-back stamps' never-queued change systems "gWriteBackPositionSystem" (kinds 0 and 4) and
+    // "gWriteBackRotationSystem" (kinds 1 and 4), bound to the Transform class (Transform/TransformWriteBack.cpp),
+    // and their bits (0 before the class is initialised).
     static void RegisterWriteBackSystem();
     static void UnregisterWriteBackSystem();
     static uint64_t GetWriteBackSystemMask();
@@ -237,9 +237,10 @@ public:
 
     // --- write-backs (Transform/TransformWriteBack.cpp) ---
     // The world position becomes (x, y, the world z it has), as reading the position and writing it with
-    // new x and y does, and state.rotation the world rotation after it. Returns false, leaving out the write
-    // and changing nothing, when `state` wrote this transform last, with the same x and y bits, and the
-    // write-back stamp says nothing changed it since: the write would store nothing.
+    // new x and y does, and state.rotation the world rotation after it. Returns false, leaving out the write,
+    // when `state` wrote this transform last, with the same x and y bits, and the position stamp says
+    // nothing moved it since: the write would store nothing. The rotation is read again only when the
+    // rotation stamp says it may have changed.
     bool WriteBackPosition2D(const Vector2f& position, TransformWriteBack& state);
 
 protected:

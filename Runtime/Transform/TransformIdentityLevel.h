@@ -25,6 +25,15 @@ inline bool IsIdentity(const TransformTRS& level)
     return std::memcmp(&level, &kIdentity, sizeof(TransformTRS)) == 0;
 }
 
+// True when `slot` (-1: none) and every ancestor are identity levels.
+inline bool IsIdentityChain(const TransformHierarchy& hierarchy, int32_t slot)
+{
+    for (int32_t s = slot; s >= 0; s = hierarchy.parentSlot[s])
+        if (!IsIdentity(hierarchy.localTRS[s]))
+            return false;
+    return true;
+}
+
 inline bool IsFinite(const Vector3f& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

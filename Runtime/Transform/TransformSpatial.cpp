@@ -116,20 +116,11 @@ Quaternionf WorldRotation(const TransformHierarchy& hierarchy, int32_t slot)
     return rotation;
 }
 
-// True when `slot` and every ancestor are identity levels.
-bool IsIdentityChain(const TransformHierarchy& hierarchy, int32_t slot)
-{
-    for (int32_t s = slot; s >= 0; s = hierarchy.parentSlot[s])
-        if (!TransformIdentityLevel::IsIdentity(Level(hierarchy, s)))
-            return false;
-    return true;
-}
-
 // From the root down to and including `slot`.
 Vector3f InversePoint(const TransformHierarchy& hierarchy, int32_t slot, Vector3f point)
 {
     // Through identity levels only: each gives the finite point with +0 for -0, and so do all of them.
-    if (TransformIdentityLevel::IsFinite(point) && IsIdentityChain(hierarchy, slot))
+    if (TransformIdentityLevel::IsFinite(point) && TransformIdentityLevel::IsIdentityChain(hierarchy, slot))
         return TransformIdentityLevel::Point(point);
     AncestorChain chain(hierarchy, slot);
     auto step = [&](const TransformTRS& level)

@@ -1,19 +1,37 @@
-// Transform: the write-back stamp's change system and the 2D position write-back (TransformWriteBack.h).
+// Transform: the write-back stamps' change systems and the 2D position write-back (TransformWriteBack.h).
 #include "Runtime/Transform/TransformWriteBack.h"
 
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformIdentityLevel.h"
 
 #include <bit>
 
 namespace TransformWriteBackCpp
 {
-TransformChangeSystemHandle s_WriteBackSystem = -1;
+// The world position may have changed: the own position, any change of an ancestor, a new father.
+TransformChangeSystemHandle s_PositionSystem = -1;
+// The world rotation may have changed: the own rotation, an ancestor's rotation or scale, a new father.
+TransformChangeSystemHandle s_RotationSystem = -1;
+
+uint64_t Bit(TransformChangeSystemHandle system)
+{
+    return system >= 0 ? uint64_t{1} << system : 0;
+}
 
 bool SameBits(float a, float b)
 {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+TransformChangeSystemHandle Register(TransformChangeDispatch& dispatch, const char* name, uint32_t kind)
+{
+    const TransformChangeSystemHandle system = dispatch.RegisterSystemForClass(
+        name, Transform::GetTypeStatic(), kind | TransformChangeKind::kParentChanged);
+    // Only write-backs read the bits, and each clears them as it writes: nothing is collected.
+    dispatch.SetSystemNotQueued(system, true);
+    return system;
 }
 } // namespace TransformWriteBackCpp
 
@@ -21,51 +39,70 @@ void Transform::RegisterWriteBackSystem()
 {
     using namespace TransformWriteBackCpp;
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    if (dispatch == nullptr || s_WriteBackSystem >= 0)
+    if (dispatch == nullptr || s_PositionSystem >= 0)
         return;
-    s_WriteBackSystem = dispatch->RegisterSystemForClass(
-        "gWriteBackSystem", GetTypeStatic(),
-        TransformChangeKind::kPositionChanged | TransformChangeKind::kRotationChanged |
-            TransformChangeKind::kScaleChanged | TransformChangeKind::kParentChanged);
-    // Only write-backs read the bit, and each clears it as it writes: nothing is collected.
-    dispatch->SetSystemNotQueued(s_WriteBackSystem, true);
+    s_PositionSystem = Register(*dispatch, "gWriteBackPositionSystem", TransformChangeKind::kPositionChanged);
+    s_RotationSystem = Register(*dispatch, "gWriteBackRotationSystem", TransformChangeKind::kRotationChanged);
 }
 
 void Transform::UnregisterWriteBackSystem()
 {
+    using namespace TransformWriteBackCpp;
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
-        dispatch->UnregisterSystem(TransformWriteBackCpp::s_WriteBackSystem);
-    TransformWriteBackCpp::s_WriteBackSystem = -1;
+    {
+        dispatch->UnregisterSystem(s_PositionSystem);
+        dispatch->UnregisterSystem(s_RotationSystem);
+    }
+    s_PositionSystem = -1;
+    s_RotationSystem = -1;
 }
 
 uint64_t Transform::GetWriteBackSystemMask()
 {
-    using TransformWriteBackCpp::s_WriteBackSystem;
-    return s_WriteBackSystem >= 0 ? uint64_t{1} << s_WriteBackSystem : 0;
+    using namespace TransformWriteBackCpp;
+    return Bit(s_PositionSystem) | Bit(s_RotationSystem);
 }
 
 bool Transform::WriteBackPosition2D(const Vector2f& position, TransformWriteBack& state)
 {
-    using TransformWriteBackCpp::SameBits;
+    using namespace TransformWriteBackCpp;
     const TransformAccess access = GetTransformAccess();
-    const uint64_t stamp = GetWriteBackSystemMask();
-    // Without the stamp (no hierarchy yet, no change dispatch, a slot that does not follow the system) every
-    // write is made.
-    const bool stamped = access.hierarchy != nullptr && (access.hierarchy->interestBits[access.index] & stamp) != 0;
-    if (stamped)
+    const uint64_t positionStamp = Bit(s_PositionSystem);
+    const uint64_t rotationStamp = Bit(s_RotationSystem);
+    // Without the stamps (no hierarchy yet, no change dispatch, a slot that does not follow the systems)
+    // everything is written and read.
+    const bool stamped = access.hierarchy != nullptr && positionStamp != 0 && rotationStamp != 0 &&
+                         (access.hierarchy->interestBits[access.index] & (positionStamp | rotationStamp)) ==
+                             (positionStamp | rotationStamp);
+    uint64_t noStamps = 0;
+    uint64_t& changed = stamped ? access.hierarchy->changedBits[access.index] : noStamps;
+    const bool kept = stamped && m_LastWriteBack == &state && state.transformID == GetInstanceID();
+    bool wrote = false;
+    if (!kept || (changed & positionStamp) != 0 || !SameBits(state.position.x, position.x) ||
+        !SameBits(state.position.y, position.y))
     {
-        uint64_t& changed = access.hierarchy->changedBits[access.index];
-        if ((changed & stamp) == 0 && m_LastWriteBack == &state && state.transformID == GetInstanceID() &&
-            SameBits(state.position.x, position.x) && SameBits(state.position.y, position.y))
-            return false;
         // Cleared before the write, so that a write that stores something leaves it set: the next write of
-        // the same values may then still change the transform (its z read back through the fathers).
-        changed &= ~stamp;
+        // the same values may then still store something (its z read back through the fathers).
+        changed &= ~positionStamp;
+        const Vector3f world(position.x, position.y, GetPosition().z);
+        SetPosition(world);
+        // Through identity levels only (or none) the stored values give back the written ones exactly, so
+        // the next write of them would store nothing.
+        const int32_t father = stamped ? access.hierarchy->parentSlot[access.index] : -1;
+        if (stamped && TransformIdentityLevel::IsFinite(world) &&
+            TransformIdentityLevel::IsIdentityChain(*access.hierarchy, father))
+            changed &= ~positionStamp;
+        wrote = true;
     }
-    SetPosition(Vector3f(position.x, position.y, GetPosition().z));
-    state.rotation = GetRotation();
+    // The own position does not turn the transform: the rotation read at an earlier write stays valid until
+    // its stamp says otherwise.
+    if (!kept || (changed & rotationStamp) != 0)
+    {
+        changed &= ~rotationStamp;
+        state.rotation = GetRotation();
+    }
     state.position = position;
     state.transformID = stamped ? GetInstanceID() : 0;
     m_LastWriteBack = &state;
-    return true;
+    return wrote;
 }

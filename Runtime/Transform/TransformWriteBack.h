@@ -1,11 +1,13 @@
 #pragma once
 // A write-back copies poses that another system computes (the game's 2D physics) into transforms at every
 // step. Most of what it writes at a step is what the transform holds already, and such a write stores
-// nothing. The write-back stamp tells when leaving it out is the same: a change bit of a change-dispatch
-// system of its own, set by every change of position, rotation, scale or parent of the transform or an
-// ancestor (the write-back's own writes included) and by every direct overwrite of the transform's slot,
-// never queued and never collected. A write clears it first; the transform remembers which write-back
-// state wrote it last, so two write-backs of one transform never skip each other's writes.
+// nothing. Two write-back stamps tell when leaving it out is the same: change bits of change-dispatch
+// systems of their own, never queued and never collected. The position stamp is set by every change that
+// may move the transform's world position (its own position, any change of an ancestor, a new father,
+// the write-back's own writes included), the rotation stamp by every change that may turn it (its own
+// rotation, an ancestor's rotation or scale, a new father); both by every direct overwrite of the slot.
+// A write clears them as it writes and reads; the transform remembers which write-back state wrote it
+// last, so two write-backs of one transform never skip each other's writes.
 //
 // Threads: main thread.
 #include "Runtime/Math/Quaternionf.h"

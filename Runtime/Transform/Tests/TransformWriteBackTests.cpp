@@ -76,25 +76,31 @@ TEST_F(TransformTest, WriteBackWritesAsTheScriptWriteDoesAndThenLeavesOutEqualWr
     EXPECT_TRUE(child->WriteBackPosition2D(Vector2f(4.1f, -2.2f), state)) << "a new position is written";
 }
 
-TEST_F(TransformTest, WriteBackWritesAgainAfterAnyChangeOfTheTransformOrItsFathers)
+TEST_F(TransformTest, WriteBackWritesAgainAfterAnyChangeThatMovesTheTransformAndRereadsItsTurns)
 {
     struct Case
     {
         const char* name;
         std::function<void(Transform& grandfather, Transform& father, Transform& child)> change;
+        bool writes; // else only the rotation may be read again: the world position cannot have moved
     };
     const Case cases[] = {
-        {"own local position", [](Transform&, Transform&, Transform& c) { c.SetLocalPosition(Vector3f(9, 9, 9)); }},
-        {"own rotation", [](Transform&, Transform&, Transform& c) { c.SetLocalRotation(AxisAngle({0, 0, 1}, 10)); }},
-        {"own scale", [](Transform&, Transform&, Transform& c) { c.SetLocalScale(Vector3f(2, 2, 2)); }},
-        {"father position", [](Transform&, Transform& f, Transform&) { f.SetLocalPosition(Vector3f(0, 1, 0)); }},
+        {"own local position", [](Transform&, Transform&, Transform& c) { c.SetLocalPosition(Vector3f(9, 9, 9)); },
+         true},
+        {"own rotation", [](Transform&, Transform&, Transform& c) { c.SetLocalRotation(AxisAngle({1, 0, 0}, 170)); },
+         false},
+        {"own scale", [](Transform&, Transform&, Transform& c) { c.SetLocalScale(Vector3f(2, -2, 2)); }, false},
+        {"father position", [](Transform&, Transform& f, Transform&) { f.SetLocalPosition(Vector3f(0, 1, 0)); },
+         true},
         {"grandfather rotation",
-         [](Transform& g, Transform&, Transform&) { g.SetLocalRotation(AxisAngle({1, 0, 0}, 180)); }},
-        {"grandfather scale", [](Transform& g, Transform&, Transform&) { g.SetLocalScale(Vector3f(-1, 1, 1)); }},
-        {"a new father", [](Transform& g, Transform&, Transform& c) { c.SetParent(&g); }},
-        {"no father", [](Transform&, Transform&, Transform& c) { c.SetParent(nullptr); }},
+         [](Transform& g, Transform&, Transform&) { g.SetLocalRotation(AxisAngle({1, 0, 0}, 180)); }, true},
+        {"grandfather scale", [](Transform& g, Transform&, Transform&) { g.SetLocalScale(Vector3f(-1, 1, 1)); },
+         true},
+        {"a new father", [](Transform& g, Transform&, Transform& c) { c.SetParent(&g); }, true},
+        {"no father", [](Transform&, Transform&, Transform& c) { c.SetParent(nullptr); }, true},
         // The stored values were taken at (5, 5, 5), before the write-back settled (see below).
-        {"its slot overwritten from the stored values", [](Transform&, Transform&, Transform& c) { c.CopySerializedToSlot(); }},
+        {"its slot overwritten from the stored values",
+         [](Transform&, Transform&, Transform& c) { c.CopySerializedToSlot(); }, true},
     };
     for (const Case& c : cases)
     {
@@ -110,7 +116,7 @@ TEST_F(TransformTest, WriteBackWritesAgainAfterAnyChangeOfTheTransformOrItsFathe
         child->WriteBackPosition2D(position, state);
         ASSERT_FALSE(child->WriteBackPosition2D(position, state)) << "settled";
         c.change(*grandfather, *father, *child);
-        EXPECT_TRUE(child->WriteBackPosition2D(position, state));
+        EXPECT_EQ(child->WriteBackPosition2D(position, state), c.writes);
         const Vector3f world = child->GetPosition();
         EXPECT_EQ(world.x, position.x);
         EXPECT_EQ(world.y, position.y);
@@ -126,8 +132,7 @@ TEST_F(TransformTest, WriteBacksOfOneTransformOrOneStateForTwoTransformsNeverLea
     const Vector2f a(1, 1);
     const Vector2f b(2, 2);
     ASSERT_TRUE(shared->WriteBackPosition2D(a, first));
-    ASSERT_TRUE(shared->WriteBackPosition2D(a, first)) << "the first write moved it";
-    ASSERT_FALSE(shared->WriteBackPosition2D(a, first));
+    ASSERT_FALSE(shared->WriteBackPosition2D(a, first)) << "a root gives back what was written";
     // The second's write stores nothing and clears the stamp, yet the first must write again after it.
     ASSERT_TRUE(shared->WriteBackPosition2D(a, second));
     shared->SetLocalPosition(Vector3f(b.x, b.y, 0));
@@ -145,41 +150,61 @@ TEST_F(TransformTest, WriteBacksOfOneTransformOrOneStateForTwoTransformsNeverLea
 
 TEST_F(TransformTest, WriteBacksLeaveEveryTransformAsScriptWritesDoOverARandomRun)
 {
-    std::mt19937 random(77);
-    std::uniform_int_distribution<int> pick(0, 99);
-    std::uniform_real_distribution<float> value(-5.0f, 5.0f);
-    Transform* fathers[2] = {MakeTransform("Father"), MakeTransform("Twin father")};
-    Transform* children[2] = {MakeTransform("Child", fathers[0]), MakeTransform("Twin", fathers[1])};
-    for (Transform* father : fathers)
-        TurnAndScale(*father);
-    TransformWriteBack state;
-    Vector2f position(value(random), value(random));
-    for (int step = 0; step < 2000; ++step)
+    // Under fathers that turn and scale (inexact round trips), and under identity containers that later move.
+    for (const bool turned : {true, false})
     {
-        const int roll = pick(random);
-        if (roll < 20)
-            position = Vector2f(value(random), value(random));
-        else if (roll < 24)
-        {
-            const Vector3f local(value(random), value(random), value(random));
-            for (Transform* child : children)
-                child->SetLocalPosition(local);
-        }
-        else if (roll < 27)
-        {
-            const Quaternionf turn = AxisAngle(Vector3f(0, 0, 1), value(random) * 30.0f);
+        SCOPED_TRACE(turned ? "turned fathers" : "identity fathers");
+        std::mt19937 random(turned ? 77 : 78);
+        std::uniform_int_distribution<int> pick(0, 99);
+        std::uniform_real_distribution<float> value(-5.0f, 5.0f);
+        Transform* fathers[2] = {MakeTransform("Father"), MakeTransform("Twin father")};
+        Transform* children[2] = {MakeTransform("Child", fathers[0]), MakeTransform("Twin", fathers[1])};
+        if (turned)
             for (Transform* father : fathers)
-                father->SetLocalRotation(turn);
-        }
-        else if (roll < 29)
+                TurnAndScale(*father);
+        TransformWriteBack state;
+        Vector2f position(value(random), value(random));
+        int written = 0;
+        for (int step = 0; step < 2000; ++step)
         {
-            const float z = value(random);
-            for (Transform* father : fathers)
-                father->SetLocalPosition(Vector3f(0.3f, -1.7f, z));
+            const int roll = pick(random);
+            if (roll < 20)
+                position = Vector2f(value(random), value(random));
+            else if (roll < 24)
+            {
+                const Vector3f local(value(random), value(random), value(random));
+                for (Transform* child : children)
+                    child->SetLocalPosition(local);
+            }
+            else if (roll < 27)
+            {
+                const Quaternionf turn = AxisAngle(Vector3f(0, 0, 1), value(random) * 30.0f);
+                for (Transform* father : fathers)
+                    father->SetLocalRotation(turn);
+            }
+            else if (roll < 29)
+            {
+                const float z = value(random);
+                for (Transform* father : fathers)
+                    father->SetLocalPosition(Vector3f(0.3f, -1.7f, z));
+            }
+            else if (roll < 33)
+            {
+                const Quaternionf turn = AxisAngle(Vector3f(value(random), value(random), 1.0f), value(random) * 40.0f);
+                for (Transform* child : children)
+                    child->SetLocalRotation(turn);
+            }
+            else if (roll < 35)
+            {
+                const Vector3f scale(value(random), 1.0f, value(random));
+                for (Transform* child : children)
+                    child->SetLocalScale(scale);
+            }
+            written += children[0]->WriteBackPosition2D(position, state) ? 1 : 0;
+            const Quaternionf rotation = PlainWrite(*children[1], position);
+            ASSERT_TRUE(Identical(children[0]->GetLocalPosition(), children[1]->GetLocalPosition())) << "step " << step;
+            ASSERT_TRUE(Identical(state.rotation, rotation)) << "step " << step;
         }
-        children[0]->WriteBackPosition2D(position, state);
-        const Quaternionf rotation = PlainWrite(*children[1], position);
-        ASSERT_TRUE(Identical(children[0]->GetLocalPosition(), children[1]->GetLocalPosition())) << "step " << step;
-        ASSERT_TRUE(Identical(state.rotation, rotation)) << "step " << step;
+        EXPECT_LT(written, 1500) << "unchanged writes are left out";
     }
 }
