@@ -259,6 +259,9 @@ private:
     // Marks the kinds on this transform and its descendants, filtered by interest.
     void MarkSubtree(uint64_t selfSystems, uint64_t descendantSystems);
     bool StorePosition(TransformAccess access, const Vector3f& local);
+    // SetPosition(x, y, the world z it has). True when writing the same again would store nothing (through
+    // identity levels only, with finite values: the stored values give back the written ones).
+    bool SetPositionKeepingWorldZ(float x, float y);
     bool StoreRotation(TransformAccess access, const Quaternionf& local);
     void MarkAndQueue(TransformAccess access, uint64_t self, uint64_t descendants, bool queue);
 

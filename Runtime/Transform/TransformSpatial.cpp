@@ -552,6 +552,37 @@ void Transform::SetPosition(const Vector3f& position)
     QueueForChangeDispatch();
 }
 
+bool Transform::SetPositionKeepingWorldZ(float x, float y)
+{
+    const TransformAccess access = GetTransformAccess();
+    if (access.hierarchy != nullptr)
+    {
+        const TransformHierarchy& hierarchy = *access.hierarchy;
+        const int32_t slot = static_cast<int32_t>(access.index);
+        const int32_t father = hierarchy.parentSlot[slot];
+        const Vector3f local = ToVector3(Level(hierarchy, slot).position);
+        // Under identity levels only (or none) both conversions are one exact step each: the same bits as
+        // GetPosition and SetPosition give, and the stored values give back the written ones.
+        if (TransformIdentityLevel::IsIdentityChain(hierarchy, father) &&
+            (father < 0 || TransformIdentityLevel::IsFinite(local)))
+        {
+            const Vector3f world(x, y, father >= 0 ? local.z + 0.0f : local.z);
+            if (father < 0 || TransformIdentityLevel::IsFinite(world))
+            {
+                if (StorePosition(access, father >= 0 ? TransformIdentityLevel::Point(world) : world))
+                {
+                    const Masks masks = CachedMasks(hierarchy);
+                    MarkSubtree(masks.position | masks.self, masks.position);
+                }
+                QueueForChangeDispatch();
+                return TransformIdentityLevel::IsFinite(world);
+            }
+        }
+    }
+    SetPosition(Vector3f(x, y, GetPosition().z));
+    return false;
+}
+
 void Transform::SetLocalRotationMarking(const Quaternionf& rotation, uint64_t extraSystems)
 {
     const TransformAccess access = GetTransformAccess();

@@ -4,7 +4,6 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Transform/TransformIdentityLevel.h"
 
 #include <bit>
 
@@ -84,14 +83,8 @@ bool Transform::WriteBackPosition2D(const Vector2f& position, TransformWriteBack
         // Cleared before the write, so that a write that stores something leaves it set: the next write of
         // the same values may then still store something (its z read back through the fathers).
         changed &= ~positionStamp;
-        const Vector3f world(position.x, position.y, GetPosition().z);
-        SetPosition(world);
-        // Through identity levels only (or none) the stored values give back the written ones exactly, so
-        // the next write of them would store nothing.
-        const int32_t father = stamped ? access.hierarchy->parentSlot[access.index] : -1;
-        if (stamped && TransformIdentityLevel::IsFinite(world) &&
-            TransformIdentityLevel::IsIdentityChain(*access.hierarchy, father))
-            changed &= ~positionStamp;
+        if (SetPositionKeepingWorldZ(position.x, position.y))
+            changed &= ~positionStamp; // the next write of the same values would store nothing
         wrote = true;
     }
     // The own position does not turn the transform: the rotation read at an earlier write stays valid until

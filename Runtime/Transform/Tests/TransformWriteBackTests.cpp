@@ -9,7 +9,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 namespace TransformWriteBackTestsCpp
@@ -206,5 +208,41 @@ TEST_F(TransformTest, WriteBacksLeaveEveryTransformAsScriptWritesDoOverARandomRu
             ASSERT_TRUE(Identical(state.rotation, rotation)) << "step " << step;
         }
         EXPECT_LT(written, 1500) << "unchanged writes are left out";
+    }
+}
+
+TEST_F(TransformTest, WriteBacksOfSpecialValuesStoreWhatScriptWritesStore)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector2f positions[] = {{-0.0f, 0.0f}, {1e-40f, -0.0f}, {inf, 1.0f}, {2.0f, nan}, {3e38f, -3e38f}};
+    const float depths[] = {0.0f, -0.0f, 0.5f, inf};
+    for (const bool contained : {true, false})
+    {
+        SCOPED_TRACE(contained ? "under identity containers" : "a root");
+        Transform* containers[2] = {MakeTransform("Containers"), MakeTransform("Twin containers")};
+        Transform* holders[2] = {MakeTransform("Links", containers[0]), MakeTransform("Twin links", containers[1])};
+        Transform* elements[2] = {MakeTransform("Link", contained ? holders[0] : nullptr),
+                                  MakeTransform("Twin link", contained ? holders[1] : nullptr)};
+        for (const float depth : depths)
+            for (const Vector2f& position : positions)
+            {
+                for (Transform* element : elements)
+                {
+                    element->SetLocalPosition(Vector3f(7, 7, 7));
+                    element->SetLocalPosition(Vector3f(1, 2, depth));
+                }
+                TransformWriteBack state;
+                for (int repeat = 0; repeat < 2; ++repeat)
+                {
+                    elements[0]->WriteBackPosition2D(position, state);
+                    PlainWrite(*elements[1], position);
+                    const Vector3f a = elements[0]->GetLocalPosition();
+                    const Vector3f b = elements[1]->GetLocalPosition();
+                    EXPECT_TRUE(Identical(a, b) || (std::isnan(a.x) == std::isnan(b.x) && std::isnan(a.y) == std::isnan(b.y) &&
+                                                    std::isnan(a.z) == std::isnan(b.z)))
+                        << position.x << " " << position.y << " at depth " << depth;
+                }
+            }
     }
 }
