@@ -89,10 +89,14 @@ struct Scene
         stepper->ResetSimulation(true);
         controller->StartSimulation();
         peer.Create();
+        ScriptRuntime::Ref<Brenvik::BridgeJoint> j17 = controller->FindRealJointAt(QuarnEngine::Vector2{17.0f, 0.0f});
         for (int i = 0; i < kSettleSteps; ++i)
         {
             stepper->Step();
             peer.Step();
+            if (i < 40 || i % 20 == 0)
+                std::printf("gs %.2f m %.2f ", j17->body->get_body()->GetNative()->GetGravityScale(), j17->body->get_body()->GetNative()->GetMass()), std::printf("settle %d j17 subject p (%.5f %.5f) v (%.5f %.5f) | peer p (%.5f %.5f) v (%.5f %.5f)\n", i, j17->CurrentModelPosition().x, j17->CurrentModelPosition().y,
+                    j17->GetVelocity().x, j17->GetVelocity().y, peer.Position(17).x, peer.Position(17).y, peer.velocity[17].x, peer.velocity[17].y);
         }
     }
 };
@@ -171,6 +175,8 @@ int main(int argc, char** argv)
         BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
         ReportWorld("subject", *scene.owner->get_World()->GetNative());
         ReportWorld("peer", *scene.peer.world);
+        ReportMotion("subject", *scene.owner->get_World()->GetNative(), [&] { BridgeStepBench::SubjectStep(scene); }, 100);
+        ReportMotion("peer", *scene.peer.world, [&] { BridgeStepBench::PeerStep(scene); }, 100);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdio>
+#include <vector>
 
 inline void ReportWorld(const char* name, b2World& world)
 {
@@ -47,4 +48,35 @@ inline void ReportWorld(const char* name, b2World& world)
     std::printf("%s: joints %d (revolute %d, prismatic %d, distance %d, wheel %d, weld %d), contacts %d (%d touching)\n",
                 name, world.GetJointCount(), joints[e_revoluteJoint], joints[e_prismaticJoint],
                 joints[e_distanceJoint], joints[e_wheelJoint], joints[e_weldJoint], world.GetContactCount(), touching);
+}
+
+// How much a world moves over `steps` calls of `step`: how often a kinematic body was moved by the caller
+// (a link placed) and the mean speed of its dynamic bodies. Two sides doing the same physics move alike.
+template <class Step> void ReportMotion(const char* name, b2World& world, Step step, int steps)
+{
+    std::vector<b2Vec2> before;
+    int moved = 0;
+    double speed = 0.0;
+    int samples = 0;
+    for (int i = 0; i < steps; ++i)
+    {
+        before.clear();
+        for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+            before.push_back(body->GetPosition());
+        step();
+        size_t index = 0;
+        for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext(), ++index)
+        {
+            if (body->GetType() == b2_kinematicBody && index < before.size() &&
+                (body->GetPosition().x != before[index].x || body->GetPosition().y != before[index].y))
+                ++moved;
+            if (body->GetType() == b2_dynamicBody)
+            {
+                speed += body->GetLinearVelocity().Length();
+                ++samples;
+            }
+        }
+    }
+    std::printf("%s: %.1f kinematic bodies moved a step, dynamic bodies' mean speed %.4f\n", name,
+                static_cast<double>(moved) / steps, samples > 0 ? speed / samples : 0.0);
 }
