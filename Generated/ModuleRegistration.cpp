@@ -2,6 +2,7 @@
 #include "Generated/ModuleRegistration.h"
 
 #include "Runtime/Utilities/ModuleRegistry.h"
+#include "Modules/Animation/AnimationModule.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
@@ -12,7 +13,6 @@ namespace ModuleRegistrationCpp
 {
 // One byte per module, 0 at load; only the module's own callbacks change it.
 bool s_CoreLoaded = false;
-bool s_AnimationLoaded = false;
 bool s_AudioLoaded = false;
 bool s_DirectorLoaded = false;
 bool s_PhysicsLoaded = false;
@@ -43,20 +43,6 @@ void RegisterModule_Core()
     module.name = "Core";
     module.initialize = [] { ModuleRegistrationCpp::s_CoreLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_CoreLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_Animation()
-{
-    return ModuleRegistrationCpp::s_AnimationLoaded;
-}
-
-void RegisterModule_Animation()
-{
-    ModuleDescription module;
-    module.name = "Animation";
-    module.initialize = [] { ModuleRegistrationCpp::s_AnimationLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_AnimationLoaded = false; };
     RegisterModule(module);
 }
 

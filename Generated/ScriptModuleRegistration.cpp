@@ -1,4 +1,4 @@
-// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/,
+// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Animation/,
 // Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/FileSystem/,
 // StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
@@ -11,7 +11,8 @@
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "SampleGame/Scripts/SampleBehaviours.h"
+#include "SampleGame/Scripts/SampleGameModule.h"
+#include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
@@ -26,6 +27,7 @@ void RegisterScriptModules()
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();      // "QuarnEngine.CoreModule.dll"
     QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
+    QuarnEngine::RegisterAnimationModuleScripts(); // "QuarnEngine.AnimationModule.dll"
     // The game maker's libraries, after the engine's modules and before the game's.
     Ostrevan::RegisterStandardScripts(); // "Ostrevan.StandardScripts.dll"
     OstrevanDiagnostics::RegisterDiagnosticsScripts(); // "Ostrevan.Diagnostics.dll"

@@ -12,12 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <stdlib.h>
 #include <string>
-#include <vector>
 
 namespace SaveGameStoreBench
 {
@@ -30,10 +29,23 @@ using ScriptRuntime::Ref;
 
 struct Setup
 {
+    std::string folder;
     std::string storePath;
     std::string peerPath;
     Ref<SaveGameStore> store;
+    // A second store over the same file, which the load benchmark reads into.
+    Ref<SaveGameStore> reader;
 };
+
+// On an inactive object of its own: nothing initialises it, the benchmark loads it.
+Ref<SaveGameStore> MakeStore(const std::string& path)
+{
+    Ref<QuarnEngine::GameObject> holder = GameBenchEngine::MakeObject("save game store");
+    holder->SetActive(false);
+    Ref<SaveGameStore> store = holder->AddComponent<SaveGameStore>();
+    store->filePath = System::String::FromUtf8(path);
+    return store;
+}
 
 Setup& Shared()
 {
@@ -43,10 +55,12 @@ Setup& Shared()
         if (mkdtemp(folder) == nullptr)
             abort();
         Setup* setup = new Setup();
+        setup->folder = folder;
         setup->storePath = std::string(folder) + "/progress.sav";
         setup->peerPath = std::string(folder) + "/peer.sav";
-        setup->store = ScriptRuntime::New<SaveGameStore>(System::String::FromUtf8(setup->storePath));
+        setup->store = MakeStore(setup->storePath);
         setup->store->Load();
+        setup->reader = MakeStore(setup->storePath);
         std::mt19937_64 random(55);
         for (int32_t l = 0; l < 100; ++l)
         {
@@ -74,63 +88,71 @@ Setup& Shared()
     return *s_Setup;
 }
 
-void BM_SaveThroughStore(benchmark::State& state)
+// One save or load each; not inlined, so callgrind can count them alone (--toggle-collect='*Once*').
+[[gnu::noinline]] bool SaveThroughStoreOnce(Setup& setup)
+{
+    return setup.store->Save();
+}
+
+[[gnu::noinline]] bool SaveDirectOnce(Setup& setup)
+{
+    Ref<System::Array<uint8_t>> bytes;
+    if (SaveDataSerializer::Serialize(setup.store->get_Data(), Out(bytes)) != ModelFileResult::Ok)
+        return false;
+    return WriteFileAtomically(setup.peerPath.c_str(), bytes->Data(), static_cast<size_t>(bytes->Length()));
+}
+
+[[gnu::noinline]] bool LoadThroughStoreOnce(Setup& setup)
+{
+    return setup.reader->Load() && setup.reader->get_Data()->Levels->Count() == 100;
+}
+
+[[gnu::noinline]] bool LoadDirectOnce(Setup& setup)
+{
+    // The whole file in one read, straight into the array the serializer takes.
+    std::ifstream in(setup.storePath, std::ios::binary | std::ios::ate);
+    const std::streamsize size = in.tellg();
+    in.seekg(0);
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes->Data()), size))
+        return false;
+    Ref<ModelRootMessage> root;
+    return SaveDataSerializer::Deserialize(bytes, Out(root)) == ModelFileResult::Ok && root->Levels->Count() == 100;
+}
+
+// What each iteration made is freed at the safe point inside the timing, on both sides.
+void Measure(benchmark::State& state, bool (*once)(Setup&), const char* failure)
 {
     Setup& setup = Shared();
     for (auto _ : state)
     {
-        if (!setup.store->Save())
-            state.SkipWithError("the store did not save");
+        if (!once(setup))
+            state.SkipWithError(failure);
         ScriptingReachSafePoint();
     }
+}
+
+void BM_SaveThroughStore(benchmark::State& state)
+{
+    Measure(state, &SaveThroughStoreOnce, "the store did not save");
 }
 BENCHMARK(BM_SaveThroughStore)->Unit(benchmark::kMillisecond);
 
 void BM_SaveDirect(benchmark::State& state)
 {
-    Setup& setup = Shared();
-    for (auto _ : state)
-    {
-        Ref<System::Array<uint8_t>> bytes;
-        SaveDataSerializer::Serialize(setup.store->get_Data(), Out(bytes));
-        if (!WriteFileAtomically(setup.peerPath.c_str(), bytes->Data(), static_cast<size_t>(bytes->Length())))
-            state.SkipWithError("the file was not written");
-        bytes = Ref<System::Array<uint8_t>>();
-        ScriptingReachSafePoint();
-    }
+    Measure(state, &SaveDirectOnce, "the file was not written");
 }
 BENCHMARK(BM_SaveDirect)->Unit(benchmark::kMillisecond);
 
 void BM_LoadThroughStore(benchmark::State& state)
 {
-    Setup& setup = Shared();
-    for (auto _ : state)
-    {
-        Ref<SaveGameStore> store = ScriptRuntime::New<SaveGameStore>(System::String::FromUtf8(setup.storePath));
-        if (!store->Load() || store->get_Data()->Levels->Count() != 100)
-            state.SkipWithError("the store did not load");
-        store = Ref<SaveGameStore>();
-        ScriptingReachSafePoint();
-    }
+    Measure(state, &LoadThroughStoreOnce, "the store did not load");
 }
 BENCHMARK(BM_LoadThroughStore)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDirect(benchmark::State& state)
 {
-    Setup& setup = Shared();
-    for (auto _ : state)
-    {
-        std::ifstream in(setup.storePath, std::ios::binary);
-        const std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(raw.size()));
-        std::copy(raw.begin(), raw.end(), bytes->Data());
-        Ref<ModelRootMessage> root;
-        if (SaveDataSerializer::Deserialize(bytes, Out(root)) != ModelFileResult::Ok)
-            state.SkipWithError("the file did not read");
-        root = Ref<ModelRootMessage>();
-        bytes = Ref<System::Array<uint8_t>>();
-        ScriptingReachSafePoint();
-    }
+    Measure(state, &LoadDirectOnce, "the file did not read");
 }
 BENCHMARK(BM_LoadDirect)->Unit(benchmark::kMillisecond);
 } // namespace SaveGameStoreBench
@@ -141,5 +163,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(SaveGameStoreBench::Shared().folder);
     return 0;
 }

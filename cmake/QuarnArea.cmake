@@ -32,9 +32,17 @@ if(QUARN_OVERRIDE_NEW_DELETE)
     target_compile_definitions(quarn_build INTERFACE QUARN_OVERRIDE_NEW_DELETE=1)
 endif()
 
-# Extra compile options of test code only. The test script compiles tests at -O0 while the
-# libraries stay at -O1: sanitizer-checked test bodies cost far more to optimise than they gain.
+# Extra compile options of test code only. The test script compiles tests at -O0 (and so the
+# libraries, but under ThreadSanitizer, where they stay at -O1): sanitizer-checked test bodies cost
+# far more to optimise than they gain.
 set(QUARN_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test executables (e.g. -O0)")
+
+# Compile options of the generated script registrations (Generated/ScriptRegistration), which then
+# also build outside the unity batches (their options would not reach a batch). The test script
+# builds them at -O0: each registers thousands of methods through templates that the optimiser takes
+# minutes over (the game's registration: 118 CPU s at -O1, 33 at -O0 under the sanitizers), and tests
+# gain nothing from fast registration code. Release builds leave them as every other source.
+set(QUARN_GENERATED_COMPILE_OPTIONS "" CACHE STRING "Compile options of the generated script registrations (e.g. -O0)")
 
 # The layer order. Areas are declared lowest first; each one's rank is its place in that order, and
 # a library may include and link only areas of a lower rank. The file map written below lets
@@ -126,6 +134,14 @@ function(quarn_area TARGET DIR)
     endif()
     add_library(${TARGET} STATIC ${sources})
     target_link_libraries(${TARGET} PUBLIC quarn_build ${A_DEPS})
+    if(QUARN_GENERATED_COMPILE_OPTIONS)
+        set(registrations ${sources})
+        list(FILTER registrations INCLUDE REGEX "/Generated/ScriptRegistration/[^/]*\\.cpp$")
+        if(registrations)
+            set_source_files_properties(${registrations} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                                        COMPILE_OPTIONS "${QUARN_GENERATED_COMPILE_OPTIONS}")
+        endif()
+    endif()
     if(A_NO_UNITY)
         set_target_properties(${TARGET} PROPERTIES UNITY_BUILD OFF)
     else()

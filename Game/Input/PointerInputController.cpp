@@ -238,6 +238,8 @@ Ref<System::Object> PointerInputController::OnInitialize()
     selection = Detail::Find<Session::SelectionController>();
     secondaryModeSource = Detail::Find<SecondaryModeSource>();
     jointMover = Detail::Find<JointMover>();
+    if (!settings && GameSettings::DoesInstanceExist())
+        settings = GameSettings::get_Instance();
     if (interactionRig)
         interactionRig = QuarnEngine::Object::Instantiate(interactionRig);
     if (StateBroadcaster::DoesInstanceExist())
@@ -721,7 +723,7 @@ float PointerInputController::StickSpeedFactor()
 {
     const bool precise = OstrevanAudio::GamepadEventHub::GetState(0).Buttons.Get(Detail::kPrecisionButton);
     const float k = precise ? precisionFactor : 1.0f;
-    const float s = settings ? settings->get_scrollSpeed() : 1.0f;
+    const float s = settings && settings->get_Record() ? settings->get_scrollSpeed() : 1.0f;
     return k * s;
 }
 

@@ -119,7 +119,8 @@ public:
     float triggerZoomFactor = 1.0f;
     float precisionFactor = 0.4f;
     Ref<QuarnEngine::AnimationCurve> panSpeedCurve;
-    // The player's settings (their pointer speed scales the pad's pointer and pan); none: a factor of 1.
+    // The player's settings (their pointer speed scales the pad's pointer and pan), the scene's when none
+    // is given; none, or not initialised yet: a factor of 1.
     Ref<GameSettings> settings;
     Ref<QuarnEngine::AnimationCurve> pointerSpeedCurve;
     float doubleTapTolerance = 0.4f; // centimetres

@@ -41,8 +41,45 @@ Ref<System::Collections::IEnumerator> Switch::Initialize()
     if (!Object::op_Implicit(registry))
         registryLookup = ResolveComponent<SwitchRegistry>(this, registry);
     co_yield Ostrevan::RoutineSet::Of(StateListenerBehaviour::OnInitialize(), registryLookup);
-    if (Object::op_Implicit(registry))
-        registry->RegisterSwitch(this);
+    if (!Object::op_Implicit(registry))
+        co_return;
+    registry->RegisterSwitch(this);
+    m_Registered = true;
+    // The first enable came before the channel was known.
+    if (get_isActiveAndEnabled())
+        ListenToChannel(true);
+}
+
+void Switch::OnEnable()
+{
+    StateListenerBehaviour::OnEnable();
+    ListenToChannel(true);
+}
+
+void Switch::OnDisable()
+{
+    StateListenerBehaviour::OnDisable();
+    ListenToChannel(false);
+}
+
+void Switch::ListenToChannel(bool listen)
+{
+    if (listen == m_Listening || !m_Registered || !Object::op_Implicit(registry))
+        return;
+    if (!m_UpdateAnimator)
+        m_UpdateAnimator =
+            Ostrevan::NotifierCallback::Bind(this, [](Switch* self, Ostrevan::ChangeNotifier*) { self->UpdateAnimator(); });
+    if (listen)
+        registry->AddChangeListener(id, m_UpdateAnimator);
+    else
+        registry->RemoveChangeListener(id, m_UpdateAnimator);
+    m_Listening = listen;
+}
+
+void Switch::UpdateAnimator()
+{
+    if (Object::op_Implicit(animator) && Object::op_Implicit(registry))
+        animator->SetBool(System::String::FromUtf8(kAnimatorParameter), registry->IsOn(id));
 }
 
 void Switch::OnDestroy()

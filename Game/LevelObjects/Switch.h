@@ -3,8 +3,11 @@
 // from scene data, or the next free one handed out at initialisation): a press sets the channel on and,
 // when momentary, turns the on-listeners on, otherwise toggles the listeners; a release sets the channel
 // off and, when momentary, turns the off-listeners off. Only vehicles allowed by kind and not excluded
-// press it, and only while the simulation runs (level states 1 and 3). Main thread only.
+// press it, and only while the simulation runs (level states 1 and 3). An animator, when the scene gives
+// one, shows the channel's state in a bool parameter. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Libraries/StandardScripts/Models/ChangeNotifier.h"
+#include "ScriptAPI/Animation/Animator.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 
 #include <cstdint>
@@ -23,13 +26,19 @@ public:
     SCRIPT_HIDDEN static constexpr const char* kPressSound = "switch_press";
     SCRIPT_HIDDEN static constexpr const char* kReleaseSound = "switch_release";
     SCRIPT_HIDDEN static constexpr const char* kImpactSound = "switch_impact";
+    // The animator's bool parameter that shows the channel's state.
+    SCRIPT_HIDDEN static constexpr const char* kAnimatorParameter = "On";
 
     void Ctor();
 
     void Awake() override;
     // Takes its channel number, waits for the broadcaster and the registry, then owns the channel.
     Ref<System::Object> OnInitialize() override;
+    // While enabled (and once its channel is known) the animator follows the channel's changes.
+    void OnEnable();
+    void OnDisable();
     void OnDestroy();
+    void UpdateAnimator();
 
     bool IsSimulating();
     bool CanBeTriggeredBy(Ref<Vehicle> entity);
@@ -44,9 +53,15 @@ public:
     bool momentary = false;
     Ref<SwitchRegistry> registry;
     Ref<FarseerRigidbody> body;
+    Ref<QuarnEngine::Animator> animator;
     static inline int32_t nextId = 1;
 
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
+    SCRIPT_HIDDEN void ListenToChannel(bool listen);
+
+    Ref<Ostrevan::NotifierCallback> m_UpdateAnimator;
+    bool m_Registered = false;
+    bool m_Listening = false;
 };
 } // namespace Brenvik

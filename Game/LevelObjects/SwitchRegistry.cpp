@@ -14,12 +14,35 @@ void SwitchRegistry::Ctor()
     StateListenerBehaviour::Ctor();
 }
 
-Ref<SwitchChannel> SwitchRegistry::FindChannel(int32_t channel)
+namespace
 {
-    for (int32_t i = 0; i < channels->Count(); ++i)
-        if ((*channels)[i]->id == channel)
-            return (*channels)[i];
-    return {};
+// Channel numbers are handed out from 1 upwards: the numbers below this are remembered by place.
+constexpr int32_t kRememberedChannels = 4096;
+} // namespace
+
+SwitchChannel* SwitchRegistry::FindChannel(int32_t channel)
+{
+    const int32_t count = channels->Count();
+    const bool remembered = channel >= 0 && channel < kRememberedChannels;
+    if (remembered && static_cast<size_t>(channel) < m_Places.size())
+    {
+        const int32_t place = m_Places[static_cast<size_t>(channel)] - 1;
+        if (place >= 0 && place < count)
+            if (SwitchChannel* found = (*channels)[place].Get(); found && found->id == channel)
+                return found;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        if (SwitchChannel* found = (*channels)[i].Get(); found->id == channel)
+        {
+            if (remembered)
+            {
+                if (m_Places.size() <= static_cast<size_t>(channel))
+                    m_Places.resize(static_cast<size_t>(channel) + 1, 0);
+                m_Places[static_cast<size_t>(channel)] = i + 1;
+            }
+            return found;
+        }
+    return nullptr;
 }
 
 void SwitchRegistry::EnsureChannel(int32_t channel)
@@ -30,8 +53,10 @@ void SwitchRegistry::EnsureChannel(int32_t channel)
 
 Ref<SwitchChannel> SwitchRegistry::GetChannel(int32_t channel)
 {
+    if (SwitchChannel* found = FindChannel(channel))
+        return Ref<SwitchChannel>(found);
     EnsureChannel(channel);
-    return FindChannel(channel);
+    return Ref<SwitchChannel>(FindChannel(channel));
 }
 
 void SwitchRegistry::RegisterSwitch(Ref<Switch> owner)
@@ -95,14 +120,14 @@ void SwitchRegistry::RemoveChangeListener(int32_t channel, Ref<Ostrevan::Notifie
 
 void SwitchRegistry::ActivateOnListeners(int32_t channel)
 {
-    Ref<Listeners> list = GetChannel(channel)->onListeners;
+    const Ref<Listeners> list = GetChannel(channel)->onListeners;
     for (int32_t i = 0; i < list->Count(); ++i)
         (*list)[i]->SetOn(true);
 }
 
 void SwitchRegistry::DeactivateOffListeners(int32_t channel)
 {
-    Ref<Listeners> list = GetChannel(channel)->offListeners;
+    const Ref<Listeners> list = GetChannel(channel)->offListeners;
     for (int32_t i = 0; i < list->Count(); ++i)
         (*list)[i]->SetOn(false);
 }

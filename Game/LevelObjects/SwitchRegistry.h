@@ -8,6 +8,7 @@
 #include "Game/LevelState/StateListenerBehaviour.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Brenvik
 {
@@ -44,9 +45,14 @@ public:
     Ref<System::Collections::Generic::List<SwitchChannel>> channels;
 
 private:
-    SCRIPT_HIDDEN Ref<SwitchChannel> FindChannel(int32_t channel);
+    // The first channel of the number in list order, or null.
+    SCRIPT_HIDDEN SwitchChannel* FindChannel(int32_t channel);
     SCRIPT_HIDDEN void RemoveAllListeners(int32_t channel, bool asOn);
 
     Ref<System::Collections::Generic::List<SwitchableObject>> m_TurnedOn;
+    // Where each small channel number was found in channels, plus 1 (0: not yet). Channels are never
+    // removed, so a remembered place still holding the number is its first channel; anything else (a list
+    // changed from outside) is looked up again.
+    SCRIPT_HIDDEN std::vector<int32_t> m_Places;
 };
 } // namespace Brenvik

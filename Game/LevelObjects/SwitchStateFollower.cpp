@@ -1,7 +1,11 @@
 #include "Game/LevelObjects/SwitchStateFollower.h"
 
+#include "Game/LevelObjects/DeferredRefreshStep.h"
 #include "Game/Simulation/SimulationRoutine.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+#include "ScriptAPI/GameObject.h"
 
 namespace Brenvik
 {
@@ -41,14 +45,14 @@ void SwitchStateFollower::StartDeferredRefresh()
 {
     if (pendingRefresh && !pendingRefresh->get_stopped())
         return;
-    pendingRefresh = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(this), RefreshStep());
+    if (!m_RefreshStep)
+    {
+        m_RefreshStep = ScriptRuntime::New<DeferredRefreshStep>();
+        m_RefreshStep->follower = this;
+    }
+    pendingRefresh = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(this),
+                                                           Ref<System::Collections::IEnumerator>(m_RefreshStep.Get()));
     pendingRefresh->Start();
-}
-
-Ref<System::Collections::IEnumerator> SwitchStateFollower::RefreshStep()
-{
-    Refresh();
-    co_return;
 }
 
 Ref<System::Object> SwitchStateFollower::OnInitialize()
@@ -58,12 +62,32 @@ Ref<System::Object> SwitchStateFollower::OnInitialize()
 
 Ref<System::Collections::IEnumerator> SwitchStateFollower::Initialize()
 {
-    co_yield Ref<System::Object>(WaitForStateBroadcaster());
+    co_yield Ostrevan::RoutineSet::Of(Ref<System::Object>(WaitForStateBroadcaster()), ResolveSource());
     m_Refresh = System::Action<>::Bind<&SwitchStateFollower::Refresh>(this);
     m_StartDeferredRefresh = System::Action<>::Bind<&SwitchStateFollower::StartDeferredRefresh>(this);
     Refresh();
     if (broadcaster)
         ApplyState(broadcaster->get_State());
+}
+
+Ref<System::Object> SwitchStateFollower::ResolveSource()
+{
+    if (source)
+        return {};
+    // A follower never follows itself: another switch state of its own object first, then the nearest
+    // above it. Its absence is no error (the follower is then on). It follows the source's changed
+    // handlers, so the source is not tracked as a dependency (a tracked one would schedule a refresh of
+    // the follower at each change for nothing).
+    Ref<System::Array<ISwitchState>> own = get_gameObject()->GetComponents<ISwitchState>();
+    for (int32_t i = 0; i < own->Length(); ++i)
+        if (Ref<ISwitchState> candidate = (*own)[i]; candidate && candidate.GetObject() != static_cast<System::Object*>(this))
+        {
+            source = candidate;
+            Ref<System::Object> found(source.GetObject());
+            Ostrevan::ComponentLookup::CompleteResolution(this, found, ScriptRuntime::TypeOf<ISwitchState>(), {}, false, false);
+            return Ref<System::Object>(Ostrevan::ComponentLookup::AwaitDependency(this, found));
+        }
+    return Ref<System::Object>(ResolveComponent<ISwitchState>(this, source, {}, true, false, false));
 }
 
 void SwitchStateFollower::Unsubscribe()

@@ -11,6 +11,7 @@
 
 namespace Brenvik
 {
+class DeferredRefreshStep;
 class SimulationRoutine;
 
 class SwitchStateFollower final : public StateListenerBehaviour, public ISwitchState
@@ -34,7 +35,8 @@ public:
     void ApplyState(int32_t state);
 
     Ref<System::Action<>> changed;
-    // Set in scene data; may be absent.
+    // From scene data, else resolved at initialisation: another switch state on its object, else the
+    // nearest above it; may be absent.
     Ref<ISwitchState> source;
     bool isOn = false;
     bool useSourceInversion = false;
@@ -42,10 +44,11 @@ public:
 
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
-    SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> RefreshStep();
+    SCRIPT_HIDDEN Ref<System::Object> ResolveSource();
     SCRIPT_HIDDEN void Unsubscribe();
 
     Ref<System::Action<>> m_Refresh;
     Ref<System::Action<>> m_StartDeferredRefresh;
+    Ref<DeferredRefreshStep> m_RefreshStep;
 };
 } // namespace Brenvik

@@ -1,5 +1,7 @@
 #include "Game/LevelObjects/SwitchableObject.h"
 
+#include "Game/Camera/ConnectionDisplay.h"
+#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -17,12 +19,34 @@ Ref<System::Object> SwitchableObject::OnInitialize()
 
 Ref<System::Collections::IEnumerator> SwitchableObject::Initialize()
 {
-    co_yield Ostrevan::RoutineSet::Of(StateListenerBehaviour::OnInitialize(),
-                                      ResolveComponent<SwitchRegistry>(this, registry));
+    // Levels not made in the editor have no editor: its absence is no error.
+    co_yield Ostrevan::RoutineSet::Of3(StateListenerBehaviour::OnInitialize(),
+                                       ResolveComponent<SwitchRegistry>(this, registry),
+                                       ResolveComponent<LevelEditor>(this, editor, {}, false, false));
     entity = GetComponent<Vehicle>();
     // The first enable ran before the registry was known.
     if (get_isActiveAndEnabled())
         SubscribeConfiguredChannels();
+    if (Object::op_Implicit(editor))
+    {
+        m_OnEditorModeChanged = System::Action<int32_t, int32_t>::Bind<&SwitchableObject::OnEditorModeChanged>(this);
+        editor->add_ModeChanged(m_OnEditorModeChanged);
+    }
+}
+
+void SwitchableObject::OnDestroy()
+{
+    StateListenerBehaviour::OnDestroy();
+    if (editor && m_OnEditorModeChanged)
+        editor->remove_ModeChanged(m_OnEditorModeChanged);
+}
+
+void SwitchableObject::OnEditorModeChanged(int32_t previous, int32_t)
+{
+    if (previous != 0 || !Object::op_Implicit(broadcaster) || broadcaster->get_State() != LevelEditor::kEditingState)
+        return;
+    if (ConnectionDisplay::DoesInstanceExist())
+        ConnectionDisplay::get_Instance()->Show(entity);
 }
 
 void SwitchableObject::OnEnable()

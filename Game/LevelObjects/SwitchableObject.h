@@ -2,7 +2,8 @@
 // SwitchableObject: a level object that switches drive: a bool on state following the channel it listens
 // to as on-listener (onChannel) and the one it listens to as off-listener (offChannel), -1 for none. The
 // registry writes both fields when it adds or removes the object, so a disabled object forgets its
-// channels. Every level state event sets it off. Main thread only.
+// channels. Every level state event sets it off. In the level editor, leaving the terrain mode while the
+// level is edited shows the object's switches on the connection display. Main thread only.
 #include "Game/LevelObjects/ISwitchState.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 
@@ -10,6 +11,7 @@
 
 namespace Brenvik
 {
+class LevelEditor;
 class SwitchRegistry;
 class Vehicle;
 
@@ -18,11 +20,14 @@ class SwitchableObject final : public StateListenerBehaviour, public ISwitchStat
     SCRIPT_CLASS(SwitchableObject, StateListenerBehaviour)
 
 public:
-    // Waits for the state broadcaster and the registry, then takes the entity and subscribes to the
-    // channels set in scene data.
+    // Waits for the state broadcaster, the registry and the level editor (absent outside the editor's
+    // levels), then takes the entity, subscribes to the channels set in scene data and follows the
+    // editor's mode.
     Ref<System::Object> OnInitialize() override;
     void OnEnable();
     void OnDisable();
+    void OnDestroy();
+    void OnEditorModeChanged(int32_t previous, int32_t current);
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
     void AddChangedHandler(Ref<System::Action<>> handler) override;
@@ -39,10 +44,13 @@ public:
     Ref<System::Action<>> changed;
     bool isOn = false;
     Ref<SwitchRegistry> registry;
+    Ref<LevelEditor> editor;
     Ref<Vehicle> entity;
 
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
     SCRIPT_HIDDEN void SubscribeConfiguredChannels();
+
+    Ref<System::Action<int32_t, int32_t>> m_OnEditorModeChanged;
 };
 } // namespace Brenvik

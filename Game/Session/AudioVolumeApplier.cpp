@@ -1,43 +1,72 @@
 #include "Game/Session/AudioVolumeApplier.h"
 
 #include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik
 {
+using Ostrevan::AtomicCallbackList::Subscribe;
+using Ostrevan::AtomicCallbackList::Unsubscribe;
 using OstrevanAudio::AudioController;
+using System::Collections::Generic::List;
 
-void AudioVolumeApplier::Ctor(Ref<GameSettings> settings_, Ref<StringArray> categoriesA_, Ref<StringArray> categoriesB_,
-                              Ref<StringArray> categoriesC_)
+void PlatformCategoryEntry::Ctor()
 {
     Object::Ctor();
-    settings = settings_;
-    categoriesA = categoriesA_ ? categoriesA_ : StringArray::New(0);
-    categoriesB = categoriesB_ ? categoriesB_ : StringArray::New(0);
-    categoriesC = categoriesC_ ? categoriesC_ : StringArray::New(0);
+    platforms = ScriptRuntime::New<List<Ostrevan::Platform>>();
+}
+
+void AudioVolumeApplier::Ctor()
+{
+    platformItems = ScriptRuntime::New<List<QuarnEngine::Object>>();
+    Singleton<AudioVolumeApplier>::Ctor();
+}
+
+Ref<System::Object> AudioVolumeApplier::OnInitialize()
+{
+    return Ref<System::Object>(Initialize());
+}
+
+Ref<System::Collections::IEnumerator> AudioVolumeApplier::Initialize()
+{
+    co_yield Ostrevan::RoutineSet::Of(Singleton<AudioVolumeApplier>::OnInitialize(), ResolveComponent<GameSettings>(this, settings));
+    baseVolumesB = BaseVolumes(categoriesB);
+    baseVolumesA = BaseVolumes(categoriesA);
+    baseVolumesC = BaseVolumes(categoriesC);
+    if (settings)
+    {
+        Apply(categoriesA, baseVolumesA, settings->get_VolumeA());
+        Apply(categoriesB, baseVolumesB, settings->get_VolumeB());
+        Apply(categoriesC, baseVolumesC, settings->get_VolumeC());
+    }
+    TakePlatformItems();
 }
 
 Ref<System::Array<float>> AudioVolumeApplier::BaseVolumes(const Ref<StringArray>& categories)
 {
-    Ref<System::Array<float>> volumes = System::Array<float>::New(categories->Length());
-    for (int32_t i = 0; i < categories->Length(); ++i)
+    const int32_t count = categories ? categories->Length() : 0;
+    Ref<System::Array<float>> volumes = System::Array<float>::New(count);
+    for (int32_t i = 0; i < count; ++i)
         (*volumes)[i] = AudioController::GetCategoryVolume((*categories)[i]);
     return volumes;
 }
 
 void AudioVolumeApplier::Apply(const Ref<StringArray>& categories, const Ref<System::Array<float>>& baseVolumes, float factor)
 {
-    for (int32_t i = 0; i < categories->Length(); ++i)
+    for (int32_t i = 0; categories && baseVolumes && i < categories->Length(); ++i)
         AudioController::SetCategoryVolume((*categories)[i], (*baseVolumes)[i] * factor);
 }
 
-void AudioVolumeApplier::Initialize()
+void AudioVolumeApplier::TakePlatformItems()
 {
-    baseVolumesB = BaseVolumes(categoriesB);
-    baseVolumesA = BaseVolumes(categoriesA);
-    baseVolumesC = BaseVolumes(categoriesC);
-    Apply(categoriesA, baseVolumesA, settings->get_VolumeA());
-    Apply(categoriesB, baseVolumesB, settings->get_VolumeB());
-    Apply(categoriesC, baseVolumesC, settings->get_VolumeC());
+    if (!platformEntries)
+        return;
+    const Ostrevan::Platform running = Ostrevan::PlatformUtility::FromRuntimePlatform(QuarnEngine::Application::get_platform());
+    for (int32_t i = 0; i < platformEntries->Count(); ++i)
+        if (Ref<PlatformCategoryEntry> entry = (*platformEntries)[i]; entry && entry->platforms && entry->platforms->Contains(running))
+            platformItems->Add(entry->item);
 }
 
 float AudioVolumeApplier::get_VolumeA()
@@ -119,19 +148,37 @@ void AudioVolumeApplier::set_PresetName(Ref<System::String> value)
     NotifyChanged();
 }
 
-void AudioVolumeApplier::add_Changed(Ref<System::Action<>> listener)
+void AudioVolumeApplier::RaiseMenuRequestA()
 {
-    changed += listener;
+    if (Ref<System::Action<>> handlers = MenuRequestA.LoadAtomic())
+        handlers->Invoke();
+    NotifyChanged();
 }
 
-void AudioVolumeApplier::remove_Changed(Ref<System::Action<>> listener)
+void AudioVolumeApplier::RaiseMenuRequestB()
 {
-    changed -= listener;
+    if (Ref<System::Action<>> handlers = MenuRequestB.LoadAtomic())
+        handlers->Invoke();
+    NotifyChanged();
 }
 
-void AudioVolumeApplier::NotifyChanged()
+void AudioVolumeApplier::add_MenuRequestA(Ref<System::Action<>> handler)
 {
-    if (Ref<System::Action<>> listeners = changed)
-        listeners->Invoke();
+    Subscribe(MenuRequestA, handler);
+}
+
+void AudioVolumeApplier::remove_MenuRequestA(Ref<System::Action<>> handler)
+{
+    Unsubscribe(MenuRequestA, handler);
+}
+
+void AudioVolumeApplier::add_MenuRequestB(Ref<System::Action<>> handler)
+{
+    Subscribe(MenuRequestB, handler);
+}
+
+void AudioVolumeApplier::remove_MenuRequestB(Ref<System::Action<>> handler)
+{
+    Unsubscribe(MenuRequestB, handler);
 }
 } // namespace Brenvik

@@ -1,18 +1,26 @@
 #include "Game/Session/GameSettings.h"
 
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+
 namespace Brenvik
 {
 using KolvaneProtocolBuffersModel::SettingsMessage;
 
-void GameSettings::Ctor(Ref<SaveGameStore> store_)
+void GameSettings::Ctor()
 {
-    Object::Ctor();
-    store = store_;
+    Singleton<GameSettings>::Ctor();
 }
 
+Ref<System::Object> GameSettings::OnInitialize()
+{
+    return Ostrevan::RoutineSet::Of(Singleton<GameSettings>::OnInitialize(), ResolveComponent<SaveGameStore>(this, store));
+}
+
+// Read through the store each time: a later load of the store replaces its image.
 Ref<SettingsMessage> GameSettings::get_Record()
 {
-    return store->get_Data()->Settings;
+    return store ? store->get_Data()->Settings : Ref<SettingsMessage>();
 }
 
 template <class T> void GameSettings::Store(T SettingsMessage::*field, T value)
@@ -53,19 +61,16 @@ void GameSettings::set_choiceB(Ref<System::String> value) { StoreText(&SettingsM
 Ref<System::String> GameSettings::get_presetName() { return get_Record()->Text5; }
 void GameSettings::set_presetName(Ref<System::String> value) { StoreText(&SettingsMessage::Text5, value); }
 
-void GameSettings::add_Changed(Ref<System::Action<>> listener)
+Ref<System::String> GameSettings::get_Language()
 {
-    changed += listener;
+    return store->get_Data()->Properties->GetString(System::String::FromUtf8(kLanguageKey));
 }
 
-void GameSettings::remove_Changed(Ref<System::Action<>> listener)
+void GameSettings::set_Language(Ref<System::String> value)
 {
-    changed -= listener;
-}
-
-void GameSettings::NotifyChanged()
-{
-    if (Ref<System::Action<>> listeners = changed)
-        listeners->Invoke();
+    if (System::String::Equals(get_Language().Get(), value.Get()))
+        return;
+    store->get_Data()->Properties->SetString(System::String::FromUtf8(kLanguageKey), value);
+    NotifyChanged();
 }
 } // namespace Brenvik

@@ -1,20 +1,26 @@
 #pragma once
-// The player's settings: the settings record of the save image, read and written through the store
-// (the same object, so every change is in the next save, and a reset of progress keeps it). Float and
-// bool setters store and notify without comparing; text setters do nothing when the text is the same
-// (ordinal), else store and notify. Main thread.
+// The player's settings: the settings record of the save image, read and written through the scene's
+// single GameSettings once its initialisation resolved the save game store (so it completes after the
+// image is loaded). The record is the store's own, so every change is in the next save and a reset of
+// progress keeps it. Float and bool setters store and notify without comparing; text setters do nothing
+// when the text is the same (ordinal), else store and notify. The language has no field of the record:
+// it is a fixed key of the image's property bag. Main thread.
 #include "Game/Session/SaveGameStore.h"
 
 namespace Brenvik
 {
-class GameSettings final : public System::Object
+class GameSettings final : public Ostrevan::Singleton<GameSettings>
 {
-    SCRIPT_CLASS(GameSettings, System::Object)
+    SCRIPT_CLASS(GameSettings, Ostrevan::Singleton<GameSettings>)
 
 public:
-    void Ctor(Ref<SaveGameStore> store);
+    // The property bag's key of the language.
+    SCRIPT_HIDDEN static constexpr const char* kLanguageKey = "language";
 
-    // The save image's settings record (the store's current image).
+    void Ctor();
+    Ref<System::Object> OnInitialize() override;
+
+    // The save image's settings record; null until the store is resolved.
     Ref<KolvaneProtocolBuffersModel::SettingsMessage> get_Record();
 
     float get_VolumeA();
@@ -40,16 +46,14 @@ public:
     void set_choiceB(Ref<System::String> value);
     Ref<System::String> get_presetName();
     void set_presetName(Ref<System::String> value);
+    // The empty text until one is set.
+    Ref<System::String> get_Language();
+    void set_Language(Ref<System::String> value);
 
-    void add_Changed(Ref<System::Action<>> listener);
-    void remove_Changed(Ref<System::Action<>> listener);
-    void NotifyChanged();
+    Ref<SaveGameStore> store;
 
 private:
     template <class T> SCRIPT_HIDDEN void Store(T KolvaneProtocolBuffersModel::SettingsMessage::*field, T value);
     SCRIPT_HIDDEN void StoreText(Ref<System::String> KolvaneProtocolBuffersModel::SettingsMessage::*field, Ref<System::String> value);
-
-    Ref<SaveGameStore> store;
-    Ref<System::Action<>> changed;
 };
 } // namespace Brenvik

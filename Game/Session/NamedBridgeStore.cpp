@@ -1,6 +1,9 @@
 #include "Game/Session/NamedBridgeStore.h"
 
+#include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeFile.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik
 {
@@ -32,12 +35,38 @@ void NamedPayloadEntry::Ctor(Ref<System::String> key_, Ref<System::Object> paylo
     payload = payload_;
 }
 
-void NamedBridgeStore::Ctor(Ref<BridgeDataSource> getBridgeData_, Ref<BridgeDataSink> setBridgeData_)
+void NamedBridgeStore::Ctor()
 {
-    Object::Ctor();
     entries = ScriptRuntime::New<System::Collections::Generic::List<NamedBridgeEntry>>();
+    Ostrevan::ExtendedBehaviour::Ctor();
+}
+
+Ref<System::Object> NamedBridgeStore::OnInitialize()
+{
+    if (getBridgeData || bridge)
+        return Ostrevan::ExtendedBehaviour::OnInitialize();
+    return Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(), ResolveComponent<BridgeController>(this, bridge));
+}
+
+void NamedBridgeStore::SetBridgeAccess(Ref<BridgeDataSource> getBridgeData_, Ref<BridgeDataSink> setBridgeData_)
+{
     getBridgeData = getBridgeData_;
     setBridgeData = setBridgeData_;
+}
+
+Ref<BridgeModelMessage> NamedBridgeStore::GetBridgeData()
+{
+    if (getBridgeData)
+        return getBridgeData->Invoke();
+    return bridge ? bridge->GetBridgeModel() : Ref<BridgeModelMessage>();
+}
+
+void NamedBridgeStore::SetBridgeData(Ref<BridgeModelMessage> model)
+{
+    if (setBridgeData)
+        setBridgeData->Invoke(model);
+    else if (bridge)
+        bridge->LoadBridge(model);
 }
 
 Ref<System::String> NamedBridgeStore::get_CurrentBridgeKey()
@@ -62,9 +91,9 @@ Ref<NamedBridgeEntry> NamedBridgeStore::GetCurrentEntry()
 
 void NamedBridgeStore::StoreBridge(Ref<System::String> key)
 {
-    Ref<BridgeModelMessage> bridge = getBridgeData ? getBridgeData->Invoke() : Ref<BridgeModelMessage>();
+    Ref<BridgeModelMessage> model = GetBridgeData();
     Ref<System::Array<uint8_t>> bytes;
-    if (bridge.IsNull() || bridge->Segments->Count() == 0 || !BridgeFile::Write(bridge, ScriptRuntime::Out(bytes)))
+    if (model.IsNull() || model->Segments->Count() == 0 || !BridgeFile::Write(model, ScriptRuntime::Out(bytes)))
     {
         RemoveEntry(key);
         return;
@@ -82,9 +111,9 @@ void NamedBridgeStore::RestoreCurrentBridge()
     if (entry.IsNull())
         return;
     // A bridge that does not decode is not handed over: the level keeps the bridge it has.
-    Ref<BridgeModelMessage> bridge = DeserializeEntry(entry);
-    if (!bridge.IsNull() && setBridgeData)
-        setBridgeData->Invoke(bridge);
+    Ref<BridgeModelMessage> model = DeserializeEntry(entry);
+    if (!model.IsNull())
+        SetBridgeData(model);
 }
 
 void NamedBridgeStore::RemoveEntry(Ref<System::String> key)
@@ -111,25 +140,9 @@ Ref<BridgeModelMessage> NamedBridgeStore::DeserializeEntry(Ref<NamedBridgeEntry>
 {
     if (entry.IsNull())
         return Ref<BridgeModelMessage>();
-    Ref<BridgeModelMessage> bridge;
-    if (!BridgeFile::Read(entry->bridgeData, ScriptRuntime::Out(bridge)))
+    Ref<BridgeModelMessage> model;
+    if (!BridgeFile::Read(entry->bridgeData, ScriptRuntime::Out(model)))
         return Ref<BridgeModelMessage>();
-    return bridge;
-}
-
-void NamedBridgeStore::add_Changed(Ref<System::Action<>> listener)
-{
-    changed += listener;
-}
-
-void NamedBridgeStore::remove_Changed(Ref<System::Action<>> listener)
-{
-    changed -= listener;
-}
-
-void NamedBridgeStore::NotifyChanged()
-{
-    if (Ref<System::Action<>> listeners = changed)
-        listeners->Invoke();
+    return model;
 }
 } // namespace Brenvik

@@ -1,11 +1,12 @@
 #pragma once
 // Bridges kept as bridge-file bytes under text keys (ordinal, the empty key included; one entry per key).
 // Only an entry under the current-bridge key is ever added unforced, and only that entry is restored.
-// The level's bridge is reached through two callbacks, its data and its replacement (the bridge
-// assembly's), so the store writes no files and knows no scene. A stored entry that does not decode
-// leaves the level's bridge as it is (the bridge reader logs the one error). Main thread.
+// The level's bridge is the scene's bridge controller (its model, and its replacement), resolved when
+// the store initialises, unless two callbacks were given for it; the store writes no files. A stored
+// entry that does not decode leaves the level's bridge as it is (the bridge reader logs the one error).
+// Every real change (a store, a removal) notifies the store's change listeners. Main thread.
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
-#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik
 {
@@ -39,14 +40,20 @@ public:
 using BridgeDataSource = System::Func<Ref<KolvaneProtocolBuffersModel::BridgeModelMessage>()>;
 using BridgeDataSink = System::Action<Ref<KolvaneProtocolBuffersModel::BridgeModelMessage>>;
 
-class NamedBridgeStore final : public System::Object
+class BridgeController;
+
+class NamedBridgeStore final : public Ostrevan::ExtendedBehaviour
 {
-    SCRIPT_CLASS(NamedBridgeStore, System::Object)
+    SCRIPT_CLASS(NamedBridgeStore, Ostrevan::ExtendedBehaviour)
 
 public:
     SCRIPT_HIDDEN static constexpr const char* kCurrentBridgeKey = "current";
 
-    void Ctor(Ref<BridgeDataSource> getBridgeData, Ref<BridgeDataSink> setBridgeData);
+    void Ctor();
+    // The scene's bridge controller, unless SetBridgeAccess gave the level's bridge already.
+    Ref<System::Object> OnInitialize() override;
+    // The level's bridge: its current data and its replacement.
+    void SetBridgeAccess(Ref<BridgeDataSource> getBridgeData, Ref<BridgeDataSink> setBridgeData);
 
     Ref<System::Collections::Generic::List<NamedBridgeEntry>> get_Entries() { return entries; }
     static Ref<System::String> get_CurrentBridgeKey();
@@ -65,16 +72,15 @@ public:
     // Null for a null entry or bytes that do not decode.
     static Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> DeserializeEntry(Ref<NamedBridgeEntry> entry);
 
-    void add_Changed(Ref<System::Action<>> listener);
-    void remove_Changed(Ref<System::Action<>> listener);
+    Ref<System::Collections::Generic::List<NamedBridgeEntry>> entries;
+    Ref<BridgeController> bridge;
 
 private:
     int32_t IndexOf(const Ref<System::String>& key);
-    void NotifyChanged();
+    Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> GetBridgeData();
+    void SetBridgeData(Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> model);
 
-    Ref<System::Collections::Generic::List<NamedBridgeEntry>> entries;
     Ref<BridgeDataSource> getBridgeData;
     Ref<BridgeDataSink> setBridgeData;
-    Ref<System::Action<>> changed;
 };
 } // namespace Brenvik

@@ -3,6 +3,9 @@
 #include "Game/LevelData/PackagedModelFile.h"
 #include "Game/Session/SaveDataSerializer.h"
 #include "Libraries/StandardScripts/Files/DataFiles.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+#include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
@@ -13,6 +16,8 @@
 namespace Brenvik
 {
 using KolvaneProtocolBuffersModel::ModelRootMessage;
+using Ostrevan::AtomicCallbackList::Subscribe;
+using Ostrevan::AtomicCallbackList::Unsubscribe;
 
 namespace
 {
@@ -34,16 +39,49 @@ void LogNotice(const std::string& text)
 
 void Raise(const Ref<System::Action<>>& handlers)
 {
-    if (Ref<System::Action<>> listeners = handlers)
+    if (Ref<System::Action<>> listeners = handlers.LoadAtomic())
         listeners->Invoke();
 }
 } // namespace
 
-void SaveGameStore::Ctor(Ref<System::String> path)
+void SaveGameStore::Ctor()
 {
-    Object::Ctor();
-    filePath = path;
     data = CreateDefault();
+    Singleton<SaveGameStore>::Ctor();
+}
+
+Ref<System::Object> SaveGameStore::OnInitialize()
+{
+    return Ref<System::Object>(Initialize());
+}
+
+Ref<System::Collections::IEnumerator> SaveGameStore::Initialize()
+{
+    co_yield Singleton<SaveGameStore>::OnInitialize();
+    if (startup)
+    {
+        startup->Run(0, Ref<Ostrevan::ExtendedBehaviour>());
+        co_yield Ref<System::Object>(WaitUntilTaskEnded(startup));
+    }
+    // A file that exists but cannot be read is tried again a frame later (Load counts the attempts).
+    while (!isLoaded && !Load())
+        co_yield nullptr;
+}
+
+Ref<System::String> SaveGameStore::get_FilePath()
+{
+    return filePath.IsNull() || filePath->GetLength() == 0 ? get_DefaultFilePath() : filePath;
+}
+
+bool SaveGameStore::get_ratingPageOpened()
+{
+    return data->Flag;
+}
+
+void SaveGameStore::set_ratingPageOpened(bool value)
+{
+    data->Flag = value;
+    NotifyChanged();
 }
 
 Ref<System::String> SaveGameStore::get_DefaultFilePath()
@@ -71,25 +109,29 @@ bool SaveGameStore::Load()
     if (Ref<System::Array<uint8_t>> pending = PendingImage())
     {
         PendingImage() = Ref<System::Array<uint8_t>>();
-        LoadBytes(pending);
+        LoadFromBytes(pending);
         return true;
     }
+    return LoadFromFile();
+}
+
+bool SaveGameStore::LoadFromFile()
+{
     bool exists = false;
     Ref<System::Array<uint8_t>> bytes;
     try
     {
-        exists = Ostrevan::DataFiles::FileExists(filePath);
+        exists = Ostrevan::DataFiles::FileExists(get_FilePath());
         if (exists)
-            bytes = Ostrevan::DataFiles::ReadBytes(filePath);
+            bytes = Ostrevan::DataFiles::ReadBytes(get_FilePath());
     }
     catch (const ScriptRuntime::ManagedException& failure)
     {
-        LogFileFailure("Save data: could not read ", filePath, failure);
+        LogFileFailure("Save data: could not read ", get_FilePath(), failure);
     }
     if (!exists)
     {
-        LogNotice("no save file yet, writing a new one");
-        StartFresh(false);
+        CreateNew();
         return true;
     }
     if (bytes.IsNull())
@@ -99,11 +141,17 @@ bool SaveGameStore::Load()
         StartFresh(true);
         return true;
     }
-    LoadBytes(bytes);
+    LoadFromBytes(bytes);
     return true;
 }
 
-void SaveGameStore::LoadBytes(Ref<System::Array<uint8_t>> bytes)
+void SaveGameStore::CreateNew()
+{
+    LogNotice("no save file yet, writing a new one");
+    StartFresh(false);
+}
+
+void SaveGameStore::LoadFromBytes(Ref<System::Array<uint8_t>> bytes)
 {
     Ref<ModelRootMessage> read;
     const ModelFileResult result = SaveDataSerializer::Deserialize(bytes, ScriptRuntime::Out(read));
@@ -136,16 +184,17 @@ void SaveGameStore::StartFresh(bool keepFile)
 
 bool SaveGameStore::MoveAside()
 {
-    Ref<System::String> aside = System::String::FromUtf8(filePath->ToUtf8() + kUnreadableSuffix);
+    const Ref<System::String> path = get_FilePath();
+    Ref<System::String> aside = System::String::FromUtf8(path->ToUtf8() + kUnreadableSuffix);
     try
     {
         if (System::IO::File::Exists(aside))
             System::IO::File::Delete(aside);
-        System::IO::File::Move(filePath, aside);
+        System::IO::File::Move(path, aside);
     }
     catch (const ScriptRuntime::ManagedException& failure)
     {
-        LogFileFailure("Save data: could not move the unreadable save file aside, saving is off: ", filePath, failure);
+        LogFileFailure("Save data: could not move the unreadable save file aside, saving is off: ", path, failure);
         return false;
     }
     QuarnEngine::Debug::LogWarning(System::String::FromUtf8("Save data: the unreadable save file was moved to " + aside->ToUtf8()));
@@ -161,12 +210,12 @@ bool SaveGameStore::Save()
         return false;
     try
     {
-        Ostrevan::DataFiles::WriteBytes(filePath, bytes);
+        Ostrevan::DataFiles::WriteBytes(get_FilePath(), bytes);
         return true;
     }
     catch (const ScriptRuntime::ManagedException& failure)
     {
-        LogFileFailure("Save data: could not write ", filePath, failure);
+        LogFileFailure("Save data: could not write ", get_FilePath(), failure);
         return false;
     }
 }
@@ -179,26 +228,27 @@ void SaveGameStore::ResetProgress()
     data->Statistics = ScriptRuntime::New<KolvaneProtocolBuffersModel::StatisticsMessage>();
     data->Names = ScriptRuntime::New<KolvaneProtocolBuffersModel::NameListMessage>();
     Save();
+    NotifyChanged();
 }
 
 void SaveGameStore::add_BeforePauseSave(Ref<System::Action<>> handler)
 {
-    beforePauseSave += handler;
+    Subscribe(beforePauseSave, handler);
 }
 
 void SaveGameStore::remove_BeforePauseSave(Ref<System::Action<>> handler)
 {
-    beforePauseSave -= handler;
+    Unsubscribe(beforePauseSave, handler);
 }
 
 void SaveGameStore::add_BeforeQuitSave(Ref<System::Action<>> handler)
 {
-    beforeQuitSave += handler;
+    Subscribe(beforeQuitSave, handler);
 }
 
 void SaveGameStore::remove_BeforeQuitSave(Ref<System::Action<>> handler)
 {
-    beforeQuitSave -= handler;
+    Unsubscribe(beforeQuitSave, handler);
 }
 
 void SaveGameStore::OnApplicationPause(bool paused)

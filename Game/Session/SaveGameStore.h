@@ -1,25 +1,34 @@
 #pragma once
-// The player's save image and its one file: Data is the save data the session works on (settings and
-// named flags included, never player preferences). Load reads it once from "progress.sav" in the
-// persistent data folder (or from the pending image, used once); saves are refused until it has. A
-// missing file gives a default image written at once without a read; an unreadable one (any result
-// but Ok, logged with its code) is moved aside to "progress.sav.unreadable" before the fresh image is
-// written; a file that exists but cannot be read is tried on three calls of Load (a frame apart) and
-// then treated the same; when it cannot be moved aside the store runs on a fresh image with saving off
-// (one error), never overwriting what it could not read. Saves replace the file atomically and
-// synchronously, so one write is ever in flight and of two saves the later image wins; pause and quit
-// save before their handlers return, and nothing is written after the quit. Failures are logged, never
-// thrown; a failed save leaves the old file whole. Main thread.
+// The player's save image and its one file, kept by the scene's single SaveGameStore: Data is the save
+// data the session works on (settings and named flags included, never player preferences). Its
+// initialisation first runs the optional start-up process to its end, then loads the image once from
+// "progress.sav" in the persistent data folder (or from the pending image, used once), trying again a
+// frame later while the file cannot be read; saves are refused until it has. A missing file gives a
+// default image written at once without a read; an unreadable one (any result but Ok, logged with its
+// code) is moved aside to "progress.sav.unreadable" before the fresh image is written; a file that exists
+// but cannot be read is tried on three calls of Load (a frame apart) and then treated the same; when it
+// cannot be moved aside the store runs on a fresh image with saving off (one error), never overwriting
+// what it could not read. Saves replace the file atomically and synchronously, so one write is ever in
+// flight and of two saves the later image wins; the engine's pause and quit messages save before they
+// return (BeforePauseSave and BeforeQuitSave first), and nothing is written after the quit. Failures are
+// logged, never thrown; a failed save leaves the old file whole. Main thread.
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
-#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "Libraries/StandardScripts/Singletons/Singleton.h"
+
+#include <cstdint>
+
+namespace Ostrevan
+{
+class TaskBehaviour;
+}
 
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
-class SaveGameStore final : public System::Object
+class SaveGameStore final : public Ostrevan::Singleton<SaveGameStore>
 {
-    SCRIPT_CLASS(SaveGameStore, System::Object)
+    SCRIPT_CLASS(SaveGameStore, Ostrevan::Singleton<SaveGameStore>)
 
 public:
     SCRIPT_HIDDEN static constexpr const char* kFileName = "progress.sav";
@@ -27,7 +36,10 @@ public:
     SCRIPT_HIDDEN static constexpr int32_t kReadAttempts = 3;
 
     // Starts with a default image, not loaded.
-    void Ctor(Ref<System::String> filePath);
+    void Ctor();
+    Ref<System::Object> OnInitialize() override;
+    // The start-up process to its end, then Load on each frame until it answers true.
+    Ref<System::Collections::IEnumerator> Initialize();
 
     // "progress.sav" in Application.persistentDataPath.
     static Ref<System::String> get_DefaultFilePath();
@@ -38,18 +50,29 @@ public:
     static Ref<KolvaneProtocolBuffersModel::ModelRootMessage> CreateDefault();
 
     Ref<KolvaneProtocolBuffersModel::ModelRootMessage> get_Data() { return data; }
-    Ref<System::String> get_FilePath() { return filePath; }
+    // filePath, or DefaultFilePath while it is empty.
+    Ref<System::String> get_FilePath();
     bool get_IsLoaded() { return isLoaded; }
     // False after a file that could not be read could not be moved aside either, and after the quit.
     bool get_SavingEnabled() { return savingEnabled; }
+    // The image's flag of the opened rating page; the setter stores and notifies without comparing.
+    bool get_ratingPageOpened();
+    void set_ratingPageOpened(bool value);
 
-    // Whether the store is loaded; false only while a file that exists could not be read and fewer
-    // than three attempts were made (call again on a later frame).
+    // The initialisation's load: the pending image when there is one (cleared), else LoadFromFile.
     bool Load();
+    // Whether the store is loaded; false only while a file that exists could not be read and fewer
+    // than three attempts were made (call again on a later frame). A missing file: CreateNew.
+    bool LoadFromFile();
+    // The image in the bytes, or (any result but Ok, logged with its code) a fresh one, the file that
+    // holds the unreadable image moved aside first.
+    void LoadFromBytes(Ref<System::Array<uint8_t>> bytes);
+    // A notice, a default image, loaded, and saved at once (which makes the file).
+    void CreateNew();
     // Whether the file now holds Data; false (nothing written) before loading or with saving off.
     bool Save();
     // Clears the level progress, the named flags and the menus' statistics and names; keeps the
-    // settings and every other field. Saves.
+    // settings and every other field. Saves, then notifies.
     void ResetProgress();
 
     void add_BeforePauseSave(Ref<System::Action<>> handler);
@@ -57,17 +80,19 @@ public:
     void add_BeforeQuitSave(Ref<System::Action<>> handler);
     void remove_BeforeQuitSave(Ref<System::Action<>> handler);
 
-    // Paused: BeforePauseSave, then the save; resumed: only the log.
+    // Engine messages. Paused: BeforePauseSave, then the save; resumed: only the log.
     void OnApplicationPause(bool paused);
     // BeforeQuitSave, the last save, then saving off.
     void OnApplicationQuit();
 
+    // Scene data: the file (empty: DefaultFilePath) and the process that must end before it is read.
+    Ref<System::String> filePath;
+    Ref<Ostrevan::TaskBehaviour> startup;
+
 private:
-    void LoadBytes(Ref<System::Array<uint8_t>> bytes);
     void StartFresh(bool keepFile);
     bool MoveAside();
 
-    Ref<System::String> filePath;
     Ref<KolvaneProtocolBuffersModel::ModelRootMessage> data;
     Ref<System::Action<>> beforePauseSave;
     Ref<System::Action<>> beforeQuitSave;

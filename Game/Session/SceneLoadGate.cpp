@@ -1,5 +1,6 @@
 #include "Game/Session/SceneLoadGate.h"
 
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/SceneManager.h"
 
 namespace Brenvik
@@ -21,19 +22,11 @@ void SceneLoadGate::LoadScene(Ref<System::String> sceneName, bool async)
 
 void SceneLoadGate::add_BeforeSceneLoad(Ref<System::Action<>> handler)
 {
-    beforeSceneLoad += handler;
+    Ostrevan::AtomicCallbackList::Subscribe(beforeSceneLoad, handler);
 }
 
 void SceneLoadGate::remove_BeforeSceneLoad(Ref<System::Action<>> handler)
 {
-    beforeSceneLoad -= handler;
-}
-
-void SceneTarget::set_Current(int32_t value)
-{
-    if (value == current)
-        return;
-    previous = current;
-    current = value;
+    Ostrevan::AtomicCallbackList::Unsubscribe(beforeSceneLoad, handler);
 }
 } // namespace Brenvik

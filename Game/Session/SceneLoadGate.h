@@ -21,21 +21,4 @@ public:
 
     static inline Ref<System::Action<>> beforeSceneLoad;
 };
-
-// Which of two destinations a scene exit leads to (1 or 2; any other value: none), with the value it
-// had before its last change. Starts at 3 for both.
-class SceneTarget final : public System::Object
-{
-    SCRIPT_CLASS(SceneTarget, System::Object)
-
-public:
-    int32_t get_Current() { return current; }
-    // Nothing when unchanged; else Previous takes the old value.
-    void set_Current(int32_t value);
-    int32_t get_Previous() { return previous; }
-
-private:
-    int32_t current = 3;
-    int32_t previous = 3;
-};
 } // namespace Brenvik

@@ -1,4 +1,4 @@
-// The game's test binary: the runtime started, the engine's core and 2D physics modules, the standard
+// The game's test binary: the runtime started, the engine's core, 2D physics and animation modules, the standard
 // script library, the physics layer, the level model and the game registered, the player loop
 // ready, and the bindings (the game logs through the script API's Debug).
 #include "Game/GameModule.h"
@@ -9,6 +9,7 @@
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
@@ -25,7 +26,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(StartScriptTestRuntime(
-            {&QuarnEngine::RegisterPhysics2DModuleScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+            {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanFiles::RegisterFileSystemScripts,
              &GestureKit::RegisterGestureKitScripts,

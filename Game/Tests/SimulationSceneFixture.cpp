@@ -4,6 +4,7 @@
 #include "Game/LevelState/UserLevelEntry.h"
 #include "Game/Session/LevelFlow.h"
 #include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -22,7 +23,7 @@
 namespace GameTests
 {
 SimulationSceneFixture::SimulationSceneFixture()
-    : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
+    : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
                         "Ostrevan.AudioToolkit.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
                         "Brenvik.dll", "GameTests.dll"})
 {
@@ -31,6 +32,8 @@ SimulationSceneFixture::SimulationSceneFixture()
 void SimulationSceneFixture::SetUp()
 {
     ScriptAPIFixture::SetUp();
+    // A test that quit the application leaves the refresh scheduler refusing work: every test starts anew.
+    Ostrevan::RefreshScheduler::ResetForTests();
     m_Settings = Object::Produce<Physics2DSettings>();
     m_Settings->Reset();
     m_Settings->SetGravity(Vector2f(0.0f, -10.0f));
@@ -62,6 +65,7 @@ void SimulationSceneFixture::TearDown()
     m_FinishDetector = nullptr;
     m_LevelSelection = nullptr;
     Brenvik::LevelFlow::Clear();
+    OstrevanAudio::AudioController::ClearPlayed(); // the audio objects still playing go with the test
     ScriptingReachSafePoint();
     DestroySingleObject(m_Delayed);
     SetManagerInContext(kDelayedCallManagerSlot, nullptr);

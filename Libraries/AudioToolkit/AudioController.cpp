@@ -1,12 +1,15 @@
 #include "Libraries/AudioToolkit/AudioController.h"
 
+#include "Libraries/AudioToolkit/AudioObject.h"
 #include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
 
 #include <string>
 
 namespace OstrevanAudio
 {
 using Names = System::Collections::Generic::List<System::String>;
+using AudioObjectList = System::Collections::Generic::List<AudioObject>;
 
 Ref<Names> AudioController::get_PlayedItems()
 {
@@ -15,16 +18,82 @@ Ref<Names> AudioController::get_PlayedItems()
     return playedItems;
 }
 
-void AudioController::Play(Ref<System::String> itemName)
+Ref<AudioObjectList> AudioController::Playing()
 {
-    get_PlayedItems()->Add(itemName);
+    if (!playingObjects)
+        playingObjects = ScriptRuntime::New<AudioObjectList>();
+    for (int32_t i = playingObjects->Count() - 1; i >= 0; --i)
+    {
+        Ref<AudioObject> playing = (*playingObjects)[i];
+        if (!QuarnEngine::Object::op_Implicit(playing) || !playing->IsPlaying())
+            playingObjects->RemoveAt(i);
+    }
+    return playingObjects;
 }
 
-void AudioController::PlayAt(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
-                             QuarnEngine::Vector3 worldPosition)
+Ref<AudioObject> AudioController::StartObject(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
+                                              QuarnEngine::Vector3 worldPosition)
+{
+    get_PlayedItems()->Add(itemName);
+    if (System::String::IsNullOrEmpty(itemName.Get()))
+        return {};
+    Ref<QuarnEngine::GameObject> holder = ScriptRuntime::New<QuarnEngine::GameObject>(
+        System::String::FromUtf8("Audio " + itemName->ToUtf8()));
+    if (parent)
+        holder->get_transform()->SetParent(parent, false);
+    holder->get_transform()->set_position(worldPosition);
+    Ref<AudioObject> played = holder->AddComponent<AudioObject>();
+    played->audioID = itemName;
+    played->playing = true;
+    Playing()->Add(played);
+    return played;
+}
+
+Ref<AudioObject> AudioController::Play(Ref<System::String> itemName)
+{
+    return StartObject(itemName, {}, QuarnEngine::Vector3{});
+}
+
+Ref<AudioObject> AudioController::PlayAt(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
+                                         QuarnEngine::Vector3 worldPosition)
 {
     lastPosition = parent ? parent->get_position() : worldPosition;
-    get_PlayedItems()->Add(itemName);
+    return StartObject(itemName, parent, lastPosition);
+}
+
+Ref<AudioObject> AudioController::PlayAtPosition(Ref<System::String> itemName, QuarnEngine::Vector3 worldPosition)
+{
+    return PlayAt(itemName, {}, worldPosition);
+}
+
+void AudioController::Stop(Ref<System::String> itemName)
+{
+    Ref<AudioObjectList> playing = Playing();
+    // Stopping one removes nothing from the list (the next look-up drops it): walk it as it is.
+    for (int32_t i = 0; i < playing->Count(); ++i)
+        if (System::String::Equals((*playing)[i]->audioID.Get(), itemName.Get()))
+            (*playing)[i]->Stop();
+}
+
+bool AudioController::IsPlaying(Ref<System::String> itemName)
+{
+    Ref<AudioObjectList> playing = Playing();
+    for (int32_t i = 0; i < playing->Count(); ++i)
+        if (System::String::Equals((*playing)[i]->audioID.Get(), itemName.Get()))
+            return true;
+    return false;
+}
+
+Ref<Names> AudioController::get_StoppedItems()
+{
+    if (!stoppedItems)
+        stoppedItems = ScriptRuntime::New<Names>();
+    return stoppedItems;
+}
+
+void AudioController::RecordStop(AudioObject* stopped)
+{
+    get_StoppedItems()->Add(stopped->audioID);
 }
 
 void AudioController::SetAudioState(int32_t index)
@@ -35,6 +104,11 @@ void AudioController::SetAudioState(int32_t index)
 
 void AudioController::ClearPlayed()
 {
+    Ref<AudioObjectList> playing = Playing();
+    for (int32_t i = 0; i < playing->Count(); ++i)
+        (*playing)[i]->Stop();
+    playing->Clear();
+    get_StoppedItems()->Clear();
     get_PlayedItems()->Clear();
     lastPosition = QuarnEngine::Vector3{};
     audioState = -1;

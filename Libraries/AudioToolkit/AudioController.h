@@ -1,8 +1,9 @@
 #pragma once
 // AudioController: plays audio items by name. Until the audio toolkit's mixer and item tables exist it
-// plays nothing and only records what was asked (the item name and where, the audio state), so the game's
-// sound cues can be seen by tests. It already keeps the categories' volumes (from scene data), which the
-// mixer will hear; an unknown category name reads as 0 and is not set, each with a warning. Main thread only.
+// plays nothing and only records what was asked (the item name and where, the audio state, the items
+// stopped), so the game's sound cues can be seen by tests; each play makes an AudioObject, which plays
+// until it is stopped. It already keeps the categories' volumes (from scene data), which the mixer will
+// hear; an unknown category name reads as 0 and is not set, each with a warning. Main thread only.
 #include "ScriptAPI/Transform.h"
 #include "ScriptAPI/Vector3.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -12,21 +13,32 @@
 namespace OstrevanAudio
 {
 using ScriptRuntime::Ref;
+class AudioObject;
 
 class AudioController final : public System::Object
 {
     SCRIPT_CLASS(AudioController, System::Object)
 
 public:
-    // Plays the item (records its name).
-    static void Play(Ref<System::String> itemName);
-    // Plays the item attached to the transform, or at the world position when the transform is null.
-    static void PlayAt(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
-                       QuarnEngine::Vector3 worldPosition);
+    // Each play records the item's name and returns its audio object (none for a null or empty name).
+    // Play: at the audio listener.
+    static Ref<AudioObject> Play(Ref<System::String> itemName);
+    // Attached to the transform, or at the world position when the transform is null.
+    static Ref<AudioObject> PlayAt(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
+                                   QuarnEngine::Vector3 worldPosition);
+    static Ref<AudioObject> PlayAtPosition(Ref<System::String> itemName, QuarnEngine::Vector3 worldPosition);
+    // Stops every playing instance of the item.
+    static void Stop(Ref<System::String> itemName);
+    // Whether an instance of the item plays.
+    static bool IsPlaying(Ref<System::String> itemName);
+    // The names of the instances stopped so far, oldest first (AudioObject.Stop reports here).
+    static Ref<System::Collections::Generic::List<System::String>> get_StoppedItems();
+    SCRIPT_HIDDEN static void RecordStop(AudioObject* stopped);
 
     // The names asked for so far, oldest first, and the position of the last one.
     static Ref<System::Collections::Generic::List<System::String>> get_PlayedItems();
     static QuarnEngine::Vector3 get_LastPosition() { return lastPosition; }
+    // Forgets what was played and stopped; every instance still playing is stopped first.
     static void ClearPlayed();
     // Switches the audio objects to the audio state of that index (recorded) and logs the index.
     static void SetAudioState(int32_t index);
@@ -39,9 +51,17 @@ public:
     static void ClearCategories();
 
     static inline Ref<System::Collections::Generic::List<System::String>> playedItems;
+    static inline Ref<System::Collections::Generic::List<System::String>> stoppedItems;
+    static inline Ref<System::Collections::Generic::List<AudioObject>> playingObjects;
     static inline Ref<System::Collections::Generic::List<System::String>> categoryNames;
     static inline Ref<System::Collections::Generic::List<float>> categoryVolumes;
     static inline QuarnEngine::Vector3 lastPosition{};
     static inline int32_t audioState = -1; // none set yet
+
+private:
+    SCRIPT_HIDDEN static Ref<AudioObject> StartObject(Ref<System::String> itemName, Ref<QuarnEngine::Transform> parent,
+                                                      QuarnEngine::Vector3 worldPosition);
+    // The instances still playing, dropping those whose object went away.
+    SCRIPT_HIDDEN static Ref<System::Collections::Generic::List<AudioObject>> Playing();
 };
 } // namespace OstrevanAudio

@@ -1,16 +1,18 @@
 # Runs one fuzz target's seed writer into a scratch folder and fails when a seed it writes is missing
 # from the committed corpus or differs from it: the corpus must start fuzzing from what the engine
 # really stores today.
-#   cmake -DWRITER=<seed writer> -DCORPUS=<committed corpus folder> -DSCRATCH=<folder> -P CheckSeeds.cmake
+#   cmake -DWRITER=<seed writer> [-DTARGET=<target name>] -DCORPUS=<committed corpus folder> -DSCRATCH=<folder>
+#         -P CheckSeeds.cmake
+# TARGET, when given, goes before the folder (the writers' shared executable takes the target's name).
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
-execute_process(COMMAND ${WRITER} ${SCRATCH} RESULT_VARIABLE status)
+execute_process(COMMAND ${WRITER} ${TARGET} ${SCRATCH} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${WRITER} could not write its seeds (exit ${status})")
+    message(FATAL_ERROR "${WRITER} ${TARGET} could not write its seeds (exit ${status})")
 endif()
 file(GLOB written RELATIVE ${SCRATCH} ${SCRATCH}/*)
 if(NOT written)
-    message(FATAL_ERROR "${WRITER} wrote no seeds")
+    message(FATAL_ERROR "${WRITER} ${TARGET} wrote no seeds")
 endif()
 set(stale "")
 foreach(seed IN LISTS written)

@@ -1,11 +1,14 @@
-// Replays fuzz inputs without libFuzzer, inside the normal sanitizer build: every regular file in
-// the folders (or the files) named on the command line goes once through LLVMFuzzerTestOneInput,
-// in name order. A broken property aborts, so a replay that returns 0 passed every input. Finding
-// no input at all fails: a corpus that went missing must not pass as empty.
+// Replays fuzz inputs without libFuzzer, inside the normal sanitizer build: `FuzzReplay <target>
+// <folders or files...>` sends every regular file in the folders (or the files) once through the
+// named target's LLVMFuzzerTestOneInput, in name order. A broken property aborts, so a replay that
+// returns 0 passed every input. Finding no input at all fails: a corpus that went missing must not
+// pass as empty; so does a target name the replay does not hold.
+#include "Tests/Fuzz/FuzzReplayTargets.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,13 +35,30 @@ std::vector<std::filesystem::path> InputsOf(const char* argument)
         fprintf(stderr, "%s: no such file or folder\n", argument);
     return inputs;
 }
+
+const FuzzReplayTarget* FindTarget(const char* name)
+{
+    for (size_t i = 0; i < kFuzzReplayTargetCount; ++i)
+        if (std::strcmp(kFuzzReplayTargets[i].name, name) == 0)
+            return &kFuzzReplayTargets[i];
+    return nullptr;
+}
 } // namespace FuzzReplay
 
 int main(int argc, char** argv)
 {
+    const FuzzReplayTarget* target = argc > 1 ? FuzzReplay::FindTarget(argv[1]) : nullptr;
+    if (target == nullptr)
+    {
+        fprintf(stderr, "usage: %s <target> <folders or files...>; targets:", argv[0]);
+        for (size_t i = 0; i < kFuzzReplayTargetCount; ++i)
+            fprintf(stderr, " %s", kFuzzReplayTargets[i].name);
+        fprintf(stderr, "\n");
+        return 1;
+    }
     LLVMFuzzerInitialize(&argc, &argv);
     size_t replayed = 0;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         for (const std::filesystem::path& input : FuzzReplay::InputsOf(argv[i]))
         {
@@ -47,7 +67,7 @@ int main(int argc, char** argv)
             // A block of exactly the input's size, so reading past its end is caught.
             std::vector<uint8_t> exact(bytes.begin(), bytes.end());
             exact.shrink_to_fit();
-            LLVMFuzzerTestOneInput(exact.data(), exact.size());
+            target->run(exact.data(), exact.size());
             ++replayed;
         }
     }

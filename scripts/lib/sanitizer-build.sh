@@ -15,12 +15,20 @@ use_compile_cache() {
     fi
 }
 
-# configure_sanitizer_build <folder> <sanitizer option>: a debug build with libraries at -O1 and
-# test code at -O0 (see QUARN_TEST_COMPILE_OPTIONS in cmake/QuarnArea.cmake), without benchmarks;
-# the option is QUARN_SANITIZE (AddressSanitizer + UndefinedBehaviorSanitizer) or QUARN_TSAN.
+# configure_sanitizer_build <folder> <sanitizer option>: a debug build without benchmarks; the option
+# is QUARN_SANITIZE (AddressSanitizer + UndefinedBehaviorSanitizer) or QUARN_TSAN. Test code and the
+# generated script registrations compile at -O0 (see QUARN_TEST_COMPILE_OPTIONS and
+# QUARN_GENERATED_COMPILE_OPTIONS in cmake/QuarnArea.cmake). The libraries compile at -O0 under
+# AddressSanitizer + UndefinedBehaviorSanitizer, where -O1 costs about 1.4 times the CPU of the build
+# (the undefined-behaviour checks give the optimiser much more to do) and saves little test time, and at
+# -O1 under ThreadSanitizer, where -O1 costs little more than -O0 and the thread tests run as they were
+# tuned.
 configure_sanitizer_build() {
-    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-          "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 >/dev/null
+    local level=-O1
+    [ "$2" = QUARN_SANITIZE ] && level=-O0
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$level" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+          "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
+          -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 >/dev/null
 }
 
 # Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):

@@ -5,6 +5,7 @@
 #include "Game/LevelObjects/SwitchStateFollower.h"
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Tests/LevelObjectTestScripts.h"
 
 namespace GameTests
 {
@@ -121,6 +122,53 @@ TEST_F(SwitchStateFollowerTest, WithoutASourceTheFollowerIsOn)
         m_Follower->SetOn(true);
         EXPECT_EQ(m_Changes, before) << "the current value fires nothing";
         TearDownScene();
+    }
+}
+TEST_F(SwitchStateFollowerTest, AChangeUnseenInTheFinishedStateIsCaughtUpAtTheNextState)
+{
+    Start(false);
+    Ref<ManualSwitchState> manual = m_Follower->get_gameObject()->AddComponent<ManualSwitchState>();
+    m_Follower->source = Ref<Brenvik::ISwitchState>(manual.Get());
+    m_Follower->ApplyState(2);
+    manual->SetOn(false);
+    ASSERT_FALSE(m_Follower->get_IsOn());
+    for (int32_t next : {2, 8, 9, 1, 3})
+    {
+        SCOPED_TRACE(next);
+        Enter(7);
+        manual->SetOn(!manual->get_IsOn());
+        Steps(2);
+        EXPECT_NE(m_Follower->get_IsOn(), manual->get_IsOn()) << "unseen in state 7";
+        Enter(next);
+        RunFrame(); // a run applies it at its first step
+        EXPECT_EQ(m_Follower->get_IsOn(), manual->get_IsOn()) << "caught up";
+    }
+}
+
+TEST_F(SwitchStateFollowerTest, ItsSourceIsAnotherSwitchStateOfItsObjectOrTheNearestAboveIt)
+{
+    BuildSwitchScene();
+    Ref<SwitchableObject> above = MakeSwitchable(1, true, false);
+    struct Case
+    {
+        const char* name;
+        bool sibling; // a switch state on the follower's own object
+    };
+    for (const Case& c : {Case{"above", false}, Case{"own object", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Ref<QuarnEngine::GameObject> holder = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Part"));
+        holder->get_transform()->SetParent(above->get_transform(), false);
+        holder->SetActive(false);
+        Ref<SwitchStateFollower> follower = holder->AddComponent<SwitchStateFollower>();
+        Ref<ManualSwitchState> sibling;
+        if (c.sibling)
+            sibling = holder->AddComponent<ManualSwitchState>();
+        holder->SetActive(true);
+        Steps(3);
+        System::Object* expected = c.sibling ? static_cast<System::Object*>(sibling.Get()) : above.Get();
+        EXPECT_TRUE(follower->source.GetObject() == expected);
+        EXPECT_EQ(CountLogged("ISwitchState"), 0) << "nothing logged";
     }
 }
 } // namespace GameTests

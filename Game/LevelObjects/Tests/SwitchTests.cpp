@@ -10,6 +10,9 @@
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/AudioToolkit/AudioController.h"
+#include "Modules/Animation/Public/Animator.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "ScriptAPI/Animation/Animator.h"
 #include "StandIns/GamePhysics2D/Body.h"
 
 namespace GameTests
@@ -252,5 +255,31 @@ TEST_F(SwitchTest, AFixtureOfNoGameColliderPressesNothing)
     EXPECT_FALSE(m_Registry->IsOn(1));
     EXPECT_EQ(plate->touching->Count(), 0);
     EXPECT_EQ(Played(Switch::kPressSound), 0);
+}
+TEST_F(SwitchTest, ItsAnimatorShowsTheChannelStateWhileEnabled)
+{
+    BuildSwitchScene();
+    Ref<PressureSwitch> plate = MakePlate<PressureSwitch>(-20.0f);
+    Ref<QuarnEngine::Animator> animator = plate->get_gameObject()->AddComponent<QuarnEngine::Animator>();
+    plate->animator = animator;
+    Ref<Vehicle> vehicle = DropVehicle(-40.0f, 0.0f, 0);
+    Steps(3);
+    Simulate(0);
+    const ::Animator& native = GetNativeOfScriptObject<::Animator>(animator.Get());
+    const int32_t on = QuarnEngine::Animator::StringToHash(System::String::FromUtf8(Switch::kAnimatorParameter));
+    bool enabled = true;
+    plate->OnContactBegin({}, FixtureOf(vehicle), {}, enabled);
+    EXPECT_TRUE(native.GetBool(on));
+    plate->OnContactEnd({}, FixtureOf(vehicle));
+    EXPECT_FALSE(native.GetBool(on));
+    ASSERT_EQ(native.GetCalls().size(), 2u) << "one call a change";
+
+    plate->set_enabled(false);
+    m_Registry->SetOn(plate->id, true);
+    EXPECT_EQ(native.GetCalls().size(), 2u) << "a disabled switch leaves its animator";
+    plate->set_enabled(true);
+    m_Registry->SetOn(plate->id, false);
+    EXPECT_FALSE(native.GetBool(on));
+    EXPECT_EQ(native.GetCalls().size(), 3u);
 }
 } // namespace GameTests

@@ -7,11 +7,11 @@
 #include "Game/Session/LevelProgressStore.h"
 #include "Game/Session/PlayModeSetting.h"
 #include "Game/Session/RunResultService.h"
+#include "Game/Tests/SaveStoreFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -28,15 +28,13 @@ Ref<System::String> S(const char* text)
     return System::String::FromUtf8(text);
 }
 
-class CatalogEntryTest : public ::testing::Test
+class CatalogEntryTest : public SaveStoreFixture
 {
 public:
     void SetUp() override
     {
-        char folder[] = "/tmp/catalog-entry-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Folder = folder;
-        m_Save = ScriptRuntime::New<SaveGameStore>(S((m_Folder + "/progress.save").c_str()));
+        SaveStoreFixture::SetUp();
+        m_Save = NewStore(m_Folder + "/progress.save");
         m_Save->Load();
         m_Store = ScriptRuntime::New<LevelProgressStore>(m_Save);
         LevelProgressStore::set_Instance(m_Store);
@@ -46,7 +44,7 @@ public:
         LevelProgressStore::set_Instance(Ref<LevelProgressStore>());
         RunResultService::Register(Ref<RunResultService>());
         PlayModeSetting::set_Mode(1);
-        std::filesystem::remove_all(m_Folder);
+        SaveStoreFixture::TearDown();
     }
     static Ref<EntryList> ListOf(std::initializer_list<Ref<CatalogEntry>> entries)
     {
@@ -66,7 +64,6 @@ public:
     }
     int32_t StatusOf(const char* id) { return static_cast<int32_t>(m_Store->EntryRecord(S(id))->State); }
 
-    std::string m_Folder;
     Ref<SaveGameStore> m_Save;
     Ref<LevelProgressStore> m_Store;
 };

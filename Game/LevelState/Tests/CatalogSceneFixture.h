@@ -6,11 +6,9 @@
 #include "Game/LevelState/LevelCatalog.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/Session/LevelProgressStore.h"
-#include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Tests/SaveStoreFixture.h"
 
-#include <filesystem>
 #include <initializer_list>
-#include <stdlib.h>
 #include <string>
 
 namespace GameTests
@@ -44,16 +42,13 @@ inline Ref<Brenvik::CatalogDescriptor> PlainOf(const char* id, const char* key)
     return ScriptRuntime::New<Brenvik::CatalogDescriptor>(Text(id), Text(id), Text(key), Ids({}));
 }
 
-class CatalogSceneFixture : public SimulationSceneFixture
+class CatalogSceneFixture : public SaveStoreFixture
 {
 public:
     void SetUp() override
     {
-        SimulationSceneFixture::SetUp();
-        char folder[] = "/tmp/level-catalog-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Folder = folder;
-        m_Save = ScriptRuntime::New<Brenvik::SaveGameStore>(Text(m_Folder + "/progress.save"));
+        SaveStoreFixture::SetUp();
+        m_Save = NewStore(m_Folder + "/progress.save");
         m_Store = ScriptRuntime::New<Brenvik::LevelProgressStore>(m_Save);
         Brenvik::LevelProgressStore::set_Instance(m_Store);
         m_Object = Make("catalog");
@@ -63,9 +58,8 @@ public:
     }
     void TearDown() override
     {
-        SimulationSceneFixture::TearDown();
+        SaveStoreFixture::TearDown();
         Brenvik::LevelProgressStore::set_Instance(Ref<Brenvik::LevelProgressStore>());
-        std::filesystem::remove_all(m_Folder);
     }
     // Adds the catalogue (and the selection) over the descriptors and runs frames until both initialised.
     void Build(std::initializer_list<Ref<Brenvik::CatalogDescriptor>> descriptors)
@@ -93,7 +87,6 @@ public:
     Ref<Brenvik::LevelGroup> Group(int32_t number) { return (*m_Catalog->groups)[number - 1]; }
     void Solve(const char* id, int32_t status) { m_Store->SetStatus(Text(id), status, true); }
 
-    std::string m_Folder;
     Ref<Brenvik::SaveGameStore> m_Save;
     Ref<Brenvik::LevelProgressStore> m_Store;
     Ref<QuarnEngine::GameObject> m_Object;

@@ -8,6 +8,7 @@
 #include "Game/LevelState/SideEntry.h"
 #include "Game/Session/LevelProgressStore.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 
 #include <string>
@@ -44,7 +45,7 @@ public:
     void SetUp() override
     {
         DataAssetFixture::SetUp();
-        m_Save = ScriptRuntime::New<SaveGameStore>(S("/tmp/level-layout-load-unused.save"));
+        m_Save = AddInactiveSaveGameStore(Make("save game store"), "/tmp/level-layout-load-unused.save");
         LevelProgressStore::set_Instance(ScriptRuntime::New<LevelProgressStore>(m_Save));
     }
     void TearDown() override

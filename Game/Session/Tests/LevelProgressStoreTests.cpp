@@ -3,12 +3,12 @@
 // save file written and read back.
 #include "Game/Session/LevelProgressStore.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/SaveStoreFixture.h"
 #include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -35,22 +35,18 @@ Ref<BridgeModelMessage> BridgeWithSegments(int32_t count)
     return bridge;
 }
 
-class LevelProgressStoreTest : public ::testing::Test
+class LevelProgressStoreTest : public SaveStoreFixture
 {
 public:
     void SetUp() override
     {
-        char folder[] = "/tmp/level-progress-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Folder = folder;
-        m_Save = ScriptRuntime::New<SaveGameStore>(S((m_Folder + "/progress.save").c_str()));
+        SaveStoreFixture::SetUp();
+        m_Save = NewStore(m_Folder + "/progress.save");
         m_Save->Load();
         m_Store = ScriptRuntime::New<LevelProgressStore>(m_Save);
         m_Store->add_Changed(System::Action<>::FromLambda([this] { ++m_Changes; }));
     }
-    void TearDown() override { std::filesystem::remove_all(m_Folder); }
 
-    std::string m_Folder;
     Ref<SaveGameStore> m_Save;
     Ref<LevelProgressStore> m_Store;
     int m_Changes = 0;
@@ -147,7 +143,7 @@ TEST_F(LevelProgressStoreTest, RecordsSurviveASaveAndReload)
     const int64_t savedAt = m_Store->GetDesign(S("slot"), S("e"))->SavedAt;
     ASSERT_TRUE(m_Save->Save());
 
-    Ref<SaveGameStore> again = ScriptRuntime::New<SaveGameStore>(m_Save->get_FilePath());
+    Ref<SaveGameStore> again = AddInactiveSaveGameStore(Make("second store"), m_Save->get_FilePath()->ToUtf8());
     LogCapture log;
     again->Load();
     EXPECT_EQ(log.GetEntries().size(), 0u);

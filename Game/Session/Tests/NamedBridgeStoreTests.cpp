@@ -1,8 +1,11 @@
 // The named bridge store over a stand-in level bridge: one entry per key kept in place, an empty bridge
 // removing its key, unforced adds only for the current-bridge key, and a restore that hands over a
 // bridge only when the entry decodes.
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
 #include "Game/Session/NamedBridgeStore.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +36,27 @@ Ref<BridgeModelMessage> BridgeOf(int32_t segments)
     return bridge;
 }
 
-class NamedBridgeStoreTest : public ::testing::Test
+class NamedBridgeStoreTest : public SimulationSceneFixture
 {
 public:
     void SetUp() override
     {
-        m_Store = ScriptRuntime::New<NamedBridgeStore>(Brenvik::BridgeDataSource::FromLambda([this] { return m_Level; }),
-                                                       Brenvik::BridgeDataSink::FromLambda([this](Ref<BridgeModelMessage> bridge) {
-                                                           m_Level = bridge;
-                                                           ++m_Restores;
-                                                       }));
-        m_Store->add_Changed(System::Action<>::FromLambda([this] { ++m_Changes; }));
+        SimulationSceneFixture::SetUp();
+        Ref<QuarnEngine::GameObject> holder = Make("bridge store");
+        holder->SetActive(false);
+        m_Store = holder->AddComponent<NamedBridgeStore>();
+        m_Store->SetBridgeAccess(Brenvik::BridgeDataSource::FromLambda([this] { return m_Level; }),
+                                 Brenvik::BridgeDataSink::FromLambda([this](Ref<BridgeModelMessage> bridge) {
+                                     m_Level = bridge;
+                                     ++m_Restores;
+                                 }));
+        holder->SetActive(true);
+        m_Store->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([this](Ostrevan::IChangeSource*) { ++m_Changes; }));
+    }
+    void TearDown() override
+    {
+        m_Level = Ref<BridgeModelMessage>();
+        SimulationSceneFixture::TearDown();
     }
     std::vector<std::string> Keys()
     {
@@ -121,6 +134,26 @@ TEST_F(NamedBridgeStoreTest, RestoreHandsOverTheCurrentBridgeOnlyWhenItDecodes)
     EXPECT_EQ(m_Restores, 1) << "an entry that does not decode hands over nothing";
     EXPECT_EQ(m_Level.Get(), kept.Get());
     EXPECT_EQ(CountOf(log, LogType::Error), 1);
+}
+class NamedBridgeStoreInLevelTest : public BridgeRunFixture
+{
+};
+
+TEST_F(NamedBridgeStoreInLevelTest, KeepsAndRestoresTheLevelsOwnBridge)
+{
+    BuildScene(Layout());
+    ASSERT_TRUE(LoadThroughFile(Road(12.0f, 4)));
+    Ref<NamedBridgeStore> store = Make("bridge store")->AddComponent<NamedBridgeStore>();
+    for (int frame = 0; frame < 3 && store->get_Status() != 2; ++frame)
+        RunFrame();
+    ASSERT_EQ(store->get_Status(), 2);
+    EXPECT_EQ(store->bridge.Get(), m_Scene.controller.Get()) << "the scene's bridge controller";
+    store->StoreBridge(NamedBridgeStore::get_CurrentBridgeKey());
+    ASSERT_FALSE(store->GetCurrentEntry().IsNull());
+    m_Scene.controller->ClearBridge();
+    ASSERT_EQ(m_Scene.controller->GetBridgeModel()->Segments->Count(), 0);
+    store->RestoreCurrentBridge();
+    EXPECT_EQ(m_Scene.controller->GetBridgeModel()->Segments->Count(), 4);
 }
 } // namespace NamedBridgeStoreTests
 } // namespace GameTests

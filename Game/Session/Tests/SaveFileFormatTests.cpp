@@ -79,6 +79,61 @@ TEST(SaveDataSerializer, HandMadeFileReadsAndTheWriterLaysOutTheSameHeader)
     EXPECT_EQ(file[7], file.size() - 4 - headerLength) << "a body this small has a one-byte length";
 }
 
+// Save data with a field of every record set, two level records sharing one saved bridge.
+Ref<ModelRootMessage> FullImage()
+{
+    Ref<ModelRootMessage> root = ScriptRuntime::New<ModelRootMessage>();
+    Ref<SavedBridgeMessage> shared = ScriptRuntime::New<SavedBridgeMessage>(System::String::FromUtf8("shared"));
+    shared->Bridge = ScriptRuntime::New<BridgeModelMessage>();
+    for (int32_t i = 0; i < 3; ++i)
+        shared->Bridge->Segments->Add(ScriptRuntime::New<PackedSegment>(i, ScriptRuntime::New<Vector2Message>(i * 1.5f, -2.0f),
+                                                                        ScriptRuntime::New<Vector2Message>(i + 1.0f, 0.5f), 1));
+    for (const char* name : {"first", "second"})
+    {
+        Ref<LevelProgressMessage> level = ScriptRuntime::New<LevelProgressMessage>(System::String::FromUtf8(name));
+        level->FirstNumber = 7;
+        level->SavedBridges->Add(shared);
+        root->Levels->Add(level);
+    }
+    Ref<NamedFlagMessage> flag = ScriptRuntime::New<NamedFlagMessage>(System::String::FromUtf8("group"));
+    flag->Flag = true;
+    root->NamedFlags->Add(flag);
+    root->Settings->Factor1 = 0.25f;
+    root->Settings->Switch2 = false;
+    root->Settings->Text1 = System::String::FromUtf8("low");
+    root->Statistics->Count3 = 3;
+    root->Flag = true;
+    root->Properties->SetString(System::String::FromUtf8("language"), System::String::FromUtf8("nl"));
+    return root;
+}
+
+TEST(SaveDataSerializer, ImagesRoundTripToTheSameBytes)
+{
+    for (const bool full : {false, true})
+    {
+        SCOPED_TRACE(full ? "full image" : "new image");
+        LogCapture log;
+        Bytes first;
+        ASSERT_EQ(SaveDataSerializer::Serialize(full ? FullImage() : ScriptRuntime::New<ModelRootMessage>(), Out(first)), ModelFileResult::Ok);
+        Ref<ModelRootMessage> read;
+        ASSERT_EQ(SaveDataSerializer::Deserialize(first, Out(read)), ModelFileResult::Ok);
+        ASSERT_FALSE(read.IsNull());
+        Bytes again;
+        ASSERT_EQ(SaveDataSerializer::Serialize(read, Out(again)), ModelFileResult::Ok);
+        EXPECT_EQ(Raw(again->Data(), again->Data() + again->Length()), Raw(first->Data(), first->Data() + first->Length()));
+        EXPECT_EQ(log.GetEntries().size(), 0u);
+        if (!full)
+            continue;
+        ASSERT_EQ(read->Levels->Count(), 2);
+        EXPECT_EQ((*(*read->Levels)[0]->SavedBridges)[0].Get(), (*(*read->Levels)[1]->SavedBridges)[0].Get())
+            << "still one shared bridge";
+        EXPECT_EQ((*(*read->Levels)[0]->SavedBridges)[0]->Bridge->Segments->Count(), 3);
+        EXPECT_EQ(read->Settings->Factor1, 0.25f);
+        EXPECT_FALSE(read->Settings->Switch2);
+        EXPECT_EQ(read->Properties->GetString(System::String::FromUtf8("language"))->ToUtf8(), "nl");
+    }
+}
+
 TEST(SaveDataSerializer, BodyLengthsOutsideOneTo100MiBAreRefusedBeforeTheBodyIsRead)
 {
     struct Case

@@ -1,11 +1,16 @@
 // The save game store over a real folder: what each kind of file on disk leads to, the saves that are
-// refused, pause and quit, the reset, the pending image; and the file surviving a process killed at
-// any moment of its saves.
+// refused, its initialisation in the scene, pause and quit as the engine sends them, the reset, the
+// pending image; and the file surviving a process killed at any moment of its saves.
 #include "Game/Session/SaveDataSerializer.h"
 #include "Game/Session/SaveGameStore.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Tests/SaveStoreFixture.h"
+#include "Game/Tests/SessionTestScripts.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "ScriptAPI/Application.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
@@ -80,25 +85,8 @@ Ref<ModelRootMessage> ImageWithLevel(const char* name)
     return root;
 }
 
-class SaveGameStoreTest : public ::testing::Test
+class SaveGameStoreTest : public SaveStoreFixture
 {
-public:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/save-game-store-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Folder = folder;
-        m_Path = m_Folder + "/progress.sav";
-    }
-    void TearDown() override
-    {
-        SaveGameStore::set_PendingImage(Ref<System::Array<uint8_t>>());
-        std::filesystem::remove_all(m_Folder);
-    }
-    Ref<SaveGameStore> NewStore() { return ScriptRuntime::New<SaveGameStore>(S(m_Path)); }
-
-    std::string m_Folder;
-    std::string m_Path;
 };
 
 TEST_F(SaveGameStoreTest, FileIsProgressSavInThePersistentDataFolder)
@@ -197,9 +185,9 @@ TEST_F(SaveGameStoreTest, FileThatCannotBeReadIsRetriedThenMovedAsideOrSavingIsT
         WriteRaw(m_Path, old);
         chmod(m_Path.c_str(), 0);
         chmod(m_Folder.c_str(), folderWritable ? 0777 : 0755);
+        Ref<SaveGameStore> store = NewStore();
         const int failures = RunWithoutRoot([&] {
             LogCapture log;
-            Ref<SaveGameStore> store = NewStore();
             int failed = 0;
             for (int attempt = 1; attempt < SaveGameStore::kReadAttempts; ++attempt)
                 failed += store->Load() || store->get_IsLoaded() ? 1 : 0;
@@ -225,6 +213,85 @@ TEST_F(SaveGameStoreTest, FileThatCannotBeReadIsRetriedThenMovedAsideOrSavingIsT
             EXPECT_FALSE(std::filesystem::exists(m_Path + ".unreadable"));
         }
     }
+}
+
+TEST_F(SaveGameStoreTest, InitializationTriesAFileThatCannotBeReadOnceAFrame)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file its child cannot read";
+    const Raw old = FileOf(ImageWithLevel("old"));
+    WriteRaw(m_Path, old);
+    chmod(m_Path.c_str(), 0);
+    chmod(m_Folder.c_str(), 0777);
+    Ref<SaveGameStore> store = NewStore();
+    const int failures = RunWithoutRoot([&] {
+        LogCapture log;
+        int failed = 0;
+        Activate(store);
+        // One read on each frame until the third, which gives up: then the fresh image is in place.
+        for (int32_t frame = 1; frame <= SaveGameStore::kReadAttempts + 2; ++frame)
+        {
+            const int32_t attempts = CountOf(log, LogType::Error);
+            failed += attempts <= frame ? 0 : 1;
+            failed += store->get_IsLoaded() == (attempts == SaveGameStore::kReadAttempts) ? 0 : 1;
+            RunFrame();
+        }
+        failed += CountOf(log, LogType::Error) == SaveGameStore::kReadAttempts ? 0 : 1;
+        failed += store->get_Status() == 2 ? 0 : 1;
+        return failed;
+    });
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(ReadRaw(m_Path + ".unreadable"), old);
+}
+
+TEST_F(SaveGameStoreTest, InitializationRunsTheStartupProcessToItsEndBeforeReadingTheFile)
+{
+    WriteRaw(m_Path, FileOf(ImageWithLevel("old")));
+    Ref<ReleasedProcess> startup = Make("start-up")->AddComponent<ReleasedProcess>();
+    Ref<SaveGameStore> store = NewStore();
+    store->startup = startup;
+    Activate(store);
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
+    EXPECT_EQ(startup->runs, 1) << "the store starts the process";
+    EXPECT_FALSE(store->get_IsLoaded());
+    EXPECT_EQ(store->get_Data()->Levels->Count(), 0);
+    startup->released = true;
+    for (int frame = 0; frame < 3 && !store->get_IsLoaded(); ++frame)
+        RunFrame();
+    ASSERT_TRUE(store->get_IsLoaded());
+    EXPECT_EQ(store->get_Status(), 2);
+    ASSERT_EQ(store->get_Data()->Levels->Count(), 1);
+    EXPECT_EQ((*store->get_Data()->Levels)[0]->Name->ToUtf8(), "old");
+    EXPECT_EQ(startup->runs, 1);
+}
+
+// As the player's shell and shut-down send them: to the game object, by name, with the pause's value.
+void SendEngineMessage(const Ref<SaveGameStore>& store, const MessageIdentifier& message, bool value)
+{
+    MessageData data;
+    data.SetData(value, message.parameterType);
+    static_cast<::GameObject*>(store->get_gameObject()->GetCachedPtr())->SendMessageAny(message, data);
+}
+
+TEST_F(SaveGameStoreTest, EnginePauseAndQuitMessagesSaveBeforeTheyReturn)
+{
+    Ref<SaveGameStore> store = NewStore();
+    Activate(store);
+    for (int frame = 0; frame < 3 && !store->get_IsLoaded(); ++frame)
+        RunFrame();
+    ASSERT_TRUE(store->get_IsLoaded());
+    Ref<ModelRootMessage> data = store->get_Data();
+    data->Levels->Add(ScriptRuntime::New<LevelProgressMessage>(S("before the pause")));
+    SendEngineMessage(store, kOnApplicationPause, true);
+    ASSERT_FALSE(ReadBack(m_Path).IsNull());
+    EXPECT_EQ(ReadBack(m_Path)->Levels->Count(), 1);
+    data->Levels->Add(ScriptRuntime::New<LevelProgressMessage>(S("after resuming")));
+    SendEngineMessage(store, kOnApplicationPause, false);
+    EXPECT_EQ(ReadBack(m_Path)->Levels->Count(), 1) << "resuming writes nothing";
+    SendEngineMessage(store, kOnApplicationQuit, false);
+    EXPECT_EQ(ReadBack(m_Path)->Levels->Count(), 2);
+    EXPECT_FALSE(store->get_SavingEnabled());
 }
 
 TEST_F(SaveGameStoreTest, PauseBeforeLoadingRaisesItsEventButWritesNothing)
@@ -286,7 +353,13 @@ TEST_F(SaveGameStoreTest, ResetProgressKeepsTheSettingsAndClearsTheProgress)
     data->Settings->Factor3 = 0.5f;
     data->Settings->Text1 = S("low");
     data->Flag = true;
+    int notified = 0;
+    store->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([&](Ostrevan::IChangeSource*) {
+        ++notified;
+        EXPECT_EQ(ReadBack(m_Path)->Levels->Count(), 0) << "saved before the listeners hear of it";
+    }));
     store->ResetProgress();
+    EXPECT_EQ(notified, 1);
     for (const Ref<ModelRootMessage>& image : {store->get_Data(), ReadBack(m_Path)})
     {
         ASSERT_FALSE(image.IsNull());
@@ -300,6 +373,19 @@ TEST_F(SaveGameStoreTest, ResetProgressKeepsTheSettingsAndClearsTheProgress)
         EXPECT_TRUE(image->Flag);
     }
     EXPECT_EQ(store->get_Data()->Levels.Get(), levels.Get()) << "the lists are cleared in place for those holding them";
+}
+
+TEST_F(SaveGameStoreTest, RatingPageFlagIsTheImagesFlagAndEverySetNotifies)
+{
+    Ref<SaveGameStore> store = NewStore();
+    ASSERT_TRUE(store->Load());
+    int notified = 0;
+    store->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([&](Ostrevan::IChangeSource*) { ++notified; }));
+    store->set_ratingPageOpened(true);
+    store->set_ratingPageOpened(true);
+    EXPECT_TRUE(store->get_Data()->Flag);
+    EXPECT_TRUE(store->get_ratingPageOpened());
+    EXPECT_EQ(notified, 2) << "no comparison first";
 }
 
 TEST_F(SaveGameStoreTest, PendingImageIsUsedOnceAndThenWrittenToTheFile)

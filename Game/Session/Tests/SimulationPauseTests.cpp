@@ -8,6 +8,7 @@
 #include "Game/Session/SimulationPauseFlag.h"
 #include "Game/Session/SimulationPauseRule.h"
 #include "Game/Session/TimeScaleController.h"
+#include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Time.h"
 
@@ -57,6 +58,8 @@ public:
     {
         QuarnEngine::Time::set_timeScale(1.0f);
         BridgeRunFixture::TearDown();
+        // A quitting test leaves the refresh scheduler refusing work, which the later tests need.
+        Ostrevan::RefreshScheduler::ResetForTests();
     }
 
     Ref<Brenvik::SimulationPauseFlag> m_Flag;

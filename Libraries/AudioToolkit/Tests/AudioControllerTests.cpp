@@ -1,7 +1,11 @@
 // The audio controller until the toolkit's mixer exists: it records what was asked, in order, with the
-// place of a positioned item.
+// place of a positioned item; each play's audio object plays until it, or its item, is stopped.
 #include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/AudioToolkit/AudioObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "ScriptAPI/GameObject.h"
 
@@ -15,12 +19,27 @@ namespace
 class AudioControllerTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
+    AudioControllerTest() : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.AudioToolkit.dll"}) {}
+    // A stopped audio object's object is destroyed at the end of the frame, through the delayed calls.
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        m_Delayed = Object::Produce<DelayedCallManager>();
+        m_Delayed->Reset();
+        SetManagerInContext(kDelayedCallManagerSlot, m_Delayed);
+        m_Delayed->AwakeFromLoad(AwakeFromLoadMode::Default);
+    }
     void TearDown() override
     {
         AudioController::ClearPlayed();
         AudioController::ClearCategories();
+        m_Delayed->RunAndClearAll();
+        SetManagerInContext(kDelayedCallManagerSlot, nullptr);
+        DestroySingleObject(m_Delayed);
         ScriptAPIFixture::TearDown();
     }
+
+    DelayedCallManager* m_Delayed = nullptr;
 };
 
 std::string NameAt(int32_t index)
@@ -69,5 +88,47 @@ TEST_F(AudioControllerTest, CategoryVolumesComeFromTheSceneAndUnknownNamesAreWar
         EXPECT_EQ(entry.type, LogType::Warning);
     AudioController::ClearCategories();
     EXPECT_EQ(AudioController::GetCategoryVolume(System::String::FromUtf8("music")), 0.0f) << "no scene data, no categories";
+}
+TEST_F(AudioControllerTest, AnAudioObjectPlaysUntilItOrItsItemIsStopped)
+{
+    using OstrevanAudio::AudioObject;
+    const ScriptRuntime::Ref<System::String> hum = System::String::FromUtf8("hum");
+    const ScriptRuntime::Ref<System::String> beep = System::String::FromUtf8("beep");
+    ScriptRuntime::Ref<AudioObject> first = AudioController::Play(hum);
+    ScriptRuntime::Ref<AudioObject> second = AudioController::PlayAtPosition(hum, Vector3{1.0f, 2.0f, 0.0f});
+    ScriptRuntime::Ref<AudioObject> other = AudioController::Play(beep);
+    ASSERT_TRUE(first && second && other);
+    EXPECT_EQ(second->get_transform()->get_position().y, 2.0f);
+    EXPECT_EQ(AudioController::get_LastPosition().y, 2.0f);
+    EXPECT_TRUE(AudioController::IsPlaying(hum));
+
+    first->Stop();
+    first->Stop(); // once only
+    EXPECT_FALSE(first->IsPlaying());
+    EXPECT_TRUE(AudioController::IsPlaying(hum)) << "the second instance";
+    AudioController::Stop(hum);
+    EXPECT_FALSE(second->IsPlaying());
+    EXPECT_FALSE(AudioController::IsPlaying(hum));
+    EXPECT_TRUE(other->IsPlaying()) << "another item";
+    ASSERT_EQ(AudioController::get_StoppedItems()->Count(), 2);
+    EXPECT_EQ((*AudioController::get_StoppedItems())[1]->ToUtf8(), "hum");
+    EXPECT_FALSE(AudioController::IsPlaying(System::String::FromUtf8("never")));
+
+    EXPECT_FALSE(AudioController::Play(System::String::FromUtf8(""))) << "an empty name plays nothing";
+    EXPECT_FALSE(AudioController::Play(ScriptRuntime::Ref<System::String>()));
+}
+
+TEST_F(AudioControllerTest, AnItemPlayedAtATransformGoesWithIt)
+{
+    ScriptRuntime::Ref<QuarnEngine::GameObject> go =
+        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("speaker"));
+    const ScriptRuntime::Ref<System::String> chime = System::String::FromUtf8("chime");
+    ScriptRuntime::Ref<OstrevanAudio::AudioObject> played =
+        AudioController::PlayAt(chime, go->get_transform(), Vector3{});
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->get_transform()->get_parent().Get(), go->get_transform().Get());
+    QuarnEngine::Object::DestroyImmediate(go);
+    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(played));
+    EXPECT_FALSE(AudioController::IsPlaying(chime)) << "gone with its transform";
 }
 } // namespace AudioToolkitTests

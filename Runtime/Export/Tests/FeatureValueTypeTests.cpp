@@ -1,8 +1,6 @@
 // The feature modules' value types that stand alone: their layouts as the natives copy them (the
 // registered field offsets, which are the C++ offsets after the 16-byte box header), and the members
-// that work on the fields: the scene handle's equality, the tweens,
-// the animator state's tag test (through the animator's hash native) and the timeline ticks.
-#include "ScriptAPI/FeatureValueTypes/AnimationValueTypes.h"
+// that work on the fields: the scene handle's equality, the tweens and the timeline ticks.
 #include "ScriptAPI/FeatureValueTypes/PhysicsValueTypes.h"
 #include "ScriptAPI/FeatureValueTypes/TimelineValueTypes.h"
 #include "ScriptAPI/FeatureValueTypes/UIValueTypes.h"
@@ -44,11 +42,6 @@ TEST_F(FeatureValueTypeTest, FieldsSitAtTheLayoutsOffsetsWhenRegistered)
         {ScriptRuntime::ClassOf<RaycastHit>(), "m_Distance", 28},
         {ScriptRuntime::ClassOf<RaycastHit>(), "m_TextureCoord", 32},
         {ScriptRuntime::ClassOf<RaycastHit>(), "m_Collider", 40},
-        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_FullPath", 8},
-        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_NormalizedTime", 12},
-        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_SpeedMultiplier", 24},
-        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_Tag", 28},
-        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), "m_Loop", 32},
         {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_NormalColor", 0},
         {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_HighlightedColor", 16},
         {ScriptRuntime::ClassOf<UI::ColorBlock>(), "m_PressedColor", 32},
@@ -85,7 +78,7 @@ TEST_F(FeatureValueTypeTest, FieldsSitAtTheLayoutsOffsetsWhenRegistered)
     };
     const Size sizes[] = {
         {ScriptRuntime::ClassOf<PhysicsScene>(), 4},    {ScriptRuntime::ClassOf<RaycastHit>(), 44},
-        {ScriptRuntime::ClassOf<AnimatorStateInfo>(), 36}, {ScriptRuntime::ClassOf<UI::ColorBlock>(), 88},
+        {ScriptRuntime::ClassOf<UI::ColorBlock>(), 88},
         {ScriptRuntime::ClassOf<UI::ColorTween>(), 56},  {ScriptRuntime::ClassOf<UI::FloatTween>(), 24},
         {ScriptRuntime::ClassOf<Timeline::TimelineTicks>(), 8},
     };
@@ -200,56 +193,6 @@ TEST_F(FeatureValueTypeTest, TweensSendTheValueAtTheProgressOnlyWhenTheyHaveATar
     EXPECT_EQ(values[1], 4.0f);
     EXPECT_EQ(floatTween.GetDuration(), 0.3f);
     EXPECT_TRUE(floatTween.GetIgnoreTimescale());
-}
-
-TEST_F(FeatureValueTypeTest, IsTagComparesTheTagHashWithTheAnimatorsNameHashWhenAsked)
-{
-    struct Case
-    {
-        const char* text; // null: a null string
-        int32_t tagHash;  // the CRC-32 of the UTF-8 text, as a signed int
-    };
-    const Case cases[] = {
-        {"123456789", static_cast<int32_t>(0xCBF43926u)},
-        {"Jump", 0x0781A928},
-        {"\xC3\xA9", 0x0E048D3E}, // one non-ASCII letter: hashed as its UTF-8 bytes
-        {"Base Layer.Run", static_cast<int32_t>(0xCEA82859u)},
-        {"", 0},
-        {nullptr, 0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.text == nullptr ? "null" : c.text);
-        Ref<System::String> text = c.text == nullptr ? Ref<System::String>() : System::String::FromUtf8(c.text);
-        AnimatorStateInfo info{};
-        info.m_Tag = c.tagHash;
-        EXPECT_TRUE(info.IsTag(text));
-        info.m_Tag = c.tagHash + 1;
-        EXPECT_FALSE(info.IsTag(text));
-    }
-}
-
-TEST_F(FeatureValueTypeTest, IsNameMatchesAnyOfTheThreeStateHashesWhenAsked)
-{
-    const int32_t run = static_cast<int32_t>(0xCEA82859u); // "Base Layer.Run"
-    const int32_t jump = 0x0781A928;                        // "Jump"
-    struct Case
-    {
-        int32_t name, path, fullPath;
-        bool isRun;
-    };
-    const Case cases[] = {
-        {run, 1, 2, true}, {1, run, 2, true}, {1, 2, run, true}, {jump, jump, jump, false}, {0, 0, 0, false}};
-    for (const Case& c : cases)
-    {
-        AnimatorStateInfo info{};
-        info.m_Name = c.name;
-        info.m_Path = c.path;
-        info.m_FullPath = c.fullPath;
-        EXPECT_EQ(info.IsName(System::String::FromUtf8("Base Layer.Run")), c.isRun);
-    }
-    // The empty name hashes to 0, so it names a record whose hashes were never filled.
-    EXPECT_TRUE(AnimatorStateInfo{}.IsName(System::String::FromUtf8("")));
 }
 
 TEST_F(FeatureValueTypeTest, TimelineTicksStepByOneAndCompareByCountWhenBuilt)

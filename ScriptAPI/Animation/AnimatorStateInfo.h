@@ -1,7 +1,6 @@
 #pragma once
-// The animation module's value types that stand on their own: the state record an animator fills for
-// one layer. Names of states and tags are compared by their hash (the animator's StringToHash, a
-// CRC-32 of the UTF-8 text). Plain values, any thread.
+// The state record an animator fills for one layer. Names of states and tags are compared by their hash
+// (Animator.StringToHash, a CRC-32 of the UTF-8 text). Plain values, any thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstddef>

@@ -1,0 +1,139 @@
+#include "Game/LevelEditor/LevelEditor.h"
+
+#include "Game/LevelEditor/IEditorResettable.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/LevelState/UserLevelEntry.h"
+#include "Game/Session/LevelSource.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
+#include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+
+namespace Brenvik
+{
+using QuarnEngine::Object;
+
+void LevelEditor::Ctor()
+{
+    resettableObjects = ScriptRuntime::New<System::Collections::Generic::List<System::Object>>();
+    objectKinds = ScriptRuntime::New<System::Collections::Generic::List<EditorObjectKind>>();
+    mode = 1;
+    terrainLayer = 0;
+    Ostrevan::Singleton<LevelEditor>::Ctor();
+}
+
+void LevelEditor::add_ModeChanged(Ref<ModeChange> handler)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(modeChanged, handler);
+}
+
+void LevelEditor::remove_ModeChanged(Ref<ModeChange> handler)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(modeChanged, handler);
+}
+
+void LevelEditor::add_CancelRequested(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(cancelRequested, handler);
+}
+
+void LevelEditor::remove_CancelRequested(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(cancelRequested, handler);
+}
+
+void LevelEditor::add_SecondaryActionRequested(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(secondaryActionRequested, handler);
+}
+
+void LevelEditor::remove_SecondaryActionRequested(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(secondaryActionRequested, handler);
+}
+
+void LevelEditor::set_Mode(int32_t value)
+{
+    if (value == mode)
+        return;
+    const int32_t previous = mode;
+    mode = value;
+    if (Ref<ModeChange> handlers = modeChanged)
+        handlers->Invoke(previous, value);
+    NotifyChanged();
+}
+
+void LevelEditor::set_TerrainLayer(int32_t value)
+{
+    if (value == terrainLayer)
+        return;
+    terrainLayer = value;
+    NotifyChanged();
+}
+
+Ref<EditorObjectKind> LevelEditor::FindObjectKind(int32_t kindId)
+{
+    for (int32_t i = 0; i < objectKinds->Count(); ++i)
+        if (Ref<EditorObjectKind> kind = (*objectKinds)[i]; kind && kind->id == kindId)
+            return kind;
+    return {};
+}
+
+void LevelEditor::RequestCancel()
+{
+    if (Ref<System::Action<>> handlers = cancelRequested)
+        handlers->Invoke();
+}
+
+void LevelEditor::RequestSecondaryAction()
+{
+    if (Ref<System::Action<>> handlers = secondaryActionRequested)
+        handlers->Invoke();
+}
+
+void LevelEditor::ResetObjects()
+{
+    for (int32_t i = 0; i < resettableObjects->Count(); ++i)
+        if (Ref<IEditorResettable> resettable = ScriptRuntime::As<IEditorResettable>((*resettableObjects)[i]))
+            resettable->ResetForEditing();
+}
+
+Ref<System::Object> LevelEditor::OnInitialize()
+{
+    return Ostrevan::RoutineSet::Of3(Ostrevan::Singleton<LevelEditor>::OnInitialize(),
+                                     ResolveComponent<LevelSource>(this, levelProvider),
+                                     ResolveComponent<StateBroadcaster>(this, stateBroadcaster));
+}
+
+void LevelEditor::OnRefresh()
+{
+    Ostrevan::Singleton<LevelEditor>::OnRefresh();
+    if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, levelProvider) || !levelProvider->get_HasLevel())
+        return;
+    // Levels made in the level editor are the player's own.
+    if (!ScriptRuntime::As<UserLevelEntry>(levelProvider->get_CurrentLevel()) || !Object::op_Implicit(stateBroadcaster))
+        return;
+    if (!m_OnStateChanged)
+        m_OnStateChanged = System::Action<int32_t>::Bind<&LevelEditor::OnStateChanged>(this);
+    StateSetEvent::op_Subtraction(stateBroadcaster->stateSet, m_OnStateChanged);
+    StateSetEvent::op_Addition(stateBroadcaster->stateSet, m_OnStateChanged);
+}
+
+void LevelEditor::OnStateChanged(int32_t state)
+{
+    if (state == kEditingState)
+        ResetObjects();
+}
+
+void LevelEditor::Unsubscribe()
+{
+    if (m_OnStateChanged && stateBroadcaster)
+        StateSetEvent::op_Subtraction(stateBroadcaster->stateSet, m_OnStateChanged);
+}
+
+void LevelEditor::OnDestroy()
+{
+    Ostrevan::Singleton<LevelEditor>::OnDestroy();
+    Unsubscribe();
+}
+} // namespace Brenvik

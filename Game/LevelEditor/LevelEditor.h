@@ -1,0 +1,81 @@
+#pragma once
+// LevelEditor: the level editor's singleton: its tool mode (0 terrain painting, 1 object editing, 2 a
+// third tool, 3 after a validation that reached its threshold; 1 at start) with ModeChanged (previous,
+// current), the terrain layer the brush paints (0 or 1), the catalogue of editor object kinds, the two
+// commands scene buttons relay to whichever tool listens, and the editor objects it resets to their
+// editing state whenever the level enters the editing state (8), once the current level is one made in
+// the editor. Main thread; its events are swapped with compare-and-exchange.
+#include "Game/LevelEditor/EditorObjectKind.h"
+#include "Libraries/StandardScripts/Singletons/Singleton.h"
+#include "ScriptAPI/GameObject.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class LevelSource;
+class StateBroadcaster;
+
+using ModeChange = System::Action<int32_t, int32_t>; // (previous, current)
+
+class LevelEditor final : public Ostrevan::Singleton<LevelEditor>
+{
+    SCRIPT_CLASS(LevelEditor, Ostrevan::Singleton<LevelEditor>)
+
+public:
+    // The broadcaster's state while the level is edited.
+    static constexpr int32_t kEditingState = 8;
+
+    void Ctor();
+
+    void add_ModeChanged(Ref<ModeChange> handler);
+    void remove_ModeChanged(Ref<ModeChange> handler);
+    void add_CancelRequested(Ref<System::Action<>> handler);
+    void remove_CancelRequested(Ref<System::Action<>> handler);
+    void add_SecondaryActionRequested(Ref<System::Action<>> handler);
+    void remove_SecondaryActionRequested(Ref<System::Action<>> handler);
+
+    int32_t get_Mode() { return mode; }
+    // A new value is stored, announced (previous, new) and notified; an equal one changes nothing. Any
+    // int is stored.
+    void set_Mode(int32_t value);
+    int32_t get_TerrainLayer() { return terrainLayer; }
+    // A new value is stored and notified (no event of its own).
+    void set_TerrainLayer(int32_t value);
+    // The first kind of that id in catalogue order; null when none.
+    Ref<EditorObjectKind> FindObjectKind(int32_t kindId);
+    Ref<System::Collections::Generic::List<EditorObjectKind>> get_ObjectKinds() { return objectKinds; }
+    // For scene buttons: raise their command when someone listens.
+    void RequestCancel();
+    void RequestSecondaryAction();
+    // Every registered object that is resettable back to its editing state, by index, the count read
+    // afresh at each step (a reset may register or drop objects).
+    void ResetObjects();
+
+    // Waits for the level provider and the broadcaster (both tracked).
+    Ref<System::Object> OnInitialize() override;
+    // In a level made in the editor: follows the broadcaster's state, subscribed once however often it
+    // runs.
+    void OnRefresh() override;
+    void OnStateChanged(int32_t state);
+    void OnDestroy();
+
+    Ref<ModeChange> modeChanged;
+    Ref<System::Collections::Generic::List<System::Object>> resettableObjects;
+    Ref<System::Action<>> cancelRequested;
+    Ref<System::Action<>> secondaryActionRequested;
+    Ref<System::Collections::Generic::List<EditorObjectKind>> objectKinds;
+    Ref<QuarnEngine::GameObject> portalMarkerPrefab;
+    Ref<QuarnEngine::GameObject> switchTargetMarkerPrefab;
+    Ref<QuarnEngine::GameObject> switchMarkerPrefab;
+    int32_t mode = 1;
+    int32_t terrainLayer = 0;
+    Ref<StateBroadcaster> stateBroadcaster;
+    Ref<LevelSource> levelProvider;
+
+private:
+    SCRIPT_HIDDEN void Unsubscribe();
+
+    Ref<System::Action<int32_t>> m_OnStateChanged;
+};
+} // namespace Brenvik

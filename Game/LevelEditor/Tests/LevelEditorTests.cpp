@@ -1,0 +1,173 @@
+// The level editor's controller: its mode with ModeChanged and the change notifications, the terrain layer,
+// the catalogue look-up, the two commands, and the reset of its editor objects whenever a level made in
+// the editor enters the editing state (once per entry, however often its dependencies changed).
+#include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/LevelSource.h"
+#include "Game/Tests/LevelObjectTestScripts.h"
+#include "Game/Tests/SimulationSceneFixture.h"
+
+#include <utility>
+#include <vector>
+
+namespace GameTests
+{
+using Brenvik::EditorObjectKind;
+using Brenvik::LevelEditor;
+
+namespace
+{
+class LevelEditorTest : public SimulationSceneFixture
+{
+public:
+    // The editor in a level state of a level made in the editor (own) or not; initialised, in state 2.
+    void Start(bool own)
+    {
+        m_Broadcaster = MakeLevelState(0, false, own);
+        m_Editor = Make("Level Editor")->AddComponent<LevelEditor>();
+        m_Editor->AddChangeListener(
+            Ostrevan::ChangeCallback::FromLambda([this](Ostrevan::IChangeSource*) { ++m_Notified; }));
+        for (int32_t frame = 0; frame < 3; ++frame)
+            RunFrame();
+        m_Broadcaster->ChangeState(2, true);
+    }
+    Ref<CountingResettable> AddResettable()
+    {
+        Ref<CountingResettable> made = Make("Editor Object")->AddComponent<CountingResettable>();
+        m_Editor->resettableObjects->Add(Ref<System::Object>(made.Get()));
+        return made;
+    }
+    static Ref<EditorObjectKind> Kind(int32_t id, const char* nameKey)
+    {
+        Ref<EditorObjectKind> kind = ScriptRuntime::New<EditorObjectKind>();
+        kind->id = id;
+        kind->nameKey = System::String::FromUtf8(nameKey);
+        return kind;
+    }
+
+    Ref<Brenvik::StateBroadcaster> m_Broadcaster;
+    Ref<LevelEditor> m_Editor;
+    int32_t m_Notified = 0;
+};
+} // namespace
+
+TEST_F(LevelEditorTest, ModeChangesAreAnnouncedOldThenNewAndNotifiedOnlyWhenTheyChange)
+{
+    Start(true);
+    EXPECT_EQ(m_Editor->get_Mode(), 1);
+    EXPECT_EQ(m_Editor->get_TerrainLayer(), 0);
+    std::vector<std::pair<int32_t, int32_t>> announced;
+    m_Editor->add_ModeChanged(System::Action<int32_t, int32_t>::FromLambda(
+        [&announced](int32_t previous, int32_t current) { announced.emplace_back(previous, current); }));
+    m_Notified = 0;
+    for (int32_t mode : {0, 0, 3, 3, 1, -5})
+        m_Editor->set_Mode(mode);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 0}, {0, 3}, {3, 1}, {1, -5}};
+    EXPECT_EQ(announced, expected) << "any int is stored; an equal one raises nothing";
+    EXPECT_EQ(m_Notified, 4);
+
+    m_Editor->set_TerrainLayer(1);
+    m_Editor->set_TerrainLayer(1);
+    EXPECT_EQ(m_Editor->get_TerrainLayer(), 1);
+    EXPECT_EQ(m_Notified, 5) << "the layer notifies once";
+    EXPECT_EQ(announced.size(), 4u) << "and has no mode event";
+}
+
+TEST_F(LevelEditorTest, FindObjectKindTakesTheFirstOfItsIdAndKindsStartWithTheFirstFlag)
+{
+    Start(true);
+    m_Editor->objectKinds->Add(Kind(4, "portal"));
+    m_Editor->objectKinds->Add(Kind(7, "switch"));
+    m_Editor->objectKinds->Add(Kind(4, "other portal"));
+    EXPECT_EQ(m_Editor->FindObjectKind(4)->nameKey->ToUtf8(), "portal");
+    EXPECT_EQ(m_Editor->FindObjectKind(7)->nameKey->ToUtf8(), "switch");
+    EXPECT_FALSE(m_Editor->FindObjectKind(5));
+    EXPECT_TRUE(m_Editor->get_ObjectKinds().Get() == m_Editor->objectKinds.Get());
+
+    Ref<EditorObjectKind> kind = Kind(1, "door");
+    EXPECT_TRUE(kind->variants) << "made empty";
+    EXPECT_EQ(kind->variants->Count(), 0);
+    struct Case
+    {
+        bool action, extra, palette;
+        bool allows;
+    };
+    const Case cases[] = {{true, false, false, true},
+                          {false, true, false, true},
+                          {false, false, true, false},
+                          {false, false, false, false}};
+    EXPECT_TRUE(kind->actionFlag && !kind->extraActionFlag && !kind->paletteFlag);
+    for (const Case& c : cases)
+    {
+        kind->actionFlag = c.action;
+        kind->extraActionFlag = c.extra;
+        kind->paletteFlag = c.palette;
+        EXPECT_EQ(kind->AllowsAction(), c.allows);
+    }
+}
+
+TEST_F(LevelEditorTest, TheCommandsReachTheirListenersAndDoNothingWithoutThem)
+{
+    Start(true);
+    m_Editor->RequestCancel();
+    m_Editor->RequestSecondaryAction();
+    int32_t cancels = 0;
+    int32_t secondaries = 0;
+    Ref<System::Action<>> onCancel = System::Action<>::FromLambda([&cancels] { ++cancels; });
+    m_Editor->add_CancelRequested(onCancel);
+    m_Editor->add_SecondaryActionRequested(System::Action<>::FromLambda([&secondaries] { ++secondaries; }));
+    m_Editor->RequestCancel();
+    m_Editor->RequestSecondaryAction();
+    m_Editor->RequestSecondaryAction();
+    m_Editor->remove_CancelRequested(onCancel);
+    m_Editor->RequestCancel();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(secondaries, 2);
+}
+
+TEST_F(LevelEditorTest, EveryEntryIntoEditingResetsTheResettableObjectsOnce)
+{
+    Start(true);
+    const Ref<CountingResettable> first = AddResettable();
+    const Ref<CountingResettable> second = AddResettable();
+    m_Editor->resettableObjects->Add(System::String::FromUtf8("not an editor object")); // skipped
+    // Two changes of a tracked dependency in a row: still one subscription.
+    m_LevelSource->NotifyChanged();
+    RunFrame();
+    m_LevelSource->NotifyChanged();
+    RunFrame();
+    struct Step
+    {
+        int32_t state;
+        int32_t resets;
+    };
+    const Step steps[] = {{8, 1}, {7, 1}, {9, 1}, {2, 1}, {8, 2}, {8, 3}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.state);
+        m_Broadcaster->ChangeState(step.state, true);
+        EXPECT_EQ(first->resets, step.resets);
+        EXPECT_EQ(second->resets, step.resets);
+    }
+    m_Broadcaster->ChangeState(2, true);
+    m_Broadcaster->ChangeState(8, false); // an unforced change of state: no state-set event
+    EXPECT_EQ(first->resets, 3);
+}
+
+TEST_F(LevelEditorTest, ALevelNotMadeInTheEditorResetsNothing)
+{
+    Start(false);
+    const Ref<CountingResettable> object = AddResettable();
+    m_Broadcaster->ChangeState(8, true);
+    EXPECT_EQ(object->resets, 0);
+}
+
+TEST_F(LevelEditorTest, ADestroyedEditorStopsFollowingTheState)
+{
+    Start(true);
+    const Ref<CountingResettable> object = AddResettable();
+    QuarnEngine::Object::DestroyImmediate(m_Editor);
+    m_Broadcaster->ChangeState(8, true);
+    EXPECT_EQ(object->resets, 0);
+}
+} // namespace GameTests

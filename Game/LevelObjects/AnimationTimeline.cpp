@@ -1,0 +1,189 @@
+#include "Game/LevelObjects/AnimationTimeline.h"
+
+#include "Game/LevelObjects/ITimelineTarget.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "ScriptAPI/Application.h"
+#include "ScriptAPI/GameObject.h"
+
+#include <algorithm>
+
+namespace Brenvik
+{
+using QuarnEngine::Object;
+using SoundReference = Ostrevan::PoolableReference<OstrevanAudio::AudioObject>;
+
+void AnimationTimeline::Ctor()
+{
+    startsRunning = true;
+    NamedStateListener::Ctor();
+}
+
+void AnimationTimeline::Awake()
+{
+    NamedStateListener::Awake();
+    if (!QuarnEngine::Application::get_isPlaying() || !SimulationStepper::DoesInstanceExist())
+        return;
+    m_Step = System::Action<>::Bind<&AnimationTimeline::Step>(this);
+    m_Stepper = SimulationStepper::get_Instance();
+    GameEvent::op_Addition(m_Stepper->afterStepPhase5, m_Step);
+}
+
+void AnimationTimeline::OnDestroy()
+{
+    NamedStateListener::OnDestroy();
+    if (m_Step && Object::op_Implicit(m_Stepper))
+        GameEvent::op_Subtraction(m_Stepper->afterStepPhase5, m_Step);
+}
+
+Ref<System::Object> AnimationTimeline::OnInitialize()
+{
+    return Ref<System::Object>(Initialize());
+}
+
+Ref<System::Collections::IEnumerator> AnimationTimeline::Initialize()
+{
+    co_yield Ref<System::Object>(WaitForStateBroadcaster());
+    BindTargets(get_transform());
+}
+
+void AnimationTimeline::BindTargets(Ref<QuarnEngine::Transform> node)
+{
+    if (!Object::op_Implicit(node))
+        return;
+    Ref<System::Array<ITimelineTarget>> targets = node->get_gameObject()->GetComponents<ITimelineTarget>();
+    for (int32_t i = 0; i < targets->Length(); ++i)
+        BindTarget((*targets)[i]);
+    const int32_t children = node->get_childCount();
+    for (int32_t i = 0; i < children; ++i)
+    {
+        Ref<QuarnEngine::Transform> child = node->GetChild(i);
+        // A child with a timeline of its own is that timeline's to drive.
+        if (!Object::op_Implicit(child->get_gameObject()->GetComponent<AnimationTimeline>()))
+            BindTargets(child);
+    }
+}
+
+void AnimationTimeline::BindTarget(Ref<ITimelineTarget> target)
+{
+    if (target)
+        target->Bind(this);
+}
+
+bool AnimationTimeline::IsSimulating()
+{
+    // A plain reference test: this runs for every timeline at every step, and the broadcaster lives as
+    // long as the level's objects.
+    if (!broadcaster)
+        return false;
+    const int32_t state = broadcaster->get_State();
+    return state == 1 || state == 3;
+}
+
+void AnimationTimeline::Step()
+{
+    if (!isRunning || !IsSimulating())
+        return;
+    const float step = SimulationStepper::GetFixedDeltaTime();
+    AddTime(isReversed ? -step : step);
+}
+
+void AnimationTimeline::AddTime(float delta)
+{
+    time = std::max(time + delta, 0.0f);
+    if (time == 0.0f && isReversed)
+    {
+        isReversed = false;
+        Stop();
+    }
+    if (Ref<TimeChanged> handlers = timeChanged)
+        handlers->Invoke(time);
+}
+
+void AnimationTimeline::StartSound(const Ref<System::String>& soundId, Ref<SoundReference>& sound)
+{
+    if (System::String::IsNullOrEmpty(soundId.Get()))
+        return;
+    if (!sound)
+        sound = ScriptRuntime::New<SoundReference>();
+    // The toolkit's audio objects are not pooled yet: the reference keeps them as plain references.
+    sound->Set(OstrevanAudio::AudioController::Play(soundId), true);
+}
+
+void AnimationTimeline::StopSound(const Ref<SoundReference>& sound)
+{
+    if (!sound)
+        return;
+    if (Ref<OstrevanAudio::AudioObject> playing = sound->Get(); Object::op_Implicit(playing))
+        playing->Stop();
+}
+
+void AnimationTimeline::PlayForward()
+{
+    StartSound(forwardSoundId, forwardSound);
+    isReversed = false;
+    isRunning = true;
+}
+
+void AnimationTimeline::PlayBackward()
+{
+    if (!(time > 0.0f))
+        return;
+    isRunning = true;
+    isReversed = true;
+    StartSound(backwardSoundId, backwardSound);
+}
+
+void AnimationTimeline::Stop()
+{
+    if (isRunning)
+    {
+        if (IsSimulating() && isReversed && time > 0.0f)
+            return;
+        isRunning = false;
+    }
+    StopSound(forwardSound);
+    StopSound(backwardSound);
+}
+
+void AnimationTimeline::Rewind()
+{
+    isRunning = false;
+    time = 0.0f;
+    AddTime(0.0f);
+}
+
+void AnimationTimeline::OnStateEvent1(int32_t previous, int32_t state)
+{
+    NamedStateListener::OnStateEvent1(previous, state);
+    // A run starts from 0 with the timelines that start by themselves; building rewinds them stopped. The
+    // sounds are left alone.
+    if (state == 1 || state == 3 || state == 2 || state == 9)
+        Rewind();
+    if (state == 1 || state == 3)
+        isRunning = startsRunning;
+}
+
+void AnimationTimeline::OnEnterOverlayOne()
+{
+    NamedStateListener::OnEnterOverlayOne();
+    Stop();
+}
+
+void AnimationTimeline::OnEnterOverlayTwo()
+{
+    NamedStateListener::OnEnterOverlayTwo();
+    Stop();
+}
+
+void AnimationTimeline::add_TimeChanged(Ref<TimeChanged> handler)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(timeChanged, handler);
+}
+
+void AnimationTimeline::remove_TimeChanged(Ref<TimeChanged> handler)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(timeChanged, handler);
+}
+} // namespace Brenvik

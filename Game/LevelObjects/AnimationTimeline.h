@@ -1,0 +1,76 @@
+#pragma once
+// AnimationTimeline: a clock in simulation seconds (never below 0) that drives the moving parts below it
+// (its ITimelineTargets, down to children with a timeline of their own). It advances by the stepper's fixed
+// step after each simulation step, forward or backward, only while it runs and the level is in a run
+// (states 1, 3), so a rerun replays the same motion and any other state freezes it. Entering a run rewinds
+// it and starts it when startsRunning; entering 2 or 9 rewinds it stopped; entering 5 or 6 stops it. A
+// timeline running backward during a run cannot be stopped until it reaches 0, where it stops by itself.
+// Starting forward or backward plays that direction's sound. Main thread only.
+#include "Game/LevelPresentation/NamedStateListener.h"
+#include "Libraries/AudioToolkit/AudioObject.h"
+#include "Libraries/StandardScripts/Pooling/PoolableReference.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class ITimelineTarget;
+class SimulationStepper;
+
+using TimeChanged = System::Action<float>;
+
+class AnimationTimeline final : public NamedStateListener
+{
+    SCRIPT_CLASS(AnimationTimeline, NamedStateListener)
+
+public:
+    void Ctor();
+
+    // While playing: steps with the stepper (after each physics step).
+    void Awake() override;
+    void OnDestroy();
+    // Waits for the broadcaster, then binds the targets below it.
+    Ref<System::Object> OnInitialize() override;
+    void BindTargets(Ref<QuarnEngine::Transform> node);
+    void BindTarget(Ref<ITimelineTarget> target);
+
+    void Step();
+    void AddTime(float delta);
+    // Runs on in its direction, without a sound.
+    void Run() { isRunning = true; }
+    void PlayForward();
+    void PlayBackward();
+    void Stop();
+    void Rewind();
+
+    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnEnterOverlayOne() override;
+    void OnEnterOverlayTwo() override;
+
+    void add_TimeChanged(Ref<TimeChanged> handler);
+    void remove_TimeChanged(Ref<TimeChanged> handler);
+    float get_Time() { return time; }
+    bool get_IsRunning() { return isRunning; }
+    bool get_IsReversed() { return isReversed; }
+
+    bool startsRunning = true;
+    Ref<TimeChanged> timeChanged;
+    float time = 0.0f;
+    bool isRunning = false;
+    bool isReversed = false;
+    Ref<System::String> forwardSoundId;
+    Ref<System::String> backwardSoundId;
+    Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>> forwardSound;
+    Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>> backwardSound;
+
+private:
+    SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
+    SCRIPT_HIDDEN bool IsSimulating();
+    SCRIPT_HIDDEN static void StartSound(const Ref<System::String>& soundId,
+                                         Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>& sound);
+    SCRIPT_HIDDEN static void StopSound(const Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>& sound);
+
+    Ref<System::Action<>> m_Step;
+    Ref<SimulationStepper> m_Stepper;
+};
+} // namespace Brenvik

@@ -1,0 +1,284 @@
+// Animation timelines in the level scene, stepped by the simulation stepper (0.02 s a step): what each
+// state entry does to them, the reversing timeline that a run does not let stop, the sounds of the two
+// directions, the binding walk that leaves nested timelines to themselves, and the groups: cycle lengths,
+// the end of a cycle by mode, an empty group, and a switched group switched off in each mode.
+#include "Game/LevelObjects/Tests/TimelineSceneFixture.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/AudioToolkit/AudioObject.h"
+
+#include <vector>
+
+namespace GameTests
+{
+using Brenvik::AnimationTimeline;
+using Brenvik::AnimationTimelineGroup;
+using Brenvik::SwitchedTimelineGroup;
+namespace Mode = Brenvik::TimelineGroupMode;
+
+namespace
+{
+constexpr float kStep = SimulationSceneFixture::kFixedStep;
+constexpr float kNear = 1e-4f;
+using TimelineTest = TimelineSceneFixture;
+
+Ref<System::String> Text(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+} // namespace
+
+TEST_F(TimelineTest, AStateEntryRewindsStartsOrFreezesTheTimeline)
+{
+    struct Case
+    {
+        int32_t state;
+        bool startsRunning;
+        float time;    // right after the entry
+        bool running;  // right after the entry
+        bool advances; // in the steps after it
+    };
+    const Case cases[] = {
+        {1, true, 0.0f, true, true},    {1, false, 0.0f, false, false}, {3, true, 0.0f, true, true},
+        {3, false, 0.0f, false, false}, {2, true, 0.0f, false, false},  {9, true, 0.0f, false, false},
+        {4, true, 0.5f, true, false},   {7, true, 0.5f, true, false},   {8, true, 0.5f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << (c.startsRunning ? ", starts running" : ""));
+        BuildSwitchScene();
+        const Timed timed = MakeTimeline(1.0f, c.startsRunning);
+        Enter(1);
+        timed.timeline->PlayForward();
+        Steps(25);
+        ASSERT_NEAR(timed.timeline->time, 0.5f, kNear);
+        timed.probe->times.clear();
+        Enter(c.state);
+        EXPECT_NEAR(timed.timeline->time, c.time, kNear);
+        EXPECT_EQ(timed.timeline->isRunning, c.running);
+        if (c.time == 0.0f)
+            EXPECT_EQ(timed.probe->times, std::vector<float>{0.0f}) << "the targets are told time 0";
+        else
+            EXPECT_TRUE(timed.probe->times.empty());
+        Steps(5);
+        EXPECT_NEAR(timed.timeline->time, c.time + (c.advances ? 5 * kStep : 0.0f), kNear);
+        TearDownScene();
+    }
+}
+
+TEST_F(TimelineTest, AReversingTimelineIgnoresStopDuringARunUntilItReachesZero)
+{
+    BuildSwitchScene();
+    const Timed timed = MakeTimeline();
+    Enter(1);
+    Steps(10);
+    timed.timeline->PlayBackward();
+    timed.timeline->Stop();
+    EXPECT_TRUE(timed.timeline->isRunning) << "not during a run, above 0";
+    Steps(5);
+    EXPECT_NEAR(timed.timeline->time, 0.1f, kNear);
+    timed.timeline->Stop();
+    Steps(6);
+    EXPECT_EQ(timed.timeline->time, 0.0f);
+    EXPECT_FALSE(timed.timeline->isRunning) << "stopped by itself at 0";
+    EXPECT_FALSE(timed.timeline->isReversed);
+
+    timed.timeline->PlayForward();
+    Steps(10);
+    timed.timeline->PlayBackward();
+    m_Scene.broadcaster->Pause();
+    timed.timeline->Stop();
+    EXPECT_FALSE(timed.timeline->isRunning) << "outside a run it stops";
+}
+
+TEST_F(TimelineTest, EachDirectionPlaysItsSoundAndStopEndsBoth)
+{
+    BuildSwitchScene();
+    const Timed timed = MakeTimeline(1.0f, false);
+    timed.timeline->forwardSoundId = Text("door_open");
+    timed.timeline->backwardSoundId = Text("door_close");
+    Enter(1);
+    timed.timeline->PlayBackward();
+    EXPECT_FALSE(timed.timeline->isRunning) << "nothing to go back from at 0";
+    EXPECT_EQ(Played("door_close"), 0);
+
+    timed.timeline->PlayForward();
+    Steps(5);
+    timed.timeline->PlayBackward();
+    EXPECT_EQ(Played("door_open"), 1);
+    EXPECT_EQ(Played("door_close"), 1);
+    EXPECT_TRUE(OstrevanAudio::AudioController::IsPlaying(Text("door_open"))) << "not stopped by going back";
+    Steps(6);
+    EXPECT_FALSE(timed.timeline->isRunning);
+    EXPECT_FALSE(OstrevanAudio::AudioController::IsPlaying(Text("door_open"))) << "reaching 0 stops both";
+    EXPECT_FALSE(OstrevanAudio::AudioController::IsPlaying(Text("door_close")));
+
+    timed.timeline->PlayForward();
+    EXPECT_EQ(Played("door_open"), 2);
+    timed.timeline->forwardSound->Get()->Stop(); // as if it had ended by itself
+    const int32_t stops = OstrevanAudio::AudioController::get_StoppedItems()->Count();
+    Steps(1); // its object is gone at the end of the frame
+    timed.timeline->Stop();
+    EXPECT_FALSE(timed.timeline->forwardSound->Get());
+    EXPECT_EQ(OstrevanAudio::AudioController::get_StoppedItems()->Count(), stops) << "nothing left to stop";
+}
+
+TEST_F(TimelineTest, TargetsBindToTheNearestTimelineAbove)
+{
+    BuildSwitchScene();
+    Ref<QuarnEngine::GameObject> root = ScriptRuntime::New<QuarnEngine::GameObject>(Text("Door"));
+    m_Scene.roots.push_back(root);
+    root->SetActive(false);
+    Ref<AnimationTimeline> outer = root->AddComponent<AnimationTimeline>();
+    auto child = [&root](Ref<QuarnEngine::GameObject> parent, const char* name) {
+        Ref<QuarnEngine::GameObject> made = ScriptRuntime::New<QuarnEngine::GameObject>(Text(name));
+        made->get_transform()->SetParent(parent ? parent->get_transform() : root->get_transform(), false);
+        return made;
+    };
+    const Ref<TimelineProbe> own = root->AddComponent<TimelineProbe>();
+    Ref<QuarnEngine::GameObject> panel = child({}, "Panel");
+    const Ref<TimelineProbe> onPanel = panel->AddComponent<TimelineProbe>();
+    const Ref<TimelineProbe> deep = child(panel, "Hinge")->AddComponent<TimelineProbe>();
+    Ref<QuarnEngine::GameObject> arm = child({}, "Arm");
+    Ref<AnimationTimeline> inner = arm->AddComponent<AnimationTimeline>();
+    const Ref<TimelineProbe> onArm = arm->AddComponent<TimelineProbe>();
+    const Ref<TimelineProbe> underArm = child(arm, "Hand")->AddComponent<TimelineProbe>();
+    root->SetActive(true);
+    Steps(3);
+    for (const Ref<TimelineProbe>& probe : {own, onPanel, deep})
+    {
+        ASSERT_TRUE(probe->bound);
+        ASSERT_EQ(probe->bound->Count(), 1);
+        EXPECT_TRUE((*probe->bound)[0].Get() == outer.Get());
+    }
+    for (const Ref<TimelineProbe>& probe : {onArm, underArm})
+    {
+        ASSERT_TRUE(probe->bound);
+        ASSERT_EQ(probe->bound->Count(), 1) << "the nested timeline's alone";
+        EXPECT_TRUE((*probe->bound)[0].Get() == inner.Get());
+    }
+}
+
+TEST_F(TimelineTest, AGroupsCycleIsItsLongestDurationAndItsEndActsByMode)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool running; // after the end of the cycle
+        float time;
+    };
+    // Fifty steps of 0.02 s sum to just below 1 in floats: the cycle ends at the step after.
+    const Case cases[] = {{Mode::kLoop, false, 0.0f},            {Mode::kOnce, false, 1.02f},
+                          {Mode::kResetWhenOff, false, 1.02f},   {Mode::kStopWhenOff, false, 1.02f},
+                          {Mode::kReverseWhenOff, false, 1.02f}, {7, true, 1.2f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        BuildSwitchScene();
+        const Timed longer = MakeTimeline(1.0f);
+        const Timed shorter = MakeTimeline(0.5f);
+        Ref<AnimationTimelineGroup> group = MakeGroup<AnimationTimelineGroup>(c.mode, {longer, shorter, longer});
+        EXPECT_EQ(group->timelines->Count(), 2) << "registered once each";
+        EXPECT_EQ(group->cycleLength, 1.0f);
+        Enter(1);
+        Steps(60);
+        EXPECT_EQ(longer.timeline->isRunning, c.running);
+        EXPECT_EQ(shorter.timeline->isRunning, c.running) << "the first timeline's time ends the cycle of all";
+        EXPECT_NEAR(longer.timeline->time, c.time, kNear);
+        TearDownScene();
+    }
+}
+
+TEST_F(TimelineTest, AnEmptyGroupNeverEndsAndOneWithoutDurationsEndsAtEveryStep)
+{
+    BuildSwitchScene();
+    Ref<AnimationTimelineGroup> empty = MakeGroup<AnimationTimelineGroup>(Mode::kLoop, {});
+    const Timed timed = MakeTimeline(-1.0f); // no duration provider
+    Ref<AnimationTimelineGroup> group = MakeGroup<AnimationTimelineGroup>(Mode::kOnce, {timed});
+    EXPECT_EQ(empty->CurrentTime(), -1.0f);
+    EXPECT_EQ(group->cycleLength, 0.0f);
+    Enter(1);
+    Steps(5);
+    EXPECT_NEAR(timed.timeline->time, kStep, kNear) << "stopped after its first step";
+    EXPECT_FALSE(timed.timeline->isRunning);
+    timed.timeline->PlayForward();
+    Steps(1);
+    EXPECT_NEAR(timed.timeline->time, 2 * kStep, kNear);
+    EXPECT_FALSE(timed.timeline->isRunning);
+    EXPECT_EQ(empty->CurrentTime(), -1.0f);
+
+    group->cycleLength = -1.0f; // the check switched off
+    timed.timeline->PlayForward();
+    Steps(3);
+    EXPECT_TRUE(timed.timeline->isRunning);
+}
+
+TEST_F(TimelineTest, TheCycleLengthIsComputedAgainOnlyWhenTheLevelLeavesEditing)
+{
+    BuildSwitchScene();
+    const Timed timed = MakeTimeline(1.0f);
+    Ref<AnimationTimelineGroup> group = MakeGroup<AnimationTimelineGroup>(Mode::kOnce, {timed});
+    timed.probe->duration = 3.0f;
+    Enter(1);
+    Enter(2);
+    EXPECT_EQ(group->cycleLength, 1.0f);
+    Enter(8);
+    EXPECT_EQ(group->cycleLength, 1.0f);
+    Enter(2);
+    EXPECT_EQ(group->cycleLength, 3.0f);
+}
+
+TEST_F(TimelineTest, ASwitchedGroupPlaysWhenOnAndWhenOffActsByMode)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool running; // right after the switch-off
+        bool reversed;
+        float timeThen; // five steps later
+    };
+    const Case cases[] = {{Mode::kLoop, true, false, 0.3f},          {Mode::kOnce, true, false, 0.3f},
+                          {Mode::kResetWhenOff, false, false, 0.0f}, {Mode::kStopWhenOff, false, false, 0.2f},
+                          {Mode::kReverseWhenOff, true, true, 0.1f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        BuildSwitchScene();
+        const Timed timed = MakeTimeline(2.0f, false);
+        Ref<SwitchedTimelineGroup> group = MakeGroup<SwitchedTimelineGroup>(c.mode, {timed});
+        ASSERT_TRUE(group->switchState.GetObject() == m_Switch.Get()) << "found on its object";
+        Enter(1);
+        EXPECT_FALSE(timed.timeline->isRunning);
+        m_Switch->SetOn(true);
+        EXPECT_TRUE(timed.timeline->isRunning);
+        Steps(10);
+        m_Switch->SetOn(false);
+        EXPECT_EQ(timed.timeline->isRunning, c.running);
+        EXPECT_EQ(timed.timeline->isReversed, c.reversed);
+        Steps(5);
+        EXPECT_NEAR(timed.timeline->time, c.timeThen, kNear);
+        TearDownScene();
+    }
+}
+
+TEST_F(TimelineTest, ASwitchedGroupInLoopModeStartsAgainAtTheCyclesEndWhileOn)
+{
+    BuildSwitchScene();
+    const Timed timed = MakeTimeline(0.2f, false);
+    Ref<SwitchedTimelineGroup> group = MakeGroup<SwitchedTimelineGroup>(Mode::kLoop, {timed});
+    Enter(1);
+    m_Switch->SetOn(true);
+    timed.probe->times.clear();
+    Steps(25);
+    int32_t rewinds = 0;
+    for (float time : timed.probe->times)
+        rewinds += time == 0.0f ? 1 : 0;
+    EXPECT_EQ(rewinds, 2) << "every tenth step";
+    EXPECT_TRUE(timed.timeline->isRunning);
+    EXPECT_LT(timed.timeline->time, 0.2f);
+    m_Switch->SetOn(false);
+    Steps(15);
+    EXPECT_FALSE(timed.timeline->isRunning) << "off: the cycle's end rewinds it stopped";
+    EXPECT_EQ(timed.timeline->time, 0.0f);
+}
+} // namespace GameTests

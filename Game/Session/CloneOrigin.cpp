@@ -1,0 +1,13 @@
+#include "Game/Session/CloneOrigin.h"
+
+namespace Brenvik
+{
+Ref<CloneOrigin> CloneOrigin::Attach(Ref<QuarnEngine::GameObject> target, Ref<System::String> name)
+{
+    Ref<CloneOrigin> origin = target->GetComponent<CloneOrigin>();
+    if (!QuarnEngine::Object::op_Implicit(origin))
+        origin = target->AddComponent<CloneOrigin>();
+    origin->originName = name;
+    return origin;
+}
+} // namespace Brenvik

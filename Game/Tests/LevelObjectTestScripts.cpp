@@ -1,0 +1,46 @@
+#include "Game/Tests/LevelObjectTestScripts.h"
+
+#include "Game/LevelObjects/AnimationTimeline.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+
+namespace GameTests
+{
+void ManualSwitchState::AddChangedHandler(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(changed, handler);
+}
+
+void ManualSwitchState::RemoveChangedHandler(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(changed, handler);
+}
+
+void ManualSwitchState::SetOn(bool value)
+{
+    if (value == isOn)
+        return;
+    isOn = value;
+    if (changed)
+        changed->Invoke();
+}
+
+void TimelineProbe::Bind(Ref<Brenvik::AnimationTimeline> timeline)
+{
+    if (!bound)
+        bound = ScriptRuntime::New<System::Collections::Generic::List<Brenvik::AnimationTimeline>>();
+    bound->Add(timeline);
+    timeline->add_TimeChanged(Brenvik::TimeChanged::Bind<&TimelineProbe::OnTime>(this));
+}
+
+void TimelineBodyTurner::Bind(Ref<Brenvik::AnimationTimeline> timeline)
+{
+    timeline->add_TimeChanged(Brenvik::TimeChanged::Bind<&TimelineBodyTurner::OnTime>(this));
+}
+
+void TimelineBodyTurner::OnTime(float time)
+{
+    if (QuarnEngine::Object::op_Implicit(body))
+        body->set_rotation(startAngle + time * degreesPerSecond);
+}
+} // namespace GameTests

@@ -1,0 +1,17 @@
+#include "Libraries/AudioToolkit/AudioObject.h"
+
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "ScriptAPI/GameObject.h"
+
+namespace OstrevanAudio
+{
+void AudioObject::Stop()
+{
+    if (!playing)
+        return;
+    playing = false;
+    AudioController::RecordStop(this);
+    if (QuarnEngine::Object::op_Implicit(Ref<QuarnEngine::Object>(this)))
+        QuarnEngine::Object::Destroy(get_gameObject());
+}
+} // namespace OstrevanAudio
