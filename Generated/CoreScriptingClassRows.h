@@ -268,7 +268,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, managedStreamHelpersManagedStreamRead), "managedStreamHelpersManagedStreamRead", "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamRead", false, false},
     {offsetof(CoreScriptingClasses, managedStreamHelpersManagedStreamSeek), "managedStreamHelpersManagedStreamSeek", "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamSeek", false, false},
     {offsetof(CoreScriptingClasses, matrix4x4), "matrix4x4", "QuarnEngine", "Matrix4x4", nullptr, true, false},
-    {offsetof(CoreScriptingClasses, mesh), "mesh", "QuarnEngine", "Mesh", nullptr, false, true},
+    {offsetof(CoreScriptingClasses, mesh), "mesh", "QuarnEngine", "Mesh", nullptr, false, false},
     {offsetof(CoreScriptingClasses, meshFilterDontStripMeshFilter), "meshFilterDontStripMeshFilter", "QuarnEngine", "MeshFilter", "DontStripMeshFilter", false, true},
     {offsetof(CoreScriptingClasses, meshRendererDontStripMeshRenderer), "meshRendererDontStripMeshRenderer", "QuarnEngine", "MeshRenderer", "DontStripMeshRenderer", false, true},
     {offsetof(CoreScriptingClasses, monoBehaviour), "monoBehaviour", "QuarnEngine", "MonoBehaviour", nullptr, false, false},

@@ -290,7 +290,7 @@ void InitCoreScriptingClasses()
     table->managedStreamHelpersManagedStreamRead = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamRead");
     table->managedStreamHelpersManagedStreamSeek = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "ManagedStreamHelpers", "ManagedStreamSeek");
     table->matrix4x4 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Matrix4x4");
-    table->mesh = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Mesh"); // pending: required once it exists
+    table->mesh = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Mesh");
     table->meshFilterDontStripMeshFilter = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "MeshFilter", "DontStripMeshFilter"); // pending: required once it exists
     table->meshRendererDontStripMeshRenderer = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "MeshRenderer", "DontStripMeshRenderer"); // pending: required once it exists
     table->monoBehaviour = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "MonoBehaviour");

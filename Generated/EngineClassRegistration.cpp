@@ -16,6 +16,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/InputManager.h"
@@ -57,10 +59,10 @@ void RegisterEngineClasses()
     Material::RegisterClass("Core");
     // Projector (Core): not in this build yet
     // Light (Core): not in this build yet
-    // MeshFilter (Core): not in this build yet
+    MeshFilter::RegisterClass("Core");
     MeshRenderer::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
-    // Mesh (Core): not in this build yet
+    Mesh::RegisterClass("Core");
     // Texture (Core): not in this build yet
     // Texture2D (Core): not in this build yet
     // Cubemap (Core): not in this build yet
@@ -161,10 +163,10 @@ const EngineClassListEntry kEntries[] = {
     {"Material", 21, "", "NamedObject", false, "Core", true},
     {"Projector", 119, "", "Behaviour", false, "Core", false},
     {"Light", 108, "", "Behaviour", false, "Core", false},
-    {"MeshFilter", 33, "", "Component", false, "Core", false},
+    {"MeshFilter", 33, "", "Component", false, "Core", true},
     {"MeshRenderer", 23, "", "Renderer", false, "Core", true},
     {"GraphicsSettings", 30, "", "GlobalGameManager", false, "Core", true},
-    {"Mesh", 43, "", "NamedObject", false, "Core", false},
+    {"Mesh", 43, "", "NamedObject", false, "Core", true},
     {"Texture", 27, "", "NamedObject", true, "Core", false},
     {"Texture2D", 28, "", "Texture", false, "Core", false},
     {"Cubemap", 89, "", "Texture2D", false, "Core", false},

@@ -851,6 +851,61 @@ void Register_QuarnEngine_Matrix4x4__Transpose_Injected()
     ScriptingRegisterBinding("QuarnEngine.Matrix4x4::Transpose_Injected", reinterpret_cast<const void*>(&Matrix4x4Bindings::Transpose_Injected));
 }
 
+void Register_QuarnEngine_Mesh__GetAllocArrayFromChannelImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::GetAllocArrayFromChannelImpl", reinterpret_cast<const void*>(&MeshBindings::GetAllocArrayFromChannelImpl));
+}
+
+void Register_QuarnEngine_Mesh__HasChannel()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::HasChannel", reinterpret_cast<const void*>(&MeshBindings::HasChannel));
+}
+
+void Register_QuarnEngine_Mesh__get_canAccess()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::get_canAccess", reinterpret_cast<const void*>(&MeshBindings::get_canAccess));
+}
+
+void Register_QuarnEngine_Mesh__get_vertexCount()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::get_vertexCount", reinterpret_cast<const void*>(&MeshBindings::get_vertexCount));
+}
+
+void Register_QuarnEngine_Mesh__Internal_Create()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::Internal_Create", reinterpret_cast<const void*>(&MeshBindings::Internal_Create));
+}
+
+void Register_QuarnEngine_Mesh__PrintErrorCantAccessChannel()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::PrintErrorCantAccessChannel", reinterpret_cast<const void*>(&MeshBindings::PrintErrorCantAccessChannel));
+}
+
+void Register_QuarnEngine_Mesh__SetArrayForChannelImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshBindings::SetArrayForChannelImpl));
+}
+
+void Register_QuarnEngine_MeshFilter__set_mesh()
+{
+    ScriptingRegisterBinding("QuarnEngine.MeshFilter::set_mesh", reinterpret_cast<const void*>(&MeshFilterBindings::set_mesh));
+}
+
+void Register_QuarnEngine_MeshFilter__set_sharedMesh()
+{
+    ScriptingRegisterBinding("QuarnEngine.MeshFilter::set_sharedMesh", reinterpret_cast<const void*>(&MeshFilterBindings::set_sharedMesh));
+}
+
+void Register_QuarnEngine_MeshFilter__get_mesh()
+{
+    ScriptingRegisterBinding("QuarnEngine.MeshFilter::get_mesh", reinterpret_cast<const void*>(&MeshFilterBindings::get_mesh));
+}
+
+void Register_QuarnEngine_MeshFilter__get_sharedMesh()
+{
+    ScriptingRegisterBinding("QuarnEngine.MeshFilter::get_sharedMesh", reinterpret_cast<const void*>(&MeshFilterBindings::get_sharedMesh));
+}
+
 void Register_QuarnEngine_MonoBehaviour__Internal_IsInvokingAll()
 {
     ScriptingRegisterBinding("QuarnEngine.MonoBehaviour::Internal_IsInvokingAll", reinterpret_cast<const void*>(&MonoBehaviourBindings::Internal_IsInvokingAll));
@@ -2164,6 +2219,17 @@ void RegisterAllBindings()
     Register_QuarnEngine_Matrix4x4__Ortho_Injected();
     Register_QuarnEngine_Matrix4x4__TRS_Injected();
     Register_QuarnEngine_Matrix4x4__Transpose_Injected();
+    Register_QuarnEngine_Mesh__GetAllocArrayFromChannelImpl();
+    Register_QuarnEngine_Mesh__HasChannel();
+    Register_QuarnEngine_Mesh__get_canAccess();
+    Register_QuarnEngine_Mesh__get_vertexCount();
+    Register_QuarnEngine_Mesh__Internal_Create();
+    Register_QuarnEngine_Mesh__PrintErrorCantAccessChannel();
+    Register_QuarnEngine_Mesh__SetArrayForChannelImpl();
+    Register_QuarnEngine_MeshFilter__set_mesh();
+    Register_QuarnEngine_MeshFilter__set_sharedMesh();
+    Register_QuarnEngine_MeshFilter__get_mesh();
+    Register_QuarnEngine_MeshFilter__get_sharedMesh();
     Register_QuarnEngine_MonoBehaviour__Internal_IsInvokingAll();
     Register_QuarnEngine_MonoBehaviour__IsInvoking();
     Register_QuarnEngine_MonoBehaviour__IsObjectMonoBehaviour();

@@ -369,6 +369,28 @@ using QuarnEngine_Matrix4x4__Ortho_Injected = void(float left, float right, floa
 using QuarnEngine_Matrix4x4__TRS_Injected = void(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, Matrix4x4f* result);
 // QuarnEngine.Matrix4x4::Transpose_Injected
 using QuarnEngine_Matrix4x4__Transpose_Injected = void(const Matrix4x4f* matrix, Matrix4x4f* result);
+// QuarnEngine.Mesh::GetAllocArrayFromChannelImpl
+using QuarnEngine_Mesh__GetAllocArrayFromChannelImpl = ScriptingArrayPtr(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim);
+// QuarnEngine.Mesh::HasChannel
+using QuarnEngine_Mesh__HasChannel = bool(ScriptingObjectPtr self, int32_t channel);
+// QuarnEngine.Mesh::get_canAccess
+using QuarnEngine_Mesh__get_canAccess = bool(ScriptingObjectPtr self);
+// QuarnEngine.Mesh::get_vertexCount
+using QuarnEngine_Mesh__get_vertexCount = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Mesh::Internal_Create
+using QuarnEngine_Mesh__Internal_Create = void(ScriptingObjectPtr self);
+// QuarnEngine.Mesh::PrintErrorCantAccessChannel
+using QuarnEngine_Mesh__PrintErrorCantAccessChannel = void(ScriptingObjectPtr self, int32_t channel);
+// QuarnEngine.Mesh::SetArrayForChannelImpl
+using QuarnEngine_Mesh__SetArrayForChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values, int32_t arraySize);
+// QuarnEngine.MeshFilter::set_mesh
+using QuarnEngine_MeshFilter__set_mesh = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.MeshFilter::set_sharedMesh
+using QuarnEngine_MeshFilter__set_sharedMesh = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.MeshFilter::get_mesh
+using QuarnEngine_MeshFilter__get_mesh = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.MeshFilter::get_sharedMesh
+using QuarnEngine_MeshFilter__get_sharedMesh = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.MonoBehaviour::Internal_IsInvokingAll
 using QuarnEngine_MonoBehaviour__Internal_IsInvokingAll = bool(ScriptingObjectPtr self);
 // QuarnEngine.MonoBehaviour::IsInvoking
@@ -1088,6 +1110,25 @@ ScriptBindingTypes::QuarnEngine_Matrix4x4__Ortho_Injected Ortho_Injected;
 ScriptBindingTypes::QuarnEngine_Matrix4x4__TRS_Injected TRS_Injected;
 ScriptBindingTypes::QuarnEngine_Matrix4x4__Transpose_Injected Transpose_Injected;
 } // namespace Matrix4x4Bindings
+
+namespace MeshBindings
+{
+ScriptBindingTypes::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl GetAllocArrayFromChannelImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__HasChannel HasChannel;
+ScriptBindingTypes::QuarnEngine_Mesh__get_canAccess get_canAccess;
+ScriptBindingTypes::QuarnEngine_Mesh__get_vertexCount get_vertexCount;
+ScriptBindingTypes::QuarnEngine_Mesh__Internal_Create Internal_Create;
+ScriptBindingTypes::QuarnEngine_Mesh__PrintErrorCantAccessChannel PrintErrorCantAccessChannel;
+ScriptBindingTypes::QuarnEngine_Mesh__SetArrayForChannelImpl SetArrayForChannelImpl;
+} // namespace MeshBindings
+
+namespace MeshFilterBindings
+{
+ScriptBindingTypes::QuarnEngine_MeshFilter__set_mesh set_mesh;
+ScriptBindingTypes::QuarnEngine_MeshFilter__set_sharedMesh set_sharedMesh;
+ScriptBindingTypes::QuarnEngine_MeshFilter__get_mesh get_mesh;
+ScriptBindingTypes::QuarnEngine_MeshFilter__get_sharedMesh get_sharedMesh;
+} // namespace MeshFilterBindings
 
 namespace MonoBehaviourBindings
 {

@@ -11,25 +11,17 @@
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
-#include "Game/LevelRuntime/LevelNames.h"
-#include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
-#include "Libraries/LevelModel/Messages/PackedSegment.h"
-#include "Libraries/LevelModel/Messages/VectorMessages.h"
-#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
-#include "Modules/Physics2D/Public/Physics2DSettings.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
+#include "bench/TrussBridgeLevel.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -42,68 +34,13 @@
 
 namespace BridgeModelBench
 {
-using GameBenchEngine::MakeObject;
 using KolvaneProtocolBuffersModel::BridgeModelMessage;
-using KolvaneProtocolBuffersModel::PackedSegment;
-using KolvaneProtocolBuffersModel::Vector2Message;
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
-constexpr int kColumns = 50; // truss bays: 51 joints below, 51 above
-constexpr int kGroundColliders = 50;
-constexpr uint16_t kGroundTag = 20000;
+using TrussBridgeLevel::MakePrefab;
 // Down through the top chord and a diagonal: valid (it crosses them steeply), and both rays meet their decks.
 const Vector2 kCandidateA{21.0f, 3.5f};
 const Vector2 kCandidateB{21.0f, 0.5f};
-
-// Inactive, pooled (room for the whole bridge, made when the level starts), with a kinematic body; a link
-// carries a box collider as a level's links do.
-Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint, bool pooled)
-{
-    Ref<QuarnEngine::GameObject> prefab = MakeObject(name);
-    prefab->SetActive(false);
-    if (pooled)
-    {
-        Ref<Ostrevan::PoolableObject> poolable = prefab->AddComponent<Ostrevan::PoolableObject>();
-        poolable->capacity = 400;
-        poolable->warmCount = joint ? 120 : 220;
-    }
-    prefab->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 1;
-    if (joint)
-        prefab->AddComponent<Brenvik::BridgeJoint>();
-    else
-    {
-        // A deck along the link: its x scale is twice its length from its start.
-        Ref<Brenvik::FarseerBoxCollider> deck = prefab->AddComponent<Brenvik::FarseerBoxCollider>();
-        deck->offset = Vector2{0.5f, 0.0f};
-        deck->size = Vector2{1.0f, 0.1f};
-        prefab->AddComponent<Brenvik::BridgeLink>();
-    }
-    return prefab;
-}
-
-void AddSegment(BridgeModelMessage& model, Vector2 a, Vector2 b)
-{
-    model.Segments->Add(ScriptRuntime::New<PackedSegment>(2, Vector2Message::FromVector(a.x, a.y),
-                                                          Vector2Message::FromVector(b.x, b.y), 2));
-}
-
-// A truss of 50 bays, two model units wide and high: chords, posts and one diagonal a bay = 200 segments.
-Ref<BridgeModelMessage> MakeTruss()
-{
-    Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
-    model->Shift = KolvaneProtocolBuffersModel::ShiftState::Shifted;
-    for (int i = 0; i < kColumns; ++i)
-    {
-        const float x = 2.0f * static_cast<float>(i);
-        AddSegment(*model, Vector2{x, 0}, Vector2{x + 2, 0});
-        AddSegment(*model, Vector2{x, 2}, Vector2{x + 2, 2});
-        AddSegment(*model, Vector2{x, 0}, Vector2{x, 2});
-        if (i + 1 < kColumns)
-            AddSegment(*model, Vector2{x, 0}, Vector2{x + 2, 2});
-    }
-    AddSegment(*model, Vector2{2.0f * kColumns, 0}, Vector2{2.0f * kColumns, 2});
-    return model;
-}
 
 struct Scene
 {
@@ -119,41 +56,14 @@ struct Scene
 
     void Create()
     {
-        GameBenchEngine::Start();
-        StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
-        StandardScriptsBenchEngine::MakeManager<TagManager>(kTagManagerSlot)
-            ->RegisterTag(kGroundTag, Brenvik::LevelNames::kGroundTag);
-        GetTimeManager().SetFixedDeltaTime(0.02f);
-        owner = MakeObject("world")->AddComponent<Brenvik::FarseerWorld>();
-        stepper = MakeObject("stepper")->AddComponent<Brenvik::SimulationStepper>();
-        Ref<QuarnEngine::GameObject> host = MakeObject("bridge");
-        host->SetActive(false);
-        controller = host->AddComponent<Brenvik::BridgeController>();
-        controller->jointPrefab = MakePrefab("joint prefab", true, true);
-        Ref<QuarnEngine::GameObject> linkPrefab = MakePrefab("link prefab", false, true);
+        TrussBridgeLevel::Level level;
+        level.Create();
+        owner = level.owner;
+        stepper = level.stepper;
+        controller = level.controller;
         peerJointPrefab = MakePrefab("plain joint prefab", true, false);
         peerLinkPrefab = MakePrefab("plain link prefab", false, false);
-        for (int32_t i = 0; i < controller->linkPrefabs->Length(); ++i)
-            controller->linkPrefabs->Data()[i] = linkPrefab;
-        controller->maxLinkCount = 1000;
-        host->SetActive(true);
-        controller->stepper = stepper;
-        controller->SetUpLevel();
-        stepper->ResetSimulation(true);
-        // The level: ground boxes along the bottom and up the two banks.
-        for (int i = 0; i < kGroundColliders; ++i)
-        {
-            Ref<QuarnEngine::GameObject> box = MakeObject("ground");
-            box->SetActive(false);
-            static_cast<::GameObject*>(box->GetCachedPtr())->SetTag(kGroundTag);
-            const float x = i < 40 ? 5.0f * static_cast<float>(i) - 20.0f : (i < 45 ? -6.0f : 206.0f);
-            const float y = i < 40 ? -8.0f : 2.0f * static_cast<float>(i % 5) - 6.0f;
-            box->get_transform()->set_position(QuarnEngine::Vector3{x, y, 0.0f});
-            box->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 0;
-            box->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{4.0f, 2.0f};
-            box->SetActive(true);
-        }
-        truss = MakeTruss();
+        truss = TrussBridgeLevel::MakeTruss();
         controller->LoadBridge(truss);
         for (int32_t i = 0; i < controller->joints->Count(); ++i)
             jointPoints.push_back((*controller->joints)[i]->GetPosition() * 2.0f);

@@ -1,5 +1,6 @@
 #include "Game/Input/GestureSource.h"
 
+#include "Game/Input/PointerInputController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
@@ -82,6 +83,10 @@ void GestureSource::OnEnable()
         pressRecognizer->add_Pressed(m_OnPress);
     if (QuarnEngine::Object::op_Implicit(dragRecognizer))
         dragRecognizer->add_Dragged(m_OnDrag);
+    if (!m_OnPointerTap)
+        m_OnPointerTap = TapHandler::Bind<&GestureSource::OnPointerTap>(this);
+    if (QuarnEngine::Object::op_Implicit(pointerInput))
+        pointerInput->add_Tapped(m_OnPointerTap);
 }
 
 void GestureSource::OnDisable()
@@ -90,6 +95,8 @@ void GestureSource::OnDisable()
         pressRecognizer->remove_Pressed(m_OnPress);
     if (QuarnEngine::Object::op_Implicit(dragRecognizer))
         dragRecognizer->remove_Dragged(m_OnDrag);
+    if (QuarnEngine::Object::op_Implicit(pointerInput))
+        pointerInput->remove_Tapped(m_OnPointerTap);
 }
 
 void GestureSource::OnPress(GestureKit::PressRecognizer* recognizer)
@@ -105,6 +112,13 @@ void GestureSource::OnDrag(GestureKit::DragRecognizer* recognizer)
         RaiseDragEnded(kGestureEnded, point);
     else
         RaiseDragged(recognizer->get_MoveDelta().x, recognizer->get_MoveDelta().y, point);
+}
+
+void GestureSource::OnPointerTap(int32_t button, QuarnEngine::Vector2 from, QuarnEngine::Vector2 to)
+{
+    // Button 0 is the primary pointer (a finger); the others are the controller's special releases.
+    if (button == 0)
+        RaiseTapped(false, QuarnEngine::Vector3{to.x, to.y, 0.0f});
 }
 
 QuarnEngine::Vector3 GestureSource::ScreenToWorld(QuarnEngine::Vector3 screenPoint)

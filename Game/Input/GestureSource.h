@@ -3,9 +3,11 @@
 // name, screen point), a drag (the two drag deltas and the screen point), a drag end (state, screen point;
 // state 4 is recognised or ended) and a tap (whether something already handled it, screen point). The
 // gesture kit's press and drag recognizers given to it raise the first three (a drag the kit reports as
-// recognised ends it); tests raise any. ScreenToWorld maps a screen point through the camera rays
+// recognised ends it), and the pointer input controller given to it raises the tap (its primary taps,
+// at their release points); tests raise any. ScreenToWorld maps a screen point through the camera rays
 // onto the plane z = 0. Main thread only.
 #include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
 
 #include <cstdint>
@@ -23,6 +25,7 @@ class PressRecognizer;
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
+class PointerInputController;
 
 class GestureSource final : public QuarnEngine::MonoBehaviour
 {
@@ -54,6 +57,7 @@ public:
     void OnDisable();
     void OnPress(GestureKit::PressRecognizer* recognizer);
     void OnDrag(GestureKit::DragRecognizer* recognizer);
+    void OnPointerTap(int32_t button, QuarnEngine::Vector2 from, QuarnEngine::Vector2 to);
 
     // The world point on z = 0 under the screen point; the point itself without camera rays.
     QuarnEngine::Vector3 ScreenToWorld(QuarnEngine::Vector3 screenPoint);
@@ -61,6 +65,7 @@ public:
     Ref<OstrevanAudio::CameraProjectionController> rayCamera;
     Ref<GestureKit::PressRecognizer> pressRecognizer;
     Ref<GestureKit::DragRecognizer> dragRecognizer;
+    Ref<PointerInputController> pointerInput;
     Ref<PressCallback> Pressed;
     Ref<DragCallback> Dragged;
     Ref<DragEndCallback> DragEnded;
@@ -69,5 +74,6 @@ public:
 private:
     Ref<System::Action<GestureKit::PressRecognizer*>> m_OnPress;
     Ref<System::Action<GestureKit::DragRecognizer*>> m_OnDrag;
+    Ref<System::Action<int32_t, QuarnEngine::Vector2, QuarnEngine::Vector2>> m_OnPointerTap;
 };
 } // namespace Brenvik

@@ -70,6 +70,9 @@ void BridgeController::Ctor()
     linkPrefabs = System::Array<QuarnEngine::GameObject>::New(2 * kLinkPrefabsPerSet);
     bridgeModel = ScriptRuntime::New<KolvaneProtocolBuffersModel::BridgeModelMessage>();
     scratchLinks = ScriptRuntime::New<Links>();
+    // The stress tint's curves: the colour follows the load linearly, alpha stays at one half.
+    tintColorCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    tintAlphaCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 0.5f, 1.0f, 0.5f);
     Ostrevan::Singleton<BridgeController>::Ctor();
 }
 

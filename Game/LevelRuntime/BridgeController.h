@@ -37,6 +37,7 @@ class FarseerCollider;
 class FarseerRigidbody;
 class LevelData;
 class LinkTypeCounter;
+class SelectionController;
 class SelectionMode;
 class SimulatedObject;
 class SimulationStepper;
@@ -139,6 +140,12 @@ public:
     Ref<BridgeLink> PlaceLink(int32_t type, int32_t segmentMode, bool preview, bool record, bool takeMode, bool invalid,
                               Vector2 pointA, Vector2 pointB, int64_t tagValue, int32_t tagExtra);
     Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
+    // The joint effect at the model point (nothing without its prefab).
+    void SpawnJointEffect(Vector2 point);
+    // Undo records into the open group (or as steps of their own): a link removed (undo makes it again
+    // with its type and mode) and a link created (undo removes the link between its points).
+    void RecordLinkRemoved(int32_t type, int32_t segmentMode, Vector2 start, Vector2 end);
+    void RecordLinkCreated(int32_t segmentMode, Vector2 start, Vector2 end, int64_t tagValue, int32_t tagExtra);
     Ref<QuarnEngine::GameObject> SelectLinkPrefab(int32_t type, bool drivable, bool continues);
     bool DecideDrivable(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
     // The depth of a link from its two points: a fixed draw of the engine's generator, which is left as it was.
@@ -177,6 +184,8 @@ public:
     // Whether a joint is being moved by hand (the scene's selection mode, false without one).
     bool IsJointMoveActive();
     Ref<SelectionMode> get_SceneObjectB();
+    // The scene's joint movement (found on first use; null without one).
+    Ref<SelectionController> get_SceneObjectA();
     // Nearest real elements; a maxDistance above 0 excludes farther ones; ties keep list order.
     Ref<BridgeJoint> FindNearestJoint(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> jointPoint);
     Ref<BridgeLink> FindNearestLink(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> linkPoint);
@@ -246,7 +255,7 @@ public:
     bool linksCanBreak = true;
     QuarnEngine::Color lowLoadColor{0.0f, 1.0f, 0.0f, 1.0f};
     QuarnEngine::Color highLoadColor{1.0f, 0.0f, 0.0f, 1.0f};
-    // Declared without keys: their default keys come with the stress tint that reads them.
+    // The stress tint's alpha (keys (0, 0.5) and (1, 0.5)) and colour ((0, 0) and (1, 1)) curves.
     Ref<QuarnEngine::AnimationCurve> tintAlphaCurve;
     Ref<QuarnEngine::AnimationCurve> tintColorCurve;
     Ref<Joints> joints;
@@ -281,6 +290,7 @@ public:
     bool rebuilding = false;
     bool simulating = false;
     Ref<Links> scratchLinks;
+    Ref<SelectionController> sceneObjectA;
     Ref<SelectionMode> selectionMode;
     bool m_SetUpDone = false;
     // The vehicle contacts' bodies during the pass over the links (drivable links pass over far contacts).

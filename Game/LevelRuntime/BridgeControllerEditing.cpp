@@ -197,24 +197,10 @@ Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, 
     link->preview = preview;
     instance->SetActive(true);
     link->Initialize(type, first, second, drivable ? 1 : 2, preview, invalid);
-    if (record && undoHistory)
-    {
-        Ref<UndoRecord> entry = ScriptRuntime::New<UndoRecord>();
-        entry->kind = UndoRecord::kLinkCreated;
-        entry->startX = start.x;
-        entry->startY = start.y;
-        entry->endX = end.x;
-        entry->endY = end.y;
-        entry->segmentMode = drivable ? 1 : 2;
-        entry->tagValue = tagValue;
-        entry->tagExtra = tagExtra;
-        entry->controller = Ref<BridgeController>(this);
-        undoHistory->Push(entry);
-    }
-    if (preview && bothExisted && link->get_IsValid() && pointB != lastLinkEnd &&
-        Object::op_Implicit(jointEffectPrefab))
-        Object::Instantiate(Ref<Object>(jointEffectPrefab.Get()), WorldOf(pointB),
-                            QuarnEngine::Quaternion::get_identity());
+    if (record)
+        RecordLinkCreated(drivable ? 1 : 2, start, end, tagValue, tagExtra);
+    if (preview && bothExisted && link->get_IsValid() && pointB != lastLinkEnd)
+        SpawnJointEffect(pointB);
     lastLinkEnd = pointB;
     return link;
 }
@@ -229,6 +215,46 @@ Ref<BridgeLink> BridgeController::PlaceLink(int32_t type, int32_t segmentMode, b
     return link;
 }
 
+void BridgeController::SpawnJointEffect(Vector2 point)
+{
+    if (Object::op_Implicit(jointEffectPrefab))
+        Object::Instantiate(Ref<Object>(jointEffectPrefab.Get()), WorldOf(point), QuarnEngine::Quaternion::get_identity());
+}
+
+void BridgeController::RecordLinkRemoved(int32_t type, int32_t segmentMode, Vector2 start, Vector2 end)
+{
+    if (!undoHistory)
+        return;
+    Ref<UndoRecord> entry = ScriptRuntime::New<UndoRecord>();
+    entry->kind = UndoRecord::kLinkRemoved;
+    entry->startX = start.x;
+    entry->startY = start.y;
+    entry->endX = end.x;
+    entry->endY = end.y;
+    entry->linkType = type;
+    entry->segmentMode = segmentMode;
+    entry->controller = Ref<BridgeController>(this);
+    undoHistory->Push(entry);
+}
+
+void BridgeController::RecordLinkCreated(int32_t segmentMode, Vector2 start, Vector2 end, int64_t tagValue,
+                                         int32_t tagExtra)
+{
+    if (!undoHistory)
+        return;
+    Ref<UndoRecord> entry = ScriptRuntime::New<UndoRecord>();
+    entry->kind = UndoRecord::kLinkCreated;
+    entry->startX = start.x;
+    entry->startY = start.y;
+    entry->endX = end.x;
+    entry->endY = end.y;
+    entry->segmentMode = segmentMode;
+    entry->tagValue = tagValue;
+    entry->tagExtra = tagExtra;
+    entry->controller = Ref<BridgeController>(this);
+    undoHistory->Push(entry);
+}
+
 Ref<BridgeLink> BridgeController::CreateLinkFromSegment(Ref<PackedSegment> segment)
 {
     return CreateLink(segment->GetKind(), segment->GetMode(), false, false, true, false, segment->GetStart(),
@@ -239,21 +265,9 @@ void BridgeController::RemoveLink(Ref<BridgeLink> link, bool record)
 {
     if (!Object::op_Implicit(link) || link->destroyedFlag || !link->IsActive())
         return;
-    if (record && undoHistory && link->GetJoint(0) && link->GetJoint(1))
-    {
-        const Vector2 start = link->GetJoint(0)->GetPosition();
-        const Vector2 end = link->GetJoint(1)->GetPosition();
-        Ref<UndoRecord> entry = ScriptRuntime::New<UndoRecord>();
-        entry->kind = UndoRecord::kLinkRemoved;
-        entry->startX = start.x;
-        entry->startY = start.y;
-        entry->endX = end.x;
-        entry->endY = end.y;
-        entry->linkType = link->LinkType;
-        entry->segmentMode = link->IsDrivable ? 1 : 2;
-        entry->controller = Ref<BridgeController>(this);
-        undoHistory->Push(entry);
-    }
+    if (record && link->GetJoint(0) && link->GetJoint(1))
+        RecordLinkRemoved(link->LinkType, link->IsDrivable ? 1 : 2, link->GetJoint(0)->GetPosition(),
+                          link->GetJoint(1)->GetPosition());
     link->DestroyElement(true);
 }
 

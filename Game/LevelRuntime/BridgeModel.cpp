@@ -6,6 +6,7 @@
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/LinkTypeCounter.h"
+#include "Game/LevelRuntime/SelectionController.h"
 #include "Game/LevelRuntime/UndoHistory.h"
 #include "Game/LevelState/LevelData.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
@@ -35,8 +36,10 @@ Ref<BridgeModelMessage> BridgeController::BuildBridgeModel()
 {
     Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
     model->Shift = ShiftState::Shifted;
-    // A joint move in progress is cancelled by the joint movement itself, which is not part of the scene
-    // yet; the links are read where they stand.
+    // A joint in the middle of a move goes back first, so the model holds it where the move began.
+    if (IsJointMoveActive())
+        if (Ref<SelectionController> movement = get_SceneObjectA(); movement && movement->move)
+            movement->CancelMove();
     for (int32_t i = 0; i < links->Count(); ++i)
     {
         Ref<BridgeLink> link = (*links)[i];

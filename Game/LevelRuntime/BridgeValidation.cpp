@@ -5,6 +5,7 @@
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/SelectionController.h"
 #include "Game/LevelRuntime/SelectionMode.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
@@ -122,6 +123,13 @@ bool BridgeController::IsJointMoveActive()
 {
     Ref<SelectionMode> mode = get_SceneObjectB();
     return Object::op_Implicit(mode) && mode->get_Active();
+}
+
+Ref<SelectionController> BridgeController::get_SceneObjectA()
+{
+    if (!sceneObjectA || !Object::op_Implicit(sceneObjectA))
+        sceneObjectA = Object::FindObjectOfType<SelectionController>();
+    return sceneObjectA;
 }
 
 Ref<SelectionMode> BridgeController::get_SceneObjectB()

@@ -9,11 +9,14 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/SelectionController.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Brenvik
 {
@@ -50,6 +53,8 @@ void LinkBuilder::Start()
         buildSettings = Object::FindObjectOfType<BuildingSettings>();
     if (!Object::op_Implicit(rayCamera))
         rayCamera = Object::FindObjectOfType<OstrevanAudio::CameraProjectionController>();
+    if (!Object::op_Implicit(selection))
+        selection = Object::FindObjectOfType<Session::SelectionController>();
     if (!controller)
         return;
     controller->slopeSettings = slopeSettings;
@@ -218,16 +223,19 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
     if (type != 2 || !controller || !joint)
         return;
     const Vector2 from = joint->GetPosition();
+    // The joint and the other ends of its links, gathered once: every joint of the bridge is tested.
+    std::vector<const BridgeJoint*> excluded{joint.Get()};
     Ref<System::Collections::Generic::List<BridgeLink>> attached = joint->GetLinks();
+    for (int32_t k = 0; attached && k < attached->Count(); ++k)
+        for (int32_t end = 0; end < 2; ++end)
+            if (const BridgeJoint* linked = (*attached)[k]->JointAt(end))
+                excluded.push_back(linked);
     for (int32_t i = 0; i < controller->joints->Count(); ++i)
     {
         Ref<BridgeJoint> other = (*controller->joints)[i];
-        if (other == joint)
+        if (std::find(excluded.begin(), excluded.end(), other.Get()) != excluded.end())
             continue;
-        bool linked = false;
-        for (int32_t k = 0; attached && k < attached->Count() && !linked; ++k)
-            linked = (*attached)[k]->IndexOfJoint(other) >= 0;
-        if (!linked && controller->ValidateLink(2, nullptr, true, from, other->GetPosition()) == 0)
+        if (controller->ValidateLink(2, nullptr, true, from, other->GetPosition()) == 0)
             list->Add(other);
     }
 }
@@ -268,6 +276,8 @@ void LinkBuilder::RefillEndCandidates(Ref<BridgeJoint> from)
 
 void LinkBuilder::UpdateDrag()
 {
+    if (Object::op_Implicit(selection))
+        selection->SetPicked(nullptr);
     ClearPreview();
     if (controller)
         controller->RaiseBridgeChanged(false);

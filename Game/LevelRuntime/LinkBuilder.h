@@ -25,6 +25,10 @@ class BridgeJoint;
 class BridgeLink;
 class BuildingSettings;
 class SlopeSettings;
+namespace Session
+{
+class SelectionController;
+}
 
 class LinkBuilder final : public StateListenerBehaviour
 {
@@ -42,8 +46,8 @@ public:
 
     void Ctor();
 
-    // Engine messages. Start takes the scene's controller, settings and camera rays where the fields are
-    // still empty, then selects type 2 and subscribes EndDrag to the bridge's reset.
+    // Engine messages. Start takes the scene's controller, settings, camera rays and selection where the
+    // fields are still empty, then selects type 2 and subscribes EndDrag to the bridge's reset.
     void Start();
     void OnDisable();
     void OnDestroy();
@@ -119,6 +123,8 @@ public:
     Ref<BridgeController> controller;
     Ref<BuildingSettings> buildSettings;
     Ref<OstrevanAudio::CameraProjectionController> rayCamera;
+    // The scene's selection: cleared whenever the drag changes.
+    Ref<Session::SelectionController> selection;
     bool warnedNoJoints = false;
     int32_t mode = kIdle;
     int32_t linkType = 0;

@@ -1,6 +1,8 @@
 #include "Runtime/Allocator/DebugAllocator.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -43,6 +45,36 @@ bool ReserveWithoutAccess(uintptr_t start, size_t size)
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
     return p == reinterpret_cast<void*>(start);
 }
+
+// Half the system's limit of mapping entries per process (read without allocating: the allocator
+// may serve the first allocation of all).
+size_t MappingBudgetFromSystem()
+{
+    constexpr size_t kUsualLimit = 65530;
+    size_t limit = kUsualLimit;
+    const int file = open("/proc/sys/vm/max_map_count", O_RDONLY | O_CLOEXEC);
+    if (file >= 0)
+    {
+        char text[32] = {};
+        const ssize_t length = read(file, text, sizeof(text) - 1);
+        close(file);
+        size_t value = 0;
+        for (ssize_t i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = value * 10 + static_cast<size_t>(text[i] - '0');
+        if (value > 0)
+            limit = value;
+    }
+    return limit / 2;
+}
+
+void AnnounceUnguardedBlocks()
+{
+    static const char kMessage[] =
+        "Debug allocator: the system's limit of memory mappings is near; blocks are served without a "
+        "guard page until guarded ones are released\n";
+    const ssize_t written = write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
+    (void)written; // nothing to do if even the standard error is gone
+}
 } // namespace DebugAllocatorCpp
 
 DebugAllocator::ProtectionMode DebugAllocator::ProtectionModeFromOption(const char* firstValue)
@@ -54,9 +86,10 @@ DebugAllocator::ProtectionMode DebugAllocator::ProtectionModeFromOption(const ch
     return kNoAccessGuard;
 }
 
-DebugAllocator::DebugAllocator(const char* name, ProtectionMode mode, MapFunction map)
+DebugAllocator::DebugAllocator(const char* name, ProtectionMode mode, MapFunction map, size_t mappingBudget)
     : BaseAllocator(name), m_Map(map != nullptr ? map : &DebugAllocatorCpp::MapAnonymous),
-      m_PageSize(static_cast<size_t>(getpagesize())), m_ProtectionMode(mode)
+      m_PageSize(static_cast<size_t>(getpagesize())), m_ProtectionMode(mode),
+      m_MappingBudget(mappingBudget != 0 ? mappingBudget : DebugAllocatorCpp::MappingBudgetFromSystem())
 {
 }
 
@@ -103,10 +136,19 @@ void* DebugAllocator::Allocate(size_t size, size_t alignment)
     // The block, its header, the alignment slack and the guard page, in whole pages.
     if (size > SIZE_MAX / 2 || alignment > SIZE_MAX / 4)
         return nullptr;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (!ReserveGuardedBlock())
+            return AllocateUnguarded(size, alignment);
+    }
     const size_t mappingSize = (size + alignment + 2 * m_PageSize + 15) & ~(m_PageSize - 1);
     const uintptr_t start = reinterpret_cast<uintptr_t>(m_Map(mappingSize));
     if (start == 0)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        m_MappingsInUse -= MappingsPerBlock();
         return nullptr;
+    }
 
     const uintptr_t guard = start + mappingSize - m_PageSize;
     if (m_ProtectionMode == kNoAccessGuard)
@@ -130,10 +172,64 @@ void* DebugAllocator::Allocate(size_t size, size_t alignment)
     if (!InsertRecord(Record{block, start, mappingSize, size}))
     {
         munmap(reinterpret_cast<void*>(start), mappingSize);
+        m_MappingsInUse -= MappingsPerBlock();
         return nullptr;
     }
     AddAllocationStatistics(size, mappingSize - size, mappingSize);
     return reinterpret_cast<void*>(block);
+}
+
+bool DebugAllocator::ReserveGuardedBlock()
+{
+    const size_t needed = MappingsPerBlock();
+    // Live blocks keep their guards before released ranges keep their quarantine.
+    while (m_MappingsInUse + needed > m_MappingBudget && m_QuarantineCount > 0)
+    {
+        const Range oldest = m_Quarantine[m_QuarantineOldest];
+        m_QuarantineOldest = (m_QuarantineOldest + 1) % kQuarantineRanges;
+        --m_QuarantineCount;
+        munmap(reinterpret_cast<void*>(oldest.start), oldest.size);
+        --m_MappingsInUse;
+    }
+    if (m_MappingsInUse + needed > m_MappingBudget)
+        return false;
+    m_MappingsInUse += needed;
+    return true;
+}
+
+void* DebugAllocator::AllocateUnguarded(size_t size, size_t alignment)
+{
+    // The caller holds m_Mutex. The header sits in the alignment slack before the block; the
+    // record remembers where the heap allocation starts.
+    using namespace DebugAllocatorCpp;
+    void* base = nullptr;
+    if (posix_memalign(&base, alignment, alignment + size) != 0)
+        return nullptr;
+    const uintptr_t block = reinterpret_cast<uintptr_t>(base) + alignment;
+    BlockHeader* header = reinterpret_cast<BlockHeader*>(block - kHeaderSize);
+    header->requestedSize = size;
+    header->distanceFromMapping = 0;
+    header->mappingSlack = 0;
+    header->marker = kMarker;
+    if (!InsertRecord(Record{block, 0, alignment, size}))
+    {
+        free(base);
+        return nullptr;
+    }
+    ++m_UnguardedBlocks;
+    if (!m_AnnouncedUnguarded)
+    {
+        m_AnnouncedUnguarded = true;
+        AnnounceUnguardedBlocks();
+    }
+    AddAllocationStatistics(size, alignment, alignment + size);
+    return reinterpret_cast<void*>(block);
+}
+
+size_t DebugAllocator::GetUnguardedBlockCount() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_UnguardedBlocks;
 }
 
 void* DebugAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
@@ -163,15 +259,36 @@ void DebugAllocator::Deallocate(void* ptr)
         record = *found;
         found->block = kTombstone;
         --m_TableLive;
+        if (record.mappingStart == 0)
+        {
+            // From the C heap: mappingSize is its distance from the heap allocation's start.
+            RemoveAllocationStatistics(record.requestedSize, record.mappingSize, record.mappingSize + record.requestedSize);
+            --m_UnguardedBlocks;
+            reinterpret_cast<BlockHeader*>(record.block - kHeaderSize)->marker = 0;
+            free(reinterpret_cast<void*>(record.block - record.mappingSize));
+            return;
+        }
         RemoveAllocationStatistics(record.requestedSize, record.mappingSize - record.requestedSize, record.mappingSize);
     }
     reinterpret_cast<BlockHeader*>(record.block - kHeaderSize)->marker = 0;
     const Range released{record.mappingStart, record.mappingSize};
     Range leaving = released;
-    if (ReserveWithoutAccess(released.start, released.size))
+    const bool reserved = ReserveWithoutAccess(released.start, released.size);
     {
         Mutex::AutoLock lock(m_Mutex);
-        leaving = Quarantine(released);
+        m_MappingsInUse -= MappingsPerBlock();
+        if (reserved)
+        {
+            leaving = Quarantine(released);
+            if (leaving.start != released.start)
+            {
+                // The released range now waits in the quarantine (one entry); a range it pushed
+                // out leaves it.
+                ++m_MappingsInUse;
+                if (leaving.size != 0)
+                    --m_MappingsInUse;
+            }
+        }
     }
     if (leaving.size != 0)
         munmap(reinterpret_cast<void*>(leaving.start), leaving.size);
@@ -198,7 +315,7 @@ bool DebugAllocator::GetMapping(const void* ptr, uintptr_t& start, size_t& size)
 {
     Mutex::AutoLock lock(m_Mutex);
     const Record* record = FindRecord(reinterpret_cast<uintptr_t>(ptr));
-    if (record == nullptr)
+    if (record == nullptr || record->mappingStart == 0)
         return false;
     start = record->mappingStart;
     size = record->mappingSize;

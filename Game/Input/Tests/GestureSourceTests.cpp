@@ -1,5 +1,7 @@
-// The gesture source: the kit's press and drag recognizers reach its press, drag and drag-end events.
+// The gesture source: the kit's press and drag recognizers reach its press, drag and drag-end events,
+// and the pointer input controller's primary taps its tap event.
 #include "Game/Input/GestureSource.h"
+#include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
@@ -44,5 +46,34 @@ TEST_F(GestureSourceTest, KitRecognizersRaiseDragDragEndAndPress)
     drag->Step(&down, 1, 2.0f);
     drag->Step(&moved, 1, 2.1f);
     EXPECT_EQ(heard.size(), expected.size()) << "a disabled source hears nothing";
+}
+} // namespace GameTests
+
+namespace GameTests
+{
+namespace
+{
+class GestureSourceTapTest : public PointerSceneFixture
+{
+};
+} // namespace
+
+TEST_F(GestureSourceTapTest, APointerTapFromATouchScriptRaisesTheTapAtItsReleasePoint)
+{
+    Build(false);
+    Ref<Brenvik::GestureSource> source = Make("gestures")->AddComponent<Brenvik::GestureSource>();
+    source->set_enabled(false);
+    source->pointerInput = m_Controller;
+    source->set_enabled(true);
+    std::vector<std::string> heard;
+    source->add_Tapped(Brenvik::GestureSource::TapCallback::FromLambda([&](bool handled, QuarnEngine::Vector3 at) {
+        heard.push_back(std::string(handled ? "handled " : "tap ") + std::to_string(static_cast<int>(at.x)) + "," +
+                        std::to_string(static_cast<int>(at.y)));
+    }));
+    Play("0.00 1 0 100 360\n0.04 1 1 130 360\n0.08 1 3 130 360\n");
+    EXPECT_EQ(heard, (std::vector<std::string>{"tap 130,360"}));
+    source->set_enabled(false);
+    Play("0.00 1 0 100 360\n0.08 1 3 100 360\n");
+    EXPECT_EQ(heard.size(), 1u) << "a disabled source hears no tap";
 }
 } // namespace GameTests

@@ -96,6 +96,26 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
     }
 }
 
+TEST_F(LinkModeToggleTest, TapsInAnyStateOutsideTwoAndNineSwitchNothing)
+{
+    MakeToggleScene();
+    for (const int32_t state : {0, 1, 3, 4, 5, 6, 7, 8})
+    {
+        SCOPED_TRACE(state);
+        m_Broadcaster->ChangeState(2, true);
+        m_Controller->ClearBridge();
+        Placed(*m_Controller, 2, 2);
+        m_Broadcaster->ChangeState(state, true);
+        const int before = m_Toggled;
+        const int32_t links = m_Controller->get_LinkCount();
+        m_Gestures->RaiseTapped(false, ScreenOf(Vector2{1, 0}));
+        EXPECT_EQ(m_Toggled, before);
+        EXPECT_EQ(m_Controller->get_LinkCount(), links);
+        if (links == 1)
+            EXPECT_FALSE(OnlyLinkDrivable()) << "the link keeps its mode";
+    }
+}
+
 TEST_F(LinkModeToggleTest, ResetTypeCountersLeavesOneZeroPerType)
 {
     Ref<Brenvik::LinkTypeCounter> counter = ScriptRuntime::New<Brenvik::LinkTypeCounter>();

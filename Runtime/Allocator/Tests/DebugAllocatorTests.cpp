@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace DebugAllocatorTestsLocal
 {
@@ -189,6 +191,72 @@ TEST(DebugAllocator, KeepsAReleasedRangeReservedUntilItLeavesTheQuarantine)
         }
     }
     EXPECT_FALSE(IsMapped(start)) << "pushed out by one release more: back to the system";
+}
+
+TEST(DebugAllocator, ServesBlocksWithoutAGuardOnceItsMappingBudgetIsUsedUp)
+{
+    // A guard splits a block's mapping in two entries; without one it takes one.
+    struct Case
+    {
+        DebugAllocator::ProtectionMode mode;
+        size_t guardedWithinTen;
+    };
+    const Case cases[] = {{DebugAllocator::kNoAccessGuard, 5}, {DebugAllocator::kReadOnlyGuard, 5}, {DebugAllocator::kNoGuard, 10}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        DebugAllocator allocator("TEST_DEBUG", c.mode, nullptr, 10);
+        std::vector<char*> blocks;
+        for (size_t i = 0; i < c.guardedWithinTen + 3; ++i)
+        {
+            const size_t size = 100 + i;
+            const size_t alignment = i % 2 == 0 ? 16 : 64;
+            char* block = static_cast<char*>(allocator.Allocate(size, alignment));
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignment, 0u);
+            memset(block, 0x5A, size);
+            EXPECT_TRUE(allocator.Contains(block));
+            EXPECT_EQ(allocator.GetPtrSize(block), size);
+            uintptr_t start = 0;
+            size_t mapped = 0;
+            EXPECT_EQ(allocator.GetMapping(block, start, mapped), i < c.guardedWithinTen) << "block " << i;
+            blocks.push_back(block);
+        }
+        EXPECT_EQ(allocator.GetUnguardedBlockCount(), 3u);
+
+        // A released heap block is forgotten; a released guarded one makes room again, its
+        // quarantined range given back first.
+        allocator.Deallocate(blocks.back());
+        EXPECT_FALSE(allocator.Contains(blocks.back()));
+        EXPECT_EQ(allocator.GetUnguardedBlockCount(), 2u);
+        blocks.pop_back();
+        allocator.Deallocate(blocks.front());
+        blocks.erase(blocks.begin());
+        void* again = allocator.Allocate(32, 16);
+        uintptr_t start = 0;
+        size_t mapped = 0;
+        EXPECT_TRUE(allocator.GetMapping(again, start, mapped));
+        EXPECT_EQ(allocator.GetUnguardedBlockCount(), 2u);
+        allocator.Deallocate(again);
+        for (char* block : blocks)
+            allocator.Deallocate(block);
+        EXPECT_EQ(allocator.GetUnguardedBlockCount(), 0u);
+    }
+}
+
+TEST(DebugAllocator, BudgetsHalfTheSystemsMappingLimitWhenGivenNoBudget)
+{
+    DebugAllocator allocator("TEST_DEBUG", DebugAllocator::kNoAccessGuard);
+    FILE* file = fopen("/proc/sys/vm/max_map_count", "r");
+    size_t limit = 65530;
+    if (file != nullptr)
+    {
+        unsigned long read = 0;
+        if (fscanf(file, "%lu", &read) == 1)
+            limit = read;
+        fclose(file);
+    }
+    EXPECT_EQ(allocator.GetMappingBudget(), limit / 2);
 }
 
 TEST(DebugAllocator, KeepsTheOldBlockWhenReallocatingMovesIt)

@@ -1,9 +1,11 @@
 #pragma once
-// MeshRenderer (class ID 23): the renderer of a game object's mesh. It adds nothing to the renderer
-// yet (no meshes are drawn); it exists so scenes and scripts can hold one.
+// MeshRenderer (class ID 23): the renderer of a game object's mesh. So far it adds to the renderer only
+// the mesh its MeshFilter names (an instance ID, not serialized: the filter holds it); no meshes are drawn.
 //
 // Threads: main thread.
 #include "Runtime/Graphics/Renderer.h"
+
+#include <cstdint>
 
 class MeshRenderer final : public Renderer
 {
@@ -11,6 +13,13 @@ class MeshRenderer final : public Renderer
 public:
     MeshRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode) {}
 
+    // Set by the game object's MeshFilter.
+    int32_t GetMeshID() const { return m_Mesh; }
+    void SetMeshID(int32_t meshID) { m_Mesh = meshID; }
+
 protected:
     ~MeshRenderer() override = default;
+
+private:
+    int32_t m_Mesh = 0;
 };

@@ -1,0 +1,457 @@
+#include "Game/LevelRuntime/SelectionController.h"
+
+#include "Game/Building/EditorInputGate.h"
+#include "Game/Input/UiHitTester.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/BuildingSettings.h"
+#include "Game/LevelRuntime/DragTrail.h"
+#include "Game/LevelRuntime/ElementPicker.h"
+#include "Game/LevelRuntime/LinkBuilder.h"
+#include "Game/LevelRuntime/SelectionMode.h"
+#include "Game/Session/GlobalInputFlag.h"
+#include "Game/Session/InputModeController.h"
+#include "Game/Session/SelectionController.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+#include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
+#include "ScriptAPI/Debug.h"
+
+#include <limits>
+
+namespace Brenvik
+{
+using Ostrevan::AtomicCallbackList::Subscribe;
+using Ostrevan::AtomicCallbackList::Unsubscribe;
+using QuarnEngine::Object;
+using QuarnEngine::Vector3;
+
+namespace SelectionControllerDetail
+{
+Ref<System::String> MoveText(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+
+constexpr Vector2 kNoGridPoint{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+
+// The model grid point under a world point (model units are half world units).
+Vector2 GridPointOf(Vector3 worldPoint)
+{
+    return LinkBuilder::SnapToGrid(Vector2{worldPoint.x * 0.5f, worldPoint.y * 0.5f});
+}
+
+template <class T> void FindIfUnset(Ref<T>& field)
+{
+    if (!Object::op_Implicit(field))
+        field = Object::FindObjectOfType<T>();
+}
+
+Vector3 WorldPointOf(Vector2 modelPoint)
+{
+    return Vector3{modelPoint.x * 2.0f, modelPoint.y * 2.0f, 0.0f};
+}
+} // namespace SelectionControllerDetail
+using namespace SelectionControllerDetail;
+
+void SelectionController::Ctor()
+{
+    StateListenerBehaviour::Ctor();
+    dragTrail = ScriptRuntime::New<DragTrail>(kTrailSamples);
+    rebuiltInfos = ScriptRuntime::New<JointMove::LinkInfos>();
+}
+
+Ref<System::Object> SelectionController::OnInitialize()
+{
+    // References the scene did not set are taken by type, as the link builder and the toggle take theirs;
+    // one still missing fails the first handler that needs it.
+    FindIfUnset(controller);
+    FindIfUnset(linkBuilder);
+    FindIfUnset(uiHitTest);
+    FindIfUnset(buildSettings);
+    FindIfUnset(selectionMode);
+    FindIfUnset(inputGate);
+    FindIfUnset(selection);
+    FindIfUnset(gestures);
+    FindIfUnset(inputMode);
+    return StateListenerBehaviour::OnInitialize();
+}
+
+void SelectionController::OnEnable()
+{
+    StateListenerBehaviour::OnEnable();
+    SubscribeGestures();
+}
+
+void SelectionController::OnActivate()
+{
+    StateListenerBehaviour::OnActivate();
+    SubscribeGestures(); // the gesture source is known only once the initialisation resolved it
+}
+
+void SelectionController::SubscribeGestures()
+{
+    if (m_Subscribed || !Object::op_Implicit(gestures))
+        return;
+    if (!m_OnLongPress)
+    {
+        m_OnLongPress = GestureSource::PressCallback::Bind<&SelectionController::OnLongPress>(this);
+        m_OnDrag = GestureSource::DragCallback::Bind<&SelectionController::OnDrag>(this);
+        m_OnDragEnd = GestureSource::DragEndCallback::Bind<&SelectionController::OnDragEnd>(this);
+    }
+    gestures->add_Pressed(m_OnLongPress);
+    gestures->add_Dragged(m_OnDrag);
+    gestures->add_DragEnded(m_OnDragEnd);
+    m_Subscribed = true;
+}
+
+void SelectionController::OnDisable()
+{
+    if (m_Subscribed && Object::op_Implicit(gestures))
+    {
+        gestures->remove_Pressed(m_OnLongPress);
+        gestures->remove_Dragged(m_OnDrag);
+        gestures->remove_DragEnded(m_OnDragEnd);
+    }
+    m_Subscribed = false;
+    StateListenerBehaviour::OnDisable();
+}
+
+void SelectionController::OnStateEvent1(int32_t previous, int32_t state)
+{
+    StateListenerBehaviour::OnStateEvent1(previous, state);
+    if (IsMoveActive())
+        CancelMove();
+}
+
+void SelectionController::add_MoveStarted(Ref<MoveCallback> callback)
+{
+    Subscribe(MoveStarted, callback);
+}
+void SelectionController::remove_MoveStarted(Ref<MoveCallback> callback)
+{
+    Unsubscribe(MoveStarted, callback);
+}
+void SelectionController::add_MoveUpdated(Ref<MoveCallback> callback)
+{
+    Subscribe(MoveUpdated, callback);
+}
+void SelectionController::remove_MoveUpdated(Ref<MoveCallback> callback)
+{
+    Unsubscribe(MoveUpdated, callback);
+}
+void SelectionController::add_MoveEnded(Ref<MoveCallback> callback)
+{
+    Subscribe(MoveEnded, callback);
+}
+void SelectionController::remove_MoveEnded(Ref<MoveCallback> callback)
+{
+    Unsubscribe(MoveEnded, callback);
+}
+
+Ref<BridgeJoint> SelectionController::get_MovingJoint()
+{
+    return move ? move->joint : Ref<BridgeJoint>();
+}
+
+bool SelectionController::get_IsMoveValid()
+{
+    return move && move->AllLinksValid();
+}
+
+bool SelectionController::ContainsLink(Ref<BridgeLink> link)
+{
+    return IsMoveActive() && move->links->Contains(link);
+}
+
+bool SelectionController::ContainsJoint(Ref<BridgeJoint> joint)
+{
+    return IsMoveActive() && move->candidates->Contains(joint);
+}
+
+bool SelectionController::IsGateOpen()
+{
+    return !Object::op_Implicit(inputGate) || inputGate->IsIdleSettled;
+}
+
+bool SelectionController::IsMoveActive()
+{
+    return Object::op_Implicit(selectionMode) && selectionMode->get_Active() && move;
+}
+
+bool SelectionController::IsJointMoveEnabled()
+{
+    return buildSettings->jointMoveEnabled;
+}
+
+bool SelectionController::IsBuildingState()
+{
+    const int32_t state = broadcaster ? broadcaster->get_State() : 0;
+    return state == 2 || state == 9;
+}
+
+void SelectionController::RaiseMove(Ref<MoveCallback> callback, Ref<JointMove> value)
+{
+    if (callback)
+        callback->Invoke(value);
+}
+
+void SelectionController::RaiseLinkSelections(Ref<JointMove::Links> links)
+{
+    for (int32_t i = 0; i < links->Count(); ++i)
+        if (Ref<BridgeLink> link = (*links)[i])
+            link->RaiseSelectionChanged();
+}
+
+void SelectionController::Warn(bool& warned, const char* text)
+{
+    if (!warned)
+        QuarnEngine::Debug::LogWarning(MoveText(text), Ref<Object>(this));
+    warned = true;
+}
+
+void SelectionController::OnLongPress(int32_t state, Ref<System::String> gestureName, Vector3 screenPoint)
+{
+    if (gestureName && System::String::Equals(gestureName.Get(), MoveText(kReservedGesture).Get()))
+        return;
+    if ((inputMode && inputMode->get_Mode() == kIgnoredInputMode) || !IsGateOpen())
+        return;
+    if (linkBuilder->IsDragging() && ElementPicker::DoesInstanceExist())
+    {
+        // A long press during a link drag on a joint takes that joint instead of the drag.
+        Ref<BridgeJoint> joint =
+            ScriptRuntime::As<BridgeJoint>(ElementPicker::get_Instance()->PickAt(screenPoint, 0, 1.0f));
+        if (joint)
+        {
+            linkBuilder->EndDrag();
+            selection->SetPicked(joint);
+        }
+    }
+    if (state != GestureSource::kGestureEnded || selectionMode->get_Active() || !IsBuildingState())
+        return;
+    Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(selection->selected);
+    if (!Object::op_Implicit(element) || element->GetElementKind() != BridgeElement::kJointKind || element->anchored)
+        return;
+    if (uiHitTest->IsOverUi(screenPoint.x, screenPoint.y))
+        return;
+    dragStart = Vector2{screenPoint.x, screenPoint.y};
+    BeginMove();
+}
+
+void SelectionController::BeginMove()
+{
+    if (!buildSettings->jointMoveEnabled || linkBuilder->IsDragging())
+        return;
+    Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(selection->selected);
+    if (!Object::op_Implicit(joint))
+        return;
+    Ref<JointMove::Links> links = ScriptRuntime::New<JointMove::Links>();
+    Ref<JointMove::LinkInfos> infos = ScriptRuntime::New<JointMove::LinkInfos>();
+    Ref<JointMove::Links> attached = joint->GetLinks();
+    for (int32_t i = 0; i < attached->Count(); ++i)
+    {
+        Ref<BridgeLink> link = (*attached)[i];
+        if (!Object::op_Implicit(link) || !link->get_IsAlive() || !link->GetJoint(0) || !link->GetJoint(1))
+            continue;
+        links->Add(link);
+        infos->Add(LinkInfo{link->IsDrivable, link->LinkType, link->GetJoint(0)->GetPosition(),
+                            link->GetJoint(1)->GetPosition()});
+    }
+    move = ScriptRuntime::New<JointMove>(joint->GetPosition(), infos, joint, links);
+    selectionMode->set_Active(true);
+    RaiseLinkSelections(move->links);
+    linkBuilder->CollectCandidates(joint, move->candidates, 2);
+    selection->SetPicked(nullptr);
+    RaiseMove(MoveStarted, move);
+    NotifyChanged();
+    OstrevanAudio::AudioController::Play(MoveText(kMoveStartSound));
+}
+
+void SelectionController::OnDrag(float deltaX, float deltaY, Vector3 screenPoint)
+{
+    if (!IsGateOpen() || !IsMoveActive() || !IsJointMoveEnabled())
+        return;
+    dragCurrent = Vector2{screenPoint.x, screenPoint.y};
+    MoveTo(gestures->ScreenToWorld(screenPoint));
+}
+
+void SelectionController::MoveTo(Vector3 worldPoint)
+{
+    const Vector2 point = GridPointOf(worldPoint);
+    if (move->moved)
+    {
+        dragTrail->Record(Vector3{dragCurrent.x, dragCurrent.y, 0.0f}, point);
+        MoveJointTo(point);
+        return;
+    }
+    dragTrail->Clear();
+    controller->ClearPreview();
+    const float threshold = minDragDistance * Ostrevan::ScreenUtility::DotsPerCentimeter();
+    if (Vector2::Distance(dragStart, dragCurrent) >= threshold)
+    {
+        move->moved = true;
+        MoveJointTo(point);
+    }
+}
+
+void SelectionController::FollowJoint()
+{
+    for (int32_t i = 0; i < move->links->Count(); ++i)
+        if (Ref<BridgeLink> link = (*move->links)[i])
+            link->Realign();
+}
+
+void SelectionController::MoveJointTo(Vector2 point)
+{
+    Ref<BridgeJoint> joint = move->joint;
+    joint->SetPosition(point);
+    FollowJoint();
+    for (int32_t i = 0; i < move->links->Count(); ++i)
+    {
+        Ref<BridgeLink> link = (*move->links)[i];
+        if (!link)
+        {
+            Warn(warnedNullLink, "A moved joint lists a missing link; its links were not all checked");
+            break;
+        }
+        Ref<BridgeJoint> first = link->GetJoint(0);
+        Ref<BridgeJoint> second = link->GetJoint(1);
+        if (!first || !second)
+        {
+            Warn(warnedValidationJoints, "A link of a moved joint lacks a joint; its links were not all checked");
+            break;
+        }
+        link->set_IsValid(controller->ValidateLink(link->LinkType, link, false, first->GetPosition(),
+                                                   second->GetPosition()) == BridgeController::kLinkValid);
+    }
+    linkBuilder->CollectCandidates(joint, move->candidates, 2);
+    if (controller->JointExistsAt(point, joint) && point != lastGridPoint)
+        controller->SpawnJointEffect(point);
+    lastGridPoint = point;
+    controller->RaiseBridgeChanged(false);
+    RaiseMove(MoveUpdated, move);
+    NotifyChanged();
+}
+
+void SelectionController::OnDragEnd(int32_t state, Vector3 screenPoint)
+{
+    if (state != GestureSource::kGestureEnded || !IsGateOpen() || !IsMoveActive())
+        return;
+    const auto committable = [this] {
+        return move->AllLinksValid() || (removeInvalidOnCommit && buildSettings->commitInvalidJointMove);
+    };
+    if (!move->moved || !committable())
+        CancelMove();
+    else
+    {
+        const Vector3 world = gestures->ScreenToWorld(screenPoint);
+        dragTrail->Record(screenPoint, GridPointOf(world));
+        const bool heldBack = GlobalInputFlag::DoesInstanceExist() && GlobalInputFlag::get_Instance()->isSet;
+        if (!heldBack)
+            MoveTo(WorldPointOf(dragTrail->StableReleasePoint(move->joint->GetPosition())));
+        // The resting point can differ from where the links were last found valid.
+        if (committable())
+            CommitMove();
+        else
+            CancelMove();
+    }
+    if (ElementPicker::DoesInstanceExist())
+        selection->SetPicked(ElementPicker::get_Instance()->PickAt(screenPoint, 0, 1.0f));
+    dragStart = Vector2{};
+    dragCurrent = Vector2{};
+}
+
+void SelectionController::CancelMove()
+{
+    move->joint->SetPosition(move->startPosition);
+    FollowJoint();
+    move->SetLinksValid(true);
+    RaiseMove(MoveUpdated, move);
+    EndMove();
+    controller->RaiseBridgeChanged(false);
+}
+
+void SelectionController::CommitMove()
+{
+    move->joint = nullptr;
+    if (removeInvalidOnCommit)
+    {
+        for (int32_t i = 0; i < move->links->Count(); ++i)
+        {
+            Ref<BridgeLink> link = (*move->links)[i];
+            if (link && !link->get_IsValid())
+            {
+                controller->RemoveElement(link, false, false);
+                move->links->Set(i, nullptr);
+            }
+        }
+    }
+    RebuildMovedLinks();
+    RecordMoveUndo();
+    RaiseMove(MoveUpdated, move);
+    lastGridPoint = kNoGridPoint;
+    EndMove();
+    controller->RaiseBridgeChanged(false);
+    OstrevanAudio::AudioController::Play(MoveText(kMoveCommitSound));
+}
+
+void SelectionController::RebuildMovedLinks()
+{
+    rebuiltInfos->Clear();
+    for (int32_t i = 0; i < move->links->Count(); ++i)
+    {
+        Ref<BridgeLink> link = (*move->links)[i];
+        if (!link)
+            continue;
+        Ref<BridgeJoint> first = link->GetJoint(0);
+        Ref<BridgeJoint> second = link->GetJoint(1);
+        if (!first || !second)
+        {
+            Warn(warnedRebuildJoints, "A link of a moved joint lacks a joint and was not rebuilt");
+            continue;
+        }
+        rebuiltInfos->Add(LinkInfo{link->IsDrivable, link->LinkType, first->GetPosition(), second->GetPosition()});
+        controller->RemoveLink(link, false);
+    }
+    move->links->Clear();
+    // Drivable links first: the structural ones placed after them read them in their slope classification.
+    for (const bool drivable : {true, false})
+        for (int32_t i = 0; i < rebuiltInfos->Count(); ++i)
+        {
+            const LinkInfo info = (*rebuiltInfos)[i];
+            if (info.isDrivable != drivable)
+                continue;
+            if (Ref<BridgeLink> link = controller->CreateLink(info.type, drivable ? 1 : 2, false, false, false, false,
+                                                              info.start, info.end, 0, 0))
+                move->links->Add(link);
+        }
+}
+
+void SelectionController::RecordMoveUndo()
+{
+    controller->BeginUndoGroup(false);
+    for (int32_t i = 0; i < move->startLinks->Count(); ++i)
+    {
+        const LinkInfo info = (*move->startLinks)[i];
+        controller->RecordLinkRemoved(info.type, info.isDrivable ? 1 : 2, info.start, info.end);
+    }
+    for (int32_t i = 0; i < move->links->Count(); ++i)
+    {
+        Ref<BridgeLink> link = (*move->links)[i];
+        controller->RecordLinkCreated(link->IsDrivable ? 1 : 2, link->GetJoint(0)->GetPosition(),
+                                      link->GetJoint(1)->GetPosition(), 0, 0);
+    }
+    controller->EndUndoGroup();
+}
+
+void SelectionController::EndMove()
+{
+    Ref<JointMove> ended = move;
+    move = nullptr;
+    selectionMode->set_Active(false);
+    RaiseLinkSelections(ended->links);
+    RaiseMove(MoveEnded, nullptr);
+    NotifyChanged();
+}
+} // namespace Brenvik

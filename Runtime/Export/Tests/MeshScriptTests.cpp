@@ -1,0 +1,120 @@
+// Meshes and mesh filters from script code over their natives: a new mesh, positions and colours as
+// arrays and lists, the colour count rule, the filter's own copy, and
+// the null rules.
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "ScriptAPI/Mesh.h"
+#include "ScriptAPI/MeshFilter.h"
+
+namespace MeshScriptTests
+{
+using QuarnEngine::Color;
+using QuarnEngine::Vector3;
+using QuarnEngine::Rendering::VertexAttribute;
+using ScriptAPIFixtures::RaisedBy;
+using ScriptRuntime::Ref;
+using ScriptMesh = QuarnEngine::Mesh;
+using ScriptMeshFilter = QuarnEngine::MeshFilter;
+
+class MeshScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    Ref<ScriptMesh> NewMesh()
+    {
+        Ref<ScriptMesh> mesh = ScriptRuntime::New<ScriptMesh>();
+        Keep(&GetNativeOfScriptObject<::Mesh>(mesh.Get()));
+        return mesh;
+    }
+    static Ref<System::Array<Vector3>> Triangle()
+    {
+        Ref<System::Array<Vector3>> points = System::Array<Vector3>::New(3);
+        (*points)[1] = Vector3{1, 0, 0};
+        (*points)[2] = Vector3{0, 1, 0};
+        return points;
+    }
+    static Ref<System::Array<Color>> Colors(int32_t count)
+    {
+        Ref<System::Array<Color>> colors = System::Array<Color>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+            (*colors)[i] = Color{0.1f * static_cast<float>(i + 1), 0.0f, 0.0f, 0.5f};
+        return colors;
+    }
+};
+
+TEST_F(MeshScriptTest, PositionsAndColoursReadBackAsArraysAndLists)
+{
+    Ref<ScriptMesh> mesh = NewMesh();
+    EXPECT_EQ(mesh->get_vertexCount(), 0);
+    EXPECT_EQ(mesh->get_vertices()->Length(), 0);
+    mesh->set_vertices(Triangle());
+    EXPECT_EQ(mesh->get_vertexCount(), 3);
+    EXPECT_EQ(mesh->get_colors()->Length(), 0) << "no colour channel yet";
+    EXPECT_FALSE(mesh->HasVertexAttribute(VertexAttribute::Color));
+
+    Ref<System::Collections::Generic::List<Vector3>> list = ScriptRuntime::New<System::Collections::Generic::List<Vector3>>();
+    list->Add(Vector3{9, 9, 9});
+    mesh->GetVertices(list);
+    ASSERT_EQ(list->Count(), 3) << "the list's contents are replaced";
+    EXPECT_EQ((*list)[1], (Vector3{1, 0, 0}));
+
+    mesh->set_colors(Colors(3));
+    ASSERT_TRUE(mesh->HasVertexAttribute(VertexAttribute::Color));
+    Ref<System::Array<Color>> colors = mesh->get_colors();
+    ASSERT_EQ(colors->Length(), 3);
+    EXPECT_FLOAT_EQ((*colors)[2].r, 0.3f);
+    EXPECT_FLOAT_EQ((*colors)[2].a, 0.5f);
+    EXPECT_NE(mesh->get_colors().Get(), colors.Get()) << "each read is a new array";
+    EXPECT_EQ(m_Log.GetEntries().size(), 0u);
+}
+
+TEST_F(MeshScriptTest, AWrongColourCountIsRefusedWithAnErrorAndNullRemovesTheColours)
+{
+    Ref<ScriptMesh> mesh = NewMesh();
+    mesh->set_vertices(Triangle());
+    mesh->set_colors(Colors(2));
+    EXPECT_FALSE(mesh->HasVertexAttribute(VertexAttribute::Color));
+    EXPECT_TRUE(m_Log.HasEntryContaining(
+        "Mesh.colors is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."));
+    mesh->set_colors(Ref<System::Array<Color>>());
+    EXPECT_FALSE(mesh->HasVertexAttribute(VertexAttribute::Color)) << "null removes the channel, quietly";
+    EXPECT_EQ(m_Log.GetEntries().size(), 1u);
+}
+
+TEST_F(MeshScriptTest, FilterHandsOutOneOwnCopyAndTheRendererShowsIt)
+{
+    static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+    GameObject& go = CreateGameObjectWithComponents("Plank", true, 0, kComponents);
+    Keep(&go);
+    Ref<ScriptMeshFilter> filter = WrapperOf<ScriptMeshFilter>(go.QueryComponent<::MeshFilter>());
+    ASSERT_FALSE(filter.IsNull());
+    Ref<ScriptMesh> shared = NewMesh();
+    shared->set_vertices(Triangle());
+    filter->set_sharedMesh(shared);
+    EXPECT_EQ(filter->get_sharedMesh().Get(), shared.Get());
+
+    Ref<ScriptMesh> own = filter->get_mesh();
+    ASSERT_FALSE(own.IsNull());
+    Keep(&GetNativeOfScriptObject<::Mesh>(own.Get()));
+    EXPECT_NE(own.Get(), shared.Get());
+    EXPECT_EQ(own->get_vertexCount(), 3);
+    EXPECT_EQ(filter->get_mesh().Get(), own.Get());
+    EXPECT_EQ(filter->get_sharedMesh().Get(), own.Get());
+    EXPECT_EQ(go.QueryComponent<::MeshRenderer>()->GetMeshID(), GetNativeOfScriptObject<::Mesh>(own.Get()).GetInstanceID());
+    filter->set_mesh(Ref<ScriptMesh>());
+    EXPECT_TRUE(filter->get_sharedMesh().IsNull());
+}
+
+TEST_F(MeshScriptTest, DestroyedMeshRaisesNullReferenceWhenUsed)
+{
+    Ref<ScriptMesh> mesh = NewMesh();
+    DestroySingleObject(&GetNativeOfScriptObject<::Mesh>(mesh.Get()));
+    EXPECT_EQ(RaisedBy([&] { mesh->get_vertexCount(); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { mesh->set_colors(Colors(1)); }).className, "NullReferenceException");
+}
+} // namespace MeshScriptTests

@@ -1,0 +1,154 @@
+// Meshes and mesh filters: positions and colours with the colour channel's count rule, the stored
+// form, and a filter's own copy (made once, named after its source or the game object, given to the
+// MeshRenderer).
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using MeshTest = GraphicsObjectTest;
+using MeshFilterTest = GraphicsObjectTest;
+
+const Vector3f kTriangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+
+std::vector<float> Reds(const Mesh& mesh)
+{
+    std::vector<float> reds;
+    for (const ColorRGBAf& color : mesh.GetColors())
+        reds.push_back(color.r);
+    return reds;
+}
+
+// A game object with a filter and a renderer, destroyed with the test.
+class MeshFilterScene : public GraphicsObjectTest
+{
+protected:
+    MeshFilter& MakeFilter(const char* name)
+    {
+        static const char* const kComponents[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+        GameObject& go = CreateGameObjectWithComponents(name, true, 0, kComponents);
+        Keep(&go);
+        return *go.QueryComponent<MeshFilter>();
+    }
+    static MeshRenderer& RendererOf(MeshFilter& filter) { return *filter.GetGameObject().QueryComponent<MeshRenderer>(); }
+};
+} // namespace
+
+TEST_F(MeshTest, ColoursFollowTheVertexCountAndAWrongCountChangesNothing)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    mesh.SetVertices(kTriangle, 3);
+    EXPECT_EQ(mesh.GetVertexCount(), 3);
+    EXPECT_FALSE(mesh.HasColors());
+
+    const ColorRGBAf colors[3] = {{0.25f, 0, 0, 1}, {0.5f, 0, 0, 1}, {0.75f, 0, 0, 1}};
+    LogCapture log;
+    mesh.SetColors(colors, 2);
+    EXPECT_FALSE(mesh.HasColors()) << "two colours for three vertices";
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].type, LogType::Error);
+    EXPECT_TRUE(log.HasEntryContaining("Mesh.colors is out of bounds"));
+
+    mesh.SetColors(colors, 3);
+    EXPECT_EQ(Reds(mesh), (std::vector<float>{0.25f, 0.5f, 0.75f}));
+    const Vector3f square[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh.SetVertices(square, 4);
+    EXPECT_EQ(Reds(mesh), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f})) << "a new vertex is white";
+    mesh.SetVertices(square, 2);
+    EXPECT_EQ(Reds(mesh), (std::vector<float>{0.25f, 0.5f}));
+    mesh.SetColors(nullptr, 0);
+    EXPECT_FALSE(mesh.HasColors()) << "no colours removes the channel";
+    EXPECT_EQ(mesh.GetVertexCount(), 2);
+    EXPECT_EQ(log.GetEntries().size(), 1u);
+}
+
+TEST_F(MeshTest, PositionsAndColoursReadBackWhenRoundTripped)
+{
+    Mesh& source = MakeLoose<Mesh>();
+    source.SetName("Plank");
+    source.SetVertices(kTriangle, 3);
+    const ColorRGBAf colors[3] = {{1, 0, 0, 0.5f}, {0, 1, 0, 0.5f}, {0, 0, 1, 0.5f}};
+    source.SetColors(colors, 3);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(source, bytes);
+    Mesh& read = MakeLoose<Mesh>();
+    EXPECT_EQ(ReadObject(read, bytes), bytes.size());
+    EXPECT_STREQ(read.GetName(), "Plank");
+    ASSERT_EQ(read.GetVertexCount(), 3);
+    EXPECT_EQ(read.GetVertices()[1], kTriangle[1]);
+    EXPECT_EQ(Reds(read), (std::vector<float>{1, 0, 0}));
+    EXPECT_FLOAT_EQ(read.GetColors()[2].b, 1.0f);
+}
+
+TEST_F(MeshTest, ColoursStoredForAnotherVertexCountAreDroppedWithAnError)
+{
+    Mesh& source = MakeLoose<Mesh>();
+    source.SetName("Plank");
+    source.SetVertices(kTriangle, 3);
+    const ColorRGBAf colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    source.SetColors(colors, 3);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(source, bytes);
+    // After the name (4 + 5 bytes, padded to 12) and the three vertices: the colours' count, made 2.
+    const uint32_t two = 2;
+    std::memcpy(bytes.data() + 12 + 4 + 3 * sizeof(Vector3f), &two, sizeof(two));
+    Mesh& read = MakeLoose<Mesh>();
+    LogCapture log;
+    ReadObject(read, bytes);
+    EXPECT_EQ(read.GetVertexCount(), 3);
+    EXPECT_FALSE(read.HasColors());
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_TRUE(log.HasEntryContaining("Mesh 'Plank' holds 2 colours for 3 vertices; its colours are dropped"));
+    EXPECT_EQ(log.GetEntries()[0].instanceID, read.GetInstanceID());
+}
+
+TEST_F(MeshFilterScene, OwnCopyIsMadeOnceAndNamedAfterItsSource)
+{
+    MeshFilter& filter = MakeFilter("Link");
+    Mesh& asset = MakeLoose<Mesh>();
+    asset.SetName("Beam");
+    asset.SetVertices(kTriangle, 3);
+    filter.SetSharedMesh(&asset);
+    EXPECT_EQ(RendererOf(filter).GetMeshID(), asset.GetInstanceID()) << "the renderer shows the filter's mesh";
+
+    LogCapture log;
+    Mesh* own = filter.GetInstantiatedMesh();
+    ASSERT_NE(own, nullptr);
+    Keep(own);
+    ASSERT_TRUE(IsPlaying()) << "the world always plays here";
+    EXPECT_EQ(log.GetEntries().size(), 0u) << "a copy made while playing is no leak to report";
+    EXPECT_NE(own, &asset);
+    EXPECT_STREQ(own->GetName(), "Beam Instance");
+    EXPECT_EQ(own->GetVertexCount(), 3);
+    EXPECT_EQ(own->GetOwnerFilterID(), filter.GetInstanceID());
+    EXPECT_EQ(filter.GetSharedMesh().GetInstanceID(), own->GetInstanceID());
+    EXPECT_EQ(RendererOf(filter).GetMeshID(), own->GetInstanceID());
+    EXPECT_EQ(filter.GetInstantiatedMesh(), own) << "the same copy every time";
+    EXPECT_EQ(log.GetEntries().size(), 0u);
+    EXPECT_EQ(asset.GetOwnerFilterID(), 0);
+}
+
+TEST_F(MeshFilterScene, WithoutAMeshTheOwnCopyIsANewEmptyMeshNamedAfterTheGameObject)
+{
+    MeshFilter& filter = MakeFilter("Rope");
+    Mesh* own = filter.GetInstantiatedMesh();
+    ASSERT_NE(own, nullptr);
+    Keep(own);
+    EXPECT_STREQ(own->GetName(), "Rope");
+    EXPECT_EQ(own->GetVertexCount(), 0);
+    EXPECT_EQ(RendererOf(filter).GetMeshID(), own->GetInstanceID());
+
+    filter.SetInstantiatedMesh(nullptr);
+    EXPECT_FALSE(filter.GetSharedMesh().IsSet());
+    EXPECT_EQ(RendererOf(filter).GetMeshID(), 0) << "clearing the filter clears the renderer";
+}

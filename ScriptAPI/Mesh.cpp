@@ -1,0 +1,111 @@
+#include "ScriptAPI/Mesh.h"
+
+#include "Generated/ScriptBindingSignatures.h"
+
+namespace QuarnEngine
+{
+namespace MeshCpp
+{
+using ScriptRuntime::InternalCall;
+namespace Types = ScriptBindingTypes;
+
+constinit InternalCall<Types::QuarnEngine_Mesh__Internal_Create> s_Create(
+    "QuarnEngine.Mesh::Internal_Create(QuarnEngine.Mesh)");
+constinit InternalCall<Types::QuarnEngine_Mesh__get_vertexCount> s_GetVertexCount("QuarnEngine.Mesh::get_vertexCount()");
+constinit InternalCall<Types::QuarnEngine_Mesh__get_canAccess> s_GetCanAccess("QuarnEngine.Mesh::get_canAccess()");
+constinit InternalCall<Types::QuarnEngine_Mesh__HasChannel> s_HasChannel(
+    "QuarnEngine.Mesh::HasChannel(QuarnEngine.Rendering.VertexAttribute)");
+constinit InternalCall<Types::QuarnEngine_Mesh__PrintErrorCantAccessChannel> s_PrintErrorCantAccessChannel(
+    "QuarnEngine.Mesh::PrintErrorCantAccessChannel(QuarnEngine.Rendering.VertexAttribute)");
+constinit InternalCall<Types::QuarnEngine_Mesh__SetArrayForChannelImpl> s_SetArrayForChannel(
+    "QuarnEngine.Mesh::SetArrayForChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
+    "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32,System.Array,System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl> s_GetAllocArrayFromChannel(
+    "QuarnEngine.Mesh::GetAllocArrayFromChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
+    "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32)");
+
+// The channel type argument: float components (colours as four floats).
+constexpr int32_t kFloatChannel = 0;
+
+template <class T> ScriptingArrayPtr ArrayOf(const ScriptRuntime::Ref<System::Array<T>>& values)
+{
+    return values.IsNull() ? nullptr : values->Object();
+}
+
+int32_t ChannelOf(Rendering::VertexAttribute attribute)
+{
+    return static_cast<int32_t>(attribute);
+}
+} // namespace MeshCpp
+using namespace MeshCpp;
+
+void Mesh::Ctor()
+{
+    Object::Ctor();
+    s_Create.Get()(this);
+}
+
+int32_t Mesh::get_vertexCount()
+{
+    return s_GetVertexCount.Get()(this);
+}
+
+bool Mesh::get_canAccess()
+{
+    return s_GetCanAccess.Get()(this);
+}
+
+bool Mesh::HasVertexAttribute(Rendering::VertexAttribute attribute)
+{
+    return s_HasChannel.Get()(this, ChannelOf(attribute));
+}
+
+bool Mesh::CanAccess(Rendering::VertexAttribute channel)
+{
+    if (get_canAccess())
+        return true;
+    s_PrintErrorCantAccessChannel.Get()(this, ChannelOf(channel));
+    return false;
+}
+
+ScriptRuntime::Ref<System::Array<Vector3>> Mesh::get_vertices()
+{
+    if (!CanAccess(Rendering::VertexAttribute::Position) || !HasVertexAttribute(Rendering::VertexAttribute::Position))
+        return System::Array<Vector3>::New(0);
+    return ScriptRuntime::Ref<System::Array<Vector3>>::FromObject(
+        s_GetAllocArrayFromChannel.Get()(this, ChannelOf(Rendering::VertexAttribute::Position), kFloatChannel, 3));
+}
+
+void Mesh::set_vertices(ScriptRuntime::Ref<System::Array<Vector3>> vertices)
+{
+    if (CanAccess(Rendering::VertexAttribute::Position))
+        s_SetArrayForChannel.Get()(this, ChannelOf(Rendering::VertexAttribute::Position), kFloatChannel, 3,
+                                   ArrayOf(vertices), vertices ? vertices->Length() : 0);
+}
+
+void Mesh::GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices)
+{
+    if (vertices.IsNull())
+        ScriptRuntime::ThrowArgumentNull("vertices");
+    vertices->Clear();
+    ScriptRuntime::Ref<System::Array<Vector3>> positions = get_vertices();
+    vertices->EnsureCapacity(positions->Length());
+    for (int32_t i = 0; i < positions->Length(); ++i)
+        vertices->Add((*positions)[i]);
+}
+
+ScriptRuntime::Ref<System::Array<Color>> Mesh::get_colors()
+{
+    if (!CanAccess(Rendering::VertexAttribute::Color) || !HasVertexAttribute(Rendering::VertexAttribute::Color))
+        return System::Array<Color>::New(0);
+    return ScriptRuntime::Ref<System::Array<Color>>::FromObject(
+        s_GetAllocArrayFromChannel.Get()(this, ChannelOf(Rendering::VertexAttribute::Color), kFloatChannel, 4));
+}
+
+void Mesh::set_colors(ScriptRuntime::Ref<System::Array<Color>> colors)
+{
+    if (CanAccess(Rendering::VertexAttribute::Color))
+        s_SetArrayForChannel.Get()(this, ChannelOf(Rendering::VertexAttribute::Color), kFloatChannel, 4,
+                                   ArrayOf(colors), colors ? colors->Length() : 0);
+}
+} // namespace QuarnEngine

@@ -1,0 +1,521 @@
+// Building by hand on a 200-link bridge, each side beside its peer in one binary. The bridge: a truss of
+// 50 bays (103 joints, 202 links: one joint carries six) over a level of 50 ground colliders.
+// BM_DragUpdate: one update of a link drag (LinkBuilder.UpdateDrag through SetEnd, the end alternating
+// between two grid points above the truss): the preview cleared and rebuilt, the candidate validated,
+// the reachable joints from the new end collected. BM_JointMoveStep: one grid step of a moved joint with
+// six links (SelectionController.MoveJointTo, the joint alternating between two grid points): every
+// link validated, the reachable joints collected. Their peers do the same preview and grid step over
+// plain arrays: the same link end points, grid search, box pre-test and crossing tests, limits as plain
+// loops, and the same two ray casts a check made on the b2World directly. BM_ValidateLink: one check of
+// the drag's candidate, the validation share. Goals: each under 2,000 us (an eighth of a 60 Hz frame)
+// and at most 3x its peer. Every iteration ends as the frame would (a world step of no time pairs new
+// fixtures, the safe point frees what was released), on both sides. `--check-goals` times the sides
+// interleaved and exits 1 when a goal is missed; `--count-steps N` runs N of each side (subject drag,
+// peer drag, subject step, peer step) for callgrind.
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/BuildingSettings.h"
+#include "Game/LevelRuntime/LinkBuilder.h"
+#include "Game/LevelRuntime/SelectionController.h"
+#include "Game/LevelRuntime/SelectionMode.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/SelectionController.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "ScriptAPI/GameObject.h"
+#include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/World.h"
+#include "StandIns/ScriptRuntime/Heap.h"
+#include "bench/CountedSteps.h"
+#include "bench/GameBenchEngine.h"
+#include "bench/MedianTime.h"
+#include "bench/PinToOneCore.h"
+#include "bench/TrussBridgeLevel.h"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace LinkBuilderBench
+{
+using GameBenchEngine::MakeObject;
+using KolvaneProtocolBuffersModel::BridgeModelMessage;
+using QuarnEngine::Vector2;
+using ScriptRuntime::Ref;
+// The drag starts on a top joint and its end swings between two free grid points above the truss.
+constexpr Vector2 kDragStart{20.0f, 2.0f};
+constexpr Vector2 kDragEnds[2] = {{21.0f, 3.5f}, {22.0f, 4.0f}};
+// The moved joint (six links) steps between its place and half a grid step up.
+constexpr Vector2 kMovedJoint{40.0f, 0.0f};
+constexpr Vector2 kMoveSteps[2] = {{40.0f, 0.5f}, {40.0f, 0.0f}};
+
+// The truss, and two braces under the moved joint.
+Ref<BridgeModelMessage> MakeBridge()
+{
+    Ref<BridgeModelMessage> model = TrussBridgeLevel::MakeTruss();
+    TrussBridgeLevel::AddSegment(*model, Vector2{39, -1}, kMovedJoint);
+    TrussBridgeLevel::AddSegment(*model, kMovedJoint, Vector2{41, -1});
+    return model;
+}
+
+// The same bridge as plain arrays, checked and edited as the controller does, with the level's ray
+// casts made on the b2World.
+struct Peer
+{
+    struct Link
+    {
+        int a, b;
+        int type;
+    };
+    std::vector<Vector2> joints;
+    std::vector<Link> links;
+    std::vector<Vector2> previewJoints;
+    std::vector<std::pair<Vector2, Vector2>> previewLinks;
+    std::vector<int> candidates;
+    std::vector<char> excluded;
+    std::vector<unsigned char> linkValid;
+    std::vector<int> movedLinks;
+    std::unordered_set<const b2Body*> ground;
+    b2World* world = nullptr;
+    float maxLength = 4.0f;
+    float crossingAngleLimit = 10.0f;
+    float crossingDistance = 0.35f;
+    int maxLinkCount = 1000;
+    int moved = -1;
+    int dragJoint = -1;
+    int endIndex = 0;
+    int stepIndex = 0;
+
+    static bool Coincide(Vector2 a, Vector2 b) { return (a - b).get_magnitude() < 0.01f; }
+    static bool Equal(Vector2 a, Vector2 b) { return (a - b).get_sqrMagnitude() < 1e-10f; }
+    static float AngleBetween(Vector2 a, Vector2 b)
+    {
+        const float denominator = std::sqrt(a.get_sqrMagnitude() * b.get_sqrMagnitude());
+        if (denominator < 1e-15f)
+            return 0.0f;
+        return std::acos(std::clamp((a.x * b.x + a.y * b.y) / denominator, -1.0f, 1.0f)) * 57.29578f;
+    }
+    bool EndTooClose(Vector2 x, Vector2 s1, Vector2 s2) const
+    {
+        return Brenvik::BridgeLink::EndTooClose(x, s1, s2, crossingDistance); // plain arithmetic
+    }
+    bool CrossesAtSharedEnd(Vector2 p1, Vector2 p2, Vector2 q1, Vector2 q2) const
+    {
+        const bool u = Equal(p1, q1) || Equal(p1, q2);
+        const bool v = Equal(p2, q1) || Equal(p2, q2);
+        if (u && v)
+            return true;
+        const float angle = AngleBetween(p2 - p1, q2 - q1);
+        if (std::min(angle, 180.0f - angle) >= crossingAngleLimit)
+            return false;
+        return (!u && EndTooClose(p1, q1, q2)) || (!v && EndTooClose(p2, q1, q2));
+    }
+    // Whether the link from p to q blocks the candidate a-b: the controller's box pre-test, then the
+    // link's crossing test.
+    bool Blocks(Vector2 p, Vector2 q, Vector2 a, Vector2 b) const
+    {
+        const float reach = crossingDistance + 0.01f;
+        if (std::max(p.x, q.x) < std::min(a.x, b.x) - reach || std::min(p.x, q.x) > std::max(a.x, b.x) + reach ||
+            std::max(p.y, q.y) < std::min(a.y, b.y) - reach || std::min(p.y, q.y) > std::max(a.y, b.y) + reach)
+            return false;
+        if (Coincide(p, q))
+            return false;
+        return CrossesAtSharedEnd(p, q, a, b) || CrossesAtSharedEnd(a, b, p, q);
+    }
+    class GroundRay final : public b2RayCastCallback
+    {
+    public:
+        explicit GroundRay(const std::unordered_set<const b2Body*>& groundBodies) : m_Ground(groundBodies) {}
+        float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override
+        {
+            hit = hit || m_Ground.count(fixture->GetBody()) != 0;
+            return 1.0f; // every fixture on the ray, as the layer's query collects them
+        }
+        bool hit = false;
+
+    private:
+        const std::unordered_set<const b2Body*>& m_Ground;
+    };
+    bool CrossesLevel(Vector2 a, Vector2 b) const
+    {
+        const b2Vec2 from{2.0f * a.x, 2.0f * a.y};
+        const b2Vec2 to{2.0f * b.x, 2.0f * b.y};
+        GroundRay forward(ground);
+        world->RayCast(&forward, from, to);
+        if (forward.hit)
+            return true;
+        GroundRay back(ground);
+        world->RayCast(&back, to, from);
+        return back.hit;
+    }
+    int Validate(int exclude, bool includePreview, Vector2 a, Vector2 b) const
+    {
+        const float d = (b - a).get_magnitude();
+        if (d < 0.49f || d > maxLength + 0.01f)
+            return 1;
+        for (size_t i = 0; i < links.size(); ++i)
+            if (static_cast<int>(i) != exclude && Blocks(joints[links[i].a], joints[links[i].b], a, b))
+                return 5;
+        for (size_t i = 0; includePreview && i < previewLinks.size(); ++i)
+            if (Blocks(previewLinks[i].first, previewLinks[i].second, a, b))
+                return 5;
+        if (CrossesLevel(a, b))
+            return 5;
+        const int counted = static_cast<int>(links.size()) - (moved >= 0 ? 1 : 0);
+        return counted >= maxLinkCount ? 3 : 0;
+    }
+    int FindJoint(Vector2 p, int exclude) const
+    {
+        for (size_t i = 0; i < joints.size(); ++i)
+            if (static_cast<int>(i) != exclude && Coincide(joints[i], p))
+                return static_cast<int>(i);
+        return -1;
+    }
+    // The joints a road from the point could reach, leaving out the joint itself and those it links to.
+    void CollectCandidates(int from, Vector2 at, int linkedTo)
+    {
+        candidates.clear();
+        std::fill(excluded.begin(), excluded.end(), 0);
+        if (from >= 0)
+        {
+            excluded[from] = 1;
+            for (const Link& link : links)
+                if (link.a == from || link.b == from)
+                    excluded[link.a == from ? link.b : link.a] = 1;
+        }
+        if (linkedTo >= 0)
+            excluded[linkedTo] = 1;
+        for (size_t i = 0; i < joints.size(); ++i)
+            if (!excluded[i] && Validate(-1, true, at, joints[i]) == 0)
+                candidates.push_back(static_cast<int>(i));
+    }
+    void DragUpdate(Vector2 start, Vector2 end)
+    {
+        previewLinks.clear();
+        previewJoints.clear();
+        if (FindJoint(start, -1) < 0)
+            previewJoints.push_back(start);
+        const bool valid = Validate(-1, false, start, end) == 0;
+        const int endJoint = FindJoint(end, -1);
+        if (endJoint < 0)
+            previewJoints.push_back(end);
+        previewLinks.emplace_back(start, end);
+        linkValid[0] = valid;
+        CollectCandidates(endJoint, end, dragJoint);
+    }
+    void MoveStep(Vector2 p)
+    {
+        joints[moved] = p;
+        for (size_t k = 0; k < movedLinks.size(); ++k)
+        {
+            const Link& link = links[movedLinks[k]];
+            linkValid[k] = Validate(movedLinks[k], false, joints[link.a], joints[link.b]) == 0;
+        }
+        CollectCandidates(moved, p, -1);
+        linkValid.back() = FindJoint(p, moved) >= 0;
+    }
+};
+
+struct Scene
+{
+    Ref<Brenvik::FarseerWorld> owner;
+    Ref<Brenvik::SimulationStepper> stepper;
+    Ref<Brenvik::BridgeController> controller;
+    Ref<Brenvik::LinkBuilder> builder;
+    Ref<Brenvik::SelectionController> movement;
+    Ref<Brenvik::Session::SelectionController> selection;
+    Ref<Brenvik::BridgeJoint> dragStart;
+    int endIndex = 0;
+    int stepIndex = 0;
+    Peer peer;
+
+    void Create()
+    {
+        TrussBridgeLevel::Level level;
+        level.Create();
+        owner = level.owner;
+        stepper = level.stepper;
+        controller = level.controller;
+        MakeObject("states")->AddComponent<Brenvik::StateBroadcaster>()->state = 2; // building
+        controller->LoadBridge(MakeBridge());
+        FinishFrame();
+
+        Ref<QuarnEngine::GameObject> tools = MakeObject("building");
+        tools->SetActive(false);
+        tools->AddComponent<Brenvik::BuildingSettings>();
+        tools->AddComponent<Brenvik::SelectionMode>();
+        selection = tools->AddComponent<Brenvik::Session::SelectionController>();
+        builder = tools->AddComponent<Brenvik::LinkBuilder>();
+        builder->controller = controller;
+        movement = tools->AddComponent<Brenvik::SelectionController>();
+        tools->SetActive(true);
+        builder->Start(); // no player loop runs here: the builder's start step by hand
+        movement->controller = controller;
+        movement->linkBuilder = builder;
+        movement->buildSettings = QuarnEngine::Object::FindObjectOfType<Brenvik::BuildingSettings>();
+        movement->selectionMode = Brenvik::SelectionMode::get_Instance();
+        movement->selection = selection;
+        dragStart = controller->FindRealJointAt(kDragStart);
+
+        // The peer's copy of the bridge.
+        std::unordered_map<const Brenvik::BridgeJoint*, int> index;
+        for (int32_t i = 0; i < controller->joints->Count(); ++i)
+        {
+            index[(*controller->joints)[i].Get()] = i;
+            peer.joints.push_back((*controller->joints)[i]->GetPosition());
+        }
+        for (int32_t i = 0; i < controller->links->Count(); ++i)
+        {
+            Ref<Brenvik::BridgeLink> link = (*controller->links)[i];
+            const int a = index.at(link->GetJoint(0).Get());
+            const int b = index.at(link->GetJoint(1).Get());
+            if (a == index.at(controller->FindRealJointAt(kMovedJoint).Get()) ||
+                b == index.at(controller->FindRealJointAt(kMovedJoint).Get()))
+                peer.movedLinks.push_back(i);
+            peer.links.push_back(Peer::Link{a, b, link->LinkType});
+        }
+        peer.moved = -1;
+        peer.dragJoint = index.at(dragStart.Get());
+        peer.excluded.resize(peer.joints.size());
+        peer.linkValid.resize(peer.movedLinks.size() + 1);
+        peer.world = owner->get_World()->GetNative();
+        for (const Ref<Brenvik::FarseerRigidbody>& body : level.ground)
+            peer.ground.insert(body->get_body()->GetNative());
+        peer.maxLength = controller->GetMaxLength(2);
+        peer.crossingAngleLimit = controller->crossingAngleLimit;
+        peer.crossingDistance = controller->crossingDistance;
+        peer.maxLinkCount = controller->maxLinkCount;
+    }
+    void FinishFrame()
+    {
+        owner->get_World()->GetNative()->Step(0.0f, 8, 3);
+        ScriptRuntime::DrainDeferredReleases();
+    }
+    // The builder dragging from the start joint (a joint move in progress is put back first).
+    void ReadyToDrag()
+    {
+        if (movement->move)
+            movement->CancelMove();
+        peer.moved = -1;
+        if (!builder->IsDragging())
+        {
+            builder->BeginDrag(dragStart);
+            builder->EnterDragMode();
+        }
+    }
+    // The moved joint picked up (a drag in progress ends first).
+    void ReadyToMove()
+    {
+        builder->EndDrag();
+        peer.previewLinks.clear();
+        peer.previewJoints.clear();
+        if (!movement->move)
+        {
+            selection->SetPicked(controller->FindRealJointAt(kMovedJoint));
+            movement->BeginMove();
+            movement->move->moved = true;
+        }
+        peer.moved = static_cast<int>(std::find_if(peer.joints.begin(), peer.joints.end(),
+                                                   [](Vector2 p) { return Peer::Coincide(p, kMovedJoint); }) -
+                                      peer.joints.begin());
+        peer.joints[peer.moved] = movement->move->joint->GetPosition();
+    }
+};
+
+// Both sides must find the same candidates (and the moved links the same validity) in every state the
+// benchmarks visit, or the peer would not be doing the subject's work.
+void VerifyPeer(Scene& scene)
+{
+    bool same = true;
+    scene.ReadyToDrag();
+    for (const Vector2 end : kDragEnds)
+    {
+        scene.builder->SetEnd(end);
+        scene.peer.DragUpdate(kDragStart, end);
+        same = same && scene.builder->endCandidates->Count() == static_cast<int32_t>(scene.peer.candidates.size());
+    }
+    scene.ReadyToMove();
+    for (const Vector2 p : kMoveSteps)
+    {
+        scene.movement->MoveJointTo(p);
+        scene.peer.MoveStep(p);
+        same = same && scene.movement->move->candidates->Count() == static_cast<int32_t>(scene.peer.candidates.size());
+        for (size_t k = 0; k < scene.peer.movedLinks.size(); ++k)
+        {
+            Ref<Brenvik::BridgeLink> link = (*scene.controller->links)[scene.peer.movedLinks[k]];
+            same = same && link->get_IsValid() == (scene.peer.linkValid[k] != 0);
+        }
+    }
+    scene.FinishFrame();
+    if (!same)
+    {
+        std::fprintf(stderr, "LinkBuilderBench: the peer's candidates or validity differ from the subject's\n");
+        std::exit(1);
+    }
+}
+
+Scene& GetScene()
+{
+    static Scene* const s_Scene = []
+    {
+        Scene* scene = new Scene();
+        scene->Create();
+        VerifyPeer(*scene);
+        return scene;
+    }();
+    return *s_Scene;
+}
+
+__attribute__((noinline)) void SubjectDrag(Scene& scene)
+{
+    scene.endIndex ^= 1;
+    scene.builder->SetEnd(kDragEnds[scene.endIndex]);
+    scene.FinishFrame();
+}
+
+__attribute__((noinline)) void PeerDrag(Scene& scene)
+{
+    scene.peer.endIndex ^= 1;
+    scene.peer.DragUpdate(kDragStart, kDragEnds[scene.peer.endIndex]);
+    scene.FinishFrame();
+}
+
+__attribute__((noinline)) void SubjectStep(Scene& scene)
+{
+    scene.stepIndex ^= 1;
+    scene.movement->MoveJointTo(kMoveSteps[scene.stepIndex]);
+    scene.FinishFrame();
+}
+
+__attribute__((noinline)) void PeerStep(Scene& scene)
+{
+    scene.peer.stepIndex ^= 1;
+    scene.peer.MoveStep(kMoveSteps[scene.peer.stepIndex]);
+    scene.FinishFrame();
+}
+
+__attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
+{
+    const int32_t result =
+        scene.controller->ValidateLink(2, Ref<Brenvik::BridgeLink>(), false, kDragStart, kDragEnds[0]);
+    ScriptRuntime::DrainDeferredReleases();
+    return result;
+}
+
+void BM_DragUpdate(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    scene.ReadyToDrag();
+    for (auto _ : state)
+        SubjectDrag(scene);
+    state.counters["candidates"] = scene.builder->endCandidates->Count();
+    state.counters["previews"] = scene.controller->previewLinks->Count();
+}
+
+void BM_DragUpdatePeer(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    scene.ReadyToDrag();
+    for (auto _ : state)
+        PeerDrag(scene);
+    state.counters["candidates"] = static_cast<double>(scene.peer.candidates.size());
+}
+
+void BM_JointMoveStep(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    scene.ReadyToMove();
+    for (auto _ : state)
+        SubjectStep(scene);
+    state.counters["links"] = scene.movement->move->links->Count();
+    state.counters["candidates"] = scene.movement->move->candidates->Count();
+}
+
+void BM_JointMoveStepPeer(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    scene.ReadyToMove();
+    for (auto _ : state)
+        PeerStep(scene);
+    state.counters["links"] = static_cast<double>(scene.peer.movedLinks.size());
+    state.counters["candidates"] = static_cast<double>(scene.peer.candidates.size());
+}
+
+void BM_ValidateLink(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    int32_t result = -1;
+    for (auto _ : state)
+    {
+        result = SubjectValidate(scene);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["result"] = result;
+}
+
+BENCHMARK(BM_DragUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragUpdatePeer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JointMoveStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JointMoveStepPeer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValidateLink)->Unit(benchmark::kMicrosecond);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The goals as an exit status: 0 when both subjects are under 2,000 us and at most 3x their peers.
+int CheckGoals()
+{
+    Scene& scene = GetScene();
+    std::vector<double> drag, dragPeer, step, stepPeer;
+    for (int repetition = 0; repetition < 7; ++repetition)
+    {
+        scene.ReadyToDrag();
+        drag.push_back(MedianMicroseconds([&] { SubjectDrag(scene); }, 50));
+        dragPeer.push_back(MedianMicroseconds([&] { PeerDrag(scene); }, 50));
+        scene.ReadyToMove();
+        step.push_back(MedianMicroseconds([&] { SubjectStep(scene); }, 50));
+        stepPeer.push_back(MedianMicroseconds([&] { PeerStep(scene); }, 50));
+    }
+    const double d = Median(drag), dp = Median(dragPeer), s = Median(step), sp = Median(stepPeer);
+    const bool met = d < 2000.0 && s < 2000.0 && d <= 3.0 * dp && s <= 3.0 * sp;
+    std::printf("drag update %.1f us (peer %.1f us, %.2fx); joint move step %.1f us (peer %.1f us, %.2fx): goals %s\n",
+                d, dp, d / dp, s, sp, s / sp, met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}
+} // namespace LinkBuilderBench
+
+int main(int argc, char** argv)
+{
+    PinToOneCore();
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return LinkBuilderBench::CheckGoals();
+    using namespace LinkBuilderBench;
+    if (argc == 3 && std::strcmp(argv[1], "--count-steps") == 0)
+    {
+        Scene& scene = GetScene();
+        scene.ReadyToDrag();
+        RunCountedSteps(argc, argv, [&] { SubjectDrag(scene); }, [&] { PeerDrag(scene); });
+        scene.ReadyToMove();
+        RunCountedSteps(argc, argv, [&] { SubjectStep(scene); }, [&] { PeerStep(scene); });
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
