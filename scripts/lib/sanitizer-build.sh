@@ -41,7 +41,7 @@ configure_sanitizer_build() {
         # A folder made with another compiler starts again: cmake would drop the cache and with it
         # every option given here.
         local made_with
-        made_with=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null)
+        made_with=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null || true)
         if [ -n "$made_with" ] && [ "$(readlink -f "$made_with")" != "$(readlink -f "$(command -v "$cxx")")" ]; then
             rm -rf "$1/CMakeCache.txt" "$1/CMakeFiles"
         fi
