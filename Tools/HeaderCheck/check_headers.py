@@ -70,7 +70,7 @@ class Digests:
     """Digest of a file's text together with the texts of the repository files it includes."""
 
     def __init__(self, root, salt):
-        self.root, self.salt, self.texts, self.includes = root, salt, {}, {}
+        self.root, self.salt, self.texts, self.includes, self.reach = root, salt, {}, {}, {}
 
     def text(self, path):
         if path not in self.texts:
@@ -106,6 +106,8 @@ class Digests:
         """Every repository path a compile of `path` may read, existing or not: each quoted include
         from the root and beside its includer (the compiler looks there first), angle includes that
         name a repository file, and the .proto a generated .pb.h is made from."""
+        if path in self.reach:
+            return self.reach[path]
         seen, pending = set(), [path]
         while pending:
             current = pending.pop()
@@ -123,6 +125,7 @@ class Digests:
                     seen.add(name[:-len(".pb.h")] + ".proto")
             seen.update(name for name in ANGLE_INCLUDE.findall(text.decode("utf-8", "replace"))
                         if os.path.isfile(os.path.join(self.root, name)))
+        self.reach[path] = seen
         return seen
 
 
