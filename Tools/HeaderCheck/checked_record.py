@@ -11,9 +11,9 @@ Tools/HeaderCheck changed since.
 
 The check writes the record when every file passed on a tree with no changes against HEAD: the line
 of HEAD replaces the older ones (HEAD passed, so it proves all they prove). When it left sources to
-the build (--build), it writes a record to confirm instead, which scripts/test moves over the
-record once that build compiled them. Commit the file when it
-changes; merges keep the lines of both sides (.gitattributes: merge=union), each still true.
+the build (--build), it writes a record to confirm instead, which scripts/test moves over the record
+once that build compiled them. Commit the file when it changes; merges keep the lines of both sides
+(.gitattributes: merge=union), each still true.
 """
 import os
 import subprocess
