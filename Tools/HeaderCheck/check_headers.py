@@ -82,17 +82,13 @@ class Digests:
         return self.texts[path]
 
     def of(self, path):
-        digest, seen, pending = hashlib.sha256(self.salt.encode()), set(), [path]
-        while pending:
-            current = pending.pop()
-            if current in seen:
-                continue
-            seen.add(current)
+        """The digest of every file a compile of `path` may read: the same set the record trusts, so a
+        header found beside its includer counts as well as one named from the root."""
+        digest = hashlib.sha256(self.salt.encode())
+        for current in sorted(self.reached(path)):
             text = self.text(current)
-            if text is None:
-                continue
-            digest.update(current.encode() + b"\0" + text)
-            pending.extend(self.included(current))
+            if text is not None:
+                digest.update(current.encode() + b"\0" + text)
         return digest.hexdigest()
 
     def included(self, path):

@@ -63,6 +63,19 @@ class HeaderCheckTests(unittest.TestCase):
                 self.assertIn(f"{failing}: does not compile on its own", output)
                 self.assertNotIn("Lib/Fine.h:", output)
 
+    def test_an_edit_to_a_header_found_beside_its_includer_is_checked_again(self):
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+        user = {"Lib/User.h": '#pragma once\n#include "Helper.h"\ninline Ints v;\n'}
+        status, output = self.check({**user, "Lib/Helper.h": "#pragma once\n#include <vector>\nusing Ints = std::vector<int>;\n"},
+                                    root=root)
+        self.assertEqual(status, 0, output)
+        # The helper still compiles alone; the includer no longer does, and its remembered pass
+        # must not hide that.
+        status, output = self.check({"Lib/Helper.h": "#pragma once\nusing Count = int;\n"}, root=root)
+        self.assertEqual(status, 1)
+        self.assertIn("Lib/User.h: does not compile on its own", output)
+
     def precompiled_sets(self):
         """The header sets precompiled in the cache, each as a sorted list."""
         sets = []
