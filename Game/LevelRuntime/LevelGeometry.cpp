@@ -48,14 +48,18 @@ bool LevelGeometry::ContinuesLinks(Ref<PackedSegment> segment,
     const Vector2 start = segment->GetStart();
     const Vector2 end = segment->GetEnd();
     const int32_t kind = segment->GetKind() == 1 ? 2 : segment->GetKind(); // type 1 is built as type 2
+    // Asked for every link made, over every link: the walk takes no references.
     for (int32_t i = 0; i < links->Count(); ++i)
     {
         BridgeLink& link = *(*links)[i];
-        if (link.LinkType != kind || !link.GetJoint(0) || !link.GetJoint(1))
+        const BridgeJoint* first = link.JointAt(0);
+        const BridgeJoint* second = link.JointAt(1);
+        if (link.LinkType != kind || first == nullptr || first->IsNativeObjectGone() || second == nullptr ||
+            second->IsNativeObjectGone())
             continue;
-        for (int32_t j = 0; j < 2; ++j)
+        for (const BridgeJoint* joint : {first, second})
         {
-            const Vector2 p = link.GetJoint(j)->GetPosition();
+            const Vector2 p = joint->position;
             if (BridgeController::PointsCoincide(p, start) || BridgeController::PointsCoincide(p, end))
                 return true;
         }

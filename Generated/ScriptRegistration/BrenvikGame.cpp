@@ -2762,7 +2762,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::FarseerWorld::DestroyWorld>("DestroyWorld")
             .Method<&::Brenvik::FarseerWorld::Step>("Step")
             .Method<&::Brenvik::FarseerWorld::RayCast>("RayCast")
-            .Method<&::Brenvik::FarseerWorld::RayCastAll>("RayCastAll")
+            .Method<static_cast<::ScriptRuntime::Ref<::System::Collections::Generic::List<::Brenvik::FarseerCollider>> (::Brenvik::FarseerWorld::*)(::QuarnEngine::Vector2, ::QuarnEngine::Vector2)>(&::Brenvik::FarseerWorld::RayCastAll)>("RayCastAll")
             .Method<static_cast<void (::Brenvik::FarseerWorld::*)(::ScriptRuntime::Ref<::System::Collections::Generic::List<::Brenvik::FarseerCollider>>, ::QuarnEngine::Vector2, float)>(&::Brenvik::FarseerWorld::OverlapCircle)>("OverlapCircle")
             .Method<static_cast<void (::Brenvik::FarseerWorld::*)(::ScriptRuntime::Ref<::System::Collections::Generic::List<::Brenvik::FarseerCollider>>, int, ::QuarnEngine::Vector2, float)>(&::Brenvik::FarseerWorld::OverlapCircle)>("OverlapCircle")
             .Method<&::Brenvik::FarseerWorld::OverlapPoint>("OverlapPoint")
