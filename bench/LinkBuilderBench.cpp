@@ -446,6 +446,7 @@ struct Scene
     Ref<Brenvik::SelectionController> movement;
     Ref<Brenvik::Session::SelectionController> selection;
     Ref<Brenvik::BridgeJoint> dragStart;
+    int movedJoint = -1; // the moved joint's index in the peer's arrays
     int endIndex = 0;
     int stepIndex = 0;
     Peer peer;
@@ -507,6 +508,7 @@ struct Scene
             peer.placements.push_back(peer.Place(peer.joints[link.a], peer.joints[link.b]));
         }
         peer.moved = -1;
+        movedJoint = index.at(controller->FindRealJointAt(kMovedJoint).Get());
         peer.dragJoint = index.at(dragStart.Get());
         peer.excluded.resize(peer.joints.size());
         peer.linkValid.resize(peer.movedLinks.size());
@@ -557,9 +559,7 @@ struct Scene
             movement->BeginMove();
             movement->move->moved = true;
         }
-        peer.moved = static_cast<int>(std::find_if(peer.joints.begin(), peer.joints.end(),
-                                                   [](Vector2 p) { return Peer::Coincide(p, kMovedJoint); }) -
-                                      peer.joints.begin());
+        peer.moved = movedJoint;
         peer.joints[peer.moved] = movement->move->joint->GetPosition();
     }
 };

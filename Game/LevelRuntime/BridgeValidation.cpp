@@ -59,6 +59,19 @@ const Ref<System::String>& GroundTag()
     return *s_Tag;
 }
 
+// IsLevelCollider over a collider as the ray query lists it (null when its fixture has none), holding
+// no references of its own beyond the objects it asks: it is asked for every collider every ray crosses.
+bool IsLevelColliderAt(FarseerCollider* collider)
+{
+    if (collider == nullptr || collider->IsNativeObjectGone() || !collider->get_enabled())
+        return false;
+    const Ref<System::String>& tag = GroundTag();
+    if (collider->get_gameObject()->CompareTag(tag))
+        return true;
+    Ref<QuarnEngine::Transform> parent = collider->get_transform()->get_parent();
+    return parent && parent->get_gameObject()->CompareTag(tag);
+}
+
 // Whether any collider the segment from one point to the other crosses belongs to the level.
 bool AnyLevelCollider(FarseerWorld& world, Vector2 from, Vector2 to)
 {
@@ -66,7 +79,7 @@ bool AnyLevelCollider(FarseerWorld& world, Vector2 from, Vector2 to)
     world.RayCastAll(from, to, crossed);
     bool found = false;
     for (int32_t i = 0; i < crossed.Count() && !found; ++i)
-        found = BridgeController::IsLevelCollider(crossed[i]);
+        found = IsLevelColliderAt(crossed[i].Get());
     crossed.Clear();
     return found;
 }
@@ -125,9 +138,12 @@ bool BridgeController::AnyLinkCrosses(Links& list, const BridgeLink* exclude, Ve
     const Vector2 candidate = pointB - pointA;
     const float candidateSquared = candidate.x * candidate.x + candidate.y * candidate.y;
     const float steep = SteepBound(crossingAngleLimit);
-    for (int32_t i = 0; i < list.Count(); ++i)
+    // The tests change no list: the entries are read where they lie.
+    const int32_t count = list.Count();
+    const Ref<BridgeLink>* entries = count > 0 ? &list[0] : nullptr;
+    for (int32_t i = 0; i < count; ++i)
     {
-        BridgeLink* link = list[i].Get();
+        BridgeLink* link = entries[i].Get();
         if (link == exclude)
             continue;
         // The ends read in place: every link is asked at every check.
@@ -203,13 +219,7 @@ bool BridgeController::SegmentCrossesLevel(Vector2 a, Vector2 b)
 
 bool BridgeController::IsLevelCollider(Ref<FarseerCollider> collider)
 {
-    if (!Object::op_Implicit(collider) || !collider->get_enabled())
-        return false;
-    const Ref<System::String>& tag = GroundTag();
-    if (collider->get_gameObject()->CompareTag(tag))
-        return true;
-    Ref<QuarnEngine::Transform> parent = collider->get_transform()->get_parent();
-    return Object::op_Implicit(parent) && parent->get_gameObject()->CompareTag(tag);
+    return IsLevelColliderAt(collider.Get());
 }
 
 bool BridgeController::CanDelete(Ref<System::Object> element)

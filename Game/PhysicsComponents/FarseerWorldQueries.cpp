@@ -37,7 +37,7 @@ public:
     explicit ColliderCollector(Colliders& found) : m_Found(found) {}
     float ReportFixture(GamePhysics::Fixture& fixture, Vector2, Vector2, float) override
     {
-        m_Found.Add(ScriptRuntime::Cast<FarseerCollider>(fixture.get_UserData().Get()));
+        m_Found.Add(ScriptRuntime::Cast<FarseerCollider>(fixture.PeekUserData()));
         return 1.0f;
     }
 
