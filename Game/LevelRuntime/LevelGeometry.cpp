@@ -6,11 +6,22 @@
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Brenvik
 {
 using KolvaneProtocolBuffersModel::PackedSegment;
 using QuarnEngine::Vector2;
+
+namespace
+{
+// PointsCoincide, asked only of points within its distance along both axes (the rest are plainly apart).
+bool NearlyAt(Vector2 p, Vector2 q)
+{
+    constexpr float kWithin = 0.011f;
+    return std::fabs(p.x - q.x) < kWithin && std::fabs(p.y - q.y) < kWithin && BridgeController::PointsCoincide(p, q);
+}
+} // namespace
 
 float LevelGeometry::LineAngle(Vector2 a, Vector2 b)
 {
@@ -58,11 +69,8 @@ bool LevelGeometry::ContinuesLinks(Ref<PackedSegment> segment,
             second->IsNativeObjectGone())
             continue;
         for (const BridgeJoint* joint : {first, second})
-        {
-            const Vector2 p = joint->position;
-            if (BridgeController::PointsCoincide(p, start) || BridgeController::PointsCoincide(p, end))
+            if (NearlyAt(joint->position, start) || NearlyAt(joint->position, end))
                 return true;
-        }
     }
     return false;
 }

@@ -225,13 +225,17 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
     if (type != 2 || !controller || !joint)
         return;
     const Vector2 from = joint->GetPosition();
-    // The joint and the other ends of its links, gathered once: every joint of the bridge is tested.
-    std::vector<const BridgeJoint*> excluded{joint.Get()};
-    Ref<System::Collections::Generic::List<BridgeLink>> attached = joint->GetLinks();
-    for (int32_t k = 0; attached && k < attached->Count(); ++k)
-        for (int32_t end = 0; end < 2; ++end)
-            if (const BridgeJoint* linked = (*attached)[k]->JointAt(end))
-                excluded.push_back(linked);
+    // The joint and the ends of its living links (its link list, read where the joint keeps it),
+    // gathered once: every joint of the bridge is tested against them.
+    std::vector<const BridgeJoint*> excluded;
+    excluded.reserve(16);
+    excluded.push_back(joint.Get());
+    System::Collections::Generic::List<JointAttachment>& attachments = *joint->attachments;
+    for (int32_t k = 0; k < attachments.Count(); ++k)
+        if (BridgeLink* link = attachments[k]->link.Get(); link != nullptr && !link->IsNativeObjectGone())
+            for (int32_t end = 0; end < 2; ++end)
+                if (const BridgeJoint* linked = link->JointAt(end))
+                    excluded.push_back(linked);
     // The walk takes a reference only to the joints it lists. A joint beyond a road's reach would be
     // refused for its length: it is passed over without the check.
     const float reach = controller->GetMaxLength(2) + kBuilderLengthSlack + kCandidateReachMargin;
