@@ -144,5 +144,16 @@ private:
 
     SCRIPT_HIDDEN std::vector<int32_t> m_ActiveStamps;
     bool m_TriggerSolvingSubscribed = false;
+    // The fixture's handlers and the relays to the rigid body, made once (the relays again for another
+    // body): a pooled element's collider subscribes and unsubscribes at every activation.
+    Ref<CollisionEnterHandler> m_OnCollision;
+    Ref<CollisionResolvedHandler> m_OnAfterCollision;
+    Ref<SeparationHandler> m_OnSeparation;
+    Ref<CollisionEnterHandler> m_RelayCollisionEnter;
+    Ref<CollisionResolvedHandler> m_RelayCollisionResolved;
+    Ref<SeparationHandler> m_RelayCollisionExit;
+    Ref<CollisionEnterHandler> m_RelayTriggerEnter;
+    Ref<SeparationHandler> m_RelayTriggerExit;
+    SCRIPT_HIDDEN const FarseerRigidbody* m_RelayBody = nullptr; // the relays' target (they hold it)
 };
 } // namespace Brenvik
