@@ -82,8 +82,7 @@ void FarseerCollider::Register()
     }
     WorldOwner()->AddCollider(Ref<FarseerCollider>(this));
     if (Ref<SimulationStepper> simulation = Simulation())
-        GameEvent::op_Addition(simulation->afterStepPhase5,
-                               System::Action<>::Bind<&FarseerCollider::OnSimulationStep>(this));
+        GameEvent::op_Addition(simulation->afterStepPhase5, StepHandler());
     if (m_Fixture)
         m_Fixture->set_CollidesWith(m_CollideWith);
 }
@@ -95,8 +94,14 @@ void FarseerCollider::OnDisable()
     if (QuarnEngine::Object::op_Implicit(s_WorldOwner))
         s_WorldOwner->RemoveCollider(Ref<FarseerCollider>(this));
     if (QuarnEngine::Object::op_Implicit(s_Simulation))
-        GameEvent::op_Subtraction(s_Simulation->afterStepPhase5,
-                                  System::Action<>::Bind<&FarseerCollider::OnSimulationStep>(this));
+        GameEvent::op_Subtraction(s_Simulation->afterStepPhase5, StepHandler());
+}
+
+const Ref<System::Action<>>& FarseerCollider::StepHandler()
+{
+    if (!m_OnSimulationStep)
+        m_OnSimulationStep = System::Action<>::Bind<&FarseerCollider::OnSimulationStep>(this);
+    return m_OnSimulationStep;
 }
 
 void FarseerCollider::CreateFixture()

@@ -2464,6 +2464,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .StaticField("s_WorldOwner", &::Brenvik::FarseerCollider::s_WorldOwner)
             .StaticField("s_Simulation", &::Brenvik::FarseerCollider::s_Simulation)
             .Field("m_TriggerSolvingSubscribed", &::Brenvik::FarseerCollider::m_TriggerSolvingSubscribed, kFieldPrivate)
+            .Field("m_OnSimulationStep", &::Brenvik::FarseerCollider::m_OnSimulationStep, kFieldPrivate)
             .Field("m_OnCollision", &::Brenvik::FarseerCollider::m_OnCollision, kFieldPrivate)
             .Field("m_OnAfterCollision", &::Brenvik::FarseerCollider::m_OnAfterCollision, kFieldPrivate)
             .Field("m_OnSeparation", &::Brenvik::FarseerCollider::m_OnSeparation, kFieldPrivate)
