@@ -3,6 +3,7 @@
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/JointLinks.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 
 #include <algorithm>
@@ -40,15 +41,10 @@ bool LevelGeometry::IsDrivableSlope(Ref<PackedSegment> segment, Ref<BridgeContro
     for (const Vector2 point : {start, end})
     {
         Ref<BridgeJoint> joint = controller->FindRealJointAt(point);
-        if (!joint)
-            continue;
-        Ref<System::Collections::Generic::List<BridgeLink>> links = joint->GetLinks();
-        for (int32_t i = 0; i < links->Count(); ++i)
-        {
-            BridgeLink& link = *(*links)[i];
-            if (link.IsDrivable && LineAngle(direction, link.GetDelta()) > bendLimit)
-                return false;
-        }
+        if (joint && JointLinks::AnyLiving(*joint, [&](BridgeLink& link) {
+                return link.IsDrivable && LineAngle(direction, link.GetDelta()) > bendLimit;
+            }))
+            return false;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildingSettings.h"
+#include "Game/LevelRuntime/JointLinks.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
@@ -225,17 +226,17 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
     if (type != 2 || !controller || !joint)
         return;
     const Vector2 from = joint->GetPosition();
-    // The joint and the ends of its living links (its link list, read where the joint keeps it),
-    // gathered once: every joint of the bridge is tested against them.
+    // The joint and the ends of its living links, gathered once: every joint of the bridge is tested
+    // against them.
     std::vector<const BridgeJoint*> excluded;
     excluded.reserve(16);
     excluded.push_back(joint.Get());
-    System::Collections::Generic::List<JointAttachment>& attachments = *joint->attachments;
-    for (int32_t k = 0; k < attachments.Count(); ++k)
-        if (BridgeLink* link = attachments[k]->link.Get(); link != nullptr && !link->IsNativeObjectGone())
-            for (int32_t end = 0; end < 2; ++end)
-                if (const BridgeJoint* linked = link->JointAt(end))
-                    excluded.push_back(linked);
+    JointLinks::AnyLiving(*joint, [&excluded](BridgeLink& link) {
+        for (int32_t end = 0; end < 2; ++end)
+            if (const BridgeJoint* linked = link.JointAt(end))
+                excluded.push_back(linked);
+        return false;
+    });
     // The walk takes a reference only to the joints it lists. A joint beyond a road's reach would be
     // refused for its length: it is passed over without the check.
     const float reach = controller->GetMaxLength(2) + kBuilderLengthSlack + kCandidateReachMargin;
