@@ -1,6 +1,7 @@
 #include "Classes/PlayerShell.h"
 #include "Classes/HeadlessView.h"
 #include "Classes/PlayerRunSummary.h"
+#include "Classes/RunDriverNatives.h"
 
 
 #include "Generated/CoreScriptingClasses.h"
@@ -16,6 +17,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -156,6 +158,7 @@ void InitPlayerNoGraphics(const char* applicationFolder)
     snprintf(managedFolder, sizeof(managedFolder), "%s/Managed", dataFolder);
     const char* const scriptArguments[] = {""};
     InstallScriptingRuntimeLists();
+    RegisterRunDriverNatives();
     if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, scriptArguments))
         ExitWithStartupFailure("script runtime (ScriptRuntime) initialization failed");
     s_AssetCatalogHandler = QUARN_NEW_ARGS(AssetCatalogFileSystemHandler, kMemFile, "res:");
@@ -209,18 +212,45 @@ void InitPlayerGraphics()
     PlayerShellCpp::PublishHeadlessDisplays();
 }
 
+namespace PlayerShellCpp
+{
+// What the first scene held once it was integrated: its boot objects may load the next scene within
+// the same blocking load.
+bool s_FirstSceneIntegrated = false;
+core::string s_FirstSceneName;
+size_t s_FirstSceneRoots = 0;
+
+void RecordFirstScene(int32_t handle, AwakeFromLoadQueue&, int32_t)
+{
+    const RuntimeSceneManager* scenes = GetSceneManager();
+    const QuarnScene* scene = scenes != nullptr ? scenes->GetSceneByHandle(handle) : nullptr;
+    if (s_FirstSceneIntegrated || scene == nullptr || scene->GetBuildIndex() != 0)
+        return;
+    s_FirstSceneIntegrated = true;
+    s_FirstSceneName = scene->GetName();
+    s_FirstSceneRoots = scene->GetRootCount();
+}
+} // namespace PlayerShellCpp
+
 void LoadFirstScene()
 {
+    using namespace PlayerShellCpp;
     // The run's summary counts the errors from here on: a damaged scene file shows there.
     StartRunSummaryErrorCount();
     SendDisplayListToScripts();
+    s_FirstSceneIntegrated = false;
+    GetGlobalCallbacks().didIntegrateLoadedScene.Register(&RecordFirstScene);
     PlayerStartFirstScene(false);
-    const RuntimeSceneManager* scenes = GetSceneManager();
-    const QuarnScene* scene = scenes != nullptr ? scenes->GetActiveScene() : nullptr;
-    if (scene != nullptr && scene->GetBuildIndex() == 0)
-        printf("First scene loaded: \"%s\" (level0), %zu root game objects\n", scene->GetName(), scene->GetRootCount());
+    GetGlobalCallbacks().didIntegrateLoadedScene.Unregister(&RecordFirstScene);
+    if (s_FirstSceneIntegrated)
+        printf("First scene loaded: \"%s\" (level0), %zu root game objects\n", s_FirstSceneName.c_str(), s_FirstSceneRoots);
     else
         printf("First scene: level0 did not load\n");
+    const RuntimeSceneManager* scenes = GetSceneManager();
+    const QuarnScene* scene = scenes != nullptr ? scenes->GetActiveScene() : nullptr;
+    if (scene != nullptr && scene->GetBuildIndex() > 0)
+        printf("Active scene: \"%s\" (level%d), %zu root game objects\n", scene->GetName(), scene->GetBuildIndex(),
+               scene->GetRootCount());
 }
 
 void SampleInputDevices()

@@ -7,9 +7,11 @@
 #include "Classes/HeadlessView.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Classes/PlayerShell.h"
+#include "Classes/RunDriverNatives.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -268,6 +270,14 @@ void PlayerFrame()
     }
 }
 
+// A stepped frame lasts one fixed time step: each frame runs exactly one fixed update, so a run in
+// frames is a run in simulation steps.
+double FixedStepPeriod()
+{
+    const TimeManager* time = GetTimeManagerIfExists();
+    return time != nullptr ? static_cast<double>(time->GetFixedDeltaTime()) : 0.0;
+}
+
 // The one more repaint of the resign: a frame of the live display link, if frames run.
 void RepaintOnce()
 {
@@ -338,7 +348,8 @@ int RunApplicationMain(QuarnAppController& controller)
         if (touchScriptRead)
             printf("Touch script: %s, %zu events\n", path.c_str(), touchScript.GetEventCount());
     }
-    if (!touchScriptRead)
+    // The build script is read whole before the first frame too: a bad line runs nothing.
+    if (!touchScriptRead || !ReadRunOptions())
         status = 1;
     else if (ReadPlayerFrameOptions(options))
     {
@@ -349,6 +360,7 @@ int RunApplicationMain(QuarnAppController& controller)
         hooks.sampleInputDevices = SampleInputDevices;
         hooks.playerFrame = PlayerFrame;
         hooks.applicationTargetFrameRate = GetEngineTargetFrameRate;
+        hooks.steppedFramePeriod = FixedStepPeriod;
         FrameDriver driver(options.mode, hooks);
         s_Driver = &driver;
         // A rate script code sets changes the frame interval before the next frame.
@@ -379,6 +391,7 @@ int RunApplicationMain(QuarnAppController& controller)
     }
     else
         status = 1;
+    ClearRunOptions();
     // After a quit the player is gone: the resign reaches no player, it is only reported.
     if (controller.HasPlayerQuit())
         QuarnAppControllerCpp::Print("-> applicationWillResignActive()");

@@ -128,7 +128,6 @@ public:
         printf("Engine started without graphics: %zu classes registered, %d job workers, data folder %s\n",
                types.size(), GetJobQueue() != nullptr ? GetJobQueue()->GetWorkerCount() : 0,
                GetFileSystem().GetCurrentDirectory().c_str());
-        printf("The game arrives with later steps; frames run the player loop.\n");
     }
 };
 

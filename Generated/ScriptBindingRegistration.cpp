@@ -1876,6 +1876,11 @@ void Register_QuarnEngine_Transform__get_hasChanged()
     ScriptingRegisterBinding("QuarnEngine.Transform::get_hasChanged", reinterpret_cast<const void*>(&TransformBindings::get_hasChanged));
 }
 
+void Register_QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Transform::Internal_WriteBackPosition2D_Injected", reinterpret_cast<const void*>(&TransformBindings::Internal_WriteBackPosition2D_Injected));
+}
+
 void Register_QuarnEngine_Transform__GetSiblingIndex()
 {
     ScriptingRegisterBinding("QuarnEngine.Transform::GetSiblingIndex", reinterpret_cast<const void*>(&TransformBindings::GetSiblingIndex));
@@ -2424,6 +2429,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Time__set_timeScale();
     Register_QuarnEngine_Transform__IsChildOf();
     Register_QuarnEngine_Transform__get_hasChanged();
+    Register_QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected();
     Register_QuarnEngine_Transform__GetSiblingIndex();
     Register_QuarnEngine_Transform__get_childCount();
     Register_QuarnEngine_Transform__Internal_LookAt_Injected();

@@ -19,6 +19,7 @@ class Rand;
 struct Rectf;
 struct ScreenResolution;
 struct Touch;
+struct TransformWriteBack;
 struct Vector2f;
 struct Vector3f;
 template <class Tag> struct DirectorHandle;
@@ -779,6 +780,8 @@ using QuarnEngine_Time__set_timeScale = void(float value);
 using QuarnEngine_Transform__IsChildOf = bool(ScriptingObjectPtr self, ScriptingObjectPtr parent);
 // QuarnEngine.Transform::get_hasChanged
 using QuarnEngine_Transform__get_hasChanged = bool(ScriptingObjectPtr self);
+// QuarnEngine.Transform::Internal_WriteBackPosition2D_Injected
+using QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected = bool(ScriptingObjectPtr self, const Vector2f* position, TransformWriteBack* state);
 // QuarnEngine.Transform::GetSiblingIndex
 using QuarnEngine_Transform__GetSiblingIndex = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Transform::get_childCount
@@ -1430,6 +1433,7 @@ namespace TransformBindings
 {
 ScriptBindingTypes::QuarnEngine_Transform__IsChildOf IsChildOf;
 ScriptBindingTypes::QuarnEngine_Transform__get_hasChanged get_hasChanged;
+ScriptBindingTypes::QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected Internal_WriteBackPosition2D_Injected;
 ScriptBindingTypes::QuarnEngine_Transform__GetSiblingIndex GetSiblingIndex;
 ScriptBindingTypes::QuarnEngine_Transform__get_childCount get_childCount;
 ScriptBindingTypes::QuarnEngine_Transform__Internal_LookAt_Injected Internal_LookAt_Injected;

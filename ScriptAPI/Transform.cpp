@@ -4,6 +4,8 @@
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/RectTransform.h"
 
+#include <cstddef>
+
 namespace QuarnEngine
 {
 namespace TransformCpp
@@ -29,6 +31,7 @@ QUARN_TRANSFORM_NATIVE(get_lossyScale_Injected);
 QUARN_TRANSFORM_NATIVE(get_worldToLocalMatrix_Injected);
 QUARN_TRANSFORM_NATIVE(get_localToWorldMatrix_Injected);
 QUARN_TRANSFORM_NATIVE(get_hasChanged);
+QUARN_TRANSFORM_NATIVE(Internal_WriteBackPosition2D_Injected);
 QUARN_TRANSFORM_NATIVE(set_hasChanged);
 QUARN_TRANSFORM_NATIVE(RotateAroundInternal_Injected);
 QUARN_TRANSFORM_NATIVE(Internal_LookAt_Injected);
@@ -75,6 +78,10 @@ Matrix4x4f* Native(Matrix4x4& value)
     return reinterpret_cast<Matrix4x4f*>(&value);
 }
 
+// The engine record's layout (Runtime/Transform/TransformWriteBack.h).
+static_assert(offsetof(TransformWriteBack, rotation) == 0 && offsetof(TransformWriteBack, position) == 16 &&
+              offsetof(TransformWriteBack, transformID) == 24 && sizeof(TransformWriteBack) == 28);
+
 // The natives hand back the wrapper the engine keeps for a native transform (or null).
 ScriptRuntime::Ref<Transform> AsTransform(ScriptingObjectPtr wrapper)
 {
@@ -107,6 +114,12 @@ Vector3 Transform::get_position()
 void Transform::set_position(Vector3 value)
 {
     s_set_position_Injected.Get()(this, Native(value));
+}
+
+bool Transform::WriteBackPosition2D(Vector2 position, TransformWriteBack& state)
+{
+    return s_Internal_WriteBackPosition2D_Injected.Get()(this, reinterpret_cast<const Vector2f*>(&position),
+                                                         reinterpret_cast<::TransformWriteBack*>(&state));
 }
 
 Vector3 Transform::get_localPosition()

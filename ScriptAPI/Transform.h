@@ -17,6 +17,15 @@ enum class Space : int32_t
     Self = 1,  // the transform's own axes
 };
 
+// What a write-back keeps of its last write to one transform (Transform.WriteBackPosition2D): the engine
+// record's layout (Runtime/Transform/TransformWriteBack.h). All zero before the first write.
+struct TransformWriteBack
+{
+    Quaternion rotation{}; // the world rotation after that write
+    Vector2 position{};    // the x and y written
+    int32_t transformID = 0;
+};
+
 class Transform : public Component, public System::Collections::IEnumerable
 {
     SCRIPT_CLASS(Transform, Component)
@@ -65,6 +74,11 @@ public:
     void set_forward(Vector3 value);
     bool get_hasChanged();
     void set_hasChanged(bool value);
+    // For code that copies 2D poses into transforms at every step (the game's physics): position =
+    // (x, y, position.z), and state.rotation the rotation after it; left out (returning false) when the
+    // state wrote this transform last with the same x and y and nothing changed the transform or its
+    // parents since, as the write would then store nothing. Not a script member.
+    SCRIPT_HIDDEN bool WriteBackPosition2D(Vector2 position, TransformWriteBack& state);
 
     // Moving and turning. Angles are in degrees; each step reads the placement the previous one left.
     void Translate(Vector3 translation, Space relativeTo);

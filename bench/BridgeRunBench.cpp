@@ -8,24 +8,29 @@
 // the joints by a contact listener, and the link springs, joint damping and vehicle support as plain loops
 // over arrays. Goals: under 1 ms a step and within 1.5x of the peer; `--check-goals` times the two
 // interleaved and exits 1 when a goal is missed. `BridgeRunBench --count-steps N` runs N steps of each
-// side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
+// side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep); `--report-worlds`
+// prints what each side's b2World holds.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
 #include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/SpringMass.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "bench/BridgeStepPeer.h"
 #include "bench/CountedSteps.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
+#include "bench/WorldReport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +54,8 @@ constexpr float kChassisHalfWidth = 0.8f;
 constexpr float kChassisHalfHeight = 0.2f;
 constexpr float kWheelOffsetX = 0.6f;
 constexpr float kWheelDrop = 0.3f;
+constexpr float kSuspensionFrequency = 4.0f;
+constexpr float kSuspensionDamping = 0.7f;
 
 // Bridge contacts as the scene's: radius, skin, soft zone and the support (model units).
 struct PeerContact
@@ -69,10 +76,13 @@ struct VehiclePeer final : PeerBridge, b2ContactListener
     std::vector<PeerContact> contacts;
     std::vector<b2Body*> vehicleBodies;
     std::vector<Ref<QuarnEngine::Transform>> vehicleTransforms;
+    std::vector<b2WheelJoint*> axles;
 
     void Grow(const Brenvik::LevelSceneLayout& layout)
     {
         world->SetContactListener(this);
+        // The game's colliders take their friction from the layout's surface material, none giving 0.
+        const float friction = layout.surface ? layout.surface->get_friction() : 0.0f;
         const float span = 2.0f * kLinkLength * kLinkCount;
         for (const float left : {-layout.groundLength, span})
         {
@@ -80,7 +90,7 @@ struct VehiclePeer final : PeerBridge, b2ContactListener
             def.position.Set(left + 0.5f * layout.groundLength, -2.0f);
             b2PolygonShape box;
             box.SetAsBox(0.5f * layout.groundLength, 2.0f);
-            world->CreateBody(&def)->CreateFixture(&box, 1.0f)->SetFriction(0.9f);
+            world->CreateBody(&def)->CreateFixture(&box, 1.0f)->SetFriction(friction);
         }
         {
             b2BodyDef def;
@@ -93,7 +103,7 @@ struct VehiclePeer final : PeerBridge, b2ContactListener
             world->CreateBody(&def)->CreateFixture(&fixture);
         }
         for (const b2Body* link : linkBodies)
-            const_cast<b2Body*>(link)->GetFixtureList()->SetFriction(0.9f);
+            const_cast<b2Body*>(link)->GetFixtureList()->SetFriction(friction);
         const float totalMass = layout.chassisMass + 2.0f * layout.wheelMass;
         for (const float station : kVehicleStations)
         {
@@ -106,7 +116,7 @@ struct VehiclePeer final : PeerBridge, b2ContactListener
             b2PolygonShape box;
             box.SetAsBox(kChassisHalfWidth, kChassisHalfHeight);
             chassis->CreateFixture(&box, layout.chassisMass / (4.0f * kChassisHalfWidth * kChassisHalfHeight))
-                ->SetFriction(0.9f);
+                ->SetFriction(friction);
             Add(chassis);
             for (const float side : {-1.0f, 1.0f})
             {
@@ -115,17 +125,30 @@ struct VehiclePeer final : PeerBridge, b2ContactListener
                 b2CircleShape tyre;
                 tyre.m_radius = layout.wheelRadius;
                 wheel->CreateFixture(&tyre, layout.wheelMass / (b2_pi * layout.wheelRadius * layout.wheelRadius))
-                    ->SetFriction(0.9f);
+                    ->SetFriction(friction);
                 Add(wheel);
                 b2WheelJointDef axle;
                 axle.Initialize(chassis, wheel, wheel->GetPosition(), b2Vec2(0.0f, 1.0f));
                 axle.enableMotor = true;
                 axle.motorSpeed = 0.0f;
                 axle.maxMotorTorque = 4.0f * totalMass * layout.wheelRadius;
-                b2LinearStiffness(axle.stiffness, axle.damping, 4.0f, 0.7f, chassis, wheel);
-                world->CreateJoint(&axle);
+                axles.push_back(static_cast<b2WheelJoint*>(world->CreateJoint(&axle)));
                 contacts.push_back({wheel, 0.5f * layout.wheelRadius, 0.5f * layout.supportShare, totalMass});
             }
+        }
+    }
+
+    // The suspension's stiffness and damping for its frequency and damping ratio, recomputed from the
+    // effective mass along the axis before every step, as the game's layer does (b2LinearStiffness would
+    // take the reduced masses, a stiffer spring).
+    void BeforeWorldStep() override
+    {
+        for (b2WheelJoint* axle : axles)
+        {
+            const GamePhysics::SpringCoefficients spring =
+                GamePhysics::SpringFor(kSuspensionFrequency, kSuspensionDamping, GamePhysics::WheelSpringMass(*axle));
+            axle->SetStiffness(spring.stiffness);
+            axle->SetDamping(spring.damping);
         }
     }
 
@@ -192,26 +215,46 @@ struct VehiclePeer final : PeerBridge, b2ContactListener
         }
     }
 
-    // A deck's solved contact impulse goes to its link's joints, as BridgeLink.OnCollisionResolved does.
+    // A deck's solved contact impulses go to its link's joints, as BridgeLink.OnCollisionResolved spreads
+    // them (impact factor 1, gravity divisor 1): across the link by the square of where each point lies
+    // along it, along the link half to each joint, kept for the joints' next damping step.
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
     {
+        b2WorldManifold manifold;
+        bool manifoldMade = false;
         for (int side = 0; side < 2; ++side)
         {
             b2Body* body = side == 0 ? contact->GetFixtureA()->GetBody() : contact->GetFixtureB()->GetBody();
-            const auto found = std::find(linkBodies.begin(), linkBodies.end(), body);
-            if (found == linkBodies.end())
+            const uintptr_t tag = body->GetUserData().pointer;
+            if (tag == 0)
                 continue;
-            const int link = static_cast<int>(found - linkBodies.begin());
-            b2WorldManifold manifold;
-            contact->GetWorldManifold(&manifold);
-            for (int i = 0; i < contact->GetManifold()->pointCount; ++i)
+            const int link = static_cast<int>(tag - 1);
+            const Vector2 delta = Position(link + 1) - Position(link);
+            const float squaredLength = delta.x * delta.x + delta.y * delta.y;
+            if (squaredLength <= 0.0f)
+                continue;
+            const Vector2 direction = delta * (1.0f / std::sqrt(squaredLength));
+            if (!manifoldMade)
+                contact->GetWorldManifold(&manifold);
+            manifoldMade = true;
+            const float ownSign = side == 0 ? -1.0f : 1.0f; // the normal points from A to B
+            Vector2 toFirst{};
+            Vector2 toSecond{};
+            for (int i = 0; i < std::min(contact->GetManifold()->pointCount, 2); ++i)
             {
-                const float sign = side == 0 ? -1.0f : 1.0f;
-                const b2Vec2 push = sign * impulse->normalImpulses[i] * manifold.normal;
-                for (const int joint : {link, link + 1})
-                    if (!anchored[joint])
-                        velocity[joint] = velocity[joint] + Vector2{push.x, push.y} * (0.25f / jointMass[joint]);
+                const float push = std::max(impulse->normalImpulses[i], 0.0f) * ownSign;
+                const Vector2 along = direction * ((manifold.normal.x * direction.x + manifold.normal.y * direction.y) * push);
+                const Vector2 across = Vector2{manifold.normal.x * push, manifold.normal.y * push} - along;
+                const float a = body->GetLocalPoint(manifold.points[i]).x * 0.5f;
+                if (a < 0.0f || a * a > squaredLength)
+                    continue;
+                const float far = a * a / squaredLength;
+                toSecond = toSecond + across * far + along * 0.5f;
+                toFirst = toFirst + across * (1.0f - far) + along * 0.5f;
             }
+            for (const auto& [joint, share] : {std::pair{link, toFirst}, std::pair{link + 1, toSecond}})
+                if (!anchored[joint])
+                    pendingVelocity[joint] = pendingVelocity[joint] + share * (0.5f / jointMass[joint]);
         }
     }
 };
@@ -334,15 +377,38 @@ int main(int argc, char** argv)
         return 0;
     if (argc == 2 && std::strcmp(argv[1], "--report-shape") == 0)
     {
-        // Where the vehicles stand on both sides: the timed scenes should be at rest and alike.
+        // Where the vehicles' bodies (chassis, then wheels) stand on both sides, and how many of their contacts
+        // touch: the timed scenes should be at rest and alike.
         BridgeRunBench::Scene& scene = BridgeRunBench::GetScene();
+        auto touching = [](b2Body* body) {
+            int count = 0;
+            for (b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
+                count += edge->contact->IsTouching() && edge->contact->IsEnabled() ? 1 : 0;
+            return count;
+        };
         for (int i = 0; i < BridgeRunBench::kVehicleCount; ++i)
         {
-            const QuarnEngine::Vector2 subject = scene.level.vehicles[i]->GetMainBody()->get_position();
-            const b2Vec2 peer = scene.peer.vehicleBodies[3 * i]->GetPosition();
-            std::printf("vehicle %d: subject (%.3f, %.3f), peer (%.3f, %.3f)\n", i, subject.x, subject.y, peer.x,
-                        peer.y);
+            auto bodies = scene.level.vehicles[i]->bodies->rigidbodies;
+            for (int32_t j = 0; j < bodies->Count() && j < 3; ++j)
+            {
+                b2Body* subject = (*bodies)[j]->get_body()->GetNative();
+                b2Body* peer = scene.peer.vehicleBodies[3 * i + j];
+                std::printf("vehicle %d body %d: subject (%.4f, %.4f) v %.4f touching %d, peer (%.4f, %.4f) v %.4f "
+                            "touching %d\n",
+                            i, j, subject->GetPosition().x, subject->GetPosition().y, subject->GetLinearVelocity().y,
+                            touching(subject), peer->GetPosition().x, peer->GetPosition().y,
+                            peer->GetLinearVelocity().y, touching(peer));
+            }
         }
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--report-worlds") == 0)
+    {
+        BridgeRunBench::Scene& scene = BridgeRunBench::GetScene();
+        ReportWorld("subject", *scene.level.world->get_World()->GetNative());
+        ReportWorld("peer", *scene.peer.world);
+        ReportMotion("subject", *scene.level.world->get_World()->GetNative(), [&] { BridgeRunBench::SubjectStep(scene); }, 100);
+        ReportMotion("peer", *scene.peer.world, [&] { BridgeRunBench::PeerStep(scene); }, 100);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

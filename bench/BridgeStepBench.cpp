@@ -24,6 +24,7 @@
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
 #include "bench/PinToOneCore.h"
+#include "bench/WorldReport.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -88,10 +89,14 @@ struct Scene
         stepper->ResetSimulation(true);
         controller->StartSimulation();
         peer.Create();
+        ScriptRuntime::Ref<Brenvik::BridgeJoint> j17 = controller->FindRealJointAt(QuarnEngine::Vector2{17.0f, 0.0f});
         for (int i = 0; i < kSettleSteps; ++i)
         {
             stepper->Step();
             peer.Step();
+            if (i < 40 || i % 20 == 0)
+                std::printf("gs %.2f m %.2f ", j17->body->get_body()->GetNative()->GetGravityScale(), j17->body->get_body()->GetNative()->GetMass()), std::printf("settle %d j17 subject p (%.5f %.5f) v (%.5f %.5f) | peer p (%.5f %.5f) v (%.5f %.5f)\n", i, j17->CurrentModelPosition().x, j17->CurrentModelPosition().y,
+                    j17->GetVelocity().x, j17->GetVelocity().y, peer.Position(17).x, peer.Position(17).y, peer.velocity[17].x, peer.velocity[17].y);
         }
     }
 };
@@ -105,28 +110,6 @@ Scene& GetScene()
         return scene;
     }();
     return *s_Scene;
-}
-
-// What Box2D steps: bodies by type and how many are awake (an awake body is solved in an island), those
-// that may not sleep, fixtures, joints and contacts.
-void ReportWorld(const char* name, b2World& world)
-{
-    int bodies[3] = {};
-    int awake[3] = {};
-    int sleepless = 0;
-    int fixtures = 0;
-    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
-    {
-        ++bodies[body->GetType()];
-        awake[body->GetType()] += body->IsAwake() ? 1 : 0;
-        sleepless += body->IsSleepingAllowed() ? 0 : 1;
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-            ++fixtures;
-    }
-    std::printf("%s: static %d, kinematic %d (%d awake), dynamic %d (%d awake), never sleeping %d, fixtures %d, "
-                "joints %d, contacts %d\n",
-                name, bodies[b2_staticBody], bodies[b2_kinematicBody], awake[b2_kinematicBody], bodies[b2_dynamicBody],
-                awake[b2_dynamicBody], sleepless, fixtures, world.GetJointCount(), world.GetContactCount());
 }
 
 __attribute__((noinline)) void SubjectStep(Scene& scene)
@@ -190,8 +173,10 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--report-worlds") == 0)
     {
         BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
-        BridgeStepBench::ReportWorld("subject", *scene.owner->get_World()->GetNative());
-        BridgeStepBench::ReportWorld("peer", *scene.peer.world);
+        ReportWorld("subject", *scene.owner->get_World()->GetNative());
+        ReportWorld("peer", *scene.peer.world);
+        ReportMotion("subject", *scene.owner->get_World()->GetNative(), [&] { BridgeStepBench::SubjectStep(scene); }, 100);
+        ReportMotion("peer", *scene.peer.world, [&] { BridgeStepBench::PeerStep(scene); }, 100);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

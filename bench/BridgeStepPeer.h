@@ -12,6 +12,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,12 +38,15 @@ constexpr float kMaxStep = 0.1f;
 constexpr float kDeadZone = 0.001f;
 constexpr float kSmoothing = 3.0f;
 constexpr float kGravity = 1.0f;
-constexpr float kMinPlacementMove = 0.05f; // model units, for links that carry no vehicles
+constexpr float kMinPlacementMove = 0.05f;         // model units, for links that carry no vehicles
+constexpr float kDrivableMinPlacementMove = 0.01f; // for drivable links (the ones with decks)
 
 // The peer's bridge: plain arrays, joints in order along x, link i between joints i and i + 1.
 struct PeerBridge
 {
     virtual ~PeerBridge() = default;
+    // Called before the world steps (the vehicle benchmark sets its springs there, as the game's layer does).
+    virtual void BeforeWorldStep() {}
     // Called for each link after it was placed, with its first joint (model units) and its joint distance.
     virtual void OnLinkPlaced(int, Vector2, Vector2) {}
     // A deck fixture on each link body (a box along the link, as the drivable link prefab has).
@@ -55,6 +59,9 @@ struct PeerBridge
     std::vector<float> jointMass;
     std::vector<bool> anchored;
     std::vector<Vector2> velocity; // model units
+    // Velocity changes the solver's contact impulses gave the joints during the world's step, added after
+    // their damping step (the game's BridgeJoint.pendingVelocity).
+    std::vector<Vector2> pendingVelocity;
     std::vector<Vector2> linkForce;
     std::vector<float> restLength;
     std::vector<float> smoothedStress;
@@ -83,6 +90,7 @@ struct PeerBridge
             b2BodyDef def;
             def.type = b2_kinematicBody;
             def.position.Set(2.0f * kLinkLength * i, 0.0f);
+            def.userData.pointer = static_cast<uintptr_t>(i) + 1; // the link's index + 1; 0 for every other body
             linkBodies.push_back(world->CreateBody(&def));
             if (decks)
             {
@@ -109,6 +117,7 @@ struct PeerBridge
         for (int i = 0; i < kLinkCount; ++i)
             Place(i, true);
         velocity.assign(kJointCount, Vector2{});
+        pendingVelocity.assign(kJointCount, Vector2{});
         linkForce.assign(kLinkCount, Vector2{});
         smoothedStress.assign(kLinkCount, 0.0f);
     }
@@ -127,8 +136,9 @@ struct PeerBridge
         const Vector2 b = Position(link + 1);
         const Vector2 movedA = a - lastStart[link];
         const Vector2 movedB = b - lastEnd[link];
-        if (!force && movedA.x * movedA.x + movedA.y * movedA.y < kMinPlacementMove * kMinPlacementMove &&
-            movedB.x * movedB.x + movedB.y * movedB.y < kMinPlacementMove * kMinPlacementMove)
+        const float minMove = decks ? kDrivableMinPlacementMove : kMinPlacementMove;
+        if (!force && movedA.x * movedA.x + movedA.y * movedA.y < minMove * minMove &&
+            movedB.x * movedB.x + movedB.y * movedB.y < minMove * minMove)
             return;
         lastStart[link] = a;
         lastEnd[link] = b;
@@ -145,6 +155,7 @@ struct PeerBridge
 
     void Step()
     {
+        BeforeWorldStep();
         world->Step(kStep, 8, 3);
         for (int i = 0; i < kJointCount; ++i)
         {
@@ -209,7 +220,12 @@ struct PeerBridge
                 sum = sum / static_cast<float>(n);
             const Vector2 next = v + sum;
             jointBodies[i]->ApplyForceToCenter(b2Vec2(2.0f * force.x, 2.0f * force.y), true);
-            jointBodies[i]->SetLinearVelocity(b2Vec2(2.0f * next.x, 2.0f * next.y));
+            const Vector2 kept = next + pendingVelocity[i];
+            pendingVelocity[i] = Vector2{};
+            jointBodies[i]->SetLinearVelocity(b2Vec2(2.0f * kept.x, 2.0f * kept.y));
+            // The joints after this one see its new velocity, as the game's joints read their neighbours'
+            // bodies one after the other.
+            velocity[i] = kept;
         }
     }
 };

@@ -4,10 +4,12 @@
 // level runs) and 200 timelines in 10 switched groups of 20 (each group under one follower, modes 0 to 4
 // twice, cycles of 0.3 s to 0.75 s): the game's SimulationStepper.Step in state 1 against a plain C++ loop
 // over arrays making the same state changes in the same order (checked: both end every step with the
-// same objects, followers and timelines on and the same times). The world holds no bodies, so the step is
-// the level objects' own work. Goals: under 100 us a step and at most 3x the peer; `--check-goals` times
-// both interleaved and exits 1 when a goal is missed or the two disagree. `--count-steps N` runs N of
-// each outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
+// same objects, followers and timelines on and the same times) and the same tests (each plate's lost
+// contacts after the step, the level state, the cycle's off value, the switches' animators, the objects'
+// and followers' change notices). The world holds no bodies, so the step is the level objects' own work.
+// Goals: under 100 us a step and at most 3x the peer; `--check-goals` times both interleaved and exits 1
+// when a goal is missed or the two disagree. `--count-steps N` runs N of each outside Google Benchmark,
+// for callgrind (toggle-collect SubjectStep / PeerStep).
 #include "Game/LevelObjects/AnimationTimeline.h"
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelObjects/SwitchStateFollower.h"
@@ -81,10 +83,20 @@ struct Snapshot
 // The peer: the same rules as plain loops over arrays, called directly.
 struct Peer
 {
+    int state = 1; // the level state: timelines and group cycles run in 1 and 3 only
     std::array<bool, kSwitches> pressed{};
     std::array<bool, kSwitches> channelOn{};
+    std::array<bool, kSwitches> animated{}; // whether a switch has an animator (none in the scene)
+    std::array<bool, kSwitches> shown{};    // what its animator shows
+    std::array<int, kSwitches> touching{};  // bodies resting on each plate, and those of them gone
+    std::array<int, kSwitches> lost{};
     std::array<bool, kObjects> objectOn{};
     std::array<bool, kObjects> followerOn{};
+    // Whether other components track an object's or a follower's changes (none in the scene), and how
+    // many changes they were told of.
+    std::array<bool, kObjects> objectWatched{};
+    std::array<bool, kObjects> followerWatched{};
+    int notices = 0;
     std::array<bool, kObjects> pending{};
     std::array<int, kObjects> pendingList{};
     int pendingCount = 0;
@@ -93,18 +105,23 @@ struct Peer
     std::array<bool, kTimelines> reversed{};
     std::array<float, kTimelines> heard{}; // what each timeline's listener was last told
     std::array<int, kObjects> groupOf{};   // the group a follower drives, -1 none
+    std::array<float, kGroups> cycle{};    // -1 or less: no end-of-cycle check
     int step = 0;
 
     void Create()
     {
         groupOf.fill(-1);
         for (int g = 0; g < kGroups; ++g)
+        {
             groupOf[GroupObject(g)] = g;
+            cycle[g] = GroupCycle(g);
+        }
         followerOn.fill(false);
         // A run starts: timelines rewound, stopped (they wait for their switch).
         time.fill(0.0f);
         running.fill(false);
     }
+    bool Simulating() const { return state == 1 || state == 3; }
     void Tell(int t) { heard[t] = time[t]; }
     void Rewind(int t)
     {
@@ -114,7 +131,7 @@ struct Peer
     }
     void Stop(int t)
     {
-        if (running[t] && !(reversed[t] && time[t] > 0.0f))
+        if (running[t] && !(Simulating() && reversed[t] && time[t] > 0.0f))
             running[t] = false;
     }
     void AddTime(int t, float delta)
@@ -161,11 +178,25 @@ struct Peer
         if (objectOn[o] == on)
             return;
         objectOn[o] = on;
+        if (objectWatched[o])
+            ++notices;
         if (!pending[o])
         {
             pending[o] = true;
             pendingList[pendingCount++] = o;
         }
+    }
+    // A momentary switch pressed or released: its channel (and its animator), then its listeners.
+    void SetSwitch(int s, bool press)
+    {
+        if (channelOn[s] != press)
+        {
+            channelOn[s] = press;
+            if (animated[s])
+                shown[s] = press;
+        }
+        for (int o = s * kObjectsPerSwitch; o < (s + 1) * kObjectsPerSwitch; ++o)
+            SetObject(o, press);
     }
     void Step()
     {
@@ -173,18 +204,25 @@ struct Peer
         // Before the step: the changing switches, their channels and listeners.
         for (int s = step % 10; s < kSwitches; s += 10)
         {
-            const bool press = !pressed[s];
-            pressed[s] = press;
-            channelOn[s] = press;
-            for (int o = s * kObjectsPerSwitch; o < (s + 1) * kObjectsPerSwitch; ++o)
-                SetObject(o, press);
+            pressed[s] = !pressed[s];
+            SetSwitch(s, pressed[s]);
         }
-        // After the physics step: the timelines, then the groups' cycle ends.
+        // After the physics step: each plate lets go of the bodies that went away (the switches here
+        // are pressed directly, so none rests on them), releasing when none is left.
+        for (int s = 0; s < kSwitches; ++s)
+            if (touching[s] != 0 && lost[s] != 0)
+            {
+                touching[s] -= lost[s];
+                lost[s] = 0;
+                if (touching[s] == 0)
+                    SetSwitch(s, false);
+            }
+        // Then the timelines, then the groups' cycle ends.
         for (int t = 0; t < kTimelines; ++t)
-            if (running[t])
+            if (running[t] && Simulating())
                 AddTime(t, reversed[t] ? -kStep : kStep);
         for (int g = 0; g < kGroups; ++g)
-            if (time[g * kTimelinesPerGroup] >= GroupCycle(g))
+            if (Simulating() && cycle[g] > -1.0f && time[g * kTimelinesPerGroup] >= cycle[g])
             {
                 if (GroupMode(g) == Mode::kLoop)
                     ResetAll(g);
@@ -199,6 +237,8 @@ struct Peer
             if (followerOn[o] == objectOn[o])
                 continue;
             followerOn[o] = objectOn[o];
+            if (followerWatched[o])
+                ++notices;
             if (const int g = groupOf[o]; g >= 0)
             {
                 if (followerOn[o])

@@ -16,8 +16,14 @@ if(QUARN_SANITIZE)
     target_link_options(quarn_build INTERFACE -fsanitize=address,undefined)
     target_compile_definitions(quarn_build INTERFACE QUARN_ADDRESS_SANITIZER=1)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        target_compile_options(quarn_build INTERFACE
-                               -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/clang-ubsan-ignorelist.txt)
+        # Relative to the build folder where Ninja runs every compile from there: the compile cache
+        # keys on the option as written, and an absolute path would keep every other clone or
+        # worktree from sharing the cache (CCACHE_BASEDIR rewrites include paths, not this one).
+        set(ignorelist ${PROJECT_SOURCE_DIR}/cmake/clang-ubsan-ignorelist.txt)
+        if(CMAKE_GENERATOR MATCHES "Ninja")
+            file(RELATIVE_PATH ignorelist ${CMAKE_BINARY_DIR} ${ignorelist})
+        endif()
+        target_compile_options(quarn_build INTERFACE -fsanitize-ignorelist=${ignorelist})
     endif()
 endif()
 if(QUARN_TSAN)

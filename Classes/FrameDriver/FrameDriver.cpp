@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace FrameDriverCpp
@@ -57,8 +58,9 @@ FrameDriver::FrameDriver(FrameDriverMode mode, const FrameDriverHooks& hooks)
     m_Clock.sleepUntil = FrameDriverCpp::SleepUntilSteady;
     if (m_Mode == FrameDriverMode::Stepped)
     {
-        // Continue from the clock's current reading, so frame times never run backwards.
-        FrameDriverCpp::s_SteppedClock = GetTimeSinceStartup();
+        // Continue from the clock's current reading, so frame times never run backwards; a whole
+        // second keeps every later sum of periods exact, whatever the process's timing was so far.
+        FrameDriverCpp::s_SteppedClock = std::ceil(GetTimeSinceStartup());
         m_PreviousClock = SetEngineClockSource(FrameDriverCpp::ReadSteppedClock);
         m_ClockInstalled = true;
     }
@@ -122,12 +124,13 @@ void FrameDriver::Tick()
 
 void FrameDriver::WaitForNextTick()
 {
-    const double period = 1.0 / m_FramesPerSecond;
     if (m_Mode == FrameDriverMode::Stepped)
     {
-        FrameDriverCpp::s_SteppedClock += period;
+        const double fixed = m_Hooks.steppedFramePeriod != nullptr ? m_Hooks.steppedFramePeriod() : 0.0;
+        FrameDriverCpp::s_SteppedClock += fixed > 0.0 ? fixed : 1.0 / m_FramesPerSecond;
         return;
     }
+    const double period = 1.0 / m_FramesPerSecond;
     const double now = m_Clock.now();
     if (!m_HasDeadline)
     {

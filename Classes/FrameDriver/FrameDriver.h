@@ -8,7 +8,9 @@
 //   - real time: ticks follow the steady clock at the preferred rate; a late tick starts the next
 //     period from now instead of bursting to catch up (a display link drops missed refreshes too);
 //   - stepped (tests and batch runs): ticks run back to back and the engine clock, which the time
-//     manager reads, advances by exactly one period per tick, so runs are reproducible.
+//     manager reads, advances by exactly one period per tick, so runs are reproducible. The clock
+//     starts at the next whole second of the engine clock, where sums of binary fractions such as the
+//     fixed time step stay exact.
 //
 // What the platform's display link offers and this one leaves out: orientation requests, surface
 // rebuilds, keyboard processing and the per-frame autorelease pool have no counterpart here.
@@ -36,6 +38,10 @@ struct FrameDriverHooks
     void (*processTouchEvents)() = nullptr;
     // The application's target frame rate (scripts set it); null or below 1 means none.
     int32_t (*applicationTargetFrameRate)() = nullptr;
+    // Stepped mode: the seconds each frame advances the engine clock (the player passes the fixed time
+    // step, so that every frame runs exactly one fixed step); null, or a value that is not above 0,
+    // takes one period of the frame rate.
+    double (*steppedFramePeriod)() = nullptr;
 };
 
 // The real-time mode's clock, replaceable so that pacing can be checked without sleeping.

@@ -2,6 +2,7 @@
 // start threads and change the file system's current directory, and a full clean-up destroys the
 // allocators, so none of it may run in the shared test process.
 #include "Classes/PlayerShell.h"
+#include "Classes/Tests/PlayerProcessSupport.h"
 #include "Classes/QuarnAppController.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -39,7 +40,6 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Transform/Transform.h"
-#include "SampleGame/Scripts/SampleBehaviours.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Screen.h"
 #include "StandIns/UIKit/DeviceProfile.h"
@@ -58,100 +58,6 @@
 
 namespace PlayerStartupTests
 {
-std::string MakeTemporaryFolder()
-{
-    char pattern[] = "/tmp/quarn-player-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    return folder != nullptr ? folder : "";
-}
-
-struct ProcessResult
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs a command through the shell, standard output and errors together.
-ProcessResult RunCommand(const std::string& command)
-{
-    ProcessResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, read);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-// A copy of the player in a folder of its own: the player looks for "Data" beside its program.
-// ctest names the built player in QUARN_PLAYER; empty when the test runs without it.
-std::string InstallPlayer(const std::string& folder)
-{
-    const char* built = getenv("QUARN_PLAYER");
-    if (built == nullptr || *built == '\0')
-        return "";
-    const std::string program = folder + "/quarn-player";
-    if (link(built, program.c_str()) != 0)
-        RunCommand("cp '" + std::string(built) + "' '" + program + "'");
-    return program;
-}
-
-// The smallest data folder the player starts on, written by the data builder (ctest names it in
-// QUARN_DATA_BUILDER) with its options; false when it failed.
-bool WriteDataFolder(const std::string& dataFolder, const std::string& options = "")
-{
-    const char* builder = getenv("QUARN_DATA_BUILDER");
-    if (builder == nullptr || *builder == '\0')
-        return false;
-    return RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + std::string(builder) + "' '" + dataFolder + "' " + options)
-               .exitCode == 0;
-}
-
-// What a test's player folder starts with besides the program.
-enum class PlayerData
-{
-    None,
-    EmptyFolder,
-    Built,
-};
-
-// A temporary folder holding a copy of the player and, as asked, its "Data" folder; removed at scope
-// end, also when an assertion ends the test early.
-class InstalledPlayer
-{
-public:
-    InstalledPlayer() = default;
-    InstalledPlayer(const InstalledPlayer&) = delete;
-    InstalledPlayer& operator=(const InstalledPlayer&) = delete;
-    ~InstalledPlayer()
-    {
-        if (!folder.empty())
-            RunCommand("rm -rf '" + folder + "'");
-    }
-
-    testing::AssertionResult Install(PlayerData data)
-    {
-        folder = MakeTemporaryFolder();
-        if (folder.empty())
-            return testing::AssertionFailure() << "no temporary folder could be made";
-        if (data != PlayerData::None && mkdir((folder + "/Data").c_str(), 0755) != 0)
-            return testing::AssertionFailure() << "cannot make " << folder << "/Data";
-        if (data == PlayerData::Built && !WriteDataFolder(folder + "/Data"))
-            return testing::AssertionFailure() << "the data builder failed (ctest names it in QUARN_DATA_BUILDER)";
-        program = InstallPlayer(folder);
-        if (program.empty())
-            return testing::AssertionFailure() << "QUARN_PLAYER does not name the player program (ctest sets it)";
-        return testing::AssertionSuccess();
-    }
-
-    std::string folder;
-    std::string program;
-};
-
 TEST(PlayerStartup, RunsEveryStepThenCleansUpWhenTheDataFolderExists)
 {
     EXPECT_EXIT(
@@ -298,17 +204,6 @@ TEST(PlayerStartup, EndsWithTheCodeTheGameQuitWithWhenItQuits)
     }
 }
 
-// The live game object of that name, or null.
-GameObject* FindGameObjectNamed(const char* name)
-{
-    dynamic_array<Object*> found(kMemTempAlloc);
-    FindObjectsOfType(GameObject::GetTypeStatic(), found);
-    for (Object* object : found)
-        if (strcmp(object->GetName(), name) == 0)
-            return static_cast<GameObject*>(object);
-    return nullptr;
-}
-
 // The screen the started player's view reported, in pixels.
 int32_t g_ExpectedScreenWidth = 0;
 int32_t g_ExpectedScreenHeight = 0;
@@ -403,8 +298,9 @@ TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
     ASSERT_TRUE(player.Install(PlayerData::Built));
     const std::string& folder = player.folder;
     const std::string& program = player.program;
-    // Frames are 1/30 s apart; the script's clock starts at the first frame, and its touches reach
-    // the table from the second (the first sampled frame resets the touch state).
+    // Frames are one fixed time step (0.02 s) apart; the script's clock starts at the first frame,
+    // and its touches reach the table from the second (the first sampled frame resets the touch
+    // state).
     const std::string script = folder + "/drag.touches";
     FILE* file = fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
@@ -425,7 +321,7 @@ TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
     EXPECT_NE(result.output.find("Touch script: " + script + ", 5 events"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Quit flag after frame 12: shutting the player down"), std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("Frame touches from the touch script: 2 began, 1 moved, 2 stationary, 2 ended, "
+    EXPECT_NE(result.output.find("Frame touches from the touch script: 2 began, 1 moved, 6 stationary, 2 ended, "
                                  "0 cancelled"),
               std::string::npos)
         << result.output;
@@ -483,8 +379,10 @@ TEST(PlayerProcess, RunsADesktopScriptOfMouseKeyAndPadLinesWithTheDesktopOption)
 
 TEST(PlayerProcess, ServesEveryLabelFromTheDebugAllocatorWhenTheCommandLineAsks)
 {
+    // The boot scene alone: the level's script classes and objects would need more mappings than a
+    // process may have.
     InstalledPlayer player;
-    ASSERT_TRUE(player.Install(PlayerData::Built));
+    ASSERT_TRUE(player.Install(PlayerData::Built, "-boot-scene-only"));
     const std::string& program = player.program;
     struct Case
     {
@@ -719,7 +617,7 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
         std::_Exit(4);
     if (player->productName != "Quarn" || player->m_StackTraceTypes.size() != 6 || player->mobileMTRenderingBaked)
         std::_Exit(5);
-    if (build->GetSceneCount() != 1 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
+    if (build->GetSceneCount() != 2 || build->GetVersion() != BuildSettings::kOldestCompatibleVersion ||
         build->usesOnMouseEvents)
         std::_Exit(6);
     const struct
@@ -744,26 +642,6 @@ TEST(PlayerStartup, FindsTheDefaultResourcesInTheApplicationFolderWhenStarted)
 TEST(PlayerStartup, ReadsTheManagersTheDataBuilderWroteAtTheirSlotsPlusOne)
 {
     EXPECT_EXIT(CheckBuiltManagersAndExit(), testing::ExitedWithCode(0), "");
-}
-
-// Cuts the file to its first `keep` bytes (negative: that many bytes before the end of its metadata,
-// whose size the header holds big-endian in its first four bytes).
-bool TruncateFile(const std::string& path, long keep)
-{
-    if (keep < 0)
-    {
-        FILE* file = fopen(path.c_str(), "rb");
-        uint8_t header[4] = {};
-        const bool read = file != nullptr && fread(header, 1, 4, file) == 4;
-        if (file != nullptr)
-            fclose(file);
-        if (!read)
-            return false;
-        const long metadataSize =
-            (long(header[0]) << 24) | (long(header[1]) << 16) | (long(header[2]) << 8) | header[3];
-        keep += 20 + metadataSize; // the header of this format version is 20 bytes
-    }
-    return truncate(path.c_str(), keep) == 0;
 }
 
 TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
@@ -828,169 +706,6 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
     }
 }
 
-// Child process: exit status 0 when the sample scene the builder wrote reads back on the main thread
-// with its objects, components and script fields; each failed check has its own status.
-[[noreturn]] void CheckSampleSceneAndExit()
-{
-    const std::string data = MakeTemporaryFolder() + "/Data";
-    if (!WriteDataFolder(data))
-        std::_Exit(2);
-    // The script modules register before the engine starts, as in the player.
-    const char* const scriptArguments[] = {""};
-    RunStartup(StartupStage::Static);
-    InstallScriptingRuntimeLists();
-    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
-        std::_Exit(3);
-    LogCapture capture;
-    StartupOptions options;
-    options.dataFolder = data.c_str();
-    if (!RunStartup(StartupStage::EngineGraphics, options))
-        std::_Exit(4);
-    const MonoManager* scripts = GetMonoManagerPtr();
-    if (scripts == nullptr || scripts->GetScripts().size() != 3)
-        std::_Exit(5);
-    for (const PPtr<MonoScript>& reference : scripts->GetScripts())
-    {
-        const MonoScript* script = reference;
-        if (script == nullptr || script->GetAssemblyName() != "SampleGame.dll" || script->GetScriptClass() == nullptr)
-            std::_Exit(6);
-    }
-    // The scene's file, read whole on this thread (the current directory is the data folder).
-    GetPersistentManagerPtr()->LoadFileCompletely("level0");
-    GameObject* bridge = FindGameObjectNamed("Bridge");
-    GameObject* camera = FindGameObjectNamed("Main Camera");
-    GameObject* touches = FindGameObjectNamed("Touch Input");
-    if (bridge == nullptr || camera == nullptr || touches == nullptr)
-        std::_Exit(7);
-    Transform* bridgeTransform = bridge->QueryTransform();
-    if (bridgeTransform == nullptr || bridgeTransform->GetChildrenCount() != 3 ||
-        strcmp(bridgeTransform->GetChild(2).GetGameObject().GetName(), "Link2") != 0)
-        std::_Exit(8);
-    if (camera->GetTag() != 5 || camera->QueryComponent<Camera>() == nullptr || touches->QueryTransform() == nullptr)
-        std::_Exit(9);
-    const auto script = [](GameObject* owner) { return owner->QueryComponent<MonoBehaviour>(); };
-    MonoBehaviour* mover = script(bridge);
-    MonoBehaviour* reactor = script(touches);
-    MonoBehaviour* logger = script(camera);
-    if (mover == nullptr || reactor == nullptr || logger == nullptr)
-        std::_Exit(10);
-    if (mover->GetScript() == nullptr || mover->GetScript()->GetScriptClassName() != "Mover" ||
-        reactor->GetScript()->GetScriptClassName() != "TouchReactor" ||
-        logger->GetScript()->GetScriptClassName() != "LifecycleLogger")
-        std::_Exit(11);
-    auto* moverFields = static_cast<SampleGame::Mover*>(mover->GetInstance());
-    auto* reactorFields = static_cast<SampleGame::TouchReactor*>(reactor->GetInstance());
-    auto* loggerFields = static_cast<SampleGame::LifecycleLogger*>(logger->GetInstance());
-    if (moverFields == nullptr || reactorFields == nullptr || loggerFields == nullptr)
-        std::_Exit(12);
-    if (moverFields->velocity.x != 0.5f || moverFields->velocity.y != 0.0f || moverFields->range != 0.5f)
-        std::_Exit(13);
-    if (moverFields->targets.IsNull() || moverFields->targets->Length() != 3)
-        std::_Exit(14);
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        const ScriptRuntime::Ref<QuarnEngine::Transform>& target = (*moverFields->targets)[i];
-        if (target.IsNull() || target->GetCachedPtr() != static_cast<Object*>(&bridgeTransform->GetChild(i)))
-            std::_Exit(15);
-    }
-    if (reactorFields->toggled.IsNull() || reactorFields->toggled->GetCachedPtr() != static_cast<Object*>(mover))
-        std::_Exit(16);
-    if (loggerFields->label.IsNull() || strcmp(loggerFields->label->ToUtf8().c_str(), "camera") != 0)
-        std::_Exit(17);
-    if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
-        std::_Exit(18);
-    // The quality levels the builder stored (not the built-in six), and the null device's record.
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality == nullptr || quality->GetLevelCount() != 3 || strcmp(quality->GetLevels()[0].name.c_str(), "Low") != 0 ||
-        strcmp(quality->GetLevels()[2].name.c_str(), "High") != 0)
-        std::_Exit(19);
-    if (GetGraphicsCaps().m_RendererType != kGfxRendererNull)
-        std::_Exit(20);
-    // The 2D physics settings the builder stored with their defaults, in their slot.
-    const Physics2DSettings* physics2D = GetPhysics2DSettingsIfExists();
-    if (physics2D == nullptr || physics2D->GetGravity() != Vector2f(0.0f, -9.81f) ||
-        physics2D->GetLayerCollisionMatrix().size() != 32)
-        std::_Exit(21);
-    std::_Exit(0);
-}
-
-TEST(SampleData, ReadsBackTheSceneWithItsObjectsComponentsAndScriptFields)
-{
-    EXPECT_EXIT(CheckSampleSceneAndExit(), testing::ExitedWithCode(0), "");
-}
-
-TEST(SampleData, PlaysTheSampleSceneAndEndsWithTheRunSummary)
-{
-    InstalledPlayer player;
-    ASSERT_TRUE(player.Install(PlayerData::Built));
-    const std::string script = player.folder + "/taps.touches";
-    FILE* file = fopen(script.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fputs("0.00 1 0 640 360\n0.10 1 3 640 360\n0.30 2 0 100 100\n0.40 2 3 100 100\n", file);
-    fclose(file);
-
-    const ProcessResult result =
-        RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 20 -touchscript '" + script + "'");
-
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find("Run summary: 20 frames, 16 objects (6 game objects, 10 components, 3 of them "
-                                 "scripts), 0 errors; "),
-              std::string::npos)
-        << result.output;
-    // The script fields read with the scene: the logger's label, the mover's targets, the reactor's
-    // mover, which each touch that ends switches off or on.
-    EXPECT_NE(result.output.find("Main Camera: camera heard Awake OnEnable Start and 20 Updates"), std::string::npos)
-        << result.output;
-    EXPECT_NE(result.output.find("Bridge: mover slid 3 objects for "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Touch Input: touch reactor saw 2 touches begin and 2 end (the last began at "
-                                 "100,620), switched the mover 2 times"),
-              std::string::npos)
-        << result.output;
-    EXPECT_EQ(result.output.find("Unable to find"), std::string::npos) << result.output;
-}
-
-TEST(SampleData, NamesADamagedSceneFileGoesOnWithWhatWasReadAndCountsTheErrorsInTheSummary)
-{
-    struct Case
-    {
-        const char* name;
-        const char* builderOptions;
-        bool cutFile;         // the end of the file cut away, so that the reader refuses it whole
-        std::string expected; // the reader's error, naming the file (under the program's folder)
-        const char* loaded;   // what the load went on with
-    };
-    const Case cases[] = {
-        {"one object's data damaged", "-corrupt-scene-object", false, "/Data/level0' is corrupted!",
-         "First scene loaded: \"Main\" (level0), 3 root game objects"},
-        {"the file cut short", "", true, "Unknown error occurred while loading '",
-         "First scene loaded: \"Main\" (level0), 0 root game objects"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        InstalledPlayer player;
-        ASSERT_TRUE(player.Install(PlayerData::EmptyFolder));
-        ASSERT_TRUE(WriteDataFolder(player.folder + "/Data", c.builderOptions));
-        const std::string level = player.folder + "/Data/level0";
-        if (c.cutFile)
-        {
-            struct stat status{};
-            ASSERT_EQ(stat(level.c_str(), &status), 0);
-            ASSERT_TRUE(TruncateFile(level, static_cast<long>(status.st_size) - 40));
-        }
-
-        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3");
-
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
-        EXPECT_NE(result.output.find(level), std::string::npos) << "the error names the file\n" << result.output;
-        EXPECT_NE(result.output.find(c.loaded), std::string::npos) << result.output;
-        const size_t summary = result.output.find("Run summary: 3 frames");
-        ASSERT_NE(summary, std::string::npos) << result.output;
-        EXPECT_EQ(result.output.find(", 0 errors", summary), std::string::npos) << result.output;
-        EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
-    }
-}
 } // namespace PlayerStartupTests
 
 TEST(PlayerStartup, StartsWithoutDefaultResourcesAndReportsBuiltinLookupsWhenTheFileIsMissing)

@@ -6,6 +6,7 @@
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/GameObject.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 #include <algorithm>
 
@@ -97,8 +98,15 @@ void AnimationTimeline::AddTime(float delta)
         isReversed = false;
         Stop();
     }
-    if (Ref<TimeChanged> handlers = timeChanged)
-        handlers->Invoke(time);
+    if (!timeChanged.IsNull())
+        TellTime();
+}
+
+void AnimationTimeline::TellTime()
+{
+    // Borrowed: a handler that unsubscribes leaves the old delegate to the next safe point.
+    ScriptRuntime::SafePointScope noDestruction;
+    timeChanged.Get()->Invoke(time);
 }
 
 void AnimationTimeline::StartSound(const Ref<System::String>& soundId, Ref<SoundReference>& sound)
@@ -135,7 +143,7 @@ void AnimationTimeline::PlayBackward()
     StartSound(backwardSoundId, backwardSound);
 }
 
-void AnimationTimeline::Stop()
+void AnimationTimeline::StopRunningOrSounds()
 {
     if (isRunning)
     {

@@ -40,7 +40,13 @@ public:
     void Run() { isRunning = true; }
     void PlayForward();
     void PlayBackward();
-    void Stop();
+    // In line for the common case, a stopped timeline without sounds: the groups stop every timeline at
+    // every step once their cycle is over.
+    void Stop()
+    {
+        if (isRunning || forwardSound || backwardSound)
+            StopRunningOrSounds();
+    }
     void Rewind();
 
     void OnStateEvent1(int32_t previous, int32_t state) override;
@@ -66,6 +72,9 @@ public:
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
     SCRIPT_HIDDEN bool IsSimulating();
+    SCRIPT_HIDDEN void StopRunningOrSounds();
+    // Tells timeChanged's handlers the time (there are some).
+    SCRIPT_HIDDEN void TellTime();
     SCRIPT_HIDDEN static void StartSound(const Ref<System::String>& soundId,
                                          Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>& sound);
     SCRIPT_HIDDEN static void StopSound(const Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>& sound);

@@ -112,8 +112,13 @@ void PressureSwitch::OnContactEnd(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fi
 
 void PressureSwitch::DropLostContacts()
 {
-    if (touching->Count() == 0)
-        return;
+    // Every plate runs this at every step, most with nothing on them: the walk is a call of its own.
+    if (touching->Count() != 0)
+        DropLostFixtures();
+}
+
+void PressureSwitch::DropLostFixtures()
+{
     for (int32_t i = touching->Count() - 1; i >= 0; --i)
     {
         const Ref<GamePhysics::Fixture>& fixture = (*touching)[i];

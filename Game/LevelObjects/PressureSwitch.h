@@ -38,6 +38,8 @@ public:
 
 private:
     SCRIPT_HIDDEN static int32_t CurrentStep();
+    // The fixtures whose collider went away leave touching; the switch is released when none is left.
+    SCRIPT_HIDDEN void DropLostFixtures();
 
     Ref<System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>>
         m_OnContactBegin;

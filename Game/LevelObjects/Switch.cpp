@@ -78,7 +78,9 @@ void Switch::ListenToChannel(bool listen)
 
 void Switch::UpdateAnimator()
 {
-    if (Object::op_Implicit(animator) && Object::op_Implicit(registry))
+    // The references' own tests are the engine objects' truth values (alive and not destroyed), without
+    // the counted copies of op_Implicit.
+    if (animator && registry)
         animator->SetBool(System::String::FromUtf8(kAnimatorParameter), registry->IsOn(id));
 }
 
@@ -106,7 +108,7 @@ bool Switch::CanBeTriggeredBy(Ref<Vehicle> entity)
 
 void Switch::SetSwitch(bool pressed)
 {
-    if (!Object::op_Implicit(registry))
+    if (!registry)
         return;
     registry->SetOn(id, pressed);
     if (momentary)

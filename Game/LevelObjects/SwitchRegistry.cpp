@@ -2,6 +2,7 @@
 
 #include "Game/LevelObjects/Switch.h"
 #include "Game/LevelObjects/SwitchableObject.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 namespace Brenvik
 {
@@ -20,17 +21,10 @@ namespace
 constexpr int32_t kRememberedChannels = 4096;
 } // namespace
 
-SwitchChannel* SwitchRegistry::FindChannel(int32_t channel)
+SwitchChannel* SwitchRegistry::SearchChannel(int32_t channel)
 {
     const int32_t count = channels->Count();
     const bool remembered = channel >= 0 && channel < kRememberedChannels;
-    if (remembered && static_cast<size_t>(channel) < m_Places.size())
-    {
-        const int32_t place = m_Places[static_cast<size_t>(channel)] - 1;
-        if (place >= 0 && place < count)
-            if (SwitchChannel* found = (*channels)[place].Get(); found && found->id == channel)
-                return found;
-    }
     for (int32_t i = 0; i < count; ++i)
         if (SwitchChannel* found = (*channels)[i].Get(); found->id == channel)
         {
@@ -53,10 +47,22 @@ void SwitchRegistry::EnsureChannel(int32_t channel)
 
 Ref<SwitchChannel> SwitchRegistry::GetChannel(int32_t channel)
 {
+    return Ref<SwitchChannel>(ChannelOf(channel));
+}
+
+SwitchChannel* SwitchRegistry::ChannelOf(int32_t channel)
+{
     if (SwitchChannel* found = FindChannel(channel))
-        return Ref<SwitchChannel>(found);
+        return found;
     EnsureChannel(channel);
-    return Ref<SwitchChannel>(FindChannel(channel));
+    return FindChannel(channel);
+}
+
+void SwitchRegistry::SetOn(int32_t channel, bool value)
+{
+    // The channel's listeners run inside: nothing dies before the call is over.
+    ScriptRuntime::SafePointScope noDestruction;
+    ChannelOf(channel)->SetOn(value);
 }
 
 void SwitchRegistry::RegisterSwitch(Ref<Switch> owner)
@@ -120,16 +126,19 @@ void SwitchRegistry::RemoveChangeListener(int32_t channel, Ref<Ostrevan::Notifie
 
 void SwitchRegistry::ActivateOnListeners(int32_t channel)
 {
-    const Ref<Listeners> list = GetChannel(channel)->onListeners;
-    for (int32_t i = 0; i < list->Count(); ++i)
-        (*list)[i]->SetOn(true);
+    // The list is borrowed: nothing dies before the walk is over, even when a listener replaces it.
+    ScriptRuntime::SafePointScope noDestruction;
+    Listeners& list = *ChannelOf(channel)->onListeners;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        list[i]->SetOn(true);
 }
 
 void SwitchRegistry::DeactivateOffListeners(int32_t channel)
 {
-    const Ref<Listeners> list = GetChannel(channel)->offListeners;
-    for (int32_t i = 0; i < list->Count(); ++i)
-        (*list)[i]->SetOn(false);
+    ScriptRuntime::SafePointScope noDestruction;
+    Listeners& list = *ChannelOf(channel)->offListeners;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        list[i]->SetOn(false);
 }
 
 void SwitchRegistry::ToggleListeners(int32_t channel)

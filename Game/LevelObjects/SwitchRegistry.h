@@ -27,13 +27,13 @@ public:
     void RegisterSwitch(Ref<Switch> owner);
     // Every listener of the switch's channel removed (on-listeners first) and notified.
     void UnregisterSwitch(Ref<Switch> owner);
-    bool IsOn(int32_t channel) { return GetChannel(channel)->get_IsOn(); }
+    bool IsOn(int32_t channel) { return ChannelOf(channel)->get_IsOn(); }
     void AddListener(Ref<SwitchableObject> target, int32_t channel, bool asOn);
     // Removes the object from the list and resets its channel field, also when it was not listed.
     void RemoveListener(Ref<SwitchableObject> target, int32_t channel, bool asOn);
     void AddChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
     void RemoveChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
-    void SetOn(int32_t channel, bool value) { GetChannel(channel)->SetOn(value); }
+    void SetOn(int32_t channel, bool value);
     void ActivateOnListeners(int32_t channel);
     void DeactivateOffListeners(int32_t channel);
     // On-listeners that are off go on; then off-listeners not just turned on go off: an object in both
@@ -45,8 +45,22 @@ public:
     Ref<System::Collections::Generic::List<SwitchChannel>> channels;
 
 private:
-    // The first channel of the number in list order, or null.
-    SCRIPT_HIDDEN SwitchChannel* FindChannel(int32_t channel);
+    // The first channel of the number in list order, or null: its remembered place in line, else the
+    // search.
+    SCRIPT_HIDDEN SwitchChannel* FindChannel(int32_t channel)
+    {
+        if (channel >= 0 && static_cast<size_t>(channel) < m_Places.size())
+        {
+            const int32_t place = m_Places[static_cast<size_t>(channel)] - 1;
+            if (place >= 0 && place < channels->Count())
+                if (SwitchChannel* found = (*channels)[place].Get(); found && found->id == channel)
+                    return found;
+        }
+        return SearchChannel(channel);
+    }
+    SCRIPT_HIDDEN SwitchChannel* SearchChannel(int32_t channel);
+    // GetChannel's channel borrowed from the list, without a count (channels are never removed).
+    SCRIPT_HIDDEN SwitchChannel* ChannelOf(int32_t channel);
     SCRIPT_HIDDEN void RemoveAllListeners(int32_t channel, bool asOn);
 
     Ref<System::Collections::Generic::List<SwitchableObject>> m_TurnedOn;

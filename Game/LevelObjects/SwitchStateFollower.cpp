@@ -38,7 +38,8 @@ void SwitchStateFollower::SetOn(bool value)
 
 void SwitchStateFollower::Refresh()
 {
-    SetOn(source ? source->get_IsOn() : true);
+    ISwitchState* view = m_SourceView.View(source);
+    SetOn(view ? view->get_IsOn() : true);
 }
 
 void SwitchStateFollower::StartDeferredRefresh()
@@ -49,9 +50,9 @@ void SwitchStateFollower::StartDeferredRefresh()
     {
         m_RefreshStep = ScriptRuntime::New<DeferredRefreshStep>();
         m_RefreshStep->follower = this;
+        m_RefreshBody = Ref<System::Collections::IEnumerator>(m_RefreshStep.Get());
     }
-    pendingRefresh = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(this),
-                                                           Ref<System::Collections::IEnumerator>(m_RefreshStep.Get()));
+    SimulationRoutine::Renew(pendingRefresh, this, m_RefreshBody);
     pendingRefresh->Start();
 }
 

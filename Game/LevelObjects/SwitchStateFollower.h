@@ -6,6 +6,7 @@
 // the previous state's way. Without a source it is on. Main thread only.
 #include "Game/LevelObjects/ISwitchState.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "StandIns/ScriptRuntime/RememberedCast.h"
 
 #include <cstdint>
 
@@ -49,6 +50,8 @@ private:
 
     Ref<System::Action<>> m_Refresh;
     Ref<System::Action<>> m_StartDeferredRefresh;
+    SCRIPT_HIDDEN ScriptRuntime::RememberedCast<ISwitchState> m_SourceView; // read at every refresh
     Ref<DeferredRefreshStep> m_RefreshStep;
+    Ref<System::Collections::IEnumerator> m_RefreshBody; // the same step, as the routines' body
 };
 } // namespace Brenvik

@@ -99,6 +99,8 @@ void BridgeController::SetUpLevel()
     if (stepper)
     {
         m_SimulationStep = System::Action<>::Bind<&BridgeController::SimulationStep>(this);
+        // Listed once however often the level is set up: a second listing would step the bridge twice.
+        GameEvent::op_Subtraction(stepper->afterStepPhase1, m_SimulationStep);
         GameEvent::op_Addition(stepper->afterStepPhase1, m_SimulationStep);
     }
     set_useGUILayout(false);

@@ -43,8 +43,10 @@ void BridgeElement::ElementInitialize()
         body->set_ignoreGravity(true);
         body->set_linearDamping(controller ? controller->elementLinearDamping : 0.0f);
     }
-    // A pooled element taken again lives anew: its last life's destruction must not stop the next one.
+    // A pooled element taken again lives anew: its last life's destruction (the pool replays OnDestroy
+    // when it takes an element back) must not stop the next one.
     destroyedFlag = false;
+    m_GoingWithItsObject = false;
     alive = true;
     initialised = true;
 }
@@ -58,6 +60,7 @@ void BridgeElement::ElementDeinitialize()
 void BridgeElement::OnDestroy()
 {
     Ostrevan::ExtendedBehaviour::OnDestroy();
+    m_GoingWithItsObject = true;
     if (alive)
         ElementDeinitialize();
 }

@@ -32,6 +32,10 @@ public:
     virtual void ElementDeinitialize();
     // Engine message: an element still alive deinitialises before it goes.
     void OnDestroy();
+    // Whether the element's OnDestroy ran in this life (the engine destroying its object, or a pool
+    // replaying the message as it takes the element back): whatever it would take down with it is
+    // left to the engine, never sent back through the pools.
+    SCRIPT_HIDDEN bool IsGoingWithItsObject() const { return m_GoingWithItsObject; }
     // A dynamic body with the element's mass (1 when not positive) or a kinematic one; nothing unless the
     // stepper allows switching and the type changes.
     void SetDynamic(bool dynamic);
@@ -65,5 +69,8 @@ public:
 protected:
     // Whether the element has its controller.
     SCRIPT_HIDDEN bool HasController();
+
+private:
+    bool m_GoingWithItsObject = false;
 };
 } // namespace Brenvik

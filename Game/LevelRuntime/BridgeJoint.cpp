@@ -104,8 +104,10 @@ void BridgeJoint::DetachLink(Ref<BridgeLink> link)
     attachments->RemoveAt(found);
     linkMass -= link->get_Weight() * 0.5f;
     UpdateMass();
-    // A joint exists only for its links, unless the level placed it.
-    if (attachments->Count() == 0 && !anchored)
+    // A joint exists only for its links, unless the level placed it. A link the engine destroys (with
+    // its scene, say) leaves the joint to the engine as well: returning a joint the engine may be
+    // tearing down to its pool would re-parent an object that is going.
+    if (attachments->Count() == 0 && !anchored && !link->IsGoingWithItsObject())
         DestroyElement(true);
 }
 

@@ -2,6 +2,7 @@
 // The raise shared by the game's events: callbacks in list order, the count read afresh before every
 // step (a callback added while raising runs in the same pass; removing the running one skips the next),
 // a null entry raising NullReferenceException there. Main thread only.
+#include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -11,10 +12,14 @@ namespace Brenvik::GameEventRaise
 template <class Callback, class... Args>
 void RaiseAll(System::Collections::Generic::List<Callback>& callbacks, Args... args)
 {
+    // Nothing dies on this thread during the raise, so each callback is borrowed from the list, also
+    // when it removes itself (or the list is cleared) while it runs: its last count then waits for the
+    // next safe point.
+    ScriptRuntime::SafePointScope noDestruction;
     for (int32_t index = 0; index < callbacks.Count(); ++index)
     {
-        ScriptRuntime::Ref<Callback> callback = callbacks[index]; // held: the callback may remove itself
-        if (callback.IsNull())
+        Callback* callback = callbacks[index].Get();
+        if (callback == nullptr)
             ScriptRuntime::ThrowNullReference();
         callback->Invoke(args...);
     }

@@ -26,11 +26,7 @@ float GameUtility::MirrorSign(Ref<QuarnEngine::Transform> transform)
 {
     if (transform.IsNull())
         ScriptRuntime::ThrowNullReference();
-    // The z of the rotated +z axis, as the quaternion-vector product computes it: the other terms are
-    // multiplied by 0. Called for every body at every step, so only this one term is worked out.
-    const QuarnEngine::Quaternion q = transform->get_rotation();
-    const float forwardZ = 1.0f - (q.x * (q.x * 2.0f) + q.y * (q.y * 2.0f));
-    return forwardZ < 0.0f ? -1.0f : 1.0f;
+    return MirrorSignOf(transform->get_rotation());
 }
 
 float GameUtility::SignedAngle(Vector2 from, Vector2 to)

@@ -14,6 +14,7 @@
 #include "Game/LevelState/LevelData.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelStateScene.h"
+#include "Game/LevelState/PlayableEntry.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
@@ -67,6 +68,11 @@ void Place(const Ref<GameObject>& gameObject, float x, float y)
     gameObject->get_transform()->set_position(Vector3{x, y, 0.0f});
 }
 
+void Place(const Ref<GameObject>& gameObject, Vector3 position)
+{
+    gameObject->get_transform()->set_position(position);
+}
+
 // Masses come from the colliders' densities: the world computes them with the shapes.
 Ref<FarseerRigidbody> AddBody(const Ref<GameObject>& gameObject, int32_t type)
 {
@@ -87,9 +93,17 @@ Ref<FarseerBoxCollider> AddBox(const Ref<GameObject>& gameObject, Vector2 offset
 } // namespace LevelSceneBuilderDetail
 using namespace LevelSceneBuilderDetail;
 
-Ref<GameObject> LevelSceneBuilder::Root(const char* name)
+Ref<GameObject> LevelSceneBuilder::NewObject(const char* name)
 {
     Ref<GameObject> gameObject = ScriptRuntime::New<GameObject>(Text(name));
+    if (m_Layout.parent)
+        gameObject->get_transform()->SetParent(m_Layout.parent);
+    return gameObject;
+}
+
+Ref<GameObject> LevelSceneBuilder::Root(const char* name)
+{
+    Ref<GameObject> gameObject = NewObject(name);
     m_Scene.roots.push_back(gameObject);
     return gameObject;
 }
@@ -108,12 +122,27 @@ float LevelSceneBuilder::RideHeight() const
 
 LevelScene LevelSceneBuilder::Build()
 {
-    m_Scene = LevelScene{};
     // The level being played: one of the game's own levels (kind 0), its layout loaded.
     Ref<LevelEntry> level = ScriptRuntime::New<LevelEntry>(
         Text("bridge run"), Ref<System::Object>(), Ref<System::Object>(),
         ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>(), 1, 1, 0);
     level->layout = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
+    BuildLevelScene(level);
+    for (const LevelObjectPlacement& placement : Placements())
+    {
+        Ref<GameObject> object = MakeLevelObject(placement);
+        m_Scene.roots.push_back(object);
+        if (placement.kind == LevelObjectKind::ArrivalZone)
+            m_Scene.zone = object->GetComponent<ArrivalZone>();
+        if (placement.kind == LevelObjectKind::Vehicle)
+            m_Scene.vehicles.push_back(object->GetComponent<Vehicle>());
+    }
+    return m_Scene;
+}
+
+LevelScene LevelSceneBuilder::BuildLevelScene(Ref<PlayableEntry> level)
+{
+    m_Scene = LevelScene{};
     m_Scene.broadcaster = MakeLevelState(Root("Level State"), level).broadcaster;
     MakeSimulation();
     Ref<GameObject> statistics = Root("Level Statistics");
@@ -123,19 +152,46 @@ LevelScene LevelSceneBuilder::Build()
     requirement->entryCount = 1;
     requirement->requiredCount = m_Layout.vehicleCount;
     MakeBridgeController();
-    MakeGround("Near Ground", -m_Layout.groundLength);
-    MakeGround("Far Ground", m_Layout.gapWidth);
-    MakeAnchor("Near Anchor", 0.0f);
-    MakeAnchor("Far Anchor", m_Layout.gapWidth);
-    MakeArrivalZone();
-    for (int32_t i = 0; i < m_Layout.vehicleCount; ++i)
-    {
-        Ref<Vehicle> vehicle =
-            MakeVehicle(m_Layout.firstVehicleX - static_cast<float>(i) * m_Layout.vehicleSpacing, RideHeight(), i + 1);
-        m_Scene.roots.push_back(vehicle->get_gameObject());
-        m_Scene.vehicles.push_back(vehicle);
-    }
     return m_Scene;
+}
+
+std::vector<LevelObjectPlacement> LevelSceneBuilder::Placements() const
+{
+    const float groundY = m_Layout.groundTop - 0.5f * kGroundDepth;
+    std::vector<LevelObjectPlacement> placements = {
+        {LevelObjectKind::GroundBlock, "left-ground", Vector3{-0.5f * m_Layout.groundLength, groundY, 0.0f}},
+        {LevelObjectKind::GroundBlock, "right-ground",
+         Vector3{m_Layout.gapWidth + 0.5f * m_Layout.groundLength, groundY, 0.0f}},
+        {LevelObjectKind::AnchoredJoint, "left-anchor", Vector3{0.0f, 0.0f, 0.0f}},
+        {LevelObjectKind::AnchoredJoint, "right-anchor", Vector3{m_Layout.gapWidth, 0.0f, 0.0f}},
+        {LevelObjectKind::ArrivalZone, "arrival-zone",
+         Vector3{m_Layout.gapWidth + m_Layout.zoneStart + 0.5f * m_Layout.zoneWidth, 0.5f * kZoneHeight, 0.0f}},
+    };
+    for (int32_t i = 0; i < m_Layout.vehicleCount; ++i)
+        placements.push_back({LevelObjectKind::Vehicle, "vehicle-" + std::to_string(i + 1),
+                              Vector3{m_Layout.firstVehicleX - static_cast<float>(i) * m_Layout.vehicleSpacing,
+                                      m_Layout.groundTop + RideHeight(), 0.0f},
+                              i + 1});
+    return placements;
+}
+
+Ref<GameObject> LevelSceneBuilder::MakeLevelObject(const LevelObjectPlacement& placement)
+{
+    const char* name = placement.name.c_str();
+    switch (placement.kind)
+    {
+    case LevelObjectKind::GroundBlock:
+        return MakeGround(name, placement.position);
+    case LevelObjectKind::AnchoredJoint:
+        return MakeAnchor(name, placement.position);
+    case LevelObjectKind::ArrivalZone:
+        return MakeArrivalZone(name, placement.position);
+    case LevelObjectKind::Vehicle:
+        break;
+    }
+    Ref<GameObject> vehicle = MakeVehicle(placement.position.x, placement.position.y, placement.id)->get_gameObject();
+    vehicle->set_name(Text(name));
+    return vehicle;
 }
 
 Ref<GameObject> LevelSceneBuilder::Prefab(const char* name, Ref<GameObject> parent)
@@ -187,31 +243,33 @@ void LevelSceneBuilder::MakeBridgeController()
     m_Scene.controller = controller;
 }
 
-void LevelSceneBuilder::MakeGround(const char* name, float left)
+Ref<GameObject> LevelSceneBuilder::MakeGround(const char* name, Vector3 centre)
 {
-    Ref<GameObject> ground = Root(name);
+    Ref<GameObject> ground = NewObject(name);
     ground->SetActive(false);
-    Place(ground, left + 0.5f * m_Layout.groundLength, -0.5f * kGroundDepth);
+    Place(ground, centre);
     AddBody(ground, kStaticBody);
     AddBox(ground, Vector2{}, Vector2{m_Layout.groundLength, kGroundDepth}, m_Layout.surface);
     ground->SetActive(true);
+    return ground;
 }
 
-void LevelSceneBuilder::MakeAnchor(const char* name, float x)
+Ref<GameObject> LevelSceneBuilder::MakeAnchor(const char* name, Vector3 position)
 {
-    Ref<GameObject> anchor = Root(name);
+    Ref<GameObject> anchor = NewObject(name);
     anchor->SetActive(false);
-    Place(anchor, x, 0.0f);
+    Place(anchor, position);
     AddBody(anchor, kKinematicBody);
     anchor->AddComponent<BridgeJoint>()->anchored = true;
     anchor->SetActive(true);
+    return anchor;
 }
 
-void LevelSceneBuilder::MakeArrivalZone()
+Ref<GameObject> LevelSceneBuilder::MakeArrivalZone(const char* name, Vector3 centre)
 {
-    Ref<GameObject> zoneObject = Root("Arrival Zone");
+    Ref<GameObject> zoneObject = NewObject(name);
     zoneObject->SetActive(false);
-    Place(zoneObject, m_Layout.gapWidth + m_Layout.zoneStart + 0.5f * m_Layout.zoneWidth, 0.5f * kZoneHeight);
+    Place(zoneObject, centre);
     AddBody(zoneObject, kStaticBody);
     Ref<FarseerBoxCollider> trigger =
         AddBox(zoneObject, Vector2{}, Vector2{m_Layout.zoneWidth, kZoneHeight}, Ref<QuarnEngine::PhysicsMaterial2D>());
@@ -219,12 +277,12 @@ void LevelSceneBuilder::MakeArrivalZone()
     Ref<ArrivalZone> zone = zoneObject->AddComponent<ArrivalZone>();
     zone->mode = ArrivalZone::kGoalMode;
     zoneObject->SetActive(true);
-    m_Scene.zone = zone;
+    return zoneObject;
 }
 
 Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
 {
-    Ref<GameObject> root = ScriptRuntime::New<GameObject>(Text("Vehicle"));
+    Ref<GameObject> root = NewObject("Vehicle");
     root->SetActive(false); // every part is in place before anything wakes
     Place(root, x, y);
     Ref<GameObject> setObject = Child("Bodies", root);

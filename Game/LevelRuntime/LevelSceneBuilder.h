@@ -8,10 +8,17 @@
 // wheels on motorised wheel joints, a BridgeContact on each wheel). Units are the scene's (world) units;
 // the bridge's model units are half of them, with the left edge at the model origin. Needs the script
 // runtime with the game's modules; main thread only.
+//
+// The scene comes in two shares, as a level scene and its level file hold it: the level objects (ground
+// blocks, anchors, the arrival zone and the vehicles, each made by MakeLevelObject where Placements puts
+// it, or at the origin as a prefab) and the rest (BuildLevelScene). Build makes both.
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
+#include "ScriptAPI/Transform.h"
+#include "ScriptAPI/Vector3.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Brenvik
@@ -19,6 +26,7 @@ namespace Brenvik
 class ArrivalZone;
 class BridgeController;
 class FarseerWorld;
+class PlayableEntry;
 class SimulationStepper;
 class StateBroadcaster;
 class Vehicle;
@@ -26,6 +34,9 @@ class Vehicle;
 struct LevelSceneLayout
 {
     float gapWidth = 12.0f;     // between the ground blocks' inner edges
+    // The ground blocks' top; the anchors and the road are at 0. A level whose ground carries the ground
+    // tag (links may not cross it) keeps it a little lower, so that a link from an anchor clears it.
+    float groundTop = 0.0f;
     float groundLength = 48.0f; // of each block: room to drive on after arriving
     int32_t vehicleCount = 1;
     float firstVehicleX = -3.0f; // the first vehicle's chassis centre; the others follow to the left
@@ -43,6 +54,28 @@ struct LevelSceneLayout
     float zoneWidth = 6.0f;
     // Friction of tyres, decks and ground; none (frictionless, the vehicles coast) when null.
     ScriptRuntime::Ref<QuarnEngine::PhysicsMaterial2D> surface;
+    // Where every object the builder makes goes first (none: it stays a scene root). A data tool makes
+    // the objects below an inactive parent, so that nothing wakes before it writes them.
+    ScriptRuntime::Ref<QuarnEngine::Transform> parent;
+};
+
+// The kinds of level object, each one prefab.
+enum class LevelObjectKind
+{
+    GroundBlock,
+    AnchoredJoint,
+    ArrivalZone,
+    Vehicle,
+};
+
+// One level object of the layout: its kind, its name (the build script names anchors by it), where its
+// root goes, and for a vehicle its arrival candidate's id (1 for the first).
+struct LevelObjectPlacement
+{
+    LevelObjectKind kind;
+    std::string name;
+    QuarnEngine::Vector3 position;
+    int32_t id = 0;
 };
 
 struct LevelScene
@@ -64,12 +97,24 @@ public:
 
     // Makes the scene's objects. The bridge controller sets the level up in the player loop's next frames.
     LevelScene Build();
+    // Everything but the level objects; the level being played goes to the level source and selection
+    // (none: the level session sets it later).
+    LevelScene BuildLevelScene(ScriptRuntime::Ref<PlayableEntry> level);
+    // The level objects in order: the two ground blocks, the anchors at the gap's edges ("left-anchor",
+    // "right-anchor"), the arrival zone, then the vehicles from the first (nearest the gap) on.
+    std::vector<LevelObjectPlacement> Placements() const;
+    // One level object's root, active, under no parent and in no scene list; at the origin it is the
+    // object's prefab.
+    ScriptRuntime::Ref<QuarnEngine::GameObject> MakeLevelObject(const LevelObjectPlacement& placement);
     // One vehicle with its chassis centre at (x, y), under no parent; id for its arrival candidate.
     ScriptRuntime::Ref<Vehicle> MakeVehicle(float x, float y, int32_t id);
-    // The chassis centre's height above the ground's top when the vehicle rests on its wheels.
+    // The chassis centre's height above the ground's top when the vehicle rests on its wheels (the
+    // vehicles wait at the ground's top plus this).
     float RideHeight() const;
 
 private:
+    // A new object below the layout's parent, if any.
+    ScriptRuntime::Ref<QuarnEngine::GameObject> NewObject(const char* name);
     ScriptRuntime::Ref<QuarnEngine::GameObject> Root(const char* name);
     ScriptRuntime::Ref<QuarnEngine::GameObject> Child(const char* name,
                                                       ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
@@ -78,9 +123,9 @@ private:
                                                        ScriptRuntime::Ref<QuarnEngine::GameObject> parent);
     void MakeSimulation();
     void MakeBridgeController();
-    void MakeGround(const char* name, float left);
-    void MakeAnchor(const char* name, float x);
-    void MakeArrivalZone();
+    ScriptRuntime::Ref<QuarnEngine::GameObject> MakeGround(const char* name, QuarnEngine::Vector3 centre);
+    ScriptRuntime::Ref<QuarnEngine::GameObject> MakeAnchor(const char* name, QuarnEngine::Vector3 position);
+    ScriptRuntime::Ref<QuarnEngine::GameObject> MakeArrivalZone(const char* name, QuarnEngine::Vector3 centre);
 
     LevelSceneLayout m_Layout;
     LevelScene m_Scene;

@@ -105,8 +105,13 @@ float FarseerRigidbody::TransformZAngle()
 
 void FarseerRigidbody::MoveTransformTo(Vector2 position)
 {
-    Ref<QuarnEngine::Transform> transform = get_transform();
-    transform->set_position(Vector3{position.x, position.y, transform->get_position().z});
+    WriteBackPosition(position);
+}
+
+float FarseerRigidbody::WriteBackPosition(Vector2 position)
+{
+    CachedTransform().WriteBackPosition2D(position, m_WriteBack);
+    return GameUtility::MirrorSignOf(m_WriteBack.rotation);
 }
 
 Vector2 FarseerRigidbody::get_velocity()
@@ -170,8 +175,7 @@ void FarseerRigidbody::SetPositionAndRotation(Vector2 position, float degrees, b
         return;
     m_Body->SetTransform(position, degrees * kDegreesToRadians);
     m_Body->set_Awake(true);
-    MoveTransformTo(position);
-    ApplyAngle(degrees / MirrorSign());
+    ApplyAngle(degrees / WriteBackPosition(position));
     if (makeInitial)
         SaveInitialPose();
 }

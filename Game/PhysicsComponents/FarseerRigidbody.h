@@ -130,11 +130,16 @@ public:
     float m_AppliedAngle = 0.0f; // degrees last written to the transform's z angle
     int32_t m_DestroyedInVersion = -1;
     Ref<QuarnEngine::Transform> m_Transform; // null until first needed, and after its object is gone
+    // The last position written to the transform (the world owner's write-back after every step, and the
+    // moves below), which lets an unchanged write be left out (Transform.WriteBackPosition2D).
+    SCRIPT_HIDDEN QuarnEngine::TransformWriteBack m_WriteBack{};
     // Index in the world owner's body list, -1 when unlisted (GamePhysics2D/ListSlots.h).
     SCRIPT_HIDDEN int32_t m_ListedAt = -1;
 
     // The component's transform, looked up once: the world owner reads it for every body at every step.
     SCRIPT_HIDDEN QuarnEngine::Transform& CachedTransform();
+    // The transform's world position becomes (x, y, its z); answers the transform's mirror sign after it.
+    SCRIPT_HIDDEN float WriteBackPosition(Vector2 position);
 
 private:
     // EnsureBody, then the body; a null-reference failure when none could be made.

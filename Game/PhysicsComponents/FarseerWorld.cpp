@@ -1,6 +1,5 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 
-#include "Game/LevelRuntime/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerJoint.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
@@ -206,12 +205,15 @@ void FarseerWorld::SyncTransforms()
                                          Ref<QuarnEngine::Object>(&component));
             continue;
         }
-        FarseerRigidbody& owner = *ScriptRuntime::Cast<FarseerRigidbody>(body->get_UserData());
-        QuarnEngine::Transform& transform = owner.CachedTransform();
-        const QuarnEngine::Vector2 position = body->get_Position();
-        transform.set_position(QuarnEngine::Vector3{position.x, position.y, transform.get_position().z});
-        owner.ApplyAngle(body->get_Rotation() * FarseerRigidbody::kRadiansToDegrees /
-                         GameUtility::MirrorSign(Ref<QuarnEngine::Transform>(&transform)));
+        // The owner is the component itself unless a script gave the body other user data.
+        System::Object* const userData = body->PeekUserData();
+        FarseerRigidbody& owner = userData == static_cast<System::Object*>(&component)
+                                      ? component
+                                      : *ScriptRuntime::Cast<FarseerRigidbody>(body->get_UserData());
+        // A body at rest under a transform nothing else moved is not written again (its write would store
+        // nothing); its angle is still applied, which changes nothing unless the applied angle did.
+        const float mirrorSign = owner.WriteBackPosition(body->get_Position());
+        owner.ApplyAngle(body->get_Rotation() * FarseerRigidbody::kRadiansToDegrees / mirrorSign);
     }
 }
 } // namespace Brenvik

@@ -3,6 +3,9 @@
 #include "Game/Simulation/SimulationStepper.h"
 #include "ScriptAPI/GameObject.h"
 
+#include <atomic>
+#include <utility>
+
 namespace Brenvik
 {
 void SimulationRoutine::Ctor(Ref<QuarnEngine::Component> owner_, Ref<System::Collections::IEnumerator> body_)
@@ -12,6 +15,32 @@ void SimulationRoutine::Ctor(Ref<QuarnEngine::Component> owner_, Ref<System::Col
     if (owner_)
         ownerObject = owner_->get_gameObject();
     body = body_;
-    SimulationStepper::get_Instance()->AddRoutine(Ref<SimulationRoutine>(this));
+    SimulationStepper::AddToInstance(Ref<SimulationRoutine>(this));
+}
+
+void SimulationRoutine::Renew(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner_,
+                              const Ref<System::Collections::IEnumerator>& body_)
+{
+    SimulationRoutine* ended = slot.Get();
+    const bool reusable = ended != nullptr && ended->stopped && ScriptRuntime::GetReferenceCount(ended) == 1 &&
+                          (ScriptRuntime::PrefixOf(ended)->flags.load(std::memory_order_acquire) &
+                           ScriptRuntime::kObjectHasWeakHandles) == 0;
+    if (!reusable)
+    {
+        slot = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(owner_), body_);
+        return;
+    }
+    ended->current = nullptr;
+    ended->running = false;
+    ended->stopped = false;
+    // A live owner's object is the one read before (a component never moves to another object).
+    if (ended->owner.Get() != owner_ || !ended->owner)
+    {
+        ended->owner = owner_;
+        ended->ownerObject = ended->owner ? ended->owner->get_gameObject() : nullptr;
+    }
+    if (ended->body.GetObject() != body_.GetObject())
+        ended->body = body_;
+    SimulationStepper::AddToInstance(slot);
 }
 } // namespace Brenvik

@@ -18,6 +18,12 @@ class SimulationRoutine final : public QuarnEngine::PollingYieldInstruction
 public:
     // Registers the routine (not running) with the stepper singleton.
     void Ctor(Ref<QuarnEngine::Component> owner, Ref<System::Collections::IEnumerator> body);
+    // A new routine for owner and body in slot, registered as the constructor does. The ended routine the
+    // slot holds is used again when the slot's reference is its only one (out of the stepper's list, no
+    // waiter, no weak handle): nothing can tell it from a new one, and a routine started at every step
+    // makes no object.
+    SCRIPT_HIDDEN static void Renew(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
+                                    const Ref<System::Collections::IEnumerator>& body);
 
     void Start() { running = true; }
     // Ends the routine for good: the stepper drops it at its next step.

@@ -261,9 +261,18 @@ void SimulationStepper::OnWorldDestroyed()
     routines->Clear();
 }
 
-void SimulationStepper::AddRoutine(Ref<SimulationRoutine> routine)
+void SimulationStepper::AddRoutine(const Ref<SimulationRoutine>& routine)
 {
     routines->Add(routine);
+}
+
+void SimulationStepper::AddToInstance(const Ref<SimulationRoutine>& routine)
+{
+    // The known stepper is borrowed from the singleton's field; only a search makes a counted copy.
+    if (instance)
+        instance.Get()->AddRoutine(routine);
+    else
+        get_Instance()->AddRoutine(routine);
 }
 
 int32_t SimulationStepper::get_RoutineCount()
@@ -339,9 +348,17 @@ bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
         System::Object* yielded = nullptr;
         if (!ScriptRuntime::MoveNextAndPeek(routine->body.GetObject(), yielded))
         {
-            const int32_t at = routines->IndexOf(Ref<SimulationRoutine>(routine));
+            // Its first entry leaves the list (routines compare by identity), found without a count.
+            Routines& list = *routines;
+            int32_t at = -1;
+            for (int32_t i = 0; i < list.Count(); ++i)
+                if (list[i].GetObject() == static_cast<System::Object*>(routine))
+                {
+                    at = i;
+                    break;
+                }
             if (at >= 0)
-                routines->RemoveAt(at);
+                list.RemoveAt(at);
             routine->Stop();
             return at != index; // the next routine moved into this index
         }

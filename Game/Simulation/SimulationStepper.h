@@ -57,7 +57,9 @@ public:
     // InvalidCastException.
     static void DumpBodies();
 
-    void AddRoutine(Ref<SimulationRoutine> routine);
+    void AddRoutine(const Ref<SimulationRoutine>& routine);
+    // AddRoutine on the stepper singleton (found or created).
+    SCRIPT_HIDDEN static void AddToInstance(const Ref<SimulationRoutine>& routine);
     // The routines in the stepper's list, in order (for tests and tools).
     int32_t get_RoutineCount();
 

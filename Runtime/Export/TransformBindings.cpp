@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformWriteBack.h"
 
 namespace TransformBindingsCpp
 {
@@ -49,6 +50,12 @@ void get_localPosition_Injected(ScriptingObjectPtr self, Vector3f* result)
 void set_localPosition_Injected(ScriptingObjectPtr self, const Vector3f* value)
 {
     Self(self).SetLocalPosition(*value);
+}
+
+// The game's physics write-back, one call a body and step (TransformWriteBack.h).
+bool Internal_WriteBackPosition2D_Injected(ScriptingObjectPtr self, const Vector2f* position, TransformWriteBack* state)
+{
+    return Self(self).WriteBackPosition2D(*position, *state);
 }
 
 void get_rotation_Injected(ScriptingObjectPtr self, Quaternionf* result)

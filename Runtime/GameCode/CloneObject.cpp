@@ -220,13 +220,21 @@ Object* CopyObjectGraph(Object& source, Transform* parent, TempRemapTable& table
     ProduceCloneSet(source, parent, table);
     BlockMemoryCacheWriter writer(kMemTempAlloc);
     RemapFunctorTempRemapTable functor(table);
+    // Every copy is bound to its script before any copy's references are remapped: a reference to a
+    // script component copied later must find that copy's own script object, not make one of its own.
+    for (const RemapPair& pair : table)
+    {
+        Object* original = FindLiveObject(pair.source);
+        Object* copy = FindLiveObject(pair.clone);
+        if (original != nullptr && copy != nullptr && !IsCopiedByFields(*original))
+            CopyScriptOf(*original, *copy);
+    }
     for (const RemapPair& pair : table)
     {
         Object* original = FindLiveObject(pair.source);
         Object* copy = FindLiveObject(pair.clone);
         if (original == nullptr || copy == nullptr || IsCopiedByFields(*original))
             continue;
-        CopyScriptOf(*original, *copy);
         StreamedBinaryWrite write(kTransferSkipSceneLinks);
         write.GetCachedWriter().InitWrite(writer);
         original->TransferWrite(write);

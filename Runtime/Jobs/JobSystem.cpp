@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
@@ -51,9 +52,15 @@ JobQueue* GetJobQueue()
     return JobSystemImpl::s_JobQueue.load(std::memory_order_acquire);
 }
 
+int ConfiguredJobWorkerCount()
+{
+    static const BootParameter<int32_t> s_WorkerCount("job-worker-count", -1);
+    return s_WorkerCount.Get();
+}
+
 void InitializeJobSystem()
 {
-    CreateJobQueue("Job", "Worker", -1);
+    CreateJobQueue("Job", "Worker", ConfiguredJobWorkerCount());
     CreateBackgroundJobQueue();
     CreateJobBatchDispatcher();
 }

@@ -8,8 +8,13 @@ class JobQueue;
 constexpr int kMaxJobQueueWorkers = 128;
 int JobQueueWorkerCount(int requested, int processorCount);
 
-// Creates the main job queue, the background job queue and the global batch dispatcher. Once, at
-// player start.
+// The main queue's requested worker count: the boot option "job-worker-count" (boot.config or the
+// command line), -1 (one per processor but one) when it is absent or not a number. CreateJobQueue
+// then keeps it within 1..kMaxJobQueueWorkers.
+int ConfiguredJobWorkerCount();
+
+// Creates the main job queue (ConfiguredJobWorkerCount workers), the background job queue and the
+// global batch dispatcher. Once, at player start.
 void InitializeJobSystem();
 // Kicks the global batch dispatcher, stops the main queue at once and lets the background queue
 // finish its work.

@@ -46,11 +46,34 @@ Vector3f SingularEuler(const Quaternionf& q, EulerOrder order, float s)
 
 Quaternionf QuaternionMultiply3(const Quaternionf& a, const Quaternionf& b, const Quaternionf& c) { return a * b * c; }
 
+namespace EulerConversionCpp
+{
+// The sine and cosine of half the angle. A turn in the plane has zero angles about x and y: their sine is
+// the zero itself and their cosine 1, exactly what the library gives there, without calling it.
+struct HalfTurn
+{
+    float sine;
+    float cosine;
+};
+
+HalfTurn HalfTurnOf(float angle)
+{
+    const float half = angle * 0.5f;
+    if (half == 0.0f)
+        return HalfTurn{half, 1.0f};
+    return HalfTurn{std::sin(half), std::cos(half)};
+}
+} // namespace EulerConversionCpp
+
 Quaternionf EulerToQuaternion(const Vector3f& euler, EulerOrder order)
 {
-    const Quaternionf qx(std::sin(euler.x * 0.5f), 0.0f, 0.0f, std::cos(euler.x * 0.5f));
-    const Quaternionf qy(0.0f, std::sin(euler.y * 0.5f), 0.0f, std::cos(euler.y * 0.5f));
-    const Quaternionf qz(0.0f, 0.0f, std::sin(euler.z * 0.5f), std::cos(euler.z * 0.5f));
+    using EulerConversionCpp::HalfTurnOf;
+    const EulerConversionCpp::HalfTurn hx = HalfTurnOf(euler.x);
+    const EulerConversionCpp::HalfTurn hy = HalfTurnOf(euler.y);
+    const EulerConversionCpp::HalfTurn hz = HalfTurnOf(euler.z);
+    const Quaternionf qx(hx.sine, 0.0f, 0.0f, hx.cosine);
+    const Quaternionf qy(0.0f, hy.sine, 0.0f, hy.cosine);
+    const Quaternionf qz(0.0f, 0.0f, hz.sine, hz.cosine);
 
     switch (order)
     {

@@ -795,9 +795,14 @@ void Transform::QueueForChangeDispatch()
 void Transform::CopySerializedToSlot()
 {
     const TransformAccess access = GetTransformAccess();
-    if (access.hierarchy != nullptr)
-        SetLocalTRS(*access.hierarchy, static_cast<int32_t>(access.index), m_LocalPosition, m_LocalRotation,
-                    m_LocalScale);
+    if (access.hierarchy == nullptr)
+        return;
+    SetLocalTRS(*access.hierarchy, static_cast<int32_t>(access.index), m_LocalPosition, m_LocalRotation,
+                m_LocalScale);
+    // Unmarked for every other system (a read marks nothing), but a write-back must not leave out its next
+    // write over values it did not write.
+    const uint64_t writeBack = GetWriteBackSystemMask();
+    MarkSubtree(writeBack, writeBack);
 }
 
 void Transform::CopySlotToSerialized()

@@ -28,6 +28,8 @@ class MessageIdentifier;
 class QuarnScene;
 struct MessageData;
 struct TransformHierarchy;
+struct TransformWriteBack;
+struct Vector2f;
 namespace TransformHierarchyLinksCpp
 {
 struct Rebuilder;
@@ -48,15 +50,29 @@ public:
 
     Transform(MemLabelId label, ObjectCreationMode mode);
 
-    // Class set-up: RegisterHasChangedSystem, and its clean-up.
-    static void InitializeClass() { RegisterHasChangedSystem(); }
-    static void CleanupClass() { UnregisterHasChangedSystem(); }
+    // Class set-up: RegisterHasChangedSystem and RegisterWriteBackSystem, and their clean-up.
+    static void InitializeClass()
+    {
+        RegisterHasChangedSystem();
+        RegisterWriteBackSystem();
+    }
+    static void CleanupClass()
+    {
+        UnregisterWriteBackSystem();
+        UnregisterHasChangedSystem();
+    }
     // The handlers of "OnDidAddComponent" / "OnDidRemoveComponent" and the never-queued change
     // system "gHasChangedDeprecatedSystem" (kinds 0, 1, 2, bound to the Transform class).
     static void RegisterHasChangedSystem();
     static void UnregisterHasChangedSystem();
     // The single bit of the hasChanged system (0 before the class is initialised).
     static uint64_t GetHasChangedSystemMask();
+    // The write-back stamps' never-queued change systems "gWriteBackPositionSystem" (kinds 0 and 4) and
+    // "gWriteBackRotationSystem" (kinds 1 and 4), bound to the Transform class (Transform/TransformWriteBack.cpp),
+    // and their bits (0 before the class is initialised).
+    static void RegisterWriteBackSystem();
+    static void UnregisterWriteBackSystem();
+    static uint64_t GetWriteBackSystemMask();
 
     // --- Object overrides ---
     // Identity serialized values; the slot is not touched.
@@ -219,6 +235,14 @@ public:
     bool SetWorldPositionRotationAndScale(const Vector3f& position, const Quaternionf& rotation,
                                           const Matrix3x3f& worldScale);
 
+    // --- write-backs (Transform/TransformWriteBack.cpp) ---
+    // The world position becomes (x, y, the world z it has), as reading the position and writing it with
+    // new x and y does, and state.rotation the world rotation after it. Returns false, leaving out the write,
+    // when `state` wrote this transform last, with the same x and y bits, and the position stamp says
+    // nothing moved it since: the write would store nothing. The rotation is read again only when the
+    // rotation stamp says it may have changed.
+    bool WriteBackPosition2D(const Vector2f& position, TransformWriteBack& state);
+
 protected:
     ~Transform() override = default;
 
@@ -235,10 +259,15 @@ private:
     // Marks the kinds on this transform and its descendants, filtered by interest.
     void MarkSubtree(uint64_t selfSystems, uint64_t descendantSystems);
     bool StorePosition(TransformAccess access, const Vector3f& local);
+    // SetPosition(x, y, the world z it has). True when writing the same again would store nothing (through
+    // identity levels only, with finite values: the stored values give back the written ones).
+    bool SetPositionKeepingWorldZ(float x, float y);
     bool StoreRotation(TransformAccess access, const Quaternionf& local);
     void MarkAndQueue(TransformAccess access, uint64_t self, uint64_t descendants, bool queue);
 
     TransformAccess m_HierarchySlot;
+    // The write-back state whose write came last (compared, never followed), null before any.
+    const TransformWriteBack* m_LastWriteBack = nullptr;
     Quaternionf m_LocalRotation = Quaternionf::Identity();
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);

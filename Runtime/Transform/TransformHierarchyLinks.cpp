@@ -155,7 +155,8 @@ void TransformHierarchyLinksCpp::Rebuilder::Assign(Transform& x, int32_t parentS
     {
         SetLocalTRS(hierarchy, slot, x.m_LocalPosition, x.m_LocalRotation, x.m_LocalScale);
         const uint64_t hasChanged = Transform::GetHasChangedSystemMask();
-        hierarchy.changedBits[slot] = hasChanged;
+        // A fresh slot counts as changed for write-backs too: its values may differ from their last write.
+        hierarchy.changedBits[slot] = hasChanged | Transform::GetWriteBackSystemMask();
         hierarchy.interestBits[slot] = hasChanged;
         hierarchy.hierarchyInterestBits[slot] = 0;
         if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())

@@ -1,11 +1,13 @@
 // Transform: local and world values, matrices and conversions. World values are composed level by
-// level through parentSlot on every call; nothing is cached. Every setter compares with the stored
+// level through parentSlot on every call (identity levels passed without their formulas, to the same
+// bits: TransformIdentityLevel.h); nothing is cached. Every setter compares with the stored
 // value and marks the interested systems on the transform and its descendants only on a change.
 #include "Runtime/Transform/Transform.h"
 
 #include "Runtime/Math/QuaternionRotation.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformIdentityLevel.h"
 #include "Runtime/Transform/TransformSlotMath.h"
 
 #include <cmath>
@@ -83,31 +85,51 @@ struct AncestorChain
     }
 };
 
+// One level towards the world; an identity level gives the same bits without the formula.
+Vector3f PointThroughLevel(const TransformTRS& level, const Vector3f& point)
+{
+    if (TransformIdentityLevel::IsIdentity(level) && TransformIdentityLevel::IsFinite(point))
+        return TransformIdentityLevel::Point(point);
+    return PointThrough(level, point);
+}
+
 Vector3f WorldPosition(const TransformHierarchy& hierarchy, int32_t slot)
 {
     Vector3f position = ToVector3(Level(hierarchy, slot).position);
     for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
-        position = PointThrough(Level(hierarchy, s), position);
+        position = PointThroughLevel(Level(hierarchy, s), position);
     return position;
+}
+
+Quaternionf RotationThroughLevel(const TransformTRS& level, const Quaternionf& rotation)
+{
+    if (TransformIdentityLevel::IsIdentity(level) && TransformIdentityLevel::IsFinite(rotation))
+        return TransformIdentityLevel::WorldRotation(rotation);
+    return level.rotation * Mirror(rotation, level.scale);
 }
 
 Quaternionf WorldRotation(const TransformHierarchy& hierarchy, int32_t slot)
 {
     Quaternionf rotation = Level(hierarchy, slot).rotation;
     for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
-    {
-        const TransformTRS& level = Level(hierarchy, s);
-        rotation = level.rotation * Mirror(rotation, level.scale);
-    }
+        rotation = RotationThroughLevel(Level(hierarchy, s), rotation);
     return rotation;
 }
 
 // From the root down to and including `slot`.
 Vector3f InversePoint(const TransformHierarchy& hierarchy, int32_t slot, Vector3f point)
 {
+    // Through identity levels only: each gives the finite point with +0 for -0, and so do all of them.
+    if (TransformIdentityLevel::IsFinite(point) && TransformIdentityLevel::IsIdentityChain(hierarchy, slot))
+        return TransformIdentityLevel::Point(point);
     AncestorChain chain(hierarchy, slot);
     auto step = [&](const TransformTRS& level)
     {
+        if (TransformIdentityLevel::IsIdentity(level) && TransformIdentityLevel::IsFinite(point))
+        {
+            point = TransformIdentityLevel::Point(point);
+            return;
+        }
         point = InverseScale(RotateVectorByQuaternion(Conjugate(level.rotation), point - ToVector3(level.position)),
                              level.scale);
     };
@@ -244,8 +266,8 @@ void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation
     for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
     {
         const TransformTRS& level = Level(hierarchy, s);
-        position = PointThrough(level, position);
-        rotation = level.rotation * Mirror(rotation, level.scale);
+        position = PointThroughLevel(level, position);
+        rotation = RotationThroughLevel(level, rotation);
     }
 }
 
@@ -360,7 +382,7 @@ Vector3f Transform::TransformPoint(const Vector3f& point)
     const TransformHierarchy& hierarchy = *access.hierarchy;
     Vector3f result = point;
     for (int32_t s = static_cast<int32_t>(access.index); s >= 0; s = hierarchy.parentSlot[s])
-        result = PointThrough(Level(hierarchy, s), result);
+        result = PointThroughLevel(Level(hierarchy, s), result);
     return result;
 }
 
@@ -528,6 +550,37 @@ void Transform::SetPosition(const Vector3f& position)
 {
     SetPositionNoQueue(position);
     QueueForChangeDispatch();
+}
+
+bool Transform::SetPositionKeepingWorldZ(float x, float y)
+{
+    const TransformAccess access = GetTransformAccess();
+    if (access.hierarchy != nullptr)
+    {
+        const TransformHierarchy& hierarchy = *access.hierarchy;
+        const int32_t slot = static_cast<int32_t>(access.index);
+        const int32_t father = hierarchy.parentSlot[slot];
+        const Vector3f local = ToVector3(Level(hierarchy, slot).position);
+        // Under identity levels only (or none) both conversions are one exact step each: the same bits as
+        // GetPosition and SetPosition give, and the stored values give back the written ones.
+        if (TransformIdentityLevel::IsIdentityChain(hierarchy, father) &&
+            (father < 0 || TransformIdentityLevel::IsFinite(local)))
+        {
+            const Vector3f world(x, y, father >= 0 ? local.z + 0.0f : local.z);
+            if (father < 0 || TransformIdentityLevel::IsFinite(world))
+            {
+                if (StorePosition(access, father >= 0 ? TransformIdentityLevel::Point(world) : world))
+                {
+                    const Masks masks = CachedMasks(hierarchy);
+                    MarkSubtree(masks.position | masks.self, masks.position);
+                }
+                QueueForChangeDispatch();
+                return TransformIdentityLevel::IsFinite(world);
+            }
+        }
+    }
+    SetPosition(Vector3f(x, y, GetPosition().z));
+    return false;
 }
 
 void Transform::SetLocalRotationMarking(const Quaternionf& rotation, uint64_t extraSystems)

@@ -29,6 +29,8 @@ public:
     Ref<World> get_World();
     Ref<System::Object> get_UserData() { return m_UserData; }
     void set_UserData(Ref<System::Object> value) { m_UserData = value; }
+    // The user data without a counted reference, for loops over every body at every step.
+    SCRIPT_HIDDEN System::Object* PeekUserData() const { return m_UserData.Get(); }
 
     int32_t get_BodyType();
     // 0 static, 1 kinematic, 2 dynamic; anything else is refused.

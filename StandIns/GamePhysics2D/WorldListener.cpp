@@ -143,20 +143,28 @@ public:
         RaiseWithContact(a.BeforeSolveSecond, scope);
         RaiseWithContact(b.BeforeSolveSecond, scope);
         RaiseWithContact(m_World.PreSolve, scope);
+        // What the record is computed from, kept for the post-solve: a handler that comes to listen during
+        // the step still gets the record the solver used, and a post-solve that reaches no handler (a
+        // collider's relay to a body nobody listens to) costs no record.
         if (HasAfterCollision(contact) && contact->IsEnabled())
-            m_Records[contact] = PendingRecord{SolverRecord(*contact), true};
+            m_Records[contact] = PendingRecord{SolverPoses(*contact), true};
     }
 
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override
     {
         if (!HasAfterCollision(contact))
             return;
-        ContactImpulse impulses = TakeRecord(contact);
         Fixture& fixtureA = *Fixture::FromNative(contact->GetFixtureA());
         Fixture& fixtureB = *Fixture::FromNative(contact->GetFixtureB());
         const bool raiseA = fixtureA.RaisesAfterCollision();
         if (!raiseA && !fixtureB.RaisesAfterCollision() && m_World.PostSolve.IsNull())
+        {
+            // Used up all the same: a later post-solve must not take this step's poses.
+            if (auto record = m_Records.find(contact); record != m_Records.end())
+                record->second.pending = false;
             return;
+        }
+        ContactImpulse impulses = TakeRecord(contact);
         Ref<Fixture> a(&fixtureA);
         Ref<Fixture> b(&fixtureB);
         ContactScope scope(contact);
@@ -174,10 +182,19 @@ public:
     }
 
 private:
-    // A solver record waits from pre-solve until the contact's next post-solve, which uses it once.
+    // The poses of pre-solve, from which the solver's record is computed: positions move after the
+    // solver's velocity constraints took their normal masses, so the post-solve cannot read them again.
+    struct SolverPoseRecord
+    {
+        b2Transform transformA;
+        b2Transform transformB;
+        b2Vec2 centerA;
+        b2Vec2 centerB;
+    };
+    // A pose record waits from pre-solve until the contact's next post-solve, which uses it once.
     struct PendingRecord
     {
-        ContactImpulse record;
+        SolverPoseRecord poses;
         bool pending;
     };
 
@@ -187,23 +204,34 @@ private:
                !Fixture::FromNative(contact->GetFixtureB())->AfterCollision.IsNull() || !m_World.PostSolve.IsNull();
     }
 
-    // The record pre-solve took for this post-solve, else zeros. The entry stays (marked used) until the
-    // contact ends, so a contact resting step after step reuses it instead of allocating one each step.
+    // The record of the poses pre-solve kept for this post-solve, else zeros. The entry stays (marked used)
+    // until the contact ends, so a contact resting step after step reuses it instead of allocating one each
+    // step.
     ContactImpulse TakeRecord(b2Contact* contact)
     {
         auto record = m_Records.find(contact);
         if (record == m_Records.end() || !record->second.pending)
             return ContactImpulse{};
         record->second.pending = false;
-        return record->second.record;
+        return SolverRecord(*contact, record->second.poses);
+    }
+
+    static SolverPoseRecord SolverPoses(const b2Contact& contact)
+    {
+        const b2Body& bodyA = *contact.GetFixtureA()->GetBody();
+        const b2Body& bodyB = *contact.GetFixtureB()->GetBody();
+        return SolverPoseRecord{bodyA.GetTransform(), bodyB.GetTransform(), bodyA.GetWorldCenter(),
+                                bodyB.GetWorldCenter()};
     }
 
     // Box2D's b2ContactImpulse has no normal mass; the solver computes it from the poses at pre-solve
-    // (positions do not move between here and its velocity constraints), so it is computed the same way.
-    static ContactImpulse SolverRecord(b2Contact& contact)
+    // (positions do not move between there and its velocity constraints), so it is computed the same way
+    // from those poses: the manifold, the shapes and the masses stay as they were until the post-solve.
+    static ContactImpulse SolverRecord(b2Contact& contact, const SolverPoseRecord& poses)
     {
         b2WorldManifold manifold;
-        contact.GetWorldManifold(&manifold);
+        manifold.Initialize(contact.GetManifold(), poses.transformA, contact.GetFixtureA()->GetShape()->m_radius,
+                            poses.transformB, contact.GetFixtureB()->GetShape()->m_radius);
         const b2Body& bodyA = *contact.GetFixtureA()->GetBody();
         const b2Body& bodyB = *contact.GetFixtureB()->GetBody();
         ContactImpulse record{};
@@ -216,8 +244,8 @@ private:
         float* masses[] = {&record.normalMass0, &record.normalMass1};
         for (int32_t i = 0; i < contact.GetManifold()->pointCount && i < 2; ++i)
         {
-            const float rnA = b2Cross(manifold.points[i] - bodyA.GetWorldCenter(), manifold.normal);
-            const float rnB = b2Cross(manifold.points[i] - bodyB.GetWorldCenter(), manifold.normal);
+            const float rnA = b2Cross(manifold.points[i] - poses.centerA, manifold.normal);
+            const float rnB = b2Cross(manifold.points[i] - poses.centerB, manifold.normal);
             const float k = invMassA + invMassB + invInertiaA * rnA * rnA + invInertiaB * rnB * rnB;
             *masses[i] = k > 0.0f ? 1.0f / k : 0.0f;
         }

@@ -228,8 +228,13 @@ private:
 
     R InvokeAll(HandedOn<A>... args) const
     {
-        if (m_InvocationList.IsNull())
+        if (m_InvocationList.IsNull()) [[likely]]
             return InvokeSingle(args...);
+        return InvokeList(args...);
+    }
+    // Out of line, so that a call site's common case, one handler, stays a test and a call.
+    [[gnu::noinline]] R InvokeList(HandedOn<A>... args) const
+    {
         const Array<Delegate>* list = m_InvocationList.Get();
         ScriptRuntime::Ref<Array<Delegate>> keep = m_InvocationList;
         int32_t count = list->Length();

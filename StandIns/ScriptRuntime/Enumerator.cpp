@@ -4,6 +4,7 @@
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/FastInvoke.h"
+#include "StandIns/ScriptRuntime/RememberedCast.h"
 #include "StandIns/ScriptRuntime/ShadowStack.h"
 #include "StandIns/ScriptRuntime/ThreadState.h"
 
@@ -61,7 +62,9 @@ bool CoroutineEnumerator::MoveNext()
 // Any enumerator but a coroutine: its MoveNext and get_Current through the interface.
 bool MoveNextAndPeekOther(System::Object* enumerator, System::Object*& current)
 {
-    System::Collections::IEnumerator* other = ViewAs<System::Collections::IEnumerator>(enumerator);
+    // A scheduler steps the same kinds of enumerator again and again: the last class's view is kept.
+    thread_local constinit RememberedCast<System::Collections::IEnumerator> t_Enumerators;
+    System::Collections::IEnumerator* other = t_Enumerators.View(enumerator);
     if (other == nullptr)
         ThrowNullReference();
     if (!other->MoveNext())

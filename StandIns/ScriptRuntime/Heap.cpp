@@ -121,6 +121,7 @@ ThreadStateOwner::~ThreadStateOwner()
     t_TornDown = true;
     t_State = nullptr;
     t_CurrentThreadState = nullptr;
+    Detail::t_ScopeDepth = nullptr;
     RemoveState(state);
     RemoveThreadRecord(state->record);
     ReleaseObjectSlabs(&state->blocks);
@@ -181,11 +182,13 @@ ThreadState* GetThreadState()
     void* memory = AllocateWithLabel(sizeof(ThreadState), kRuntimeLabel, alignof(ThreadState), __FILE__, __LINE__);
     t_State = new (memory) ThreadState();
     t_CurrentThreadState = t_State;
+    Detail::t_ScopeDepth = &t_State->depth;
     AddState(t_State);
     return t_State;
 }
 
 thread_local constinit ThreadState* t_CurrentThreadState = nullptr;
+thread_local constinit int32_t* Detail::t_ScopeDepth = nullptr;
 
 bool IsFrameTargetOnAnyThread(const System::Object* object)
 {
@@ -465,16 +468,10 @@ int32_t GetScriptCallDepth()
     return state ? state->depth : 0;
 }
 
-SafePointScope::SafePointScope()
+int32_t* Detail::CreateScopeDepth()
 {
-    if (ThreadState* state = GetThreadState())
-        ++state->depth;
-}
-
-SafePointScope::~SafePointScope()
-{
-    if (ThreadState* state = GetThreadState())
-        --state->depth;
+    ThreadState* state = GetThreadState();
+    return state ? &state->depth : nullptr;
 }
 
 HeapStatistics GetHeapStatistics()

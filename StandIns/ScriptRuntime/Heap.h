@@ -41,14 +41,34 @@ size_t DrainDeferredReleases();
 size_t GetDeferredReleaseCount(); // entries waiting on the calling thread
 int32_t GetScriptCallDepth();     // script calls and scopes open on the calling thread
 
+namespace Detail
+{
+// The calling thread's scope depth while its runtime state exists (null before it is made and once it
+// is torn down), so that a scope opens and closes in line.
+extern thread_local constinit int32_t* t_ScopeDepth;
+// Makes the calling thread's state and answers its depth; null while the thread is torn down.
+int32_t* CreateScopeDepth();
+} // namespace Detail
+
 // Marks a stretch of code during which nothing may be destroyed on this thread (every script call
 // runs inside one). The outermost scope does not drain by itself: the engine drains at its own safe
 // points (end of an invocation scope it owns, end of frame), after reading results.
 class SafePointScope
 {
 public:
-    SafePointScope();
-    ~SafePointScope();
+    SafePointScope()
+    {
+        int32_t* depth = Detail::t_ScopeDepth;
+        if (depth == nullptr) [[unlikely]]
+            depth = Detail::CreateScopeDepth();
+        if (depth != nullptr)
+            ++*depth;
+    }
+    ~SafePointScope()
+    {
+        if (int32_t* depth = Detail::t_ScopeDepth)
+            --*depth;
+    }
     SafePointScope(const SafePointScope&) = delete;
     SafePointScope& operator=(const SafePointScope&) = delete;
 };

@@ -138,9 +138,24 @@ public:
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(m_Count))
             ScriptRuntime::ThrowArgumentOutOfRange("index");
         Element* data = m_Items.Get()->Data();
-        for (int32_t i = index; i + 1 < m_Count; ++i)
-            data[i] = std::move(data[i + 1]);
-        data[--m_Count] = Element();
+        if constexpr (ScriptRuntime::IsRef<Element>::value)
+        {
+            // A reference is one pointer and moves as its bytes: the removed one gives up its count (which
+            // never destroys at once), the rest slide down by one without touching theirs.
+            static_assert(sizeof(Element) == sizeof(System::Object*));
+            if (System::Object* removed = data[index].DetachObject())
+                ScriptRuntime::ReleaseReference(removed);
+            std::memmove(static_cast<void*>(data + index), static_cast<const void*>(data + index + 1),
+                         static_cast<size_t>(m_Count - index - 1) * sizeof(Element));
+            --m_Count;
+            std::memset(static_cast<void*>(data + m_Count), 0, sizeof(Element));
+        }
+        else
+        {
+            for (int32_t i = index; i + 1 < m_Count; ++i)
+                data[i] = std::move(data[i + 1]);
+            data[--m_Count] = Element();
+        }
         ++m_Version;
     }
     void Clear()

@@ -3,14 +3,13 @@
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "StandIns/UIKit/ScriptFile.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace TouchScriptCpp
 {
@@ -314,30 +313,8 @@ bool TouchScriptPlayer::LoadText(const char* text, size_t size, const char* sour
 
 bool TouchScriptPlayer::LoadFile(const char* path)
 {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr)
-    {
-        ErrorString(Format("Could not open the touch script '%s' (%s)", path, strerror(errno)).c_str());
-        return false;
-    }
-    constexpr long kMaxSize = 64 * 1024 * 1024;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxSize)
-    {
-        fclose(file);
-        ErrorString(Format("The touch script '%s' is not a regular file of at most 64 MB", path).c_str());
-        return false;
-    }
     core::string text(kMemTempAlloc);
-    text.resize(static_cast<size_t>(info.st_size));
-    const size_t read = text.empty() ? 0 : fread(&text[0], 1, text.size(), file);
-    fclose(file);
-    if (read != text.size())
-    {
-        ErrorString(Format("Could not read the touch script '%s'", path).c_str());
-        return false;
-    }
-    return LoadText(text.c_str(), text.size(), path);
+    return ReadScriptFile(path, "touch script", text) && LoadText(text.c_str(), text.size(), path);
 }
 
 size_t TouchScriptPlayer::DeliverUntil(double seconds, const TouchScriptDeliveries& deliver)

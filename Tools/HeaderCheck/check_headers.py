@@ -16,9 +16,11 @@ their own are left to it (build_units.py says which, and why that hides nothing)
 
 A file that compiled is remembered by a digest of its text and of every repository file it includes,
 directly or not (QUARN_CHECK_CACHE, default ~/.cache/quarn-header-check), so later runs compile only
-what changed.
+what changed. A machine with an empty cache reads the commits whose whole tree passed from the
+repository (checked_record.py) and compiles only the files that changed on their way since one.
 
-Usage: check_headers.py [--root REPO] [--jobs N] [--compiler C++-COMPILER] [--build FOLDER] [FOLDER...]
+Usage: check_headers.py [--root REPO] [--jobs N] [--compiler C++-COMPILER] [--build FOLDER]
+                        [--record-to FILE] [FOLDER...]
 (--jobs defaults to the processors this process may run on, --compiler to clang++-14 when
 scripts/install-deps installed it, else g++.)
 Exit status 0 when every header compiles alone, 1 otherwise (each failure with its first errors).
@@ -35,11 +37,13 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the repository
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import checked_record  # noqa: E402
 import include_prefix  # noqa: E402
 from build_units import compiled_alone  # noqa: E402
 from precompiled import PrecompiledSets  # noqa: E402
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+ANGLE_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.MULTILINE)
 
 SKIPPED_FOLDERS = {"build", ".git", "Tests/Fuzz/corpus"}
 FLAGS = ["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wno-unused-parameter", "-DQUARN_OVERRIDE_NEW_DELETE=1",
@@ -66,7 +70,7 @@ class Digests:
     """Digest of a file's text together with the texts of the repository files it includes."""
 
     def __init__(self, root, salt):
-        self.root, self.salt, self.texts = root, salt, {}
+        self.root, self.salt, self.texts, self.includes, self.reach = root, salt, {}, {}, {}
 
     def text(self, path):
         if path not in self.texts:
@@ -88,8 +92,41 @@ class Digests:
             if text is None:
                 continue
             digest.update(current.encode() + b"\0" + text)
-            pending.extend(INCLUDE.findall(text.decode("utf-8", "replace")))
+            pending.extend(self.included(current))
         return digest.hexdigest()
+
+    def included(self, path):
+        """The quoted include names of a file (read once: most files are on many files' ways)."""
+        if path not in self.includes:
+            text = self.text(path)
+            self.includes[path] = INCLUDE.findall(text.decode("utf-8", "replace")) if text is not None else []
+        return self.includes[path]
+
+    def reached(self, path):
+        """Every repository path a compile of `path` may read, existing or not: each quoted include
+        from the root and beside its includer (the compiler looks there first), angle includes that
+        name a repository file, and the .proto a generated .pb.h is made from."""
+        if path in self.reach:
+            return self.reach[path]
+        seen, pending = set(), [path]
+        while pending:
+            current = pending.pop()
+            if current in seen:
+                continue
+            seen.add(current)
+            text = self.text(current)
+            if text is None:
+                continue
+            folder = os.path.dirname(current)
+            for name in self.included(current):
+                pending.append(os.path.normpath(name))
+                pending.append(os.path.normpath(os.path.join(folder, name)))
+                if name.endswith(".pb.h"):
+                    seen.add(name[:-len(".pb.h")] + ".proto")
+            seen.update(name for name in ANGLE_INCLUDE.findall(text.decode("utf-8", "replace"))
+                        if os.path.isfile(os.path.join(self.root, name)))
+        self.reach[path] = seen
+        return seen
 
 
 def generate_proto_headers(root, folders, out):
@@ -117,6 +154,8 @@ def main(argv):
     # loads all of it (about a second for the test framework's set).
     parser.add_argument("--compiler", default=next((c for c in ("clang++-14", "clang++") if shutil.which(c)), "g++"))
     parser.add_argument("--build", help="a configured build folder (its compile_commands.json)")
+    parser.add_argument("--record-to", help="with --build: where to write the record of a passing clean tree, "
+                        "to be moved over the record once the build compiled the sources left to it")
     parser.add_argument("folders", nargs="*")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
@@ -133,6 +172,11 @@ def main(argv):
     by_build = compiled_alone(args.build, root) & set(headers) if args.build else set()
     keys = {path: digests.of(path) for path in headers if path not in by_build}
     todo = [path for path in keys if not os.path.exists(os.path.join(cache, keys[path]))]
+    # The files a recorded commit proves; with --build the record also vouches for what the build
+    # compiled alone there, so records made with and without it are told apart.
+    record_salt = hashlib.sha256((version + " ".join(flags) + (" --build" if args.build else "")).encode()).hexdigest()[:16]
+    proven = checked_record.trusted(root, record_salt, todo, digests.reached)
+    todo = [path for path in todo if path not in proven]
     checked = set(headers)
     precompiled = PrecompiledSets(args.compiler, flags, os.path.join(
         cache, "precompiled-" + hashlib.sha256((version + " ".join(flags)).encode()).hexdigest()[:16]), args.jobs, root)
@@ -156,8 +200,15 @@ def main(argv):
     if failures:
         print(f"header check: {len(failures)} of {len(headers)} files fail on their own")
         return 1
+    for path in proven:  # proven again here: the next run on this machine needs no record
+        open(os.path.join(cache, keys[path]), "w").close()
+    recorded = None
+    if not args.folders and (args.record_to or not args.build):
+        recorded = checked_record.write(root, record_salt, args.record_to)
     print(f"header check: all {len(headers)} headers and sources compile on their own "
-          f"({len(todo)} compiled, {len(keys) - len(todo)} unchanged, {len(by_build)} compiled alone by the build)")
+          f"({len(todo)} compiled, {len(keys) - len(todo) - len(proven)} unchanged, "
+          f"{len(proven)} unchanged since a checked commit, {len(by_build)} compiled alone by the build)"
+          + (f"; recorded {recorded[:12]} in {args.record_to or checked_record.RECORD}" if recorded else ""))
     return 0
 
 

@@ -1,5 +1,6 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
-//                    [-omit-input-manager] [-corrupt-scene-object]
+//                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>]
+//                    [-boot-scene-only]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
-                        "[-omit-input-manager] [-corrupt-scene-object]\n", argv[0]);
+                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>] [-boot-scene-only]\n",
+                argv[0]);
         return 1;
     }
     PlayerDataOptions options;
@@ -31,6 +33,10 @@ int main(int argc, char** argv)
             options.omitInputManager = true;
         else if (strcmp(argv[i], "-corrupt-scene-object") == 0)
             options.corruptSceneObject = true;
+        else if (strcmp(argv[i], "-omit-prefab") == 0 && i + 1 < argc)
+            options.omittedPrefab = argv[++i];
+        else if (strcmp(argv[i], "-boot-scene-only") == 0)
+            options.bootSceneOnly = true;
         else
         {
             fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);

@@ -23,11 +23,31 @@ use_compile_cache() {
 # (the undefined-behaviour checks give the optimiser much more to do) and saves little test time, and at
 # -O1 under ThreadSanitizer, where -O1 costs little more than -O0 and the thread tests run as they were
 # tuned.
+# The AddressSanitizer + UndefinedBehaviorSanitizer build compiles with clang 14 when it is installed
+# (scripts/install-deps installs it; QUARN_ASAN_CXX=g++ or another compiler overrides): at -O0 under
+# both sanitizers clang takes about half the CPU of g++ for the same unit (its code generation costs
+# a third of g++'s), and that build is most of a cold CI run. The ThreadSanitizer build stays with
+# g++ (the system compiler), so CI still compiles every library with both compilers.
 configure_sanitizer_build() {
-    local level=-O1
-    [ "$2" = QUARN_SANITIZE ] && level=-O0
-    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$level" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-          "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
+    local level=-O1 compilers=()
+    if [ "$2" = QUARN_SANITIZE ]; then
+        level=-O0
+        local cxx=${QUARN_ASAN_CXX:-$(command -v clang++-14 || echo c++)}
+        case "$cxx" in
+            *clang++*) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="${cxx/clang++/clang}")
+                       level="-O0 -fbracket-depth=1024" ;;  # the generated lists fold over more than 256 entries
+            *) compilers=(-DCMAKE_CXX_COMPILER="$cxx") ;;
+        esac
+        # A folder made with another compiler starts again: cmake would drop the cache and with it
+        # every option given here.
+        local made_with
+        made_with=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null || true)
+        if [ -n "$made_with" ] && [ "$(readlink -f "$made_with")" != "$(readlink -f "$(command -v "$cxx")")" ]; then
+            rm -rf "$1/CMakeCache.txt" "$1/CMakeFiles"
+        fi
+    fi
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
+          -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS=-O0 \
           -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 >/dev/null
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -179,6 +180,41 @@ TEST_F(FrameDriverTest, SteppedModeRunsExactlyNFramesAndAdvancesTheEngineClockOn
     }
     // The clock source the driver replaced is back once it is gone.
     EXPECT_EQ(SetEngineClockSource(nullptr), nullptr);
+}
+
+double FixedStep()
+{
+    return static_cast<double>(0.02f);
+}
+
+double NoPeriod()
+{
+    return 0.0;
+}
+
+TEST_F(FrameDriverTest, SteppedFramesAdvanceByTheGivenPeriodExactlyFromAWholeSecond)
+{
+    // The fixed step as a float (0.0199999995...): from a whole second every sum of it is exact, so the
+    // clock after n frames is the start plus n steps to the bit, as a time manager's fixed clock counts.
+    m_Hooks.steppedFramePeriod = FixedStep;
+    {
+        FrameDriver driver(FrameDriverMode::Stepped, m_Hooks);
+        const double start = GetTimeSinceStartup();
+        EXPECT_EQ(start, std::floor(start)) << "the stepped clock starts at a whole second";
+        driver.Run(3000);
+        double sum = 0.0;
+        for (int i = 0; i < 3000; ++i)
+            sum += FixedStep();
+        EXPECT_EQ(GetTimeSinceStartup() - start, sum);
+        EXPECT_EQ(sum, 3000.0 * FixedStep());
+    }
+    // A period that is not above 0 falls back to the frame rate's.
+    m_Hooks.steppedFramePeriod = NoPeriod;
+    FrameDriver driver(FrameDriverMode::Stepped, m_Hooks);
+    driver.CallbackFramerateChange(25);
+    const double start = GetTimeSinceStartup();
+    driver.Run(5);
+    EXPECT_NEAR(GetTimeSinceStartup() - start, 0.2, 1e-9);
 }
 
 TEST_F(FrameDriverTest, RealTimeModePacesTicksAtThePeriodOnAverageWithoutBursting)

@@ -6,6 +6,8 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
+#include "StandIns/ScriptRuntime/GarbageCollector.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 #include <vector>
 
@@ -89,6 +91,34 @@ TEST_F(TimelineTest, AReversingTimelineIgnoresStopDuringARunUntilItReachesZero)
     m_Scene.broadcaster->Pause();
     timed.timeline->Stop();
     EXPECT_FALSE(timed.timeline->isRunning) << "outside a run it stops";
+}
+
+TEST_F(TimelineTest, AListenerThatUnsubscribesItselfAtASafePointRunsToItsEnd)
+{
+    // The handler leaves the timeline's callbacks and reaches a safe point while it is told the time:
+    // its delegate and closure live until the call is over, and it is not told again.
+    static Ref<Brenvik::TimeChanged> s_Handler;
+    static Ref<AnimationTimeline> s_Timeline;
+    static std::vector<float> s_Heard;
+    BuildSwitchScene();
+    s_Timeline = Make("bare timeline")->AddComponent<AnimationTimeline>(); // its handler the only one
+    s_Heard.clear();
+    const std::vector<float> closure = {-1.0f};
+    s_Handler = Brenvik::TimeChanged::FromLambda([closure](float time) {
+        s_Timeline->remove_TimeChanged(s_Handler);
+        s_Handler = Ref<Brenvik::TimeChanged>();
+        ScriptRuntime::CollectGarbage();
+        ScriptRuntime::DrainDeferredReleases();
+        s_Heard.push_back(time);
+        s_Heard.push_back(closure[0]);
+    });
+    s_Timeline->add_TimeChanged(s_Handler);
+    s_Timeline->AddTime(0.25f);
+    s_Timeline->AddTime(0.25f);
+    EXPECT_EQ(s_Heard, (std::vector<float>{0.25f, -1.0f}));
+    EXPECT_NEAR(s_Timeline->time, 0.5f, kNear);
+    s_Timeline = Ref<AnimationTimeline>();
+    TearDownScene();
 }
 
 TEST_F(TimelineTest, EachDirectionPlaysItsSoundAndStopEndsBoth)

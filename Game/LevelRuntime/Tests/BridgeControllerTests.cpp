@@ -1,6 +1,7 @@
 // The bridge controller: the level set-up (gravity, time scale, detail from the quality tier, optional scene
 // objects) and its answers to level-state changes.
 #include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/SimulatedObject.h"
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -230,5 +231,17 @@ TEST_F(BridgeControllerTest, StartAndStopSimulationSwitchTheJointsAndFreezeTheCo
     EXPECT_FALSE(m_Controller->simulating);
     for (int32_t i = 0; i < m_Controller->joints->Count(); ++i)
         EXPECT_FALSE((*m_Controller->joints)[i]->IsDynamic());
+}
+
+TEST_F(BridgeControllerTest, TheBridgeStepsOncePerSimulationStepHoweverOftenTheLevelIsSetUp)
+{
+    MakeBridgeScene();
+    StartWorld();
+    m_Controller->SetUpLevel(); // again: the scene's activation set it up already
+    Ref<Brenvik::SimulatedObject> counted = Make("counted")->AddComponent<Brenvik::SimulatedObject>();
+    m_Controller->StartSimulation();
+    for (int32_t step = 0; step < 3; ++step)
+        m_Stepper->Step();
+    EXPECT_EQ(counted->stepsTaken, 3);
 }
 } // namespace GameTests

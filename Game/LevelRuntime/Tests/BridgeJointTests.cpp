@@ -1,6 +1,7 @@
 // Bridge joints: the mass from their links, and the damping step (no damping, the speed clamp, slack ropes).
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Tests/LogCounting.h"
 
 namespace GameTests
 {
@@ -88,5 +89,35 @@ TEST_F(BridgeJointTest, AJointWithoutLinksFallsAtTheControllersGravityWhenSimula
     const float seconds = kSteps * kFixedStep;
     EXPECT_LT(joint->GetVelocity().y, -0.9f * seconds + 0.1f);
     EXPECT_GT(joint->GetVelocity().y, -1.0f * seconds - 0.01f);
+}
+
+TEST_F(BridgeJointTest, JointsGoWithTheEngineWhenTheEngineDestroysTheirLinks)
+{
+    // A scene's teardown destroys the links and joints together: a link going with its object must
+    // not send its last joint back to the pool while the engine takes that joint down too.
+    MakeBridgeScene();
+    Ref<BridgeLink> link = Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    Ref<BridgeJoint> start = link->GetJoint(0);
+    Ref<BridgeJoint> end = link->GetJoint(1);
+    // The lowest object holding both the link and its joints, as a scene's root holds everything.
+    Ref<QuarnEngine::Transform> holder = link->get_transform()->get_parent();
+    while (holder && !start->get_transform()->IsChildOf(holder))
+        holder = holder->get_parent();
+    ASSERT_TRUE(holder) << "the link and its joints share a holder";
+    m_Log.Clear();
+    QuarnEngine::Object::DestroyImmediate(holder->get_gameObject());
+    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(start));
+    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(end));
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 0);
+    EXPECT_EQ(CountOf(m_Log, LogType::Warning), 0);
+    EXPECT_EQ(CountLogged("while it is being destroyed"), 0);
+
+    // A link the engine destroys alone leaves its joints where they are, for the bridge's own removal.
+    MakeBridgeScene();
+    link = Link(2, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
+    start = link->GetJoint(0);
+    QuarnEngine::Object::DestroyImmediate(link->get_gameObject());
+    EXPECT_TRUE(QuarnEngine::Object::op_Implicit(start));
+    EXPECT_FALSE(start->get_IsDestroyed());
 }
 } // namespace GameTests

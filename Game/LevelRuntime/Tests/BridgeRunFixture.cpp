@@ -8,6 +8,7 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/ArrivalStatistics.h"
+#include "Game/Simulation/WorldHash.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
@@ -15,10 +16,8 @@
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/World.h"
 
-#include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -32,20 +31,6 @@ using KolvaneProtocolBuffersModel::Vector2Message;
 namespace
 {
 constexpr float kTyreFriction = 0.9f;
-
-void Mix(uint64_t& hash, uint64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-    {
-        hash ^= (value >> (8 * i)) & 0xFFu;
-        hash *= 1099511628211ull;
-    }
-}
-
-void Mix(uint64_t& hash, float value)
-{
-    Mix(hash, static_cast<uint64_t>(std::bit_cast<uint32_t>(value)));
-}
 } // namespace
 
 void BridgeRunFixture::SetUp()
@@ -150,29 +135,12 @@ RunOutcome BridgeRunFixture::Outcome()
     for (int32_t i = 0; i < links->Count(); ++i)
         if ((*links)[i]->IsBroken)
             ++outcome.brokenLinks;
-    uint64_t hash = 14695981039346656037ull;
     for (const Ref<Brenvik::Vehicle>& vehicle : m_Scene.vehicles)
     {
         Ref<Brenvik::FarseerRigidbody> main = vehicle->GetMainBody();
         outcome.vehicleHeights.push_back(main ? main->get_position().y : 0.0f);
     }
-    if (Ref<GamePhysics::World> world = m_Scene.world->get_World())
-    {
-        Ref<System::Collections::Generic::List<GamePhysics::Body>> bodies = world->get_BodyList();
-        for (int32_t i = 0; i < bodies->Count(); ++i)
-        {
-            GamePhysics::Body& body = *(*bodies)[i];
-            Mix(hash, body.get_Position().x);
-            Mix(hash, body.get_Position().y);
-            Mix(hash, body.get_Rotation());
-            Mix(hash, body.get_LinearVelocity().x);
-            Mix(hash, body.get_LinearVelocity().y);
-            Mix(hash, body.get_AngularVelocity());
-        }
-    }
-    Mix(hash, static_cast<uint64_t>(outcome.arrivals));
-    Mix(hash, static_cast<uint64_t>(outcome.brokenLinks));
-    outcome.hash = hash;
+    outcome.hash = Brenvik::HashRun(m_Scene.world->get_World(), outcome.arrivals, outcome.brokenLinks);
     return outcome;
 }
 

@@ -2,6 +2,8 @@
 // throwing callback and a null entry.
 #include "Game/LevelRuntime/GameEvent.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "StandIns/ScriptRuntime/GarbageCollector.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 #include <string>
 #include <vector>
@@ -103,6 +105,34 @@ TEST_F(GameEventTest, OneRemovalUndoesOneAdditionWhenCallbackIsDuplicated)
     s_Event->Raise();
     EXPECT_EQ(s_Runs, "A");
     s_Event = Ref<GameEvent>();
+}
+
+TEST_F(GameEventTest, ACallbackThatDropsItselfAndTheEventRunsOnThroughASafePoint)
+{
+    // The first callback removes itself, lets go of the event's last reference and reaches a safe point
+    // (a collection and a drain) while it runs: neither it, its closure nor the event and its list may
+    // die before the raise is over, and the raise goes on past the one that moved into its place.
+    static Ref<Action> s_Self;
+    s_Event = ScriptRuntime::New<GameEvent>();
+    s_ActionOfA.clear();
+    const std::string closure = "kept";
+    s_Self = Action::FromLambda([closure] {
+        GameEvent::op_Subtraction(s_Event, s_Self);
+        s_Self = Ref<Action>();
+        s_Event = Ref<GameEvent>();
+        ScriptRuntime::CollectGarbage();
+        ScriptRuntime::DrainDeferredReleases();
+        s_Runs += closure;
+    });
+    GameEvent::op_Addition(s_Event, s_Self);
+    GameEvent::op_Addition(s_Event, Action::Static<&RunB>());
+    GameEvent::op_Addition(s_Event, Action::Static<&RunC>());
+    GameEvent* raising = s_Event.Get(); // no count of the test's own while it raises
+    s_Runs.clear();
+    raising->Raise();
+    EXPECT_EQ(s_Runs, "keptC");
+    EXPECT_TRUE(s_Event.IsNull());
+    ScriptRuntime::DrainDeferredReleases();
 }
 
 TEST_F(GameEventTest, FailsWithNullReferenceWhenEventOrEntryIsNull)

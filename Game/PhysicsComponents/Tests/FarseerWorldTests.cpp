@@ -309,4 +309,60 @@ TEST_F(FarseerWorldTest, StepDoesNothingWhenNoWorldExists)
     m_World->Step(kFixedStep);
     EXPECT_EQ(body->get_transform()->get_position().y, 5.0f);
 }
+
+// The write-back leaves out a body whose pose and transform did not change; whatever else moved or turned
+// the transform or its holder since, the next step puts it back on the body's pose.
+TEST_F(FarseerWorldTest, ABodyAtRestIsWrittenBackAgainWhenItsTransformOrHolderWasMoved)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QuarnEngine::Transform& holder, QuarnEngine::Transform& own)> change;
+        float scriptTurn; // degrees the script turned the transform: the applied angle does not undo a turn
+    };
+    const Case cases[] = {
+        {"nothing moved it", [](QuarnEngine::Transform&, QuarnEngine::Transform&) {}, 0.0f},
+        {"a script moved it",
+         [](QuarnEngine::Transform&, QuarnEngine::Transform& own) { own.set_position(Vector3{5.0f, 5.0f, 0.5f}); },
+         0.0f},
+        {"a script turned it",
+         [](QuarnEngine::Transform&, QuarnEngine::Transform& own) { own.Rotate(0.0f, 0.0f, 45.0f); }, 45.0f},
+        {"its holder moved",
+         [](QuarnEngine::Transform& holder, QuarnEngine::Transform&) { holder.set_position(Vector3{3.0f, 0.0f, 1.0f}); },
+         0.0f},
+        {"its holder turned over",
+         [](QuarnEngine::Transform& holder, QuarnEngine::Transform&) {
+             holder.set_rotation(Quaternion::AngleAxis(180.0f, Vector3{0.0f, 1.0f, 0.0f}));
+         },
+         0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeSimulation();
+        Ref<QuarnEngine::GameObject> holder = Make("holder");
+        Ref<FarseerRigidbody> body = MakeBody("resting", 1.0f, 2.0f, 0);
+        Ref<QuarnEngine::Transform> own = body->get_transform();
+        own->SetParent(holder->get_transform(), true);
+        own->set_position(Vector3{1.0f, 2.0f, 0.5f});
+        m_World->CreateWorld(false);
+        body->set_rotation(30.0f);
+        for (int step = 0; step < 3; ++step)
+            m_World->Step(kFixedStep);
+        c.change(*holder->get_transform(), *own);
+        const float z = own->get_position().z;
+        m_World->Step(kFixedStep);
+        const Vector3 shown = own->get_position();
+        EXPECT_FLOAT_EQ(shown.x, 1.0f);
+        EXPECT_FLOAT_EQ(shown.y, 2.0f);
+        EXPECT_FLOAT_EQ(shown.z, z); // read back through a turned holder: the last bit may differ
+        const float sign = Brenvik::GameUtility::MirrorSign(own);
+        EXPECT_FLOAT_EQ(body->get_appliedAngle(), 30.0f / sign);
+        // The transform turned by the applied angle about its own z axis (mirrored under a turned holder).
+        const float expected = std::fmod(body->get_appliedAngle() + c.scriptTurn + 360.0f, 360.0f);
+        EXPECT_NEAR(own->get_localEulerAngles().z, expected, 1e-3f);
+        TearDown();
+        SetUp();
+    }
+}
 } // namespace GameTests

@@ -5,6 +5,7 @@
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationWaits.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "StandIns/ScriptRuntime/GCHandle.h"
 
 #include <algorithm>
 #include <string>
@@ -183,6 +184,76 @@ TEST_F(SimulationRoutineTest, RoutineWaitsInTheListWhenNeverStarted)
     EXPECT_TRUE(routine->IsActive());
     Steps(1);
     EXPECT_EQ(Trace(), std::vector<std::string>{"a@4"});
+}
+
+TEST_F(SimulationRoutineTest, RenewUsesTheEndedRoutineAgainOnlyWhenNothingElseCanSeeIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool endByRunning; // else stopped and not yet dropped from the list
+        bool holdAnother;
+        bool weakHandle;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"ran to its end, held by the slot alone", true, false, false, true},
+        {"held elsewhere too (a waiter)", true, true, false, false},
+        {"seen by a weak handle", true, false, true, false},
+        {"stopped but still listed", false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Stepper->ResetSimulation(true);
+        Trace().clear();
+        Ref<SimulationRoutine> slot;
+        SimulationRoutine::Renew(slot, m_Owner.Get(), NullThreeTimes());
+        ASSERT_FALSE(slot.IsNull());
+        slot->Start();
+        if (c.endByRunning)
+            Steps(4);
+        else
+            slot->Stop();
+        Ref<SimulationRoutine> other = c.holdAnother ? slot : Ref<SimulationRoutine>();
+        const ScriptRuntime::GCHandleNumber weak = c.weakHandle ? ScriptRuntime::NewWeakHandle(slot.GetObject()) : 0;
+        SimulationRoutine* ended = slot.Get();
+        const int32_t listed = m_Stepper->get_RoutineCount();
+
+        SimulationRoutine::Renew(slot, m_Owner.Get(), ThreeSteps());
+        EXPECT_EQ(slot.Get() == ended, c.reused);
+        EXPECT_FALSE(slot->get_running());
+        EXPECT_FALSE(slot->get_stopped());
+        EXPECT_TRUE(slot->current.IsNull());
+        EXPECT_EQ(m_Stepper->get_RoutineCount(), listed + 1);
+        if (!c.reused)
+            EXPECT_TRUE(ended->get_stopped()); // a routine left to others stays as it ended
+        slot->Start();
+        Trace().clear();
+        Steps(4);
+        EXPECT_EQ(Trace().size(), 2u); // the new body ran from its start
+        EXPECT_TRUE(slot->get_stopped());
+        ScriptRuntime::FreeHandle(weak);
+    }
+}
+
+TEST_F(SimulationRoutineTest, ARenewedRoutineFollowsItsNewOwnersActivity)
+{
+    Ref<SimulationRoutine> slot;
+    SimulationRoutine::Renew(slot, m_Owner.Get(), NullThreeTimes());
+    slot->Start();
+    Steps(4);
+    SimulationRoutine* ended = slot.Get();
+    Ref<Brenvik::FarseerRigidbody> next = Make("next owner")->AddComponent<Brenvik::FarseerRigidbody>();
+    SimulationRoutine::Renew(slot, next.Get(), NullThreeTimes());
+    ASSERT_EQ(slot.Get(), ended);
+    EXPECT_EQ(slot->owner.GetObject(), next.GetObject());
+    slot->Start();
+    Trace().clear();
+    next->get_gameObject()->SetActive(false); // the new owner's object, not the old one's
+    Steps(2);
+    EXPECT_TRUE(Trace().empty());
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
 }
 
 TEST_F(SimulationRoutineTest, DelayedCallRunsAfterTheStepReachingItsTimeWhenDelayIsNotZero)

@@ -28,6 +28,7 @@ namespace GameObjectScriptTests
 using GameObjectTestScripts::BossHealth;
 using GameObjectTestScripts::Health;
 using GameObjectTestScripts::IHealth;
+using GameObjectTestScripts::Leader;
 using GameObjectTestScripts::Mover;
 using QuarnEngine::Component;
 using QuarnEngine::GameObject;
@@ -591,6 +592,29 @@ TEST_F(GameObjectScriptTest, InstantiateCopiesScriptComponentsWithTheirFieldsWhe
     EXPECT_NE(copiedAlone.GetObject(), health.GetObject());
     EXPECT_EQ(copiedAlone->m_Health, 42);
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+// A copy's reference to a script component copied after it (a child's, made later) names that
+// component's copy, alive already while the copies wake, whatever order they wake in.
+TEST_F(GameObjectScriptTest, InstantiateLinksReferencesBetweenCopiedScriptComponentsBeforeAnyOfThemWakes)
+{
+    Ref<GameObject> team = Make("Team");
+    team->SetActive(false); // nothing of the source wakes
+    Ref<Leader> leader = team->AddComponent<Leader>();
+    Ref<Mover> follower = MakeChild("Follower", team)->AddComponent<Mover>();
+    leader->m_Follower = follower;
+    m_Log.Clear();
+
+    Ref<GameObject> clone = ScriptRuntime::Cast<GameObject>(ScriptObject::Instantiate(team).Get());
+    m_ScriptMade.push_back(clone);
+    ASSERT_TRUE(clone);
+    clone->SetActive(true);
+    Ref<Leader> copiedLeader = clone->GetComponent<Leader>();
+    Ref<Mover> copiedFollower = clone->get_transform()->GetChild(0)->GetComponent<Mover>();
+    ASSERT_TRUE(copiedLeader);
+    ASSERT_TRUE(copiedFollower);
+    EXPECT_EQ(copiedLeader->m_Follower.GetObject(), copiedFollower.GetObject());
+    EXPECT_TRUE(copiedLeader->m_FollowerAliveAtAwake) << "the copy's reference was dead while it woke";
 }
 
 TEST_F(GameObjectScriptTest, LayerOutsideItsRangeIsLoggedAndIgnoredWhenSet)

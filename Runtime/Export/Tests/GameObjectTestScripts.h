@@ -52,6 +52,19 @@ public:
     float m_Speed = 1.0f;
 };
 
+// Refers to a script component elsewhere in its hierarchy and records, when it wakes, whether that
+// component is alive then.
+class Leader : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(Leader, QuarnEngine::MonoBehaviour)
+
+public:
+    void Awake() { m_FollowerAliveAtAwake = QuarnEngine::Object::op_Implicit(m_Follower); }
+
+    ScriptRuntime::Ref<Mover> m_Follower;
+    bool m_FollowerAliveAtAwake = false;
+};
+
 // The module "GameObjectTests.dll", after the core module; once.
 void RegisterGameObjectTestScripts();
 } // namespace GameObjectTestScripts

@@ -24,6 +24,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformWriteBack.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -78,7 +79,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     using namespace ScriptBindingListTests;
     const ScriptBindingRow* rows = GetScriptBindingRows();
     const size_t count = GetScriptBindingRowCount();
-    ASSERT_EQ(count, 1270u);
+    ASSERT_EQ(count, 1271u);
 
     std::set<std::string> names;
     std::set<const void*> natives;
@@ -108,8 +109,8 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     }
     EXPECT_EQ(getters, 358u);
     EXPECT_EQ(setters, 205u);
-    EXPECT_EQ(injected, 313u);
-    EXPECT_EQ(engineNamespace, 1265u);
+    EXPECT_EQ(injected, 314u);
+    EXPECT_EQ(engineNamespace, 1266u);
     EXPECT_EQ(count - engineNamespace, 5u);
 
     // 164 runs, each class once, in the expected order and size (a class split in two would show as
@@ -300,6 +301,23 @@ TEST_F(TransformBindingTest, ScriptCallsReachTheTransformWhenResolvedBySignature
     auto* childCount =
         Resolve<ScriptBindingTypes::QuarnEngine_Transform__get_childCount>("QuarnEngine.Transform::get_childCount()");
     EXPECT_EQ(childCount(m_Wrapper.Get()), 0);
+}
+
+TEST_F(TransformBindingTest, WriteBackWritesThroughTheBindingAndLeavesOutAWriteThatWouldStoreNothing)
+{
+    auto* writeBack = Resolve<ScriptBindingTypes::QuarnEngine_Transform__Internal_WriteBackPosition2D_Injected>(
+        "QuarnEngine.Transform::Internal_WriteBackPosition2D_Injected");
+    ASSERT_NE(writeBack, nullptr);
+    m_Transform->SetPosition(Vector3f(0.0f, 0.0f, 4.0f));
+    TransformWriteBack state;
+    const Vector2f position(2.5f, -1.0f);
+    EXPECT_TRUE(writeBack(m_Wrapper.Get(), &position, &state));
+    EXPECT_EQ(m_Transform->GetPosition(), Vector3f(2.5f, -1.0f, 4.0f)) << "z kept";
+    EXPECT_EQ(state.rotation, m_Transform->GetRotation());
+    EXPECT_FALSE(writeBack(m_Wrapper.Get(), &position, &state));
+    m_Transform->SetLocalPosition(Vector3f(0.0f, 0.0f, 1.0f)); // moved by someone else
+    EXPECT_TRUE(writeBack(m_Wrapper.Get(), &position, &state));
+    EXPECT_EQ(m_Transform->GetPosition(), Vector3f(2.5f, -1.0f, 1.0f));
 }
 
 TEST_F(TransformBindingTest, ScriptCallsMoveTheTransformUnderAParentWhenSetParentIsCalled)

@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/JobSystem.h"
 
+#include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
@@ -80,4 +81,28 @@ TEST(JobSystem, CreatesAndRemovesGlobalQueuesWhenInitializedAndCleanedUp)
     EXPECT_EQ(GetBackgroundJobQueue(), nullptr);
     EXPECT_EQ(GetJobBatchDispatcher(), nullptr);
     EXPECT_TRUE(IsFenceDone(backgroundFence));  // no job system: nothing to wait for
+}
+
+TEST(JobSystem, SizesTheMainQueueByTheJobWorkerCountBootOption)
+{
+    struct Case
+    {
+        const char* value; // null: the key absent
+        int expected;      // -1: one per processor but one
+    };
+    // (The clamp at the top is JobQueueWorkerCount's, checked above without making the threads.)
+    const Case cases[] = {{"7", 7}, {"1", 1}, {"0", 1}, {"-3", 1}, {"many", -1}, {nullptr, -1}};
+    BootConfig& config = GetBootConfig();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "absent");
+        config.Clear();
+        if (c.value != nullptr)
+            config.Set("job-worker-count", c.value);
+        InitializeJobSystem();
+        EXPECT_EQ(GetJobWorkerCount(), c.expected < 0 ? JobQueueWorkerCount(-1, GetProcessorCount()) : c.expected);
+        ShutdownJobSystem();
+        CleanupJobSystem();
+    }
+    config.Clear();
 }

@@ -6,6 +6,9 @@
 #include "Runtime/Math/Tests/MathTestHelpers.h"
 
 #include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace EulerConversionTests
@@ -61,6 +64,34 @@ TEST(EulerConversion, QuaternionMatchesAxisRotationProductWhenEveryOrder)
             const Matrix3x3f fromQuaternion = QuaternionToMatrix3x3(EulerToQuaternion(euler, order));
             EXPECT_TRUE(Matrix3x3Near(fromQuaternion, ReferenceMatrix(euler, order), 2e-6f));
         }
+}
+
+// Zero angles skip the library's sine and cosine: the bits must be those of the library terms, signed zeros
+// included, in every order.
+TEST(EulerConversion, ZeroAnglesGiveTheLibraryTermsBitsWhenAnyOrder)
+{
+    const float values[] = {0.0f, -0.0f, 0.7f, -2.9f, 1e-30f};
+    auto turn = [](float angle) { return std::pair{std::sin(angle * 0.5f), std::cos(angle * 0.5f)}; };
+    for (EulerOrder order : kAllOrders)
+        for (float x : values)
+            for (float y : values)
+                for (float z : values)
+                {
+                    SCOPED_TRACE(testing::Message() << "order " << static_cast<int>(order) << " euler "
+                                                    << std::bit_cast<uint32_t>(x) << " " << std::bit_cast<uint32_t>(y)
+                                                    << " " << std::bit_cast<uint32_t>(z));
+                    const auto [sx, cx] = turn(x);
+                    const auto [sy, cy] = turn(y);
+                    const auto [sz, cz] = turn(z);
+                    const Quaternionf q[3] = {{sx, 0.0f, 0.0f, cx}, {0.0f, sy, 0.0f, cy}, {0.0f, 0.0f, sz, cz}};
+                    const int* axes = kAxesInOrder[static_cast<int>(order)];
+                    const Quaternionf expected = QuaternionMultiply3(q[axes[2]], q[axes[1]], q[axes[0]]);
+                    const Quaternionf actual = EulerToQuaternion(Vector3f(x, y, z), order);
+                    EXPECT_EQ(std::bit_cast<uint32_t>(actual.x), std::bit_cast<uint32_t>(expected.x));
+                    EXPECT_EQ(std::bit_cast<uint32_t>(actual.y), std::bit_cast<uint32_t>(expected.y));
+                    EXPECT_EQ(std::bit_cast<uint32_t>(actual.z), std::bit_cast<uint32_t>(expected.z));
+                    EXPECT_EQ(std::bit_cast<uint32_t>(actual.w), std::bit_cast<uint32_t>(expected.w));
+                }
 }
 
 TEST(EulerConversion, SingleAxisQuaternionIsHalfAngleSineAndCosine)

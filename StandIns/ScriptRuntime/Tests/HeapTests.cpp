@@ -54,6 +54,25 @@ TEST_F(HeapTest, NothingIsDestroyedInsideAScriptCallOrScope)
     EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
 }
 
+TEST_F(HeapTest, AScopeOpenedBeforeTheThreadUsedTheRuntimeHoldsToo)
+{
+    const int32_t destroyed = Node::s_Destroyed;
+    int32_t destroyedInside = -1;
+    std::thread fresh([&] {
+        {
+            SafePointScope scope; // the thread's first runtime call makes its state
+            Ref<Node> node = New<Node>(1);
+            node = nullptr;
+            DrainDeferredReleases();
+            destroyedInside = Node::s_Destroyed - destroyed;
+        }
+        DrainDeferredReleases();
+    });
+    fresh.join();
+    EXPECT_EQ(destroyedInside, 0);
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
+}
+
 TEST_F(HeapTest, ObjectDestroyedDuringItsOwnMethodSurvivesTheCall)
 {
     Sample::Mover::s_Registry = New<Sample::Mover>();

@@ -59,6 +59,37 @@ TEST_F(ListTest, ReferenceElementsAreCountedAndReleasedOnClear)
     EXPECT_THROW(New<List<Node>>(-1), ManagedException);
 }
 
+TEST_F(ListTest, RemovingAReferenceReleasesOnlyItAndKeepsTheOrder)
+{
+    const int32_t destroyed = Node::s_Destroyed;
+    auto list = New<List<Node>>();
+    for (int32_t id = 0; id < 5; ++id)
+        list->Add(New<Node>(id));
+    Ref<Node> kept[5];
+    int32_t counts[5];
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        kept[i] = (*list)[i];
+        counts[i] = GetReferenceCount(kept[i].GetObject());
+    }
+    list->RemoveAt(1);                 // from the middle: the rest slide down
+    list->RemoveAt(list->Count() - 1); // the last
+    EXPECT_TRUE(list->Remove(kept[0])); // the first
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ((*list)[0].GetObject(), kept[2].GetObject());
+    EXPECT_EQ((*list)[1].GetObject(), kept[3].GetObject());
+    for (int32_t i : {0, 1, 4})
+        EXPECT_EQ(GetReferenceCount(kept[i].GetObject()), counts[i] - 1) << i;
+    for (int32_t i : {2, 3})
+        EXPECT_EQ(GetReferenceCount(kept[i].GetObject()), counts[i]) << i;
+    list->Add(New<Node>(9)); // the slot freed at the end is empty, not a stale copy
+    EXPECT_EQ((*list)[2]->m_Id, 9);
+    for (Ref<Node>& node : kept)
+        node = nullptr;
+    DrainDeferredReleases();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + 3); // the removed ones; the listed ones live on
+}
+
 TEST_F(ListTest, ArraysCheckBoundsAndReleaseElements)
 {
     int32_t destroyed = Node::s_Destroyed;

@@ -6,6 +6,7 @@ import io
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -28,10 +29,11 @@ class HeaderCheckTests(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.cache)
 
-    def check(self, files, root=None, options=()):
+    def check(self, files, root=None, options=(), cache=None):
         """Runs the check over a tree of these files (written over `root` when given, else into a
-        new tree) with these command-line options; returns (status, output)."""
-        cache = self.cache
+        new tree) with these command-line options and cache (the shared one unless given); returns
+        (status, output)."""
+        cache = cache or self.cache
         if root is None:
             root = tempfile.mkdtemp()
             self.addCleanup(shutil.rmtree, root)
@@ -179,6 +181,61 @@ class HeaderCheckTests(unittest.TestCase):
                 else:
                     self.assertEqual(status, 1, output)
                     self.assertIn("Lib/Lacks.cpp: does not compile on its own", output)
+
+    def test_a_recorded_commit_spares_a_new_machine_only_the_files_whose_way_is_unchanged(self):
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+
+        def git(*args):
+            subprocess.run(["git", "-C", root, "-c", "user.name=check", "-c", "user.email=check@example.org", *args],
+                           check=True, capture_output=True)
+
+        def new_cache():
+            cache = tempfile.mkdtemp()
+            self.addCleanup(shutil.rmtree, cache)
+            return cache
+
+        tree = {"Lib/Base.h": "#pragma once\n#include <vector>\nstruct Base { std::vector<int> v; };\n",
+                "Lib/Uses.cpp": '#include "Lib/Base.h"\nstd::vector<int> more;\n',  # leans on Base.h for <vector>
+                "Lib/Other.cpp": "int other;\n"}
+        git("init", "-q")
+        status, output = self.check(tree, root, cache=new_cache())
+        git("add", "-A")
+        git("commit", "-q", "-m", "tree")
+        self.assertEqual(status, 0, output)
+        self.assertNotIn("recorded", output)  # not a commit yet when it ran
+        status, output = self.check({}, root, cache=new_cache())
+        self.assertEqual(status, 0, output)
+        self.assertIn("recorded", output)
+        git("add", "-A")
+        git("commit", "-q", "-m", "record")
+        status, output = self.check({}, root, cache=new_cache())
+        self.assertEqual(status, 0, output)
+        self.assertIn("(0 compiled, 0 unchanged, 3 unchanged since a checked commit", output)
+        # Each case: files changed after the recorded commit (not committed), the files that must fail.
+        cases = [
+            ("a header drops an include its includer leaned on",
+             {"Lib/Base.h": "#pragma once\nstruct Base {};\n"}, ["Lib/Uses.cpp"]),
+            ("a new file beside the includer takes the include's place",
+             {"Lib/Lib/Base.h": "#pragma once\nstruct Base {};\n"}, ["Lib/Uses.cpp"]),
+            ("the source itself", {"Lib/Other.cpp": "std::vector<int> other;\n"}, ["Lib/Other.cpp"]),
+        ]
+        for name, files, failing in cases:
+            with self.subTest(name):
+                status, output = self.check(files, root, cache=new_cache())
+                git("checkout", "-q", "--", ".")
+                git("clean", "-fdq")
+                self.assertEqual(status, 1, output)
+                self.assertEqual(sorted(line.split(":")[0] for line in output.splitlines()
+                                        if "does not compile on its own" in line), failing)
+                self.assertNotIn("recorded", output)
+        # A record of a commit that is not HEAD's ancestor proves nothing.
+        with open(os.path.join(root, "Tools/HeaderCheck/checked-commits.txt")) as f:
+            salt = f.read().split()[-1]
+        status, output = self.check({"Tools/HeaderCheck/checked-commits.txt": f"{'0' * 40} {salt}\n"}, root,
+                                    cache=new_cache())
+        self.assertEqual(status, 0, output)
+        self.assertIn("(3 compiled", output)
 
 
 if __name__ == "__main__":

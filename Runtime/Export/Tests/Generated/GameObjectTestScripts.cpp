@@ -31,6 +31,11 @@ template <> struct ScriptRuntime::ScriptRegistration<GameObjectTestScriptsRegist
         DefineClass<::GameObjectTestScripts::Mover>(image, "GameObjectTestScripts", "Mover")
             .Field("m_Speed", &::GameObjectTestScripts::Mover::m_Speed)
             .Constructor();
+        DefineClass<::GameObjectTestScripts::Leader>(image, "GameObjectTestScripts", "Leader")
+            .Field("m_Follower", &::GameObjectTestScripts::Leader::m_Follower)
+            .Field("m_FollowerAliveAtAwake", &::GameObjectTestScripts::Leader::m_FollowerAliveAtAwake)
+            .Constructor()
+            .Method<&::GameObjectTestScripts::Leader::Awake>("Awake");
     }
 };
 

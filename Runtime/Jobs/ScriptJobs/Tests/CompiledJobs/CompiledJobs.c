@@ -34,10 +34,16 @@ EXPORT void QuarnCompiledJobsTestProbe(int32_t* out)
 }
 
 /* The job struct's first fields: a, b, sum. The compiled sum differs from the script's (a + b) so the
-   tests see which one ran. Symbols named by hashes may start with a digit: the quotes let the
-   assembler take any name. */
+   tests see which one ran. Symbols named by hashes may start with a digit: g++ hands the label to
+   the assembler as written, where quotes let it take any name; clang names the symbol by the label
+   itself (quotes included), and quotes the name for its assembler where it needs to. */
+#if defined(__clang__)
+#define SYMBOL_LABEL(name) __asm__(name)
+#else
+#define SYMBOL_LABEL(name) __asm__("\"" name "\"")
+#endif
 EXPORT void CompiledSum(void* job, void* additionalData, void* patchData, void* ranges, int32_t jobIndex)
-    __asm__("\"" QUARN_TEST_COMPILED_SUM_SYMBOL "\"");
+    SYMBOL_LABEL(QUARN_TEST_COMPILED_SUM_SYMBOL);
 void CompiledSum(void* job, void* additionalData, void* patchData, void* ranges, int32_t jobIndex)
 {
     int32_t* fields = (int32_t*)job;
@@ -45,7 +51,7 @@ void CompiledSum(void* job, void* additionalData, void* patchData, void* ranges,
 }
 
 EXPORT void CompiledFailing(void* job, void* additionalData, void* patchData, void* ranges, int32_t jobIndex)
-    __asm__("\"" QUARN_TEST_COMPILED_FAILING_SYMBOL "\"");
+    SYMBOL_LABEL(QUARN_TEST_COMPILED_FAILING_SYMBOL);
 void CompiledFailing(void* job, void* additionalData, void* patchData, void* ranges, int32_t jobIndex)
 {
     int32_t* fields = (int32_t*)job;

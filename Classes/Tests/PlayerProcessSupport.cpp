@@ -1,0 +1,235 @@
+#include "Classes/Tests/PlayerProcessSupport.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace PlayerStartupTests
+{
+std::string MakeTemporaryFolder()
+{
+    char pattern[] = "/tmp/quarn-player-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    return folder != nullptr ? folder : "";
+}
+
+ProcessResult RunCommand(const std::string& command)
+{
+    ProcessResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, read);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (m_Pid > 0)
+    {
+        kill(m_Pid, SIGKILL);
+        Reap();
+    }
+    if (m_Pipe >= 0)
+        close(m_Pipe);
+}
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment)
+{
+    int ends[2];
+    if (m_Pid > 0 || pipe(ends) != 0)
+        return false;
+    // Everything the child needs is made before the fork: after it only async-signal-safe calls.
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        bool replaced = false;
+        for (const std::string& given : environment)
+            replaced = replaced || given.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced)
+            variables.push_back(variable);
+    }
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0)
+    {
+        close(ends[0]);
+        close(ends[1]);
+        return false;
+    }
+    if (pid == 0)
+    {
+        dup2(ends[1], STDOUT_FILENO);
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    m_Pid = pid;
+    m_Pipe = ends[0];
+    return true;
+}
+
+bool ChildProcess::ReadSome(int milliseconds)
+{
+    if (m_Pipe < 0)
+        return false;
+    pollfd readable{m_Pipe, POLLIN, 0};
+    const int ready = poll(&readable, 1, milliseconds);
+    if (ready < 0)
+        return errno == EINTR;
+    if (ready == 0)
+        return true;
+    char buffer[4096];
+    const ssize_t count = read(m_Pipe, buffer, sizeof(buffer));
+    if (count < 0)
+        return errno == EINTR;
+    if (count == 0)
+    {
+        close(m_Pipe);
+        m_Pipe = -1;
+        return false;
+    }
+    m_Output.append(buffer, static_cast<size_t>(count));
+    return true;
+}
+
+bool ChildProcess::WaitForOutput(const std::string& text, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (m_Output.find(text) == std::string::npos)
+        if (std::chrono::steady_clock::now() >= end || !ReadSome(100))
+            return m_Output.find(text) != std::string::npos;
+    return true;
+}
+
+bool ChildProcess::Signal(int signal)
+{
+    return m_Pid > 0 && kill(m_Pid, signal) == 0;
+}
+
+int ChildProcess::Wait(int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end && ReadSome(100))
+    {
+    }
+    int status = 0;
+    pid_t ended = 0;
+    while (m_Pid > 0 && (ended = waitpid(m_Pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        usleep(10000);
+    if (m_Pid <= 0 || ended != m_Pid)
+        return -1; // the destructor kills a child still running
+    m_Pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ChildProcess::Reap()
+{
+    int status = 0;
+    while (waitpid(m_Pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    m_Pid = -1;
+}
+
+std::string InstallPlayer(const std::string& folder)
+{
+    const char* built = getenv("QUARN_PLAYER");
+    if (built == nullptr || *built == '\0')
+        return "";
+    const std::string program = folder + "/quarn-player";
+    if (link(built, program.c_str()) != 0)
+        RunCommand("cp '" + std::string(built) + "' '" + program + "'");
+    return program;
+}
+
+bool WriteDataFolder(const std::string& dataFolder, const std::string& options)
+{
+    const char* builder = getenv("QUARN_DATA_BUILDER");
+    if (builder == nullptr || *builder == '\0')
+        return false;
+    return RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + std::string(builder) + "' '" + dataFolder + "' " + options)
+               .exitCode == 0;
+}
+
+InstalledPlayer::~InstalledPlayer()
+{
+    if (!folder.empty())
+        RunCommand("rm -rf '" + folder + "'");
+}
+
+testing::AssertionResult InstalledPlayer::Install(PlayerData data, const std::string& builderOptions)
+{
+    folder = MakeTemporaryFolder();
+    if (folder.empty())
+        return testing::AssertionFailure() << "no temporary folder could be made";
+    if (data != PlayerData::None && mkdir((folder + "/Data").c_str(), 0755) != 0)
+        return testing::AssertionFailure() << "cannot make " << folder << "/Data";
+    if (data == PlayerData::Built && !WriteDataFolder(folder + "/Data", builderOptions))
+        return testing::AssertionFailure() << "the data builder failed (ctest names it in QUARN_DATA_BUILDER)";
+    program = InstallPlayer(folder);
+    if (program.empty())
+        return testing::AssertionFailure() << "QUARN_PLAYER does not name the player program (ctest sets it)";
+    return testing::AssertionSuccess();
+}
+
+bool TruncateFile(const std::string& path, long keep)
+{
+    if (keep < 0)
+    {
+        FILE* file = fopen(path.c_str(), "rb");
+        uint8_t header[4] = {};
+        const bool read = file != nullptr && fread(header, 1, 4, file) == 4;
+        if (file != nullptr)
+            fclose(file);
+        if (!read)
+            return false;
+        const long metadataSize =
+            (long(header[0]) << 24) | (long(header[1]) << 16) | (long(header[2]) << 8) | header[3];
+        keep += 20 + metadataSize; // the header of this format version is 20 bytes
+    }
+    return truncate(path.c_str(), keep) == 0;
+}
+
+GameObject* FindGameObjectNamed(const char* name)
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    FindObjectsOfType(GameObject::GetTypeStatic(), found);
+    for (Object* object : found)
+        if (strcmp(object->GetName(), name) == 0)
+            return static_cast<GameObject*>(object);
+    return nullptr;
+}
+} // namespace PlayerStartupTests

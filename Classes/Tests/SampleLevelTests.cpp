@@ -1,0 +1,531 @@
+// The sample level, end to end, in child processes on a copy of the player and its data: what the data
+// builder writes reads back (managers, scripts, prefabs by path, the level scene's fields, the level
+// file); the README's run builds the bridge, runs four vehicles across and prints one summary line,
+// the same on every run and for any number of job workers; a bridge left open lets them fall; bad input
+// stops the player with status 1, names the file and gives no outcome; the progress a run made is in
+// the save file after SIGTERM stopped the player mid-run.
+#include "Classes/Tests/PlayerProcessSupport.h"
+#include "Game/Building/LinkDragInput.h"
+#include "Game/Camera/GameCamera.h"
+#include "Game/Input/PointerInputController.h"
+#include "Game/LevelData/ModelFileCodec.h"
+#include "Game/LevelRuntime/ArrivalCandidate.h"
+#include "Game/LevelRuntime/ArrivalZone.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/LinkBuilder.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelRuntime/VehicleBodySet.h"
+#include "Game/Session/SaveDataSerializer.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Generated/ScriptModuleRegistration.h"
+#include "Libraries/LevelModel/Messages/SaveDataMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "SampleGame/Scripts/RunDriver.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace SampleLevelTests
+{
+using namespace PlayerStartupTests;
+using ScriptRuntime::Ref;
+
+[[noreturn]] void Fail(int status, const char* why)
+{
+    fprintf(stderr, "sample data: %s\n", why);
+    std::_Exit(status);
+}
+
+template <class T> T* ScriptOf(GameObject* owner)
+{
+    if (owner == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < owner->GetComponentCount(); ++i)
+        if (MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(owner->GetComponentPtrAtIndex(i)))
+            if (T* instance = ScriptRuntime::As<T>(behaviour->GetInstance()).Get())
+                return instance;
+    return nullptr;
+}
+
+// Child process: exit status 0 when the data the builder wrote reads back on the main thread; each
+// failed check has its own status and says why on the error stream.
+[[noreturn]] void CheckSampleDataAndExit()
+{
+    const std::string data = MakeTemporaryFolder() + "/Data";
+    if (!WriteDataFolder(data))
+        Fail(2, "the data builder failed");
+    const char* const scriptArguments[] = {""};
+    RunStartup(StartupStage::Static);
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
+        Fail(3, "no script runtime");
+    LogCapture capture;
+    StartupOptions options;
+    options.dataFolder = data.c_str();
+    if (!RunStartup(StartupStage::EngineGraphics, options))
+        Fail(4, "the engine did not start on the data");
+    const BuildSettings* build = GetBuildSettingsIfPresent();
+    if (build == nullptr || build->GetSceneCount() != 2 || build->FindSceneBuildIndex("level0") != 0 ||
+        build->FindSceneBuildIndex("Main") != 1)
+        Fail(5, "the build settings do not list level0 and Main");
+    const MonoManager* scripts = GetMonoManagerPtr();
+    if (scripts == nullptr || scripts->GetScripts().size() < 20)
+        Fail(6, "the script manager lists too few script assets");
+    for (const PPtr<MonoScript>& reference : scripts->GetScripts())
+    {
+        const MonoScript* script = reference;
+        if (script == nullptr || script->GetScriptClass() == nullptr)
+            Fail(7, "a script asset names no class of the registered images");
+    }
+
+    // The prefabs by path, with the references inside them.
+    for (const char* path : {"GroundBlock", "AnchoredJoint", "ArrivalZone", "Vehicle", "vehicle"})
+        if (!QuarnEngine::Resources::Load<QuarnEngine::GameObject>(System::String::FromUtf8(path)))
+            Fail(8, "a prefab does not load by its path");
+    Ref<QuarnEngine::GameObject> vehicle = QuarnEngine::Resources::Load<QuarnEngine::GameObject>(System::String::FromUtf8("Vehicle"));
+    Ref<Brenvik::VehicleBodySet> bodies = vehicle->GetComponentInChildren<Brenvik::VehicleBodySet>(true);
+    if (!bodies || !bodies->rigidbodies || bodies->rigidbodies->Count() != 3 ||
+        !QuarnEngine::Object::op_Implicit(Ref<Brenvik::FarseerRigidbody>((*bodies->rigidbodies)[0])))
+        Fail(9, "the vehicle prefab's body set does not hold its three bodies");
+    Ref<Brenvik::ArrivalCandidate> candidate = vehicle->GetComponent<Brenvik::ArrivalCandidate>();
+    if (!candidate || candidate->state.GetObject() != vehicle->GetComponent<Brenvik::Vehicle>().GetObject())
+        Fail(10, "the vehicle prefab's arrival candidate does not name its vehicle");
+    Ref<QuarnEngine::GameObject> clone = QuarnEngine::Object::Instantiate(vehicle);
+    Ref<Brenvik::VehicleBodySet> cloneBodies = clone->GetComponentInChildren<Brenvik::VehicleBodySet>(true);
+    if (!cloneBodies || !cloneBodies->rigidbodies || cloneBodies->rigidbodies->Count() != 3)
+        Fail(20, "a clone of the vehicle prefab lost its body set's bodies");
+    if (!clone->GetComponent<Brenvik::Vehicle>()->IsValid())
+        Fail(21, "a clone of the vehicle prefab is no valid vehicle");
+    Ref<QuarnEngine::GameObject> anchor =
+        QuarnEngine::Resources::Load<QuarnEngine::GameObject>(System::String::FromUtf8("AnchoredJoint"));
+    if (!anchor->GetComponent<Brenvik::BridgeJoint>() || !anchor->GetComponent<Brenvik::BridgeJoint>()->anchored)
+        Fail(11, "the anchor prefab's joint is not anchored");
+
+    // The level scene, read whole on this thread (the current directory is the data folder).
+    GetPersistentManagerPtr()->LoadFileCompletely("level1");
+    Brenvik::BridgeController* controller = ScriptOf<Brenvik::BridgeController>(FindGameObjectNamed("Bridge"));
+    if (controller == nullptr || !controller->jointPrefab || !controller->linkPrefabs ||
+        controller->linkPrefabs->Length() == 0 || !controller->linkPrefabs->Data()[0] || !controller->planeReference)
+        Fail(12, "the bridge controller lost its prefabs or its plane");
+    GameObject* building = FindGameObjectNamed("Building");
+    Brenvik::LinkBuilder* builder = ScriptOf<Brenvik::LinkBuilder>(building);
+    if (builder == nullptr || !builder->plane || !builder->rayCamera ||
+        ScriptOf<Brenvik::LinkDragInput>(building) == nullptr)
+        Fail(13, "the link builder lost its plane or its camera rays");
+    Brenvik::PointerInputController* pointer = ScriptOf<Brenvik::PointerInputController>(FindGameObjectNamed("Pointer"));
+    // Its handler objects are settings of an interface type, which scene data does not hold.
+    if (pointer == nullptr || !pointer->panSpeedCurve || !pointer->pointerSpeedCurve)
+        Fail(14, "the pointer input controller lost its curves");
+    GameObject* camera = FindGameObjectNamed("Main Camera");
+    Brenvik::GameCamera* gameCamera = ScriptOf<Brenvik::GameCamera>(camera);
+    if (camera == nullptr || camera->GetTag() != 5 || gameCamera == nullptr || gameCamera->position.x != 6.0f)
+        Fail(15, "the main camera lost its tag or its place");
+    if (ScriptOf<SampleGame::RunDriver>(FindGameObjectNamed("Run Driver")) == nullptr)
+        Fail(16, "no run driver");
+
+    // The level file: nine nodes naming the prefabs, the anchors by name.
+    std::ifstream in(data + "/Raw/Levels/sample.level", std::ios::binary);
+    const std::vector<char> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(read.size()));
+    std::copy(read.begin(), read.end(), bytes->Data());
+    Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> level;
+    Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::StringStringPair>> metadata;
+    if (Brenvik::ModelFileCodec::Deserialize(bytes, ScriptRuntime::Out(level), ScriptRuntime::Out(metadata)) !=
+            Brenvik::ModelFileResult::Ok ||
+        level->Nodes->Count() != 9)
+        Fail(17, "the level file does not read as nine nodes");
+    const char* const expected[][2] = {{"GroundBlock", "left-ground"}, {"GroundBlock", "right-ground"},
+                                       {"AnchoredJoint", "left-anchor"}, {"AnchoredJoint", "right-anchor"},
+                                       {"ArrivalZone", "arrival-zone"},  {"Vehicle", "vehicle-1"}};
+    for (int32_t i = 0; i < 6; ++i)
+        if ((*level->Nodes)[i]->Path->ToUtf8() != expected[i][0] || (*level->Nodes)[i]->Name->ToUtf8() != expected[i][1])
+            Fail(18, "a level node names another prefab or object");
+    if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
+        Fail(19, "the data logged a damaged object or a missing script");
+    std::_Exit(0);
+}
+
+TEST(SampleData, ReadsBackTheManagersPrefabsLevelSceneAndLevelFileTheBuilderWrote)
+{
+    EXPECT_EXIT(CheckSampleDataAndExit(), testing::ExitedWithCode(0), "");
+}
+} // namespace SampleLevelTests
+
+namespace SampleRunTests
+{
+using namespace PlayerStartupTests;
+
+// The sample's build script (ctest names it in QUARN_BUILD_SCRIPT).
+std::string SampleBuildScript()
+{
+    const char* path = getenv("QUARN_BUILD_SCRIPT");
+    return path != nullptr ? path : "";
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The player's run of the level for at most 3000 frames with the build script and options given.
+ProcessResult RunLevel(const InstalledPlayer& player, const std::string& buildScript, const std::string& options = "")
+{
+    return RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3000 -buildscript '" + buildScript +
+                      "' " + options);
+}
+
+// The one summary line, or empty.
+std::string SummaryLine(const std::string& output)
+{
+    const size_t start = output.find("Run summary: ");
+    if (start == std::string::npos)
+        return "";
+    return output.substr(start, output.find('\n', start) - start);
+}
+
+// The run driver's "arrivals=A broken=B cost=C steps=S hash=H", or empty.
+std::string OutcomeOf(const std::string& output)
+{
+    const std::string line = SummaryLine(output);
+    const size_t start = line.find("arrivals=");
+    return start == std::string::npos ? "" : line.substr(start);
+}
+
+int NumberAfter(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find(key);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
+}
+
+class SampleRun : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(SampleBuildScript().empty()) << "QUARN_BUILD_SCRIPT does not name the sample's build script";
+        ASSERT_TRUE(m_Player.Install(PlayerData::Built));
+    }
+
+    InstalledPlayer m_Player;
+};
+
+TEST_F(SampleRun, BuildsTheBridgeFromTheScriptAndCarriesTheFourVehiclesAcross)
+{
+    const ProcessResult result = RunLevel(m_Player, SampleBuildScript());
+
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string outcome = OutcomeOf(result.output);
+    ASSERT_FALSE(outcome.empty()) << result.output;
+    EXPECT_EQ(NumberAfter(outcome, "arrivals="), 4) << outcome;
+    EXPECT_EQ(NumberAfter(outcome, "broken="), 0) << outcome;
+    EXPECT_GT(NumberAfter(outcome, "cost="), 0) << outcome;
+    EXPECT_EQ(NumberAfter(outcome, "steps="), 1500) << outcome;
+    EXPECT_NE(outcome.find(" hash="), std::string::npos) << outcome;
+    EXPECT_NE(SummaryLine(result.output).find(", 0 errors; "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Run outcome: 4 of 4 vehicles arrived after 1500 steps"), std::string::npos)
+        << result.output;
+}
+
+TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
+{
+    struct Case
+    {
+        const char* what;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"two runs alike", "", ""},
+        // A guard: nothing on the simulation path may depend on how the job queue is sized.
+        {"one and seven job workers", "-job-worker-count 1", "-job-worker-count 7"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ProcessResult first = RunLevel(m_Player, SampleBuildScript(), c.first);
+        const ProcessResult second = RunLevel(m_Player, SampleBuildScript(), c.second);
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        ASSERT_EQ(second.exitCode, 0) << second.output;
+        ASSERT_FALSE(OutcomeOf(first.output).empty()) << first.output;
+        EXPECT_EQ(SummaryLine(first.output), SummaryLine(second.output));
+        if (std::string(c.first).empty())
+            continue;
+        EXPECT_NE(first.output.find(", 1 job workers,"), std::string::npos) << first.output;
+        EXPECT_NE(second.output.find(", 7 job workers,"), std::string::npos) << second.output;
+    }
+}
+
+TEST_F(SampleRun, LeavesAGapWhenOneRoadDragIsLeftOutAndTheVehiclesFallBelowTheRoad)
+{
+    // The road's last link, from (4, 0) to the right anchor, left out: the truss still reaches the
+    // anchor, but nothing drivable spans the last third of the gap.
+    std::string script = ReadText(SampleBuildScript());
+    const std::string lastRoad = "drag 4,0 right-anchor\n";
+    ASSERT_NE(script.find(lastRoad), std::string::npos);
+    script.erase(script.find(lastRoad), lastRoad.size());
+    const std::string gapScript = m_Player.folder + "/gap.txt";
+    WriteText(gapScript, script);
+
+    const ProcessResult result = RunLevel(m_Player, gapScript);
+
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string outcome = OutcomeOf(result.output);
+    EXPECT_EQ(NumberAfter(outcome, "arrivals="), 0) << result.output;
+    const size_t heights = result.output.find("the vehicles' heights (the road at 0):");
+    ASSERT_NE(heights, std::string::npos) << result.output;
+    std::istringstream read(result.output.substr(heights + 38, result.output.find('\n', heights) - heights - 38));
+    int vehicles = 0;
+    for (float height; read >> height; ++vehicles)
+        EXPECT_LT(height, -1.0f) << "a vehicle did not fall into the gap";
+    EXPECT_EQ(vehicles, 4);
+}
+
+// Bad input: an error naming the file (and line), status 1 and no outcome.
+TEST_F(SampleRun, StopsWithStatusOneAndNamesTheFileWithoutAnOutcomeOnBadInput)
+{
+    const std::string level = m_Player.folder + "/Data/Raw/Levels/sample.level";
+    const std::string good = ReadText(level);
+    ASSERT_GT(good.size(), 16u);
+    const std::string script = m_Player.folder + "/bad.txt";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage; // of the level file or the script
+        std::string options;          // besides -frames; the script given by damage, else the sample's
+        std::string expected;
+    };
+    const std::string missingLevel = m_Player.folder + "/missing.level";
+    const std::string levelName = "Level file " + level + ": ";
+    const Case cases[] = {
+        {"level file missing", [] {}, "-level '" + missingLevel + "'",
+         "Level file " + missingLevel + ": it cannot be read ("},
+        {"level file truncated", [&] { WriteText(level, good.substr(0, good.size() / 2)); }, "",
+         levelName + "its body is not the length its header gives (bad length"},
+        {"one body byte flipped",
+         [&] {
+             std::string flipped = good;
+             flipped[flipped.size() - 3] = static_cast<char>(flipped[flipped.size() - 3] ^ 0x10);
+             WriteText(level, flipped);
+         },
+         "", levelName + "its body does not match its header's checksum (checksum mismatch"},
+        {"header version 2",
+         [&] {
+             // The header [count][fields] gains field 1 = 2 first (version 1 is stored as no field).
+             std::string versioned = good;
+             versioned.insert(4, "\x08\x02", 2);
+             versioned[0] = static_cast<char>(versioned[0] + 2);
+             WriteText(level, versioned);
+         },
+         "", levelName + "it is not a level file, or its body does not read (malformed)"},
+        {"build script missing", [] {}, "-buildscript '" + m_Player.folder + "/none.txt'",
+         "Could not open the build script '" + m_Player.folder + "/none.txt'"},
+        {"a line that does not parse", [&] { WriteText(script, "# jumps\njump a b\n"); },
+         "-buildscript '" + script + "'", script + ":2: unknown command \"jump\""},
+        {"a joint the level lacks", [&] { WriteText(script, "drag left-anchor nowhere\nstart\n"); },
+         "-buildscript '" + script + "'", script + ":1: the level has no joint named \"nowhere\""},
+        {"a joint the bridge lacks", [&] { WriteText(script, "drag 2,0 4,0\n"); }, "-buildscript '" + script + "'",
+         script + ":1: the bridge has no joint at 2,0 to drag from"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteText(level, good);
+        c.damage();
+        // The first -buildscript on the command line wins over the sample's after it.
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + m_Player.program + "' " + c.options +
+                                                " -frames 3000 -buildscript '" + SampleBuildScript() + "'");
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("arrivals="), std::string::npos) << "no outcome\n" << result.output;
+    }
+}
+
+TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLevelNames)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built, "-omit-prefab Vehicle"));
+
+    const ProcessResult result = RunLevel(player, SampleBuildScript());
+
+    const std::string level = player.folder + "/Data/Raw/Levels/sample.level";
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Level objects: " + level + ": no prefab at the path \"Vehicle\" (node \"vehicle-1\")"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("Level file " + level + ": 4 of its objects name a prefab the data lacks"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("arrivals="), std::string::npos) << result.output;
+}
+
+using ScriptRuntime::Ref;
+
+// The save image in the file as the game reads it; Ok only for a whole image.
+Brenvik::ModelFileResult ReadSaveFile(const std::string& path, Ref<KolvaneProtocolBuffersModel::ModelRootMessage>& image)
+{
+    const std::string raw = ReadText(path);
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(raw.size()));
+    std::copy(raw.begin(), raw.end(), bytes->Data());
+    return Brenvik::SaveDataSerializer::Deserialize(bytes, ScriptRuntime::Out(image));
+}
+
+// The attempts the image holds for the sample level: its record's counter (0 without a record), -1 when
+// the record is not what one press of start makes (another record beside it, a status, a score, a
+// design).
+int AttemptsOfTheSampleLevel(const Ref<KolvaneProtocolBuffersModel::ModelRootMessage>& image)
+{
+    if (image->Levels->Count() == 0)
+        return 0;
+    const Ref<KolvaneProtocolBuffersModel::LevelProgressMessage> record = (*image->Levels)[0];
+    if (image->Levels->Count() != 1 || !record->Name || record->Name->ToUtf8() != "sample" ||
+        record->State != KolvaneProtocolBuffersModel::LevelProgressState::State0 || record->FirstNumber != -1 ||
+        record->SavedBridges->Count() != 0)
+        return -1;
+    return record->SecondNumber;
+}
+
+// The README's run whose start asks for a million steps, stopped by SIGTERM once the run driver has
+// recorded the attempt: 0 when the save file did not hold it then and holds it after the exit (status 0);
+// each failed check has its own status and says why on the error stream.
+int StopTheRunBySigtermAndCheckTheSaveFile(InstalledPlayer& player)
+{
+    if (!player.Install(PlayerData::Built))
+        return fprintf(stderr, "the player could not be installed\n"), 2;
+    const std::string home = player.folder + "/home";
+    const std::string saveFile = home + "/data/quarn3d/Documents/progress.sav";
+    std::string script = ReadText(SampleBuildScript());
+    const std::string start = "start 1500\n";
+    if (script.find(start) == std::string::npos)
+        return fprintf(stderr, "the sample's build script does not end with \"%s\"\n", "start 1500"), 3;
+    script.replace(script.find(start), start.size(), "start 1000000\n");
+    const std::string longRun = player.folder + "/long-run.txt";
+    WriteText(longRun, script);
+
+    ChildProcess child;
+    if (!child.Start(player.program, {"-frames", "100000000", "-buildscript", longRun},
+                     {"XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache", "ASAN_OPTIONS=detect_leaks=0"}))
+        return fprintf(stderr, "the player did not start\n"), 4;
+    if (!child.WaitForOutput("Run driver: attempt 1 of the level \"sample\" recorded in the save data", 300))
+        return fprintf(stderr, "no attempt was recorded:\n%s\n", child.Output().c_str()), 5;
+    // The store wrote the file when it loaded (there was none); the attempt is in memory only.
+    Ref<KolvaneProtocolBuffersModel::ModelRootMessage> image;
+    if (ReadSaveFile(saveFile, image) != Brenvik::ModelFileResult::Ok)
+        return fprintf(stderr, "%s does not read as a whole image before the quit\n", saveFile.c_str()), 6;
+    if (AttemptsOfTheSampleLevel(image) != 0)
+        return fprintf(stderr, "the attempt was saved at once, not by the quit\n"), 7;
+
+    if (!child.Signal(SIGTERM))
+        return fprintf(stderr, "SIGTERM could not be sent\n"), 8;
+    const int status = child.Wait(300);
+    if (status != 0)
+        return fprintf(stderr, "the player ended with %d after SIGTERM:\n%s\n", status, child.Output().c_str()), 9;
+    const std::string& output = child.Output();
+    if (output.find("Save data: quitting, saving") == std::string::npos ||
+        output.find("Run Driver: no outcome yet: the run stopped after ") == std::string::npos)
+        return fprintf(stderr, "the run was not stopped mid-way by the quit:\n%s\n", output.c_str()), 10;
+    if (ReadSaveFile(saveFile, image) != Brenvik::ModelFileResult::Ok)
+        return fprintf(stderr, "%s does not read as a whole image after the quit\n", saveFile.c_str()), 11;
+    if (AttemptsOfTheSampleLevel(image) != 1)
+        return fprintf(stderr, "the file does not hold the one attempt (%d)\n", AttemptsOfTheSampleLevel(image)), 12;
+    struct stat aside{};
+    if (stat((saveFile + ".unreadable").c_str(), &aside) == 0)
+        return fprintf(stderr, "a save file was moved aside\n"), 13;
+    return 0;
+}
+
+// Child process: the script runtime, to read the save file with the game's reader.
+[[noreturn]] void CheckTheQuitSavesTheRunsProgressAndExit()
+{
+    const char* const scriptArguments[] = {""};
+    RunStartup(StartupStage::Static);
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
+    {
+        fprintf(stderr, "no script runtime\n");
+        std::_Exit(1);
+    }
+    int status = 0;
+    {
+        InstalledPlayer player; // removed before the exit
+        status = StopTheRunBySigtermAndCheckTheSaveFile(player);
+    }
+    std::_Exit(status);
+}
+
+// SIGTERM only raises the quit flag; the shut-down that follows sends the quit, whose save writes the
+// change the run made in memory.
+TEST(SampleRunSaves, HoldsTheRunsAttemptInTheSaveFileWhenSigtermStopsThePlayerMidRun)
+{
+    ASSERT_FALSE(SampleBuildScript().empty()) << "QUARN_BUILD_SCRIPT does not name the sample's build script";
+    EXPECT_EXIT(CheckTheQuitSavesTheRunsProgressAndExit(), testing::ExitedWithCode(0), "");
+}
+
+TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheErrorsInTheSummary)
+{
+    struct Case
+    {
+        const char* name;
+        const char* builderOptions;
+        bool cutFile;         // the end of the file cut away, so that the reader refuses it whole
+        std::string expected; // the reader's error, naming the file (under the program's folder)
+        const char* loaded;   // what the load went on with
+    };
+    const Case cases[] = {
+        {"one object's data damaged", "-corrupt-scene-object", false, "/Data/level0' is corrupted!",
+         "First scene loaded: \"level0\" (level0), 1 root game objects"},
+        {"the file cut short", "", true, "Unknown error occurred while loading '",
+         "First scene loaded: \"level0\" (level0), 0 root game objects"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstalledPlayer player;
+        ASSERT_TRUE(player.Install(PlayerData::Built, c.builderOptions));
+        const std::string level = player.folder + "/Data/level0";
+        if (c.cutFile)
+        {
+            struct stat status{};
+            ASSERT_EQ(stat(level.c_str(), &status), 0);
+            ASSERT_TRUE(TruncateFile(level, static_cast<long>(status.st_size) - 40));
+        }
+
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 3");
+
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(level), std::string::npos) << "the error names the file\n" << result.output;
+        EXPECT_NE(result.output.find(c.loaded), std::string::npos) << result.output;
+        const size_t summary = result.output.find("Run summary: 3 frames");
+        ASSERT_NE(summary, std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find(", 0 errors", summary), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+    }
+}
+} // namespace SampleRunTests

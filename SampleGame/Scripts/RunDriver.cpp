@@ -1,0 +1,423 @@
+#include "SampleGame/Scripts/RunDriver.h"
+
+#include "Game/Building/LinkDragInput.h"
+#include "Game/Camera/GameCamera.h"
+#include "Game/LevelData/ModelFileCodec.h"
+#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelRuntime/ArrivalCandidate.h"
+#include "Game/LevelRuntime/ArrivalZone.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelSelection.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/LevelProgressStore.h"
+#include "Game/Session/LevelSource.h"
+#include "Game/Session/SaveGameStore.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Game/Simulation/WorldHash.h"
+#include "SampleGame/Scripts/RunOptions.h"
+#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Debug.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+#include "StandIns/ScriptRuntime/Path.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace SampleGame
+{
+using namespace Brenvik;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+namespace RunDriverDetail
+{
+// The building plane is z = 0; model units are half the scene's.
+constexpr float kWorldPerModel = 2.0f;
+// Frames after a drag's touch ended until its release was handled.
+constexpr int32_t kReleaseFrames = 2;
+
+std::string TextOf(const Ref<System::String>& text)
+{
+    return text ? std::string(text->ToUtf8()) : std::string();
+}
+
+Ref<System::String> Text(const std::string& text)
+{
+    return System::String::FromUtf8(text);
+}
+
+const char* DescribeResult(ModelFileResult result)
+{
+    switch (result)
+    {
+    case ModelFileResult::UnsupportedVersion:
+        return "its header names a version this player does not read (unsupported version)";
+    case ModelFileResult::BadPayloadLength:
+        return "its body is not the length its header gives (bad length: cut short or damaged)";
+    case ModelFileResult::ChecksumMismatch:
+        return "its body does not match its header's checksum (checksum mismatch: damaged)";
+    case ModelFileResult::Ok:
+        return "it holds no level (malformed)";
+    default:
+        return "it is not a level file, or its body does not read (malformed)";
+    }
+}
+
+template <class T> Ref<T> FindInScene()
+{
+    return QuarnEngine::Object::FindObjectOfType<T>();
+}
+} // namespace RunDriverDetail
+using namespace RunDriverDetail;
+
+void RunDriver::Update()
+{
+    switch (m_Phase)
+    {
+    case kLoading:
+        FindScene();
+        if (m_Phase == kLoading)
+            LoadLevel();
+        break;
+    case kSettling:
+        ++m_StepFrame;
+        if (m_StepFrame == settleFrames)
+            m_Broadcaster->EnterBuilding(true);
+        // Without a build script the level stays in building, for touches of the shell's own.
+        if (m_StepFrame >= 2 * settleFrames && RunOptions::get_BuildScriptPath())
+        {
+            m_Phase = kPlaying;
+            m_StepIndex = 0;
+            m_StepFrame = 0;
+        }
+        break;
+    case kPlaying:
+        PlayStep();
+        break;
+    default:
+        break;
+    }
+}
+
+void RunDriver::OnDestroy()
+{
+    if (m_Stepper && m_StepFinished)
+        GameEvent::op_Subtraction(m_Stepper->stepFinished, m_StepFinished);
+}
+
+void RunDriver::FindScene()
+{
+    m_Broadcaster = FindInScene<StateBroadcaster>();
+    m_LevelSource = FindInScene<LevelSource>();
+    m_LevelSelection = FindInScene<LevelSelection>();
+    m_Loader = FindInScene<LevelObjectLoader>();
+    m_GameCamera = FindInScene<GameCamera>();
+    m_Controller = FindInScene<BridgeController>();
+    m_Stepper = FindInScene<SimulationStepper>();
+    m_World = FindInScene<FarseerWorld>();
+    m_DragInput = FindInScene<LinkDragInput>();
+    if (!m_Broadcaster || !m_LevelSource || !m_LevelSelection || !m_Loader || !m_GameCamera || !m_Controller || !m_Stepper ||
+        !m_World || !m_DragInput)
+        Fail(Text("Run driver: the level scene lacks one of its parts (state broadcaster, level source, selection, "
+                  "object loader, game camera, bridge controller, stepper, physics world, link drag input)"));
+}
+
+void RunDriver::LoadLevel()
+{
+    Ref<System::String> given = RunOptions::get_LevelPath();
+    m_LevelPath = given ? given
+                      : System::String::Concat(QuarnEngine::Application::get_streamingAssetsPath().Get(),
+                                               Text(kSampleLevel).Get());
+    const std::string path = TextOf(m_LevelPath);
+    Ref<System::Array<uint8_t>> bytes;
+    try
+    {
+        bytes = System::IO::File::ReadAllBytes(m_LevelPath);
+    }
+    catch (const ScriptRuntime::ManagedException& failed)
+    {
+        Fail(Text("Level file " + path + ": it cannot be read (" + TextOf(failed.Get()->GetMessage()) + ")"));
+        return;
+    }
+    Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> document;
+    Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::StringStringPair>> metadata;
+    const ModelFileResult result = ModelFileCodec::Deserialize(bytes, ScriptRuntime::Out(document), ScriptRuntime::Out(metadata));
+    if (result != ModelFileResult::Ok || !document)
+    {
+        Fail(Text("Level file " + path + ": " + DescribeResult(result)));
+        return;
+    }
+    // The entry's id keys its progress record in the save data: the level file's name, which stays
+    // when the game's folder moves ("sample" for the sample level).
+    Ref<LevelEntry> level = m_Level = ScriptRuntime::New<LevelEntry>(
+        System::IO::Path::GetFileNameWithoutExtension(m_LevelPath), Ref<System::Object>(), Ref<System::Object>(),
+        ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>(), 1, 1, 0);
+    level->layout = document;
+    m_LevelSource->set_CurrentLevel(level);
+    m_LevelSelection->selected = level;
+    if (!m_Loader->LoadAll(document->Nodes, m_LevelPath))
+    {
+        Fail(Text("Level file " + path + ": " + std::to_string(m_Loader->missingCount) +
+                  " of its objects name a prefab the data lacks"));
+        return;
+    }
+    NumberArrivalCandidates();
+    m_Phase = kSettling;
+    m_StepFrame = 0;
+}
+
+void RunDriver::NumberArrivalCandidates()
+{
+    Ref<QuarnEngine::Transform> root = m_Loader->root->get_transform();
+    int32_t next = 0;
+    for (int32_t i = 0; i < root->get_childCount(); ++i)
+        if (Ref<ArrivalCandidate> candidate = root->GetChild(i)->GetComponent<ArrivalCandidate>())
+            candidate->id = ++next;
+}
+
+void RunDriver::PlayStep()
+{
+    // Each pass plays the current step's frame; a step that takes no frame (a wait that is over) hands
+    // the frame to the next one.
+    while (m_Phase == kPlaying)
+    {
+        if (m_StepIndex >= RunOptions::get_StepCount())
+        {
+            Finish();
+            return;
+        }
+        const int32_t kind = RunOptions::GetStepKind(m_StepIndex);
+        if (kind == RunOptions::kWait)
+        {
+            if (m_StepFrame < RunOptions::GetStepNumber(m_StepIndex))
+            {
+                ++m_StepFrame;
+                return;
+            }
+        }
+        else if (kind == RunOptions::kDrag)
+        {
+            if (!PlayDrag(m_StepIndex))
+                return;
+        }
+        else
+        {
+            StartRun(m_StepIndex);
+            return;
+        }
+        ++m_StepIndex;
+        m_StepFrame = 0;
+    }
+}
+
+bool RunDriver::PlayDrag(int32_t step)
+{
+    if (m_StepFrame == 0)
+    {
+        if (BeginDrag(step))
+            ++m_StepFrame;
+        return false;
+    }
+    if (m_StepFrame <= m_DragMoves)
+    {
+        const float t = static_cast<float>(m_StepFrame) / static_cast<float>(m_DragMoves);
+        RunOptions::Touch(RunOptions::kMoved, m_DragFrom.x + (m_DragTo.x - m_DragFrom.x) * t,
+                          m_DragFrom.y + (m_DragTo.y - m_DragFrom.y) * t);
+        ++m_StepFrame;
+        return false;
+    }
+    if (m_StepFrame == m_DragMoves + 1)
+    {
+        RunOptions::Touch(RunOptions::kEnded, m_DragTo.x, m_DragTo.y);
+        ++m_StepFrame;
+        return false;
+    }
+    if (m_StepFrame < m_DragMoves + 1 + kReleaseFrames)
+    {
+        ++m_StepFrame;
+        return false;
+    }
+    if (m_DragInput->placedCount == m_PlacedBefore)
+    {
+        Fail(Text(TextOf(StepPlace(step)) + "the drag placed no link (the link builder refused it with code " +
+                  std::to_string(m_DragInput->lastReleaseCode) + ")"));
+        return false;
+    }
+    return true;
+}
+
+bool RunDriver::BeginDrag(int32_t step)
+{
+    if (!ScreenPointOf(step, RunOptions::kFrom, true, m_DragFrom) || !ScreenPointOf(step, RunOptions::kTo, false, m_DragTo))
+        return false;
+    m_PlacedBefore = m_DragInput->placedCount;
+    const float distance = Vector2::Distance(m_DragFrom, m_DragTo);
+    m_DragMoves = std::max(2, static_cast<int32_t>(std::ceil(distance / dragStep)));
+    RunOptions::Touch(RunOptions::kBegan, m_DragFrom.x, m_DragFrom.y);
+    return true;
+}
+
+bool RunDriver::ScreenPointOf(int32_t step, int32_t end, bool mustBeJoint, Vector2& pixel)
+{
+    Vector2 model{};
+    Ref<System::String> name = RunOptions::GetStepJoint(step, end);
+    if (name)
+    {
+        Ref<QuarnEngine::GameObject> named = QuarnEngine::GameObject::Find(name);
+        Ref<BridgeJoint> joint = named ? named->GetComponent<BridgeJoint>() : Ref<BridgeJoint>();
+        if (!QuarnEngine::Object::op_Implicit(joint))
+        {
+            Fail(Text(TextOf(StepPlace(step)) + "the level has no joint named \"" + TextOf(name) + "\""));
+            return false;
+        }
+        model = joint->CurrentModelPosition();
+    }
+    else
+    {
+        model = Vector2{RunOptions::GetStepPoint(step, end, 0), RunOptions::GetStepPoint(step, end, 1)};
+        if (mustBeJoint && !QuarnEngine::Object::op_Implicit(JointAt(model)))
+        {
+            char where[64];
+            std::snprintf(where, sizeof(where), "%g,%g", static_cast<double>(model.x), static_cast<double>(model.y));
+            Fail(Text(TextOf(StepPlace(step)) + "the bridge has no joint at " + where + " to drag from"));
+            return false;
+        }
+    }
+    pixel = m_GameCamera->WorldToScreen(Vector3{model.x * kWorldPerModel, model.y * kWorldPerModel, 0.0f});
+    return true;
+}
+
+Ref<BridgeJoint> RunDriver::JointAt(Vector2 modelPoint)
+{
+    Ref<BridgeController::Joints> joints = m_Controller->GetJoints(false);
+    for (int32_t i = 0; i < joints->Count(); ++i)
+    {
+        Ref<BridgeJoint> joint = (*joints)[i];
+        if (QuarnEngine::Object::op_Implicit(joint) && Vector2::Distance(joint->CurrentModelPosition(), modelPoint) < 0.01f)
+            return joint;
+    }
+    return Ref<BridgeJoint>();
+}
+
+void RunDriver::StartRun(int32_t step)
+{
+    m_TargetSteps = RunOptions::GetStepNumber(step);
+    m_StepFinished = System::Action<>::Bind<&RunDriver::OnStepFinished>(this);
+    GameEvent::op_Addition(m_Stepper->stepFinished, m_StepFinished);
+    m_Phase = kRunning;
+    RecordAttempt();
+    m_Broadcaster->StartSimulation(true);
+}
+
+// The least progress a run makes that is the game's own: the press of start counts one attempt of the
+// level, in the counter of the level's progress record. The record lives in the save image the boot
+// scene's store keeps, and the change is not written here: the store writes it with its next save,
+// the pause's or the quit's. (A status or score would need the end of a run judged by the level
+// session, which the sample does not build.) Without a save game store nothing is recorded.
+void RunDriver::RecordAttempt()
+{
+    if (!SaveGameStore::DoesInstanceExist())
+        return;
+    Ref<SaveGameStore> saves = SaveGameStore::get_Instance();
+    if (!saves->get_IsLoaded())
+    {
+        QuarnEngine::Debug::LogWarning(Text("Run driver: the save data is not loaded yet, the attempt is not recorded"));
+        return;
+    }
+    // The catalogue's entries reach their records through the progress store; the sample has no
+    // catalogue to make it.
+    Ref<LevelProgressStore> progress = LevelProgressStore::get_Instance();
+    if (!progress || progress->get_SaveData().Get() != saves.Get())
+        LevelProgressStore::set_Instance(ScriptRuntime::New<LevelProgressStore>(saves));
+    m_Level->IncrementCounter();
+    QuarnEngine::Debug::Log(Text("Run driver: attempt " + std::to_string(m_Level->GetCounter()) + " of the level \"" +
+                                 TextOf(m_Level->id) + "\" recorded in the save data"));
+}
+
+void RunDriver::OnStepFinished()
+{
+    if (m_Phase == kRunning && m_Stepper->get_stepCount() >= m_TargetSteps)
+        Finish();
+}
+
+void RunDriver::Finish()
+{
+    m_Steps = m_Phase == kRunning ? m_Stepper->get_stepCount() : 0;
+    // The simulation stands still from here: the outcome is the state after the last step.
+    m_Stepper->paused = true;
+    Ref<System::Array<QuarnEngine::Object>> zones = QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<ArrivalZone>());
+    m_Arrivals = 0;
+    for (int32_t i = 0; i < zones->Length(); ++i)
+        m_Arrivals += ScriptRuntime::Cast<ArrivalZone>((*zones)[i].Get())->get_Count();
+    m_Broken = 0;
+    Ref<BridgeController::Links> links = m_Controller->links;
+    for (int32_t i = 0; i < links->Count(); ++i)
+        if ((*links)[i]->IsBroken)
+            ++m_Broken;
+    m_Cost = m_Controller->ComputeCost();
+    m_Hash = HashRun(m_World->get_World(), m_Arrivals, m_Broken);
+    m_Phase = kDone;
+    // Where the vehicles ended, in the level's order: below 0 is below the road.
+    std::string heights;
+    int32_t vehicles = 0;
+    Ref<QuarnEngine::Transform> root = m_Loader->root ? m_Loader->root->get_transform() : Ref<QuarnEngine::Transform>();
+    for (int32_t i = 0; root && i < root->get_childCount(); ++i)
+    {
+        Ref<Vehicle> vehicle = root->GetChild(i)->GetComponent<Vehicle>();
+        Ref<FarseerRigidbody> body = vehicle ? vehicle->GetMainBody() : Ref<FarseerRigidbody>();
+        if (!QuarnEngine::Object::op_Implicit(body))
+            continue;
+        char height[32];
+        std::snprintf(height, sizeof(height), " %.2f", static_cast<double>(body->get_position().y));
+        heights += height;
+        ++vehicles;
+    }
+    QuarnEngine::Debug::Log(Text("Run outcome: " + std::to_string(m_Arrivals) + " of " + std::to_string(vehicles) +
+                                 " vehicles arrived after " + std::to_string(m_Steps) +
+                                 " steps; the vehicles' heights (the road at 0):" + heights));
+    QuarnEngine::Application::Quit(0);
+}
+
+void RunDriver::Fail(Ref<System::String> message)
+{
+    m_Failure = message;
+    m_Phase = kFailed;
+    QuarnEngine::Debug::LogError(message);
+    QuarnEngine::Application::Quit(1);
+}
+
+Ref<System::String> RunDriver::StepPlace(int32_t step)
+{
+    return Text(TextOf(RunOptions::get_BuildScriptPath()) + ":" + std::to_string(RunOptions::GetStepLine(step)) + ": ");
+}
+
+Ref<System::String> RunDriver::RunSummary()
+{
+    if (m_Phase == kDone)
+    {
+        char line[160];
+        std::snprintf(line, sizeof(line), "arrivals=%d broken=%d cost=%d steps=%d hash=%016" PRIx64, m_Arrivals, m_Broken,
+                      m_Cost, m_Steps, m_Hash);
+        return Text(line);
+    }
+    if (m_Phase == kFailed)
+        return Text("no outcome: " + TextOf(m_Failure));
+    if (!RunOptions::get_BuildScriptPath())
+        return Text("no outcome: no build script");
+    if (m_Phase == kRunning)
+        return Text("no outcome yet: the run stopped after " + std::to_string(m_Stepper->get_stepCount()) + " of " +
+                    std::to_string(m_TargetSteps) + " steps");
+    return Text("no outcome yet: the build script stopped at its step " + std::to_string(m_StepIndex + 1) + " of " +
+                std::to_string(RunOptions::get_StepCount()));
+}
+} // namespace SampleGame

@@ -1,0 +1,218 @@
+#include "Tools/PlayerDataBuilder/SampleLevel.h"
+
+#include "Game/Building/EditorInputGate.h"
+#include "Game/Building/LinkDragInput.h"
+#include "Game/Camera/GameCamera.h"
+#include "Game/Decoration/CursorIndicator.h"
+#include "Game/Input/PointerHandlers.h"
+#include "Game/Input/PointerInputController.h"
+#include "Game/Input/PointerNames.h"
+#include "Game/LevelPresentation/CameraViewController.h"
+#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BuildingSettings.h"
+#include "Game/LevelRuntime/LevelSceneBuilder.h"
+#include "Game/LevelRuntime/LinkBuilder.h"
+#include "Game/Session/InputModeController.h"
+#include "Game/Session/PhysicsPauseLink.h"
+#include "Game/Session/SimulationPauseFlag.h"
+#include "Game/Session/SimulationPauseRule.h"
+#include "Libraries/AudioToolkit/CameraProjectionController.h"
+#include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
+#include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "SampleGame/Scripts/RunDriver.h"
+#include "ScriptAPI/Camera.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/NativeValueClasses.h"
+#include "ScriptAPI/Transform.h"
+#include "StandIns/GestureKit/DragRecognizer.h"
+#include "StandIns/GestureKit/GestureDriver.h"
+#include "StandIns/GestureKit/PressRecognizer.h"
+
+namespace SampleLevelCpp
+{
+using namespace Brenvik;
+using KolvaneProtocolBuffersModel::SceneNodeMessage;
+using KolvaneProtocolBuffersModel::Vector3Message;
+using QuarnEngine::Vector3;
+using ScriptRuntime::Ref;
+using ScriptGameObject = QuarnEngine::GameObject;
+
+constexpr int32_t kVehicleCount = 4;
+// The ground's top half a deck below the road: a link from an anchor does not touch the tagged ground.
+constexpr float kGroundTop = -0.05f;
+constexpr float kSurfaceFriction = 0.9f;
+constexpr uint16_t kMainCameraTag = 5; // a built-in tag
+// The camera looks at the gap (12 scene units from x = 0) from 20 units away: a 60 degree lens shows
+// 11.5 units above and below the road, and both ground edges with room to spare.
+constexpr Vector3 kCameraPosition{6.0f, 1.0f, -20.0f};
+constexpr float kFieldOfView = 60.0f;
+constexpr int32_t kRunningState = 1;
+
+// The prefab of each kind of level object, by resource path.
+constexpr const char* kPrefabPaths[] = {"GroundBlock", "AnchoredJoint", "ArrivalZone", "Vehicle"};
+
+Ref<System::String> Text(const char* text)
+{
+    return System::String::FromUtf8(text);
+}
+
+GameObject& Native(const Ref<ScriptGameObject>& gameObject)
+{
+    return *static_cast<GameObject*>(gameObject->GetCachedPtr());
+}
+
+// An inactive holder: what is made below it does not wake.
+Ref<ScriptGameObject> MakeHolder(const char* name, MadeObjects& objects)
+{
+    Ref<ScriptGameObject> holder = ScriptRuntime::New<ScriptGameObject>(Text(name));
+    holder->SetActive(false);
+    objects.Adopt(Native(holder));
+    return holder;
+}
+
+Ref<ScriptGameObject> Make(const char* name, const Ref<QuarnEngine::Transform>& parent)
+{
+    Ref<ScriptGameObject> gameObject = ScriptRuntime::New<ScriptGameObject>(Text(name));
+    gameObject->get_transform()->SetParent(parent);
+    return gameObject;
+}
+
+// The main camera: the engine camera, its projection controller, the zoom and the game camera.
+Ref<ScriptGameObject> MakeCamera(const Ref<QuarnEngine::Transform>& holder)
+{
+    Ref<ScriptGameObject> rig = Make("Main Camera", holder);
+    Native(rig).SetTag(kMainCameraTag);
+    rig->get_transform()->set_position(kCameraPosition);
+    rig->AddComponent<QuarnEngine::Camera>()->set_fieldOfView(kFieldOfView);
+    rig->AddComponent<OstrevanAudio::CameraProjectionController>();
+    Ref<CameraViewController> view = rig->AddComponent<CameraViewController>();
+    view->minHalfHeight = 5.0f;
+    view->maxHalfHeight = 120.0f;
+    rig->AddComponent<GameCamera>()->position = QuarnEngine::Vector2{kCameraPosition.x, kCameraPosition.y};
+    return rig;
+}
+
+// The gesture kit's driver, the shared pointer position, the input mode, and the pointer input
+// controller with its gesture children and handler objects.
+void MakePointerInput(const Ref<QuarnEngine::Transform>& holder)
+{
+    Ref<ScriptGameObject> input = Make("Input", holder);
+    input->AddComponent<GestureKit::GestureDriver>();
+    input->AddComponent<PointerPositionHolder>();
+    input->AddComponent<InputModeController>();
+
+    Ref<ScriptGameObject> pointer = Make("Pointer", holder);
+    Ref<ScriptGameObject> primary = Make(PointerNames::kPrimaryGesture, pointer->get_transform());
+    primary->AddComponent<GestureKit::DragRecognizer>()->fingersRequired = 1;
+    primary->AddComponent<GestureKit::PressRecognizer>()->holdTime = 0.3f;
+    Make(PointerNames::kPanGesture, pointer->get_transform())->AddComponent<GestureKit::DragRecognizer>()->fingersRequired = 2;
+    Make(PointerNames::kShortPressGesture, pointer->get_transform())->AddComponent<GestureKit::PressRecognizer>()->holdTime =
+        0.15f;
+    Ref<TouchPointerHandler> touch = pointer->AddComponent<TouchPointerHandler>();
+    Ref<DevicePointerHandler> device = pointer->AddComponent<DevicePointerHandler>();
+    Ref<PointerInputController> controller = pointer->AddComponent<PointerInputController>();
+    controller->touchHandler = touch;
+    controller->pointerHandler = device;
+    controller->pointerSpeedCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f);
+    controller->panSpeedCurve = QuarnEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f);
+}
+
+// The building plane at z = 0, the link builder over it with its settings, and the drag input.
+void MakeBuilding(const Ref<QuarnEngine::Transform>& holder, const LevelScene& scene,
+                  const Ref<OstrevanAudio::CameraProjectionController>& rays)
+{
+    Ref<ScriptGameObject> plane = Make("Building Plane", holder);
+    scene.controller->planeReference = plane->get_transform();
+    Ref<ScriptGameObject> building = Make("Building", holder);
+    building->AddComponent<BuildingSettings>();
+    building->AddComponent<EditorInteractionState>();
+    Ref<LinkBuilder> builder = building->AddComponent<LinkBuilder>();
+    builder->plane = plane->get_transform();
+    builder->rayCamera = rays;
+    building->AddComponent<LinkDragInput>();
+}
+
+void MakePause(const Ref<QuarnEngine::Transform>& holder)
+{
+    Ref<ScriptGameObject> pause = Make("Simulation Pause", holder);
+    pause->AddComponent<SimulationPauseFlag>();
+    pause->AddComponent<SimulationPauseRule>()->runningStates->Add(kRunningState);
+    pause->AddComponent<PhysicsPauseLink>();
+}
+
+Ref<Vector3Message> VectorMessage(Vector3 v)
+{
+    return Vector3Message::FromVector(v.x, v.y, v.z);
+}
+
+Ref<SceneNodeMessage> NodeOf(const LevelObjectPlacement& placement)
+{
+    Ref<SceneNodeMessage> node = ScriptRuntime::New<SceneNodeMessage>();
+    node->Path = Text(kPrefabPaths[static_cast<int>(placement.kind)]);
+    node->Name = System::String::FromUtf8(placement.name);
+    node->Position = VectorMessage(placement.position);
+    node->Rotation = VectorMessage(Vector3{});
+    node->Scale = VectorMessage(Vector3{1.0f, 1.0f, 1.0f});
+    return node;
+}
+} // namespace SampleLevelCpp
+
+SampleLevel MakeSampleLevel(MadeObjects& objects)
+{
+    using namespace SampleLevelCpp;
+    SampleLevel level;
+    level.surface = &objects.Make<::PhysicsMaterial2D>();
+    level.surface->SetName("Surface");
+    level.surface->SetFriction(kSurfaceFriction);
+
+    // The level scene: one root whose resolver offers every component below it to the library's
+    // lookups, whatever order the scene's objects wake in.
+    Ref<ScriptGameObject> sceneHolder = MakeHolder("level1", objects);
+    Ref<ScriptGameObject> sceneRoot = Make("Level Scene", sceneHolder->get_transform());
+    sceneRoot->AddComponent<Ostrevan::EagerComponentResolver>();
+    LevelSceneLayout layout;
+    layout.vehicleCount = kVehicleCount;
+    layout.groundTop = kGroundTop;
+    layout.surface = ScriptRuntime::Cast<QuarnEngine::PhysicsMaterial2D>(GetOrCreateScriptingWrapper(level.surface));
+    layout.parent = sceneRoot->get_transform();
+    LevelSceneBuilder builder(layout);
+    const LevelScene scene = builder.BuildLevelScene(Ref<PlayableEntry>());
+    Ref<ScriptGameObject> camera = MakeCamera(layout.parent);
+    Ref<OstrevanAudio::CameraProjectionController> rays = camera->GetComponent<OstrevanAudio::CameraProjectionController>();
+    // The bridge's own touch rays come from the main camera too.
+    scene.controller->get_gameObject()->GetComponent<OstrevanAudio::CameraProjectionController>()->targetCamera =
+        camera->GetComponent<QuarnEngine::Camera>();
+    MakePointerInput(layout.parent);
+    MakeBuilding(layout.parent, scene, rays);
+    MakePause(layout.parent);
+    Make("Level Object Loader", layout.parent)->AddComponent<LevelObjectLoader>();
+    Make("Run Driver", layout.parent)->AddComponent<SampleGame::RunDriver>();
+    level.sceneRoots.push_back(&Native(sceneRoot));
+
+    // One prefab of each kind at the origin, and the level's nodes placing them.
+    Ref<ScriptGameObject> prefabHolder = MakeHolder("prefabs", objects);
+    layout.parent = prefabHolder->get_transform();
+    LevelSceneBuilder prefabBuilder(layout);
+    level.document = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
+    bool made[std::size(kPrefabPaths)] = {};
+    for (const LevelObjectPlacement& placement : prefabBuilder.Placements())
+    {
+        level.document->Nodes->Add(NodeOf(placement));
+        const size_t kind = static_cast<size_t>(placement.kind);
+        if (made[kind])
+            continue;
+        made[kind] = true;
+        LevelObjectPlacement atOrigin = placement;
+        atOrigin.position = Vector3{};
+        atOrigin.name = kPrefabPaths[kind];
+        GameObject& prefab = Native(prefabBuilder.MakeLevelObject(atOrigin));
+        if (placement.kind == LevelObjectKind::GroundBlock)
+            prefab.SetTag(kSampleGroundTag);
+        level.prefabs.push_back({kPrefabPaths[kind], &prefab});
+    }
+    return level;
+}

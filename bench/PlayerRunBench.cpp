@@ -1,0 +1,375 @@
+// The README's run, end to end, against the same run in this process. The subject is scripts/run's
+// player (the release build's program, with its data folder): a child process that starts, loads the
+// boot and level scenes and the level file, builds the sample's bridge by touch from the build script
+// and runs 1500 simulation steps. The peer is the same level and bridge in this process with the first
+// bridge run's code: the level scene builder's scene with the sample's layout, the build script's
+// drags as a bridge model loaded while building, then 1500 whole player-loop frames of one fixed step
+// each; no start-up, data or input (its scene's making and bridge load are timed, its tear-down not).
+// Each reports the wall time of its run, steps per second and its arrivals. The subject's run is its
+// frames: from the build script's line (the last before the first frame) to the summary line (printed
+// when the last frame raised the quit flag), since the peer has no start-up or tear-down either; its
+// start-up (the wall time from its start to its first frame), its shut-down and its whole wall time
+// are reported beside it. Goals: the player's run within 1.5x of the peer, and start-up under 1 s.
+// `--check-goals` times both interleaved, medians of 7, and exits 1 when a goal is missed.
+//   QUARN_BENCH_PLAYER: the player (build/release/Classes/quarn-player by default)
+//   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt by default)
+#include "Classes/BuildScript.h"
+#include "Game/LevelRuntime/ArrivalZone.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/LevelRuntime/LevelSceneBuilder.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "Libraries/LevelModel/Messages/VectorMessages.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+#include "ScriptAPI/Camera.h"
+#include "bench/GameBenchEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace PlayerRunBench
+{
+using ScriptRuntime::Ref;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kVehicleCount = 4;
+constexpr float kGroundTop = -0.05f; // the sample's: half a deck below the road
+constexpr float kSurfaceFriction = 0.9f;
+constexpr float kStep = 0.02f;
+constexpr float kWorldPerModel = 2.0f;
+constexpr uint16_t kMainCameraTag = 5; // a built-in tag
+
+std::string Setting(const char* name, const char* fallback)
+{
+    const char* value = getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::string PlayerPath()
+{
+    return Setting("QUARN_BENCH_PLAYER", "build/release/Classes/quarn-player");
+}
+
+std::string BuildScriptPath()
+{
+    return Setting("QUARN_BENCH_BUILD_SCRIPT", "SampleGame/Data/bridge.txt");
+}
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+// ---- the subject: the player's run ----------------------------------------------------------------
+
+struct PlayerRun
+{
+    double wall = 0.0;    // the whole process, start to exit
+    double startup = 0.0; // to the build script's line, printed right before the first frame
+    double frames = 0.0;  // from that line to the summary line, printed after the last frame
+    int32_t steps = 0;
+    int32_t arrivals = -1;
+    bool ok = false;
+};
+
+int32_t NumberAfter(const std::string& line, const char* key)
+{
+    const size_t at = line.find(key);
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(key));
+}
+
+// One run of the player as scripts/run starts it (its Library and Documents folders in a fresh
+// temporary home), its output read line by line as it comes (line-buffered through stdbuf).
+__attribute__((noinline)) PlayerRun RunPlayer()
+{
+    char home[] = "/tmp/quarn-player-run-XXXXXX";
+    PlayerRun run;
+    if (mkdtemp(home) == nullptr)
+        return run;
+    const std::string command = "XDG_DATA_HOME='" + std::string(home) + "' XDG_CACHE_HOME='" + std::string(home) +
+                                "' stdbuf -oL '" + PlayerPath() + "' -frames 3000 -buildscript '" + BuildScriptPath() +
+                                "' 2>/dev/null";
+    const Clock::time_point start = Clock::now();
+    FILE* output = popen(command.c_str(), "r");
+    if (output != nullptr)
+    {
+        char line[4096];
+        while (fgets(line, sizeof(line), output) != nullptr)
+        {
+            if (run.startup == 0.0 && std::strncmp(line, "Build script: ", 14) == 0)
+                run.startup = Seconds(Clock::now() - start);
+            if (std::strncmp(line, "Run summary: ", 13) == 0)
+            {
+                run.frames = Seconds(Clock::now() - start) - run.startup;
+                run.steps = NumberAfter(line, " steps=");
+                run.arrivals = NumberAfter(line, " arrivals=");
+            }
+        }
+        run.ok = pclose(output) == 0 && run.steps > 0;
+    }
+    run.wall = Seconds(Clock::now() - start);
+    std::system(("rm -rf '" + std::string(home) + "'").c_str());
+    return run;
+}
+
+// ---- the peer: the same level and bridge in this process --------------------------------------------
+
+double s_Clock = 0.0;
+double ReadClock()
+{
+    return s_Clock;
+}
+
+struct InProcessRun
+{
+    int32_t steps = 0;
+    int32_t arrivals = -1;
+};
+
+// The build script's drags as the bridge's links: each end an anchor of the layout (by name) or a grid
+// point; level links (a horizontal road or chord) drivable, the others not, as the builder's slope rule
+// classes them.
+Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> BridgeOfScript(const Brenvik::LevelSceneBuilder& builder,
+                                                                    const std::vector<BuildStep>& steps)
+{
+    using KolvaneProtocolBuffersModel::PackedSegment;
+    using KolvaneProtocolBuffersModel::Vector2Message;
+    const std::vector<Brenvik::LevelObjectPlacement> placements = builder.Placements();
+    const auto pointOf = [&](const BuildStepEnd& end) {
+        for (const Brenvik::LevelObjectPlacement& placement : placements)
+            if (!end.name.empty() && placement.name == end.name)
+                return QuarnEngine::Vector2{placement.position.x / kWorldPerModel, placement.position.y / kWorldPerModel};
+        return QuarnEngine::Vector2{end.x, end.y};
+    };
+    Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> model =
+        ScriptRuntime::New<KolvaneProtocolBuffersModel::BridgeModelMessage>();
+    model->Shift = KolvaneProtocolBuffersModel::ShiftState::Shifted;
+    for (const BuildStep& step : steps)
+    {
+        if (step.kind != BuildStepKind::Drag)
+            continue;
+        const QuarnEngine::Vector2 a = pointOf(step.from);
+        const QuarnEngine::Vector2 b = pointOf(step.to);
+        model->Segments->Add(ScriptRuntime::New<PackedSegment>(2, Vector2Message::FromVector(a.x, a.y),
+                                                               Vector2Message::FromVector(b.x, b.y), a.y == b.y ? 1 : 2));
+    }
+    return model;
+}
+
+class InProcessLevel
+{
+public:
+    InProcessLevel()
+    {
+        GameBenchEngine::Start();
+        StandardScriptsBenchEngine::MakeManager<Physics2DSettings>(kPhysics2DSettingsSlot);
+        if (GetManagerFromContext(kTagManagerSlot) == nullptr)
+            StandardScriptsBenchEngine::MakeManager<TagManager>(kTagManagerSlot); // the main camera's tag
+        GetTimeManager().SetFixedDeltaTime(kStep);
+        m_Surface = Object::Produce<::PhysicsMaterial2D>();
+        m_Surface->SetFriction(kSurfaceFriction);
+        m_ScriptLoaded = LoadBuildScript(BuildScriptPath().c_str(), m_Steps);
+        for (const BuildStep& step : m_Steps)
+            if (step.kind == BuildStepKind::Start)
+                m_RunSteps = step.count;
+        // Stepped frames of one fixed step from a whole second, as the player's.
+        s_Clock = std::ceil(GetTimeSinceStartup());
+        SetEngineClockSource(&ReadClock);
+    }
+
+    // Builds the scene and the bridge, runs the steps; the tear-down is left to TearDown.
+    __attribute__((noinline)) InProcessRun Run()
+    {
+        Brenvik::LevelSceneLayout layout;
+        layout.vehicleCount = kVehicleCount;
+        layout.groundTop = kGroundTop;
+        layout.surface = ScriptRuntime::Cast<QuarnEngine::PhysicsMaterial2D>(GetOrCreateScriptingWrapper(m_Surface));
+        Brenvik::LevelSceneBuilder builder(layout);
+        m_Scene = builder.Build();
+        // The main camera the bridge controller looks for every frame, as the level scene's.
+        Ref<QuarnEngine::GameObject> camera = GameBenchEngine::MakeObject("Main Camera");
+        camera->SetActive(false); // tagged before it joins the active lists
+        static_cast<GameObject*>(camera->GetCachedPtr())->SetTag(kMainCameraTag);
+        camera->AddComponent<QuarnEngine::Camera>();
+        camera->SetActive(true);
+        m_Scene.roots.push_back(camera);
+        for (int frame = 0; frame < 3; ++frame)
+            Frame(); // the initialisations
+        m_Scene.broadcaster->ChangeState(2, true);
+        m_Scene.controller->LoadBridge(BridgeOfScript(builder, m_Steps));
+        m_Scene.broadcaster->ChangeState(1, true);
+        while (m_Scene.stepper->get_stepCount() < m_RunSteps)
+            Frame();
+        return InProcessRun{m_Scene.stepper->get_stepCount(), m_Scene.zone->get_Count()};
+    }
+
+    void TearDown()
+    {
+        for (Ref<QuarnEngine::GameObject>& root : m_Scene.roots)
+            if (root)
+                QuarnEngine::Object::DestroyImmediate(root);
+        if (Ref<Brenvik::ContainerRegistry> registry = Brenvik::ContainerRegistry::get_ExistingInstance())
+            QuarnEngine::Object::DestroyImmediate(registry->get_gameObject());
+        Ostrevan::ObjectPoolController::ResetForTests();
+        OstrevanAudio::AudioController::ClearPlayed();
+        m_Scene = Brenvik::LevelScene{};
+        Frame();
+    }
+
+    int32_t RunSteps() const { return m_RunSteps; }
+    // False when the build script did not load (it was logged): the run would build no bridge.
+    bool ScriptLoaded() const { return m_ScriptLoaded; }
+
+private:
+    static void Frame()
+    {
+        s_Clock += static_cast<double>(kStep);
+        PlayerLoop();
+    }
+
+    std::vector<BuildStep> m_Steps;
+    int32_t m_RunSteps = kDefaultStartSteps;
+    bool m_ScriptLoaded = false;
+    ::PhysicsMaterial2D* m_Surface = nullptr;
+    Brenvik::LevelScene m_Scene;
+};
+
+InProcessLevel& GetLevel()
+{
+    static InProcessLevel* const s_Level = new InProcessLevel();
+    return *s_Level;
+}
+
+// ---- the benchmarks --------------------------------------------------------------------------------
+
+void BM_PlayerRun(benchmark::State& state)
+{
+    double startup = 0.0;
+    double wall = 0.0;
+    int32_t steps = 0;
+    int32_t arrivals = 0;
+    for (auto _ : state)
+    {
+        const PlayerRun run = RunPlayer();
+        if (!run.ok)
+        {
+            state.SkipWithError(("the player did not finish its run: " + PlayerPath()).c_str());
+            return;
+        }
+        state.SetIterationTime(run.frames);
+        startup += run.startup;
+        wall += run.wall;
+        steps += run.steps;
+        arrivals = run.arrivals;
+    }
+    state.counters["startup_s"] = benchmark::Counter(startup, benchmark::Counter::kAvgIterations);
+    state.counters["process_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
+    state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
+    state.counters["arrivals"] = arrivals;
+}
+
+void BM_InProcessRun(benchmark::State& state)
+{
+    InProcessLevel& level = GetLevel();
+    if (!level.ScriptLoaded())
+    {
+        state.SkipWithError(("the build script did not load: " + BuildScriptPath()).c_str());
+        return;
+    }
+    int32_t steps = 0;
+    int32_t arrivals = 0;
+    for (auto _ : state)
+    {
+        const InProcessRun run = level.Run();
+        steps += run.steps;
+        arrivals = run.arrivals;
+        state.PauseTiming();
+        level.TearDown();
+        state.ResumeTiming();
+    }
+    state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
+    state.counters["arrivals"] = arrivals;
+}
+
+BENCHMARK(BM_PlayerRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_InProcessRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Both timed 7 times, interleaved; the goals on the medians.
+int CheckGoals()
+{
+    constexpr int kRounds = 7;
+    std::vector<double> player, startup, process, peer;
+    InProcessLevel& level = GetLevel();
+    if (!level.ScriptLoaded())
+    {
+        std::printf("the build script did not load: %s\n", BuildScriptPath().c_str());
+        return 1;
+    }
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const PlayerRun run = RunPlayer();
+        if (!run.ok)
+        {
+            std::printf("the player did not finish its run: %s\n", PlayerPath().c_str());
+            return 1;
+        }
+        player.push_back(run.frames);
+        startup.push_back(run.startup);
+        process.push_back(run.wall);
+        const Clock::time_point start = Clock::now();
+        const InProcessRun inProcess = level.Run();
+        peer.push_back(Seconds(Clock::now() - start));
+        level.TearDown();
+        if (inProcess.arrivals != kVehicleCount)
+        {
+            std::printf("the in-process run carried %d of %d vehicles across\n", inProcess.arrivals, kVehicleCount);
+            return 1;
+        }
+    }
+    const double ratio = Median(player) / Median(peer);
+    const bool ratioMet = ratio <= 1.5;
+    const bool startupMet = Median(startup) < 1.0;
+    std::printf("player run %.3f s (start-up %.3f s, whole process %.3f s), in-process run %.3f s, %d steps: "
+                "ratio %.2f (goal 1.5) %s, start-up %s (goal under 1 s)\n",
+                Median(player), Median(startup), Median(process), Median(peer), level.RunSteps(), ratio,
+                ratioMet ? "met" : "missed", startupMet ? "met" : "missed");
+    return ratioMet && startupMet ? 0 : 1;
+}
+} // namespace PlayerRunBench
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return PlayerRunBench::CheckGoals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
