@@ -25,7 +25,9 @@
 #include "Game/Session/SelectionController.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Runtime/Math/Random/Rand.h"
 #include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "StandIns/ScriptRuntime/Heap.h"
@@ -44,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -78,25 +81,62 @@ struct Peer
     {
         int a, b;
         int type;
+        bool drivable;
+    };
+    // Where a link is shown: its scene position, angle (degrees), x scale and length in length units.
+    struct Placement
+    {
+        Vector2 start, end;
+        Vector2 position;
+        float angle;
+        float xScale;
+        float quantisedLength;
+    };
+    // The preview link of a drag, as the controller makes it: ordered end points, the drivable decision,
+    // the prefab slot, the depth, the placement and the validity shown.
+    struct PreviewLink
+    {
+        Vector2 start, end;
+        int first, second; // real joints at the ends, or -1 for a preview joint
+        bool drivable;
+        int prefabSlot;
+        float depth;
+        float weight;
+        bool valid;
+        Placement placement;
     };
     std::vector<Vector2> joints;
     std::vector<Link> links;
+    std::vector<std::vector<int>> jointLinks;
+    std::vector<float> jointMass;
+    std::vector<Placement> placements;
     std::vector<Vector2> previewJoints;
-    std::vector<std::pair<Vector2, Vector2>> previewLinks;
+    std::vector<PreviewLink> previewLinks;
     std::vector<int> candidates;
     std::vector<char> excluded;
     std::vector<unsigned char> linkValid;
     std::vector<int> movedLinks;
     std::unordered_set<const b2Body*> ground;
     b2World* world = nullptr;
+    int linkType = 2;
     float maxLength = 4.0f;
+    float massPerLength = 1.0f;
     float crossingAngleLimit = 10.0f;
     float crossingDistance = 0.35f;
+    float slopeLimit = 45.0f;
+    float bendLimit = 20.0f;
+    float minPlacementMove = 0.05f;
+    float lengthUnit = 1.0f;
+    int lengthDivisor = 1;
     int maxLinkCount = 1000;
     int moved = -1;
     int dragJoint = -1;
     int endIndex = 0;
     int stepIndex = 0;
+    Vector2 dragEnd{};
+    Vector2 lastLinkEnd{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vector2 lastGridPoint{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    int effects = 0;
 
     static bool Coincide(Vector2 a, Vector2 b) { return (a - b).get_magnitude() < 0.01f; }
     static bool Equal(Vector2 a, Vector2 b) { return (a - b).get_sqrMagnitude() < 1e-10f; }
@@ -106,6 +146,11 @@ struct Peer
         if (denominator < 1e-15f)
             return 0.0f;
         return std::acos(std::clamp((a.x * b.x + a.y * b.y) / denominator, -1.0f, 1.0f)) * 57.29578f;
+    }
+    static float LineAngle(Vector2 a, Vector2 b)
+    {
+        const float angle = AngleBetween(a, b);
+        return std::min(angle, 180.0f - angle);
     }
     bool EndTooClose(Vector2 x, Vector2 s1, Vector2 s2) const
     {
@@ -169,7 +214,7 @@ struct Peer
             if (static_cast<int>(i) != exclude && Blocks(joints[links[i].a], joints[links[i].b], a, b))
                 return 5;
         for (size_t i = 0; includePreview && i < previewLinks.size(); ++i)
-            if (Blocks(previewLinks[i].first, previewLinks[i].second, a, b))
+            if (Blocks(previewLinks[i].start, previewLinks[i].end, a, b))
                 return 5;
         if (CrossesLevel(a, b))
             return 5;
@@ -183,6 +228,163 @@ struct Peer
                 return static_cast<int>(i);
         return -1;
     }
+    bool HasPreviewJoint(Vector2 p) const
+    {
+        for (const Vector2 joint : previewJoints)
+            if (Coincide(joint, p))
+                return true;
+        return false;
+    }
+    // The nearest real joint within the distance of the point, or -1.
+    int NearestJoint(Vector2 p, float within) const
+    {
+        int best = -1;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i < joints.size(); ++i)
+        {
+            const float distance = (joints[i] - p).get_magnitude();
+            if (distance <= within && distance < bestDistance)
+            {
+                best = static_cast<int>(i);
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+    // The grid corner (or nearby joint) within reach of the start whose direction is nearest the target's.
+    Vector2 FindBestGridPoint(Vector2 start, Vector2 target) const
+    {
+        const float x1 = std::floor(target.x / 0.5f) * 0.5f, y1 = std::floor(target.y / 0.5f) * 0.5f;
+        const float x2 = std::ceil(target.x / 0.5f) * 0.5f, y2 = std::ceil(target.y / 0.5f) * 0.5f;
+        Vector2 corners[5] = {{x1, y2}, {x2, y2}, {x1, y1}, {x2, y1}, {}};
+        int count = 4;
+        if (const int near = NearestJoint(target, 0.5f); near >= 0)
+            corners[count++] = joints[near];
+        const Vector2 direction = target - start;
+        const float reach = direction.get_magnitude() + 0.005f;
+        Vector2 best{};
+        float bestAngle = std::numeric_limits<float>::infinity();
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector2 offset = corners[i] - start;
+            if (offset.get_magnitude() > reach)
+                continue;
+            const float angle = AngleBetween(offset, direction);
+            if (angle < bestAngle)
+            {
+                bestAngle = angle;
+                best = corners[i];
+            }
+        }
+        return best;
+    }
+    // A type 1 or 2 link is drivable when it is not steeper than the slope limit and bends by no more
+    // than the bend limit against any drivable link at a real joint of its ends.
+    bool DecideDrivable(int type, Vector2 start, Vector2 end) const
+    {
+        if (type != 1 && type != 2)
+            return false;
+        const Vector2 direction = end - start;
+        if (LineAngle(direction, Vector2{1.0f, 0.0f}) > slopeLimit)
+            return false;
+        for (const Vector2 point : {start, end})
+        {
+            const int joint = FindJoint(point, -1);
+            if (joint < 0)
+                continue;
+            for (const int k : jointLinks[joint])
+                if (links[k].drivable && LineAngle(direction, joints[links[k].b] - joints[links[k].a]) > bendLimit)
+                    return false;
+        }
+        return true;
+    }
+    // Whether a link of the same kind already ends at either point.
+    bool Continues(int type, Vector2 start, Vector2 end) const
+    {
+        const int kind = type == 1 ? 2 : type;
+        for (const Link& link : links)
+            if (link.type == kind)
+                for (const int j : {link.a, link.b})
+                    if (Coincide(joints[j], start) || Coincide(joints[j], end))
+                        return true;
+        return false;
+    }
+    static int PrefabSlot(int type, bool drivable, bool continues)
+    {
+        if (type == 3)
+            return 4;
+        if (type == 2)
+            return drivable ? 6 : continues ? 2 : 3;
+        return drivable ? 5 : continues ? 0 : 1;
+    }
+    static float DepthOffset(Vector2 start, Vector2 end)
+    {
+        const float angle = AngleBetween(start, end);
+        Rand draw(static_cast<int32_t>(start.y + std::nearbyint(start.x + angle)));
+        return draw.Range(-1.0f, 1.0f) * 0.05f;
+    }
+    Placement Place(Vector2 start, Vector2 end) const
+    {
+        const Vector2 delta = end - start;
+        const float length = delta.get_magnitude();
+        return Placement{start,
+                         end,
+                         start * 2.0f,
+                         std::atan2(delta.y, delta.x) * 57.29578f,
+                         2.0f * length,
+                         std::nearbyint(length / lengthUnit) /
+                             static_cast<float>(lengthDivisor)};
+    }
+    // The link moved with its joints unless both ends stay within the least move.
+    void Follow(int k)
+    {
+        const Vector2 start = joints[links[k].a], end = joints[links[k].b];
+        const Placement& was = placements[k];
+        const float least = links[k].drivable ? 0.01f : minPlacementMove;
+        if ((start - was.start).get_sqrMagnitude() >= least * least ||
+            (end - was.end).get_sqrMagnitude() >= least * least)
+            placements[k] = Place(start, end);
+    }
+    // The preview link between the two points; answers the real joint at its far end from the drag
+    // joint, or -1 when that end is a preview joint.
+    int AddPreviewLink(Vector2 pointA, Vector2 pointB, bool valid)
+    {
+        Vector2 start = pointA, end = pointB;
+        if (start.x > end.x + 0.01f || (std::fabs(start.x - end.x) <= 0.01f && start.y > end.y))
+            std::swap(start, end);
+        PreviewLink link{};
+        link.start = start;
+        link.end = end;
+        link.first = FindJoint(start, -1);
+        link.second = FindJoint(end, -1);
+        const bool bothExisted = link.first >= 0 && link.second >= 0;
+        for (const Vector2 point : {start, end})
+            if (FindJoint(point, -1) < 0 && !HasPreviewJoint(point))
+                previewJoints.push_back(point);
+        link.drivable = DecideDrivable(linkType, start, end);
+        link.prefabSlot = PrefabSlot(linkType, link.drivable, Continues(linkType, start, end));
+        link.depth = DepthOffset(start, end);
+        link.placement = Place(start, end);
+        link.weight = massPerLength * (end - start).get_magnitude();
+        link.valid = valid;
+        for (const int joint : {link.first, link.second})
+            if (joint >= 0)
+                jointMass[joint] += link.weight * 0.5f;
+        if (bothExisted && valid && !(pointB == lastLinkEnd))
+            ++effects;
+        lastLinkEnd = pointB;
+        previewLinks.push_back(link);
+        return link.first == dragJoint ? link.second : link.first;
+    }
+    void ClearPreview()
+    {
+        for (const PreviewLink& link : previewLinks)
+            for (const int joint : {link.first, link.second})
+                if (joint >= 0)
+                    jointMass[joint] -= link.weight * 0.5f;
+        previewLinks.clear();
+        previewJoints.clear();
+    }
     // The joints a road from the point could reach, leaving out the joint itself and those it links to.
     void CollectCandidates(int from, Vector2 at, int linkedTo)
     {
@@ -191,9 +393,8 @@ struct Peer
         if (from >= 0)
         {
             excluded[from] = 1;
-            for (const Link& link : links)
-                if (link.a == from || link.b == from)
-                    excluded[link.a == from ? link.b : link.a] = 1;
+            for (const int k : jointLinks[from])
+                excluded[links[k].a == from ? links[k].b : links[k].a] = 1;
         }
         if (linkedTo >= 0)
             excluded[linkedTo] = 1;
@@ -203,28 +404,36 @@ struct Peer
     }
     void DragUpdate(Vector2 start, Vector2 end)
     {
-        previewLinks.clear();
-        previewJoints.clear();
+        ClearPreview();
+        dragEnd = end;
+        if (Coincide(start, end))
+        {
+            CollectCandidates(dragJoint, start, -1);
+            return;
+        }
         if (FindJoint(start, -1) < 0)
             previewJoints.push_back(start);
-        const bool valid = Validate(-1, false, start, end) == 0;
-        const int endJoint = FindJoint(end, -1);
-        if (endJoint < 0)
-            previewJoints.push_back(end);
-        previewLinks.emplace_back(start, end);
-        linkValid[0] = valid;
-        CollectCandidates(endJoint, end, dragJoint);
+        const Vector2 reach = end - start;
+        if (reach.get_magnitude() > maxLength + 0.01f)
+            dragEnd = FindBestGridPoint(start, start + reach.get_normalized() * maxLength);
+        const bool valid = Validate(-1, false, start, dragEnd) == 0;
+        const int endJoint = AddPreviewLink(start, dragEnd, valid);
+        CollectCandidates(endJoint, dragEnd, dragJoint);
     }
     void MoveStep(Vector2 p)
     {
         joints[moved] = p;
+        for (const int k : movedLinks)
+            Follow(k);
         for (size_t k = 0; k < movedLinks.size(); ++k)
         {
             const Link& link = links[movedLinks[k]];
             linkValid[k] = Validate(movedLinks[k], false, joints[link.a], joints[link.b]) == 0;
         }
         CollectCandidates(moved, p, -1);
-        linkValid.back() = FindJoint(p, moved) >= 0;
+        if (FindJoint(p, moved) >= 0 && !(p == lastGridPoint))
+            ++effects;
+        lastGridPoint = p;
     }
 };
 
@@ -237,6 +446,7 @@ struct Scene
     Ref<Brenvik::SelectionController> movement;
     Ref<Brenvik::Session::SelectionController> selection;
     Ref<Brenvik::BridgeJoint> dragStart;
+    int movedJoint = -1; // the moved joint's index in the peer's arrays
     int endIndex = 0;
     int stepIndex = 0;
     Peer peer;
@@ -284,16 +494,33 @@ struct Scene
             if (a == index.at(controller->FindRealJointAt(kMovedJoint).Get()) ||
                 b == index.at(controller->FindRealJointAt(kMovedJoint).Get()))
                 peer.movedLinks.push_back(i);
-            peer.links.push_back(Peer::Link{a, b, link->LinkType});
+            peer.links.push_back(Peer::Link{a, b, link->LinkType, link->IsDrivable});
+            peer.lengthUnit = link->lengthUnit;
+            peer.lengthDivisor = link->lengthDivisor;
+        }
+        peer.jointLinks.resize(peer.joints.size());
+        peer.jointMass.resize(peer.joints.size());
+        for (size_t k = 0; k < peer.links.size(); ++k)
+        {
+            const Peer::Link& link = peer.links[k];
+            peer.jointLinks[link.a].push_back(static_cast<int>(k));
+            peer.jointLinks[link.b].push_back(static_cast<int>(k));
+            peer.placements.push_back(peer.Place(peer.joints[link.a], peer.joints[link.b]));
         }
         peer.moved = -1;
+        movedJoint = index.at(controller->FindRealJointAt(kMovedJoint).Get());
         peer.dragJoint = index.at(dragStart.Get());
         peer.excluded.resize(peer.joints.size());
-        peer.linkValid.resize(peer.movedLinks.size() + 1);
+        peer.linkValid.resize(peer.movedLinks.size());
         peer.world = owner->get_World()->GetNative();
         for (const Ref<Brenvik::FarseerRigidbody>& body : level.ground)
             peer.ground.insert(body->get_body()->GetNative());
-        peer.maxLength = controller->GetMaxLength(2);
+        peer.linkType = builder->GetLinkType();
+        peer.maxLength = controller->GetMaxLength(peer.linkType);
+        peer.massPerLength = controller->GetMassPerLength(peer.linkType);
+        peer.slopeLimit = controller->slopeSettings->slopeLimit;
+        peer.bendLimit = controller->slopeSettings->bendLimit;
+        peer.minPlacementMove = controller->minPlacementMove;
         peer.crossingAngleLimit = controller->crossingAngleLimit;
         peer.crossingDistance = controller->crossingDistance;
         peer.maxLinkCount = controller->maxLinkCount;
@@ -308,6 +535,12 @@ struct Scene
     {
         if (movement->move)
             movement->CancelMove();
+        if (peer.moved >= 0)
+        {
+            peer.joints[peer.moved] = kMovedJoint;
+            for (const int k : peer.movedLinks)
+                peer.Follow(k);
+        }
         peer.moved = -1;
         if (!builder->IsDragging())
         {
@@ -319,23 +552,51 @@ struct Scene
     void ReadyToMove()
     {
         builder->EndDrag();
-        peer.previewLinks.clear();
-        peer.previewJoints.clear();
+        peer.ClearPreview();
         if (!movement->move)
         {
             selection->SetPicked(controller->FindRealJointAt(kMovedJoint));
             movement->BeginMove();
             movement->move->moved = true;
         }
-        peer.moved = static_cast<int>(std::find_if(peer.joints.begin(), peer.joints.end(),
-                                                   [](Vector2 p) { return Peer::Coincide(p, kMovedJoint); }) -
-                                      peer.joints.begin());
+        peer.moved = movedJoint;
         peer.joints[peer.moved] = movement->move->joint->GetPosition();
     }
 };
 
-// Both sides must find the same candidates (and the moved links the same validity) in every state the
-// benchmarks visit, or the peer would not be doing the subject's work.
+// Both sides must make the same preview (end points, drivable decision, validity shown, depth and
+// length), find the same candidates, and give the moved links the same validity and placement, in every
+// state the benchmarks visit, or the peer would not be doing the subject's work.
+bool SamePreview(Scene& scene)
+{
+    if (scene.controller->previewLinks->Count() != 1 || scene.peer.previewLinks.size() != 1)
+        return false;
+    Ref<Brenvik::BridgeLink> shown = (*scene.controller->previewLinks)[0];
+    const Peer::PreviewLink& made = scene.peer.previewLinks[0];
+    const QuarnEngine::Vector3 at = shown->get_transform()->get_position();
+    return shown->GetJoint(0)->GetPosition() == made.start && shown->GetJoint(1)->GetPosition() == made.end &&
+           shown->IsDrivable == made.drivable && shown->get_IsValid() == made.valid &&
+           std::fabs(at.z - made.depth) < 1e-6f &&
+           std::fabs(shown->get_transform()->get_localScale().x - made.placement.xScale) < 1e-5f &&
+           static_cast<int>(scene.peer.previewJoints.size()) == scene.controller->previewJoints->Count();
+}
+
+bool SameMovedLinks(Scene& scene)
+{
+    bool same = true;
+    for (size_t k = 0; k < scene.peer.movedLinks.size(); ++k)
+    {
+        const int index = scene.peer.movedLinks[k];
+        Ref<Brenvik::BridgeLink> link = (*scene.controller->links)[index];
+        const Peer::Placement& placed = scene.peer.placements[index];
+        const QuarnEngine::Vector3 at = link->get_transform()->get_position();
+        same = same && link->get_IsValid() == (scene.peer.linkValid[k] != 0) &&
+               std::fabs(at.x - placed.position.x) < 1e-4f && std::fabs(at.y - placed.position.y) < 1e-4f &&
+               std::fabs(link->get_transform()->get_localScale().x - placed.xScale) < 1e-5f;
+    }
+    return same;
+}
+
 void VerifyPeer(Scene& scene)
 {
     bool same = true;
@@ -344,24 +605,21 @@ void VerifyPeer(Scene& scene)
     {
         scene.builder->SetEnd(end);
         scene.peer.DragUpdate(kDragStart, end);
-        same = same && scene.builder->endCandidates->Count() == static_cast<int32_t>(scene.peer.candidates.size());
+        same = same && scene.builder->endCandidates->Count() == static_cast<int32_t>(scene.peer.candidates.size()) &&
+               SamePreview(scene);
     }
     scene.ReadyToMove();
     for (const Vector2 p : kMoveSteps)
     {
         scene.movement->MoveJointTo(p);
         scene.peer.MoveStep(p);
-        same = same && scene.movement->move->candidates->Count() == static_cast<int32_t>(scene.peer.candidates.size());
-        for (size_t k = 0; k < scene.peer.movedLinks.size(); ++k)
-        {
-            Ref<Brenvik::BridgeLink> link = (*scene.controller->links)[scene.peer.movedLinks[k]];
-            same = same && link->get_IsValid() == (scene.peer.linkValid[k] != 0);
-        }
+        same = same && scene.movement->move->candidates->Count() == static_cast<int32_t>(scene.peer.candidates.size()) &&
+               SameMovedLinks(scene);
     }
     scene.FinishFrame();
     if (!same)
     {
-        std::fprintf(stderr, "LinkBuilderBench: the peer's candidates or validity differ from the subject's\n");
+        std::fprintf(stderr, "LinkBuilderBench: the peer's preview, candidates or links differ from the subject's\n");
         std::exit(1);
     }
 }

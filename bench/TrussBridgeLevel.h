@@ -36,11 +36,27 @@ constexpr int kColumns = 50; // truss bays: 51 joints below, 51 above
 constexpr int kGroundColliders = 50;
 constexpr uint16_t kGroundTag = 20000;
 
-// Inactive, with a kinematic body; pooled with room for the whole bridge (made when the level starts).
+// The prefabs' parent, inactive as the level's prefab holder is: the pool leaves a prefab active once it
+// has made a copy, and a prefab outside an inactive parent would then take part itself (a body and a
+// deck of its own in the world, woken and put to sleep again around every copy made from it).
+inline Ref<QuarnEngine::Transform> PrefabHolder()
+{
+    static Ref<QuarnEngine::GameObject> s_Holder;
+    if (!QuarnEngine::Object::op_Implicit(s_Holder))
+    {
+        s_Holder = GameBenchEngine::MakeObject("bridge prefabs");
+        s_Holder->SetActive(false);
+    }
+    return s_Holder->get_transform();
+}
+
+// Inactive, with a kinematic body, under the prefab holder; pooled with room for the whole bridge (made
+// when the level starts).
 inline Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint, bool pooled)
 {
     Ref<QuarnEngine::GameObject> prefab = GameBenchEngine::MakeObject(name);
     prefab->SetActive(false);
+    prefab->get_transform()->SetParent(PrefabHolder(), false);
     if (pooled)
     {
         Ref<Ostrevan::PoolableObject> poolable = prefab->AddComponent<Ostrevan::PoolableObject>();

@@ -298,6 +298,8 @@ public:
 
 private:
     SCRIPT_HIDDEN ContactBroadPhase m_ContactBroadPhase;
+    // Whether a link of the list other than exclude crosses the segment (ValidateLink's link test).
+    SCRIPT_HIDDEN bool AnyLinkCrosses(Links& list, const BridgeLink* exclude, Vector2 pointA, Vector2 pointB);
     SCRIPT_HIDDEN int32_t SumCost(Ref<LinkTypeCounter> counter, bool includePreview);
     // The touch position of the removal in progress, given to the undo group it opens.
     Vector2 m_GroupPosition{};

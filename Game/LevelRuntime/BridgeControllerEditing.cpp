@@ -35,6 +35,17 @@ Ref<System::String> EditText(const char* text)
 {
     return System::String::FromUtf8(text);
 }
+// The containers' names, made once: every joint and link made names its container.
+const Ref<System::String>& JointContainerName()
+{
+    static Ref<System::String>* const s_Name = new Ref<System::String>(EditText(LevelNames::kJointContainer));
+    return *s_Name;
+}
+const Ref<System::String>& LinkContainerName()
+{
+    static Ref<System::String>* const s_Name = new Ref<System::String>(EditText(LevelNames::kLinkContainer));
+    return *s_Name;
+}
 // A model point as the player reads it: "(0.5, 3)".
 std::string PointText(Vector2 point)
 {
@@ -74,7 +85,9 @@ Ref<BridgeJoint> BridgeController::FindJointAt(bool create, bool preview, Ref<Br
     for (int32_t i = 0; i < list.Count(); ++i)
     {
         BridgeJoint* joint = list[i].Get();
-        if (joint != excluded && (joint->position - point).get_sqrMagnitude() < kCoincideDistance * kCoincideDistance)
+        const float dx = joint->position.x - point.x;
+        const float dy = joint->position.y - point.y;
+        if (joint != excluded && dx * dx + dy * dy < kCoincideDistance * kCoincideDistance)
             return Ref<BridgeJoint>(joint);
     }
     return create ? CreateJoint(preview, point) : Ref<BridgeJoint>();
@@ -96,7 +109,7 @@ Ref<BridgeJoint> BridgeController::CreateJoint(bool preview, Vector2 point)
     Ref<GameObject> instance;
     if (Object::op_Implicit(jointPrefab))
         instance = ContainerRegistry::Instantiate(
-            jointPrefab, EditText(LevelNames::kJointContainer), ContainerRegistry::OptionalPosition::Of(WorldOf(point)),
+            jointPrefab, JointContainerName(), ContainerRegistry::OptionalPosition::Of(WorldOf(point)),
             ContainerRegistry::OptionalRotation::Of(QuarnEngine::Quaternion::get_identity()),
             ContainerRegistry::OptionalScale{}, Ref<System::String>(), ContainerRegistry::kInactive);
     if (!instance)
@@ -184,7 +197,7 @@ Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, 
     }
     const QuarnEngine::Vector3 at{start.x * 2.0f, start.y * 2.0f, DepthOffset(start, end)};
     Ref<GameObject> instance = ContainerRegistry::Instantiate(
-        prefab, EditText(LevelNames::kLinkContainer), ContainerRegistry::OptionalPosition::Of(at),
+        prefab, LinkContainerName(), ContainerRegistry::OptionalPosition::Of(at),
         ContainerRegistry::OptionalRotation::Of(QuarnEngine::Quaternion::get_identity()),
         ContainerRegistry::OptionalScale{}, Ref<System::String>(), ContainerRegistry::kInactive);
     Ref<BridgeLink> link = instance ? instance->GetComponent<BridgeLink>() : Ref<BridgeLink>();

@@ -11,6 +11,7 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Brenvik
@@ -21,19 +22,66 @@ constexpr float kMinLinkLength = 0.49f;
 constexpr float kCoincideDistance = 0.01f;
 constexpr float kLengthTolerance = 0.01f;
 
+using Colliders = System::Collections::Generic::List<FarseerCollider>;
+// How far beyond the crossing angle limit two directions must be for the pre-test to pass a link over:
+// far above any rounding of the link's own angle test.
+constexpr float kAngleMarginDegrees = 0.5f;
+
+// The square of the sine of the crossing angle limit plus the margin: two directions whose cross
+// product squared reaches it times their squared lengths are farther from parallel than the limit. Above
+// 1 (no direction pair passes) when the limit leaves no such angle.
+float SteepBound(float crossingAngleLimit)
+{
+    const float degrees = crossingAngleLimit + kAngleMarginDegrees;
+    if (!(crossingAngleLimit >= 0.0f) || !(degrees < 90.0f))
+        return 2.0f;
+    const float sine = std::sin(degrees * 0.017453292f);
+    return sine * sine;
+}
+
 Vector2 WorldPoint(Vector2 model)
 {
     return model * 2.0f;
 }
 
+// The colliders one ray of a level test crosses: refilled by every ray and emptied after it (main
+// thread), so the many checks of a drag make no list a ray. Never freed: it outlives every test.
+Colliders& CrossedColliders()
+{
+    static Ref<Colliders>* const s_Crossed = new Ref<Colliders>(ScriptRuntime::New<Colliders>());
+    return **s_Crossed;
+}
+
+// The level's ground tag, made once rather than for every collider a ray crosses.
+const Ref<System::String>& GroundTag()
+{
+    static Ref<System::String>* const s_Tag = new Ref<System::String>(System::String::FromUtf8(LevelNames::kGroundTag));
+    return *s_Tag;
+}
+
+// IsLevelCollider over a collider as the ray query lists it (null when its fixture has none), holding
+// no references of its own beyond the objects it asks: it is asked for every collider every ray crosses.
+bool IsLevelColliderAt(FarseerCollider* collider)
+{
+    if (collider == nullptr || collider->IsNativeObjectGone() || !collider->get_enabled())
+        return false;
+    const Ref<System::String>& tag = GroundTag();
+    if (collider->get_gameObject()->CompareTag(tag))
+        return true;
+    Ref<QuarnEngine::Transform> parent = collider->get_transform()->get_parent();
+    return parent && parent->get_gameObject()->CompareTag(tag);
+}
+
 // Whether any collider the segment from one point to the other crosses belongs to the level.
 bool AnyLevelCollider(FarseerWorld& world, Vector2 from, Vector2 to)
 {
-    Ref<System::Collections::Generic::List<FarseerCollider>> crossed = world.RayCastAll(from, to);
-    for (int32_t i = 0; i < crossed->Count(); ++i)
-        if (BridgeController::IsLevelCollider((*crossed)[i]))
-            return true;
-    return false;
+    Colliders& crossed = CrossedColliders();
+    world.RayCastAll(from, to, crossed);
+    bool found = false;
+    for (int32_t i = 0; i < crossed.Count() && !found; ++i)
+        found = IsLevelColliderAt(crossed[i].Get());
+    crossed.Clear();
+    return found;
 }
 
 // The nearest of a list by a point each element offers; maxDistance above 0 drops farther ones.
@@ -67,23 +115,41 @@ int32_t BridgeController::ValidateLink(int32_t type, Ref<BridgeLink> exclude, bo
     const float length = (pointB - pointA).get_magnitude();
     if (length < kMinLinkLength || !IsWithinLength(type, length))
         return kLinkBadLength;
-    scratchLinks->Clear();
-    for (int32_t i = 0; i < links->Count(); ++i)
-        scratchLinks->Add((*links)[i]);
-    for (int32_t i = 0; includePreview && i < previewLinks->Count(); ++i)
-        scratchLinks->Add((*previewLinks)[i]);
+    // The real links, then with includePreview the preview ones, are walked where they are listed: the
+    // crossing tests change neither list, so the walk needs no copy of them.
+    if (AnyLinkCrosses(*links, exclude.Get(), pointA, pointB) ||
+        (includePreview && AnyLinkCrosses(*previewLinks, exclude.Get(), pointA, pointB)))
+        return kLinkCrosses;
+    if (SegmentCrossesLevel(pointA, pointB))
+        return kLinkCrosses;
+    return LinkLimitReached() ? kLinkLimitReached : kLinkValid;
+}
+
+bool BridgeController::AnyLinkCrosses(Links& list, const BridgeLink* exclude, Vector2 pointA, Vector2 pointB)
+{
     // A link can only cross the candidate where the two come within the crossing distance: links whose box
     // stays farther from the candidate's box are passed over without the crossing test.
     const float reach = crossingDistance + BridgeValidationDetail::kCoincideDistance;
     const Vector2 low{std::min(pointA.x, pointB.x) - reach, std::min(pointA.y, pointB.y) - reach};
     const Vector2 high{std::max(pointA.x, pointB.x) + reach, std::max(pointA.y, pointB.y) + reach};
-    for (int32_t i = 0; i < scratchLinks->Count(); ++i)
+    // The crossing test finds nothing between two segments farther from parallel than the angle limit
+    // unless they share both ends, which a candidate (at least kMinLinkLength long) and a link whose
+    // ends do not coincide can only do lying along each other: such a link is passed over too.
+    const Vector2 candidate = pointB - pointA;
+    const float candidateSquared = candidate.x * candidate.x + candidate.y * candidate.y;
+    const float steep = SteepBound(crossingAngleLimit);
+    // The tests change no list: the entries are read where they lie.
+    const int32_t count = list.Count();
+    const Ref<BridgeLink>* entries = count > 0 ? &list[0] : nullptr;
+    for (int32_t i = 0; i < count; ++i)
     {
-        BridgeLink* link = (*scratchLinks)[i].Get();
-        if (link == exclude.Get())
+        BridgeLink* link = entries[i].Get();
+        if (link == exclude)
             continue;
-        const BridgeJoint* first = link->JointAt(0);
-        const BridgeJoint* second = link->JointAt(1);
+        // The ends read in place: every link is asked at every check.
+        const Ref<BridgeJoint>* ends = link->joints->Data();
+        const BridgeJoint* first = ends[0].Get();
+        const BridgeJoint* second = ends[1].Get();
         if (first != nullptr && second != nullptr)
         {
             const Vector2 p = first->position;
@@ -94,17 +160,16 @@ int32_t BridgeController::ValidateLink(int32_t type, Ref<BridgeLink> exclude, bo
             // A link whose joints coincide has no extent that could be crossed.
             if (PointsCoincide(p, q))
                 continue;
+            const Vector2 d = q - p;
+            const float cross = d.x * candidate.y - d.y * candidate.x;
+            if (link->controller.Get() == this &&
+                cross * cross >= steep * (d.x * d.x + d.y * d.y) * candidateSquared)
+                continue;
         }
         if (link->CrossesLink(pointA, pointB))
-        {
-            scratchLinks->Clear();
-            return kLinkCrosses;
-        }
+            return true;
     }
-    scratchLinks->Clear();
-    if (SegmentCrossesLevel(pointA, pointB))
-        return kLinkCrosses;
-    return LinkLimitReached() ? kLinkLimitReached : kLinkValid;
+    return false;
 }
 
 bool BridgeController::IsWithinLength(int32_t type, float length)
@@ -154,13 +219,7 @@ bool BridgeController::SegmentCrossesLevel(Vector2 a, Vector2 b)
 
 bool BridgeController::IsLevelCollider(Ref<FarseerCollider> collider)
 {
-    if (!Object::op_Implicit(collider) || !collider->get_enabled())
-        return false;
-    Ref<System::String> tag = System::String::FromUtf8(LevelNames::kGroundTag);
-    if (collider->get_gameObject()->CompareTag(tag))
-        return true;
-    Ref<QuarnEngine::Transform> parent = collider->get_transform()->get_parent();
-    return Object::op_Implicit(parent) && parent->get_gameObject()->CompareTag(tag);
+    return IsLevelColliderAt(collider.Get());
 }
 
 bool BridgeController::CanDelete(Ref<System::Object> element)

@@ -3,14 +3,26 @@
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/JointLinks.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Brenvik
 {
 using KolvaneProtocolBuffersModel::PackedSegment;
 using QuarnEngine::Vector2;
+
+namespace
+{
+// PointsCoincide, asked only of points within its distance along both axes (the rest are plainly apart).
+bool NearlyAt(Vector2 p, Vector2 q)
+{
+    constexpr float kWithin = 0.011f;
+    return std::fabs(p.x - q.x) < kWithin && std::fabs(p.y - q.y) < kWithin && BridgeController::PointsCoincide(p, q);
+}
+} // namespace
 
 float LevelGeometry::LineAngle(Vector2 a, Vector2 b)
 {
@@ -29,15 +41,10 @@ bool LevelGeometry::IsDrivableSlope(Ref<PackedSegment> segment, Ref<BridgeContro
     for (const Vector2 point : {start, end})
     {
         Ref<BridgeJoint> joint = controller->FindRealJointAt(point);
-        if (!joint)
-            continue;
-        Ref<System::Collections::Generic::List<BridgeLink>> links = joint->GetLinks();
-        for (int32_t i = 0; i < links->Count(); ++i)
-        {
-            BridgeLink& link = *(*links)[i];
-            if (link.IsDrivable && LineAngle(direction, link.GetDelta()) > bendLimit)
-                return false;
-        }
+        if (joint && JointLinks::AnyLiving(*joint, [&](BridgeLink& link) {
+                return link.IsDrivable && LineAngle(direction, link.GetDelta()) > bendLimit;
+            }))
+            return false;
     }
     return true;
 }
@@ -48,17 +55,18 @@ bool LevelGeometry::ContinuesLinks(Ref<PackedSegment> segment,
     const Vector2 start = segment->GetStart();
     const Vector2 end = segment->GetEnd();
     const int32_t kind = segment->GetKind() == 1 ? 2 : segment->GetKind(); // type 1 is built as type 2
+    // Asked for every link made, over every link: the walk takes no references.
     for (int32_t i = 0; i < links->Count(); ++i)
     {
         BridgeLink& link = *(*links)[i];
-        if (link.LinkType != kind || !link.GetJoint(0) || !link.GetJoint(1))
+        const BridgeJoint* first = link.JointAt(0);
+        const BridgeJoint* second = link.JointAt(1);
+        if (link.LinkType != kind || first == nullptr || first->IsNativeObjectGone() || second == nullptr ||
+            second->IsNativeObjectGone())
             continue;
-        for (int32_t j = 0; j < 2; ++j)
-        {
-            const Vector2 p = link.GetJoint(j)->GetPosition();
-            if (BridgeController::PointsCoincide(p, start) || BridgeController::PointsCoincide(p, end))
+        for (const BridgeJoint* joint : {first, second})
+            if (NearlyAt(joint->position, start) || NearlyAt(joint->position, end))
                 return true;
-        }
     }
     return false;
 }

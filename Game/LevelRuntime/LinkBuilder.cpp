@@ -4,6 +4,7 @@
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildingSettings.h"
+#include "Game/LevelRuntime/JointLinks.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
@@ -36,6 +37,8 @@ Ref<System::String> BuilderText(const char* text)
 constexpr float kBuilderLengthSlack = 0.01f;
 // How far a grid corner may lie beyond the reach and still be picked.
 constexpr float kBuilderReachSlack = 0.005f;
+// How far beyond a road's reach (far above rounding) a joint must lie to be passed over unchecked.
+constexpr float kCandidateReachMargin = 0.001f;
 } // namespace LinkBuilderDetail
 using namespace LinkBuilderDetail;
 
@@ -223,19 +226,31 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, in
     if (type != 2 || !controller || !joint)
         return;
     const Vector2 from = joint->GetPosition();
-    // The joint and the other ends of its links, gathered once: every joint of the bridge is tested.
-    std::vector<const BridgeJoint*> excluded{joint.Get()};
-    Ref<System::Collections::Generic::List<BridgeLink>> attached = joint->GetLinks();
-    for (int32_t k = 0; attached && k < attached->Count(); ++k)
+    // The joint and the ends of its living links, gathered once: every joint of the bridge is tested
+    // against them.
+    std::vector<const BridgeJoint*> excluded;
+    excluded.reserve(16);
+    excluded.push_back(joint.Get());
+    JointLinks::AnyLiving(*joint, [&excluded](BridgeLink& link) {
         for (int32_t end = 0; end < 2; ++end)
-            if (const BridgeJoint* linked = (*attached)[k]->JointAt(end))
+            if (const BridgeJoint* linked = link.JointAt(end))
                 excluded.push_back(linked);
-    for (int32_t i = 0; i < controller->joints->Count(); ++i)
+        return false;
+    });
+    // The walk takes a reference only to the joints it lists. A joint beyond a road's reach would be
+    // refused for its length: it is passed over without the check.
+    const float reach = controller->GetMaxLength(2) + kBuilderLengthSlack + kCandidateReachMargin;
+    BridgeController::Joints& joints = *controller->joints;
+    for (int32_t i = 0; i < joints.Count(); ++i)
     {
-        Ref<BridgeJoint> other = (*controller->joints)[i];
-        if (std::find(excluded.begin(), excluded.end(), other.Get()) != excluded.end())
+        const Ref<BridgeJoint>& other = joints[i];
+        const Vector2 to = other->GetPosition();
+        const float dx = to.x - from.x;
+        const float dy = to.y - from.y;
+        if (dx * dx + dy * dy > reach * reach ||
+            std::find(excluded.begin(), excluded.end(), other.Get()) != excluded.end())
             continue;
-        if (controller->ValidateLink(2, nullptr, true, from, other->GetPosition()) == 0)
+        if (controller->ValidateLink(2, nullptr, true, from, to) == 0)
             list->Add(other);
     }
 }

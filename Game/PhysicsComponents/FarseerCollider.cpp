@@ -82,8 +82,7 @@ void FarseerCollider::Register()
     }
     WorldOwner()->AddCollider(Ref<FarseerCollider>(this));
     if (Ref<SimulationStepper> simulation = Simulation())
-        GameEvent::op_Addition(simulation->afterStepPhase5,
-                               System::Action<>::Bind<&FarseerCollider::OnSimulationStep>(this));
+        GameEvent::op_Addition(simulation->afterStepPhase5, StepHandler());
     if (m_Fixture)
         m_Fixture->set_CollidesWith(m_CollideWith);
 }
@@ -95,8 +94,14 @@ void FarseerCollider::OnDisable()
     if (QuarnEngine::Object::op_Implicit(s_WorldOwner))
         s_WorldOwner->RemoveCollider(Ref<FarseerCollider>(this));
     if (QuarnEngine::Object::op_Implicit(s_Simulation))
-        GameEvent::op_Subtraction(s_Simulation->afterStepPhase5,
-                                  System::Action<>::Bind<&FarseerCollider::OnSimulationStep>(this));
+        GameEvent::op_Subtraction(s_Simulation->afterStepPhase5, StepHandler());
+}
+
+const Ref<System::Action<>>& FarseerCollider::StepHandler()
+{
+    if (!m_OnSimulationStep)
+        m_OnSimulationStep = System::Action<>::Bind<&FarseerCollider::OnSimulationStep>(this);
+    return m_OnSimulationStep;
 }
 
 void FarseerCollider::CreateFixture()
@@ -141,38 +146,49 @@ void FarseerCollider::SubscribeFixture(bool subscribe)
 {
     Fixture& fixture = *m_Fixture;
     FarseerRigidbody& body = *rigidBody;
-    auto change = [subscribe](auto& field, auto handler) {
+    using Self = FarseerCollider;
+    // Taking a handler out needs only an equal one: the ones made for the subscription serve again.
+    if (!m_OnCollision)
+    {
+        m_OnCollision = CollisionEnterHandler::Bind<&Self::HandleCollision>(this);
+        m_OnAfterCollision = CollisionResolvedHandler::Bind<&Self::HandleAfterCollision>(this);
+        m_OnSeparation = SeparationHandler::Bind<&Self::HandleSeparation>(this);
+    }
+    if (m_RelayBody != &body)
+    {
+        m_RelayBody = &body;
+        m_RelayCollisionEnter = CollisionEnterHandler::Bind<&FarseerRigidbody::RaiseCollisionEnter>(&body);
+        m_RelayCollisionResolved = CollisionResolvedHandler::Bind<&FarseerRigidbody::RaiseCollisionResolved>(&body);
+        m_RelayCollisionExit = SeparationHandler::Bind<&FarseerRigidbody::RaiseCollisionExit>(&body);
+        m_RelayTriggerEnter = CollisionEnterHandler::Bind<&FarseerRigidbody::RaiseTriggerEnter>(&body);
+        m_RelayTriggerExit = SeparationHandler::Bind<&FarseerRigidbody::RaiseTriggerExit>(&body);
+    }
+    auto change = [subscribe](auto& field, const auto& handler) {
         if (subscribe)
             field += handler;
         else
             field -= handler;
     };
-    using Self = FarseerCollider;
-    change(fixture.OnCollision, CollisionEnterHandler::Bind<&Self::HandleCollision>(this));
-    change(fixture.AfterCollision, CollisionResolvedHandler::Bind<&Self::HandleAfterCollision>(this));
+    change(fixture.OnCollision, m_OnCollision);
+    change(fixture.AfterCollision, m_OnAfterCollision);
     // After-collision runs for every touching contact at every step; while it would reach no handler the
     // world need not raise it.
     fixture.SetAfterCollisionIdleCheck(subscribe ? &Self::ResolvedReachesNobody : nullptr);
-    change(fixture.OnSeparation, SeparationHandler::Bind<&Self::HandleSeparation>(this));
+    change(fixture.OnSeparation, m_OnSeparation);
     if (!subscribe)
         SubscribeTriggerSolving(false);
     // The relays keep overlaps tracked even when nothing listens on the rigid body.
-    auto relay = [&](auto add, auto remove, auto handler) {
+    auto relay = [&](auto add, auto remove, const auto& handler) {
         if (subscribe)
             (this->*add)(handler);
         else
             (this->*remove)(handler);
     };
-    relay(&Self::add_CollisionEnter, &Self::remove_CollisionEnter,
-          CollisionEnterHandler::Bind<&FarseerRigidbody::RaiseCollisionEnter>(&body));
-    relay(&Self::add_CollisionResolved, &Self::remove_CollisionResolved,
-          CollisionResolvedHandler::Bind<&FarseerRigidbody::RaiseCollisionResolved>(&body));
-    relay(&Self::add_CollisionExit, &Self::remove_CollisionExit,
-          SeparationHandler::Bind<&FarseerRigidbody::RaiseCollisionExit>(&body));
-    relay(&Self::add_TriggerEnter, &Self::remove_TriggerEnter,
-          CollisionEnterHandler::Bind<&FarseerRigidbody::RaiseTriggerEnter>(&body));
-    relay(&Self::add_TriggerExit, &Self::remove_TriggerExit,
-          SeparationHandler::Bind<&FarseerRigidbody::RaiseTriggerExit>(&body));
+    relay(&Self::add_CollisionEnter, &Self::remove_CollisionEnter, m_RelayCollisionEnter);
+    relay(&Self::add_CollisionResolved, &Self::remove_CollisionResolved, m_RelayCollisionResolved);
+    relay(&Self::add_CollisionExit, &Self::remove_CollisionExit, m_RelayCollisionExit);
+    relay(&Self::add_TriggerEnter, &Self::remove_TriggerEnter, m_RelayTriggerEnter);
+    relay(&Self::add_TriggerExit, &Self::remove_TriggerExit, m_RelayTriggerExit);
 }
 
 void FarseerCollider::SubscribeTriggerSolving(bool subscribe)

@@ -141,8 +141,22 @@ private:
     SCRIPT_HIDDEN bool HoldsPending(const Fixture* other, const Contact* contact) const;
     void EnterOrStayTrigger(Ref<Fixture> other, Ref<Contact> contact);
     int32_t CurrentStep();
+    SCRIPT_HIDDEN const Ref<System::Action<>>& StepHandler();
 
     SCRIPT_HIDDEN std::vector<int32_t> m_ActiveStamps;
     bool m_TriggerSolvingSubscribed = false;
+
+    // The step handler, the fixture's handlers and the relays to the rigid body, made once (the relays
+    // again for another body): a pooled element's collider subscribes and unsubscribes at every activation.
+    Ref<System::Action<>> m_OnSimulationStep;
+    Ref<CollisionEnterHandler> m_OnCollision;
+    Ref<CollisionResolvedHandler> m_OnAfterCollision;
+    Ref<SeparationHandler> m_OnSeparation;
+    Ref<CollisionEnterHandler> m_RelayCollisionEnter;
+    Ref<CollisionResolvedHandler> m_RelayCollisionResolved;
+    Ref<SeparationHandler> m_RelayCollisionExit;
+    Ref<CollisionEnterHandler> m_RelayTriggerEnter;
+    Ref<SeparationHandler> m_RelayTriggerExit;
+    SCRIPT_HIDDEN const FarseerRigidbody* m_RelayBody = nullptr; // the relays' target (they hold it)
 };
 } // namespace Brenvik

@@ -75,6 +75,10 @@ public:
                  ScriptRuntime::Out<FarseerRaycastHit> hit);
     // Every collider whose fixture the segment crosses, in the library's order, once per child crossed.
     Ref<System::Collections::Generic::List<FarseerCollider>> RayCastAll(Vector2 from, Vector2 to);
+    // The same colliders into the given list, emptied first: for callers that cast many rays (no list
+    // and no delegate made per cast).
+    SCRIPT_HIDDEN void RayCastAll(Vector2 from, Vector2 to,
+                                  System::Collections::Generic::List<FarseerCollider>& results);
     void OverlapCircle(Ref<System::Collections::Generic::List<FarseerCollider>> results, Vector2 center, float radius);
     void OverlapCircle(Ref<System::Collections::Generic::List<FarseerCollider>> results, int32_t mask, Vector2 center,
                        float radius);

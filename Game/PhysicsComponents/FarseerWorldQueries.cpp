@@ -2,6 +2,8 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
+#include "StandIns/GamePhysics2D/RayReceiver.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 
 #include <cmath>
@@ -26,6 +28,22 @@ bool SharesCategory(const GamePhysics::Fixture& fixture, int32_t mask)
 {
     return (const_cast<GamePhysics::Fixture&>(fixture).get_CollisionCategories() & mask) != 0;
 }
+
+// Every fixture a ray crosses, as its collider (the fixture's user data; null when it has none, an
+// invalid-cast failure when it holds something else); the ray is never clipped.
+class ColliderCollector final : public GamePhysics::RayReceiver
+{
+public:
+    explicit ColliderCollector(Colliders& found) : m_Found(found) {}
+    float ReportFixture(GamePhysics::Fixture& fixture, Vector2, Vector2, float) override
+    {
+        m_Found.Add(ScriptRuntime::Cast<FarseerCollider>(fixture.PeekUserData()));
+        return 1.0f;
+    }
+
+private:
+    Colliders& m_Found;
+};
 
 // The collider's shape placed at its body's pose; false when it has no fixture or body.
 bool Placement(FarseerCollider& collider, Vector2& position, float& angle)
@@ -87,13 +105,17 @@ Ref<Colliders> FarseerWorld::RayCastAll(Vector2 from, Vector2 to)
     if (!World)
         ScriptRuntime::ThrowNullReference();
     Ref<Colliders> found = ScriptRuntime::New<Colliders>();
-    using RayCallback = System::Func<float(Ref<GamePhysics::Fixture>, Vector2, Vector2, float)>;
-    World->RayCast(RayCallback::FromLambda([found](Ref<GamePhysics::Fixture> fixture, Vector2, Vector2, float) {
-                       found->Add(ScriptRuntime::Cast<FarseerCollider>(fixture->get_UserData().Get()));
-                       return 1.0f;
-                   }),
-                   from, to);
+    RayCastAll(from, to, *found);
     return found;
+}
+
+void FarseerWorld::RayCastAll(Vector2 from, Vector2 to, Colliders& results)
+{
+    if (!World)
+        ScriptRuntime::ThrowNullReference();
+    results.Clear();
+    ColliderCollector collect(results);
+    World->RayCast(collect, from, to);
 }
 
 void FarseerWorld::OverlapCircle(Ref<Colliders> results, Vector2 center, float radius)

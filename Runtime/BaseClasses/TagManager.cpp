@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -29,6 +30,13 @@ constexpr BuiltinName kBuiltinTags[] = {{0, "Untagged"},   {1, "Respawn"},      
                                         {5, "MainCamera"}, {7, "GameController"}, {6, "Player"}};
 constexpr BuiltinName kBuiltinLayers[] = {{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
                                           {5, "UI"}};
+
+std::atomic<uint32_t> s_TagChanges{0};
+
+void CountTagChange()
+{
+    s_TagChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 MemLabelId* MakeLabelCell()
 {
@@ -65,6 +73,7 @@ TagManager::TagManager(MemLabelId label, ObjectCreationMode mode)
 
 TagManager::~TagManager()
 {
+    TagManagerCpp::CountTagChange();
     m_StringToTag.clear();
     m_TagToString.clear();
     m_StringToLayer.clear();
@@ -73,6 +82,7 @@ TagManager::~TagManager()
 
 void TagManager::ResetDefaults()
 {
+    TagManagerCpp::CountTagChange();
     m_StringToTag.clear();
     m_TagToString.clear();
     m_StringToLayer.clear();
@@ -92,6 +102,7 @@ void TagManager::ResetDefaults()
 
 void TagManager::RegisterTag(uint32_t number, const core::string& name)
 {
+    TagManagerCpp::CountTagChange();
     if (!m_StringToTag.emplace(name, number).second && !name.empty())
         LogWithMode(kLogMessage, Format("Default GameObject Tag: %s already registered", name.c_str()).c_str(),
                     __FILE__, __LINE__, GetInstanceID());
@@ -122,6 +133,11 @@ int32_t TagManager::StringToTag(const core::string& name) const
 {
     const auto it = m_StringToTag.find(name);
     return it != m_StringToTag.end() ? static_cast<int32_t>(it->second) : -1;
+}
+
+uint32_t TagManager::GetTagChangeCount()
+{
+    return TagManagerCpp::s_TagChanges.load(std::memory_order_relaxed);
 }
 
 core::string TagManager::TagToString(uint32_t number) const

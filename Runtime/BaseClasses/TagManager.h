@@ -53,6 +53,9 @@ public:
 
     // -1 for an unknown name; names are case-sensitive.
     int32_t StringToTag(const core::string& name) const;
+    // Counts every change of the tag names of any tag manager (one made or gone, reset, a tag
+    // registered): a caller that keeps a lookup's answer keeps it while the count stays.
+    static uint32_t GetTagChangeCount();
     // Empty for an unknown number.
     core::string TagToString(uint32_t number) const;
     int32_t StringToLayer(const core::string& name) const;

@@ -23,6 +23,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstring>
+
 namespace GameObjectBindingsCpp
 {
 ScriptingObjectPtr WrapperOf(Object* object)
@@ -35,6 +37,47 @@ ScriptingObjectPtr WrapperOf(Object* object)
 ScriptingObjectPtr* ResultSlotBefore(void* oneFurtherThanResultValue)
 {
     return static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue) - 1;
+}
+
+// The tag name a comparison resolved last, with its number, while no tag manager changed: a test of
+// many objects against one name (the ground test of every collider a ray crosses) converts the name and
+// looks it up once. Only names that resolved are kept (an unknown or empty one is looked up, and
+// logged, at every comparison), and only short ones, in place.
+struct RememberedTag
+{
+    static constexpr int32_t kLongest = 32;
+    char16_t name[kLongest];
+    int32_t length = -1;
+    const TagManager* manager = nullptr;
+    uint32_t changes = 0;
+    int32_t number = -1;
+};
+thread_local RememberedTag t_LastTag;
+
+bool RecallTagNumber(ScriptingStringPtr tag, int32_t& number)
+{
+    const RememberedTag& last = t_LastTag;
+    if (tag == nullptr || last.length < 0 || ScriptingStringGetLength(tag) != last.length ||
+        last.changes != TagManager::GetTagChangeCount() || last.manager != GetTagManagerIfExists() ||
+        std::memcmp(ScriptingStringGetChars(tag), last.name, sizeof(char16_t) * last.length) != 0)
+        return false;
+    number = last.number;
+    return true;
+}
+
+void RememberTagNumber(ScriptingStringPtr tag, int32_t number)
+{
+    if (tag == nullptr || number < 0)
+        return;
+    const int32_t length = ScriptingStringGetLength(tag);
+    if (length > RememberedTag::kLongest)
+        return;
+    RememberedTag& last = t_LastTag;
+    std::memcpy(last.name, ScriptingStringGetChars(tag), sizeof(char16_t) * length);
+    last.length = length;
+    last.manager = GetTagManagerIfExists();
+    last.changes = TagManager::GetTagChangeCount();
+    last.number = number;
 }
 
 GetComponentsRequest SingleRequest(GameObject& gameObject, ScriptingSystemTypePtr type)
@@ -141,9 +184,14 @@ ScriptingStringPtr get_tag(ScriptingObjectPtr self)
 // An undefined or empty tag name is logged against the game object and compares false.
 bool CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
-    ScriptingStringArgument name(tag);
     GameObject& gameObject = GetNativeOfScriptObject<GameObject>(self);
-    const int32_t number = TagStringToIDLogged(name.ToCStringOrNull(), &gameObject);
+    int32_t number = -1;
+    if (!GameObjectBindingsCpp::RecallTagNumber(tag, number))
+    {
+        ScriptingStringArgument name(tag);
+        number = TagStringToIDLogged(name.ToCStringOrNull(), &gameObject);
+        GameObjectBindingsCpp::RememberTagNumber(tag, number);
+    }
     return number >= 0 && static_cast<uint32_t>(number) == gameObject.GetTag();
 }
 

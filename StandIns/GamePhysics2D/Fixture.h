@@ -44,6 +44,8 @@ public:
     Ref<Body> get_Body();
     Ref<Shape> get_Shape();
     Ref<System::Object> get_UserData() { return m_UserData; }
+    // The user data in place, for native callers that look at it for every fixture a query reports.
+    SCRIPT_HIDDEN System::Object* PeekUserData() const { return m_UserData.Get(); }
     void set_UserData(Ref<System::Object> value) { m_UserData = value; }
 
     float get_Friction();

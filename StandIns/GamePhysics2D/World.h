@@ -22,6 +22,7 @@
 #include <vector>
 
 class b2Body;
+class b2RayCastCallback;
 class b2World;
 
 namespace GamePhysics
@@ -31,6 +32,7 @@ using ScriptRuntime::Ref;
 class Body;
 class Fixture;
 class Joint;
+class RayReceiver;
 class WorldListener;
 
 // How long the last step took, in seconds, by part (Box2D's own measurements; the parts add up to at most
@@ -92,6 +94,8 @@ public:
     // refused with one error. Changes the callback asks for wait for the end of the cast; an exception
     // it raises ends the cast and reaches the caller.
     void RayCast(Ref<System::Func<float(Ref<Fixture>, Vector2, Vector2, float)>> callback, Vector2 from, Vector2 to);
+    // The same cast for native callers that cast many rays: the receiver is called, no delegate is made.
+    SCRIPT_HIDDEN void RayCast(RayReceiver& receiver, Vector2 from, Vector2 to);
     // Reports the fixtures whose boxes overlap the box, until the callback answers false; as RayCast.
     void QueryAABB(Ref<System::Func<bool(Ref<Fixture>)>> callback, Vector2 lower, Vector2 upper);
 
@@ -135,6 +139,9 @@ private:
     void BreakJoints(float invDt);
     void CreateNativeJoint(const Ref<Joint>& joint);
     void DropNative();
+    // The segment checked (a non-finite point refused with one error, one of no length crossing
+    // nothing), then Box2D's cast with the world's changes held until it ends.
+    SCRIPT_HIDDEN void CastRay(b2RayCastCallback& report, Vector2 from, Vector2 to);
 
     Ref<System::Collections::Generic::List<Body>> m_Bodies;
     Ref<System::Collections::Generic::List<Joint>> m_Joints;

@@ -1,9 +1,10 @@
-// The world's queries: ray casts and box queries over Box2D's broad phase, calling script code per
-// fixture with the world's changes held until the query ends.
+// The world's queries: ray casts and box queries over Box2D's broad phase, calling script code (or a
+// native receiver) per fixture with the world's changes held until the query ends.
 #include "StandIns/GamePhysics2D/Box2DConversions.h"
 #include "StandIns/GamePhysics2D/FiniteValues.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 #include "StandIns/GamePhysics2D/RaiseInWorld.h"
+#include "StandIns/GamePhysics2D/RayReceiver.h"
 #include "StandIns/GamePhysics2D/World.h"
 
 #include <box2d/b2_fixture.h>
@@ -31,6 +32,19 @@ private:
     RayCallback& m_Callback;
 };
 
+class NativeRayReport final : public b2RayCastCallback
+{
+public:
+    explicit NativeRayReport(RayReceiver& receiver) : m_Receiver(receiver) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    {
+        return m_Receiver.ReportFixture(*Fixture::FromNative(fixture), ToVector2(point), ToVector2(normal), fraction);
+    }
+
+private:
+    RayReceiver& m_Receiver;
+};
+
 class BoxReport final : public b2QueryCallback
 {
 public:
@@ -53,11 +67,23 @@ void World::RayCast(Ref<RayCallback> callback, Vector2 from, Vector2 to)
     RequireAlive();
     if (callback.IsNull())
         ScriptRuntime::ThrowArgumentNull("callback");
+    RayReport report(*callback);
+    CastRay(report, from, to);
+}
+
+void World::RayCast(RayReceiver& receiver, Vector2 from, Vector2 to)
+{
+    RequireAlive();
+    NativeRayReport report(receiver);
+    CastRay(report, from, to);
+}
+
+void World::CastRay(b2RayCastCallback& report, Vector2 from, Vector2 to)
+{
     if (RefuseNonFinite("World.RayCast", {from.x, from.y, to.x, to.y}))
         return;
     if (from.x == to.x && from.y == to.y)
         return; // Box2D asserts on a segment of no length
-    RayReport report(*callback);
     WorldCallbackScope scope(*this);
     m_Native->RayCast(&report, ToLibrary(from), ToLibrary(to));
 }

@@ -168,6 +168,9 @@ ScriptRuntime::Ref<Delegate> Delegate::Remove(Delegate* source, Delegate* value)
 {
     if (source == nullptr || value == nullptr)
         return ScriptRuntime::Ref<Delegate>(source);
+    // One pair taken from one pair, the usual unsubscribe: the same answer without the entry lists.
+    if (source->m_InvocationList.IsNull() && value->m_InvocationList.IsNull())
+        return source->EqualsSingle(value) ? ScriptRuntime::Ref<Delegate>() : ScriptRuntime::Ref<Delegate>(source);
     DelegateCpp::Entries entries;
     DelegateCpp::Entries removed;
     DelegateCpp::AppendEntries(entries, source);

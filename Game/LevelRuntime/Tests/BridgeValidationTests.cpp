@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 
+#include <cmath>
+
 namespace GameTests
 {
 using Brenvik::BridgeController;
@@ -71,6 +73,57 @@ TEST_F(BridgeValidationTest, CandidatesGetTheirResultCodeByLengthCrossingAndGrou
     Ref<BridgeLink> existing = (*m_Controller->links)[0];
     EXPECT_EQ(m_Controller->ValidateLink(2, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}), 0)
         << "the link being replaced does not block";
+}
+
+// The walk over the links passes over some without asking them (boxes beyond the crossing distance,
+// links clearly farther from parallel than the angle limit); every candidate still gets the code that
+// asking every link gives. Candidates sweep through the angle limit from the links' ends and from
+// beside them, within and beyond the crossing distance.
+TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
+{
+    MakeLevel();
+    const Vector2 ends[][2] = {{{0, 0}, {4, 0}}, {{6, 0}, {8, 3}}, {{2, 4}, {2, 7}}, {{4, 5}, {7, 4}}};
+    for (const auto& end : ends)
+        Link(2, end[0], end[1]);
+    const auto answer = [&](Vector2 a, Vector2 b) {
+        const float length = (b - a).get_magnitude();
+        if (length < 0.49f || !m_Controller->IsWithinLength(2, length))
+            return BridgeController::kLinkBadLength;
+        for (int32_t i = 0; i < m_Controller->links->Count(); ++i)
+        {
+            Ref<BridgeLink> link = (*m_Controller->links)[i];
+            if (!BridgeController::PointsCoincide(link->GetJoint(0)->GetPosition(), link->GetJoint(1)->GetPosition()) &&
+                link->CrossesLink(a, b))
+                return BridgeController::kLinkCrosses;
+        }
+        if (BridgeController::SegmentCrossesLevel(a, b))
+            return BridgeController::kLinkCrosses;
+        return m_Controller->LinkLimitReached() ? BridgeController::kLinkLimitReached : BridgeController::kLinkValid;
+    };
+    int32_t crossing = 0;
+    int32_t checked = 0;
+    for (const auto& end : ends)
+    {
+        const Vector2 along = (end[1] - end[0]).get_normalized();
+        const Vector2 across{-along.y, along.x};
+        const Vector2 starts[] = {end[0], end[1], end[0] + (end[1] - end[0]) * 0.5f + across * 0.2f,
+                                  end[0] + (end[1] - end[0]) * 0.3f + across * 0.34f,
+                                  end[0] + (end[1] - end[0]) * 0.6f - across * 0.36f, end[1] + along * 0.3f};
+        for (const Vector2 start : starts)
+            for (float degrees = -14.0f; degrees <= 14.0f; degrees += 0.25f)
+                for (const float length : {-2.5f, 1.0f, 3.0f})
+                {
+                    const float radians = degrees * 0.017453292f;
+                    const Vector2 direction = along * std::cos(radians) + across * std::sin(radians);
+                    const Vector2 stop = start + direction * length;
+                    const int32_t expected = answer(start, stop);
+                    crossing += expected == BridgeController::kLinkCrosses;
+                    ++checked;
+                    ASSERT_EQ(m_Controller->ValidateLink(2, Ref<BridgeLink>(), false, start, stop), expected)
+                        << "(" << start.x << "," << start.y << ")-(" << stop.x << "," << stop.y << ") at " << degrees;
+                }
+    }
+    EXPECT_GT(crossing, checked / 10) << "the sweep reaches the crossing tests";
 }
 
 TEST_F(BridgeValidationTest, PreviewLinksBlockOnlyWhenIncluded)

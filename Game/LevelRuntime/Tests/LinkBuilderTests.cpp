@@ -132,6 +132,35 @@ TEST_F(LinkBuilderTest, ChainLinksFollowTheMainLinkUntilTheFirstInvalidOne)
     EXPECT_EQ(m_Controller->get_LinkCount(), 1) << "one undo takes the main link and its chain";
 }
 
+// The joints a road from the dragged joint reaches: within a road's length (4.01 still is), neither the
+// joint itself nor one it links to, and not through another link.
+TEST_F(LinkBuilderTest, CandidatesAreTheJointsARoadReachesValidly)
+{
+    MakeBuilderScene();
+    Ref<BridgeJoint> start = Joint(Vector2{0, 0});
+    Link(2, Vector2{0, 0}, Vector2{0, 2});
+    Link(2, Vector2{-1, 0.2f}, Vector2{-3, 0.2f}); // along the way to (-4, 0), within the crossing distance
+    struct Case
+    {
+        Vector2 joint;
+        bool candidate;
+    };
+    const Case cases[] = {{{4, 0}, true},       {{0, -4.01f}, true},    {{2.83f, -2.83f}, true}, {{-2.5f, 3}, true},
+                          {{-0.3f, -4}, false},   {{2.84f, -2.84f}, false}, {{4.02f, 0}, false},    {{0, 2}, false},
+                          {{-4, 0}, false}};
+    for (const Case& c : cases)
+        if (!m_Controller->FindRealJointAt(c.joint))
+            Joint(c.joint);
+    m_Builder->BeginDrag(start);
+    m_Builder->EnterDragMode();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.joint.x << "," << c.joint.y);
+        EXPECT_EQ(m_Builder->IsEndCandidate(m_Controller->FindRealJointAt(c.joint)), c.candidate);
+    }
+    EXPECT_FALSE(m_Builder->IsEndCandidate(start));
+}
+
 TEST_F(LinkBuilderTest, CycleLinkTypeFollowsTheAllowedTypes)
 {
     MakeBuilderScene();

@@ -236,6 +236,36 @@ TEST_F(FarseerColliderTest, SolidContactIsReportedOnBothSidesAndRelayedWhenABoxL
     EXPECT_EQ(log.Count("box exit"), 1);
 }
 
+// A collider switched off and on again (a pooled element at every use) holds one subscription of each
+// handler: the contact reaches its listeners and the rigid body once, and switched off nothing of its
+// relays is left.
+TEST_F(FarseerColliderTest, ColliderEnabledAgainAndAgainReportsAContactOnce)
+{
+    MakeFloorScene(10.0f);
+    Ref<FarseerRigidbody> body = MakeBody("box", 0.0f, 1.5f);
+    Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(body);
+    EventLog log;
+    log.Watch(*box, "box");
+    int relayed = 0;
+    body->CollisionEnter += Brenvik::CollisionEnterHandler::FromLambda(
+        [&](Ref<Fixture>, Ref<Fixture>, Ref<Contact>, bool&) { ++relayed; });
+    ASSERT_EQ(box->CollisionEnter->GetInvocationCount(), 2) << "the relay and the listener";
+    for (int i = 0; i < 3; ++i)
+    {
+        box->set_enabled(false);
+        ASSERT_EQ(box->CollisionEnter->GetInvocationCount(), 1) << "the relay leaves with the fixture";
+        ASSERT_FALSE(box->get_hasFixture());
+        box->set_enabled(true);
+        ASSERT_EQ(box->CollisionEnter->GetInvocationCount(), 2);
+    }
+    Steps(100);
+    EXPECT_EQ(log.Count("box enter"), 1);
+    EXPECT_EQ(relayed, 1);
+    box->set_enabled(false);
+    EXPECT_EQ(box->CollisionEnter->GetInvocationCount(), 1);
+    EXPECT_TRUE(box->TriggerEnter.IsNull() || box->TriggerEnter->GetInvocationCount() == 1);
+}
+
 // A resolved collision reaches a listener wherever it subscribed (on the fixture beside the collider's own
 // handler too), while nothing else listens.
 TEST_F(FarseerColliderTest, ResolvedCollisionReachesItsListenerWhereverItSubscribed)

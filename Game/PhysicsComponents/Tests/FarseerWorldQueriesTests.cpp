@@ -134,6 +134,29 @@ TEST_F(FarseerWorldQueriesTest, RayCastAllListsEveryColliderWhenOneLiesBehindThe
     EXPECT_TRUE(found->Contains(m_Far));
 }
 
+// The form that fills a caller's list (emptied first) gives the same colliders, in the same order, as the
+// form that makes one, for rays through both boxes, one, none and from inside one; without a world, a
+// null-reference failure.
+TEST_F(FarseerWorldQueriesTest, RayCastAllIntoAListGivesWhatTheNewListGets)
+{
+    using Colliders = System::Collections::Generic::List<FarseerCollider>;
+    Ref<Colliders> reused = ScriptRuntime::New<Colliders>();
+    reused->Add(m_Far); // left over from an earlier cast
+    const Vector2 rays[][2] = {{{0, 0}, {8, 0}}, {{8, 0}, {0, 0}}, {{0, 0}, {3, 0}}, {{0, 3}, {8, 3}}, {{2, 0}, {8, 0.1f}}};
+    for (const auto& ray : rays)
+    {
+        SCOPED_TRACE(testing::Message() << ray[0].x << "," << ray[0].y << " to " << ray[1].x << "," << ray[1].y);
+        Ref<Colliders> made = m_World->RayCastAll(ray[0], ray[1]);
+        m_World->RayCastAll(ray[0], ray[1], *reused);
+        ASSERT_EQ(reused->Count(), made->Count());
+        for (int32_t i = 0; i < made->Count(); ++i)
+            EXPECT_EQ((*reused)[i].Get(), (*made)[i].Get());
+    }
+    m_World->DestroyWorld();
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { m_World->RayCastAll(Vector2{0, 0}, Vector2{8, 0}, *reused); }).className,
+              "NullReferenceException");
+}
+
 TEST_F(FarseerWorldQueriesTest, OverlapPointCountsTheOutlineButNotTheSkinWhenTestingPoints)
 {
     struct Case

@@ -149,17 +149,19 @@ Ref<GameObject> ObjectPool::GetPooledInstance(OptionalPosition position, Optiona
     EnsureInstances();
     for (int32_t i = 0; i < instances->Count();)
     {
-        Ref<PoolableObject> entry = (*instances)[i];
-        if (!entry)
+        // Looked at in place: the walk passes every instance in use, a bridge's worth of them.
+        const Ref<PoolableObject>& slot = (*instances)[i];
+        if (!slot)
         {
             instances->RemoveAt(i); // destroyed by the engine without its destroy callback
             continue;
         }
-        if (!entry->inPool)
+        if (!slot->inPool)
         {
             ++i;
             continue;
         }
+        Ref<PoolableObject> entry = slot; // held: handing it out runs its scripts
         Ref<Transform> placed = entry->get_transform();
         Ref<Transform> prefabTransform = prefab->get_transform();
         placed->set_position(position.hasValue ? position.value : prefabTransform->get_position());

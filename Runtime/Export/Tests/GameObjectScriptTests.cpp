@@ -453,6 +453,41 @@ TEST_F(GameObjectScriptTest, TagMisuseRaisesInSearchesAndLogsInComparisonsWhenTh
     EXPECT_EQ(RaisedBy([&] { hero->get_tag(); }).message, "GameObject has undefined tag!");
 }
 
+// A comparison remembers the last name it resolved; another name of the same length, or any change of the
+// tags, is looked up afresh, and a name that does not resolve is logged at every comparison.
+TEST_F(GameObjectScriptTest, TagComparisonsFollowTheTagsAsTheyChange)
+{
+    constexpr uint16_t kGround = 20000;
+    constexpr uint16_t kLaterGround = 20001;
+    m_Tags->RegisterTag(kGround, core::string("Ground"));
+    Ref<GameObject> ground = Make("Ground");
+    NativeOf(ground)->SetTag(kGround);
+    Ref<GameObject> player = Make("Player");
+    NativeOf(player)->SetTag(static_cast<uint16_t>(m_Tags->StringToTag(core::string("Player"))));
+    EXPECT_TRUE(player->CompareTag(Text("Player")));
+    EXPECT_FALSE(ground->CompareTag(Text("Player")));
+    EXPECT_TRUE(ground->CompareTag(Text("Ground"))) << "a name of the same length";
+    EXPECT_FALSE(player->CompareTag(Text("Ground")));
+    EXPECT_TRUE(ground->CompareTag(Text("Ground"))) << "another string of the same text";
+
+    m_Log.Clear();
+    m_Tags->ResetDefaults(); // the user tags are gone
+    EXPECT_FALSE(ground->CompareTag(Text("Ground")));
+    EXPECT_TRUE(m_Log.HasEntryContaining("Tag: Ground is not defined."));
+    m_Tags->RegisterTag(kLaterGround, core::string("Ground"));
+    EXPECT_FALSE(ground->CompareTag(Text("Ground"))) << "the name now stands for another number";
+    NativeOf(ground)->SetTag(kLaterGround);
+    EXPECT_TRUE(ground->CompareTag(Text("Ground")));
+
+    m_Log.Clear();
+    EXPECT_FALSE(ground->CompareTag(Text("Undefined")));
+    EXPECT_FALSE(ground->CompareTag(Text("Undefined")));
+    size_t logged = 0;
+    for (const CapturedLogEntry& entry : m_Log.GetEntries())
+        logged += entry.message.find("Tag: Undefined is not defined.") != core::string::npos;
+    EXPECT_EQ(logged, 2u) << "an unknown name is logged at each comparison";
+}
+
 TEST_F(GameObjectScriptTest, MessagesReachBehavioursOfTheObjectAndItsChildrenWhenSentOrBroadcast)
 {
     Ref<GameObject> root = Make("Root");

@@ -1,8 +1,10 @@
 // Shapes and queries: chains refuse what Box2D asserts on and carry bodies, fixtures rebuild their shapes
 // in place, the overlap test counts or ignores skins, and ray casts and box queries report fixtures with
 // changes held until they end.
+#include "StandIns/GamePhysics2D/RayReceiver.h"
 #include "StandIns/GamePhysics2D/Tests/GamePhysicsFixture.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,69 @@ TEST_F(ShapeQueryTest, RayCastReportsCrossedFixturesWhenAsked)
     EXPECT_FALSE(world->get_IsLocked());
     world->RayCast(RayCallback::Static<&ClipToNearest>(), Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f});
     EXPECT_EQ(CountErrors(), 0u) << m_Log.GetConsoleText().c_str();
+}
+
+namespace
+{
+// What a native receiver saw, and what it answers: go on, stop at the first fixture, or destroy a body.
+class Receiver final : public GamePhysics::RayReceiver
+{
+public:
+    float ReportFixture(Fixture& fixture, Vector2 point, Vector2, float) override
+    {
+        reported.push_back(fixture.get_FixtureId());
+        points.push_back(point);
+        if (!toDestroy.IsNull())
+            toDestroy->Dispose();
+        EXPECT_FALSE(fixture.get_IsDisposed()) << "destroyed while Box2D walked its tree";
+        return stop ? 0.0f : 1.0f;
+    }
+    std::vector<int32_t> reported;
+    std::vector<Vector2> points;
+    Ref<Body> toDestroy;
+    bool stop = false;
+};
+} // namespace
+
+// The native form reports what the script callback gets, answers as it does, and holds the changes
+// asked for until the cast ends; a ray of no length reports nothing, a non-finite one is refused with one
+// error, a dropped world raises a null-reference failure.
+TEST_F(ShapeQueryTest, NativeRayCastReportsWhatTheScriptCallbackGets)
+{
+    Ref<World> world = ScriptRuntime::New<World>(Vector2{0.0f, 0.0f});
+    MakeBox(*world, Vector2{2.0f, 0.0f}, Vector2{0.5f, 0.5f}, World::StaticBody);
+    Ref<Body> far = MakeBox(*world, Vector2{5.0f, 0.0f}, Vector2{0.5f, 0.5f}, World::StaticBody);
+    using RayCallback = System::Func<float(Ref<Fixture>, Vector2, Vector2, float)>;
+    s_Reported.clear();
+    world->RayCast(RayCallback::Static<&ReportAll>(), Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f});
+    Receiver all;
+    world->RayCast(all, Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f});
+    EXPECT_EQ(all.reported, s_Reported);
+    ASSERT_EQ(all.points.size(), 2u);
+
+    Receiver first;
+    first.stop = true;
+    world->RayCast(first, Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f});
+    EXPECT_EQ(first.reported.size(), 1u) << "0 ends the cast";
+
+    Receiver destroying;
+    destroying.toDestroy = far;
+    world->RayCast(destroying, Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f});
+    EXPECT_EQ(destroying.reported.size(), 2u);
+    EXPECT_TRUE(far->get_IsDisposed()) << "applied when the cast ended";
+    EXPECT_FALSE(world->get_IsLocked());
+
+    Receiver none;
+    world->RayCast(none, Vector2{1.0f, 1.0f}, Vector2{1.0f, 1.0f});
+    EXPECT_TRUE(none.reported.empty()) << "no length, no hit";
+    EXPECT_EQ(CountErrors(), 0u) << m_Log.GetConsoleText().c_str();
+    world->RayCast(none, Vector2{0.0f, 0.0f}, Vector2{std::numeric_limits<float>::infinity(), 0.0f});
+    EXPECT_TRUE(none.reported.empty());
+    EXPECT_EQ(CountErrors(), 1u);
+    world->Dispose();
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { world->RayCast(none, Vector2{0.0f, 0.0f}, Vector2{1.0f, 0.0f}); })
+                  .className,
+              "NullReferenceException");
 }
 
 TEST_F(ShapeQueryTest, BoxQueryHoldsChangesUntilItEndsWhenCallbackAsksForThem)

@@ -54,6 +54,23 @@ TEST_F(DelegateTest, EventFieldRunsListenersInOrderAndRemovesWithAFreshDelegate)
     EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3}));
 }
 
+TEST_F(DelegateTest, AFieldOfOneListenerEmptiesOnlyForAnEqualDelegate)
+{
+    Ref<Mover> mover = New<Mover>();
+    Ref<Counter> counter = New<Counter>();
+    Ref<Counter> other = New<Counter>();
+    Ref<MovedEvent> listener = MovedEvent::Bind<&Counter::OnMoved>(counter.Get());
+    mover->m_Moved += listener;
+    mover->m_Moved -= MovedEvent::Bind<&Counter::OnMoved>(other.Get());
+    EXPECT_EQ(mover->m_Moved.GetObject(), listener.GetObject()) << "another target: the field keeps its listener";
+    mover->m_Moved -= MovedEvent::Bind(counter.Get(), [](Counter* self, int32_t v) { self->m_Total -= v; });
+    EXPECT_EQ(mover->m_Moved.GetObject(), listener.GetObject()) << "another method: kept";
+    mover->m_Moved -= MovedEvent::Bind<&Counter::OnMoved>(counter.Get());
+    EXPECT_TRUE(mover->m_Moved.IsNull()) << "an equal delegate made afresh takes it out";
+    mover->Update();
+    EXPECT_EQ(counter->m_Total, 0);
+}
+
 TEST_F(DelegateTest, ListenerAddedDuringARaiseRunsFromTheNextRaise)
 {
     Ref<Mover> mover = New<Mover>();
