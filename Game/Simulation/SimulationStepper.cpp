@@ -176,20 +176,51 @@ void SimulationStepper::CheckOutcome()
     }
 }
 
+namespace SimulationStepperDetail
+{
+// The step's length for the callbacks of one Step, the one of an outer Step restored after it (also when
+// a callback throws).
+class StepLengthScope
+{
+public:
+    StepLengthScope(float& length, int32_t& stepping, float value)
+        : m_Length(length), m_Stepping(stepping), m_Outer(length)
+    {
+        m_Length = value;
+        ++m_Stepping;
+    }
+    ~StepLengthScope()
+    {
+        m_Length = m_Outer;
+        --m_Stepping;
+    }
+    StepLengthScope(const StepLengthScope&) = delete;
+    StepLengthScope& operator=(const StepLengthScope&) = delete;
+
+private:
+    float& m_Length;
+    int32_t& m_Stepping;
+    float m_Outer;
+};
+} // namespace SimulationStepperDetail
+
 void SimulationStepper::Step()
 {
     ++stepCount;
-    RaiseEvent(beforeStep);
-    m_World->Step(QuarnEngine::Time::get_fixedDeltaTime());
-    RaiseEvent(afterStepPhase1);
-    RaiseEvent(afterStepPhase2);
-    RaiseEvent(afterStepPhase3);
-    RaiseEvent(afterStepPhase4);
-    RaiseEvent(afterStepPhase5);
-    RaiseEvent(afterStepPhase6);
+    RaiseOwnEvent(beforeStep);
+    // Read once: every timeline advances by the step the physics takes now.
+    const SimulationStepperDetail::StepLengthScope length(m_StepLength, m_Stepping,
+                                                          QuarnEngine::Time::get_fixedDeltaTime());
+    m_World->Step(m_StepLength);
+    RaiseOwnEvent(afterStepPhase1);
+    RaiseOwnEvent(afterStepPhase2);
+    RaiseOwnEvent(afterStepPhase3);
+    RaiseOwnEvent(afterStepPhase4);
+    RaiseOwnEvent(afterStepPhase5);
+    RaiseOwnEvent(afterStepPhase6);
     AdvanceRoutines();
     ContainerRegistry::FlushScheduledDestroys();
-    RaiseEvent(stepFinished);
+    RaiseOwnEvent(stepFinished);
 }
 
 void SimulationStepper::StartStepping()
