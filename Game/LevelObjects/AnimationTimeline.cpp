@@ -155,8 +155,11 @@ void AnimationTimeline::StopRunningOrSounds()
             return;
         isRunning = false;
     }
-    StopSound(forwardSound);
-    StopSound(backwardSound);
+    // Most timelines never played a sound.
+    if (forwardSound)
+        StopSound(forwardSound);
+    if (backwardSound)
+        StopSound(backwardSound);
 }
 
 void AnimationTimeline::Rewind()
