@@ -350,6 +350,65 @@ inline bool KeepsWaiting(QuarnEngine::PollingYieldInstruction* wait, int32_t ste
 }
 } // namespace SimulationStepperDetail
 
+// Out of line, with the rest of a routine's rarer paths, so that the walk keeps each routine's common
+// step (a move that yields nothing or a known wait) in line.
+bool SimulationStepper::DropEndedRoutine(SimulationRoutine* routine, int32_t index)
+{
+    // Its first entry leaves the list (routines compare by identity), found without a count.
+    Routines& list = *routines;
+    int32_t at = -1;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (list[i].GetObject() == static_cast<System::Object*>(routine))
+        {
+            at = i;
+            break;
+        }
+    if (at >= 0)
+        list.RemoveAt(at);
+    routine->Stop();
+    return at != index; // the next routine moved into this index
+}
+
+bool SimulationStepper::TakeNewWait(SimulationRoutine* routine, System::Object* yielded)
+{
+    routine->current =
+        ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(Ref<System::Object>::FromObject(yielded));
+    if (routine->current)
+        return SimulationStepperDetail::KeepsWaiting(routine->current.Get(), stepCount);
+    QuarnEngine::Debug::LogError(System::String::FromUtf8("A simulation routine yielded a value that is no "
+                                                          "simulation wait; it goes on at once."),
+                                 Ref<QuarnEngine::Object>(this));
+    return false;
+}
+
+[[gnu::always_inline]] inline bool SimulationStepper::ResumeInWalk(SimulationRoutine* routine, int32_t index)
+{
+    for (;;)
+    {
+        System::Object* yielded = nullptr;
+        if (!ScriptRuntime::MoveNextAndPeek(routine->body.GetObject(), yielded))
+            return DropEndedRoutine(routine, index);
+        if (yielded == nullptr)
+        {
+            routine->current = nullptr;
+            return true;
+        }
+        // A routine that yields the same wait again (re-armed) needs no new cast.
+        if (yielded != static_cast<System::Object*>(routine->current.Get()))
+        {
+            if (TakeNewWait(routine, yielded))
+                return true;
+        }
+        else if (SimulationStepperDetail::KeepsWaiting(routine->current.Get(), stepCount))
+            return true;
+    }
+}
+
+bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
+{
+    return ResumeInWalk(routine, index);
+}
+
 void SimulationStepper::AdvanceRoutines()
 {
     using SimulationStepperDetail::KeepsWaiting;
@@ -367,47 +426,8 @@ void SimulationStepper::AdvanceRoutines()
             continue;
         }
         QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
-        if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) || ResumeRoutine(routine, index))
+        if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) || ResumeInWalk(routine, index))
             ++index;
-    }
-}
-
-bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
-{
-    for (;;)
-    {
-        System::Object* yielded = nullptr;
-        if (!ScriptRuntime::MoveNextAndPeek(routine->body.GetObject(), yielded))
-        {
-            // Its first entry leaves the list (routines compare by identity), found without a count.
-            Routines& list = *routines;
-            int32_t at = -1;
-            for (int32_t i = 0; i < list.Count(); ++i)
-                if (list[i].GetObject() == static_cast<System::Object*>(routine))
-                {
-                    at = i;
-                    break;
-                }
-            if (at >= 0)
-                list.RemoveAt(at);
-            routine->Stop();
-            return at != index; // the next routine moved into this index
-        }
-        if (yielded == nullptr)
-        {
-            routine->current = nullptr;
-            return true;
-        }
-        // A routine that yields the same wait again (re-armed) needs no new cast.
-        if (yielded != static_cast<System::Object*>(routine->current.Get()))
-            routine->current = ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(
-                Ref<System::Object>::FromObject(yielded));
-        if (!routine->current)
-            QuarnEngine::Debug::LogError(System::String::FromUtf8("A simulation routine yielded a value that is no "
-                                                                  "simulation wait; it goes on at once."),
-                                         Ref<QuarnEngine::Object>(this));
-        else if (SimulationStepperDetail::KeepsWaiting(routine->current.Get(), stepCount))
-            return true;
     }
 }
 } // namespace Brenvik

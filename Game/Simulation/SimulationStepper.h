@@ -129,6 +129,13 @@ private:
     // Runs the routine's body until it waits or ends (the walk's part past the wait test); false once it
     // ended and left the list.
     bool ResumeRoutine(SimulationRoutine* routine, int32_t index);
+    // ResumeRoutine as the walk takes it, in line.
+    SCRIPT_HIDDEN bool ResumeInWalk(SimulationRoutine* routine, int32_t index);
+    // The ended routine leaves the list and stops; false when that moved the next one into index.
+    SCRIPT_HIDDEN bool DropEndedRoutine(SimulationRoutine* routine, int32_t index);
+    // A value other than the routine's wait yielded: kept as its wait when it is one (logged when not);
+    // whether it holds the routine at this step.
+    SCRIPT_HIDDEN bool TakeNewWait(SimulationRoutine* routine, System::Object* yielded);
 
     Ref<System::Action<>> m_OnWorldCreating;
     Ref<System::Action<>> m_OnWorldDestroyed;
