@@ -417,7 +417,9 @@ void SimulationStepper::AdvanceRoutines()
     // a scope; this one covers direct callers).
     ScriptRuntime::SafePointScope noDestruction;
     Routines& list = *routines;
-    for (int32_t index = 0; index < list.Count();)
+    // Compared as the indexer compares (a count is never negative), so its own range test folds into the
+    // loop's.
+    for (int32_t index = 0; static_cast<uint32_t>(index) < static_cast<uint32_t>(list.Count());)
     {
         SimulationRoutine* routine = list[index].Get();
         if (!routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy())
