@@ -86,7 +86,8 @@ void AnimationTimeline::Step()
 {
     if (!isRunning || !IsSimulating())
         return;
-    const float step = SimulationStepper::GetFixedDeltaTime();
+    // The stepper it follows knows the length of the step it is making.
+    const float step = m_Stepper ? m_Stepper.Get()->CurrentStepLength() : SimulationStepper::GetFixedDeltaTime();
     AddTime(isReversed ? -step : step);
 }
 
@@ -129,7 +130,9 @@ void AnimationTimeline::StopSound(const Ref<SoundReference>& sound)
 
 void AnimationTimeline::PlayForward()
 {
-    StartSound(forwardSoundId, forwardSound);
+    // A group plays all its timelines at once, most of them silent.
+    if (forwardSoundId)
+        StartSound(forwardSoundId, forwardSound);
     isReversed = false;
     isRunning = true;
 }
@@ -140,7 +143,8 @@ void AnimationTimeline::PlayBackward()
         return;
     isRunning = true;
     isReversed = true;
-    StartSound(backwardSoundId, backwardSound);
+    if (backwardSoundId)
+        StartSound(backwardSoundId, backwardSound);
 }
 
 void AnimationTimeline::StopRunningOrSounds()
@@ -151,8 +155,11 @@ void AnimationTimeline::StopRunningOrSounds()
             return;
         isRunning = false;
     }
-    StopSound(forwardSound);
-    StopSound(backwardSound);
+    // Most timelines never played a sound.
+    if (forwardSound)
+        StopSound(forwardSound);
+    if (backwardSound)
+        StopSound(backwardSound);
 }
 
 void AnimationTimeline::Rewind()

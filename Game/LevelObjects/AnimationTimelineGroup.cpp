@@ -55,28 +55,36 @@ void AnimationTimelineGroup::Register(Ref<AnimationTimeline> timeline)
         timelines->Add(timeline);
 }
 
+namespace
+{
+// Each registered timeline in list order, the field and the count read afresh at every step (the call may
+// change them). Compared as the indexer compares (a count is never negative), so its own range test folds
+// into the loop's: the groups walk their timelines at every step.
+template <auto Action> void ForEachTimeline(const Ref<Timelines>& timelines)
+{
+    for (uint32_t i = 0; i < static_cast<uint32_t>(timelines->Count()); ++i)
+        ((*timelines)[static_cast<int32_t>(i)].operator->()->*Action)();
+}
+} // namespace
+
 void AnimationTimelineGroup::PlayAll()
 {
-    for (int32_t i = 0; i < timelines->Count(); ++i)
-        (*timelines)[i]->PlayForward();
+    ForEachTimeline<&AnimationTimeline::PlayForward>(timelines);
 }
 
 void AnimationTimelineGroup::ResetAll()
 {
-    for (int32_t i = 0; i < timelines->Count(); ++i)
-        (*timelines)[i]->Rewind();
+    ForEachTimeline<&AnimationTimeline::Rewind>(timelines);
 }
 
 void AnimationTimelineGroup::ReverseAll()
 {
-    for (int32_t i = 0; i < timelines->Count(); ++i)
-        (*timelines)[i]->PlayBackward();
+    ForEachTimeline<&AnimationTimeline::PlayBackward>(timelines);
 }
 
 void AnimationTimelineGroup::StopAll()
 {
-    for (int32_t i = 0; i < timelines->Count(); ++i)
-        (*timelines)[i]->Stop();
+    ForEachTimeline<&AnimationTimeline::Stop>(timelines);
 }
 
 float AnimationTimelineGroup::CurrentTime()

@@ -16,9 +16,11 @@ void RaiseAll(System::Collections::Generic::List<Callback>& callbacks, Args... a
     // when it removes itself (or the list is cleared) while it runs: its last count then waits for the
     // next safe point.
     ScriptRuntime::SafePointScope noDestruction;
-    for (int32_t index = 0; index < callbacks.Count(); ++index)
+    // Compared as the indexer compares (a count is never negative), so its own range test folds into the
+    // loop's: the raise runs for every step callback.
+    for (uint32_t index = 0; index < static_cast<uint32_t>(callbacks.Count()); ++index)
     {
-        Callback* callback = callbacks[index].Get();
+        Callback* callback = callbacks[static_cast<int32_t>(index)].Get();
         if (callback == nullptr)
             ScriptRuntime::ThrowNullReference();
         callback->Invoke(args...);

@@ -18,14 +18,16 @@ void SimulationRoutine::Ctor(Ref<QuarnEngine::Component> owner_, Ref<System::Col
     SimulationStepper::AddToInstance(Ref<SimulationRoutine>(this));
 }
 
-void SimulationRoutine::Renew(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner_,
-                              const Ref<System::Collections::IEnumerator>& body_)
+void SimulationRoutine::AddToStepper(const Ref<SimulationRoutine>& routine)
+{
+    SimulationStepper::AddToInstance(routine);
+}
+
+void SimulationRoutine::RenewOther(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner_,
+                                   const Ref<System::Collections::IEnumerator>& body_)
 {
     SimulationRoutine* ended = slot.Get();
-    const bool reusable = ended != nullptr && ended->stopped && ScriptRuntime::GetReferenceCount(ended) == 1 &&
-                          (ScriptRuntime::PrefixOf(ended)->flags.load(std::memory_order_acquire) &
-                           ScriptRuntime::kObjectHasWeakHandles) == 0;
-    if (!reusable)
+    if (ended == nullptr || !IsUnseenEnd(ended))
     {
         slot = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(owner_), body_);
         return;

@@ -7,6 +7,8 @@
 #include "ScriptAPI/PollingYieldInstruction.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include <atomic>
+
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
@@ -23,7 +25,21 @@ public:
     // waiter, no weak handle): nothing can tell it from a new one, and a routine started at every step
     // makes no object.
     SCRIPT_HIDDEN static void Renew(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
-                                    const Ref<System::Collections::IEnumerator>& body);
+                                    const Ref<System::Collections::IEnumerator>& body)
+    {
+        // In line for a routine started again for the same owner and body (a follower's at every step).
+        SimulationRoutine* ended = slot.Get();
+        if (ended != nullptr && ended->owner.Get() == owner && ended->body.GetObject() == body.GetObject() &&
+            ended->owner && IsUnseenEnd(ended))
+        {
+            ended->current = nullptr;
+            ended->running = false;
+            ended->stopped = false;
+            AddToStepper(slot);
+            return;
+        }
+        RenewOther(slot, owner, body);
+    }
 
     void Start() { running = true; }
     // Ends the routine for good: the stepper drops it at its next step.
@@ -49,5 +65,19 @@ public:
     Ref<QuarnEngine::PollingYieldInstruction> current; // the wait the body yielded last, or null
     bool running = false;
     bool stopped = false;
+
+private:
+    // Ended and seen by nothing but the slot's reference (out of the stepper's list, no waiter, no weak
+    // handle): nothing can tell it from a new routine.
+    SCRIPT_HIDDEN static bool IsUnseenEnd(SimulationRoutine* routine)
+    {
+        return routine->stopped && ScriptRuntime::GetReferenceCount(routine) == 1 &&
+               (ScriptRuntime::PrefixOf(routine)->flags.load(std::memory_order_acquire) &
+                ScriptRuntime::kObjectHasWeakHandles) == 0;
+    }
+    // SimulationStepper::AddToInstance.
+    SCRIPT_HIDDEN static void AddToStepper(const Ref<SimulationRoutine>& routine);
+    SCRIPT_HIDDEN static void RenewOther(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
+                                         const Ref<System::Collections::IEnumerator>& body);
 };
 } // namespace Brenvik

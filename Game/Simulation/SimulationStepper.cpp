@@ -176,20 +176,51 @@ void SimulationStepper::CheckOutcome()
     }
 }
 
+namespace SimulationStepperDetail
+{
+// The step's length for the callbacks of one Step, the one of an outer Step restored after it (also when
+// a callback throws).
+class StepLengthScope
+{
+public:
+    StepLengthScope(float& length, int32_t& stepping, float value)
+        : m_Length(length), m_Stepping(stepping), m_Outer(length)
+    {
+        m_Length = value;
+        ++m_Stepping;
+    }
+    ~StepLengthScope()
+    {
+        m_Length = m_Outer;
+        --m_Stepping;
+    }
+    StepLengthScope(const StepLengthScope&) = delete;
+    StepLengthScope& operator=(const StepLengthScope&) = delete;
+
+private:
+    float& m_Length;
+    int32_t& m_Stepping;
+    float m_Outer;
+};
+} // namespace SimulationStepperDetail
+
 void SimulationStepper::Step()
 {
     ++stepCount;
-    RaiseEvent(beforeStep);
-    m_World->Step(QuarnEngine::Time::get_fixedDeltaTime());
-    RaiseEvent(afterStepPhase1);
-    RaiseEvent(afterStepPhase2);
-    RaiseEvent(afterStepPhase3);
-    RaiseEvent(afterStepPhase4);
-    RaiseEvent(afterStepPhase5);
-    RaiseEvent(afterStepPhase6);
+    RaiseOwnEvent(beforeStep);
+    // Read once: every timeline advances by the step the physics takes now.
+    const SimulationStepperDetail::StepLengthScope length(m_StepLength, m_Stepping,
+                                                          QuarnEngine::Time::get_fixedDeltaTime());
+    m_World->Step(m_StepLength);
+    RaiseOwnEvent(afterStepPhase1);
+    RaiseOwnEvent(afterStepPhase2);
+    RaiseOwnEvent(afterStepPhase3);
+    RaiseOwnEvent(afterStepPhase4);
+    RaiseOwnEvent(afterStepPhase5);
+    RaiseOwnEvent(afterStepPhase6);
     AdvanceRoutines();
     ContainerRegistry::FlushScheduledDestroys();
-    RaiseEvent(stepFinished);
+    RaiseOwnEvent(stepFinished);
 }
 
 void SimulationStepper::StartStepping()
@@ -319,6 +350,65 @@ inline bool KeepsWaiting(QuarnEngine::PollingYieldInstruction* wait, int32_t ste
 }
 } // namespace SimulationStepperDetail
 
+// Out of line, with the rest of a routine's rarer paths, so that the walk keeps each routine's common
+// step (a move that yields nothing or a known wait) in line.
+bool SimulationStepper::DropEndedRoutine(SimulationRoutine* routine, int32_t index)
+{
+    // Its first entry leaves the list (routines compare by identity), found without a count.
+    Routines& list = *routines;
+    int32_t at = -1;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (list[i].GetObject() == static_cast<System::Object*>(routine))
+        {
+            at = i;
+            break;
+        }
+    if (at >= 0)
+        list.RemoveAt(at);
+    routine->Stop();
+    return at != index; // the next routine moved into this index
+}
+
+bool SimulationStepper::TakeNewWait(SimulationRoutine* routine, System::Object* yielded)
+{
+    routine->current =
+        ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(Ref<System::Object>::FromObject(yielded));
+    if (routine->current)
+        return SimulationStepperDetail::KeepsWaiting(routine->current.Get(), stepCount);
+    QuarnEngine::Debug::LogError(System::String::FromUtf8("A simulation routine yielded a value that is no "
+                                                          "simulation wait; it goes on at once."),
+                                 Ref<QuarnEngine::Object>(this));
+    return false;
+}
+
+[[gnu::always_inline]] inline bool SimulationStepper::ResumeInWalk(SimulationRoutine* routine, int32_t index)
+{
+    for (;;)
+    {
+        System::Object* yielded = nullptr;
+        if (!ScriptRuntime::MoveNextAndPeek(routine->body.GetObject(), yielded))
+            return DropEndedRoutine(routine, index);
+        if (yielded == nullptr)
+        {
+            routine->current = nullptr;
+            return true;
+        }
+        // A routine that yields the same wait again (re-armed) needs no new cast.
+        if (yielded != static_cast<System::Object*>(routine->current.Get()))
+        {
+            if (TakeNewWait(routine, yielded))
+                return true;
+        }
+        else if (SimulationStepperDetail::KeepsWaiting(routine->current.Get(), stepCount))
+            return true;
+    }
+}
+
+bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
+{
+    return ResumeInWalk(routine, index);
+}
+
 void SimulationStepper::AdvanceRoutines()
 {
     using SimulationStepperDetail::KeepsWaiting;
@@ -327,7 +417,9 @@ void SimulationStepper::AdvanceRoutines()
     // a scope; this one covers direct callers).
     ScriptRuntime::SafePointScope noDestruction;
     Routines& list = *routines;
-    for (int32_t index = 0; index < list.Count();)
+    // Compared as the indexer compares (a count is never negative), so its own range test folds into the
+    // loop's.
+    for (int32_t index = 0; static_cast<uint32_t>(index) < static_cast<uint32_t>(list.Count());)
     {
         SimulationRoutine* routine = list[index].Get();
         if (!routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy())
@@ -336,47 +428,8 @@ void SimulationStepper::AdvanceRoutines()
             continue;
         }
         QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
-        if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) || ResumeRoutine(routine, index))
+        if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) || ResumeInWalk(routine, index))
             ++index;
-    }
-}
-
-bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
-{
-    for (;;)
-    {
-        System::Object* yielded = nullptr;
-        if (!ScriptRuntime::MoveNextAndPeek(routine->body.GetObject(), yielded))
-        {
-            // Its first entry leaves the list (routines compare by identity), found without a count.
-            Routines& list = *routines;
-            int32_t at = -1;
-            for (int32_t i = 0; i < list.Count(); ++i)
-                if (list[i].GetObject() == static_cast<System::Object*>(routine))
-                {
-                    at = i;
-                    break;
-                }
-            if (at >= 0)
-                list.RemoveAt(at);
-            routine->Stop();
-            return at != index; // the next routine moved into this index
-        }
-        if (yielded == nullptr)
-        {
-            routine->current = nullptr;
-            return true;
-        }
-        // A routine that yields the same wait again (re-armed) needs no new cast.
-        if (yielded != static_cast<System::Object*>(routine->current.Get()))
-            routine->current = ScriptRuntime::As<QuarnEngine::PollingYieldInstruction>(
-                Ref<System::Object>::FromObject(yielded));
-        if (!routine->current)
-            QuarnEngine::Debug::LogError(System::String::FromUtf8("A simulation routine yielded a value that is no "
-                                                                  "simulation wait; it goes on at once."),
-                                         Ref<QuarnEngine::Object>(this));
-        else if (SimulationStepperDetail::KeepsWaiting(routine->current.Get(), stepCount))
-            return true;
     }
 }
 } // namespace Brenvik

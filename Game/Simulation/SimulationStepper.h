@@ -66,6 +66,9 @@ public:
     // Seconds of one step: the engine's fixed time step.
     float get_StepLength();
     static float GetFixedDeltaTime();
+    // Inside Step: the length of the step being made, read once at its start (what the physics step
+    // took); outside it, the fixed time step.
+    SCRIPT_HIDDEN float CurrentStepLength() const { return m_Stepping > 0 ? m_StepLength : GetFixedDeltaTime(); }
     // The step count times the fixed time step.
     float get_SimulatedTime();
 
@@ -114,15 +117,31 @@ private:
     void CheckOutcome();
     void OnWorldCreating();
     void OnWorldDestroyed();
+    // RaiseEvent on one of the stepper's own events, borrowed from its field: the raise holds a safe-point
+    // scope, so the event outlives it even when a callback replaces the field.
+    SCRIPT_HIDDEN static void RaiseOwnEvent(const Ref<GameEvent>& gameEvent)
+    {
+        if (gameEvent)
+            gameEvent.Get()->Raise();
+    }
     // Each routine in the list as far as this step allows.
     void AdvanceRoutines();
     // Runs the routine's body until it waits or ends (the walk's part past the wait test); false once it
     // ended and left the list.
     bool ResumeRoutine(SimulationRoutine* routine, int32_t index);
+    // ResumeRoutine as the walk takes it, in line.
+    SCRIPT_HIDDEN bool ResumeInWalk(SimulationRoutine* routine, int32_t index);
+    // The ended routine leaves the list and stops; false when that moved the next one into index.
+    SCRIPT_HIDDEN bool DropEndedRoutine(SimulationRoutine* routine, int32_t index);
+    // A value other than the routine's wait yielded: kept as its wait when it is one (logged when not);
+    // whether it holds the routine at this step.
+    SCRIPT_HIDDEN bool TakeNewWait(SimulationRoutine* routine, System::Object* yielded);
 
     Ref<System::Action<>> m_OnWorldCreating;
     Ref<System::Action<>> m_OnWorldDestroyed;
     Ref<System::Action<int32_t>> m_OnStateSet;
     Ref<System::Action<int32_t, int32_t>> m_OnStateChanged;
+    SCRIPT_HIDDEN float m_StepLength = 0.0f;
+    SCRIPT_HIDDEN int32_t m_Stepping = 0; // Steps in progress (a callback may step again)
 };
 } // namespace Brenvik

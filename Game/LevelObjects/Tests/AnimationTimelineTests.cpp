@@ -6,6 +6,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
+#include "Runtime/Input/TimeManager.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
@@ -91,6 +92,36 @@ TEST_F(TimelineTest, AReversingTimelineIgnoresStopDuringARunUntilItReachesZero)
     m_Scene.broadcaster->Pause();
     timed.timeline->Stop();
     EXPECT_FALSE(timed.timeline->isRunning) << "outside a run it stops";
+}
+
+TEST_F(TimelineTest, ATimelineAdvancesByTheLengthOfTheStepBeingMade)
+{
+    // A step's length is what the fixed step is after the before-step event (the physics takes the same);
+    // outside a step, and in the steps after one that threw, a timeline reads the fixed step itself.
+    BuildSwitchScene();
+    const Timed timed = MakeTimeline();
+    Enter(1);
+    TimeManager* time = m_Time;
+    Ref<System::Action<>> lengthen = System::Action<>::FromLambda([time] { time->SetFixedDeltaTime(0.05f); });
+    Brenvik::GameEvent::op_Addition(m_Stepper->beforeStep, lengthen);
+    float before = timed.timeline->time;
+    m_Stepper->Step();
+    EXPECT_NEAR(timed.timeline->time - before, 0.05f, kNear);
+    Brenvik::GameEvent::op_Subtraction(m_Stepper->beforeStep, lengthen);
+
+    Ref<System::Action<>> thrower = System::Action<>::FromLambda([] { ScriptRuntime::ThrowInvalidOperation("no"); });
+    Brenvik::GameEvent::op_Addition(m_Stepper->afterStepPhase1, thrower);
+    EXPECT_ANY_THROW(m_Stepper->Step());
+    Brenvik::GameEvent::op_Subtraction(m_Stepper->afterStepPhase1, thrower);
+
+    m_Time->SetFixedDeltaTime(0.04f);
+    before = timed.timeline->time;
+    timed.timeline->Step();
+    EXPECT_NEAR(timed.timeline->time - before, 0.04f, kNear);
+    m_Stepper->Step();
+    EXPECT_NEAR(timed.timeline->time - before, 0.08f, kNear);
+    m_Time->SetFixedDeltaTime(kStep);
+    TearDownScene();
 }
 
 TEST_F(TimelineTest, AListenerThatUnsubscribesItselfAtASafePointRunsToItsEnd)

@@ -258,10 +258,8 @@ void ExtendedBehaviour::RemoveChangeListener(Ref<ChangeCallback> listener)
     changeListeners->RemoveAt(last);
 }
 
-void ExtendedBehaviour::NotifyChanged()
+void ExtendedBehaviour::NotifyChangeListeners()
 {
-    if (changeListeners.IsNull())
-        return;
     for (int32_t i = 0; i < changeListeners->Count(); ++i)
         (*changeListeners)[i]->Invoke(this);
 }

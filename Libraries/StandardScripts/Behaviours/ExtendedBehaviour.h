@@ -65,8 +65,13 @@ public:
     int32_t get_Level() override { return level; }
     void AddChangeListener(Ref<ChangeCallback> listener) override;
     void RemoveChangeListener(Ref<ChangeCallback> listener) override;
-    // Calls the listeners by index while the index is below the current count.
-    void NotifyChanged();
+    // Calls the listeners by index while the index is below the current count. In line for the common
+    // case, nobody listening: switch-driven objects tell their listeners at every change.
+    void NotifyChanged()
+    {
+        if (!changeListeners.IsNull() && changeListeners.Get()->Count() != 0)
+            NotifyChangeListeners();
+    }
 
     // Change propagation. A result resolved while initialising (status 1) that is a change source is
     // recorded as a dependency (once per resolution).
@@ -160,6 +165,7 @@ public:
     Ref<System::Collections::Generic::List<ChangeCallback>> changeListeners;
 
 private:
+    SCRIPT_HIDDEN void NotifyChangeListeners();
     void NotifyStatusChanged();
     void ComputeHierarchyDepth();
     void ComputeLevels();
