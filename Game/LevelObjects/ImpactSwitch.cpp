@@ -46,7 +46,7 @@ void ImpactSwitch::OnImpact(Ref<GamePhysics::Fixture> other)
         projectile->Finish();
     entity->Destroy(DestroyInfo::Of(DestroyInfo::kConsumed));
     // Its bodies leave the world through the physics layer's deferred changes (the step is under way).
-    entity->Deactivate();
+    entity->DeactivateVehicle();
     SetSwitch(true);
     PlaySound(kImpactSound);
 }

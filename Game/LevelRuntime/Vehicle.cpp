@@ -204,7 +204,7 @@ void Vehicle::Destroy(DestroyInfo info)
             main->AddLinearImpulseAtPosition(info.impulse * GetMass(), info.point);
 }
 
-void Vehicle::Deactivate()
+void Vehicle::DeactivateVehicle()
 {
     if (Object::op_Implicit(bodies))
         bodies->get_gameObject()->SetActive(false);

@@ -57,8 +57,10 @@ public:
     // Once: counted as a loss unless the reason is an arrival, Destroyed raised, the flag set, then the
     // impulse (a velocity change of the whole set) given to the main body at the cause's point.
     void Destroy(DestroyInfo info);
-    // The active set (and a clone) switched off; the vehicle scheduled for destruction when asked.
-    void Deactivate();
+    // The active set (and a clone) switched off; the vehicle scheduled for destruction when asked. Not
+    // named Deactivate: that would override the behaviour library's deactivation step, which disabling
+    // any behaviour takes.
+    void DeactivateVehicle();
     // The active set's centre of mass; the vehicle's own position for a vehicle out of the run.
     Vector2 GetCenterOfMass();
     float GetMass();

@@ -2176,7 +2176,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::UndoHistory::RestoreSnapshot>("RestoreSnapshot")
             .Method<&::Brenvik::UndoHistory::HasSnapshot>("HasSnapshot");
         DefineClass<::Brenvik::Vehicle>(image, "Brenvik", "Vehicle")
-            .Interface<::Ostrevan::IInitializable>()
             .Field("Destroyed", &::Brenvik::Vehicle::Destroyed)
             .Field("ActiveBodiesChanged", &::Brenvik::Vehicle::ActiveBodiesChanged)
             .Field("PortalEntered", &::Brenvik::Vehicle::PortalEntered)
@@ -2221,7 +2220,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::Vehicle::get_bodies>("get_bodies")
             .Method<&::Brenvik::Vehicle::GetMainBody>("GetMainBody")
             .Method<&::Brenvik::Vehicle::Destroy>("Destroy")
-            .Method<&::Brenvik::Vehicle::Deactivate>("Deactivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::Vehicle::DeactivateVehicle>("DeactivateVehicle")
             .Method<&::Brenvik::Vehicle::GetCenterOfMass>("GetCenterOfMass")
             .Method<&::Brenvik::Vehicle::GetMass>("GetMass")
             .Method<&::Brenvik::Vehicle::GetVelocity>("GetVelocity")

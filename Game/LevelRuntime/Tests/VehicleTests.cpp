@@ -1,6 +1,7 @@
 // Vehicles and their body sets in the level scene: destruction once (statistics, event, impulse), the
 // arrival reason left out of the losses, the impulse as a velocity change of the whole set, the portal
-// handlers subscribed once across disable and enable, and the set's centre of mass (massless sets too).
+// handlers subscribed once across disable and enable, disabling apart from the vehicle's own
+// deactivation, and the set's centre of mass (massless sets too).
 #include "Game/LevelRuntime/Portal.h"
 #include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
 #include "Game/LevelRuntime/Vehicle.h"
@@ -109,6 +110,28 @@ TEST_F(VehicleTest, PortalTouchesAreHandledOnceAfterDisableAndEnable)
     set->TouchPortal(tyre, portal);
     EXPECT_EQ(vehicle->portalTouches, 1);
     EXPECT_TRUE(set->IsTouchingPortal());
+}
+
+// The vehicle's own deactivation (its sets off, destruction when asked) shares its name with the
+// behaviour library's deactivation step; disabling the vehicle must take the library's step only.
+TEST_F(VehicleTest, DisablingAVehicleRunsTheBehavioursDeactivationAndNotTheVehiclesOwn)
+{
+    Ref<Vehicle> vehicle = StartVehicle();
+    vehicle->scheduleDestroyOnDeactivate = true;
+    ASSERT_TRUE(vehicle->IsActivated());
+
+    vehicle->set_enabled(false);
+    EXPECT_FALSE(vehicle->IsActivated());
+    Simulate(2);
+    ASSERT_TRUE(QuarnEngine::Object::op_Implicit(vehicle)) << "not scheduled for destruction";
+    vehicle->set_enabled(true);
+    EXPECT_TRUE(vehicle->IsActivated()) << "activated again";
+    EXPECT_TRUE(vehicle->get_bodies()->get_gameObject()->get_activeSelf());
+
+    vehicle->DeactivateVehicle();
+    EXPECT_FALSE(vehicle->get_bodies()->get_gameObject()->get_activeSelf());
+    Simulate(2);
+    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(vehicle)) << "destroyed as asked";
 }
 
 TEST_F(VehicleTest, CentreOfMassWeighsTheBodiesAndFallsBackToTheMainBodyWithoutMass)
