@@ -20,8 +20,10 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Random.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace Brenvik
 {
@@ -282,14 +284,21 @@ void SimulationStepper::OnWorldCreating()
 {
     active = true;
     checkOutcome = true;
-    routines->Clear();
+    ClearRoutines();
 }
 
 void SimulationStepper::OnWorldDestroyed()
 {
     active = false;
     checkOutcome = false;
+    ClearRoutines();
+}
+
+void SimulationStepper::ClearRoutines()
+{
     routines->Clear();
+    m_Deferred.clear();
+    ++m_DeferredPasses; // a pass in progress stops
 }
 
 void SimulationStepper::AddRoutine(const Ref<SimulationRoutine>& routine)
@@ -306,9 +315,17 @@ void SimulationStepper::AddToInstance(const Ref<SimulationRoutine>& routine)
         get_Instance()->AddRoutine(routine);
 }
 
+void SimulationStepper::DeferToInstance(const Ref<SimulationRoutine>& routine)
+{
+    if (instance)
+        instance.Get()->Defer(routine);
+    else
+        get_Instance()->Defer(routine);
+}
+
 int32_t SimulationStepper::get_RoutineCount()
 {
-    return routines->Count();
+    return routines->Count() + static_cast<int32_t>(m_Deferred.size());
 }
 
 float SimulationStepper::get_StepLength()
@@ -381,13 +398,13 @@ bool SimulationStepper::TakeNewWait(SimulationRoutine* routine, System::Object* 
     return false;
 }
 
-[[gnu::always_inline]] inline bool SimulationStepper::ResumeInWalk(SimulationRoutine* routine, int32_t index)
+[[gnu::always_inline]] inline bool SimulationStepper::MoveUntilWait(SimulationRoutine* routine)
 {
     for (;;)
     {
         System::Object* yielded = nullptr;
         if (!ScriptRuntime::MoveNextAndPeek(routine->body.GetObject(), yielded))
-            return DropEndedRoutine(routine, index);
+            return false;
         if (yielded == nullptr)
         {
             routine->current = nullptr;
@@ -404,32 +421,96 @@ bool SimulationStepper::TakeNewWait(SimulationRoutine* routine, System::Object* 
     }
 }
 
+[[gnu::always_inline]] inline bool SimulationStepper::ResumeInWalk(SimulationRoutine* routine, int32_t index)
+{
+    return MoveUntilWait(routine) || DropEndedRoutine(routine, index);
+}
+
 bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
 {
     return ResumeInWalk(routine, index);
 }
 
+namespace SimulationStepperDetail
+{
+// Whether the walk lets the routine go without a move: its owner is gone or inactive, or it ended.
+inline bool IsLetGo(const SimulationRoutine* routine)
+{
+    return !routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy();
+}
+} // namespace SimulationStepperDetail
+
 void SimulationStepper::AdvanceRoutines()
 {
+    using SimulationStepperDetail::IsLetGo;
     using SimulationStepperDetail::KeepsWaiting;
     // Nothing dies on this thread during the walk, so it borrows each routine from the list even when a
     // body clears the list or drops the routine (the engine's call into FixedUpdate already holds such
     // a scope; this one covers direct callers).
     ScriptRuntime::SafePointScope noDestruction;
     Routines& list = *routines;
-    // Compared as the indexer compares (a count is never negative), so its own range test folds into the
-    // loop's.
-    for (int32_t index = 0; static_cast<uint32_t>(index) < static_cast<uint32_t>(list.Count());)
+    int32_t index = 0;
+    size_t deferredFrom = 0;
+    for (;;)
     {
-        SimulationRoutine* routine = list[index].Get();
-        if (!routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy())
+        // Compared as the indexer compares (a count is never negative), so its own range test folds into
+        // the loop's.
+        while (static_cast<uint32_t>(index) < static_cast<uint32_t>(list.Count()))
         {
-            list.RemoveAt(index); // the next routine moved into this index
-            continue;
+            SimulationRoutine* routine = list[index].Get();
+            if (IsLetGo(routine))
+            {
+                list.RemoveAt(index); // the next routine moved into this index
+                continue;
+            }
+            QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
+            if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) ||
+                ResumeInWalk(routine, index))
+                ++index;
         }
-        QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
-        if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) || ResumeInWalk(routine, index))
-            ++index;
+        if (deferredFrom >= m_Deferred.size())
+            return;
+        deferredFrom = AdvanceDeferred(deferredFrom);
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(list.Count()))
+            return;
     }
+}
+
+size_t SimulationStepper::AdvanceDeferred(size_t from)
+{
+    using SimulationStepperDetail::IsLetGo;
+    using SimulationStepperDetail::KeepsWaiting;
+    const uint32_t pass = ++m_DeferredPasses;
+    size_t kept = from;
+    // By index, the size read afresh: one deferred while they run (a refresh changing the source of
+    // another follower) runs in this pass.
+    for (size_t next = from; next < m_Deferred.size(); ++next)
+    {
+        SimulationRoutine* routine = m_Deferred[next].Get();
+        bool keep = false;
+        if (!IsLetGo(routine))
+        {
+            QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
+            keep = !routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount));
+            if (!keep)
+            {
+                keep = MoveUntilWait(routine);
+                if (m_DeferredPasses != pass)
+                    return m_Deferred.size(); // a step (or a new world) inside the body took the rest
+                if (!keep)
+                    routine->Stop();
+            }
+        }
+        if (keep)
+        {
+            if (kept != next)
+                m_Deferred[kept] = std::move(m_Deferred[next]);
+            ++kept;
+        }
+        else
+            m_Deferred[next] = nullptr; // let go at once, so its holder may start it again in this pass
+    }
+    m_Deferred.resize(kept);
+    return kept;
 }
 } // namespace Brenvik

@@ -3119,7 +3119,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("current", &::Brenvik::SimulationRoutine::current)
             .Field("running", &::Brenvik::SimulationRoutine::running)
             .Field("stopped", &::Brenvik::SimulationRoutine::stopped)
-            .Constructor<&::Brenvik::SimulationRoutine::Ctor>()
+            .Constructor<static_cast<void (::Brenvik::SimulationRoutine::*)(::ScriptRuntime::Ref<::QuarnEngine::Component>, ::ScriptRuntime::Ref<::System::Collections::IEnumerator>)>(&::Brenvik::SimulationRoutine::Ctor)>()
             .Method<&::Brenvik::SimulationRoutine::Start>("Start")
             .Method<&::Brenvik::SimulationRoutine::Stop>("Stop")
             .Method<&::Brenvik::SimulationRoutine::get_shouldWait>("get_shouldWait", kMethodPublic | kMethodVirtual)
