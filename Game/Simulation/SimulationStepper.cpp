@@ -16,6 +16,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Time.h"
 #include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/ScriptRuntime/Enumerator.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Random.h"
@@ -315,14 +316,6 @@ void SimulationStepper::AddToInstance(const Ref<SimulationRoutine>& routine)
         get_Instance()->AddRoutine(routine);
 }
 
-void SimulationStepper::DeferToInstance(const Ref<SimulationRoutine>& routine)
-{
-    if (instance)
-        instance.Get()->Defer(routine);
-    else
-        get_Instance()->Defer(routine);
-}
-
 int32_t SimulationStepper::get_RoutineCount()
 {
     return routines->Count() + static_cast<int32_t>(m_Deferred.size());
@@ -398,12 +391,24 @@ bool SimulationStepper::TakeNewWait(SimulationRoutine* routine, System::Object* 
     return false;
 }
 
-[[gnu::always_inline]] inline bool SimulationStepper::MoveUntilWait(SimulationRoutine* routine)
+[[gnu::always_inline]] inline bool SimulationStepper::MoveUntilWait(
+    SimulationRoutine* routine, ScriptRuntime::RememberedCast<System::Collections::IEnumerator>* bodies)
 {
     for (;;)
     {
         System::Object* yielded = nullptr;
-        if (!ScriptRuntime::MoveNextAndPeek(routine->body.GetObject(), yielded))
+        System::Object* body = routine->body.GetObject();
+        if (bodies != nullptr && body != nullptr && body->GetClass() != ScriptRuntime::ClassOf<ScriptRuntime::CoroutineEnumerator>())
+        {
+            System::Collections::IEnumerator* view = bodies->View(body);
+            if (view == nullptr)
+                ScriptRuntime::ThrowNullReference();
+            if (!view->MoveNext())
+                return false;
+            // The released count only defers: the value lives until this thread's next safe point.
+            yielded = view->GetCurrent().GetObject();
+        }
+        else if (!ScriptRuntime::MoveNextAndPeek(body, yielded))
             return false;
         if (yielded == nullptr)
         {
@@ -423,7 +428,7 @@ bool SimulationStepper::TakeNewWait(SimulationRoutine* routine, System::Object* 
 
 [[gnu::always_inline]] inline bool SimulationStepper::ResumeInWalk(SimulationRoutine* routine, int32_t index)
 {
-    return MoveUntilWait(routine) || DropEndedRoutine(routine, index);
+    return MoveUntilWait(routine, nullptr) || DropEndedRoutine(routine, index);
 }
 
 bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
@@ -494,7 +499,7 @@ size_t SimulationStepper::AdvanceDeferred(size_t from)
             keep = !routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount));
             if (!keep)
             {
-                keep = MoveUntilWait(routine);
+                keep = MoveUntilWait(routine, &m_DeferredBodies);
                 if (m_DeferredPasses != pass)
                     return m_Deferred.size(); // a step (or a new world) inside the body took the rest
                 if (!keep)

@@ -8,6 +8,7 @@
 #include "Game/LevelRuntime/GameEvent.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/Random.h"
+#include "StandIns/ScriptRuntime/RememberedCast.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstddef>
@@ -68,7 +69,14 @@ public:
     // not running waits); one that yields goes on there at the next step. Deferring adds no list entry.
     SCRIPT_HIDDEN void Defer(const Ref<SimulationRoutine>& routine) { m_Deferred.push_back(routine); }
     // Defer on the stepper singleton (found or created).
-    SCRIPT_HIDDEN static void DeferToInstance(const Ref<SimulationRoutine>& routine);
+    SCRIPT_HIDDEN static void DeferToInstance(const Ref<SimulationRoutine>& routine)
+    {
+        // The known stepper is borrowed from the singleton's field; only a search makes a counted copy.
+        if (instance)
+            instance.Get()->Defer(routine);
+        else
+            get_Instance()->Defer(routine);
+    }
     // The routines the stepper holds: those in its list and the deferred ones (for tests and tools).
     int32_t get_RoutineCount();
 
@@ -142,8 +150,10 @@ private:
     // The deferred routines from index from on (those before it kept at this step already); the count of
     // those kept for the next step, at the front. A step made inside one of them ends this pass.
     SCRIPT_HIDDEN size_t AdvanceDeferred(size_t from);
-    // Runs the body until it waits or ends; false once it ended.
-    SCRIPT_HIDDEN bool MoveUntilWait(SimulationRoutine* routine);
+    // Runs the body until it waits or ends; false once it ended. A body of another kind than a coroutine
+    // moves through bodies' view when given (the deferred ones are mostly of one class).
+    SCRIPT_HIDDEN bool MoveUntilWait(SimulationRoutine* routine,
+                                     ScriptRuntime::RememberedCast<System::Collections::IEnumerator>* bodies);
     // Runs the routine's body until it waits or ends (the walk's part past the wait test); false once it
     // ended and left the list.
     bool ResumeRoutine(SimulationRoutine* routine, int32_t index);
@@ -162,6 +172,7 @@ private:
     SCRIPT_HIDDEN float m_StepLength = 0.0f;
     SCRIPT_HIDDEN int32_t m_Stepping = 0; // Steps in progress (a callback may step again)
     SCRIPT_HIDDEN std::vector<Ref<SimulationRoutine>> m_Deferred;
+    SCRIPT_HIDDEN ScriptRuntime::RememberedCast<System::Collections::IEnumerator> m_DeferredBodies;
     SCRIPT_HIDDEN uint32_t m_DeferredPasses = 0; // tells a pass that a step inside it made another
 };
 } // namespace Brenvik
