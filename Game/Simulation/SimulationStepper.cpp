@@ -445,39 +445,41 @@ inline bool IsLetGo(const SimulationRoutine* routine)
 }
 } // namespace SimulationStepperDetail
 
-void SimulationStepper::AdvanceRoutines()
+[[gnu::always_inline]] inline int32_t SimulationStepper::WalkFrom(int32_t index)
 {
     using SimulationStepperDetail::IsLetGo;
     using SimulationStepperDetail::KeepsWaiting;
+    Routines& list = *routines;
+    // Compared as the indexer compares (a count is never negative), so its own range test folds into the
+    // loop's.
+    for (; static_cast<uint32_t>(index) < static_cast<uint32_t>(list.Count());)
+    {
+        SimulationRoutine* routine = list[index].Get();
+        if (IsLetGo(routine))
+        {
+            list.RemoveAt(index); // the next routine moved into this index
+            continue;
+        }
+        QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
+        if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) || ResumeInWalk(routine, index))
+            ++index;
+    }
+    return index;
+}
+
+void SimulationStepper::AdvanceRoutines()
+{
     // Nothing dies on this thread during the walk, so it borrows each routine from the list even when a
     // body clears the list or drops the routine (the engine's call into FixedUpdate already holds such
     // a scope; this one covers direct callers).
     ScriptRuntime::SafePointScope noDestruction;
-    Routines& list = *routines;
-    int32_t index = 0;
-    size_t deferredFrom = 0;
-    for (;;)
+    int32_t index = WalkFrom(0);
+    for (size_t deferredFrom = 0; deferredFrom < m_Deferred.size();)
     {
-        // Compared as the indexer compares (a count is never negative), so its own range test folds into
-        // the loop's.
-        while (static_cast<uint32_t>(index) < static_cast<uint32_t>(list.Count()))
-        {
-            SimulationRoutine* routine = list[index].Get();
-            if (IsLetGo(routine))
-            {
-                list.RemoveAt(index); // the next routine moved into this index
-                continue;
-            }
-            QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
-            if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) ||
-                ResumeInWalk(routine, index))
-                ++index;
-        }
-        if (deferredFrom >= m_Deferred.size())
-            return;
         deferredFrom = AdvanceDeferred(deferredFrom);
-        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(list.Count()))
-            return;
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(routines->Count()))
+            return; // the deferred ones started no routine of the list
+        index = WalkFrom(index);
     }
 }
 

@@ -147,6 +147,8 @@ private:
     // the deferred ones started routines of the list (as the list's walk reaches those added while it
     // runs) or while the list's routines deferred others.
     void AdvanceRoutines();
+    // The list's routines from index on; the index past the last.
+    SCRIPT_HIDDEN int32_t WalkFrom(int32_t index);
     // The deferred routines from index from on (those before it kept at this step already); the count of
     // those kept for the next step, at the front. A step made inside one of them ends this pass.
     SCRIPT_HIDDEN size_t AdvanceDeferred(size_t from);
