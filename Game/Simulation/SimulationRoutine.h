@@ -25,26 +25,20 @@ public:
     SCRIPT_HIDDEN void Ctor(Ref<QuarnEngine::Component> owner, Ref<System::Collections::IEnumerator> body,
                             bool deferred);
     // A new routine for owner and body in slot, registered as the constructor does. The ended routine the
-    // slot holds is used again when the slot's reference is its only one (out of the stepper's list, no
-    // waiter, no weak handle): nothing can tell it from a new one, and a routine started at every step
+    // slot holds is used again when the slot's reference is its only one (out of the stepper's list and
+    // deferred routines, no waiter, no weak handle): nothing can tell it from a new one, and a routine started at every step
     // makes no object.
     SCRIPT_HIDDEN static void Renew(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
                                     const Ref<System::Collections::IEnumerator>& body)
     {
-        if (ReuseInLine(slot, owner, body))
-            AddToStepper(slot);
-        else
-            RenewOther(slot, owner, body, false);
+        RenewInto(slot, owner, body, false);
     }
     // Renew for a routine that does its work in one move (a follower's deferred refresh): deferred to the
     // stepper's step (SimulationStepper::Defer) instead of its list.
     SCRIPT_HIDDEN static void RenewDeferred(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
                                             const Ref<System::Collections::IEnumerator>& body)
     {
-        if (ReuseInLine(slot, owner, body))
-            DeferToStepper(slot);
-        else
-            RenewOther(slot, owner, body, true);
+        RenewInto(slot, owner, body, true);
     }
 
     void Start() { running = true; }
@@ -87,7 +81,18 @@ private:
         ended->stopped = false;
         return true;
     }
-    // Ended and seen by nothing but the slot's reference (out of the stepper's list, no waiter, no weak
+    // Renew, into the stepper's list or (deferred) among its deferred routines.
+    SCRIPT_HIDDEN static void RenewInto(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
+                                        const Ref<System::Collections::IEnumerator>& body, bool deferred)
+    {
+        if (!ReuseInLine(slot, owner, body))
+            RenewOther(slot, owner, body, deferred);
+        else if (deferred)
+            DeferToStepper(slot);
+        else
+            AddToStepper(slot);
+    }
+    // Ended and seen by nothing but the slot's reference (held by no stepper, no waiter, no weak
     // handle): nothing can tell it from a new routine.
     SCRIPT_HIDDEN static bool IsUnseenEnd(SimulationRoutine* routine)
     {
