@@ -495,7 +495,8 @@ size_t SimulationStepper::AdvanceDeferred(size_t from)
     {
         SimulationRoutine* routine = m_Deferred[next].Get();
         bool keep = false;
-        if (!IsLetGo(routine))
+        // Null: let go in a pass that a throwing body ended.
+        if (routine != nullptr && !IsLetGo(routine))
         {
             QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
             keep = !routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount));

@@ -400,4 +400,24 @@ TEST_F(SimulationRoutineTest, ADeferredRoutineWaitsUntilStartedAndGoesOnWhileItY
     Steps(1);
     EXPECT_TRUE(Trace().empty());
 }
+
+TEST_F(SimulationRoutineTest, ADeferredRoutineThatThrowsEndsTheStepAndThoseAfterItRunAtTheNext)
+{
+    Ref<SimulationRoutine> ran;
+    Ref<SimulationRoutine> thrower;
+    Ref<SimulationRoutine> after;
+    SimulationRoutine::RenewDeferred(ran, m_Owner.Get(), Once("ran"));
+    SimulationRoutine::RenewDeferred(thrower, m_Owner.Get(),
+                                     Once("thrower", [] { ScriptRuntime::ThrowInvalidOperation("no"); }));
+    SimulationRoutine::RenewDeferred(after, m_Owner.Get(), Once("after"));
+    for (const Ref<SimulationRoutine>& routine : {ran, thrower, after})
+        routine->Start();
+    EXPECT_ANY_THROW(Steps(1));
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"ran@1", "thrower@1"}));
+    Steps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"ran@1", "thrower@1", "after@2"}));
+    for (const Ref<SimulationRoutine>& routine : {ran, thrower, after})
+        EXPECT_TRUE(routine->get_stopped());
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
+}
 } // namespace GameTests
