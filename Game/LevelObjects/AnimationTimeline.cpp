@@ -1,6 +1,7 @@
 #include "Game/LevelObjects/AnimationTimeline.h"
 
 #include "Game/LevelObjects/ITimelineTarget.h"
+#include "Game/LevelObjects/TimelineStepRun.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
@@ -26,16 +27,15 @@ void AnimationTimeline::Awake()
     NamedStateListener::Awake();
     if (!QuarnEngine::Application::get_isPlaying() || !SimulationStepper::DoesInstanceExist())
         return;
-    m_Step = System::Action<>::Bind<&AnimationTimeline::Step>(this);
     m_Stepper = SimulationStepper::get_Instance();
-    GameEvent::op_Addition(m_Stepper->afterStepPhase5, m_Step);
+    m_StepRun = TimelineStepRun::Join(m_Stepper->afterStepPhase5, this);
 }
 
 void AnimationTimeline::OnDestroy()
 {
     NamedStateListener::OnDestroy();
-    if (m_Step && Object::op_Implicit(m_Stepper))
-        GameEvent::op_Subtraction(m_Stepper->afterStepPhase5, m_Step);
+    if (m_StepRun && Object::op_Implicit(m_Stepper))
+        m_StepRun->Leave(m_Stepper->afterStepPhase5, this);
 }
 
 Ref<System::Object> AnimationTimeline::OnInitialize()
@@ -72,7 +72,7 @@ void AnimationTimeline::BindTarget(Ref<ITimelineTarget> target)
         target->Bind(this);
 }
 
-bool AnimationTimeline::IsSimulating()
+inline bool AnimationTimeline::IsSimulating()
 {
     // A plain reference test: this runs for every timeline at every step, and the broadcaster lives as
     // long as the level's objects.
@@ -82,16 +82,17 @@ bool AnimationTimeline::IsSimulating()
     return state == 1 || state == 3;
 }
 
-void AnimationTimeline::Step()
+inline bool AnimationTimeline::TakesStep(float& delta)
 {
     if (!isRunning || !IsSimulating())
-        return;
+        return false;
     // The stepper it follows knows the length of the step it is making.
     const float step = m_Stepper ? m_Stepper.Get()->CurrentStepLength() : SimulationStepper::GetFixedDeltaTime();
-    AddTime(isReversed ? -step : step);
+    delta = isReversed ? -step : step;
+    return true;
 }
 
-void AnimationTimeline::AddTime(float delta)
+inline void AnimationTimeline::AdvanceTime(float delta)
 {
     time = std::max(time + delta, 0.0f);
     if (time == 0.0f && isReversed)
@@ -99,6 +100,37 @@ void AnimationTimeline::AddTime(float delta)
         isReversed = false;
         Stop();
     }
+}
+
+void AnimationTimeline::Step()
+{
+    if (float delta = 0.0f; TakesStep(delta))
+        AddTime(delta);
+}
+
+void AnimationTimeline::StepEach(System::Collections::Generic::List<AnimationTimeline>& timelines)
+{
+    // Borrowed: nothing dies on this thread while they step, also when one leaves the list or a handler
+    // unsubscribes (its old delegate waits for the next safe point), so the handlers are told in this
+    // scope.
+    ScriptRuntime::SafePointScope noDestruction;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(timelines.Count()); ++i)
+    {
+        AnimationTimeline* timeline = timelines[static_cast<int32_t>(i)].Get();
+        if (timeline == nullptr)
+            ScriptRuntime::ThrowNullReference();
+        if (float delta = 0.0f; timeline->TakesStep(delta))
+        {
+            timeline->AdvanceTime(delta);
+            if (!timeline->timeChanged.IsNull())
+                timeline->timeChanged.Get()->Invoke(timeline->time);
+        }
+    }
+}
+
+void AnimationTimeline::AddTime(float delta)
+{
+    AdvanceTime(delta);
     if (!timeChanged.IsNull())
         TellTime();
 }

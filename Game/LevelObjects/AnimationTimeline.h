@@ -16,6 +16,7 @@ namespace Brenvik
 {
 class ITimelineTarget;
 class SimulationStepper;
+class TimelineStepRun;
 
 using TimeChanged = System::Action<float>;
 
@@ -26,7 +27,8 @@ class AnimationTimeline final : public NamedStateListener
 public:
     void Ctor();
 
-    // While playing: steps with the stepper (after each physics step).
+    // While playing: steps with the stepper (after each physics step), in the run of timelines that
+    // subscribed one after another.
     void Awake() override;
     void OnDestroy();
     // Waits for the broadcaster, then binds the targets below it.
@@ -35,6 +37,8 @@ public:
     void BindTarget(Ref<ITimelineTarget> target);
 
     void Step();
+    // Step of each timeline in list order, the count read afresh (a run's step).
+    SCRIPT_HIDDEN static void StepEach(System::Collections::Generic::List<AnimationTimeline>& timelines);
     void AddTime(float delta);
     // Runs on in its direction, without a sound.
     void Run() { isRunning = true; }
@@ -72,6 +76,10 @@ public:
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
     SCRIPT_HIDDEN bool IsSimulating();
+    // Whether a step moves the timeline now (running, in a run), and by how much.
+    SCRIPT_HIDDEN bool TakesStep(float& delta);
+    // AddTime without telling the handlers.
+    SCRIPT_HIDDEN void AdvanceTime(float delta);
     SCRIPT_HIDDEN void StopRunningOrSounds();
     // Tells timeChanged's handlers the time (there are some).
     SCRIPT_HIDDEN void TellTime();
@@ -79,7 +87,7 @@ private:
                                          Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>& sound);
     SCRIPT_HIDDEN static void StopSound(const Ref<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>& sound);
 
-    Ref<System::Action<>> m_Step;
+    Ref<TimelineStepRun> m_StepRun;
     Ref<SimulationStepper> m_Stepper;
 };
 } // namespace Brenvik

@@ -52,7 +52,7 @@ void SwitchStateFollower::StartDeferredRefresh()
         m_RefreshStep->follower = this;
         m_RefreshBody = Ref<System::Collections::IEnumerator>(m_RefreshStep.Get());
     }
-    SimulationRoutine::Renew(pendingRefresh, this, m_RefreshBody);
+    SimulationRoutine::RenewDeferred(pendingRefresh, this, m_RefreshBody);
     pendingRefresh->Start();
 }
 

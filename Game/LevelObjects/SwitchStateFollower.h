@@ -41,6 +41,8 @@ public:
     Ref<ISwitchState> source;
     bool isOn = false;
     bool useSourceInversion = false;
+    // The routine of the deferred refresh while one is pending (not stopped); deferred to the stepper's
+    // step, it runs after the step's listed routines.
     Ref<SimulationRoutine> pendingRefresh;
 
 private:

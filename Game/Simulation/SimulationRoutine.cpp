@@ -10,12 +10,21 @@ namespace Brenvik
 {
 void SimulationRoutine::Ctor(Ref<QuarnEngine::Component> owner_, Ref<System::Collections::IEnumerator> body_)
 {
+    Ctor(owner_, body_, false);
+}
+
+void SimulationRoutine::Ctor(Ref<QuarnEngine::Component> owner_, Ref<System::Collections::IEnumerator> body_,
+                             bool deferred)
+{
     QuarnEngine::PollingYieldInstruction::Ctor();
     owner = owner_;
     if (owner_)
         ownerObject = owner_->get_gameObject();
     body = body_;
-    SimulationStepper::AddToInstance(Ref<SimulationRoutine>(this));
+    if (deferred)
+        SimulationStepper::DeferToInstance(Ref<SimulationRoutine>(this));
+    else
+        SimulationStepper::AddToInstance(Ref<SimulationRoutine>(this));
 }
 
 void SimulationRoutine::AddToStepper(const Ref<SimulationRoutine>& routine)
@@ -23,13 +32,18 @@ void SimulationRoutine::AddToStepper(const Ref<SimulationRoutine>& routine)
     SimulationStepper::AddToInstance(routine);
 }
 
+void SimulationRoutine::DeferToStepper(const Ref<SimulationRoutine>& routine)
+{
+    SimulationStepper::DeferToInstance(routine);
+}
+
 void SimulationRoutine::RenewOther(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner_,
-                                   const Ref<System::Collections::IEnumerator>& body_)
+                                   const Ref<System::Collections::IEnumerator>& body_, bool deferred)
 {
     SimulationRoutine* ended = slot.Get();
     if (ended == nullptr || !IsUnseenEnd(ended))
     {
-        slot = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(owner_), body_);
+        slot = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(owner_), body_, deferred);
         return;
     }
     ended->current = nullptr;
@@ -43,6 +57,9 @@ void SimulationRoutine::RenewOther(Ref<SimulationRoutine>& slot, QuarnEngine::Co
     }
     if (ended->body.GetObject() != body_.GetObject())
         ended->body = body_;
-    SimulationStepper::AddToInstance(slot);
+    if (deferred)
+        SimulationStepper::DeferToInstance(slot);
+    else
+        SimulationStepper::AddToInstance(slot);
 }
 } // namespace Brenvik

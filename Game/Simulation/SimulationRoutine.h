@@ -20,25 +20,25 @@ class SimulationRoutine final : public QuarnEngine::PollingYieldInstruction
 public:
     // Registers the routine (not running) with the stepper singleton.
     void Ctor(Ref<QuarnEngine::Component> owner, Ref<System::Collections::IEnumerator> body);
+    // The same, deferred to the stepper's step (SimulationStepper::Defer) instead of its list when
+    // deferred is true.
+    SCRIPT_HIDDEN void Ctor(Ref<QuarnEngine::Component> owner, Ref<System::Collections::IEnumerator> body,
+                            bool deferred);
     // A new routine for owner and body in slot, registered as the constructor does. The ended routine the
-    // slot holds is used again when the slot's reference is its only one (out of the stepper's list, no
-    // waiter, no weak handle): nothing can tell it from a new one, and a routine started at every step
+    // slot holds is used again when the slot's reference is its only one (out of the stepper's list and
+    // deferred routines, no waiter, no weak handle): nothing can tell it from a new one, and a routine started at every step
     // makes no object.
     SCRIPT_HIDDEN static void Renew(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
                                     const Ref<System::Collections::IEnumerator>& body)
     {
-        // In line for a routine started again for the same owner and body (a follower's at every step).
-        SimulationRoutine* ended = slot.Get();
-        if (ended != nullptr && ended->owner.Get() == owner && ended->body.GetObject() == body.GetObject() &&
-            ended->owner && IsUnseenEnd(ended))
-        {
-            ended->current = nullptr;
-            ended->running = false;
-            ended->stopped = false;
-            AddToStepper(slot);
-            return;
-        }
-        RenewOther(slot, owner, body);
+        RenewInto(slot, owner, body, false);
+    }
+    // Renew for a routine that does its work in one move (a follower's deferred refresh): deferred to the
+    // stepper's step (SimulationStepper::Defer) instead of its list.
+    SCRIPT_HIDDEN static void RenewDeferred(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
+                                            const Ref<System::Collections::IEnumerator>& body)
+    {
+        RenewInto(slot, owner, body, true);
     }
 
     void Start() { running = true; }
@@ -67,7 +67,32 @@ public:
     bool stopped = false;
 
 private:
-    // Ended and seen by nothing but the slot's reference (out of the stepper's list, no waiter, no weak
+    // In line for a routine started again for the same owner and body (a follower's at every step): the
+    // ended routine in slot made ready to start again, when nothing else can see it.
+    SCRIPT_HIDDEN static bool ReuseInLine(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
+                                          const Ref<System::Collections::IEnumerator>& body)
+    {
+        SimulationRoutine* ended = slot.Get();
+        if (ended == nullptr || ended->owner.Get() != owner || ended->body.GetObject() != body.GetObject() ||
+            !ended->owner || !IsUnseenEnd(ended))
+            return false;
+        ended->current = nullptr;
+        ended->running = false;
+        ended->stopped = false;
+        return true;
+    }
+    // Renew, into the stepper's list or (deferred) among its deferred routines.
+    SCRIPT_HIDDEN static void RenewInto(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
+                                        const Ref<System::Collections::IEnumerator>& body, bool deferred)
+    {
+        if (!ReuseInLine(slot, owner, body))
+            RenewOther(slot, owner, body, deferred);
+        else if (deferred)
+            DeferToStepper(slot);
+        else
+            AddToStepper(slot);
+    }
+    // Ended and seen by nothing but the slot's reference (held by no stepper, no waiter, no weak
     // handle): nothing can tell it from a new routine.
     SCRIPT_HIDDEN static bool IsUnseenEnd(SimulationRoutine* routine)
     {
@@ -75,9 +100,10 @@ private:
                (ScriptRuntime::PrefixOf(routine)->flags.load(std::memory_order_acquire) &
                 ScriptRuntime::kObjectHasWeakHandles) == 0;
     }
-    // SimulationStepper::AddToInstance.
+    // SimulationStepper::AddToInstance and DeferToInstance.
     SCRIPT_HIDDEN static void AddToStepper(const Ref<SimulationRoutine>& routine);
+    SCRIPT_HIDDEN static void DeferToStepper(const Ref<SimulationRoutine>& routine);
     SCRIPT_HIDDEN static void RenewOther(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
-                                         const Ref<System::Collections::IEnumerator>& body);
+                                         const Ref<System::Collections::IEnumerator>& body, bool deferred);
 };
 } // namespace Brenvik

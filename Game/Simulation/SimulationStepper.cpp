@@ -16,12 +16,15 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Time.h"
 #include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/ScriptRuntime/Enumerator.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Random.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace Brenvik
 {
@@ -282,14 +285,21 @@ void SimulationStepper::OnWorldCreating()
 {
     active = true;
     checkOutcome = true;
-    routines->Clear();
+    ClearRoutines();
 }
 
 void SimulationStepper::OnWorldDestroyed()
 {
     active = false;
     checkOutcome = false;
+    ClearRoutines();
+}
+
+void SimulationStepper::ClearRoutines()
+{
     routines->Clear();
+    m_Deferred.clear();
+    ++m_DeferredPasses; // a pass in progress stops
 }
 
 void SimulationStepper::AddRoutine(const Ref<SimulationRoutine>& routine)
@@ -308,7 +318,7 @@ void SimulationStepper::AddToInstance(const Ref<SimulationRoutine>& routine)
 
 int32_t SimulationStepper::get_RoutineCount()
 {
-    return routines->Count();
+    return routines->Count() + static_cast<int32_t>(m_Deferred.size());
 }
 
 float SimulationStepper::get_StepLength()
@@ -381,13 +391,25 @@ bool SimulationStepper::TakeNewWait(SimulationRoutine* routine, System::Object* 
     return false;
 }
 
-[[gnu::always_inline]] inline bool SimulationStepper::ResumeInWalk(SimulationRoutine* routine, int32_t index)
+[[gnu::always_inline]] inline bool SimulationStepper::MoveUntilWait(
+    SimulationRoutine* routine, ScriptRuntime::RememberedCast<System::Collections::IEnumerator>* bodies)
 {
     for (;;)
     {
         System::Object* yielded = nullptr;
-        if (!ScriptRuntime::MoveNextAndPeek(routine->body.GetObject(), yielded))
-            return DropEndedRoutine(routine, index);
+        System::Object* body = routine->body.GetObject();
+        if (bodies != nullptr && body != nullptr && body->GetClass() != ScriptRuntime::ClassOf<ScriptRuntime::CoroutineEnumerator>())
+        {
+            System::Collections::IEnumerator* view = bodies->View(body);
+            if (view == nullptr)
+                ScriptRuntime::ThrowNullReference();
+            if (!view->MoveNext())
+                return false;
+            // The released count only defers: the value lives until this thread's next safe point.
+            yielded = view->GetCurrent().GetObject();
+        }
+        else if (!ScriptRuntime::MoveNextAndPeek(body, yielded))
+            return false;
         if (yielded == nullptr)
         {
             routine->current = nullptr;
@@ -404,25 +426,36 @@ bool SimulationStepper::TakeNewWait(SimulationRoutine* routine, System::Object* 
     }
 }
 
+[[gnu::always_inline]] inline bool SimulationStepper::ResumeInWalk(SimulationRoutine* routine, int32_t index)
+{
+    return MoveUntilWait(routine, nullptr) || DropEndedRoutine(routine, index);
+}
+
 bool SimulationStepper::ResumeRoutine(SimulationRoutine* routine, int32_t index)
 {
     return ResumeInWalk(routine, index);
 }
 
-void SimulationStepper::AdvanceRoutines()
+namespace SimulationStepperDetail
 {
+// Whether the walk lets the routine go without a move: its owner is gone or inactive, or it ended.
+inline bool IsLetGo(const SimulationRoutine* routine)
+{
+    return !routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy();
+}
+} // namespace SimulationStepperDetail
+
+[[gnu::always_inline]] inline int32_t SimulationStepper::WalkFrom(int32_t index)
+{
+    using SimulationStepperDetail::IsLetGo;
     using SimulationStepperDetail::KeepsWaiting;
-    // Nothing dies on this thread during the walk, so it borrows each routine from the list even when a
-    // body clears the list or drops the routine (the engine's call into FixedUpdate already holds such
-    // a scope; this one covers direct callers).
-    ScriptRuntime::SafePointScope noDestruction;
     Routines& list = *routines;
     // Compared as the indexer compares (a count is never negative), so its own range test folds into the
     // loop's.
-    for (int32_t index = 0; static_cast<uint32_t>(index) < static_cast<uint32_t>(list.Count());)
+    for (; static_cast<uint32_t>(index) < static_cast<uint32_t>(list.Count());)
     {
         SimulationRoutine* routine = list[index].Get();
-        if (!routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy())
+        if (IsLetGo(routine))
         {
             list.RemoveAt(index); // the next routine moved into this index
             continue;
@@ -431,5 +464,61 @@ void SimulationStepper::AdvanceRoutines()
         if (!routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount)) || ResumeInWalk(routine, index))
             ++index;
     }
+    return index;
+}
+
+void SimulationStepper::AdvanceRoutines()
+{
+    // Nothing dies on this thread during the walk, so it borrows each routine from the list even when a
+    // body clears the list or drops the routine (the engine's call into FixedUpdate already holds such
+    // a scope; this one covers direct callers).
+    ScriptRuntime::SafePointScope noDestruction;
+    int32_t index = WalkFrom(0);
+    for (size_t deferredFrom = 0; deferredFrom < m_Deferred.size();)
+    {
+        deferredFrom = AdvanceDeferred(deferredFrom);
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(routines->Count()))
+            return; // the deferred ones started no routine of the list
+        index = WalkFrom(index);
+    }
+}
+
+size_t SimulationStepper::AdvanceDeferred(size_t from)
+{
+    using SimulationStepperDetail::IsLetGo;
+    using SimulationStepperDetail::KeepsWaiting;
+    const uint32_t pass = ++m_DeferredPasses;
+    size_t kept = from;
+    // By index, the size read afresh: one deferred while they run (a refresh changing the source of
+    // another follower) runs in this pass.
+    for (size_t next = from; next < m_Deferred.size(); ++next)
+    {
+        SimulationRoutine* routine = m_Deferred[next].Get();
+        bool keep = false;
+        // Null: let go in a pass that a throwing body ended.
+        if (routine != nullptr && !IsLetGo(routine))
+        {
+            QuarnEngine::PollingYieldInstruction* wait = routine->current.Get();
+            keep = !routine->running || (wait != nullptr && KeepsWaiting(wait, stepCount));
+            if (!keep)
+            {
+                keep = MoveUntilWait(routine, &m_DeferredBodies);
+                if (m_DeferredPasses != pass)
+                    return m_Deferred.size(); // a step (or a new world) inside the body took the rest
+                if (!keep)
+                    routine->Stop();
+            }
+        }
+        if (keep)
+        {
+            if (kept != next)
+                m_Deferred[kept] = std::move(m_Deferred[next]);
+            ++kept;
+        }
+        else
+            m_Deferred[next] = nullptr; // let go at once, so its holder may start it again in this pass
+    }
+    m_Deferred.resize(kept);
+    return kept;
 }
 } // namespace Brenvik

@@ -8,9 +8,12 @@
 #include "Game/LevelRuntime/GameEvent.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/Random.h"
+#include "StandIns/ScriptRuntime/RememberedCast.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Brenvik
 {
@@ -60,7 +63,21 @@ public:
     void AddRoutine(const Ref<SimulationRoutine>& routine);
     // AddRoutine on the stepper singleton (found or created).
     SCRIPT_HIDDEN static void AddToInstance(const Ref<SimulationRoutine>& routine);
-    // The routines in the stepper's list, in order (for tests and tools).
+    // A routine that does its work in one move (a follower's deferred refresh), held apart from the list:
+    // the step's routine point runs the deferred ones after the list's routines, in the order they were
+    // deferred, with the list's tests (a routine whose owner is gone or inactive is let go unstopped, one
+    // not running waits); one that yields goes on there at the next step. Deferring adds no list entry.
+    SCRIPT_HIDDEN void Defer(const Ref<SimulationRoutine>& routine) { m_Deferred.push_back(routine); }
+    // Defer on the stepper singleton (found or created).
+    SCRIPT_HIDDEN static void DeferToInstance(const Ref<SimulationRoutine>& routine)
+    {
+        // The known stepper is borrowed from the singleton's field; only a search makes a counted copy.
+        if (instance)
+            instance.Get()->Defer(routine);
+        else
+            get_Instance()->Defer(routine);
+    }
+    // The routines the stepper holds: those in its list and the deferred ones (for tests and tools).
     int32_t get_RoutineCount();
 
     // Seconds of one step: the engine's fixed time step.
@@ -117,6 +134,8 @@ private:
     void CheckOutcome();
     void OnWorldCreating();
     void OnWorldDestroyed();
+    // Both the list and the deferred routines.
+    SCRIPT_HIDDEN void ClearRoutines();
     // RaiseEvent on one of the stepper's own events, borrowed from its field: the raise holds a safe-point
     // scope, so the event outlives it even when a callback replaces the field.
     SCRIPT_HIDDEN static void RaiseOwnEvent(const Ref<GameEvent>& gameEvent)
@@ -124,8 +143,19 @@ private:
         if (gameEvent)
             gameEvent.Get()->Raise();
     }
-    // Each routine in the list as far as this step allows.
+    // Each routine in the list as far as this step allows, then the deferred ones; again while running
+    // the deferred ones started routines of the list (as the list's walk reaches those added while it
+    // runs) or while the list's routines deferred others.
     void AdvanceRoutines();
+    // The list's routines from index on; the index past the last.
+    SCRIPT_HIDDEN int32_t WalkFrom(int32_t index);
+    // The deferred routines from index from on (those before it kept at this step already); the count of
+    // those kept for the next step, at the front. A step made inside one of them ends this pass.
+    SCRIPT_HIDDEN size_t AdvanceDeferred(size_t from);
+    // Runs the body until it waits or ends; false once it ended. A body of another kind than a coroutine
+    // moves through bodies' view when given (the deferred ones are mostly of one class).
+    SCRIPT_HIDDEN bool MoveUntilWait(SimulationRoutine* routine,
+                                     ScriptRuntime::RememberedCast<System::Collections::IEnumerator>* bodies);
     // Runs the routine's body until it waits or ends (the walk's part past the wait test); false once it
     // ended and left the list.
     bool ResumeRoutine(SimulationRoutine* routine, int32_t index);
@@ -143,5 +173,8 @@ private:
     Ref<System::Action<int32_t, int32_t>> m_OnStateChanged;
     SCRIPT_HIDDEN float m_StepLength = 0.0f;
     SCRIPT_HIDDEN int32_t m_Stepping = 0; // Steps in progress (a callback may step again)
+    SCRIPT_HIDDEN std::vector<Ref<SimulationRoutine>> m_Deferred;
+    SCRIPT_HIDDEN ScriptRuntime::RememberedCast<System::Collections::IEnumerator> m_DeferredBodies;
+    SCRIPT_HIDDEN uint32_t m_DeferredPasses = 0; // tells a pass that a step inside it made another
 };
 } // namespace Brenvik

@@ -10,6 +10,7 @@
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
+#include <string>
 #include <vector>
 
 namespace GameTests
@@ -149,6 +150,83 @@ TEST_F(TimelineTest, AListenerThatUnsubscribesItselfAtASafePointRunsToItsEnd)
     EXPECT_EQ(s_Heard, (std::vector<float>{0.25f, -1.0f}));
     EXPECT_NEAR(s_Timeline->time, 0.5f, kNear);
     s_Timeline = Ref<AnimationTimeline>();
+    TearDownScene();
+}
+
+TEST_F(TimelineTest, TimelinesStepInTheOrderTheySubscribedAroundTheStepEventsOtherCallbacks)
+{
+    // Those that subscribe one after another step in one callback of the event; a callback subscribed
+    // between two keeps its place, before or after a destroyed one leaves.
+    BuildSwitchScene();
+    std::vector<std::string> order;
+    auto Heard = [&order](const char* name) {
+        return Brenvik::TimeChanged::FromLambda([&order, name](float) { order.push_back(name); });
+    };
+    const int32_t subscribed = m_Stepper->afterStepPhase5->callbacks->Count();
+    const Timed first = MakeTimeline();
+    const Timed second = MakeTimeline();
+    Ref<System::Action<>> between = System::Action<>::FromLambda([&order] { order.push_back("callback"); });
+    Brenvik::GameEvent::op_Addition(m_Stepper->afterStepPhase5, between);
+    const Timed third = MakeTimeline();
+    first.timeline->add_TimeChanged(Heard("first"));
+    second.timeline->add_TimeChanged(Heard("second"));
+    third.timeline->add_TimeChanged(Heard("third"));
+    Enter(1);
+    struct Case
+    {
+        const char* gone; // destroyed before the step
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {nullptr, {"first", "second", "callback", "third"}},
+        {"second", {"first", "callback", "third"}},
+        {"first", {"callback", "third"}},
+        {"third", {"callback"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.gone ? c.gone : "none");
+        if (c.gone)
+        {
+            const Timed& gone = std::string(c.gone) == "first" ? first : std::string(c.gone) == "second" ? second : third;
+            QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(gone.timeline->get_gameObject().Get()), false);
+        }
+        order.clear();
+        m_Stepper->Step();
+        EXPECT_EQ(order, c.order);
+    }
+    EXPECT_EQ(m_Stepper->afterStepPhase5->callbacks->Count(), subscribed + 1) << "the timelines left the event";
+    Brenvik::GameEvent::op_Subtraction(m_Stepper->afterStepPhase5, between);
+    TearDownScene();
+}
+
+TEST_F(TimelineTest, AListenerThatUnsubscribesItselfAtASafePointDuringAStepRunsToItsEnd)
+{
+    // As above, told by the stepper's step: the step's timelines borrow their handlers too.
+    static Ref<Brenvik::TimeChanged> s_Handler;
+    static std::vector<float> s_Heard;
+    BuildSwitchScene();
+    const Timed timed = MakeTimeline();
+    const Timed next = MakeTimeline();
+    Enter(1);
+    s_Heard.clear();
+    const std::vector<float> closure = {-1.0f};
+    Ref<AnimationTimeline> timeline = timed.timeline;
+    s_Handler = Brenvik::TimeChanged::FromLambda([closure, timeline](float time) {
+        timeline->remove_TimeChanged(s_Handler);
+        s_Handler = Ref<Brenvik::TimeChanged>();
+        ScriptRuntime::CollectGarbage();
+        ScriptRuntime::DrainDeferredReleases();
+        s_Heard.push_back(time);
+        s_Heard.push_back(closure[0]);
+    });
+    timeline = Ref<AnimationTimeline>();
+    timed.timeline->add_TimeChanged(s_Handler);
+    m_Stepper->Step();
+    m_Stepper->Step();
+    EXPECT_EQ(s_Heard, (std::vector<float>{kStep, -1.0f}));
+    EXPECT_NEAR(timed.timeline->time, 2 * kStep, kNear);
+    EXPECT_NEAR(next.timeline->time, 2 * kStep, kNear) << "the next timeline of the step";
     TearDownScene();
 }
 

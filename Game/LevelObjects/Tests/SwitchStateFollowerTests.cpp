@@ -97,6 +97,35 @@ TEST_F(SwitchStateFollowerTest, AChangeDuringAPauseFromTheSimulationAppliesAtThe
     EXPECT_TRUE(m_Follower->get_IsOn());
 }
 
+TEST_F(SwitchStateFollowerTest, ARefreshWhoseFollowerIsInactiveOrDestroyedAtTheStepIsLetGo)
+{
+    for (bool destroy : {false, true})
+    {
+        SCOPED_TRACE(destroy ? "destroyed" : "inactive");
+        Start();
+        Enter(1);
+        RunFrame();
+        ASSERT_FALSE(m_Follower->get_IsOn());
+        Ref<QuarnEngine::GameObject> holder = m_Follower->get_gameObject();
+        m_Source->SetOn(true);
+        if (destroy)
+            QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(holder.Get()), false);
+        else
+            holder->SetActive(false);
+        RunFrame();
+        EXPECT_FALSE(m_Follower->get_IsOn()) << "not refreshed at the step";
+        EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
+        if (!destroy)
+        {
+            holder->SetActive(true);
+            Enter(2); // which sets the source off
+            m_Source->SetOn(true);
+            EXPECT_TRUE(m_Follower->get_IsOn()) << "following again in the next state";
+        }
+        TearDownScene();
+    }
+}
+
 TEST_F(SwitchStateFollowerTest, InTheFinishedStateChangesAreUnseenUntilTheNextState)
 {
     Start();

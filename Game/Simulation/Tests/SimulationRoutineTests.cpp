@@ -8,6 +8,7 @@
 #include "StandIns/ScriptRuntime/GCHandle.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ Enumerator YieldsAnInt()
     Note("after");
     co_yield nullptr;
     Note("end");
+}
+
+// A body of one move (a deferred routine's kind): notes its name and ends; then runs then, if set.
+Enumerator Once(std::string name, std::function<void()> then = {})
+{
+    Note(name);
+    if (then)
+        then();
+    co_return;
 }
 
 Enumerator FrameWaitOn(Ref<SimulationRoutine> routine)
@@ -293,5 +303,121 @@ TEST_F(SimulationRoutineTest, FrameCoroutineResumesWhenTheRoutineItWaitsOnEnds)
     }
     EXPECT_TRUE(resumed);
     EXPECT_EQ(Trace().back(), "frame resumed@4"); // in the frame whose fixed update ended the routine
+}
+
+TEST_F(SimulationRoutineTest, DeferredRoutinesRunAfterTheListsRoutinesInTheOrderDeferred)
+{
+    Ref<SimulationRoutine> listedFirst = GameUtility::StartRoutine(m_Owner, NullThreeTimes());
+    Ref<SimulationRoutine> first;
+    Ref<SimulationRoutine> second;
+    Ref<SimulationRoutine> late;
+    Ref<SimulationRoutine> chained;
+    Ref<SimulationRoutine> started;
+    SimulationRoutine::RenewDeferred(first, m_Owner.Get(), Once("first", [&] {
+        // Deferred while they run: in this step's pass; a listed routine started by one: in this step too.
+        SimulationRoutine::RenewDeferred(chained, m_Owner.Get(), Once("chained"));
+        chained->Start();
+        started = GameUtility::StartRoutine(m_Owner, Once("started"));
+    }));
+    first->Start();
+    SimulationRoutine::RenewDeferred(second, m_Owner.Get(), Once("second"));
+    second->Start();
+    // Deferred by a listed routine during the walk: in this step.
+    Ref<SimulationRoutine> listedSecond = GameUtility::StartRoutine(m_Owner, Once("listed", [&] {
+        SimulationRoutine::RenewDeferred(late, m_Owner.Get(), Once("late"));
+        late->Start();
+    }));
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 4) << "the deferred ones are the stepper's too";
+    Steps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"a@1", "listed@1", "first@1", "second@1", "late@1", "chained@1",
+                                                 "started@1"}));
+    for (const Ref<SimulationRoutine>& ended : {first, second, late, chained, started})
+        EXPECT_TRUE(ended->get_stopped());
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 1) << "the listed routine that goes on";
+}
+
+TEST_F(SimulationRoutineTest, ADeferredRoutineIsLetGoAsAListedOneIs)
+{
+    struct Case
+    {
+        const char* name;
+        void (*before)(SimulationRoutine& routine, QuarnEngine::GameObject& owner);
+        bool runs;
+        bool waitsAfter; // not stopped: an inactive owner's routine is let go as it was
+    };
+    const Case cases[] = {
+        {"running", [](SimulationRoutine&, QuarnEngine::GameObject&) {}, true, false},
+        {"stopped", [](SimulationRoutine& r, QuarnEngine::GameObject&) { r.Stop(); }, false, false},
+        {"owner destroyed",
+         [](SimulationRoutine&, QuarnEngine::GameObject& go) {
+             QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(&go), false);
+         },
+         false, false},
+        {"owner deactivated", [](SimulationRoutine&, QuarnEngine::GameObject& go) { go.SetActive(false); }, false,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Trace().clear();
+        Ref<Brenvik::FarseerRigidbody> owner = Make("owner")->AddComponent<Brenvik::FarseerRigidbody>();
+        Ref<QuarnEngine::GameObject> go = owner->get_gameObject();
+        Ref<SimulationRoutine> routine;
+        SimulationRoutine::RenewDeferred(routine, owner.Get(), Once("ran"));
+        routine->Start();
+        c.before(*routine, *go);
+        Steps(1);
+        if (go)
+            go->SetActive(true); // never runs, even when active again
+        Steps(2);
+        EXPECT_EQ(Trace().size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
+        EXPECT_EQ(routine->get_shouldWait(), c.waitsAfter);
+    }
+}
+
+TEST_F(SimulationRoutineTest, ADeferredRoutineWaitsUntilStartedAndGoesOnWhileItYields)
+{
+    Ref<SimulationRoutine> routine;
+    SimulationRoutine::RenewDeferred(routine, m_Owner.Get(), NullThreeTimes());
+    Steps(2);
+    EXPECT_TRUE(Trace().empty());
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 1);
+    routine->Start();
+    Steps(5);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"a@3", "b@4", "c@5", "d@6"}));
+    EXPECT_TRUE(routine->get_stopped());
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
+
+    // Ended and seen by the slot alone: deferred again, it is the same routine; a new world lets it go.
+    SimulationRoutine* ended = routine.Get();
+    SimulationRoutine::RenewDeferred(routine, m_Owner.Get(), Once("again"));
+    EXPECT_EQ(routine.Get(), ended);
+    routine->Start();
+    m_Stepper->ResetSimulation(true);
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
+    Trace().clear();
+    Steps(1);
+    EXPECT_TRUE(Trace().empty());
+}
+
+TEST_F(SimulationRoutineTest, ADeferredRoutineThatThrowsEndsTheStepAndThoseAfterItRunAtTheNext)
+{
+    Ref<SimulationRoutine> ran;
+    Ref<SimulationRoutine> thrower;
+    Ref<SimulationRoutine> after;
+    SimulationRoutine::RenewDeferred(ran, m_Owner.Get(), Once("ran"));
+    SimulationRoutine::RenewDeferred(thrower, m_Owner.Get(),
+                                     Once("thrower", [] { ScriptRuntime::ThrowInvalidOperation("no"); }));
+    SimulationRoutine::RenewDeferred(after, m_Owner.Get(), Once("after"));
+    for (const Ref<SimulationRoutine>& routine : {ran, thrower, after})
+        routine->Start();
+    EXPECT_ANY_THROW(Steps(1));
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"ran@1", "thrower@1"}));
+    Steps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"ran@1", "thrower@1", "after@2"}));
+    for (const Ref<SimulationRoutine>& routine : {ran, thrower, after})
+        EXPECT_TRUE(routine->get_stopped());
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
 }
 } // namespace GameTests
