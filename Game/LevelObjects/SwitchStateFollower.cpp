@@ -56,6 +56,19 @@ void SwitchStateFollower::StartDeferredRefresh()
     pendingRefresh->Start();
 }
 
+void SwitchStateFollower::OnEnable()
+{
+    StateListenerBehaviour::OnEnable();
+    // The stepper lets go of a routine whose owner is off at the step without ending it, so a refresh
+    // deferred before or while the follower was off would stay pending for good and every later change
+    // would wait for it. Deferred again, it runs at the next step and reads the source then.
+    if (pendingRefresh && !pendingRefresh->get_stopped())
+    {
+        pendingRefresh->Stop();
+        StartDeferredRefresh();
+    }
+}
+
 Ref<System::Object> SwitchStateFollower::OnInitialize()
 {
     return Ref<System::Object>(Initialize());

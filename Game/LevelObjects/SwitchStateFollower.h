@@ -34,6 +34,8 @@ public:
     void OnStateEvent1(int32_t previous, int32_t state) override;
     void OnStateEvent2(int32_t previous, int32_t state) override;
     void ApplyState(int32_t state);
+    // A refresh still pending when the follower comes back on is deferred again.
+    void OnEnable();
 
     Ref<System::Action<>> changed;
     // From scene data, else resolved at initialisation: another switch state on its object, else the

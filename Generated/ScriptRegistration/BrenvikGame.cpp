@@ -1469,7 +1469,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SwitchStateFollower::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::SwitchStateFollower::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::SwitchStateFollower::OnStateEvent2>("OnStateEvent2", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SwitchStateFollower::ApplyState>("ApplyState");
+            .Method<&::Brenvik::SwitchStateFollower::ApplyState>("ApplyState")
+            .Method<&::Brenvik::SwitchStateFollower::OnEnable>("OnEnable");
         DefineClass<::Brenvik::SwitchStateSound>(image, "Brenvik", "SwitchStateSound")
             .Field("follower", &::Brenvik::SwitchStateSound::follower)
             .Field("m_PlaySound", &::Brenvik::SwitchStateSound::m_PlaySound, kFieldPrivate)

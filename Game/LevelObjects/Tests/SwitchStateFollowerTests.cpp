@@ -126,6 +126,25 @@ TEST_F(SwitchStateFollowerTest, ARefreshWhoseFollowerIsInactiveOrDestroyedAtTheS
     }
 }
 
+// A refresh let go because its follower was off at the step has ended: the follower's next change in
+// the same state is deferred again.
+TEST_F(SwitchStateFollowerTest, AFollowerOffAtItsRefreshStepFollowsTheNextChangeOnceBackOn)
+{
+    Start();
+    Enter(1);
+    RunFrame();
+    ASSERT_FALSE(m_Follower->get_IsOn());
+    Ref<QuarnEngine::GameObject> holder = m_Follower->get_gameObject();
+    m_Source->SetOn(true);
+    holder->SetActive(false);
+    RunFrame();
+    holder->SetActive(true);
+    m_Source->SetOn(false);
+    m_Source->SetOn(true);
+    RunFrame();
+    EXPECT_TRUE(m_Follower->get_IsOn());
+}
+
 TEST_F(SwitchStateFollowerTest, InTheFinishedStateChangesAreUnseenUntilTheNextState)
 {
     Start();
