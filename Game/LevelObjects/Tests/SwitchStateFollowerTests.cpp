@@ -35,6 +35,17 @@ public:
         Steps(3);
     }
     void Enter(int32_t state) { m_Scene.broadcaster->ChangeState(state, true); }
+    // Simulating with the follower off, then the source switched on: a refresh is pending. The
+    // follower's object.
+    Ref<QuarnEngine::GameObject> DeferARefresh()
+    {
+        Start();
+        Enter(1);
+        RunFrame();
+        EXPECT_FALSE(m_Follower->get_IsOn());
+        m_Source->SetOn(true);
+        return m_Follower->get_gameObject();
+    }
 
     Ref<SwitchableObject> m_Source;
     Ref<SwitchStateFollower> m_Follower;
@@ -102,12 +113,7 @@ TEST_F(SwitchStateFollowerTest, ARefreshWhoseFollowerIsInactiveOrDestroyedAtTheS
     for (bool destroy : {false, true})
     {
         SCOPED_TRACE(destroy ? "destroyed" : "inactive");
-        Start();
-        Enter(1);
-        RunFrame();
-        ASSERT_FALSE(m_Follower->get_IsOn());
-        Ref<QuarnEngine::GameObject> holder = m_Follower->get_gameObject();
-        m_Source->SetOn(true);
+        Ref<QuarnEngine::GameObject> holder = DeferARefresh();
         if (destroy)
             QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(holder.Get()), false);
         else
@@ -126,16 +132,11 @@ TEST_F(SwitchStateFollowerTest, ARefreshWhoseFollowerIsInactiveOrDestroyedAtTheS
     }
 }
 
-// A refresh let go because its follower was off at the step has ended: the follower's next change in
-// the same state is deferred again.
+// The stepper lets go of the pending refresh of a follower that is off at the step without ending it;
+// back on, the follower still follows the next change in the same state.
 TEST_F(SwitchStateFollowerTest, AFollowerOffAtItsRefreshStepFollowsTheNextChangeOnceBackOn)
 {
-    Start();
-    Enter(1);
-    RunFrame();
-    ASSERT_FALSE(m_Follower->get_IsOn());
-    Ref<QuarnEngine::GameObject> holder = m_Follower->get_gameObject();
-    m_Source->SetOn(true);
+    Ref<QuarnEngine::GameObject> holder = DeferARefresh();
     holder->SetActive(false);
     RunFrame();
     holder->SetActive(true);
