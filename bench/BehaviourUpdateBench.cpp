@@ -17,6 +17,7 @@
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/BehaviourUpdateBenchScripts.h"
 #include "bench/PinToOneCore.h"
+#include "bench/SceneBuiltOnce.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,12 +73,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = [] {
-        Scene* scene = new Scene();
-        scene->Create();
-        return scene;
-    }();
-    return *s_Scene;
+    return SceneBuiltOnce<Scene>();
 }
 
 void BM_BehaviourManagerUpdate(benchmark::State& state)

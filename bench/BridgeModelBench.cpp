@@ -21,6 +21,7 @@
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
+#include "bench/SceneBuiltOnce.h"
 #include "bench/TrussBridgeLevel.h"
 
 #include <benchmark/benchmark.h>
@@ -74,13 +75,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = []
-    {
-        Scene* scene = new Scene();
-        scene->Create();
-        return scene;
-    }();
-    return *s_Scene;
+    return SceneBuiltOnce<Scene>();
 }
 
 // What the frame after a state change does with the new elements: the world's next step pairs the new

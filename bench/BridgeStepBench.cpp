@@ -24,6 +24,7 @@
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
 #include "bench/PinToOneCore.h"
+#include "bench/SceneBuiltOnce.h"
 #include "bench/WorldReport.h"
 
 #include <benchmark/benchmark.h>
@@ -103,13 +104,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = []
-    {
-        Scene* scene = new Scene();
-        scene->Create();
-        return scene;
-    }();
-    return *s_Scene;
+    return SceneBuiltOnce<Scene>();
 }
 
 __attribute__((noinline)) void SubjectStep(Scene& scene)

@@ -14,6 +14,7 @@
 #include "ScriptAPI/Transform.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
+#include "bench/SceneBuiltOnce.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -170,12 +171,7 @@ void ReportDifferences(b2World& subject, b2World& peer)
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = [] {
-        Scene* scene = new Scene();
-        scene->Create();
-        return scene;
-    }();
-    return *s_Scene;
+    return SceneBuiltOnce<Scene>();
 }
 
 __attribute__((noinline)) void SubjectSettle(Scene& scene)

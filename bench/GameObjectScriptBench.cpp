@@ -19,6 +19,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 #include "bench/PinToOneCore.h"
+#include "bench/SceneBuiltOnce.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,12 +66,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = [] {
-        Scene* scene = new Scene();
-        scene->Create();
-        return scene;
-    }();
-    return *s_Scene;
+    return SceneBuiltOnce<Scene>();
 }
 
 void ScriptGetComponentTransform(benchmark::State& state)

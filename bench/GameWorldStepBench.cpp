@@ -14,6 +14,7 @@
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
 #include "bench/PinToOneCore.h"
+#include "bench/SceneBuiltOnce.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -91,12 +92,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = [] {
-        Scene* scene = new Scene();
-        scene->Create();
-        return scene;
-    }();
-    return *s_Scene;
+    return SceneBuiltOnce<Scene>();
 }
 
 __attribute__((noinline)) void SubjectStep(Scene& scene)

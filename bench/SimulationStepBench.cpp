@@ -24,6 +24,7 @@
 #include "bench/CountedSteps.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
+#include "bench/SceneBuiltOnce.h"
 
 #include <benchmark/benchmark.h>
 
@@ -152,12 +153,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = [] {
-        Scene* scene = new Scene();
-        scene->Create();
-        return scene;
-    }();
-    return *s_Scene;
+    return SceneBuiltOnce<Scene>();
 }
 
 __attribute__((noinline)) void SubjectFixedUpdate(Scene& scene)

@@ -30,6 +30,7 @@
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
 #include "StandIns/ScriptRuntime/Heap.h"
+#include "bench/SceneBuiltOnce.h"
 
 #include <benchmark/benchmark.h>
 
@@ -374,12 +375,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = [] {
-        Scene* scene = new Scene();
-        scene->Create();
-        return scene;
-    }();
-    return *s_Scene;
+    return SceneBuiltOnce<Scene>();
 }
 
 __attribute__((noinline)) void SubjectStep(Scene& scene)
