@@ -4,6 +4,7 @@
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildingSettings.h"
+#include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/JointLinks.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
@@ -52,12 +53,9 @@ void LinkBuilder::Start()
 {
     if (!controller)
         controller = BridgeController::get_Instance();
-    if (!Object::op_Implicit(buildSettings))
-        buildSettings = Object::FindObjectOfType<BuildingSettings>();
-    if (!Object::op_Implicit(rayCamera))
-        rayCamera = Object::FindObjectOfType<OstrevanAudio::CameraProjectionController>();
-    if (!Object::op_Implicit(selection))
-        selection = Object::FindObjectOfType<Session::SelectionController>();
+    FindIfUnset(buildSettings);
+    FindIfUnset(rayCamera);
+    FindIfUnset(selection);
     if (!controller)
         return;
     controller->slopeSettings = slopeSettings;

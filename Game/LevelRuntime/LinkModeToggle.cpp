@@ -7,6 +7,7 @@
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildingSettings.h"
 #include "Game/LevelRuntime/ElementPicker.h"
+#include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkTypeCounter.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/GlobalInputFlag.h"
@@ -37,14 +38,10 @@ void LinkModeToggle::Start()
 {
     if (!controller && BridgeController::DoesInstanceExist())
         controller = BridgeController::get_Instance();
-    if (!Object::op_Implicit(gestures))
-        gestures = Object::FindObjectOfType<GestureSource>();
-    if (!Object::op_Implicit(inputGate))
-        inputGate = Object::FindObjectOfType<EditorInteractionState>();
-    if (!Object::op_Implicit(selection))
-        selection = Object::FindObjectOfType<Session::SelectionController>();
-    if (!Object::op_Implicit(buildSettings))
-        buildSettings = Object::FindObjectOfType<BuildingSettings>();
+    FindIfUnset(gestures);
+    FindIfUnset(inputGate);
+    FindIfUnset(selection);
+    FindIfUnset(buildSettings);
     if (!inputMode && InputModeController::DoesInstanceExist())
         inputMode = InputModeController::get_Instance();
     Subscribe();

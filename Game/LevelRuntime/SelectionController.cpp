@@ -8,6 +8,7 @@
 #include "Game/LevelRuntime/BuildingSettings.h"
 #include "Game/LevelRuntime/DragTrail.h"
 #include "Game/LevelRuntime/ElementPicker.h"
+#include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkBuilder.h"
 #include "Game/LevelRuntime/SelectionMode.h"
 #include "Game/Session/GlobalInputFlag.h"
@@ -40,12 +41,6 @@ constexpr Vector2 kNoGridPoint{std::numeric_limits<float>::infinity(), std::nume
 Vector2 GridPointOf(Vector3 worldPoint)
 {
     return LinkBuilder::SnapToGrid(Vector2{worldPoint.x * 0.5f, worldPoint.y * 0.5f});
-}
-
-template <class T> void FindIfUnset(Ref<T>& field)
-{
-    if (!Object::op_Implicit(field))
-        field = Object::FindObjectOfType<T>();
 }
 
 Vector3 WorldPointOf(Vector2 modelPoint)

@@ -1,0 +1,14 @@
+#pragma once
+// A reference the scene data left unset, found by type (the first live object of it) when a behaviour
+// starts; one already set, or set by a test, stays.
+#include "ScriptAPI/Object.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace Brenvik
+{
+template <class T> void FindIfUnset(ScriptRuntime::Ref<T>& field)
+{
+    if (!QuarnEngine::Object::op_Implicit(field))
+        field = QuarnEngine::Object::FindObjectOfType<T>();
+}
+} // namespace Brenvik
