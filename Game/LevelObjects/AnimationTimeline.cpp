@@ -108,23 +108,29 @@ void AnimationTimeline::Step()
         AddTime(delta);
 }
 
-void AnimationTimeline::StepEach(System::Collections::Generic::List<AnimationTimeline>& timelines)
+void AnimationTimeline::StepEach(const std::vector<AnimationTimeline*>& timelines)
 {
-    // Borrowed: nothing dies on this thread while they step, also when one leaves the list or a handler
+    // Borrowed: nothing dies on this thread while they step, also when one leaves the run or a handler
     // unsubscribes (its old delegate waits for the next safe point), so the handlers are told in this
     // scope.
     ScriptRuntime::SafePointScope noDestruction;
-    for (uint32_t i = 0; i < static_cast<uint32_t>(timelines.Count()); ++i)
+    // Read afresh after each running timeline, whose handlers may make a timeline join or leave; a
+    // stopped one makes no call.
+    AnimationTimeline* const* items = timelines.data();
+    size_t count = timelines.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        AnimationTimeline* timeline = timelines[static_cast<int32_t>(i)].Get();
-        if (timeline == nullptr)
-            ScriptRuntime::ThrowNullReference();
+        AnimationTimeline* timeline = items[i];
+        if (!timeline->isRunning)
+            continue;
         if (float delta = 0.0f; timeline->TakesStep(delta))
         {
             timeline->AdvanceTime(delta);
             if (!timeline->timeChanged.IsNull())
                 timeline->timeChanged.Get()->Invoke(timeline->time);
         }
+        items = timelines.data();
+        count = timelines.size();
     }
 }
 

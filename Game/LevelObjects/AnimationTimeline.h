@@ -11,6 +11,7 @@
 #include "Libraries/StandardScripts/Pooling/PoolableReference.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Brenvik
 {
@@ -37,8 +38,8 @@ public:
     void BindTarget(Ref<ITimelineTarget> target);
 
     void Step();
-    // Step of each timeline in list order, the count read afresh (a run's step).
-    SCRIPT_HIDDEN static void StepEach(System::Collections::Generic::List<AnimationTimeline>& timelines);
+    // Step of each timeline in order, the count read afresh (a run's step, over the run's own array).
+    SCRIPT_HIDDEN static void StepEach(const std::vector<AnimationTimeline*>& timelines);
     void AddTime(float delta);
     // Runs on in its direction, without a sound.
     void Run() { isRunning = true; }
@@ -48,8 +49,15 @@ public:
     // every step once their cycle is over.
     void Stop()
     {
-        if (isRunning || forwardSound || backwardSound)
+        if (HasAnythingToStop())
             StopRunningOrSounds();
+    }
+    // Whether Stop has anything to do: a run or a sound reference (the sound may be over).
+    SCRIPT_HIDDEN bool HasAnythingToStop() const
+    {
+        // One test for both references: most timelines have neither.
+        return isRunning || (reinterpret_cast<uintptr_t>(forwardSound.GetObject()) |
+                             reinterpret_cast<uintptr_t>(backwardSound.GetObject())) != 0;
     }
     void Rewind();
 

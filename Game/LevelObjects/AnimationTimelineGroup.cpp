@@ -84,7 +84,25 @@ void AnimationTimelineGroup::ReverseAll()
 
 void AnimationTimelineGroup::StopAll()
 {
-    ForEachTimeline<&AnimationTimeline::Stop>(timelines);
+    // Once a cycle is over the group stops every timeline at every step, and most are stopped and
+    // soundless by then: those make no call, so the field, the count and the items are read afresh only
+    // after one that had something to stop (the call may change them), as the plain walk reads them
+    // before each.
+    Timelines* list = timelines.operator->();
+    uint32_t count = static_cast<uint32_t>(list->Count());
+    const Ref<AnimationTimeline>* items = count > 0 ? &(*list)[0] : nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        AnimationTimeline* timeline = items[i].Get();
+        if (timeline == nullptr)
+            ScriptRuntime::ThrowNullReference();
+        if (!timeline->HasAnythingToStop())
+            continue;
+        timeline->Stop();
+        list = timelines.operator->();
+        count = static_cast<uint32_t>(list->Count());
+        items = count > 0 ? &(*list)[0] : nullptr;
+    }
 }
 
 float AnimationTimelineGroup::CurrentTime()

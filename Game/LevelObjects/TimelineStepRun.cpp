@@ -9,7 +9,7 @@ using Timelines = System::Collections::Generic::List<AnimationTimeline>;
 void TimelineStepRun::Ctor()
 {
     System::Object::Ctor();
-    timelines = ScriptRuntime::New<Timelines>();
+    m_Timelines = ScriptRuntime::New<Timelines>();
     m_Step = System::Action<>::Bind<&TimelineStepRun::Step>(this);
 }
 
@@ -24,24 +24,36 @@ Ref<TimelineStepRun> TimelineStepRun::Join(const Ref<GameEvent>& stepEvent, Ref<
             target != nullptr && target->GetClass() == ScriptRuntime::ClassOf<TimelineStepRun>())
             if (TimelineStepRun* run = static_cast<TimelineStepRun*>(target); run->m_Step.Get() == last)
             {
-                run->timelines->Add(timeline);
+                run->Add(timeline);
                 return Ref<TimelineStepRun>(run);
             }
     Ref<TimelineStepRun> run = ScriptRuntime::New<TimelineStepRun>();
-    run->timelines->Add(timeline);
+    run->Add(timeline);
     GameEvent::op_Addition(stepEvent, run->m_Step);
     return run;
 }
 
+void TimelineStepRun::Add(const Ref<AnimationTimeline>& timeline)
+{
+    if (timeline.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    m_Timelines->Add(timeline);
+    m_Walked.push_back(timeline.Get());
+}
+
 void TimelineStepRun::Leave(const Ref<GameEvent>& stepEvent, Ref<AnimationTimeline> timeline)
 {
-    timelines->Remove(timeline);
-    if (timelines->Count() == 0)
+    if (const int32_t index = m_Timelines->IndexOf(timeline); index >= 0)
+    {
+        m_Timelines->RemoveAt(index);
+        m_Walked.erase(m_Walked.begin() + index);
+    }
+    if (m_Timelines->Count() == 0)
         GameEvent::op_Subtraction(stepEvent, m_Step);
 }
 
 void TimelineStepRun::Step()
 {
-    AnimationTimeline::StepEach(*timelines);
+    AnimationTimeline::StepEach(m_Walked);
 }
 } // namespace Brenvik

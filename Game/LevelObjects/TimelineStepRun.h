@@ -3,9 +3,12 @@
 // callback of the event in the order they joined. A timeline joins the run whose callback is the event's
 // last, else a new run subscribed at the event's end, so the event calls every step in the order the
 // timelines' own callbacks would have run, and a callback subscribed between two timelines splits them
-// into two runs. Main thread only.
+// into two runs. The run holds its timelines in a list, and walks a plain array of the same timelines kept
+// beside it by Join and Leave (the list's references keep them alive). Main thread only.
 #include "Game/LevelRuntime/GameEvent.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <vector>
 
 namespace Brenvik
 {
@@ -26,9 +29,12 @@ public:
     // this pass; one that leaves skips the next, as the event's own raise does).
     void Step();
 
-    Ref<System::Collections::Generic::List<AnimationTimeline>> timelines;
-
 private:
+    SCRIPT_HIDDEN void Add(const Ref<AnimationTimeline>& timeline);
+
+    // Changed only by Join and Leave, which keep m_Walked the same timelines in the same order.
+    Ref<System::Collections::Generic::List<AnimationTimeline>> m_Timelines;
+    SCRIPT_HIDDEN std::vector<AnimationTimeline*> m_Walked;
     Ref<System::Action<>> m_Step;
 };
 } // namespace Brenvik

@@ -1551,7 +1551,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SwitchedTimelineGroup::Apply>("Apply")
             .Method<&::Brenvik::SwitchedTimelineGroup::ResetAll>("ResetAll", kMethodPublic | kMethodVirtual);
         DefineClass<::Brenvik::TimelineStepRun>(image, "Brenvik", "TimelineStepRun")
-            .Field("timelines", &::Brenvik::TimelineStepRun::timelines)
+            .Field("m_Timelines", &::Brenvik::TimelineStepRun::m_Timelines, kFieldPrivate)
             .Field("m_Step", &::Brenvik::TimelineStepRun::m_Step, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::TimelineStepRun::Join>("Join")

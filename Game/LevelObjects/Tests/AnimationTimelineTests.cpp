@@ -200,6 +200,83 @@ TEST_F(TimelineTest, TimelinesStepInTheOrderTheySubscribedAroundTheStepEventsOth
     TearDownScene();
 }
 
+TEST_F(TimelineTest, ATimelineDestroyedByAHandlerDuringAStepLeavesThePassAsTheEventsRaiseWould)
+{
+    // The first timeline's handler destroys one of the three at once: one after it no longer steps in
+    // this pass; the handler's own timeline leaving makes the pass skip the one after it, as the step
+    // event skips the callback after one that removes itself; nothing is left behind for the next step.
+    struct Case
+    {
+        int32_t gone; // the timeline the first one's handler destroys
+        std::vector<std::string> order;
+        std::vector<std::string> next; // at the step after
+    };
+    const Case cases[] = {
+        {1, {"0", "2"}, {"0", "2"}},
+        {2, {"0", "1"}, {"0", "1"}},
+        {0, {"0", "2"}, {"1", "2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.gone);
+        BuildSwitchScene();
+        std::vector<Timed> timed = {MakeTimeline(), MakeTimeline(), MakeTimeline()};
+        std::vector<std::string> order;
+        bool armed = false; // at the step, not at the run's start (which tells them time 0)
+        Ref<QuarnEngine::GameObject> victim = timed[static_cast<size_t>(c.gone)].timeline->get_gameObject();
+        for (size_t i = 0; i < timed.size(); ++i)
+        {
+            const std::string name = std::to_string(i);
+            timed[i].timeline->add_TimeChanged(
+                Brenvik::TimeChanged::FromLambda([&order, &armed, victim, name, i](float) {
+                    order.push_back(name);
+                    if (i == 0 && armed)
+                    {
+                        armed = false;
+                        QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(victim.Get()), false);
+                    }
+                }));
+        }
+        victim = Ref<QuarnEngine::GameObject>();
+        Enter(1);
+        order.clear();
+        armed = true;
+        m_Stepper->Step();
+        EXPECT_EQ(order, c.order);
+        order.clear();
+        m_Stepper->Step();
+        EXPECT_EQ(order, c.next);
+        TearDownScene();
+    }
+}
+
+TEST_F(TimelineTest, AGroupStopsTheRunningAndTheSoundingTimelinesAmongStoppedOnes)
+{
+    // Once a cycle is over the group stops all of them at every step: the stopped silent ones between
+    // the others change nothing, a stopped one whose sound still plays has it stopped.
+    BuildSwitchScene();
+    const Timed first = MakeTimeline(0.1f, false);
+    const Timed running = MakeTimeline(1.0f, false);
+    const Timed sounding = MakeTimeline(1.0f, false);
+    const Timed last = MakeTimeline(1.0f, false);
+    sounding.timeline->forwardSoundId = Text("door_open");
+    Ref<AnimationTimelineGroup> group = MakeGroup<AnimationTimelineGroup>(Mode::kOnce, {first, running, sounding, last});
+    group->cycleLength = 0.0f; // over at every step
+    Enter(1);
+    sounding.timeline->PlayForward();
+    sounding.timeline->isRunning = false;
+    running.timeline->Run();
+    last.timeline->Run();
+    ASSERT_TRUE(OstrevanAudio::AudioController::IsPlaying(Text("door_open")));
+    Steps(1);
+    for (const Timed& t : {first, running, sounding, last})
+        EXPECT_FALSE(t.timeline->isRunning);
+    EXPECT_NEAR(running.timeline->time, kStep, kNear) << "stepped once before the group's check";
+    EXPECT_NEAR(last.timeline->time, kStep, kNear);
+    EXPECT_EQ(sounding.timeline->time, 0.0f);
+    EXPECT_FALSE(OstrevanAudio::AudioController::IsPlaying(Text("door_open")));
+}
+
 TEST_F(TimelineTest, AListenerThatUnsubscribesItselfAtASafePointDuringAStepRunsToItsEnd)
 {
     // As above, told by the stepper's step: the step's timelines borrow their handlers too.
