@@ -305,6 +305,7 @@ void SimulationStepper::ClearRoutines()
 void SimulationStepper::AddRoutine(const Ref<SimulationRoutine>& routine)
 {
     routines->Add(routine);
+    routine.Get()->m_KeptCount = nullptr; // the list's entry holds it now
 }
 
 void SimulationStepper::AddToInstance(const Ref<SimulationRoutine>& routine)
@@ -495,6 +496,7 @@ size_t SimulationStepper::AdvanceDeferred(size_t from)
     {
         SimulationRoutine* routine = m_Deferred[next].Get();
         bool keep = false;
+        bool ended = false;
         // Null: let go in a pass that a throwing body ended.
         if (routine != nullptr && !IsLetGo(routine))
         {
@@ -506,7 +508,10 @@ size_t SimulationStepper::AdvanceDeferred(size_t from)
                 if (m_DeferredPasses != pass)
                     return m_Deferred.size(); // a step (or a new world) inside the body took the rest
                 if (!keep)
+                {
                     routine->Stop();
+                    ended = true;
+                }
             }
         }
         if (keep)
@@ -515,8 +520,12 @@ size_t SimulationStepper::AdvanceDeferred(size_t from)
                 m_Deferred[kept] = std::move(m_Deferred[next]);
             ++kept;
         }
+        // Let go at once either way, so that its holder may start it again in this pass; one its holder
+        // keeps, most likely to be deferred again, keeps the list's count itself.
+        else if (ended && ScriptRuntime::GetReferenceCount(routine) > 1)
+            routine->m_KeptCount = std::move(m_Deferred[next]);
         else
-            m_Deferred[next] = nullptr; // let go at once, so its holder may start it again in this pass
+            m_Deferred[next] = nullptr;
     }
     m_Deferred.resize(kept);
     return kept;

@@ -6,6 +6,7 @@
 // stepper builds it (ResetSimulation), lets pending joints in before the first step and steps it.
 // Main thread only.
 #include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Simulation/SimulationRoutine.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/Random.h"
 #include "StandIns/ScriptRuntime/RememberedCast.h"
@@ -13,13 +14,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Brenvik
 {
 class FarseerWorld;
 class LevelSource;
-class SimulationRoutine;
 class StateBroadcaster;
 
 class SimulationStepper final : public Ostrevan::Singleton<SimulationStepper>
@@ -67,7 +68,15 @@ public:
     // the step's routine point runs the deferred ones after the list's routines, in the order they were
     // deferred, with the list's tests (a routine whose owner is gone or inactive is let go unstopped, one
     // not running waits); one that yields goes on there at the next step. Deferring adds no list entry.
-    SCRIPT_HIDDEN void Defer(const Ref<SimulationRoutine>& routine) { m_Deferred.push_back(routine); }
+    // One that ended while its holder kept it gives back the list's count it kept (no count is added).
+    SCRIPT_HIDDEN void Defer(const Ref<SimulationRoutine>& routine)
+    {
+        SimulationRoutine* deferred = routine.Get();
+        if (deferred->m_KeptCount.IsNull())
+            m_Deferred.push_back(routine);
+        else
+            m_Deferred.push_back(std::move(deferred->m_KeptCount));
+    }
     // Defer on the stepper singleton (found or created).
     SCRIPT_HIDDEN static void DeferToInstance(const Ref<SimulationRoutine>& routine)
     {
