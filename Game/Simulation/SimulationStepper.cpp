@@ -308,6 +308,20 @@ void SimulationStepper::AddRoutine(const Ref<SimulationRoutine>& routine)
     routine.Get()->m_KeptCount = nullptr; // the list's entry holds it now
 }
 
+void SimulationStepper::DeferToFoundInstance(const Ref<SimulationRoutine>& routine)
+{
+    get_Instance()->Defer(routine);
+}
+
+void SimulationStepper::DeferCounted(const Ref<SimulationRoutine>& routine)
+{
+    SimulationRoutine* deferred = routine.Get();
+    if (deferred->m_KeptCount.IsNull())
+        m_Deferred.push_back(routine);
+    else
+        m_Deferred.push_back(std::move(deferred->m_KeptCount));
+}
+
 void SimulationStepper::AddToInstance(const Ref<SimulationRoutine>& routine)
 {
     // The known stepper is borrowed from the singleton's field; only a search makes a counted copy.
@@ -442,7 +456,7 @@ namespace SimulationStepperDetail
 // Whether the walk lets the routine go without a move: its owner is gone or inactive, or it ended.
 inline bool IsLetGo(const SimulationRoutine* routine)
 {
-    return !routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy();
+    return !routine->owner || routine->stopped || !routine->ownerObject->IsActiveInHierarchy();
 }
 } // namespace SimulationStepperDetail
 
