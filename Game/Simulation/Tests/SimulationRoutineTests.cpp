@@ -456,11 +456,13 @@ TEST_F(SimulationRoutineTest, AnEndedDeferredRoutineGoesOnceNothingHoldsIt)
     {
         const char* name;
         bool dropBeforeItRuns; // else dropped after it ended
+        bool replace;          // dropped by renewing the slot (the weak handle makes a new routine)
         bool collect;          // a collection runs after the drop
     };
     const Case cases[] = {
-        {"dropped before it ran", true, false},
-        {"dropped after it ended, then collected", false, true},
+        {"dropped before it ran", true, false, false},
+        {"replaced in its slot after it ended", false, true, false},
+        {"dropped after it ended, then collected", false, false, true},
     };
     for (const Case& c : cases)
     {
@@ -472,7 +474,10 @@ TEST_F(SimulationRoutineTest, AnEndedDeferredRoutineGoesOnceNothingHoldsIt)
         if (c.dropBeforeItRuns)
             slot = nullptr;
         Steps(1);
-        slot = nullptr;
+        if (c.replace)
+            SimulationRoutine::RenewDeferred(slot, m_Owner.Get(), Once("next"));
+        else
+            slot = nullptr;
         ScriptRuntime::DrainDeferredReleases();
         if (c.collect)
             ScriptRuntime::CollectGarbage();
