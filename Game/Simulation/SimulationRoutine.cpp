@@ -43,6 +43,9 @@ void SimulationRoutine::RenewOther(Ref<SimulationRoutine>& slot, QuarnEngine::Co
     SimulationRoutine* ended = slot.Get();
     if (ended == nullptr || !IsUnseenEnd(ended))
     {
+        // The slot lets go of it: so does its kept count, lest it keep itself until a collection.
+        if (ended != nullptr)
+            ended->m_KeptCount = nullptr;
         slot = ScriptRuntime::New<SimulationRoutine>(Ref<QuarnEngine::Component>(owner_), body_, deferred);
         return;
     }

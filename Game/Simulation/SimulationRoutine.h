@@ -12,6 +12,7 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
+class SimulationStepper;
 
 class SimulationRoutine final : public QuarnEngine::PollingYieldInstruction
 {
@@ -26,8 +27,8 @@ public:
                             bool deferred);
     // A new routine for owner and body in slot, registered as the constructor does. The ended routine the
     // slot holds is used again when the slot's reference is its only one (out of the stepper's list and
-    // deferred routines, no waiter, no weak handle): nothing can tell it from a new one, and a routine started at every step
-    // makes no object.
+    // deferred routines, no waiter, no weak handle; its own kept count aside): nothing can tell it from a
+    // new one, and a routine started at every step makes no object.
     SCRIPT_HIDDEN static void Renew(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
                                     const Ref<System::Collections::IEnumerator>& body)
     {
@@ -67,6 +68,13 @@ public:
     bool stopped = false;
 
 private:
+    friend class SimulationStepper;
+
+    // A deferred routine that ended while its holder kept it takes over the deferred list's count here, and
+    // gives it back when deferred again: a follower deferring its routine at step after step then adds and
+    // drops no count. Traced, so a routine whose holder is gone is a cycle the collector frees.
+    Ref<SimulationRoutine> m_KeptCount;
+
     // In line for a routine started again for the same owner and body (a follower's at every step): the
     // ended routine in slot made ready to start again, when nothing else can see it.
     SCRIPT_HIDDEN static bool ReuseInLine(Ref<SimulationRoutine>& slot, QuarnEngine::Component* owner,
@@ -92,11 +100,12 @@ private:
         else
             AddToStepper(slot);
     }
-    // Ended and seen by nothing but the slot's reference (held by no stepper, no waiter, no weak
-    // handle): nothing can tell it from a new routine.
+    // Ended and seen by nothing but the slot's reference and its own kept count (held by no stepper, no
+    // waiter, no weak handle): nothing can tell it from a new routine.
     SCRIPT_HIDDEN static bool IsUnseenEnd(SimulationRoutine* routine)
     {
-        return routine->stopped && ScriptRuntime::GetReferenceCount(routine) == 1 &&
+        return routine->stopped &&
+               ScriptRuntime::GetReferenceCount(routine) == (routine->m_KeptCount.IsNull() ? 1 : 2) &&
                (ScriptRuntime::PrefixOf(routine)->flags.load(std::memory_order_acquire) &
                 ScriptRuntime::kObjectHasWeakHandles) == 0;
     }

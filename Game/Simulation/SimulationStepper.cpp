@@ -305,6 +305,21 @@ void SimulationStepper::ClearRoutines()
 void SimulationStepper::AddRoutine(const Ref<SimulationRoutine>& routine)
 {
     routines->Add(routine);
+    routine.Get()->m_KeptCount = nullptr; // the list's entry holds it now
+}
+
+void SimulationStepper::DeferToFoundInstance(const Ref<SimulationRoutine>& routine)
+{
+    get_Instance()->Defer(routine);
+}
+
+void SimulationStepper::DeferCounted(const Ref<SimulationRoutine>& routine)
+{
+    SimulationRoutine* deferred = routine.Get();
+    if (deferred->m_KeptCount.IsNull())
+        m_Deferred.push_back(routine);
+    else
+        m_Deferred.push_back(std::move(deferred->m_KeptCount));
 }
 
 void SimulationStepper::AddToInstance(const Ref<SimulationRoutine>& routine)
@@ -441,7 +456,7 @@ namespace SimulationStepperDetail
 // Whether the walk lets the routine go without a move: its owner is gone or inactive, or it ended.
 inline bool IsLetGo(const SimulationRoutine* routine)
 {
-    return !routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy();
+    return !routine->owner || routine->stopped || !routine->ownerObject->IsActiveInHierarchy();
 }
 } // namespace SimulationStepperDetail
 
@@ -495,6 +510,7 @@ size_t SimulationStepper::AdvanceDeferred(size_t from)
     {
         SimulationRoutine* routine = m_Deferred[next].Get();
         bool keep = false;
+        bool ended = false;
         // Null: let go in a pass that a throwing body ended.
         if (routine != nullptr && !IsLetGo(routine))
         {
@@ -506,7 +522,10 @@ size_t SimulationStepper::AdvanceDeferred(size_t from)
                 if (m_DeferredPasses != pass)
                     return m_Deferred.size(); // a step (or a new world) inside the body took the rest
                 if (!keep)
+                {
                     routine->Stop();
+                    ended = true;
+                }
             }
         }
         if (keep)
@@ -515,8 +534,12 @@ size_t SimulationStepper::AdvanceDeferred(size_t from)
                 m_Deferred[kept] = std::move(m_Deferred[next]);
             ++kept;
         }
+        // Let go at once either way, so that its holder may start it again in this pass; one its holder
+        // keeps, most likely to be deferred again, keeps the list's count itself.
+        else if (ended && ScriptRuntime::GetReferenceCount(routine) > 1)
+            routine->m_KeptCount = std::move(m_Deferred[next]);
         else
-            m_Deferred[next] = nullptr; // let go at once, so its holder may start it again in this pass
+            m_Deferred[next] = nullptr;
     }
     m_Deferred.resize(kept);
     return kept;

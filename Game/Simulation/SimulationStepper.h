@@ -6,6 +6,7 @@
 // stepper builds it (ResetSimulation), lets pending joints in before the first step and steps it.
 // Main thread only.
 #include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Simulation/SimulationRoutine.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/Random.h"
 #include "StandIns/ScriptRuntime/RememberedCast.h"
@@ -13,13 +14,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Brenvik
 {
 class FarseerWorld;
 class LevelSource;
-class SimulationRoutine;
 class StateBroadcaster;
 
 class SimulationStepper final : public Ostrevan::Singleton<SimulationStepper>
@@ -67,15 +68,25 @@ public:
     // the step's routine point runs the deferred ones after the list's routines, in the order they were
     // deferred, with the list's tests (a routine whose owner is gone or inactive is let go unstopped, one
     // not running waits); one that yields goes on there at the next step. Deferring adds no list entry.
-    SCRIPT_HIDDEN void Defer(const Ref<SimulationRoutine>& routine) { m_Deferred.push_back(routine); }
+    // One that ended while its holder kept it gives back the list's count it kept (no count is added).
+    SCRIPT_HIDDEN void Defer(const Ref<SimulationRoutine>& routine)
+    {
+        // The common case in line: a kept count handed back into room the list has.
+        SimulationRoutine* deferred = routine.Get();
+        if (!deferred->m_KeptCount.IsNull() && m_Deferred.size() != m_Deferred.capacity()) [[likely]]
+            m_Deferred.push_back(std::move(deferred->m_KeptCount));
+        else
+            DeferCounted(routine);
+    }
     // Defer on the stepper singleton (found or created).
     SCRIPT_HIDDEN static void DeferToInstance(const Ref<SimulationRoutine>& routine)
     {
         // The known stepper is borrowed from the singleton's field; only a search makes a counted copy.
-        if (instance)
-            instance.Get()->Defer(routine);
+        SimulationStepper* known = instance.Get();
+        if (known != nullptr && !known->IsNativeObjectGone()) [[likely]]
+            known->Defer(routine);
         else
-            get_Instance()->Defer(routine);
+            DeferToFoundInstance(routine);
     }
     // The routines the stepper holds: those in its list and the deferred ones (for tests and tools).
     int32_t get_RoutineCount();
@@ -163,6 +174,10 @@ private:
     SCRIPT_HIDDEN bool ResumeInWalk(SimulationRoutine* routine, int32_t index);
     // The ended routine leaves the list and stops; false when that moved the next one into index.
     SCRIPT_HIDDEN bool DropEndedRoutine(SimulationRoutine* routine, int32_t index);
+    // Defer's other cases: a routine that kept no count, or a list that must grow.
+    SCRIPT_HIDDEN void DeferCounted(const Ref<SimulationRoutine>& routine);
+    // DeferToInstance on a stepper that must be searched for or made.
+    SCRIPT_HIDDEN static void DeferToFoundInstance(const Ref<SimulationRoutine>& routine);
     // A value other than the routine's wait yielded: kept as its wait when it is one (logged when not);
     // whether it holds the routine at this step.
     SCRIPT_HIDDEN bool TakeNewWait(SimulationRoutine* routine, System::Object* yielded);

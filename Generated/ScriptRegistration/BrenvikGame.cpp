@@ -3129,6 +3129,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("current", &::Brenvik::SimulationRoutine::current)
             .Field("running", &::Brenvik::SimulationRoutine::running)
             .Field("stopped", &::Brenvik::SimulationRoutine::stopped)
+            .Field("m_KeptCount", &::Brenvik::SimulationRoutine::m_KeptCount, kFieldPrivate)
             .Constructor<static_cast<void (::Brenvik::SimulationRoutine::*)(::ScriptRuntime::Ref<::QuarnEngine::Component>, ::ScriptRuntime::Ref<::System::Collections::IEnumerator>)>(&::Brenvik::SimulationRoutine::Ctor)>()
             .Method<&::Brenvik::SimulationRoutine::Start>("Start")
             .Method<&::Brenvik::SimulationRoutine::Stop>("Stop")

@@ -6,6 +6,8 @@
 #include "Game/Simulation/SimulationWaits.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "StandIns/ScriptRuntime/GCHandle.h"
+#include "StandIns/ScriptRuntime/GarbageCollector.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 #include <algorithm>
 #include <functional>
@@ -399,6 +401,112 @@ TEST_F(SimulationRoutineTest, ADeferredRoutineWaitsUntilStartedAndGoesOnWhileItY
     Trace().clear();
     Steps(1);
     EXPECT_TRUE(Trace().empty());
+}
+
+TEST_F(SimulationRoutineTest, ADeferredRoutineDeferredAgainIsTheSameRoutineOnlyWhenNothingElseCanSeeIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool holdAnother;
+        bool weakHandle;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"held by the slot alone", false, false, true},
+        {"held elsewhere too (a waiter)", true, false, false},
+        {"seen by a weak handle", false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Trace().clear();
+        Ref<SimulationRoutine> slot;
+        SimulationRoutine::RenewDeferred(slot, m_Owner.Get(), Once("first"));
+        slot->Start();
+        Ref<SimulationRoutine> other = c.holdAnother ? slot : Ref<SimulationRoutine>();
+        const ScriptRuntime::GCHandleNumber weak = c.weakHandle ? ScriptRuntime::NewWeakHandle(slot.GetObject()) : 0;
+        SimulationRoutine* ended = slot.Get();
+        // Over several rounds: a kept routine is deferred, runs and ends again as a new one would.
+        for (int round = 0; round < 3; ++round)
+        {
+            Steps(1);
+            EXPECT_TRUE(slot->get_stopped());
+            EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
+            SimulationRoutine* previous = slot.Get();
+            SimulationRoutine::RenewDeferred(slot, m_Owner.Get(), Once("again"));
+            EXPECT_EQ(slot.Get() == previous, c.reused || round > 0); // the new one is the slot's alone
+            EXPECT_EQ(slot.Get() == ended, c.reused);
+            EXPECT_FALSE(slot->get_stopped());
+            EXPECT_EQ(m_Stepper->get_RoutineCount(), 1);
+            slot->Start();
+        }
+        Steps(1);
+        EXPECT_EQ(Trace(), (std::vector<std::string>{"first@" + std::to_string(m_Stepper->get_stepCount() - 3),
+                                                     "again@" + std::to_string(m_Stepper->get_stepCount() - 2),
+                                                     "again@" + std::to_string(m_Stepper->get_stepCount() - 1),
+                                                     "again@" + std::to_string(m_Stepper->get_stepCount())}));
+        ScriptRuntime::FreeHandle(weak);
+    }
+}
+
+TEST_F(SimulationRoutineTest, AnEndedDeferredRoutineGoesOnceNothingHoldsIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool dropBeforeItRuns; // else dropped after it ended
+        bool replace;          // dropped by renewing the slot (the weak handle makes a new routine)
+        bool collect;          // a collection runs after the drop
+    };
+    const Case cases[] = {
+        {"dropped before it ran", true, false, false},
+        {"replaced in its slot after it ended", false, true, false},
+        {"dropped after it ended, then collected", false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<SimulationRoutine> slot;
+        SimulationRoutine::RenewDeferred(slot, m_Owner.Get(), Once("ran"));
+        slot->Start();
+        const ScriptRuntime::GCHandleNumber weak = ScriptRuntime::NewWeakHandle(slot.GetObject());
+        if (c.dropBeforeItRuns)
+            slot = nullptr;
+        Steps(1);
+        if (c.replace)
+            SimulationRoutine::RenewDeferred(slot, m_Owner.Get(), Once("next"));
+        else
+            slot = nullptr;
+        ScriptRuntime::DrainDeferredReleases();
+        if (c.collect)
+            ScriptRuntime::CollectGarbage();
+        EXPECT_EQ(ScriptRuntime::GetHandleTarget(weak), nullptr);
+        ScriptRuntime::FreeHandle(weak);
+    }
+}
+
+TEST_F(SimulationRoutineTest, AnEndedDeferredRoutineRenewedIntoTheListRunsThereAndCanBeDeferredAgain)
+{
+    Ref<SimulationRoutine> slot;
+    SimulationRoutine::RenewDeferred(slot, m_Owner.Get(), Once("deferred"));
+    slot->Start();
+    Steps(1);
+    SimulationRoutine* ended = slot.Get();
+    SimulationRoutine::Renew(slot, m_Owner.Get(), NullThreeTimes());
+    ASSERT_EQ(slot.Get(), ended);
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 1);
+    slot->Start();
+    Steps(4);
+    EXPECT_TRUE(slot->get_stopped());
+    EXPECT_EQ(m_Stepper->get_RoutineCount(), 0);
+    // Nothing but the slot holds it once the list dropped it.
+    EXPECT_EQ(ScriptRuntime::GetReferenceCount(slot.GetObject()), 1);
+    SimulationRoutine::RenewDeferred(slot, m_Owner.Get(), Once("deferred again"));
+    EXPECT_EQ(slot.Get(), ended);
+    slot->Start();
+    Steps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"deferred@1", "a@2", "b@3", "c@4", "d@5", "deferred again@6"}));
 }
 
 TEST_F(SimulationRoutineTest, ADeferredRoutineThatThrowsEndsTheStepAndThoseAfterItRunAtTheNext)

@@ -247,6 +247,40 @@ TEST_F(GameObjectScriptTest, ChildAndParentSearchesFollowActivityRulesWhenFindin
     EXPECT_EQ(raised.message, "Type cannot be null.");
 }
 
+TEST_F(GameObjectScriptTest, TheDirectActivityReadFollowsTheHierarchyAsThePropertyDoes)
+{
+    // root -> middle -> leaf, switched one after another: each read after a change sees it.
+    Ref<GameObject> root = Make("Root");
+    Ref<GameObject> middle = MakeChild("Middle", root);
+    Ref<GameObject> leaf = MakeChild("Leaf", middle);
+    struct Case
+    {
+        const char* name;
+        bool rootOn;
+        bool middleOn;
+        bool leafOn;
+        bool leafActive;
+    };
+    const Case cases[] = {
+        {"all on", true, true, true, true},
+        {"its parent off", true, false, true, false},
+        {"the root off too", false, false, true, false},
+        {"its parent on again, the root still off", false, true, true, false},
+        {"all on again", true, true, true, true},
+        {"itself off", true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        root->SetActive(c.rootOn);
+        middle->SetActive(c.middleOn);
+        leaf->SetActive(c.leafOn);
+        EXPECT_EQ(leaf->IsActiveInHierarchy(), c.leafActive);
+        EXPECT_EQ(leaf->get_activeInHierarchy(), c.leafActive);
+        EXPECT_EQ(middle->IsActiveInHierarchy(), c.rootOn && c.middleOn);
+    }
+}
+
 TEST_F(GameObjectScriptTest, ResultListIsReusedAndGrownWhenFilledBySearches)
 {
     Ref<GameObject> root = Make("Root");
@@ -371,6 +405,7 @@ TEST_F(GameObjectScriptTest, DestroyedObjectsEqualNullButStayReferencesWhenTheNa
         {"GetComponent<T>", [&] { hero->GetComponent<ScriptTransform>(); }},
         {"AddComponent", [&] { hero->AddComponent<Mover>(); }},
         {"get_transform", [&] { health->get_transform(); }},
+        {"IsActiveInHierarchy", [&] { hero->IsActiveInHierarchy(); }},
         {"Instantiate", [&] { ScriptObject::Instantiate(hero); }},
         {"DontDestroyOnLoad", [&] { ScriptObject::DontDestroyOnLoad(hero); }},
     };
