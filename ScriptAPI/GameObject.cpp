@@ -1,7 +1,6 @@
 #include "ScriptAPI/GameObject.h"
 
 #include "Generated/ScriptBindingSignatures.h"
-#include "Runtime/BaseClasses/GameObject.h"
 
 namespace QuarnEngine
 {
@@ -184,14 +183,6 @@ bool GameObject::get_activeSelf()
 bool GameObject::get_activeInHierarchy()
 {
     return GameObjectCpp::s_GetActiveInHierarchy.Get()(this);
-}
-
-bool GameObject::IsActiveInHierarchy()
-{
-    // The wrapper's one field is the native game object, as the binding reads it.
-    if (const ::GameObject* native = static_cast<const ::GameObject*>(GetCachedPtr())) [[likely]]
-        return native->IsActive();
-    return get_activeInHierarchy();
 }
 
 ScriptRuntime::Ref<System::String> GameObject::get_tag()

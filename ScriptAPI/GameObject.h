@@ -55,9 +55,6 @@ public:
     void SetActive(bool value);
     bool get_activeSelf();
     bool get_activeInHierarchy();
-    // The same for C++ callers that ask at every step (the simulation stepper of its routines' owners): the
-    // native object asked without the binding's look-up; a destroyed one raises as the property does.
-    SCRIPT_HIDDEN bool IsActiveInHierarchy();
     ScriptRuntime::Ref<System::String> get_tag();
     bool CompareTag(ScriptRuntime::Ref<System::String> tag);
 

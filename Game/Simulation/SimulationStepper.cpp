@@ -456,7 +456,7 @@ namespace SimulationStepperDetail
 // Whether the walk lets the routine go without a move: its owner is gone or inactive, or it ended.
 inline bool IsLetGo(const SimulationRoutine* routine)
 {
-    return !routine->owner || routine->stopped || !routine->ownerObject->IsActiveInHierarchy();
+    return !routine->owner || routine->stopped || !routine->ownerObject->get_activeInHierarchy();
 }
 } // namespace SimulationStepperDetail
 

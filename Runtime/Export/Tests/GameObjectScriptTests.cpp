@@ -247,7 +247,7 @@ TEST_F(GameObjectScriptTest, ChildAndParentSearchesFollowActivityRulesWhenFindin
     EXPECT_EQ(raised.message, "Type cannot be null.");
 }
 
-TEST_F(GameObjectScriptTest, TheDirectActivityReadFollowsTheHierarchyAsThePropertyDoes)
+TEST_F(GameObjectScriptTest, ActivityInTheHierarchyFollowsEveryChangeOfItselfAndItsParents)
 {
     // root -> middle -> leaf, switched one after another: each read after a change sees it.
     Ref<GameObject> root = Make("Root");
@@ -275,9 +275,8 @@ TEST_F(GameObjectScriptTest, TheDirectActivityReadFollowsTheHierarchyAsTheProper
         root->SetActive(c.rootOn);
         middle->SetActive(c.middleOn);
         leaf->SetActive(c.leafOn);
-        EXPECT_EQ(leaf->IsActiveInHierarchy(), c.leafActive);
         EXPECT_EQ(leaf->get_activeInHierarchy(), c.leafActive);
-        EXPECT_EQ(middle->IsActiveInHierarchy(), c.rootOn && c.middleOn);
+        EXPECT_EQ(middle->get_activeInHierarchy(), c.rootOn && c.middleOn);
     }
 }
 
@@ -405,7 +404,7 @@ TEST_F(GameObjectScriptTest, DestroyedObjectsEqualNullButStayReferencesWhenTheNa
         {"GetComponent<T>", [&] { hero->GetComponent<ScriptTransform>(); }},
         {"AddComponent", [&] { hero->AddComponent<Mover>(); }},
         {"get_transform", [&] { health->get_transform(); }},
-        {"IsActiveInHierarchy", [&] { hero->IsActiveInHierarchy(); }},
+        {"get_activeInHierarchy", [&] { hero->get_activeInHierarchy(); }},
         {"Instantiate", [&] { ScriptObject::Instantiate(hero); }},
         {"DontDestroyOnLoad", [&] { ScriptObject::DontDestroyOnLoad(hero); }},
     };
