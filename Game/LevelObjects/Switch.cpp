@@ -110,7 +110,8 @@ void Switch::SetSwitch(bool pressed)
 {
     if (!registry)
         return;
-    registry->SetOn(id, pressed);
+    // Without an animator its own listener does nothing: a channel that has no other is left untold.
+    registry->SetOn(id, pressed, animator ? nullptr : m_UpdateAnimator.Get());
     if (momentary)
     {
         if (pressed)

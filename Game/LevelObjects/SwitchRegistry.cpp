@@ -50,19 +50,10 @@ Ref<SwitchChannel> SwitchRegistry::GetChannel(int32_t channel)
     return Ref<SwitchChannel>(ChannelOf(channel));
 }
 
-SwitchChannel* SwitchRegistry::ChannelOf(int32_t channel)
+SwitchChannel* SwitchRegistry::CreateChannel(int32_t channel)
 {
-    if (SwitchChannel* found = FindChannel(channel))
-        return found;
     EnsureChannel(channel);
     return FindChannel(channel);
-}
-
-void SwitchRegistry::SetOn(int32_t channel, bool value)
-{
-    // The channel's listeners run inside: nothing dies before the call is over.
-    ScriptRuntime::SafePointScope noDestruction;
-    ChannelOf(channel)->SetOn(value);
 }
 
 void SwitchRegistry::RegisterSwitch(Ref<Switch> owner)

@@ -6,6 +6,7 @@
 // event switches every channel off. Main thread only; notifications run inside the changing call.
 #include "Game/LevelObjects/SwitchChannel.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,7 +34,14 @@ public:
     void RemoveListener(Ref<SwitchableObject> target, int32_t channel, bool asOn);
     void AddChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
     void RemoveChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
-    void SetOn(int32_t channel, bool value);
+    void SetOn(int32_t channel, bool value) { SetOn(channel, value, nullptr); }
+    // The same, the channel's listeners left untold when their only one is idle (see SwitchChannel).
+    SCRIPT_HIDDEN void SetOn(int32_t channel, bool value, const Ostrevan::NotifierCallback* idle)
+    {
+        // The channel's listeners run inside: nothing dies before the call is over.
+        ScriptRuntime::SafePointScope noDestruction;
+        ChannelOf(channel)->SetOn(value, idle);
+    }
     void ActivateOnListeners(int32_t channel);
     void DeactivateOffListeners(int32_t channel);
     // On-listeners that are off go on; then off-listeners not just turned on go off: an object in both
@@ -59,8 +67,16 @@ private:
         return SearchChannel(channel);
     }
     SCRIPT_HIDDEN SwitchChannel* SearchChannel(int32_t channel);
-    // GetChannel's channel borrowed from the list, without a count (channels are never removed).
-    SCRIPT_HIDDEN SwitchChannel* ChannelOf(int32_t channel);
+    // GetChannel's channel borrowed from the list, without a count (channels are never removed). In line:
+    // every press looks its channel up twice.
+    SCRIPT_HIDDEN SwitchChannel* ChannelOf(int32_t channel)
+    {
+        if (SwitchChannel* found = FindChannel(channel)) [[likely]]
+            return found;
+        return CreateChannel(channel);
+    }
+    // EnsureChannel's new channel, found as GetChannel finds it.
+    SCRIPT_HIDDEN SwitchChannel* CreateChannel(int32_t channel);
     SCRIPT_HIDDEN void RemoveAllListeners(int32_t channel, bool asOn);
 
     Ref<System::Collections::Generic::List<SwitchableObject>> m_TurnedOn;
