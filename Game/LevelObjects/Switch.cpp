@@ -111,16 +111,7 @@ void Switch::SetSwitch(bool pressed)
     if (!registry)
         return;
     // Without an animator its own listener does nothing: a channel that has no other is left untold.
-    registry->SetOn(id, pressed, animator ? nullptr : m_UpdateAnimator.Get());
-    if (momentary)
-    {
-        if (pressed)
-            registry->ActivateOnListeners(id);
-        else
-            registry->DeactivateOffListeners(id);
-    }
-    else if (pressed)
-        registry->ToggleListeners(id);
+    registry->DriveSwitch(id, pressed, momentary, animator ? nullptr : m_UpdateAnimator.Get());
 }
 
 Ref<Vehicle> Switch::EntityOf(const Ref<GamePhysics::Fixture>& fixture)

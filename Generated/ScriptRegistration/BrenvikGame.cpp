@@ -1427,7 +1427,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SwitchChannel::get_owner>("get_owner")
             .Method<&::Brenvik::SwitchChannel::set_owner>("set_owner")
             .Method<&::Brenvik::SwitchChannel::get_IsOn>("get_IsOn")
-            .Method<static_cast<void (::Brenvik::SwitchChannel::*)(bool)>(&::Brenvik::SwitchChannel::SetOn)>("SetOn")
+            .Method<&::Brenvik::SwitchChannel::SetOn>("SetOn")
             .Method<&::Brenvik::SwitchChannel::Reset>("Reset");
         DefineClass<::Brenvik::SwitchIndicator>(image, "Brenvik", "SwitchIndicator")
             .Field("trackedSwitch", &::Brenvik::SwitchIndicator::trackedSwitch)
@@ -1453,7 +1453,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::SwitchRegistry::RemoveListener>("RemoveListener")
             .Method<&::Brenvik::SwitchRegistry::AddChangeListener>("AddChangeListener")
             .Method<&::Brenvik::SwitchRegistry::RemoveChangeListener>("RemoveChangeListener")
-            .Method<static_cast<void (::Brenvik::SwitchRegistry::*)(int, bool)>(&::Brenvik::SwitchRegistry::SetOn)>("SetOn")
+            .Method<&::Brenvik::SwitchRegistry::SetOn>("SetOn")
             .Method<&::Brenvik::SwitchRegistry::ActivateOnListeners>("ActivateOnListeners")
             .Method<&::Brenvik::SwitchRegistry::DeactivateOffListeners>("DeactivateOffListeners")
             .Method<&::Brenvik::SwitchRegistry::ToggleListeners>("ToggleListeners")
