@@ -119,7 +119,7 @@ namespace
 {
 // Every listener of the list set, in list order, the count read afresh. The caller's safe-point scope
 // keeps the borrowed list alive, even when a listener replaces it.
-void SetEach(Listeners& list, bool value)
+[[gnu::always_inline]] inline void SetEach(Listeners& list, bool value)
 {
     for (int32_t i = 0; i < list.Count(); ++i)
         list[i]->SetOn(value);
