@@ -4,22 +4,16 @@
 #include "Game/LevelRuntime/GameEventRun.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Brenvik
 {
-using Plates = System::Collections::Generic::List<PressureSwitch>;
-
 void PlateStepRun::Ctor()
 {
     System::Object::Ctor();
-    plates = ScriptRuntime::New<Plates>();
+    m_Plates = ScriptRuntime::New<System::Collections::Generic::List<PressureSwitch>>();
     m_Step = System::Action<>::Bind<&PlateStepRun::Step>(this);
-}
-
-Plates& PlateStepRun::Members()
-{
-    return *plates;
 }
 
 Ref<PlateStepRun> PlateStepRun::Join(const Ref<GameEvent>& stepEvent, Ref<PressureSwitch> plate)
@@ -32,14 +26,38 @@ void PlateStepRun::Leave(const Ref<GameEvent>& stepEvent, Ref<PressureSwitch> pl
     GameEventRun::Leave(*this, stepEvent, plate);
 }
 
+void PlateStepRun::Add(const Ref<PressureSwitch>& plate)
+{
+    if (plate.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    m_Plates->Add(plate);
+    m_Walked.push_back(plate.Get());
+}
+
+void PlateStepRun::Remove(const Ref<PressureSwitch>& plate)
+{
+    if (const int32_t index = m_Plates->IndexOf(plate); index >= 0)
+    {
+        m_Plates->RemoveAt(index);
+        m_Walked.erase(m_Walked.begin() + index);
+    }
+}
+
 void PlateStepRun::Step()
 {
-    // The plates are borrowed from the list: nothing dies before the walk is over, also when a release
-    // disables a plate (it leaves the list) or drops the list itself.
+    // Borrowed: nothing dies on this thread during the walk, also when a release makes a plate leave.
     ScriptRuntime::SafePointScope noDestruction;
-    Plates& list = *plates;
-    // Compared as the indexer compares, so its range test folds into the loop's.
-    for (uint32_t index = 0; index < static_cast<uint32_t>(list.Count()); ++index)
-        list[static_cast<int32_t>(index)]->DropLostContacts();
+    // The empty plates make no call; after a plate's drop (a release may make plates join or leave) the
+    // array is read afresh.
+    PressureSwitch* const* items = m_Walked.data();
+    size_t count = m_Walked.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (items[i]->touching->Count() == 0)
+            continue;
+        items[i]->DropLostContacts();
+        items = m_Walked.data();
+        count = m_Walked.size();
+    }
 }
 } // namespace Brenvik

@@ -1,9 +1,13 @@
 #pragma once
 // PlateStepRun: the pressure switches that subscribed to the after-step event one right after another,
 // their lost contacts dropped by one callback of the event in the order they joined (see GameEventRun):
-// the plates with nothing on them, most of them at most steps, cost a test each. Main thread only.
+// the plates with nothing on them, most of them at most steps, cost a test each. The run holds its plates
+// in a list, and walks a plain array of the same plates kept beside it by Join and Leave (the list's
+// references keep them alive). Main thread only.
 #include "Game/LevelRuntime/GameEvent.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+#include <vector>
 
 namespace Brenvik
 {
@@ -24,12 +28,16 @@ public:
     // runs in this pass; one that leaves skips the next, as the event's own raise does).
     void Step();
 
-    SCRIPT_HIDDEN System::Collections::Generic::List<PressureSwitch>& Members();
+    // What GameEventRun asks of a run.
+    SCRIPT_HIDDEN void Add(const Ref<PressureSwitch>& plate);
+    SCRIPT_HIDDEN void Remove(const Ref<PressureSwitch>& plate);
+    SCRIPT_HIDDEN bool IsEmpty() const { return m_Walked.empty(); }
     SCRIPT_HIDDEN const Ref<System::Action<>>& StepCallback() const { return m_Step; }
 
-    Ref<System::Collections::Generic::List<PressureSwitch>> plates;
-
 private:
+    // Changed only by Add and Remove, which keep m_Walked the same plates in the same order.
+    Ref<System::Collections::Generic::List<PressureSwitch>> m_Plates;
+    SCRIPT_HIDDEN std::vector<PressureSwitch*> m_Walked;
     Ref<System::Action<>> m_Step;
 };
 } // namespace Brenvik

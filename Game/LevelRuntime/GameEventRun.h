@@ -4,8 +4,9 @@
 // the event's last, else a new run subscribed at the event's end, so the event reaches every member in the
 // order their own callbacks would have run, and a callback subscribed between two members splits them into
 // two runs. A member leaves by its first entry; the run leaves the event with its last member.
-// A Run is a script class with Members(), its list of members (walked by the run's step with the count read
-// afresh, as the event's raise does), and StepCallback(), the callback it subscribes. Main thread only.
+// A Run is a script class with Add and Remove (of a member's first entry), IsEmpty, and StepCallback(),
+// the callback it subscribes; its step walks the members with the count read afresh, as the event's raise
+// does. Main thread only.
 #include "Game/LevelRuntime/GameEvent.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -37,11 +38,11 @@ template <class Run, class Member> ScriptRuntime::Ref<Run> Join(const ScriptRunt
         ScriptRuntime::ThrowNullReference();
     if (Run* run = LastRunOf<Run>(*stepEvent.Get()))
     {
-        run->Members().Add(member);
+        run->Add(member);
         return ScriptRuntime::Ref<Run>(run);
     }
     ScriptRuntime::Ref<Run> run = ScriptRuntime::New<Run>();
-    run->Members().Add(member);
+    run->Add(member);
     GameEvent::op_Addition(stepEvent, run->StepCallback());
     return run;
 }
@@ -50,8 +51,8 @@ template <class Run, class Member> ScriptRuntime::Ref<Run> Join(const ScriptRunt
 template <class Run, class Member>
 void Leave(Run& run, const ScriptRuntime::Ref<GameEvent>& stepEvent, const ScriptRuntime::Ref<Member>& member)
 {
-    run.Members().Remove(member);
-    if (run.Members().Count() == 0)
+    run.Remove(member);
+    if (run.IsEmpty())
         GameEvent::op_Subtraction(stepEvent, run.StepCallback());
 }
 } // namespace Brenvik::GameEventRun

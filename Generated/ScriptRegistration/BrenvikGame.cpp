@@ -1388,7 +1388,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Constructor()
             .Method<&::Brenvik::ImpactingObject::get_entity>("get_entity");
         DefineClass<::Brenvik::PlateStepRun>(image, "Brenvik", "PlateStepRun")
-            .Field("plates", &::Brenvik::PlateStepRun::plates)
+            .Field("m_Plates", &::Brenvik::PlateStepRun::m_Plates, kFieldPrivate)
             .Field("m_Step", &::Brenvik::PlateStepRun::m_Step, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::PlateStepRun::Join>("Join")

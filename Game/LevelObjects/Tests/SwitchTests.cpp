@@ -182,8 +182,9 @@ TEST_F(SwitchTest, ContactsWhoseColliderWentAwayAreDroppedAfterTheStep)
 TEST_F(SwitchTest, PlatesDropLostContactsInTheOrderTheySubscribedAroundTheStepsOtherCallbacks)
 {
     // Plates that subscribe one after another are checked in one callback of the step event; a callback
-    // subscribed between two keeps its place, a plate enabled again goes to the end, and a plate whose
-    // release disables it skips the plate after it for that step, as the event's own raise would.
+    // subscribed between two keeps its place, a plate enabled again goes to the end (also while the step
+    // event runs: it drops its contacts in the same pass), and a plate whose release disables it skips the
+    // plate after it for that step, as the event's own raise would.
     BuildSwitchScene();
     const Ref<Brenvik::GameEvent> afterStep = m_Scene.stepper->afterStepPhase1;
     const int32_t subscribed = afterStep->callbacks->Count();
@@ -207,16 +208,22 @@ TEST_F(SwitchTest, PlatesDropLostContactsInTheOrderTheySubscribedAroundTheStepsO
     const Plate plates[] = {{"a", a, FixtureOf(vehicle, 0)}, {"b", b, FixtureOf(vehicle, 1)}, {"c", c, FixtureOf(vehicle, 2)}};
     const Ref<System::Object> collider = plates[0].fixture->get_UserData();
     Ref<PressureSwitch> disabledOnRelease;
+    Ref<PressureSwitch> enablingOnRelease; // enables b
     for (const Plate& p : plates)
     {
         Ref<PressureSwitch> plate = p.plate;
         const char* name = p.name;
         m_Registry->AddChangeListener(
-            plate->id, Ostrevan::NotifierCallback::FromLambda([&order, &disabledOnRelease, plate, name](Ostrevan::ChangeNotifier*) {
-                order.push_back(name);
-                if (disabledOnRelease.Get() == plate.Get() && !plate->registry->IsOn(plate->id))
-                    plate->set_enabled(false);
-            }));
+            plate->id, Ostrevan::NotifierCallback::FromLambda(
+                           [&order, &disabledOnRelease, &enablingOnRelease, b, plate, name](Ostrevan::ChangeNotifier*) {
+                               order.push_back(name);
+                               if (plate->registry->IsOn(plate->id))
+                                   return;
+                               if (disabledOnRelease.Get() == plate.Get())
+                                   plate->set_enabled(false);
+                               if (enablingOnRelease.Get() == plate.Get())
+                                   b->set_enabled(true);
+                           }));
     }
     struct Case
     {
@@ -230,6 +237,12 @@ TEST_F(SwitchTest, PlatesDropLostContactsInTheOrderTheySubscribedAroundTheStepsO
         {"the next step", [&] { disabledOnRelease = Ref<PressureSwitch>(); }, {"b", "callback", "c"}},
         {"a enabled again", [&] { a->set_enabled(true); }, {"b", "callback", "c", "a"}},
         {"b disabled", [&] { b->set_enabled(false); }, {"callback", "c", "a"}},
+        {"c's release enables b, which still holds a contact", [&] {
+             plates[1].fixture->set_UserData(collider);
+             bool enabled = true;
+             b->OnContactBegin({}, plates[1].fixture, {}, enabled);
+             enablingOnRelease = c;
+         }, {"callback", "c", "a", "b"}},
     };
     for (const Case& k : cases)
     {
@@ -248,8 +261,8 @@ TEST_F(SwitchTest, PlatesDropLostContactsInTheOrderTheySubscribedAroundTheStepsO
         m_Scene.stepper->Step();
         EXPECT_EQ(order, k.order);
     }
-    a->set_enabled(false);
-    c->set_enabled(false);
+    for (const Plate& p : plates)
+        p.plate->set_enabled(false);
     Brenvik::GameEvent::op_Subtraction(afterStep, between);
     EXPECT_EQ(afterStep->callbacks->Count(), running - 3) << "the plates left the event";
 }
