@@ -1,5 +1,6 @@
 #include "Game/LevelObjects/PressureSwitch.h"
 
+#include "Game/LevelObjects/PlateStepRun.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
@@ -37,19 +38,29 @@ void PressureSwitch::OnEnable()
     Switch::OnEnable();
     if (!SimulationStepper::DoesInstanceExist())
         return;
-    if (!m_DropLostContacts)
-        m_DropLostContacts = System::Action<>::Bind<&PressureSwitch::DropLostContacts>(this);
-    // The physics step comes before the first after-step event; removed first so it is listed once.
-    Ref<SimulationStepper> stepper = SimulationStepper::get_Instance();
-    GameEvent::op_Subtraction(stepper->afterStepPhase1, m_DropLostContacts);
-    GameEvent::op_Addition(stepper->afterStepPhase1, m_DropLostContacts);
+    // The physics step comes before the first after-step event; left first so it is listed once.
+    Ref<GameEvent> stepEvent = SimulationStepper::get_Instance()->afterStepPhase1;
+    LeaveStepEvent(stepEvent);
+    m_StepRun = PlateStepRun::Join(stepEvent, this);
+    m_StepEvent = stepEvent;
 }
 
 void PressureSwitch::OnDisable()
 {
-    if (m_DropLostContacts && SimulationStepper::DoesInstanceExist())
-        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase1, m_DropLostContacts);
+    if (SimulationStepper::DoesInstanceExist())
+        LeaveStepEvent(SimulationStepper::get_Instance()->afterStepPhase1);
     Switch::OnDisable();
+}
+
+void PressureSwitch::LeaveStepEvent(const Ref<GameEvent>& stepEvent)
+{
+    // A run of another event (a stepper since replaced) keeps the plate, as that event would keep a
+    // callback: only the current stepper's event is left.
+    if (!m_StepRun || m_StepEvent.Get() != stepEvent.Get())
+        return;
+    m_StepRun->Leave(stepEvent, this);
+    m_StepRun = nullptr;
+    m_StepEvent = nullptr;
 }
 
 void PressureSwitch::OnDestroy()
@@ -108,13 +119,6 @@ void PressureSwitch::OnContactEnd(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fi
             releaseSteps->set_Item(entity->GetInstanceID(), CurrentStep());
     SetSwitch(false);
     PlaySound(kReleaseSound);
-}
-
-void PressureSwitch::DropLostContacts()
-{
-    // Every plate runs this at every step, most with nothing on them: the walk is a call of its own.
-    if (touching->Count() != 0)
-        DropLostFixtures();
 }
 
 void PressureSwitch::DropLostFixtures()

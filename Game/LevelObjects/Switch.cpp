@@ -110,16 +110,8 @@ void Switch::SetSwitch(bool pressed)
 {
     if (!registry)
         return;
-    registry->SetOn(id, pressed);
-    if (momentary)
-    {
-        if (pressed)
-            registry->ActivateOnListeners(id);
-        else
-            registry->DeactivateOffListeners(id);
-    }
-    else if (pressed)
-        registry->ToggleListeners(id);
+    // Without an animator its own listener does nothing: a channel that has no other is left untold.
+    registry->DriveSwitch(id, pressed, momentary, animator ? nullptr : m_UpdateAnimator.Get());
 }
 
 Ref<Vehicle> Switch::EntityOf(const Ref<GamePhysics::Fixture>& fixture)

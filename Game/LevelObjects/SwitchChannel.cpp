@@ -11,12 +11,4 @@ void SwitchChannel::Ctor(int32_t channelId)
     Ostrevan::ChangeNotifier::Ctor();
     id = channelId;
 }
-
-void SwitchChannel::SetOn(bool value)
-{
-    if (value == isOn)
-        return;
-    isOn = value;
-    NotifyListeners();
-}
 } // namespace Brenvik

@@ -25,7 +25,19 @@ public:
     void set_owner(Ref<Switch> value) { owner = value; }
     bool get_IsOn() { return isOn; }
     // Stores the state and tells the change listeners, only when it changes.
-    void SetOn(bool value);
+    void SetOn(bool value) { SetOnAndTell(value, nullptr); }
+    // The same, leaving the listeners untold when their only one is idle, a listener the caller knows
+    // does nothing now (null: none is). Whether the listeners were told (they may have changed anything).
+    SCRIPT_HIDDEN bool SetOnAndTell(bool value, const Ostrevan::NotifierCallback* idle)
+    {
+        if (value == isOn)
+            return false;
+        isOn = value;
+        if (idle != nullptr && listeners->Count() == 1 && (*listeners)[0].Get() == idle)
+            return false;
+        NotifyListeners();
+        return true;
+    }
     // Off (with a notification) when on.
     void Reset() { SetOn(false); }
 

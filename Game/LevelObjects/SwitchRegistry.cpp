@@ -50,19 +50,10 @@ Ref<SwitchChannel> SwitchRegistry::GetChannel(int32_t channel)
     return Ref<SwitchChannel>(ChannelOf(channel));
 }
 
-SwitchChannel* SwitchRegistry::ChannelOf(int32_t channel)
+SwitchChannel* SwitchRegistry::CreateChannel(int32_t channel)
 {
-    if (SwitchChannel* found = FindChannel(channel))
-        return found;
     EnsureChannel(channel);
     return FindChannel(channel);
-}
-
-void SwitchRegistry::SetOn(int32_t channel, bool value)
-{
-    // The channel's listeners run inside: nothing dies before the call is over.
-    ScriptRuntime::SafePointScope noDestruction;
-    ChannelOf(channel)->SetOn(value);
 }
 
 void SwitchRegistry::RegisterSwitch(Ref<Switch> owner)
@@ -124,21 +115,41 @@ void SwitchRegistry::RemoveChangeListener(int32_t channel, Ref<Ostrevan::Notifie
     GetChannel(channel)->RemoveListener(action);
 }
 
+namespace
+{
+// Every listener of the list set, in list order, the count read afresh. The caller's safe-point scope
+// keeps the borrowed list alive, even when a listener replaces it.
+[[gnu::always_inline]] inline void SetEach(Listeners& list, bool value)
+{
+    for (int32_t i = 0; i < list.Count(); ++i)
+        list[i]->SetOn(value);
+}
+} // namespace
+
+void SwitchRegistry::DriveSwitch(int32_t channel, bool pressed, bool momentary, const Ostrevan::NotifierCallback* idle)
+{
+    ScriptRuntime::SafePointScope noDestruction;
+    SwitchChannel* driven = ChannelOf(channel);
+    // Change listeners may change anything, the channel list too: after them the channel is looked up
+    // again, as the separate calls would.
+    if (driven->SetOnAndTell(pressed, idle))
+        driven = ChannelOf(channel);
+    if (momentary)
+        SetEach(pressed ? *driven->onListeners : *driven->offListeners, pressed);
+    else if (pressed)
+        ToggleListeners(channel);
+}
+
 void SwitchRegistry::ActivateOnListeners(int32_t channel)
 {
-    // The list is borrowed: nothing dies before the walk is over, even when a listener replaces it.
     ScriptRuntime::SafePointScope noDestruction;
-    Listeners& list = *ChannelOf(channel)->onListeners;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        list[i]->SetOn(true);
+    SetEach(*ChannelOf(channel)->onListeners, true);
 }
 
 void SwitchRegistry::DeactivateOffListeners(int32_t channel)
 {
     ScriptRuntime::SafePointScope noDestruction;
-    Listeners& list = *ChannelOf(channel)->offListeners;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        list[i]->SetOn(false);
+    SetEach(*ChannelOf(channel)->offListeners, false);
 }
 
 void SwitchRegistry::ToggleListeners(int32_t channel)

@@ -6,6 +6,7 @@
 // event switches every channel off. Main thread only; notifications run inside the changing call.
 #include "Game/LevelObjects/SwitchChannel.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "StandIns/ScriptRuntime/Heap.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,7 +34,16 @@ public:
     void RemoveListener(Ref<SwitchableObject> target, int32_t channel, bool asOn);
     void AddChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
     void RemoveChangeListener(int32_t channel, Ref<Ostrevan::NotifierCallback> action);
-    void SetOn(int32_t channel, bool value);
+    void SetOn(int32_t channel, bool value)
+    {
+        // The channel's listeners run inside: nothing dies before the call is over.
+        ScriptRuntime::SafePointScope noDestruction;
+        ChannelOf(channel)->SetOn(value);
+    }
+    // A switch's press or release, as SetOn followed, for a momentary switch, by ActivateOnListeners when
+    // pressed and DeactivateOffListeners when released, and for a toggle switch pressed by ToggleListeners;
+    // the channel's change listeners are left untold when their only one is idle (see SwitchChannel).
+    SCRIPT_HIDDEN void DriveSwitch(int32_t channel, bool pressed, bool momentary, const Ostrevan::NotifierCallback* idle);
     void ActivateOnListeners(int32_t channel);
     void DeactivateOffListeners(int32_t channel);
     // On-listeners that are off go on; then off-listeners not just turned on go off: an object in both
@@ -47,20 +57,31 @@ public:
 private:
     // The first channel of the number in list order, or null: its remembered place in line, else the
     // search.
+    // Compared unsigned, so a negative number and a place not yet remembered fail the range tests, and the
+    // list's own range test folds into the place's: every press looks its channel up.
     SCRIPT_HIDDEN SwitchChannel* FindChannel(int32_t channel)
     {
-        if (channel >= 0 && static_cast<size_t>(channel) < m_Places.size())
+        if (static_cast<uint32_t>(channel) < m_Places.size())
         {
-            const int32_t place = m_Places[static_cast<size_t>(channel)] - 1;
-            if (place >= 0 && place < channels->Count())
-                if (SwitchChannel* found = (*channels)[place].Get(); found && found->id == channel)
+            const uint32_t place = static_cast<uint32_t>(m_Places[static_cast<uint32_t>(channel)] - 1);
+            System::Collections::Generic::List<SwitchChannel>& list = *channels;
+            if (place < static_cast<uint32_t>(list.Count()))
+                if (SwitchChannel* found = list[static_cast<int32_t>(place)].Get(); found && found->id == channel)
                     return found;
         }
         return SearchChannel(channel);
     }
     SCRIPT_HIDDEN SwitchChannel* SearchChannel(int32_t channel);
-    // GetChannel's channel borrowed from the list, without a count (channels are never removed).
-    SCRIPT_HIDDEN SwitchChannel* ChannelOf(int32_t channel);
+    // GetChannel's channel borrowed from the list, without a count (channels are never removed). In line:
+    // every press looks its channel up.
+    SCRIPT_HIDDEN SwitchChannel* ChannelOf(int32_t channel)
+    {
+        if (SwitchChannel* found = FindChannel(channel)) [[likely]]
+            return found;
+        return CreateChannel(channel);
+    }
+    // EnsureChannel's new channel, found as GetChannel finds it.
+    SCRIPT_HIDDEN SwitchChannel* CreateChannel(int32_t channel);
     SCRIPT_HIDDEN void RemoveAllListeners(int32_t channel, bool asOn);
 
     Ref<System::Collections::Generic::List<SwitchableObject>> m_TurnedOn;

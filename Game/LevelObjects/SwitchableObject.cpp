@@ -92,16 +92,6 @@ void SwitchableObject::RemoveChangedHandler(Ref<System::Action<>> handler)
     Ostrevan::AtomicCallbackList::Unsubscribe(changed, handler);
 }
 
-void SwitchableObject::SetOn(bool value)
-{
-    if (value == isOn)
-        return;
-    isOn = value;
-    NotifyChanged();
-    if (changed)
-        changed->Invoke();
-}
-
 void SwitchableObject::Subscribe(int32_t channel, bool asOn, bool asOff)
 {
     if (!Object::op_Implicit(registry))

@@ -34,8 +34,17 @@ public:
     void RemoveChangedHandler(Ref<System::Action<>> handler) override;
     bool get_IsOn() override { return isOn; }
     bool IsInverted() override { return false; }
-    // Stores the state, notifies and raises changed, only when it changes.
-    void SetOn(bool value);
+    // Stores the state, notifies and raises changed, only when it changes. In line: the registry's walks
+    // set every listener of a channel at every press.
+    void SetOn(bool value)
+    {
+        if (value == isOn)
+            return;
+        isOn = value;
+        NotifyChanged();
+        if (changed)
+            changed->Invoke();
+    }
     // Moves the object to the channel in the roles given (leaving its former channel in that role first).
     void Subscribe(int32_t channel, bool asOn, bool asOff);
 

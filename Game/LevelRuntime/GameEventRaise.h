@@ -12,6 +12,9 @@ namespace Brenvik::GameEventRaise
 template <class Callback, class... Args>
 void RaiseAll(System::Collections::Generic::List<Callback>& callbacks, Args... args)
 {
+    // Most of the stepper's events have no callback at most steps.
+    if (callbacks.Count() == 0)
+        return;
     // Nothing dies on this thread during the raise, so each callback is borrowed from the list, also
     // when it removes itself (or the list is cleared) while it runs: its last count then waits for the
     // next safe point.

@@ -1,10 +1,12 @@
 // The switch registry's channels: created on first lookup, notifying once per change, the toggle flipping
 // objects in both roles, a switch leaving with all its listeners, the level state switching every channel
-// off, and switch-driven objects leaving their channels when disabled or destroyed.
+// off, switch-driven objects leaving their channels when disabled or destroyed, and a press driving the
+// objects as the channel's change listeners left them.
 #include "Game/LevelObjects/PressureSwitch.h"
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
 #include "Game/LevelState/StateBroadcaster.h"
 
+#include <string>
 #include <vector>
 
 namespace GameTests
@@ -123,5 +125,45 @@ TEST_F(SwitchRegistryTest, ADestroyedObjectHasLeftItsChannelAndAPressReachesOnly
     m_Registry->ActivateOnListeners(4);
     EXPECT_TRUE(live->get_IsOn());
     EXPECT_FALSE(disabled->get_IsOn());
+}
+TEST_F(SwitchRegistryTest, APressDrivesTheListenersAsTheChannelsChangeListenersLeftThem)
+{
+    // The channel's change listeners run before its objects are driven, and may change both.
+    struct Case
+    {
+        const char* change;
+        bool momentary;
+        bool earlyOn, lateOn;
+    };
+    const Case cases[] = {
+        {"none", true, true, false},
+        {"none, toggle", false, true, false},
+        {"an object subscribed", true, true, true},
+        {"an object subscribed, toggle", false, true, true},
+        {"a fresh channel of the number listed first", true, false, false},
+        {"a fresh channel of the number listed first, toggle", false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        BuildSwitchScene();
+        Ref<Brenvik::PressureSwitch> plate = MakePlate<Brenvik::PressureSwitch>(-20.0f, c.momentary);
+        Steps(3);
+        ASSERT_EQ(plate->id, 1);
+        Ref<SwitchableObject> early = MakeSwitchable(1, true, false);
+        Ref<SwitchableObject> late = MakeSwitchable(2, true, false);
+        const std::string change = c.change;
+        Ref<Brenvik::SwitchRegistry> registry = m_Registry;
+        m_Registry->AddChangeListener(1, Ostrevan::NotifierCallback::FromLambda([change, registry, late](Ostrevan::ChangeNotifier*) {
+                                          if (change.starts_with("an object"))
+                                              late->Subscribe(1, true, false);
+                                          else if (change.starts_with("a fresh"))
+                                              registry->channels->Insert(0, ScriptRuntime::New<SwitchChannel>(1));
+                                      }));
+        plate->SetSwitch(true);
+        EXPECT_EQ(early->get_IsOn(), c.earlyOn);
+        EXPECT_EQ(late->get_IsOn(), c.lateOn);
+        TearDownScene();
+    }
 }
 } // namespace GameTests

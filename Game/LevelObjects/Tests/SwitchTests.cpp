@@ -1,19 +1,25 @@
 // Switches in the level scene with real bodies: who may press a pressure plate (the others fall through
 // it), momentary and toggle drives of the channel's listeners, the toggle's debounce, several bodies on
-// one plate, a body destroyed on it, the impact switch consuming one entity, channel numbers handed out,
-// and fixtures that are no game collider.
+// one plate, a body destroyed on it, the order in which plates drop lost contacts at the step, the impact
+// switch consuming one entity, channel numbers handed out, and fixtures that are no game collider.
 #include "Game/LevelObjects/ImpactSwitch.h"
 #include "Game/LevelObjects/ImpactingObject.h"
 #include "Game/LevelObjects/Projectile.h"
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
+#include "Game/LevelRuntime/GameEvent.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Animation/Animator.h"
 #include "StandIns/GamePhysics2D/Body.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace GameTests
 {
@@ -173,6 +179,94 @@ TEST_F(SwitchTest, ContactsWhoseColliderWentAwayAreDroppedAfterTheStep)
     EXPECT_EQ(plate->releaseSteps->Count(), 0) << "no release step on this road";
 }
 
+TEST_F(SwitchTest, PlatesDropLostContactsInTheOrderTheySubscribedAroundTheStepsOtherCallbacks)
+{
+    // Plates that subscribe one after another are checked in one callback of the step event; a callback
+    // subscribed between two keeps its place, a plate enabled again goes to the end (also while the step
+    // event runs: it drops its contacts in the same pass), and a plate whose release disables it skips the
+    // plate after it for that step, as the event's own raise would.
+    BuildSwitchScene();
+    const Ref<Brenvik::GameEvent> afterStep = m_Scene.stepper->afterStepPhase1;
+    const int32_t subscribed = afterStep->callbacks->Count();
+    std::vector<std::string> order;
+    Ref<PressureSwitch> a = MakePlate<PressureSwitch>(-20.0f);
+    Ref<PressureSwitch> b = MakePlate<PressureSwitch>(0.0f);
+    Ref<System::Action<>> between = System::Action<>::FromLambda([&order] { order.push_back("callback"); });
+    Brenvik::GameEvent::op_Addition(afterStep, between);
+    Ref<PressureSwitch> c = MakePlate<PressureSwitch>(20.0f);
+    EXPECT_EQ(afterStep->callbacks->Count(), subscribed + 3) << "a and b in one callback, c in another";
+    Ref<Vehicle> vehicle = DropVehicle(-40.0f, 0.0f, 0);
+    Steps(3);
+    Simulate(0);
+    const int32_t running = afterStep->callbacks->Count();
+    struct Plate
+    {
+        const char* name;
+        Ref<PressureSwitch> plate;
+        Ref<GamePhysics::Fixture> fixture;
+    };
+    const Plate plates[] = {{"a", a, FixtureOf(vehicle, 0)}, {"b", b, FixtureOf(vehicle, 1)}, {"c", c, FixtureOf(vehicle, 2)}};
+    const Ref<System::Object> collider = plates[0].fixture->get_UserData();
+    Ref<PressureSwitch> disabledOnRelease;
+    Ref<PressureSwitch> enablingOnRelease; // enables b
+    for (const Plate& p : plates)
+    {
+        Ref<PressureSwitch> plate = p.plate;
+        const char* name = p.name;
+        m_Registry->AddChangeListener(
+            plate->id, Ostrevan::NotifierCallback::FromLambda(
+                           [&order, &disabledOnRelease, &enablingOnRelease, b, plate, name](Ostrevan::ChangeNotifier*) {
+                               order.push_back(name);
+                               if (plate->registry->IsOn(plate->id))
+                                   return;
+                               if (disabledOnRelease.Get() == plate.Get())
+                                   plate->set_enabled(false);
+                               if (enablingOnRelease.Get() == plate.Get())
+                                   b->set_enabled(true);
+                           }));
+    }
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"none", [] {}, {"a", "b", "callback", "c"}},
+        {"a's release disables a", [&] { disabledOnRelease = a; }, {"a", "callback", "c"}},
+        {"the next step", [&] { disabledOnRelease = Ref<PressureSwitch>(); }, {"b", "callback", "c"}},
+        {"a enabled again", [&] { a->set_enabled(true); }, {"b", "callback", "c", "a"}},
+        {"b disabled", [&] { b->set_enabled(false); }, {"callback", "c", "a"}},
+        {"c's release enables b, which still holds a contact", [&] {
+             plates[1].fixture->set_UserData(collider);
+             bool enabled = true;
+             b->OnContactBegin({}, plates[1].fixture, {}, enabled);
+             enablingOnRelease = c;
+         }, {"callback", "c", "a", "b"}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.change);
+        k.apply();
+        for (const Plate& p : plates)
+        {
+            p.fixture->set_UserData(collider);
+            bool enabled = true;
+            if (p.plate->get_enabled())
+                p.plate->OnContactBegin({}, p.fixture, {}, enabled);
+        }
+        order.clear();
+        for (const Plate& p : plates)
+            p.fixture->set_UserData({}); // the collider went away
+        m_Scene.stepper->Step();
+        EXPECT_EQ(order, k.order);
+    }
+    for (const Plate& p : plates)
+        p.plate->set_enabled(false);
+    Brenvik::GameEvent::op_Subtraction(afterStep, between);
+    EXPECT_EQ(afterStep->callbacks->Count(), running - 3) << "the plates left the event";
+}
+
 TEST_F(SwitchTest, AnImpactSwitchConsumesOneKindOneEntityAndIgnoresTheNextWhileOn)
 {
     BuildSwitchScene();
@@ -281,5 +375,33 @@ TEST_F(SwitchTest, ItsAnimatorShowsTheChannelStateWhileEnabled)
     m_Registry->SetOn(plate->id, false);
     EXPECT_FALSE(native.GetBool(on));
     EXPECT_EQ(native.GetCalls().size(), 3u);
+}
+TEST_F(SwitchTest, APressTellsTheChannelsOtherListenersAndAnAnimatorGivenLater)
+{
+    // Without an animator the switch's own listener does nothing, but the channel's others are told.
+    BuildSwitchScene();
+    Ref<PressureSwitch> plate = MakePlate<PressureSwitch>(-20.0f);
+    Steps(3);
+    Simulate(0);
+    int32_t told = 0;
+    Ref<Ostrevan::NotifierCallback> listener =
+        Ostrevan::NotifierCallback::FromLambda([&told](Ostrevan::ChangeNotifier*) { ++told; });
+    plate->SetSwitch(true);
+    m_Registry->AddChangeListener(plate->id, listener);
+    plate->SetSwitch(false);
+    EXPECT_EQ(told, 1);
+    m_Registry->RemoveChangeListener(plate->id, listener);
+    plate->SetSwitch(true);
+    EXPECT_EQ(told, 1) << "a removed listener stays untold";
+
+    Ref<QuarnEngine::Animator> animator = plate->get_gameObject()->AddComponent<QuarnEngine::Animator>();
+    plate->animator = animator;
+    const ::Animator& native = GetNativeOfScriptObject<::Animator>(animator.Get());
+    const int32_t on = QuarnEngine::Animator::StringToHash(System::String::FromUtf8(Switch::kAnimatorParameter));
+    plate->SetSwitch(false);
+    plate->SetSwitch(true);
+    EXPECT_TRUE(native.GetBool(on)) << "the animator given after the switch started follows the channel";
+    EXPECT_EQ(native.GetCalls().size(), 2u);
+    EXPECT_EQ(told, 1);
 }
 } // namespace GameTests
