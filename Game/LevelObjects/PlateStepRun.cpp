@@ -28,19 +28,12 @@ void PlateStepRun::Leave(const Ref<GameEvent>& stepEvent, Ref<PressureSwitch> pl
 
 void PlateStepRun::Add(const Ref<PressureSwitch>& plate)
 {
-    if (plate.IsNull())
-        ScriptRuntime::ThrowNullReference();
-    m_Plates->Add(plate);
-    m_Walked.push_back(plate.Get());
+    GameEventRun::AddMember(*m_Plates, m_Walked, plate);
 }
 
 void PlateStepRun::Remove(const Ref<PressureSwitch>& plate)
 {
-    if (const int32_t index = m_Plates->IndexOf(plate); index >= 0)
-    {
-        m_Plates->RemoveAt(index);
-        m_Walked.erase(m_Walked.begin() + index);
-    }
+    GameEventRun::RemoveMember(*m_Plates, m_Walked, plate);
 }
 
 void PlateStepRun::Step()

@@ -1,10 +1,9 @@
 #pragma once
 // TimelineStepRun: the timelines that subscribed to a step event one right after another, stepped by one
-// callback of the event in the order they joined. A timeline joins the run whose callback is the event's
-// last, else a new run subscribed at the event's end, so the event calls every step in the order the
-// timelines' own callbacks would have run, and a callback subscribed between two timelines splits them
-// into two runs. The run holds its timelines in a list, and walks a plain array of the same timelines kept
-// beside it by Join and Leave (the list's references keep them alive). Main thread only.
+// callback of the event in the order they joined (see GameEventRun), so the event calls every step in the
+// order the timelines' own callbacks would have run. The run holds its timelines in a list, and walks a
+// plain array of the same timelines kept beside it by Join and Leave (the list's references keep them
+// alive). Main thread only.
 #include "Game/LevelRuntime/GameEvent.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -29,10 +28,14 @@ public:
     // this pass; one that leaves skips the next, as the event's own raise does).
     void Step();
 
-private:
+    // What GameEventRun asks of a run.
     SCRIPT_HIDDEN void Add(const Ref<AnimationTimeline>& timeline);
+    SCRIPT_HIDDEN void Remove(const Ref<AnimationTimeline>& timeline);
+    SCRIPT_HIDDEN bool IsEmpty() const { return m_Walked.empty(); }
+    SCRIPT_HIDDEN const Ref<System::Action<>>& StepCallback() const { return m_Step; }
 
-    // Changed only by Join and Leave, which keep m_Walked the same timelines in the same order.
+private:
+    // Changed only by Add and Remove, which keep m_Walked the same timelines in the same order.
     Ref<System::Collections::Generic::List<AnimationTimeline>> m_Timelines;
     SCRIPT_HIDDEN std::vector<AnimationTimeline*> m_Walked;
     Ref<System::Action<>> m_Step;

@@ -11,6 +11,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Brenvik::GameEventRun
 {
@@ -45,6 +46,31 @@ template <class Run, class Member> ScriptRuntime::Ref<Run> Join(const ScriptRunt
     run->Add(member);
     GameEvent::op_Addition(stepEvent, run->StepCallback());
     return run;
+}
+
+// A run's members: its list (whose references keep them alive) and a plain array of the same members in
+// the same order, which its step walks. Add and Remove change both together; a null member raises
+// NullReferenceException at the join, not at every step.
+template <class Member>
+void AddMember(System::Collections::Generic::List<Member>& list, std::vector<Member*>& walked,
+               const ScriptRuntime::Ref<Member>& member)
+{
+    if (member.IsNull())
+        ScriptRuntime::ThrowNullReference();
+    list.Add(member);
+    walked.push_back(member.Get());
+}
+
+// The member's first entry out of both, when it has one.
+template <class Member>
+void RemoveMember(System::Collections::Generic::List<Member>& list, std::vector<Member*>& walked,
+                  const ScriptRuntime::Ref<Member>& member)
+{
+    if (const int32_t index = list.IndexOf(member); index >= 0)
+    {
+        list.RemoveAt(index);
+        walked.erase(walked.begin() + index);
+    }
 }
 
 // The member leaves the run (its first entry); the run leaves the event with its last member.
