@@ -78,7 +78,7 @@ function(quarn_check_deps TARGET)
     foreach(dep IN LISTS ARGN)
         if(dep MATCHES "^Quarn" AND NOT TARGET ${dep})
             message(FATAL_ERROR "${TARGET} depends on ${dep}, which is not declared before it: a library may "
-                                "only depend on areas below it in the layer order (README, Layout)")
+                                "only depend on areas below it in the layer order (docs/layers.md)")
         endif()
     endforeach()
 endfunction()

@@ -1,5 +1,5 @@
 #pragma once
-// Writes the player's sample data folder (see "The sample" in the README):
+// Writes the player's sample data folder (see SampleGame/README.md):
 //   - "globalgamemanagers": the managers the start-up loads first, each at local file ID slot + 1 (player
 //     settings 1, input manager 2, tag manager 4, script manager 6 listing the engine's assemblies, the
 //     game's images and "SampleGame.dll", graphics settings 7, time manager 8, delayed-call manager 9,

@@ -1,7 +1,7 @@
 #pragma once
 // The game pad category of the input-state layer. A provider keeps a current and a previous
 // GamepadState for players 1 to 4; the joystick provider fills them once a frame from the engine's pad
-// axes (one fixed table: the README's touch-script pad controls), player by player in the order of the
+// axes (one fixed table: the touch script's pad controls, Classes/README.md), player by player in the order of the
 // engine's joystick names. GamepadManager publishes each player's record through the game pad hub and
 // raises what changed: connection, sticks and triggers away from rest (and their return), the d-pad
 // as a vector and as directions, buttons Down, Held and Up. All of it idles while the category is off.
