@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/XRDeviceModule.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixInverse.h"
@@ -18,7 +19,18 @@ namespace GfxDeviceCpp
 {
 // Process-wide: plugin event IDs are unique across devices.
 std::atomic<int32_t> s_PluginEventID{0};
+IXRDeviceModule* s_XRDeviceModule = nullptr;
 } // namespace GfxDeviceCpp
+
+IXRDeviceModule* GetXRDeviceModule()
+{
+    return GfxDeviceCpp::s_XRDeviceModule;
+}
+
+void SetXRDeviceModule(IXRDeviceModule* module)
+{
+    GfxDeviceCpp::s_XRDeviceModule = module;
+}
 
 uint32_t GetPrimitiveCount(GfxPrimitiveType topology, uint32_t indexCount)
 {
@@ -585,8 +597,11 @@ void GfxDevice::SetStereoRenderMode(int32_t mode)
     m_StateChanged = true;
 }
 
-// No XR device module runs on this host (GetXRDeviceModule is null), so no request has a receiver.
-void GfxDevice::NotifyXRDevice(uint32_t, uint32_t) {}
+void GfxDevice::NotifyXRDevice(uint32_t request, uint32_t argument)
+{
+    if (IXRDeviceModule* module = GetXRDeviceModule())
+        module->OnDeviceRequest(request, argument);
+}
 
 bool GfxDevice::ReservedQuery1()
 {

@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Profiler/ProfilerCategory.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Threads/ProcessorCount.h"
 #include "Runtime/Utilities/Argv.h"
 
@@ -25,6 +27,27 @@ GfxDeviceServiceHooks s_Hooks;
 CallbackArray<> s_BeforeInitialization;
 GfxDevicePluginEventDispatch s_PluginEventDispatch = nullptr;
 uint32_t s_GeometryJobsFrameFence = 0;
+
+// The device's profiler markers, created once per process.
+ProfilerMarker s_WaitForRenderJobsMarker;
+ProfilerMarker s_EndGraphicsJobsMarker;
+ProfilerMarker s_EndDynamicVBOFrameMarker;
+ProfilerMarker s_WaitForAsyncUploadMarker;
+ProfilerMarker s_ComputeSkinningDispatchMarker;
+bool s_MarkersCreated = false;
+
+void CreateProfilerMarkers()
+{
+    // A marker linked twice would tie the global list into a cycle.
+    if (s_MarkersCreated)
+        return;
+    s_MarkersCreated = true;
+    ProfilerMarker::Create(s_WaitForRenderJobsMarker, kProfilerCategoryRender, "WaitForRenderJobs", 0);
+    ProfilerMarker::Create(s_EndGraphicsJobsMarker, kProfilerCategoryRender, "EndGraphicsJobs", 0);
+    ProfilerMarker::Create(s_EndDynamicVBOFrameMarker, kProfilerCategoryRender, "EndDynamicVBOFrame", 0);
+    ProfilerMarker::Create(s_WaitForAsyncUploadMarker, kProfilerCategoryLoading, "Texture.WaitForAsyncUpload", 0);
+    ProfilerMarker::Create(s_ComputeSkinningDispatchMarker, kProfilerCategoryRender, "ComputeSkinningDispatch", 0);
+}
 
 constexpr const char* kForceDirect = "force-gfx-direct";
 constexpr const char* kForceSingleThreaded = "force-gfx-st";
@@ -221,6 +244,7 @@ GfxDevice* CreateGfxDeviceWithMode(int32_t renderer, uint32_t)
 GfxDevice* InitializeGfxDevice()
 {
     using namespace GfxDeviceSetupCpp;
+    CreateProfilerMarkers();
     SetGfxThreadingMode(GetDefaultGfxThreadingMode());
     s_BeforeInitialization.Invoke();
     int32_t renderer = kGfxRendererNull;
@@ -325,6 +349,7 @@ void ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint point)
         return;
     if (point != GeometryJobSyncPoint::Always && point != device->GetGeometryJobSyncPoint())
         return;
+    ProfilerMarkerScope marker(s_EndGraphicsJobsMarker);
     device->BeginGeometryJobFrame();
     if (s_Hooks.recycleDynamicGeometryBuffers != nullptr)
         s_Hooks.recycleDynamicGeometryBuffers();
