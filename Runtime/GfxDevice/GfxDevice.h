@@ -594,7 +594,7 @@ private:
         bool chunkGranted = false;
     };
     void ResetMatricesToIdentity();
-    GfxBuffer* CreateIndexBufferWithData(const void* data, size_t size, uint32_t stride);
+    template <class Index> GfxBuffer* CreateQuadIndexBuffer(uint32_t quadCount);
     RenderSurfaceHandle CreateSurface(bool color, TextureID texture, int32_t width, int32_t height, int32_t samples,
                                       int32_t depth, int32_t mipLimit, TextureDimension dim, int32_t depthFormat,
                                       uint32_t flags);

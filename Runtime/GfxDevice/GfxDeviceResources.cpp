@@ -157,16 +157,28 @@ void GfxDevice::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBuffer* con
 {
 }
 
-GfxBuffer* GfxDevice::CreateIndexBufferWithData(const void* data, size_t size, uint32_t stride)
+// Quad q as two triangles: 4q, 4q+1, 4q+2, 4q, 4q+2, 4q+3; the source array goes after the upload.
+template <class Index> GfxBuffer* GfxDevice::CreateQuadIndexBuffer(uint32_t quadCount)
 {
+    const size_t count = static_cast<size_t>(quadCount) * 6;
+    Index* indices = static_cast<Index*>(QUARN_MALLOC(kMemTempAlloc, count * sizeof(Index)));
+    const Index quad[6] = {0, 1, 2, 0, 2, 3};
+    for (uint32_t q = 0; q < quadCount; ++q)
+    {
+        const Index base = static_cast<Index>(q * 4);
+        Index* out = indices + static_cast<size_t>(q) * 6;
+        for (int i = 0; i < 6; ++i)
+            out[i] = static_cast<Index>(base + quad[i]);
+    }
     GfxBufferDesc desc;
-    desc.size = static_cast<uint32_t>(size);
+    desc.size = static_cast<uint32_t>(count * sizeof(Index));
     desc.target = kGfxBufferTargetIndex;
     desc.mode = kGfxBufferModeImmutable;
-    desc.stride = stride;
+    desc.stride = sizeof(Index);
     GfxBuffer* buffer = CreateBuffer(desc);
     if (buffer != nullptr)
-        SetBufferData(buffer, data, size);
+        SetBufferData(buffer, indices, desc.size);
+    QUARN_FREE(kMemTempAlloc, indices);
     return buffer;
 }
 
@@ -177,21 +189,7 @@ GfxBuffer* GfxDevice::GetQuadIndexBuffer(uint32_t quadCount)
         if (m_QuadIndexBuffer16 == nullptr)
         {
             // 0x10000 vertices: every 16-bit index is used once the buffer is full.
-            const size_t count = static_cast<size_t>(kMaxQuads16Bit) * 6;
-            uint16_t* indices = static_cast<uint16_t*>(QUARN_MALLOC(kMemTempAlloc, count * sizeof(uint16_t)));
-            for (uint32_t q = 0; q < kMaxQuads16Bit; ++q)
-            {
-                const uint16_t base = static_cast<uint16_t>(q * 4);
-                uint16_t* out = indices + q * 6;
-                out[0] = base;
-                out[1] = static_cast<uint16_t>(base + 1);
-                out[2] = static_cast<uint16_t>(base + 2);
-                out[3] = base;
-                out[4] = static_cast<uint16_t>(base + 2);
-                out[5] = static_cast<uint16_t>(base + 3);
-            }
-            m_QuadIndexBuffer16 = CreateIndexBufferWithData(indices, count * sizeof(uint16_t), sizeof(uint16_t));
-            QUARN_FREE(kMemTempAlloc, indices);
+            m_QuadIndexBuffer16 = CreateQuadIndexBuffer<uint16_t>(kMaxQuads16Bit);
         }
         return m_QuadIndexBuffer16;
     }
@@ -201,21 +199,7 @@ GfxBuffer* GfxDevice::GetQuadIndexBuffer(uint32_t quadCount)
     {
         if (m_QuadIndexBuffer32 != nullptr)
             ReleaseBuffer(m_QuadIndexBuffer32);
-        const size_t count = static_cast<size_t>(quadCount) * 6;
-        uint32_t* indices = static_cast<uint32_t*>(QUARN_MALLOC(kMemTempAlloc, count * sizeof(uint32_t)));
-        for (uint32_t q = 0; q < quadCount; ++q)
-        {
-            const uint32_t base = q * 4;
-            uint32_t* out = indices + static_cast<size_t>(q) * 6;
-            out[0] = base;
-            out[1] = base + 1;
-            out[2] = base + 2;
-            out[3] = base;
-            out[4] = base + 2;
-            out[5] = base + 3;
-        }
-        m_QuadIndexBuffer32 = CreateIndexBufferWithData(indices, count * sizeof(uint32_t), sizeof(uint32_t));
-        QUARN_FREE(kMemTempAlloc, indices);
+        m_QuadIndexBuffer32 = CreateQuadIndexBuffer<uint32_t>(quadCount);
         m_QuadIndexBuffer32Quads = m_QuadIndexBuffer32 != nullptr ? quadCount : 0;
     }
     return m_QuadIndexBuffer32;

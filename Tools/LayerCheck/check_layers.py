@@ -43,20 +43,11 @@ def read_layers(path):
     return order, ranks, owners
 
 
-def includes_of(path):
-    """Yields (line number, included path) of every quoted include in a file."""
+def includes_of(path, pattern=INCLUDE):
+    """Yields (line number, included path) of every include the pattern matches (quoted by default)."""
     with open(path, encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
-            match = INCLUDE.match(line)
-            if match:
-                yield number, match.group(1)
-
-
-def angle_includes_of(path):
-    """Yields (line number, included path) of every include in angle brackets."""
-    with open(path, encoding="utf-8", errors="replace") as f:
-        for number, line in enumerate(f, 1):
-            match = ANGLE_INCLUDE.match(line)
+            match = pattern.match(line)
             if match:
                 yield number, match.group(1)
 
@@ -70,7 +61,7 @@ def check_graphics_api_includes(root, owners):
         path = os.path.join(root, name)
         if not os.path.exists(path):
             continue
-        found = [(number, included) for number, included in angle_includes_of(path)
+        found = [(number, included) for number, included in includes_of(path, ANGLE_INCLUDE)
                  if included.startswith(GRAPHICS_API_HEADERS)]
         found += [(number, included) for number, included in includes_of(path)
                   if included.startswith(GRAPHICS_API_STAND_IN)]
