@@ -18,20 +18,88 @@ Layout Unpack(uint64_t packed)
                   static_cast<uint32_t>((packed >> 32) & 0xFF), static_cast<uint32_t>(packed & 0xFFFFFFFFu)};
 }
 
-void TransformPoint(const Matrix4x4f& m, const float* in, float* out)
-{
-    const float x = in[0], y = in[1], z = in[2];
-    out[0] = m[0] * x + m[4] * y + m[8] * z + m[12];
-    out[1] = m[1] * x + m[5] * y + m[9] * z + m[13];
-    out[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
-}
-
 void TransformDirection(const Matrix4x4f& m, const float* in, float* out)
 {
     const float x = in[0], y = in[1], z = in[2];
     out[0] = m[0] * x + m[4] * y + m[8] * z;
     out[1] = m[1] * x + m[5] * y + m[9] * z;
     out[2] = m[2] * x + m[6] * y + m[10] * z;
+}
+struct Job
+{
+    uint8_t* destination;
+    uint32_t outputStride;
+    const Matrix4x4f* matrix;
+    const uint8_t* position;
+    uint32_t positionStride;
+    const uint8_t* texCoords; // null without texture coordinates
+    uint32_t texCoordStride;
+    uint32_t texCoordBytes;
+    uint32_t count;
+};
+
+constexpr uint32_t kAnySize = 0xFFFFFFFFu;
+
+template <bool Normals, bool Tangents, uint32_t TexCoordBytes> void Transform(const Job& job)
+{
+    // A copy: the output bytes could alias the caller's matrix, which would make every store reload it.
+    const Matrix4x4f m = *job.matrix;
+    uint8_t* destination = job.destination;
+    const uint8_t* position = job.position;
+    const uint8_t* texCoords = job.texCoords;
+    // Locals for the same reason: the stores must not make the loop read the job again.
+    const uint32_t count = job.count;
+    const uint32_t positionStride = job.positionStride;
+    const uint32_t outputStride = job.outputStride;
+    const uint32_t texCoordStride = job.texCoordStride;
+    const uint32_t texCoordBytes = job.texCoordBytes;
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        float in[4];
+        float out[4];
+        uint8_t* write = destination;
+        const uint8_t* read = position;
+        memcpy(in, read, 12);
+        const float px = m[0] * in[0] + m[4] * in[1] + m[8] * in[2] + m[12];
+        const float py = m[1] * in[0] + m[5] * in[1] + m[9] * in[2] + m[13];
+        const float pz = m[2] * in[0] + m[6] * in[1] + m[10] * in[2] + m[14];
+        memcpy(write, &px, 4);
+        memcpy(write + 4, &py, 4);
+        memcpy(write + 8, &pz, 4);
+        read += 12;
+        write += 12;
+        if constexpr (Normals)
+        {
+            memcpy(in, read, 12);
+            TransformDirection(m, in, out);
+            memcpy(write, out, 12);
+            read += 12;
+            write += 12;
+        }
+        if constexpr (Tangents)
+        {
+            memcpy(in, read, 16);
+            TransformDirection(m, in, out);
+            out[3] = in[3]; // the bitangent's sign
+            memcpy(write, out, 16);
+            write += 16;
+        }
+        if constexpr (TexCoordBytes == kAnySize)
+        {
+            if (texCoords != nullptr)
+            {
+                memcpy(write, texCoords, texCoordBytes);
+                texCoords += texCoordStride;
+            }
+        }
+        else if constexpr (TexCoordBytes != 0)
+        {
+            memcpy(write, texCoords, TexCoordBytes);
+            texCoords += texCoordStride;
+        }
+        position += positionStride;
+        destination += outputStride;
+    }
 }
 } // namespace BatchGeometryCpp
 
@@ -77,46 +145,40 @@ uint32_t TransformBatchVertices(uint8_t* destination, uint32_t outputStride, con
 {
     using namespace BatchGeometryCpp;
     const Layout layout = Unpack(sourceLayout);
-    const uint8_t* position = vertexData + static_cast<size_t>(firstVertex) * layout.positionStride;
-    const uint8_t* texCoords = layout.texCoordBytes != 0 ? vertexData + layout.texCoordOffset +
-                                                               static_cast<size_t>(firstVertex) * layout.texCoordStride
-                                                         : nullptr;
+    Job job;
+    job.destination = destination;
+    job.outputStride = outputStride;
+    job.matrix = &matrix;
+    job.position = vertexData + static_cast<size_t>(firstVertex) * layout.positionStride;
+    job.positionStride = layout.positionStride;
+    job.texCoords = layout.texCoordBytes != 0 ? vertexData + layout.texCoordOffset +
+                                                    static_cast<size_t>(firstVertex) * layout.texCoordStride
+                                              : nullptr;
+    job.texCoordStride = layout.texCoordStride;
+    job.texCoordBytes = layout.texCoordBytes;
+    job.count = vertexCount;
     const bool normals = (flags & kBatchTransformNormals) != 0;
     const bool tangents = (flags & kBatchTransformTangents) != 0;
-    for (uint32_t v = 0; v < vertexCount; ++v)
+    // The common layouts get loops whose copies have constant sizes.
+    if (!normals && !tangents)
     {
-        float in[4];
-        float out[4];
-        uint8_t* write = destination;
-        const uint8_t* read = position;
-        memcpy(in, read, 12);
-        TransformPoint(matrix, in, out);
-        memcpy(write, out, 12);
-        read += 12;
-        write += 12;
-        if (normals)
-        {
-            memcpy(in, read, 12);
-            TransformDirection(matrix, in, out);
-            memcpy(write, out, 12);
-            read += 12;
-            write += 12;
-        }
-        if (tangents)
-        {
-            memcpy(in, read, 16);
-            TransformDirection(matrix, in, out);
-            out[3] = in[3]; // the bitangent's sign
-            memcpy(write, out, 16);
-            write += 16;
-        }
-        if (texCoords != nullptr)
-        {
-            memcpy(write, texCoords, layout.texCoordBytes);
-            texCoords += layout.texCoordStride;
-        }
-        position += layout.positionStride;
-        destination += outputStride;
+        if (layout.texCoordBytes == 0)
+            Transform<false, false, 0>(job);
+        else if (layout.texCoordBytes == 8)
+            Transform<false, false, 8>(job);
+        else
+            Transform<false, false, kAnySize>(job);
     }
+    else if (normals && !tangents)
+    {
+        if (layout.texCoordBytes == 8)
+            Transform<true, false, 8>(job);
+        else
+            Transform<true, false, kAnySize>(job);
+    }
+    else if (normals)
+        Transform<true, true, kAnySize>(job);
+    else
+        Transform<false, true, kAnySize>(job);
     return vertexCount;
 }

@@ -162,17 +162,21 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices,
         }
         source = expanded;
     }
-    const uint32_t copied =
-        CopyIndicesWithBaseVertex(batch.indexWrite, source, 0, written, firstVertex, batch.verticesWritten, strip);
+    // The write positions in locals: the index stores could alias the batch record.
+    uint16_t* const indexWrite = batch.indexWrite;
+    uint8_t* const vertexWrite = batch.vertexWrite;
+    const uint32_t base = batch.verticesWritten;
+    const uint32_t stride = batch.vertexStride;
+    const uint32_t copied = CopyIndicesWithBaseVertex(indexWrite, source, 0, written, firstVertex, base, strip);
     if (expanded != nullptr)
         QUARN_FREE(kMemTempAlloc, expanded);
-    TransformBatchVertices(batch.vertexWrite, batch.vertexStride, matrix, static_cast<const uint8_t*>(vertices),
-                           firstVertex, vertexCount, sourceLayout, static_cast<uint32_t>(transformFlags));
-    batch.indexWrite += copied;
-    batch.vertexWrite += static_cast<size_t>(vertexCount) * batch.vertexStride;
+    TransformBatchVertices(vertexWrite, stride, matrix, static_cast<const uint8_t*>(vertices), firstVertex, vertexCount,
+                           sourceLayout, static_cast<uint32_t>(transformFlags));
+    batch.indexWrite = indexWrite + copied;
+    batch.vertexWrite = vertexWrite + static_cast<size_t>(vertexCount) * stride;
     batch.indicesWritten += copied;
     batch.sourceIndices += indexCount;
-    batch.verticesWritten += vertexCount;
+    batch.verticesWritten = base + vertexCount;
     ++batch.meshes;
 }
 
