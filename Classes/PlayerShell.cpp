@@ -20,7 +20,6 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerCleanup.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
@@ -171,40 +170,9 @@ void InitPlayerNoGraphics(const char* applicationFolder)
     // host does not have yet.
 }
 
-int GetPreferredRenderingAPIs(int capacity, int32_t* out)
-{
-    if (capacity < 1 || out == nullptr)
-        return 0;
-    const BuildSettings* build = GetBuildSettingsIfPresent();
-    const size_t listed = build != nullptr ? build->GetGraphicsAPIs().size() : 0;
-    const size_t considered = listed < static_cast<size_t>(capacity) ? listed : static_cast<size_t>(capacity);
-    int written = 0;
-    for (size_t i = 0; i < considered; ++i)
-    {
-        switch (build->GetGraphicsAPIs()[i])
-        {
-        case 8:
-            out[written++] = 2;
-            break;
-        case 16:
-            out[written++] = 4;
-            break;
-        case 11:
-            out[written++] = 3;
-            break;
-        default:
-            break; // shortens the list: a later entry does not move up
-        }
-    }
-    if (written == 0)
-        out[written++] = 2;
-    return written;
-}
-
 void InitPlayerGraphics()
 {
-    // The graphics device comes first ("gfx device intialization failed" without one); this host
-    // runs on a null device, which always exists.
+    // The graphics device starts first in the graphics stage: without one the stage fails.
     if (!PlayerInitEngineGraphics())
         ExitWithStartupFailure("gfx intialization failed");
     const PlayerSettings* settings = GetPlayerSettingsPtr();

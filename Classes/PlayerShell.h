@@ -22,14 +22,8 @@ bool InitPlayerRuntime(int argc, char** argv, const char* applicationFolder);
 // as "res:"; exits with status 1 on failure.
 void InitPlayerNoGraphics(const char* applicationFolder);
 
-// The shell's rendering back-end codes (2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal) for the build's
-// graphics API list: only the first min(list length, capacity) entries count, unknown codes among
-// them are skipped; an empty result is the single code 2. Returns the number written (at least 1;
-// 0 only for a capacity below 1).
-int GetPreferredRenderingAPIs(int capacity, int32_t* out);
-
-// Starts graphics (on this host a null device: nothing draws yet), then input; exits with status 1
-// on failure.
+// Starts graphics (the device the shell's rendering API asks for; on this host the null device
+// stands for it, nothing draws), then input; exits with status 1 on failure.
 void InitPlayerGraphics();
 
 // The first scene ("level0"), loaded blocking through the preload manager (no splash screen and no

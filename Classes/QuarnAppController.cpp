@@ -9,6 +9,7 @@
 #include "Classes/PlayerShell.h"
 #include "Classes/RunDriverNatives.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
+#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -306,13 +307,21 @@ const char* RenderingAPIName(RenderingAPI api)
     }
 }
 
-// The build's graphics API list chooses the API once the build settings are loaded.
+// The build's graphics API list chooses the API once the build settings are loaded; the platform
+// layer keeps the choice for the graphics device's start-up. "-nographics" makes no choice: the
+// player then runs on the null device.
 void SelectRenderingAPIFromBuildSettings()
 {
+    if (HasARGV("nographics"))
+    {
+        printf("Rendering API: none chosen (-nographics)\n");
+        return;
+    }
     const BuildSettings* build = GetBuildSettingsIfPresent();
     const RenderingAPI api = build != nullptr
                                  ? SelectPlayerRenderingAPI(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
                                  : SelectPlayerRenderingAPI(nullptr, 0);
+    SetSelectedGraphicsAPI(api);
     printf("Rendering API: %s\n", RenderingAPIName(api));
 }
 } // namespace QuarnAppControllerFrames
@@ -400,5 +409,6 @@ int RunApplicationMain(QuarnAppController& controller)
     controller.DidEnterBackground();
     controller.WillTerminate();
     ResetPlayerRenderingAPI();
+    ResetSelectedGraphicsAPI();
     return status;
 }

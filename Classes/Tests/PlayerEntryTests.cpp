@@ -139,15 +139,6 @@ TEST(PlayerEntry, SendsFocusMessagesAndPausesInTheShellsOrderOnResignAndActivati
                                                  "pause(0)", "focus(true)"}));
 }
 
-TEST(PlayerEntry, ListsTheShellsBackEndCodesForTheBuildsGraphicsAPIs)
-{
-    // Without build settings the list is empty: OpenGL ES 2 alone.
-    int32_t out[3] = {-1, -1, -1};
-    EXPECT_EQ(GetPreferredRenderingAPIs(3, out), 1);
-    EXPECT_EQ(out[0], 2);
-    EXPECT_EQ(GetPreferredRenderingAPIs(0, out), 0);
-}
-
 TEST(PlayerEntryDeathTest, ShutsThePlayerDownThenEndsWithStatusZeroWhenTheFramePumpSeesQuitWithoutAHandler)
 {
     using namespace PlayerEntryTests;

@@ -52,6 +52,9 @@ void StoreMapped(void*& mapped, void* value)
     std::atomic_ref<void*>(mapped).store(value, std::memory_order_release);
 }
 
+// The pools whose last maintenance RunOnRenderThread runs (main thread, during ShutdownPools).
+PreMappedBufferPools* s_ShuttingDown = nullptr;
+
 bool IsInUse(bool& flag)
 {
     return std::atomic_ref<bool>(flag).load(std::memory_order_acquire);
@@ -147,7 +150,7 @@ void PreMappedBufferPools::RetirePool(GfxDevice& device, int pool)
         {
             // A buffer a producer may still be writing this frame stays mapped until its release.
             if (!entry.inUse[m_MaintenanceParity])
-                device.UnmapBuffer(entry.buffer);
+                device.EndBufferWrite(entry.buffer, entry.buffer->GetSize());
             else
                 stillMapped = true;
         }
@@ -173,7 +176,7 @@ void PreMappedBufferPools::Maintenance(GfxDevice& device, int32_t event)
     for (const PendingRelease& pending : m_PendingRelease)
     {
         if (pending.mapped)
-            device.UnmapBuffer(pending.buffer);
+            device.EndBufferWrite(pending.buffer, pending.buffer->GetSize());
         device.ReleaseBuffer(pending.buffer);
     }
     m_PendingRelease.clear();
@@ -219,7 +222,7 @@ void PreMappedBufferPools::Maintenance(GfxDevice& device, int32_t event)
                 {
                     if (mapped != nullptr && !IsInUse(inUse))
                     {
-                        device.UnmapBuffer(entry.buffer);
+                        device.EndBufferWrite(entry.buffer, entry.buffer->GetSize());
                         StoreMapped(entry.mapped, nullptr);
                     }
                 }
@@ -228,8 +231,8 @@ void PreMappedBufferPools::Maintenance(GfxDevice& device, int32_t event)
                     // A used buffer is unmapped first: that hands its written contents to the
                     // device, and a mapped buffer cannot be mapped again.
                     if (mapped != nullptr)
-                        device.UnmapBuffer(entry.buffer);
-                    StoreMapped(entry.mapped, device.MapBufferForWriting(entry.buffer));
+                        device.EndBufferWrite(entry.buffer, entry.buffer->GetSize());
+                    StoreMapped(entry.mapped, device.BeginBufferWrite(entry.buffer, 0, entry.buffer->GetSize()));
                     std::atomic_ref<bool>(inUse).store(false, std::memory_order_release);
                 }
             }
@@ -268,9 +271,11 @@ void PreMappedBufferPools::InitPools(GfxDevice& device)
     }
 }
 
-void PreMappedBufferPools::RunMaintenanceOnDevice(GfxDevice& device, int32_t event, void* self)
+void PreMappedBufferPools::RunShutdownMaintenance(GfxDevice& device, bool onRenderThread)
 {
-    static_cast<PreMappedBufferPools*>(self)->Maintenance(device, event);
+    // The device's own thread unmaps; a client's call on the recording thread only records.
+    if (onRenderThread && PreMappedBufferPoolsDetail::s_ShuttingDown != nullptr)
+        PreMappedBufferPoolsDetail::s_ShuttingDown->Maintenance(device, kGfxFrameEventShutdown);
 }
 
 void PreMappedBufferPools::ShutdownPools(GfxDevice& device)
@@ -278,7 +283,9 @@ void PreMappedBufferPools::ShutdownPools(GfxDevice& device)
     if (!m_Initialised)
         return;
     m_UnmapAll.store(true, std::memory_order_release);
-    device.RunOnDeviceThread(&RunMaintenanceOnDevice, kGfxFrameEventShutdown, this);
+    PreMappedBufferPoolsDetail::s_ShuttingDown = this;
+    device.RunOnRenderThread(&RunShutdownMaintenance);
+    PreMappedBufferPoolsDetail::s_ShuttingDown = nullptr;
     {
         ReadWriteLock::AutoWriteLock lock(m_Lock);
         // Buffers a producer still held stay mapped through the last maintenance; none goes back
@@ -286,7 +293,7 @@ void PreMappedBufferPools::ShutdownPools(GfxDevice& device)
         for (const PendingRelease& pending : m_PendingRelease)
         {
             if (pending.mapped)
-                device.UnmapBuffer(pending.buffer);
+                device.EndBufferWrite(pending.buffer, pending.buffer->GetSize());
             m_Cache->Release(pending.buffer);
         }
         m_PendingRelease.clear_dealloc();
@@ -295,7 +302,7 @@ void PreMappedBufferPools::ShutdownPools(GfxDevice& device)
             for (Entry& entry : entries)
             {
                 if (entry.mapped != nullptr)
-                    device.UnmapBuffer(entry.buffer);
+                    device.EndBufferWrite(entry.buffer, entry.buffer->GetSize());
                 m_Cache->Release(entry.buffer);
             }
             entries.clear_dealloc();

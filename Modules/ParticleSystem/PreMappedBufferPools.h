@@ -77,7 +77,7 @@ private:
     void RetirePool(GfxDevice& device, int pool);
     static void MaintenanceCallback(void* self, GfxDevice& device, int32_t event);
     static void ShutdownCallback(void* self, GfxDevice& device);
-    static void RunMaintenanceOnDevice(GfxDevice& device, int32_t event, void* self);
+    static void RunShutdownMaintenance(GfxDevice& device, bool onRenderThread);
 
     dynamic_array<Entry> m_Pools[2]; // guarded by m_Lock
     std::atomic<uint32_t> m_DesiredSize[2];

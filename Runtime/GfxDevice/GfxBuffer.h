@@ -1,6 +1,7 @@
 #pragma once
 // A graphics buffer as the device hands it out: the description it was made from; each device
-// keeps its own data behind it. Made and released only through its device.
+// keeps its own data behind it. Made and released only through its device, on its thread.
+#include <cstddef>
 #include <cstdint>
 
 enum GfxBufferTarget : uint32_t
@@ -24,14 +25,32 @@ struct GfxBufferDesc
     friend bool operator==(const GfxBufferDesc&, const GfxBufferDesc&) = default;
 };
 
-class GfxBuffer
+// The links of the device's list of registered buffers (GfxDevice::RegisterBuffer). Both are null
+// while the buffer is in no list; an empty list's head links to itself.
+struct GfxBufferListNode
+{
+    GfxBufferListNode* m_Prev = nullptr;
+    GfxBufferListNode* m_Next = nullptr;
+};
+
+class GfxBuffer : public GfxBufferListNode
 {
 public:
     explicit GfxBuffer(const GfxBufferDesc& desc) : m_Desc(desc) {}
     virtual ~GfxBuffer() = default;
     const GfxBufferDesc& GetDesc() const { return m_Desc; }
     uint32_t GetSize() const { return m_Desc.size; }
+    bool IsRegistered() const { return m_Next != nullptr; }
 
 private:
     GfxBufferDesc m_Desc;
+};
+
+// The object a device may pair with a dynamic geometry buffer (CreateDynamicGeometryBuffer): it
+// grows the buffer in place of the device. Owned by the device that made it.
+class DynamicGeometryBufferCompanion
+{
+public:
+    virtual ~DynamicGeometryBufferCompanion() = default;
+    virtual void Realloc(GfxBuffer* buffer, size_t size) = 0;
 };

@@ -36,6 +36,11 @@ void GraphicsCaps::Reset()
     m_SupportedRenderTargetCount = 1;
     m_HasComputeShaders = false;
     m_CanRenderToFormatsWithoutRenderTextureFormat = false;
+    m_Has32BitIndexBuffer = false;
+    m_HasFixedDefaultVertexBuffers = false;
+    m_HasGPUFences = false;
+    m_HasMipLevelLimit = false;
+    m_ActiveTier = 0;
     for (uint32_t& usages : m_FormatUsages)
         usages = GraphicsCapsCpp::kUnfilledUsages;
     for (int32_t& format : m_DefaultFormats)

@@ -13,11 +13,20 @@
 enum GfxRendererType : int32_t
 {
     kGfxRendererUnknown = 0,
+    kGfxRendererD3D11 = 2,
     kGfxRendererNull = 4, // no graphics API: resources are kept, nothing draws
     kGfxRendererOpenGLES2 = 8,
     kGfxRendererOpenGLES3 = 11,
+    kGfxRendererPSVita = 12,
+    kGfxRendererPS4 = 13,
+    kGfxRendererXboxOne = 14,
     kGfxRendererMetal = 16,
     kGfxRendererOpenGLCore = 17,
+    kGfxRendererD3D12 = 18,
+    kGfxRendererVulkan = 21,
+    kGfxRendererSwitch = 22,
+    kGfxRendererXboxOneD3D12 = 23,
+    kGfxRendererTypeCount = 24,
 };
 
 // What a format is asked to do; bit n of a format's usage mask is usage n. Usages 2, 3, 6, 7, 8
@@ -87,6 +96,16 @@ public:
     bool m_HasComputeShaders;
     // Formats without a render-texture form may still be render targets (the OpenGL ES device).
     bool m_CanRenderToFormatsWithoutRenderTextureFormat;
+    // 32-bit index buffers exist (quad index buffers above 16384 quads need them).
+    bool m_Has32BitIndexBuffer;
+    // The device's default vertex buffers keep their size: GetDefaultVertexBuffer hands them out as
+    // they are.
+    bool m_HasFixedDefaultVertexBuffers;
+    bool m_HasGPUFences;
+    // Render surfaces may keep fewer mips than their size allows.
+    bool m_HasMipLevelLimit;
+    // The graphics tier whose per-tier settings apply (SetActiveTier).
+    int32_t m_ActiveTier;
     uint32_t m_FormatUsages[kGraphicsFormatCount]; // bit n: usage n
     int32_t m_DefaultFormats[kDefaultFormatKindCount];
 };

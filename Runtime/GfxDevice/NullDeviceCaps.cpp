@@ -37,6 +37,7 @@ void FillNullDeviceCaps(GraphicsCaps& caps, bool linearColorSpace)
     caps.m_SupportedRenderTargetCount = 1;
     caps.m_HasComputeShaders = false;
     caps.m_CanRenderToFormatsWithoutRenderTextureFormat = true;
+    caps.m_Has32BitIndexBuffer = true; // buffers are plain memory
     caps.m_FormatUsages[kGraphicsFormatNone] = 0;
     for (int32_t format = 1; format < kGraphicsFormatCount; ++format)
         caps.m_FormatUsages[format] = NullDeviceCapsCpp::UsagesOf(format);

@@ -33,8 +33,11 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/NullDeviceCaps.h"
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/Misc/Plugins.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
@@ -339,18 +342,44 @@ bool StartPlayableGraphs(const StartupOptions&)
     return true;
 }
 
-// No graphics API runs on this host: the player's device is the null device, whose capabilities
-// the format and system-information queries read. The default colour format follows the project's
-// colour space, so the player settings come first.
+void SendDeviceEventToPlugins(int32_t renderer, int32_t eventType)
+{
+    SendGfxDeviceEventToPlugins(renderer, eventType, nullptr);
+}
+
+// The real devices by renderer type. The null device is the device of runs that asked for no
+// graphics API; a shell whose choice found no API has no device, so the graphics stage fails as
+// it would on a device without one. The OpenGL ES types run on the null device, which reports them
+// as its renderer.
+void RegisterGfxDeviceCreators()
+{
+    const bool noAPIFound = GetSelectedGraphicsAPI() == kSelectedGraphicsAPINone;
+    RegisterRealGfxDeviceCreator(kGfxRendererNull, noAPIFound ? nullptr : &CreateNullGfxDevice);
+    for (int32_t renderer : {kGfxRendererOpenGLES2, kGfxRendererOpenGLES3}) RegisterRealGfxDeviceCreator(renderer, &CreateNullGfxDevice);
+}
+
+// The device the platform layer's chosen API asks for, through the creator table; its start fills
+// the capabilities the format and system-information queries read (the default colour format
+// follows the project's colour space, so the player settings come first).
 bool StartGraphicsDevice(const StartupOptions&)
 {
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    FillNullDeviceCaps(GetGraphicsCaps(), settings != nullptr && settings->GetColorSpace() == 1);
+    RegisterGfxDeviceCreators();
+    SetGfxDevicePluginEventDispatch(&SendDeviceEventToPlugins);
+    GfxDevice* device = InitializeGfxDevice();
+    if (device == nullptr)
+    {
+        SetGfxDevicePluginEventDispatch(nullptr);
+        return false;
+    }
+    PrintConsoleMessage("Graphics device: %s, threading mode %d\n", GetRendererName(device->GetRenderer()),
+                        static_cast<int>(GetGfxThreadingMode()));
     return true;
 }
 
 void StopGraphicsDevice()
 {
+    DestroyGfxDevice();
+    SetGfxDevicePluginEventDispatch(nullptr);
     GetGraphicsCaps().Reset();
 }
 

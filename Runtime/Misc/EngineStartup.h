@@ -15,8 +15,9 @@ enum class StartupStage
     // manager, the data folder as current directory and its optional "data.quarn3d" archive
     // (PlayerInitEngineNoGraphics).
     EngineNoGraphics,
-    // The graphics stage: class post-initialisers and message resolution (InitializeEngineGraphics,
-    // from PlayerInitEngineGraphics).
+    // The graphics stage: the graphics device of the platform layer's chosen API (InitializeGfxDevice),
+    // then class post-initialisers and message resolution (InitializeEngineGraphics, from
+    // PlayerInitEngineGraphics).
     EngineGraphics,
 };
 

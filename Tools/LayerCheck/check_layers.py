@@ -4,8 +4,11 @@
 The build writes the order (QuarnLayers.txt: one line per library, lowest first, with its rank and
 every source and header it owns). Every include of a library file that names another library's file
 must name one of the same or a lower rank. Library code never includes code that belongs to no
-library (tests, tools, benchmarks). With --readme, the README's layer table must list the libraries
-in the same order.
+library (tests, tools, benchmarks). Graphics-API headers (OpenGL ES, EGL, desktop GL, Khronos,
+Metal and its layer, in angle brackets, and the Metal stand-in's own headers) are included only by the
+API devices' folders (Runtime/GfxDevice/opengles, Runtime/GfxDevice/metal) and the stand-ins
+(StandIns/): everything else reaches the graphics API through the device interface. With --readme,
+the README's layer table must list the libraries in the same order.
 
 Usage: check_layers.py --layers BUILD/QuarnLayers.txt [--root REPO] [--readme REPO/README.md]
 Exit status 0 when the order holds, 1 with one line per fault otherwise.
@@ -16,6 +19,11 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+ANGLE_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
+# Folders of system headers that belong to a graphics API, and the Metal stand-in's folder.
+GRAPHICS_API_HEADERS = ("GLES/", "GLES2/", "GLES3/", "EGL/", "GL/", "KHR/", "Metal/", "MetalKit/", "QuartzCore/")
+GRAPHICS_API_STAND_IN = "StandIns/Metal/"
+GRAPHICS_API_FOLDERS = ("Runtime/GfxDevice/opengles/", "Runtime/GfxDevice/metal/", "StandIns/")
 README_ROW = re.compile(r'^\|\s*(\d+)\s*\|\s*`(\w+)`')
 
 
@@ -35,13 +43,33 @@ def read_layers(path):
     return order, ranks, owners
 
 
-def includes_of(path):
-    """Yields (line number, included path) of every quoted include in a file."""
+def includes_of(path, pattern=INCLUDE):
+    """Yields (line number, included path) of every include the pattern matches (quoted by default)."""
     with open(path, encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
-            match = INCLUDE.match(line)
+            match = pattern.match(line)
             if match:
                 yield number, match.group(1)
+
+
+def check_graphics_api_includes(root, owners):
+    """Library files outside the API devices' folders and the stand-ins include no graphics-API header."""
+    faults = []
+    for name, library in sorted(owners.items()):
+        if name.startswith(GRAPHICS_API_FOLDERS):
+            continue
+        path = os.path.join(root, name)
+        if not os.path.exists(path):
+            continue
+        found = [(number, included) for number, included in includes_of(path, ANGLE_INCLUDE)
+                 if included.startswith(GRAPHICS_API_HEADERS)]
+        found += [(number, included) for number, included in includes_of(path)
+                  if included.startswith(GRAPHICS_API_STAND_IN)]
+        for number, included in found:
+            faults.append(f"{name}:{number}: {library} includes the graphics-API header {included}; only the API "
+                          "devices (Runtime/GfxDevice/opengles, Runtime/GfxDevice/metal) and StandIns/ may: call "
+                          "the device through GfxDevice")
+    return faults
 
 
 def check_includes(root, ranks, owners):
@@ -86,6 +114,7 @@ def main(argv):
     args = parser.parse_args(argv)
     order, ranks, owners = read_layers(args.layers)
     faults = check_includes(args.root, ranks, owners)
+    faults += check_graphics_api_includes(args.root, owners)
     if args.readme:
         faults += check_readme(args.readme, order)
     for fault in faults:

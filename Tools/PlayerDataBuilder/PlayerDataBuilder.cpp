@@ -122,6 +122,8 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     build.m_Version = options.buildSettingsVersion.empty() ? BuildSettings::kOldestCompatibleVersion
                                                            : options.buildSettingsVersion.c_str();
     build.usesOnMouseEvents = false; // the sample has no mouse-event receivers: no per-frame hit tests
+    for (int32_t api : options.graphicsAPIs)
+        build.m_GraphicsAPIs.push_back(api);
     std::vector<Slot> slots = {{playerSettings, kPlayerSettingsSlot + 1}};
     if (!options.omitInputManager)
         slots.push_back({&objects.Make<InputManager>(), kInputManagerSlot + 1});

@@ -3,7 +3,7 @@
 //   - "globalgamemanagers": the managers the start-up loads first, each at local file ID slot + 1 (player
 //     settings 1, input manager 2, tag manager 4, script manager 6 listing the engine's assemblies, the
 //     game's images and "SampleGame.dll", graphics settings 7, time manager 8, delayed-call manager 9,
-//     build settings 11 with "level0" and "Main", quality settings 12 (the levels "Low", "Medium" and
+//     build settings 11 with "level0" and "Main" and the graphics API list, quality settings 12 (the levels "Low", "Medium" and
 //     "High", "Medium" current), the resource manager 13 naming the level objects' prefabs by path, the
 //     2D physics settings 15, the initialize-on-load manager 18);
 //   - "globalgamemanagers.assets": its preload data at 1, then a script asset per script class the data
@@ -20,6 +20,7 @@
 // started (the objects are made and written by their own transfers).
 //
 // The options build damaged folders for the start-up's failure tests.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct PlayerDataOptions
 {
     // The build settings' scene list.
     std::vector<std::string> scenes = {"Assets/Scenes/level0.quarn", "Assets/Scenes/Main.quarn"};
+    // The build settings' graphics API list, engine renderer numbers in preference order (11 OpenGL
+    // ES 3, 8 OpenGL ES 2, 16 Metal).
+    std::vector<int32_t> graphicsAPIs = {11, 8};
     // The engine version the build settings say wrote the data; the oldest one this engine accepts
     // unless a test asks for another.
     std::string buildSettingsVersion;

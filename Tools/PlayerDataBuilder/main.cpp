@@ -1,14 +1,17 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
 //                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>]
-//                    [-boot-scene-only]
+//                    [-boot-scene-only] [-graphics-apis <n,n,...>]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
-// folder, which it creates. Exit status 0 on success, 1 with a message otherwise.
+// folder, which it creates. "-graphics-apis" gives the build's graphics API list as engine renderer
+// numbers separated by commas ("" for an empty list; 11,8 without it). Exit status 0 on success, 1
+// with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -18,7 +21,8 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
-                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>] [-boot-scene-only]\n",
+                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>] [-boot-scene-only] "
+                        "[-graphics-apis <n,n,...>]\n",
                 argv[0]);
         return 1;
     }
@@ -37,6 +41,24 @@ int main(int argc, char** argv)
             options.omittedPrefab = argv[++i];
         else if (strcmp(argv[i], "-boot-scene-only") == 0)
             options.bootSceneOnly = true;
+        else if (strcmp(argv[i], "-graphics-apis") == 0 && i + 1 < argc)
+        {
+            options.graphicsAPIs.clear();
+            const char* list = argv[++i];
+            while (*list != '\0')
+            {
+                char* end = nullptr;
+                const long value = strtol(list, &end, 10);
+                if (end == list || value < 0 || value > 0x7FFFFFFF || (*end != ',' && *end != '\0'))
+                {
+                    fprintf(stderr, "%s: -graphics-apis takes renderer numbers separated by commas, not '%s'\n",
+                            argv[0], argv[i]);
+                    return 1;
+                }
+                options.graphicsAPIs.push_back(static_cast<int32_t>(value));
+                list = *end == ',' ? end + 1 : end;
+            }
+        }
         else
         {
             fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);

@@ -1,14 +1,16 @@
 #pragma once
-// A graphics device for tests: buffers are plain heap memory (so the sanitizer sees writes past a
-// mapped buffer), and every misuse a real API would reject is counted: mapping a mapped buffer,
-// unmapping an unmapped one, releasing a mapped one, touching a released one.
-#include "Runtime/GfxDevice/GfxDevice.h"
+// A graphics device for tests: the null device with its buffers in plain heap memory (so the
+// sanitizer sees writes past a written range), and every misuse a real API would reject is counted:
+// beginning a write on a buffer being written, ending a write that did not begin, releasing a
+// buffer being written, touching a released one.
+#include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
 
-class RecordingGfxDevice : public GfxDevice
+class RecordingGfxDevice : public GfxDeviceNull
 {
 public:
     struct Buffer : GfxBuffer
@@ -34,12 +36,21 @@ public:
         m_Live.insert(buffer);
         return buffer;
     }
+    void SetBufferData(GfxBuffer* buffer, const void* data, size_t size) override
+    {
+        if (Buffer* b = Find(buffer))
+        {
+            if (data != nullptr)
+                memcpy(b->bytes.data(), data, size < b->bytes.size() ? size : b->bytes.size());
+            b->initialised = true;
+        }
+    }
     void UpdateBuffer(GfxBuffer* buffer, const void* data) override
     {
         if (Buffer* b = Find(buffer))
             b->initialised = true;
     }
-    void* MapBufferForWriting(GfxBuffer* buffer) override
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
     {
         Buffer* b = Find(buffer);
         if (b == nullptr)
@@ -48,9 +59,11 @@ public:
         if (b->mapped)
             ++misuses; // a real API refuses to map a mapped buffer
         b->mapped = true;
-        return b->bytes.data();
+        if (offset > b->bytes.size() || size > b->bytes.size() - offset)
+            ++misuses;
+        return b->bytes.data() + offset;
     }
-    void UnmapBuffer(GfxBuffer* buffer) override
+    void EndBufferWrite(GfxBuffer* buffer, size_t) override
     {
         Buffer* b = Find(buffer);
         if (b == nullptr)

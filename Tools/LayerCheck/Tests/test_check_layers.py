@@ -72,6 +72,37 @@ class LayerCheckTests(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("Low/a.cpp:1: QuarnLow includes Low/Tests/Support.h, which belongs to no library", out)
 
+    def test_graphics_api_headers_only_in_the_api_devices_and_stand_ins(self):
+        layers = [("QuarnStandIn", ["StandIns/GLES/ctx.cpp"]),
+                  ("QuarnGfxDeviceGLES", ["Runtime/GfxDevice/opengles/dev.cpp"]),
+                  ("QuarnGfxDevice", ["Runtime/GfxDevice/GfxDevice.cpp"]),
+                  ("QuarnHigh", ["High/b.cpp"])]
+        allowed = {
+            "StandIns/GLES/ctx.cpp": "#include <EGL/egl.h>\n",
+            "Runtime/GfxDevice/opengles/dev.cpp": "#include <GLES3/gl3.h>\n",
+            "Runtime/GfxDevice/GfxDevice.cpp": "#include <vector>\n",
+            "High/b.cpp": "#include <cstdint>\n",
+            "High/Tests/bTests.cpp": "#include <GLES3/gl3.h>\n",  # tests may
+        }
+        cases = [
+            ("none outside", {}, 0, None),
+            ("GLES in a library", {"High/b.cpp": "#include <cstdint>\n#  include <GLES3/gl3.h>\n"}, 1,
+             "High/b.cpp:2: QuarnHigh includes the graphics-API header GLES3/gl3.h"),
+            ("EGL in the device base", {"Runtime/GfxDevice/GfxDevice.cpp": "#include <EGL/egl.h>\n"}, 1,
+             "Runtime/GfxDevice/GfxDevice.cpp:1: QuarnGfxDevice includes the graphics-API header EGL/egl.h"),
+            ("the Metal stand-in quoted", {"High/b.cpp": '#include "StandIns/Metal/MTLDevice.h"\n'}, 1,
+             "High/b.cpp:1: QuarnHigh includes the graphics-API header StandIns/Metal/MTLDevice.h"),
+        ]
+        for name, planted, expected, message in cases:
+            with self.subTest(name):
+                files = dict(allowed)
+                files.update(planted)
+                root = self.make_tree(files, layers)
+                status, out = self.run_check(root)
+                self.assertEqual(status, expected, out)
+                if message:
+                    self.assertIn(message, out)
+
     def test_readme_table_must_list_the_build_order(self):
         files = {"Low/a.h": "", "Low/a.cpp": "", "High/b.h": "", "High/b.cpp": ""}
         cases = [

@@ -1,0 +1,50 @@
+// The player's graphics start-up in child players on a copy of the sample: the rendering API the
+// build's list chooses reaches the device's creation, "-nographics" runs on the null device, and a
+// choice that finds no API stops the start-up.
+#include "Classes/Tests/PlayerProcessSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace PlayerStartupTests
+{
+TEST(PlayerProcess, CreatesTheDeviceTheBuildsGraphicsAPIListAsksForOrStopsWithoutOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* builderOptions;
+        const char* playerOptions;
+        int exitCode;
+        const char* expected[3];
+    };
+    const Case cases[] = {
+        {"the sample's list [11, 8]", "", "", 0,
+         {"Rendering API: OpenGL ES 3\n", "Graphics device: OpenGL ES 3, threading mode ", "-> applicationWillTerminate()"}},
+        {"OpenGL ES 2 first", "-graphics-apis 8,11", "", 0,
+         {"Rendering API: OpenGL ES 2\n", "Graphics device: OpenGL ES 2, threading mode ", "Run summary: 1 frames"}},
+        {"-nographics", "", "-nographics", 0,
+         {"Rendering API: none chosen (-nographics)\n", "Graphics device: Null, threading mode ",
+          "-> applicationWillTerminate()"}},
+        // Metal has no device on this host: the choice finds no API.
+        {"no API", "-graphics-apis 16", "", 1,
+         {"No rendering API could be created", "Rendering API: none\n", "\n   gfx intialization failed\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstalledPlayer player;
+        ASSERT_TRUE(player.Install(PlayerData::Built, c.builderOptions));
+
+        const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' " +
+                                                c.playerOptions + " -frames 1");
+
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        for (const char* text : c.expected)
+            EXPECT_NE(result.output.find(text), std::string::npos) << text << "\n" << result.output;
+        if (c.exitCode != 0)
+            EXPECT_EQ(result.output.find("Graphics device: "), std::string::npos) << result.output;
+    }
+}
+} // namespace PlayerStartupTests

@@ -1,0 +1,3 @@
+#include "Runtime/GfxDevice/DynamicVBO.h"
+
+DynamicVBO::~DynamicVBO() = default;

@@ -1,0 +1,205 @@
+// The common layer's geometry: geometry jobs, which run when they are scheduled (the device waits
+// for nothing afterwards), and dynamic batching into the device's dynamic vertex buffer.
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/BatchGeometry.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+// --- geometry jobs ---
+
+// The dynamic-geometry chunks come from the renderers' pooled buffers, which hand out their own; the
+// base has no pool to take one from, so callers get an empty chunk and draw nothing from it.
+DynamicVBOChunk GfxDevice::BeginDynamicGeometry(uint32_t, size_t, uint32_t)
+{
+    return DynamicVBOChunk();
+}
+
+void GfxDevice::DrawDynamicGeometry(const DynamicVBOChunk& vertices, uint32_t vertexStride,
+                                    const DynamicVBOChunk& indices, uint32_t, GeometryJobFence& fence,
+                                    const DrawBuffersRange* draws, size_t drawCount, VertexDeclaration* declaration)
+{
+    WaitGeometryJob(fence);
+    if (vertices.buffer == nullptr || draws == nullptr || drawCount == 0)
+        return;
+    GfxBuffer* const vertexBuffers[1] = {vertices.buffer};
+    const uint32_t strides[1] = {vertexStride};
+    DrawBuffers(indices.buffer, draws[0].topology, vertexBuffers, strides, 1, draws, static_cast<int32_t>(drawCount),
+                declaration);
+}
+
+void GfxDevice::ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions,
+                                     uint32_t count)
+{
+    if (function == nullptr)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const GeometryJobInstruction& job = instructions[i];
+        if (job.data == nullptr)
+            continue;
+        GeometryJobData& data = *job.data;
+        data.vertexData = job.vertexBuffer != nullptr ? BeginBufferWrite(job.vertexBuffer, job.vertexOffset, job.vertexBytes)
+                                                      : nullptr;
+        data.indexData = job.indexBuffer != nullptr ? BeginBufferWrite(job.indexBuffer, job.indexOffset, job.indexBytes)
+                                                    : nullptr;
+        data.vertexBytes = data.vertexData != nullptr ? job.vertexBytes : 0;
+        data.indexBytes = data.indexData != nullptr ? job.indexBytes : 0;
+        function(&data);
+        if (data.vertexData != nullptr)
+            EndBufferWrite(job.vertexBuffer, job.vertexBytes);
+        if (data.indexData != nullptr)
+            EndBufferWrite(job.indexBuffer, job.indexBytes);
+    }
+}
+
+int32_t GfxDevice::ScheduleDynamicVBOGeometryJobs(GeometryJobFence, DynamicVBOGeometryJobFunc function,
+                                                  DynamicVBOGeometryJobCompletion completion,
+                                                  DynamicVBOGeometryJobDescriptor* descriptors, uint32_t count,
+                                                  const DynamicVBOChunk* vertexChunk, const DynamicVBOChunk* indexChunk)
+{
+    // Each sub-job writes after the one before it, in the chunks' mapped memory.
+    uint8_t* vertexWrite = vertexChunk != nullptr ? static_cast<uint8_t*>(vertexChunk->mapped) : nullptr;
+    uint8_t* indexWrite = indexChunk != nullptr ? static_cast<uint8_t*>(indexChunk->mapped) : nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        DynamicVBOGeometryJobDescriptor& descriptor = descriptors[i];
+        descriptor.vertexData = vertexWrite;
+        descriptor.indexData = indexWrite;
+        if (vertexWrite != nullptr)
+            vertexWrite += static_cast<size_t>(descriptor.vertexCount) * descriptor.vertexStride;
+        if (indexWrite != nullptr)
+            indexWrite += static_cast<size_t>(descriptor.indexCount) * descriptor.indexStride;
+    }
+    if (function != nullptr)
+        for (uint32_t i = 0; i < count; ++i)
+            function(descriptors, i);
+    if (completion != nullptr)
+        completion(descriptors);
+    return 0;
+}
+
+void GfxDevice::WaitGeometryJob(GeometryJobFence& fence)
+{
+    // Jobs ran when they were scheduled: there is nothing left to wait for.
+    fence = kNoGeometryJob;
+}
+
+void GfxDevice::BeginGeometryJobFrame()
+{
+    for (size_t i = m_FrameTemporaries.size(); i > 0; --i)
+        QUARN_FREE(m_MemoryLabel, m_FrameTemporaries[i - 1]);
+    m_FrameTemporaries.clear();
+    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    if (GetGraphicsCaps().m_HasGPUFences && hooks.retirePassedGPUFences != nullptr)
+        hooks.retirePassedGPUFences();
+}
+
+void GfxDevice::ExecuteGeometryJobs(uint32_t) {}
+
+// --- dynamic batching ---
+
+void GfxDevice::BeginDynamicBatch(uint32_t shaderChannels, uint32_t channelMask, uint32_t vertexStride,
+                                  VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
+                                  GfxPrimitiveType topology)
+{
+    DynamicBatchState& batch = m_Batch;
+    batch = DynamicBatchState();
+    batch.startTime = GetTimeSinceStartup();
+    batch.topology = topology;
+    batch.shaderChannels = shaderChannels;
+    batch.channelMask = channelMask;
+    batch.vertexStride = vertexStride;
+    batch.declaration = declaration;
+    batch.vertexCapacity = vertexCount;
+    batch.indexCapacity = topology == GfxPrimitiveType::Quads ? indexCount / 4 * 6 : indexCount;
+    DynamicVBO* vbo = GetDynamicVBO();
+    if (vbo == nullptr || vertexCount > 0xFFFFFFFFu || batch.indexCapacity > 0xFFFFFFFFu)
+        return;
+    DynamicVBOChunkMemory memory;
+    const GfxPrimitiveType mode = topology == GfxPrimitiveType::Quads ? GfxPrimitiveType::Triangles : topology;
+    batch.chunkGranted = vbo->AcquireChunk(vertexStride, static_cast<uint32_t>(vertexCount), sizeof(uint16_t),
+                                           static_cast<uint32_t>(batch.indexCapacity), mode, memory);
+    batch.vertexWrite = static_cast<uint8_t*>(memory.vertices);
+    batch.indexWrite = memory.indices;
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                 uint64_t sourceLayout, uint64_t transformFlags)
+{
+    DynamicBatchState& batch = m_Batch;
+    if (!batch.chunkGranted || vertices == nullptr || (indices == nullptr && indexCount > 0))
+        return;
+    const bool quads = batch.topology == GfxPrimitiveType::Quads;
+    const bool strip = batch.topology == GfxPrimitiveType::TriangleStrip;
+    const uint32_t written = quads ? indexCount / 4 * 6 : indexCount;
+    // Joining indices of a strip: two in front of every strip but the first, one after an odd count.
+    const uint32_t extra = strip ? (batch.verticesWritten > 0 ? 2u : 0u) + (written & 1u) : 0u;
+    // A mesh that would not fit the chunk is left out rather than written past it.
+    if (batch.verticesWritten + static_cast<size_t>(vertexCount) > batch.vertexCapacity ||
+        batch.indicesWritten + static_cast<size_t>(written) + extra > batch.indexCapacity)
+        return;
+
+    const uint16_t* source = indices;
+    uint16_t* expanded = nullptr;
+    if (quads && indexCount >= 4)
+    {
+        expanded = static_cast<uint16_t*>(QUARN_MALLOC(kMemTempAlloc, written * sizeof(uint16_t)));
+        for (uint32_t q = 0; q < indexCount / 4; ++q)
+        {
+            const uint16_t* in = indices + q * 4;
+            uint16_t* out = expanded + q * 6;
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = in[0];
+            out[4] = in[2];
+            out[5] = in[3];
+        }
+        source = expanded;
+    }
+    // The write positions in locals: the index stores could alias the batch record.
+    uint16_t* const indexWrite = batch.indexWrite;
+    uint8_t* const vertexWrite = batch.vertexWrite;
+    const uint32_t base = batch.verticesWritten;
+    const uint32_t stride = batch.vertexStride;
+    const uint32_t copied = CopyIndicesWithBaseVertex(indexWrite, source, 0, written, firstVertex, base, strip);
+    if (expanded != nullptr)
+        QUARN_FREE(kMemTempAlloc, expanded);
+    TransformBatchVertices(vertexWrite, stride, matrix, static_cast<const uint8_t*>(vertices), firstVertex, vertexCount,
+                           sourceLayout, static_cast<uint32_t>(transformFlags));
+    batch.indexWrite = indexWrite + copied;
+    batch.vertexWrite = vertexWrite + static_cast<size_t>(vertexCount) * stride;
+    batch.indicesWritten += copied;
+    batch.sourceIndices += indexCount;
+    batch.verticesWritten = base + vertexCount;
+    ++batch.meshes;
+}
+
+void GfxDevice::EndDynamicBatch(uint32_t transformType)
+{
+    DynamicBatchState& batch = m_Batch;
+    if (!batch.chunkGranted)
+        return;
+    batch.chunkGranted = false;
+    DynamicVBO* vbo = GetDynamicVBO();
+    vbo->ReleaseChunk(batch.verticesWritten, batch.indicesWritten);
+    SetWorldMatrixAndType(Matrix4x4f(), transformType);
+    vbo->DrawChunk(batch.declaration);
+    const uint32_t countedIndices = batch.topology == GfxPrimitiveType::Quads ? batch.sourceIndices : batch.indicesWritten;
+    m_Stats.batches += 1;
+    m_Stats.batchedDrawCalls += batch.meshes;
+    m_Stats.batchTime += GetTimeSinceStartup() - batch.startTime;
+    m_Stats.batchedVertices += batch.verticesWritten;
+    m_Stats.vertices += batch.verticesWritten;
+    m_Stats.primitives += GetPrimitiveCount(batch.topology, countedIndices);
+}
+
+void GfxDevice::IncrementDrawCounter()
+{
+    ++m_Stats.drawCalls;
+}

@@ -1,0 +1,307 @@
+#pragma once
+// The small value types the graphics device's operations take and give: texture IDs, rectangles,
+// topologies, shader stages, the render-state descriptions and the state objects devices make from
+// them, buffer regions, draw ranges, the statistics record and the geometry-job records. Plain data:
+// any thread may build them; what a thread may do with a device says GfxDevice.h.
+#include "Runtime/GfxDevice/GfxBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// A texture's device-wide identity, handed out by the texture-ID pool; 0 names no texture.
+struct TextureID
+{
+    uint32_t m_ID = 0;
+
+    constexpr TextureID() = default;
+    constexpr explicit TextureID(uint32_t id) : m_ID(id) {}
+    constexpr bool IsValid() const { return m_ID != 0; }
+    friend constexpr bool operator==(TextureID a, TextureID b) { return a.m_ID == b.m_ID; }
+};
+
+// A rectangle of pixels: x, y, width, height (the layout the command stream copies whole).
+struct RectInt
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    friend constexpr bool operator==(const RectInt&, const RectInt&) = default;
+};
+
+// How indices make primitives. Quads are drawn as two triangles each.
+enum class GfxPrimitiveType : int32_t
+{
+    Triangles = 0,
+    TriangleStrip = 1,
+    Quads = 2,
+    Lines = 3,
+    LineStrip = 4,
+    Points = 5,
+};
+
+// Primitives a topology makes of indexCount indices (strips: count - 2, line strips count - 1, none
+// below their first primitive).
+uint32_t GetPrimitiveCount(GfxPrimitiveType topology, uint32_t indexCount);
+
+// Program stages; a device binds at most one program per stage.
+enum class ShaderStage : int32_t
+{
+    Vertex = 0,
+    Fragment = 1,
+    Geometry = 2,
+    Hull = 3,
+    Domain = 4,
+    RayTracing = 5,
+};
+constexpr int32_t kShaderStageCount = 6;
+
+// Bits of Clear's flags.
+enum GfxClearFlags : uint32_t
+{
+    kGfxClearColor = 0x1,
+    kGfxClearDepth = 0x2,
+    kGfxClearStencil = 0x4,
+    kGfxClearAll = 0x7,
+};
+
+// Which faces are culled; Unknown is the "no forced mode" of SetForceCullMode.
+enum class CullMode : int32_t
+{
+    Unknown = -1,
+    Off = 0,
+    Front = 1,
+    Back = 2,
+};
+
+enum class CompareFunction : int32_t
+{
+    Disabled = 0,
+    Never,
+    Less,
+    Equal,
+    LessEqual,
+    Greater,
+    NotEqual,
+    GreaterEqual,
+    Always,
+};
+
+// The blend of one render target.
+struct RenderTargetBlendDesc
+{
+    uint8_t srcBlend = 1; // one
+    uint8_t dstBlend = 0; // zero
+    uint8_t srcBlendAlpha = 1;
+    uint8_t dstBlendAlpha = 0;
+    uint8_t blendOp = 0; // add
+    uint8_t blendOpAlpha = 0;
+    uint8_t writeMask = 0xF; // bits r, g, b, a
+    uint8_t padding = 0;
+    friend constexpr bool operator==(const RenderTargetBlendDesc&, const RenderTargetBlendDesc&) = default;
+};
+
+constexpr int32_t kMaxSupportedRenderTargets = 8;
+
+// The state descriptions callers ask for; a device makes one state object per distinct description.
+struct BlendStateDesc
+{
+    RenderTargetBlendDesc renderTargets[kMaxSupportedRenderTargets];
+    bool separateMRTBlend = false;
+    bool alphaToMask = false;
+    friend constexpr bool operator==(const BlendStateDesc&, const BlendStateDesc&) = default;
+};
+
+struct DepthStateDesc
+{
+    bool depthWrite = true;
+    CompareFunction depthFunc = CompareFunction::LessEqual;
+    friend constexpr bool operator==(const DepthStateDesc&, const DepthStateDesc&) = default;
+};
+
+struct StencilFaceDesc
+{
+    CompareFunction func = CompareFunction::Always;
+    uint8_t passOp = 0; // keep
+    uint8_t failOp = 0;
+    uint8_t depthFailOp = 0;
+    uint8_t padding = 0;
+    friend constexpr bool operator==(const StencilFaceDesc&, const StencilFaceDesc&) = default;
+};
+
+struct StencilStateDesc
+{
+    bool stencilEnable = false;
+    uint8_t readMask = 0xFF;
+    uint8_t writeMask = 0xFF;
+    StencilFaceDesc front;
+    StencilFaceDesc back;
+    friend constexpr bool operator==(const StencilStateDesc&, const StencilStateDesc&) = default;
+};
+
+struct RasterStateDesc
+{
+    CullMode cullMode = CullMode::Back;
+    float depthBias = 0.0f;
+    float slopeScaledDepthBias = 0.0f;
+    bool depthClip = true;
+    bool conservative = false;
+    friend constexpr bool operator==(const RasterStateDesc&, const RasterStateDesc&) = default;
+};
+
+// The state objects a device hands out; each keeps the description it was made from, and devices
+// derive their own records from them. They live as long as the device.
+struct DeviceBlendState
+{
+    BlendStateDesc sourceState;
+};
+struct DeviceDepthState
+{
+    DepthStateDesc sourceState;
+};
+struct DeviceStencilState
+{
+    StencilStateDesc sourceState;
+};
+struct DeviceRasterState
+{
+    RasterStateDesc sourceState;
+};
+
+// One part of a buffer update: its bytes land at the offset from the start of the written range.
+struct GfxBufferRegion
+{
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    const void* data = nullptr;
+};
+static_assert(sizeof(GfxBufferRegion) == 16, "the command stream copies regions as 16-byte records");
+
+// One draw of DrawBuffers (32 bytes in the command stream).
+struct DrawBuffersRange
+{
+    GfxPrimitiveType topology = GfxPrimitiveType::Triangles;
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0; // 0: a non-indexed draw of vertexCount vertices
+    uint32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t instanceCount = 0; // 0 and 1 both draw once
+    uint32_t baseInstance = 0;
+};
+static_assert(sizeof(DrawBuffersRange) == 32, "the command stream copies draw records as 32 bytes");
+
+// A texture bound to a program slot (16 bytes in the command stream).
+struct GfxTextureBinding
+{
+    TextureID texture;
+    int32_t nameIndex = -1;     // the program's texture slot
+    int32_t samplerIndex = -1;  // -1: the texture's own sampler
+    int32_t dimension = 0;
+};
+static_assert(sizeof(GfxTextureBinding) == 16, "the command stream copies texture bindings as 16 bytes");
+
+// A buffer bound to a program slot (8 bytes in the command stream).
+struct GfxShaderBufferBinding
+{
+    int32_t bindIndex = -1;
+    uint32_t bufferID = 0;
+};
+
+// How much of the back buffer's size a frame renders at, and its present interval.
+struct GfxBackBufferScale
+{
+    float widthScale = 1.0f;
+    float heightScale = 1.0f;
+    int32_t syncInterval = 0;
+};
+
+// The device's counters of one frame (or of one saved stretch), and its timing fields.
+struct GfxDeviceStats
+{
+    uint32_t drawCalls = 0;
+    uint32_t batches = 0;        // dynamic batches drawn
+    uint32_t batchedDrawCalls = 0; // meshes drawn inside those batches
+    uint32_t batchedVertices = 0;
+    uint32_t primitives = 0;
+    uint32_t vertices = 0;
+    double batchTime = 0.0; // seconds spent filling dynamic batches
+    bool timingActive = false;
+    double timingStart = 0.0;  // seconds since start-up
+    double timingTotal = 0.0;  // seconds between BeginStatsTiming and EndStatsTiming, summed
+};
+
+// Geometry jobs: a producer reserves a slot index, schedules its job into it and draws from the
+// job's output once the device has waited for the slot. kNoGeometryJob marks "nothing to wait for".
+using GeometryJobFence = uint32_t;
+constexpr GeometryJobFence kNoGeometryJob = 0xFFFFFFFFu;
+
+// Head of each job's data: where the job writes and how much it may write (null when the buffer was
+// absent or could not be written).
+struct GeometryJobData
+{
+    void* vertexData = nullptr;
+    void* indexData = nullptr;
+    uint32_t vertexBytes = 0;
+    uint32_t indexBytes = 0;
+};
+
+// One job of ScheduleGeometryJobs; its data begins with a GeometryJobData the device fills.
+struct GeometryJobInstruction
+{
+    GeometryJobFence fence = kNoGeometryJob;
+    GeometryJobData* data = nullptr;
+    GfxBuffer* vertexBuffer = nullptr;
+    uint32_t vertexOffset = 0;
+    uint32_t vertexBytes = 0;
+    GfxBuffer* indexBuffer = nullptr;
+    uint32_t indexOffset = 0;
+    uint32_t indexBytes = 0;
+};
+static_assert(sizeof(GeometryJobInstruction) == 48, "the command stream copies instructions as 48 bytes");
+
+using GeometryJobFunc = void (*)(GeometryJobData* data);
+
+// One sub-job of ScheduleDynamicVBOGeometryJobs: the device fills the write pointers.
+struct DynamicVBOGeometryJobDescriptor
+{
+    void* vertexData = nullptr;
+    void* indexData = nullptr;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint32_t vertexStride = 0;
+    uint32_t indexStride = 0;
+};
+using DynamicVBOGeometryJobFunc = void (*)(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index);
+using DynamicVBOGeometryJobCompletion = void (*)(DynamicVBOGeometryJobDescriptor* descriptors);
+
+// Frame timing, skinning, plugin and program types that the operations pass through by pointer;
+// their own headers (and the subsystems that own them) define them.
+class FrameTimingManager;
+class GpuProgram;
+class GpuProgramParameters;
+class ShaderPropertySheet;
+class VertexDeclaration;
+struct VertexChannelsInfo;
+struct GfxTextureParams;
+struct CreateGpuProgramOutput;
+struct RenderTargetSetup;
+struct RenderPassSetup;
+struct ImageReference;
+struct GPUFence;
+struct SharedMeshData;
+struct SharedGfxData;
+struct GPUSkinPoseBuffer;
+struct SkinMeshInfo;
+struct BlendShapeJob;
+struct ComputeBufferID;
+struct ComputeProgram;
+struct ComputeProgramResources;
+struct AsyncReadbackData;
+struct AsyncReadbackRequest;
+struct GfxDrawBuffersBatchDesc;
+struct TextureCreationDesc;
+struct PreparedTexture;
+struct AsyncUploadSettings;
+struct ProfilerMarker;
+class GfxDeviceClient;

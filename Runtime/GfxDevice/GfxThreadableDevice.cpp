@@ -1,0 +1,27 @@
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+
+#include "Runtime/Logging/LogAssert.h"
+
+GfxThreadableDevice::GfxThreadableDevice(MemLabelId label) : GfxDevice(label) {}
+
+void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
+                                               const GpuProgramParameters* const[kShaderStageCount],
+                                               const ShaderPropertySheet*, const ShaderPropertySheet*)
+{
+    ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+void GfxThreadableDevice::SetRunningOnRenderThread(bool) {}
+
+void GfxThreadableDevice::SetShadersThreadable(GpuProgram* const[kShaderStageCount],
+                                               const GpuProgramParameters* const[kShaderStageCount],
+                                               const uint8_t* const[kShaderStageCount])
+{
+}
+
+void* GfxThreadableDevice::BeginBufferWriteThreadable(GfxBuffer*, size_t, size_t)
+{
+    return nullptr;
+}
+
+void GfxThreadableDevice::EndBufferWriteThreadable(GfxBuffer*, size_t) {}

@@ -1,0 +1,4 @@
+#include "Runtime/GfxDevice/GpuProgram.h"
+
+GpuProgram::~GpuProgram() = default;
+GpuProgramParameters::~GpuProgramParameters() = default;
