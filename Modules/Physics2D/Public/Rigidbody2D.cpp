@@ -465,6 +465,36 @@ void Rigidbody2D::RecalculateMassData()
     m_Body->SetMassData(&data);
 }
 
+namespace Rigidbody2DCpp
+{
+// Runs call with every fixture of the body at density 0, then puts the densities back.
+template <class Call> void WithoutFixtureDensities(b2Body& body, Call call)
+{
+    dynamic_array<float> densities(kMemTempAlloc);
+    for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    {
+        densities.push_back(fixture->GetDensity());
+        fixture->SetDensity(0.0f);
+    }
+    call();
+    size_t i = 0;
+    for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        fixture->SetDensity(densities[i++]);
+}
+} // namespace Rigidbody2DCpp
+
+void Rigidbody2D::SetBox2DType(int32_t type)
+{
+    Rigidbody2DCpp::WithoutFixtureDensities(*m_Body, [&] { m_Body->SetType(static_cast<b2BodyType>(type)); });
+    RecalculateMassData();
+}
+
+void Rigidbody2D::SetBox2DFixedRotation(bool fixedRotation)
+{
+    Rigidbody2DCpp::WithoutFixtureDensities(*m_Body, [&] { m_Body->SetFixedRotation(fixedRotation); });
+    RecalculateMassData();
+}
+
 // --- smoothing and moves ---
 
 void Rigidbody2D::ResetSmoothing()

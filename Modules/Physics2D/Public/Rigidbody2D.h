@@ -199,6 +199,11 @@ private:
     void SetDefaults();
     // The type Box2D gives a body of this component's type.
     int32_t GetBox2DType() const;
+    // Box2D's SetType and SetFixedRotation recompute the body's mass from the fixtures' densities and
+    // assert when the result has no positive inertia in floats (a small heavy shape far from the
+    // origin); the densities are zero during the call, and the body's own mass follows.
+    void SetBox2DType(int32_t type);
+    void SetBox2DFixedRotation(bool fixedRotation);
 
     // Stored fields, in transfer order; the enum fields are stored as their 32-bit values.
     int32_t m_BodyType;

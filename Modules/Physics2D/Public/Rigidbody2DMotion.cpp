@@ -256,9 +256,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type, bool force)
         m_BodyType = static_cast<int32_t>(previous);
         return;
     }
-    m_Body->SetType(static_cast<b2BodyType>(GetBox2DType()));
-    // SetType recomputes Box2D's own mass from the densities.
-    RecalculateMassData();
+    SetBox2DType(GetBox2DType());
     ResetSmoothing();
     EndLinearMove();
     EndAngularMove();
@@ -394,9 +392,7 @@ void Rigidbody2D::SetConstraints(uint32_t constraints)
     const bool fixedRotation = (constraints & RigidbodyConstraints2D::kFreezeRotation) != 0;
     if (m_Body->IsFixedRotation() == fixedRotation)
         return;
-    m_Body->SetFixedRotation(fixedRotation);
-    // SetFixedRotation recomputes Box2D's own mass from the densities.
-    RecalculateMassData();
+    SetBox2DFixedRotation(fixedRotation);
 }
 
 // --- root motion ---

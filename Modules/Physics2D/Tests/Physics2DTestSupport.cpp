@@ -184,9 +184,11 @@ b2Fixture* PhysicsWorldTest::AddBox(Rigidbody2D& body, float halfWidth, float ha
     box.SetAsBox(halfWidth, halfHeight, b2Vec2(centerX, centerY), 0.0f);
     b2FixtureDef definition;
     definition.shape = &box;
-    definition.density = density;
+    // Made without density, so that Box2D does not compute (and check) a mass of its own; the body's
+    // rules give the mass.
+    definition.density = 0.0f;
     b2Fixture* fixture = body.GetBody()->CreateFixture(&definition);
-    // Box2D took its own mass from the density; the body's rules replace it.
+    fixture->SetDensity(density);
     body.RecalculateMassData();
     return fixture;
 }
@@ -204,6 +206,11 @@ bool PhysicsWorldTest::Simulate(int steps, float step)
     for (int i = 0; i < steps; ++i)
         all = Manager().Simulate(&DefaultScene(), step) && all;
     return all;
+}
+
+Transform& TransformOf(Rigidbody2D& body)
+{
+    return *body.GetGameObject().QueryTransform();
 }
 
 uint32_t PhysicsWorldTest::StepsOf(const PhysicsScene2D& scene)

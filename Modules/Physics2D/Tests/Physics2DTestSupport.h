@@ -24,6 +24,7 @@ class GameObject;
 class Physics2DSettings;
 class PhysicsManager2D;
 class TimeManager;
+class Transform;
 class b2Fixture;
 
 namespace Physics2DTests
@@ -158,6 +159,9 @@ protected:
 private:
     std::vector<int32_t> m_Objects;
 };
+
+// The rigid body's transform.
+Transform& TransformOf(Rigidbody2D& body);
 
 // The test classes of the binary, registered before the classes are numbered.
 void RegisterPhysics2DTestClasses();

@@ -27,11 +27,6 @@ namespace
 {
 constexpr float kRadians = 0.017453292f;
 
-Transform& TransformOf(Rigidbody2D& body)
-{
-    return *body.GetGameObject().QueryTransform();
-}
-
 Vector3f PositionOf(Rigidbody2D& body)
 {
     return TransformOf(body).GetPosition();
