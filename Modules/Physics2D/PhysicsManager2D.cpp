@@ -2,6 +2,7 @@
 
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/Physics2DRanges.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -51,9 +52,7 @@ bool IsFinite(float x, float y, float angle)
 
 bool IsFinite(const Vector3f& position, const Quaternionf& rotation)
 {
-    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
-           std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
-           std::isfinite(rotation.w);
+    return AllFinite(position) && AllFinite(rotation);
 }
 
 // The rotation with its turn about z replaced by angle, its tilt about x and y kept.
@@ -363,23 +362,29 @@ void PhysicsManager2D::UnregisterRigidbodyTransform(Rigidbody2D& body)
     SetRigidbodyInterest(body, false);
 }
 
+void PhysicsManager2D::SetColliderInterest(GameObject& gameObject, bool interested)
+{
+    Transform* transform = gameObject.QueryTransform();
+    if (transform == nullptr || !transform->HasHierarchy())
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch != nullptr && m_ColliderTransformChangeSystemHandle_TRS >= 0)
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeSystemHandle_TRS,
+                                      interested);
+    TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch();
+    if (hierarchy != nullptr && m_ColliderTransformChangeParentHierarchy >= 0)
+        hierarchy->SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeParentHierarchy,
+                                       interested);
+}
+
 void PhysicsManager2D::RegisterColliderTransform(Quarn::Component& collider)
 {
     GameObject* gameObject = collider.GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    int32_t& count = m_ColliderCounts[gameObject->GetInstanceID()];
-    if (++count != 1)
-        return;
-    Transform* transform = gameObject->QueryTransform();
-    if (transform == nullptr || !transform->HasHierarchy())
-        return;
-    const TransformAccess access = transform->GetTransformAccess();
-    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch(); dispatch && m_ColliderTransformChangeSystemHandle_TRS >= 0)
-        dispatch->SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeSystemHandle_TRS, true);
-    if (TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch();
-        hierarchy && m_ColliderTransformChangeParentHierarchy >= 0)
-        hierarchy->SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeParentHierarchy, true);
+    if (++m_ColliderCounts[gameObject->GetInstanceID()] == 1)
+        SetColliderInterest(*gameObject, true);
 }
 
 void PhysicsManager2D::UnregisterColliderTransform(Quarn::Component& collider)
@@ -388,20 +393,10 @@ void PhysicsManager2D::UnregisterColliderTransform(Quarn::Component& collider)
     if (gameObject == nullptr)
         return;
     auto found = m_ColliderCounts.find(gameObject->GetInstanceID());
-    if (found == m_ColliderCounts.end())
-        return;
-    if (--found->second > 0)
+    if (found == m_ColliderCounts.end() || --found->second > 0)
         return;
     m_ColliderCounts.erase(found);
-    Transform* transform = gameObject->QueryTransform();
-    if (transform == nullptr || !transform->HasHierarchy())
-        return;
-    const TransformAccess access = transform->GetTransformAccess();
-    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch(); dispatch && m_ColliderTransformChangeSystemHandle_TRS >= 0)
-        dispatch->SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeSystemHandle_TRS, false);
-    if (TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch();
-        hierarchy && m_ColliderTransformChangeParentHierarchy >= 0)
-        hierarchy->SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeParentHierarchy, false);
+    SetColliderInterest(*gameObject, false);
 }
 
 int32_t PhysicsManager2D::GetColliderCount(const GameObject& gameObject) const

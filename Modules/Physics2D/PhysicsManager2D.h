@@ -97,6 +97,7 @@ private:
     void WriteBackBody(Rigidbody2D& body, int32_t depth, bool rebuildPoses, PhysicsScene2D& scene);
     void SyncTransform(Rigidbody2D& body, Transform& transform, uint64_t mask);
     void SetRigidbodyInterest(Rigidbody2D& body, bool interested);
+    void SetColliderInterest(GameObject& gameObject, bool interested);
     uint64_t GetRigidbodySystems() const;
 
     MemLabelId m_Label;

@@ -42,16 +42,6 @@ constexpr float kDefaultGravityScale = 1.0f;
 // this many means the centre is too far off for floats, and the centre moves to the origin instead.
 constexpr int kMaximumInertiaRaises = 64;
 
-bool IsFinite(const Vector3f& value)
-{
-    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
-}
-
-bool IsFinite(const Quaternionf& value)
-{
-    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z) && std::isfinite(value.w);
-}
-
 void OnLayersChanged(Object* receiver, int32_t, MessageData*)
 {
     static_cast<Rigidbody2D*>(receiver)->WakeUp();
@@ -305,7 +295,7 @@ void Rigidbody2D::CreateBody()
     if (transform != nullptr)
         transform->GetPositionAndRotation(position, rotation);
     const bool active = IsActive();
-    const bool finite = IsFinite(position) && IsFinite(rotation);
+    const bool finite = AllFinite(position) && AllFinite(rotation);
     if (!finite)
         LogWithMode(kModeError,
                     "Rigidbody2D: the transform's position or rotation is not finite; the body starts at the origin.",
@@ -356,11 +346,8 @@ void Rigidbody2D::DestroyBody(DeactivateOperation operation)
         return;
     if (operation != DeactivateOperation::DestroyGameObject && GetGameObjectPtr() != nullptr)
         UpdateChildParentRigidbodies(GetGameObject(), this);
-    // Owners are told after the walk: one may free another joint of this body, and its edge with it.
     dynamic_array<PhysicsJoint2D*> owners(kMemTempAlloc);
-    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
-        if (PhysicsJoint2D* owner = GetJointOwner(*edge->joint))
-            owners.push_back(owner);
+    CollectJointOwners(owners);
     for (PhysicsJoint2D* owner : owners)
         owner->BodyDestroyed(operation != DeactivateOperation::Normal);
     b2World* world = m_PhysicsScene->GetWorld();
@@ -544,7 +531,7 @@ void Rigidbody2D::PlaceBodyAtTransform()
     Vector3f position;
     Quaternionf rotation;
     transform->GetPositionAndRotation(position, rotation);
-    if (!Rigidbody2DCpp::IsFinite(position) || !Rigidbody2DCpp::IsFinite(rotation))
+    if (!AllFinite(position) || !AllFinite(rotation))
     {
         LogWithMode(kModeError, "Rigidbody2D: the transform's position or rotation is not finite; the body stays.",
                     Rigidbody2DCpp::kSourceFile, __LINE__, GetInstanceID());
@@ -565,14 +552,19 @@ void Rigidbody2D::ResetInvalidPose()
     RecreateJoints();
 }
 
+void Rigidbody2D::CollectJointOwners(dynamic_array<PhysicsJoint2D*>& owners) const
+{
+    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (PhysicsJoint2D* owner = GetJointOwner(*edge->joint))
+            owners.push_back(owner);
+}
+
 void Rigidbody2D::RecreateJoints()
 {
     if (m_Body == nullptr)
         return;
     dynamic_array<PhysicsJoint2D*> owners(kMemTempAlloc);
-    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
-        if (PhysicsJoint2D* owner = GetJointOwner(*edge->joint))
-            owners.push_back(owner);
+    CollectJointOwners(owners);
     for (PhysicsJoint2D* owner : owners)
         owner->RecreateBox2DJoint();
 }

@@ -21,6 +21,7 @@
 
 class b2Body;
 class GameObject;
+class PhysicsJoint2D;
 class PhysicsMaterial2D;
 class PhysicsScene2D;
 class Transform;
@@ -190,6 +191,9 @@ private:
     void DestroyBody(DeactivateOperation operation);
     // The body leaves the depth and pose lists and the manager's transform systems.
     void LeaveScene();
+    // The owners of the body's joints, gathered before any is told anything: an owner may free another
+    // joint of this body, and its edge in the body's list with it.
+    void CollectJointOwners(dynamic_array<PhysicsJoint2D*>& owners) const;
     // The warning of a script-facing misuse, carrying this component's instance ID.
     void WarnMisuse(const char* message) const;
     // False, after one error naming the operation, while the world steps (Box2D refuses such calls).

@@ -4,6 +4,7 @@
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/Physics2DRanges.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
@@ -28,11 +29,6 @@ constexpr float kDefaultFixedStep = 0.02f; // without a time manager, the fixed 
 float Clamped(float value)
 {
     return std::clamp(value, -Rigidbody2D::kMaximumValue, Rigidbody2D::kMaximumValue);
-}
-
-bool IsFinite(const Vector2f& value)
-{
-    return std::isfinite(value.x) && std::isfinite(value.y);
 }
 
 void AutoSync()
@@ -122,7 +118,7 @@ void Rigidbody2D::SetVelocity(const Vector2f& velocity)
         WarnMisuse("Cannot use 'velocity' on a static body.");
         return;
     }
-    if (!Rigidbody2DMotionCpp::IsFinite(velocity))
+    if (!AllFinite(velocity))
     {
         WarnMisuse(Rigidbody2DMotionCpp::NonFiniteMessage("velocity").c_str());
         return;
@@ -228,7 +224,7 @@ void Rigidbody2D::WakeUp()
 
 void Rigidbody2D::AddForce(const Vector2f& force, ForceMode2D mode)
 {
-    if (!Rigidbody2DMotionCpp::IsFinite(force))
+    if (!AllFinite(force))
     {
         WarnMisuse(Rigidbody2DMotionCpp::NonFiniteMessage("AddForce").c_str());
         return;
@@ -441,7 +437,7 @@ void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
         const Vector3f localBody = rotate(inverse, Vector3f(bodyVelocity.x, bodyVelocity.y, 0.0f));
         local.y = weight * localBody.y + (1.0f - weight) * local.y;
         velocity = rotate(rotation, local);
-        if (IsFinite(Vector2f(velocity.x, velocity.y)))
+        if (AllFinite(Vector2f(velocity.x, velocity.y)))
         {
             m_Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
             if (velocity.x != 0.0f || velocity.y != 0.0f)
