@@ -149,7 +149,7 @@ protected:
     // A static box on the scene's ground body.
     b2Fixture* AddGroundBox(PhysicsScene2D& scene, float x, float y, float halfWidth, float halfHeight);
     bool Simulate(int steps = 1, float step = kStep);
-    // Destroys the game objects made so far (newest first).
+    // Destroys the game objects this fixture made, newest first.
     void DestroyMadeObjects();
     static uint32_t StepsOf(const PhysicsScene2D& scene);
 
