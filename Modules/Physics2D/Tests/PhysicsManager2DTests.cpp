@@ -399,3 +399,27 @@ TEST_F(PhysicsWorldTest, TheManagersTransformSystemsFollowOnlyTransformsWithARig
     EXPECT_EQ(Manager().GetCollectedTransformCount(), before + 1);
 }
 } // namespace Physics2DTests
+
+namespace Physics2DTests
+{
+TEST_F(PhysicsWorldTest, ReparentedBodiesTakeTheirNewParentBodyAndDepthAndLeaveThePoseList)
+{
+    Rigidbody2D& parent = MakeBody("parent", 0, 0);
+    Rigidbody2D& moved = MakeBody("moved", 3, 0, RigidbodyType2D::Dynamic, nullptr, RigidbodyInterpolation2D::Interpolate);
+    ASSERT_TRUE(Simulate(2));
+    ASSERT_EQ(moved.GetPoseRecord().poseIndex, 0);
+    ASSERT_TRUE(moved.GetPoseRecord().primed);
+    ASSERT_EQ(moved.GetParentRigidbody(), nullptr);
+    TransformOf(moved).SetParent(&TransformOf(parent), Transform::SetParentMode::WorldPositionStays);
+    EXPECT_EQ(moved.GetParentRigidbody(), &parent);
+    EXPECT_EQ(DefaultScene().GetDepthList(1).Front()->GetData(), &moved);
+    EXPECT_EQ(moved.GetPoseRecord().poseIndex, -1);
+    EXPECT_FALSE(moved.GetPoseRecord().primed);
+    EXPECT_TRUE(DefaultScene().IsPoseListDirty());
+    ASSERT_TRUE(Simulate(1));
+    EXPECT_EQ(moved.GetPoseRecord().poseIndex, 0) << "listed again by the next step";
+    TransformOf(moved).SetParent(nullptr, Transform::SetParentMode::WorldPositionStays);
+    EXPECT_EQ(moved.GetParentRigidbody(), nullptr);
+    EXPECT_EQ(DefaultScene().GetDepthList(0).Count(), 2u);
+}
+} // namespace Physics2DTests
