@@ -7,8 +7,8 @@
 // with auto-mass): it replaces what Box2D computes from the fixtures' densities after every Box2D call
 // that recomputes it. Continuous collision is Box2D 2.4.1's: every dynamic body is swept against
 // static ones, and "m_CollisionDetection" makes a bullet, swept against dynamic ones too. Freeze
-// position X and Y and the start-asleep mark are stored and handed on, but Box2D 2.4.1's bodies have
-// neither, so they do not act. Main thread.
+// position X and Y and the start-asleep mark (set by the StartAsleep mode) are kept, but Box2D 2.4.1's
+// bodies have neither, so they do not act. Main thread.
 #include "Modules/Physics2D/RigidbodyPoses2D.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
