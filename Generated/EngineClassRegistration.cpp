@@ -4,6 +4,7 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -93,7 +94,7 @@ void RegisterEngineClasses()
     // CanvasRenderer (UI): not in this build yet
     // Canvas (UI): not in this build yet
     // Font (TextRendering): not in this build yet
-    // Rigidbody2D (Physics2D): not in this build yet
+    Rigidbody2D::RegisterClass("Physics2D");
     // Collider2D (Physics2D): not in this build yet
     // EdgeCollider2D (Physics2D): not in this build yet
     // PolygonCollider2D (Physics2D): not in this build yet
@@ -197,7 +198,7 @@ const EngineClassListEntry kEntries[] = {
     {"CanvasRenderer", 222, "UI", "Component", false, "UI", false},
     {"Canvas", 223, "UI", "Behaviour", false, "UI", false},
     {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", false},
-    {"Rigidbody2D", 50, "", "Component", false, "Physics2D", false},
+    {"Rigidbody2D", 50, "", "Component", false, "Physics2D", true},
     {"Collider2D", 53, "", "Behaviour", true, "Physics2D", false},
     {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D", false},
     {"PolygonCollider2D", 60, "", "Collider2D", false, "Physics2D", false},

@@ -6,6 +6,7 @@
 #include "StandIns/ScriptRuntime/Dictionary.h"
 #include "StandIns/ScriptRuntime/Random.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "bench/InterleavedRepetitions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -161,19 +162,5 @@ BENCHMARK(DictionaryBench::BM_UnorderedMapRemove)->Unit(benchmark::kMicrosecond)
 int main(int argc, char** argv)
 {
     ScriptRuntime::Initialize();
-    // Interleaved repetitions with medians unless the caller chose otherwise.
-    std::vector<std::string> defaults = {"--benchmark_repetitions=15", "--benchmark_enable_random_interleaving=true",
-                                         "--benchmark_report_aggregates_only=true"};
-    std::vector<char*> arguments(argv, argv + argc);
-    bool chosen = false;
-    for (int i = 1; i < argc; ++i)
-        chosen = chosen || std::string(argv[i]).starts_with("--benchmark_repetitions");
-    if (!chosen)
-        for (std::string& flag : defaults)
-            arguments.push_back(flag.data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleavedRepetitions(argc, argv, 15);
 }

@@ -23,7 +23,6 @@ struct LoopState
     PlayerLoopNodes* current = nullptr;
     PlayerLoopNodes* pending = nullptr;
     bool insideLoop = false; // the recursion guard
-    bool wasPlayingAtFrameStart = false;
 };
 
 LoopState& State()
@@ -196,11 +195,6 @@ bool FixedUpdateLoopCondition()
     return time != nullptr && time->StepFixedTime();
 }
 
-bool WasPlayingAtFrameStart()
-{
-    return PlayerLoopCpp::State().wasPlayingAtFrameStart;
-}
-
 void PlayerLoop()
 {
     using namespace PlayerLoopCpp;
@@ -216,7 +210,7 @@ void PlayerLoop()
     TimeManager* time = GetTimeManagerIfExists();
     if (time != nullptr)
         time->OnFrameEvent(TimeManager::kFrameStart);
-    state.wasPlayingAtFrameStart = IsPlaying();
+    SetWasPlayingAtFrameStart(IsPlaying());
 
     if (state.pending != nullptr)
     {

@@ -61,8 +61,6 @@ void ReinstallDefaultPlayerLoop();
 void FreePlayerLoops();
 // The FixedUpdate phase's condition: true, advancing fixed time by one step, while a step is due.
 bool FixedUpdateLoopCondition();
-// Whether the world was playing when the current frame began.
-bool WasPlayingAtFrameStart();
 
 // Fills the player's step slots and its before-render hook (engine start-up).
 void RegisterPlayerCallbacks();

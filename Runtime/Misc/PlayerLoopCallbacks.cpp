@@ -5,6 +5,7 @@
 namespace PlayerLoopCallbacksCpp
 {
 PlayerLoopStepTable s_Table{};
+bool s_WasPlayingAtFrameStart = false;
 
 const char* const kPhaseNames[kPlayerLoopPhaseCount] = {
     "Initialization", "EarlyUpdate", "FixedUpdate", "PreUpdate", "Update", "PreLateUpdate", "PostLateUpdate"};
@@ -30,6 +31,16 @@ bool IsStep(int32_t step)
 PlayerLoopStepTable& GetPlayerLoopStepTable()
 {
     return PlayerLoopCallbacksCpp::s_Table;
+}
+
+bool WasPlayingAtFrameStart()
+{
+    return PlayerLoopCallbacksCpp::s_WasPlayingAtFrameStart;
+}
+
+void SetWasPlayingAtFrameStart(bool playing)
+{
+    PlayerLoopCallbacksCpp::s_WasPlayingAtFrameStart = playing;
 }
 
 PlayerLoopPhase GetPlayerLoopStepPhase(int32_t step)

@@ -75,6 +75,11 @@ const char* GetPlayerLoopStepQualifiedName(int32_t step);
 // Index of a "Phase/Step" name; -1 when there is none.
 int32_t FindPlayerLoopStep(const char* qualifiedName);
 
+// Whether the world was playing when the current frame began: the player loop records it at the start of
+// every frame, and the modules' step callbacks read it (a step that only plays while playing).
+bool WasPlayingAtFrameStart();
+void SetWasPlayingAtFrameStart(bool playing);
+
 // Looks up the step and phase types in the core script class table by their qualified and bare
 // names. That table holds no player-loop types yet, so every type stays null.
 void FillPlayerLoopStepTypes();

@@ -1,11 +1,13 @@
 #include "Runtime/PreloadManager/SceneLoading.h"
 
+#include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/Logging/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
+#include "Runtime/SceneManager/LoadSceneParameters.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -98,8 +100,13 @@ LoadSceneOperation* CreateSceneAndLoadAsync(const char* scenePath, const char* l
     if (scenes == nullptr)
         return nullptr;
     QuarnScene* scene = scenes->CreateScene(scenePath, buildIndex, sharedAssetsFile, kMemSceneManager);
-    // No physics module makes local physics scenes yet; the scene keeps the default ones.
-    static_cast<void>(localPhysicsMode);
+    // Bit 0: the scene simulates in a 2D physics scene of its own, which it releases with itself. No
+    // 3D physics module makes local scenes, so bit 1 leaves the scene on the default 3D one.
+    if ((localPhysicsMode & kLocalPhysicsMode2D) != 0)
+    {
+        if (IPhysics2D* physics = GetPhysicsManager2DModule())
+            scene->SetPhysicsScene2D(physics->CreatePhysicsScene());
+    }
     LoadSceneOperation* operation = LoadSceneOperation::Create(kMemSceneManager);
     operation->SetScene(scene);
     operation->SetLevelFile(levelFile);

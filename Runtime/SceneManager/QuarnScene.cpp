@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/Format.h"
@@ -37,6 +38,9 @@ QuarnScene::~QuarnScene()
 {
     // Roots outlive the scene; none may keep pointing at it.
     ForgetRoots();
+    IPhysics2D* physics = GetPhysicsManager2DModule();
+    if (m_PhysicsScene2D != -1 && physics != nullptr && !physics->IsDefaultPhysicsScene(m_PhysicsScene2D))
+        physics->DestroyPhysicsScene(m_PhysicsScene2D);
 }
 
 void QuarnScene::ForgetRoots()

@@ -54,8 +54,13 @@ public:
     MemLabelId GetMemoryLabel() const { return m_Label; }
     // "sharedassets<build index>.assets", or empty.
     const char* GetSharedAssetsFile() const { return m_SharedAssetsFile.c_str(); }
+    // The scene's own physics scenes (handles of the 2D and 3D physics modules), -1 while it has none
+    // and uses the modules' default scenes.
     int32_t GetPhysicsScene2D() const { return m_PhysicsScene2D; }
     int32_t GetPhysicsScene3D() const { return m_PhysicsScene3D; }
+    // The scene owns the handle from now on: its last release destroys that physics scene (unless it
+    // is the module's default one).
+    void SetPhysicsScene2D(int32_t handle) { m_PhysicsScene2D = handle; }
 
     // The scene file's objects outside the game-object hierarchy (written by its load operation).
     dynamic_array<int32_t>& GetOwnedObjects() { return m_OwnedObjects; }
@@ -102,7 +107,7 @@ private:
     int32_t m_LevelGameManagers[kLevelManagerCount] = {};
     List<Transform> m_Roots;
     uint64_t m_SceneCullingMask = kDefaultSceneCullingMask;
-    int32_t m_PhysicsScene3D = -1; // no physics module makes local scenes yet
+    int32_t m_PhysicsScene3D = -1; // the 3D physics module makes no local scenes
     int32_t m_PhysicsScene2D = -1;
     dynamic_array<int32_t> m_OwnedObjects;
 };

@@ -6,6 +6,13 @@
 #include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/Tests/LogCounting.h"
+#include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/Physics2D/PhysicsContacts2D.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
+
+#include <box2d/b2_world.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +111,38 @@ TEST_F(BridgeRunTest, TheSameRunGivesTheSameHashAfterTheSceneIsBuiltAgainAndInAn
     std::ifstream(hashFile) >> childHash;
     EXPECT_EQ(childHash, first.hash) << "the same run in a child process";
     std::printf("[ hash     ] %016llx\n", static_cast<unsigned long long>(first.hash));
+}
+
+// The engine's 2D physics module started for one test, as the player starts it.
+struct EnginePhysics2DStarted
+{
+    EnginePhysics2DStarted()
+    {
+        StartPhysics2DModule();
+        InitializePhysics2DManager();
+    }
+    ~EnginePhysics2DStarted()
+    {
+        CleanupPhysics2DManager();
+        StopPhysics2DModule();
+    }
+};
+
+TEST_F(BridgeRunTest, TheEnginesPhysicsModuleBesideTheRunKeepsItsWorldBareAndUnsteppedAndTheHashAsItWas)
+{
+    const RunOutcome without = RunFourOverTheTruss(*this);
+    TearDownScene();
+    EnginePhysics2DStarted started;
+    PhysicsManager2D& physics = *GetPhysicsManager2D();
+    const RunOutcome with = RunFourOverTheTruss(*this);
+    const PhysicsScene2D& scene = *physics.GetDefaultScene();
+    EXPECT_EQ(scene.GetWorld()->GetBodyCount(), 1) << "the default world holds its ground body alone";
+    EXPECT_TRUE(scene.IsWorldEmpty());
+    EXPECT_EQ(scene.GetContacts()->GetStepCount(), 0u) << "and is never stepped";
+    EXPECT_EQ(physics.GetCollectedTransformCount(), 0u) << "no transform of the game's is reported to it";
+    EXPECT_EQ(with.steps, kRunSteps);
+    EXPECT_EQ(with.arrivals, 4);
+    EXPECT_EQ(with.hash, without.hash) << "the game's physics is unaffected";
 }
 
 TEST_F(BridgeRunTest, ADamagedBridgeFileBuildsNoBridgeWithOneErrorAndTheRunGoesOn)

@@ -1,7 +1,8 @@
 #pragma once
-// What the 2D physics settings ask of the 2D physics manager, which is not part of this build yet:
-// its start and stop (from the settings' class hooks) and a gravity change. The manager installs its
-// calls; without them each request does nothing, so the settings work alone. Main thread.
+// What the 2D physics settings ask of the 2D physics manager: its start and stop (from the settings'
+// class hooks) and a gravity change. The module installs the manager's calls when it starts
+// (Physics2DModule.h); without them each request does nothing, so the settings work alone. Main
+// thread.
 #include "Runtime/Math/Vector2f.h"
 
 struct Physics2DManagerHooks

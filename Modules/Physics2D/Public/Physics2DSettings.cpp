@@ -35,11 +35,6 @@ constexpr float kDefaultTimeToSleep = 0.5f;
 constexpr float kDefaultLinearSleepTolerance = 0.01f;
 constexpr float kDefaultAngularSleepTolerance = 2.0f;
 
-bool IsFinite(const Vector2f& value)
-{
-    return std::isfinite(value.x) && std::isfinite(value.y);
-}
-
 float RepairedTolerance(float value, float whenNaN)
 {
     return RepairedInRange(value, Physics2DSettings::kMinimumTolerance, Physics2DSettings::kMaximumTolerance, whenNaN);
@@ -127,7 +122,7 @@ void Physics2DSettings::CheckConsistency()
 {
     using namespace Physics2DSettingsCpp;
     Super::CheckConsistency();
-    if (!IsFinite(m_Gravity))
+    if (!AllFinite(m_Gravity))
         m_Gravity = kDefaultGravity;
     m_VelocityIterations = RepairedCount(m_VelocityIterations, kMaximumIterations);
     m_PositionIterations = RepairedCount(m_PositionIterations, kMaximumIterations);
@@ -205,7 +200,7 @@ void Physics2DSettings::UpdateSolverTunables() const
 
 void Physics2DSettings::SetGravity(const Vector2f& gravity)
 {
-    if (!Physics2DSettingsCpp::IsFinite(gravity))
+    if (!AllFinite(gravity))
     {
         WarningStringObject(Format("Physics2D gravity (%g, %g) is not finite; the gravity stays (%g, %g)",
                                    gravity.x, gravity.y, m_Gravity.x, m_Gravity.y)

@@ -1,0 +1,59 @@
+#pragma once
+// The 2D physics module as the layers below it see it: the player loop, scenes, the script runtime's
+// bindings and particles reach 2D physics through this interface without linking the module. The
+// module publishes its manager when it starts and null when it stops; while null, nothing that needs
+// 2D physics runs (scenes keep no local 2D scene, the player loop's 2D steps do nothing). Published
+// and used on the main thread.
+#include "Runtime/Math/Vector2f.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class GameObject;
+namespace Quarn
+{
+class Component;
+}
+
+// One force applied at a world position to a rigid body (a Rigidbody2D; other components are
+// skipped).
+struct Physics2DForceAtPosition
+{
+    Vector2f force;
+    Vector2f position;
+    Quarn::Component* rigidbody = nullptr;
+};
+
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D();
+    // "FixedUpdate/Physics2DFixedUpdate": one step of the default scene (when auto-simulation is on).
+    virtual void FixedUpdate() = 0;
+    // "PreUpdate/Physics2DUpdate": the default scene's interpolated poses reach their transforms.
+    virtual void Update() = 0;
+    // Wakes each dynamic body and adds its force at its position (force and torque about the centre
+    // of mass).
+    virtual void ApplyForcesAtPositions(const Physics2DForceAtPosition* forces, size_t count) = 0;
+    // A Rigidbody2D's script-facing velocity (zero for anything else).
+    virtual Vector2f GetRigidbodyVelocity(const Quarn::Component& rigidbody) = 0;
+    virtual bool IsRigidbodyKinematic(const Quarn::Component& rigidbody) = 0;
+    // Pushes transform edits into the bodies when the settings ask for automatic synchronisation.
+    virtual void AutoSyncTransforms() = 0;
+    virtual void SetAutoSyncTransforms(bool value) = 0;
+    virtual bool GetAutoSyncTransforms() = 0;
+    // A new physics scene with its own world; handles are never reused.
+    virtual int32_t CreatePhysicsScene() = 0;
+    // Nothing for an unknown handle.
+    virtual void DestroyPhysicsScene(int32_t handle) = 0;
+    virtual bool IsDefaultPhysicsScene(int32_t handle) = 0;
+    virtual int32_t GetDefaultPhysicsScene() = 0;
+    // The physics scene of the scene holding the game object's root; the default scene when that
+    // scene has none of its own.
+    virtual int32_t GetPhysicsSceneHandle(GameObject& gameObject) = 0;
+};
+
+// Null while the module is not started.
+IPhysics2D* GetPhysicsManager2DModule();
+// Null unpublishes.
+void SetPhysicsManager2DModule(IPhysics2D* physics);
