@@ -3,6 +3,7 @@
 #include "Game/Session/SceneLoadGate.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/SceneManager/SceneManager.h"
 #include "ScriptAPI/SceneManager.h"
 #include "ScriptAPI/Time.h"
 
@@ -29,6 +30,9 @@ void MenuSceneFixture::SetUp()
     SetAsyncOperationHooks(&m_Hooks);
     MenuSceneFixtureCpp::s_Loads.clear();
     RecordedStep::Events().clear();
+    // A synchronous load answers with the scene loaded last, so one must exist.
+    if (GetSceneManager()->GetSceneCount() == 0)
+        m_Scene = GetSceneManager()->CreateAndActivateEmptyScene();
 }
 
 void MenuSceneFixture::TearDown()
@@ -38,6 +42,9 @@ void MenuSceneFixture::TearDown()
     QuarnEngine::Time::set_timeScale(1.0f);
     RecordedStep::Events().clear();
     SimulationSceneFixture::TearDown();
+    if (m_Scene != nullptr)
+        GetSceneManager()->RemoveScene(m_Scene);
+    m_Scene = nullptr;
 }
 
 void MenuSceneFixture::RunFrames(int count)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QuarnScene;
+
 namespace GameTests
 {
 class MenuSceneFixture : public SimulationSceneFixture
@@ -32,6 +34,7 @@ public:
     static std::vector<std::string> TakeLoads();
 
 private:
+    QuarnScene* m_Scene = nullptr;
     AsyncOperationHooks m_Hooks{};
     const AsyncOperationHooks* m_SavedHooks = nullptr;
 };
