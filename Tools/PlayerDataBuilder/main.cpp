@@ -1,6 +1,6 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
 //                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>]
-//                    [-boot-scene-only]
+//                    [-boot-scene-only] [-menu-scenes]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
-                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>] [-boot-scene-only]\n",
+                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>] [-boot-scene-only] [-menu-scenes]\n",
                 argv[0]);
         return 1;
     }
@@ -37,6 +37,8 @@ int main(int argc, char** argv)
             options.omittedPrefab = argv[++i];
         else if (strcmp(argv[i], "-boot-scene-only") == 0)
             options.bootSceneOnly = true;
+        else if (strcmp(argv[i], "-menu-scenes") == 0)
+            options.menuScenes = true;
         else
         {
             fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);
