@@ -5,13 +5,16 @@
 // the same work, started directly and awaited by nobody (frames until all of them ended). The
 // sequencer's cost is the difference, per frame of the cycle. Checked once, outside the timing: the
 // sequencer is done within two frames of its last step's end (a wait already over costs no frame),
-// Completed fires once, and nothing is logged. Goal: the sequencer under 0.1 ms a frame.
+// Completed fires once, and nothing is logged. Goal: the sequencer under 0.1 ms a frame. `--count-steps N`
+// runs N cycles of each outside Google Benchmark, for callgrind (toggle-collect SubjectCycle / PeerCycle;
+// the sequencer's own share is the inclusive count of SceneStartSequencer's functions in SubjectCycle).
 #include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/SceneManager.h"
+#include "bench/CountedSteps.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
@@ -21,6 +24,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace SceneSequencerBench
@@ -34,14 +38,18 @@ constexpr int kPlainBehaviours = 2000;
 // A cycle that takes more frames than this is broken.
 constexpr int kFrameLimit = 20;
 
+// Polled a frame at a time: a routine waiting on one shared awaitable would subscribe to it, and 2,000
+// subscriptions to one callback list cost far more than the sequencer (each copies the list).
 Ref<System::Collections::IEnumerator> GatedStep::RunRoutine(int32_t)
 {
-    co_yield Ref<System::Object>(s_Gate);
+    while (!s_GateOpen)
+        co_yield nullptr;
 }
 
 Ref<System::Collections::IEnumerator> GatedTask::RunRoutine(int32_t)
 {
-    co_yield Ref<System::Object>(GatedStep::s_Gate);
+    while (!GatedStep::s_GateOpen)
+        co_yield nullptr;
 }
 
 void RegisterBenchModules()
@@ -91,7 +99,7 @@ struct Scene
         for (int i = 0; i < 3; ++i)
             PlayerLoop(); // the initialisations: every step registers (held back)
         // The scene's load: the held-back steps start at once (no delay) and end when the gate opens.
-        GatedStep::s_Gate = ScriptRuntime::New<Ostrevan::Signal>();
+        GatedStep::s_GateOpen = false;
         QuarnEngine::SceneManagement::SceneManager::sceneLoaded->Invoke(
             QuarnEngine::SceneManagement::SceneManager::GetActiveScene(), QuarnEngine::SceneManagement::LoadSceneMode::Single);
         FinishCycle(steps, true);
@@ -102,7 +110,7 @@ struct Scene
     Cycle FinishCycle(const std::vector<Ref<TaskBehaviour>>& started, bool sequenced)
     {
         Cycle cycle;
-        GatedStep::s_Gate->Complete();
+        GatedStep::s_GateOpen = true;
         for (; cycle.frames < kFrameLimit; )
         {
             PlayerLoop();
@@ -119,7 +127,7 @@ struct Scene
     // Activation (through the sequencer, or directly), a frame of waiting, then the end.
     Cycle RunCycle(bool sequenced)
     {
-        GatedStep::s_Gate = ScriptRuntime::New<Ostrevan::Signal>();
+        GatedStep::s_GateOpen = false;
         if (sequenced)
             for (const Ref<TaskBehaviour>& step : steps)
                 sequencer->Register(step);
@@ -184,6 +192,19 @@ void RunCycles(benchmark::State& state, bool sequenced)
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 
+// The cycles --count-steps runs, by name for callgrind.
+[[gnu::noinline]] void SubjectCycle()
+{
+    GetScene().RunCycle(true);
+    ScriptingReachSafePoint();
+}
+
+[[gnu::noinline]] void PeerCycle()
+{
+    GetScene().RunCycle(false);
+    ScriptingReachSafePoint();
+}
+
 void BM_SequencedStartCycle(benchmark::State& state)
 {
     RunCycles(state, true);
@@ -200,6 +221,10 @@ BENCHMARK(BM_DirectStartCycle)->UseManualTime()->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     PinToOneCore();
+    if (argc == 3 && std::strcmp(argv[1], "--count-steps") == 0)
+        SceneSequencerBench::GetScene(); // made outside the counted cycles
+    if (RunCountedSteps(argc, argv, SceneSequencerBench::SubjectCycle, SceneSequencerBench::PeerCycle))
+        return 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -1,10 +1,9 @@
 #pragma once
-// The script components SceneSequencerBench runs: a sequenced step and a plain task whose work waits on
-// the shared gate (a signal the benchmark completes, so every step finishes at once), and a behaviour
-// with an empty Update. The module "SceneSequencerBench.dll" is generated from this header
+// The script components SceneSequencerBench runs: a sequenced step and a plain task whose work waits,
+// a frame at a time, for the shared gate to open (so every step finishes at once), and a behaviour with
+// an empty Update. The module "SceneSequencerBench.dll" is generated from this header
 // (Generated/SceneSequencerBench.cpp).
 #include "Game/LevelPresentation/SequencedBehaviour.h"
-#include "Libraries/StandardScripts/Routines/AwaitableGroups.h"
 #include "ScriptAPI/MonoBehaviour.h"
 
 namespace SceneSequencerBench
@@ -18,7 +17,7 @@ class GatedStep final : public Brenvik::SequencedBehaviour
 public:
     Ref<System::Collections::IEnumerator> RunRoutine(int32_t argument) override;
 
-    static inline Ref<Ostrevan::Signal> s_Gate;
+    static inline bool s_GateOpen = false;
 };
 
 // The same work, started directly (the peer's steps, which no sequencer awaits).

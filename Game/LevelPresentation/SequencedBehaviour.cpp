@@ -21,7 +21,9 @@ Ref<System::Collections::IEnumerator> SequencedBehaviour::InitializeSteps()
 {
     co_yield Ostrevan::RoutineSet::Of(Ostrevan::TaskBehaviour::OnInitialize(),
                                       Ostrevan::ReadinessStep<SequencedBehaviour>::Wait(false));
-    co_yield Ref<System::Object>(ResolveComponent<SceneStartSequencer>(this, sequencer));
+    // Not recorded as a dependency: every state change of the sequencer would refresh each of its
+    // behaviours, which follow nothing of it.
+    co_yield Ref<System::Object>(ResolveComponent<SceneStartSequencer>(this, sequencer, {}, false, true, false));
     sequencer->Register(Ref<Ostrevan::TaskBehaviour>(this));
 }
 } // namespace Brenvik

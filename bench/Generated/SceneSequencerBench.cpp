@@ -15,7 +15,7 @@ template <> struct ScriptRuntime::ScriptRegistration<SceneSequencerBenchRegistra
     {
         Image* image = RegisterImage("SceneSequencerBench.dll");
         DefineClass<::SceneSequencerBench::GatedStep>(image, "SceneSequencerBench", "GatedStep")
-            .StaticField("s_Gate", &::SceneSequencerBench::GatedStep::s_Gate)
+            .StaticField("s_GateOpen", &::SceneSequencerBench::GatedStep::s_GateOpen)
             .Constructor()
             .Method<&::SceneSequencerBench::GatedStep::RunRoutine>("RunRoutine", kMethodPublic | kMethodVirtual);
         DefineClass<::SceneSequencerBench::GatedTask>(image, "SceneSequencerBench", "GatedTask")
