@@ -69,8 +69,8 @@ bool AllEnded(const std::vector<Ref<TaskBehaviour>>& tasks)
 // What one start cycle saw.
 struct Cycle
 {
-    int frames = 0;          // after the gate opened, until done
-    int lastStepFrame = -1;  // the frame (after the gate opened) in which the last step had ended
+    int frames = 0;         // after the gate opened, until done
+    int lastStepFrame = -1; // the frame (after the gate opened) in which the last step had ended
     bool done = false;
 };
 
@@ -101,7 +101,8 @@ struct Scene
         // The scene's load: the held-back steps start at once (no delay) and end when the gate opens.
         GatedStep::s_GateOpen = false;
         QuarnEngine::SceneManagement::SceneManager::sceneLoaded->Invoke(
-            QuarnEngine::SceneManagement::SceneManager::GetActiveScene(), QuarnEngine::SceneManagement::LoadSceneMode::Single);
+            QuarnEngine::SceneManagement::SceneManager::GetActiveScene(),
+            QuarnEngine::SceneManagement::LoadSceneMode::Single);
         FinishCycle(steps, true);
         ScriptingReachSafePoint();
     }
@@ -111,7 +112,7 @@ struct Scene
     {
         Cycle cycle;
         GatedStep::s_GateOpen = true;
-        for (; cycle.frames < kFrameLimit; )
+        for (; cycle.frames < kFrameLimit;)
         {
             PlayerLoop();
             ++cycle.frames;

@@ -65,7 +65,8 @@ void PlayTheMenuAndExit()
     LogCapture log;
     LoadFirstScene();
     FakeLoopClock clock;
-    auto frame = [&clock] {
+    auto frame = [&clock]
+    {
         clock.Advance(1.0 / 60.0);
         PlayerLoop();
     };

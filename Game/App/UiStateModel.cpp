@@ -35,9 +35,9 @@ Ref<UiStateEntry> UiStateModel::Require(Ref<System::String> key)
     Ref<UiStateEntry> entry = Find(key);
     if (entry.IsNull())
     {
-        Ref<System::String> message = System::String::Concat(
-            System::String::Concat(SCRIPT_STR("UI states: no state \"").Get(), key.Get()).Get(),
-            SCRIPT_STR("\"; nothing changed").Get());
+        Ref<System::String> message =
+            System::String::Concat(System::String::Concat(SCRIPT_STR("UI states: no state \"").Get(), key.Get()).Get(),
+                                   SCRIPT_STR("\"; nothing changed").Get());
         QuarnEngine::Debug::LogWarning(Ref<System::Object>(message), Ref<QuarnEngine::Object>(this));
     }
     return entry;

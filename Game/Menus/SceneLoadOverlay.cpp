@@ -34,7 +34,8 @@ void SceneLoadOverlay::OnRefresh()
         canvasGroup->set_alpha(0.0f);
         canvasGroup->set_blocksRaycasts(false);
         break;
-    default: break; // a state this overlay does not know leaves the group as it is
+    default:
+        break; // a state this overlay does not know leaves the group as it is
     }
 }
 } // namespace Brenvik

@@ -51,7 +51,8 @@ void SceneLoader::LoadScene(Ref<System::String> sceneName, bool loadAsync, float
     NotifyChanged();
 }
 
-Ref<System::Collections::IEnumerator> SceneLoader::DelayedLoad(Ref<System::String> sceneName, bool loadAsync, float delay)
+Ref<System::Collections::IEnumerator> SceneLoader::DelayedLoad(Ref<System::String> sceneName, bool loadAsync,
+                                                               float delay)
 {
     elapsed = 0.0f;
     state = SceneLoaderState::Waiting;

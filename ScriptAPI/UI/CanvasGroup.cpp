@@ -53,7 +53,8 @@ void CanvasGroup::OnDisable()
 
 void CanvasGroup::NotifyControlsBelow()
 {
-    ScriptRuntime::Ref<System::Array<Selectable>> controls = get_gameObject()->GetComponentsInChildren<Selectable>(true);
+    ScriptRuntime::Ref<System::Array<Selectable>> controls =
+        get_gameObject()->GetComponentsInChildren<Selectable>(true);
     for (ScriptRuntime::Ref<Selectable>& control : *controls)
         control->OnCanvasGroupChanged();
 }

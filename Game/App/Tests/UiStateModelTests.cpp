@@ -29,12 +29,11 @@ public:
         MenuSceneFixture::SetUp();
         m_Model = MakeUiStates({"Menu", "Popup"});
         m_Model->add_ValueChanged(Brenvik::UiStateChangedHandler::Bind(
-            m_Model.Get(), [](UiStateModel*, Ref<System::String> key, Ref<System::String> before, Ref<System::String> after) {
-                s_Heard.push_back(key->ToUtf8() + ": '" + before->ToUtf8() + "' -> '" + after->ToUtf8() + "'");
-            }));
-        m_Model->AddChangeListener(Ostrevan::ChangeCallback::Bind(m_Model.Get(), [](UiStateModel*, Ostrevan::IChangeSource*) {
-            s_Heard.push_back("changed");
-        }));
+            m_Model.Get(),
+            [](UiStateModel*, Ref<System::String> key, Ref<System::String> before, Ref<System::String> after)
+            { s_Heard.push_back(key->ToUtf8() + ": '" + before->ToUtf8() + "' -> '" + after->ToUtf8() + "'"); }));
+        m_Model->AddChangeListener(Ostrevan::ChangeCallback::Bind(
+            m_Model.Get(), [](UiStateModel*, Ostrevan::IChangeSource*) { s_Heard.push_back("changed"); }));
         RunFrame();
         m_Log.Clear();
     }
@@ -91,11 +90,15 @@ TEST_F(UiStateModelTest, AnUnknownKeyWarnsNamingItAndReadsEmptyAndFalse)
     };
     const Case cases[] = {
         {"GetValue", [&] { return m_Model->GetValue(Text("Missing"))->ToUtf8(); }, ""},
-        {"HasValue", [&] { return std::string(m_Model->HasValue(Text("Missing"), Text("")) ? "true" : "false"); }, "false"},
-        {"SetValue", [&] {
+        {"HasValue", [&] { return std::string(m_Model->HasValue(Text("Missing"), Text("")) ? "true" : "false"); },
+         "false"},
+        {"SetValue",
+         [&]
+         {
              m_Model->SetValue(Text("Missing"), Text("x"));
              return std::string();
-         }, ""},
+         },
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -118,8 +121,11 @@ TEST_F(UiStateModelTest, HasValueComparesTheCurrentValueWithTheEmptyValueAsEmpty
         const char* value;
         bool has;
     };
-    const Case cases[] = {{"Popup", "shown", true}, {"Popup", "Shown", false}, {"Popup", "", false},
-                          {"Menu", "", true},       {"Menu", "shown", false}};
+    const Case cases[] = {{"Popup", "shown", true},
+                          {"Popup", "Shown", false},
+                          {"Popup", "", false},
+                          {"Menu", "", true},
+                          {"Menu", "shown", false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.key) + " = '" + c.value + "'");

@@ -47,15 +47,17 @@ public:
         go->SetActive(false);
         m_Sequencer = go->AddComponent<SceneStartSequencer>();
         m_Sequencer->startDelay = startDelay;
-        m_Sequencer->AddChangeListener(Ostrevan::ChangeCallback::Bind(
-            m_Sequencer.Get(), [](SceneStartSequencer* self, Ostrevan::IChangeSource*) { s_Notified.push_back(self->get_State()); }));
+        m_Sequencer->AddChangeListener(
+            Ostrevan::ChangeCallback::Bind(m_Sequencer.Get(), [](SceneStartSequencer* self, Ostrevan::IChangeSource*)
+                                           { s_Notified.push_back(self->get_State()); }));
         AddCompletedCounter();
         go->SetActive(true);
         RunFrame();
     }
     void AddCompletedCounter()
     {
-        m_Sequencer->add_Completed(System::Action<>::Bind(m_Sequencer.Get(), [](SceneStartSequencer*) { ++s_Completed; }));
+        m_Sequencer->add_Completed(
+            System::Action<>::Bind(m_Sequencer.Get(), [](SceneStartSequencer*) { ++s_Completed; }));
     }
     Ref<RecordedStep> MakeStep(const char* name)
     {
@@ -177,8 +179,11 @@ TEST_F(SceneStartSequencerTest, SettingTheStateNotifiesOnlyChangesAndDoneFiresCo
         size_t notified;
         int completed;
     };
-    const Step steps[] = {{SequencerState::NotStarted, 0, 0}, {SequencerState::Done, 1, 1}, {SequencerState::Done, 1, 1},
-                          {SequencerState::Waiting, 2, 1},    {SequencerState::Done, 3, 1}};
+    const Step steps[] = {{SequencerState::NotStarted, 0, 0},
+                          {SequencerState::Done, 1, 1},
+                          {SequencerState::Done, 1, 1},
+                          {SequencerState::Waiting, 2, 1},
+                          {SequencerState::Done, 3, 1}};
     for (const Step& step : steps)
     {
         SCOPED_TRACE(static_cast<int>(step.value));

@@ -76,7 +76,8 @@ TEST_F(ButtonClickHandlerTest, ACommandClicksOnlyWhenWantedMatchingPressedAndInt
         bool clicks;
     };
     const Case cases[] = {
-        {"resolved source, a press of the command", true, false, kSubmitButton, InputPhase::Pressed, true, true, 0, true},
+        {"resolved source, a press of the command", true, false, kSubmitButton, InputPhase::Pressed, true, true, 0,
+         true},
         {"the command path not wanted", false, true, kSubmitButton, InputPhase::Pressed, true, true, 0, false},
         {"held", true, false, kSubmitButton, InputPhase::Held, true, true, 0, false},
         {"released", true, false, kSubmitButton, InputPhase::Released, true, true, 0, false},
@@ -92,7 +93,8 @@ TEST_F(ButtonClickHandlerTest, ACommandClicksOnlyWhenWantedMatchingPressedAndInt
         SCOPED_TRACE(c.what);
         Menu menu = MakeMenu(c.respondsToCommand, c.sourceFromScene);
         ASSERT_EQ(menu.handler->inputSource.Get(), menu.receiver.Get());
-        EXPECT_EQ(menu.handler->canvasGroup.Get(), c.sourceFromScene || !c.respondsToCommand ? nullptr : menu.group.Get());
+        EXPECT_EQ(menu.handler->canvasGroup.Get(),
+                  c.sourceFromScene || !c.respondsToCommand ? nullptr : menu.group.Get());
         menu.button->set_interactable(c.buttonInteractable);
         // The button's own event goes through the group; only the command path is asked here.
         menu.group->set_interactable(c.groupInteractable);
@@ -113,8 +115,11 @@ TEST_F(ButtonClickHandlerTest, DisablingAndEnablingLeavesOneClickListenerAndOneC
         bool enabled;
         int32_t clicks; // after one press of the button and one command
     };
-    const Step steps[] = {{"enabled", true, 2}, {"disabled", false, 2}, {"enabled again", true, 4},
-                          {"disabled again", false, 4}, {"enabled once more", true, 6}};
+    const Step steps[] = {{"enabled", true, 2},
+                          {"disabled", false, 2},
+                          {"enabled again", true, 4},
+                          {"disabled again", false, 4},
+                          {"enabled once more", true, 6}};
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.what);

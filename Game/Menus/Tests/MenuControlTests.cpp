@@ -55,9 +55,9 @@ public:
     Ref<Toggle> MakeToggle(const char* name, const Ref<ToggleGroup>& group)
     {
         Ref<Toggle> toggle = Make(name)->AddComponent<Toggle>();
-        toggle->onValueChanged->AddListener(System::Action<bool>::Bind(toggle.Get(), [](Toggle* self, bool on) {
-            s_Heard.push_back(self->get_gameObject()->get_name()->ToUtf8() + (on ? " on" : " off"));
-        }));
+        toggle->onValueChanged->AddListener(System::Action<bool>::Bind(
+            toggle.Get(), [](Toggle* self, bool on)
+            { s_Heard.push_back(self->get_gameObject()->get_name()->ToUtf8() + (on ? " on" : " off")); }));
         if (group)
             toggle->set_group(group);
         return toggle;
@@ -206,7 +206,8 @@ TEST_F(MenuControlTest, GraphicsBelowAGroupThatLetsRayCastsThroughAreNotHit)
     Ref<QuarnEngine::UI::EventSystem> events = Make("events")->AddComponent<QuarnEngine::UI::EventSystem>();
     Ref<GameObject> canvas = Make("canvas");
     canvas->AddComponent<QuarnEngine::UI::GraphicRaycaster>();
-    auto graphic = [&](const char* name, const Ref<GameObject>& parent) {
+    auto graphic = [&](const char* name, const Ref<GameObject>& parent)
+    {
         Ref<GameObject> go = Make(name, parent);
         Ref<QuarnEngine::RectTransform> rect = go->AddComponent<QuarnEngine::RectTransform>();
         rect->set_sizeDelta(Vector2{100.0f, 100.0f});
@@ -219,7 +220,8 @@ TEST_F(MenuControlTest, GraphicsBelowAGroupThatLetsRayCastsThroughAreNotHit)
     Ref<GameObject> panel = graphic("panel", canvas);
     Ref<CanvasGroup> group = panel->AddComponent<CanvasGroup>();
     graphic("inside", graphic("child", panel));
-    auto hits = [&] {
+    auto hits = [&]
+    {
         Ref<QuarnEngine::UI::PointerEventData> data = ScriptRuntime::New<QuarnEngine::UI::PointerEventData>(events);
         data->set_position(Vector2{50.0f, 50.0f});
         Ref<QuarnEngine::UI::RaycastResults> results = ScriptRuntime::New<QuarnEngine::UI::RaycastResults>();

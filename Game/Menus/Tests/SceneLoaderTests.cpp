@@ -32,8 +32,8 @@ public:
     {
         MenuSceneFixture::SetUp();
         m_Loader = Make("scene loader")->AddComponent<SceneLoader>();
-        m_Loader->AddChangeListener(
-            Ostrevan::ChangeCallback::Bind(m_Loader.Get(), [](SceneLoader*, Ostrevan::IChangeSource*) { ++s_Notifications; }));
+        m_Loader->AddChangeListener(Ostrevan::ChangeCallback::Bind(
+            m_Loader.Get(), [](SceneLoader*, Ostrevan::IChangeSource*) { ++s_Notifications; }));
         RunFrame();
         s_Notifications = 0;
     }
