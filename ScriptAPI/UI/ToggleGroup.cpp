@@ -1,7 +1,5 @@
 #include "ScriptAPI/UI/ToggleGroup.h"
 
-#include "ScriptAPI/UI/Toggle.h"
-
 namespace QuarnEngine::UI
 {
 void ToggleGroup::Ctor()

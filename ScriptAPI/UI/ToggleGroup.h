@@ -2,11 +2,10 @@
 // The group of toggles of which at most one is on: its toggles register while enabled, and the one
 // switched on last switches the others off. Main thread.
 #include "ScriptAPI/MonoBehaviour.h"
+#include "ScriptAPI/UI/Toggle.h"
 
 namespace QuarnEngine::UI
 {
-class Toggle;
-
 class ToggleGroup : public MonoBehaviour
 {
     SCRIPT_CLASS(ToggleGroup, MonoBehaviour)
