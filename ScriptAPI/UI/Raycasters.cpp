@@ -1,6 +1,7 @@
 #include "ScriptAPI/UI/Raycasters.h"
 
 #include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/UI/CanvasGroup.h"
 #include "ScriptAPI/UI/EventSystem.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/RectTransformUtility.h"
@@ -28,7 +29,8 @@ void GraphicRaycaster::Raycast(ScriptRuntime::Ref<PointerEventData> eventData, S
         ScriptRuntime::Ref<Graphic> graphic(*it);
         ScriptRuntime::Ref<RectTransform> rect = ScriptRuntime::As<RectTransform>(graphic->get_transform());
         if (!rect || !rect->IsChildOf(root) ||
-            !RectTransformUtility::RectangleContainsScreenPoint(rect, position, ScriptRuntime::Ref<Camera>()))
+            !RectTransformUtility::RectangleContainsScreenPoint(rect, position, ScriptRuntime::Ref<Camera>()) ||
+            !CanvasGroup::AllowsRaycasts(ScriptRuntime::Ref<Component>(graphic.Get())))
             continue;
         resultAppendList->Add(RaycastResult{graphic->get_gameObject(), ScriptRuntime::Ref<BaseRaycaster>(this), depth++});
     }

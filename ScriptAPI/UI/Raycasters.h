@@ -2,7 +2,8 @@
 // The canvas UI's ray casters, the least the event system's RaycastAll needs: a ray caster base that
 // the event system asks in the order the casters were enabled, and the graphic ray caster, which hits
 // the enabled graphics below its game object whose rectangle holds the pointer's screen position
-// (screen-space overlay: no camera), top-most first (the graphic enabled last is on top). A result
+// (screen-space overlay: no camera), top-most first (the graphic enabled last is on top), leaving out
+// graphics below a canvas group that does not block ray casts. A result
 // names the hit game object, its caster and its depth (0 the top-most of that caster). Main thread.
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/UI/EventData.h"

@@ -1,5 +1,6 @@
 #include "ScriptAPI/UI/Selectable.h"
 
+#include "ScriptAPI/UI/CanvasGroup.h"
 #include "ScriptAPI/UI/EventSystem.h"
 
 namespace QuarnEngine::UI
@@ -51,7 +52,7 @@ bool Selectable::IsActive()
 
 bool Selectable::IsInteractable()
 {
-    return m_Interactable;
+    return m_Interactable && CanvasGroup::AllowsInteraction(ScriptRuntime::Ref<Component>(this));
 }
 
 void Selectable::Select()

@@ -1,6 +1,7 @@
 #pragma once
 // The base of the canvas UI's selectable controls: interactable by default, automatic navigation, the
-// default colour set and colour-tint transition. Its state (normal, pressed, selected, disabled) follows
+// default colour set and colour-tint transition. IsInteractable also asks the canvas groups above
+// (CanvasGroup); get_interactable is the control's own flag alone. Its state (normal, pressed, selected, disabled) follows
 // pointer presses, selection and enabling; with colour tint each change of state, and each new colour
 // set, tints the target graphic with that state's colour times the multiplier. Main thread.
 #include "ScriptAPI/FeatureValueTypes/UIValueTypes.h"
@@ -56,7 +57,10 @@ public:
 
     // Enabled on an active object.
     virtual bool IsActive();
+    // The own flag, and every canvas group above allowing interaction.
     bool IsInteractable();
+    // A canvas group above changed: the state is evaluated again.
+    void OnCanvasGroupChanged() { EvaluateAndTransition(); }
     // Makes this control the event system's selection (nothing without one or while it is selecting).
     virtual void Select();
 

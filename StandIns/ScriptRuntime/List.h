@@ -158,6 +158,38 @@ public:
         }
         ++m_Version;
     }
+    // The count elements from index on; the rest slide down in one move. A range outside the list raises
+    // ArgumentOutOfRangeException (a negative index or count) or ArgumentException.
+    void RemoveRange(int32_t index, int32_t count)
+    {
+        if (index < 0)
+            ScriptRuntime::ThrowArgumentOutOfRange("index");
+        if (count < 0)
+            ScriptRuntime::ThrowArgumentOutOfRange("count");
+        if (m_Count - index < count)
+            ScriptRuntime::ThrowArgument("Offset and length were out of bounds for the array or count is greater than the number of elements from index to the end of the source collection.");
+        if (count == 0)
+            return;
+        Element* data = m_Items.Get()->Data();
+        for (int32_t i = index; i < index + count; ++i)
+            data[i] = Element();
+        if constexpr (ScriptRuntime::IsRef<Element>::value)
+        {
+            // The emptied slots hold no count, so the rest moves as its bytes, as in RemoveAt.
+            std::memmove(static_cast<void*>(data + index), static_cast<const void*>(data + index + count),
+                         static_cast<size_t>(m_Count - index - count) * sizeof(Element));
+            std::memset(static_cast<void*>(data + m_Count - count), 0, static_cast<size_t>(count) * sizeof(Element));
+        }
+        else
+        {
+            for (int32_t i = index; i + count < m_Count; ++i)
+                data[i] = std::move(data[i + count]);
+            for (int32_t i = m_Count - count; i < m_Count; ++i)
+                data[i] = Element();
+        }
+        m_Count -= count;
+        ++m_Version;
+    }
     void Clear()
     {
         Element* data = m_Count > 0 ? m_Items.Get()->Data() : nullptr;

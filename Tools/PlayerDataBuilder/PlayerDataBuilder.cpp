@@ -25,6 +25,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
+#include "Tools/PlayerDataBuilder/MenuScenes.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
 
 #include <algorithm>
@@ -207,10 +208,15 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     PlayerDataOptions options = given;
     if (options.bootSceneOnly)
         options.scenes.resize(1);
+    if (options.menuScenes)
+        options.scenes = MenuSceneList();
+    const bool sample = !options.bootSceneOnly && !options.menuScenes;
     MadeObjects objects;
     MonoManager& scripts = StartScriptManager(objects);
-    const SampleLevel level = options.bootSceneOnly ? SampleLevel() : MakeSampleLevel(objects);
-    const std::vector<GameObject*> bootRoots = MakeBootScene(objects, options.corruptSceneObject, !options.bootSceneOnly);
+    const SampleLevel level = sample ? MakeSampleLevel(objects) : SampleLevel();
+    const MenuScenes menu = options.menuScenes ? MakeMenuScenes(objects) : MenuScenes();
+    const std::vector<GameObject*> bootRoots =
+        options.menuScenes ? menu.menuRoots : MakeBootScene(objects, options.corruptSceneObject, sample);
     ResourceManager& resources = SampleResources(objects, level, options);
     // Every script class a component was made of has its asset now (made on first use).
     std::vector<Object*> scriptAssets;
@@ -244,7 +250,16 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     PlannedFile resourceFile(kResourcesFile, {kAssetsFile});
     PlannedFile levelScene(kLevelScene, {kAssetsFile, kResourcesFile});
     PlannedFile levelShared("sharedassets1.assets");
-    if (!options.bootSceneOnly)
+    if (options.menuScenes)
+    {
+        // Listed last made first, as the level scene below: the sequencer wakes before its steps look it up.
+        std::vector<Object*> levelObjects = CollectHierarchies(menu.levelRoots);
+        std::reverse(levelObjects.begin(), levelObjects.end());
+        levelScene.Add(levelObjects, catalog);
+        levelShared.Add(objects.Make<PreloadData>(), catalog);
+        files.insert(files.end(), {&levelScene, &levelShared});
+    }
+    else if (!options.bootSceneOnly)
     {
         resourceFile.Add(*level.surface, catalog);
         std::vector<GameObject*> prefabs;
@@ -265,7 +280,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     for (const PlannedFile* file : files)
         written = written && WritePlannedFile(folder, *file, catalog, error);
     written = written && WritePlannedFile(folder, managers, catalog, error);
-    if (!options.bootSceneOnly)
+    if (sample)
         written = written && WriteLevelFile(folder, level, error);
     SetManagerInContext(kMonoManagerSlot, nullptr);
     return written;

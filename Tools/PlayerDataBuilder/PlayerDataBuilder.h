@@ -19,7 +19,8 @@
 // engine's own version. The object model and the script runtime with the script modules must be
 // started (the objects are made and written by their own transfers).
 //
-// The options build damaged folders for the start-up's failure tests.
+// The options build damaged folders for the start-up's failure tests, and the menu data in place of the
+// sample.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ struct PlayerDataOptions
     // no level scene, prefabs or level file, and the build settings list "level0" only. The smallest start-up (for the debug allocator,
     // whose mapping a block the level's script classes and objects would outgrow).
     bool bootSceneOnly = false;
+    // The menu data in place of the sample's scenes (MenuScenes.h): the menu scene and the scene it
+    // loads, listed as "Menu" and "Level"; no prefabs and no level file.
+    bool menuScenes = false;
 };
 
 // Writes the files into folder (which must exist). False, with the reason in *error, when a file

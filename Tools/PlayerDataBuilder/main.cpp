@@ -1,6 +1,6 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
 //                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>]
-//                    [-boot-scene-only] [-graphics-apis <n,n,...>]
+//                    [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. "-graphics-apis" gives the build's graphics API list as engine renderer
 // numbers separated by commas ("" for an empty list; 11,8 without it). Exit status 0 on success, 1
@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
                         "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>] [-boot-scene-only] "
-                        "[-graphics-apis <n,n,...>]\n",
+                        "[-graphics-apis <n,n,...>] [-menu-scenes]
+",
                 argv[0]);
         return 1;
     }
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
                 list = *end == ',' ? end + 1 : end;
             }
         }
+        else if (strcmp(argv[i], "-menu-scenes") == 0)
+            options.menuScenes = true;
         else
         {
             fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);

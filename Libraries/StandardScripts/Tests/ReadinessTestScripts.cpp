@@ -1,6 +1,7 @@
 #include "Libraries/StandardScripts/Tests/ReadinessTestScripts.h"
 
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
+#include "Libraries/StandardScripts/Behaviours/ReadinessStep.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace StandardScriptsTests
@@ -12,5 +13,15 @@ void ReadinessRecorder::OnRefresh()
         if (Ostrevan::DependencyReadiness::IsDependencyReady(Ref<Ostrevan::ExtendedBehaviour>(this), (*m_Watched)[i]))
             event += " " + LabelOf((*m_Watched)[i].Get());
     Record(event);
+}
+
+Ref<System::Object> ReadinessGated::OnInitialize()
+{
+    return Ref<System::Object>(Initialize());
+}
+
+Ref<System::Collections::IEnumerator> ReadinessGated::Initialize()
+{
+    co_yield Ostrevan::ReadinessStep<ReadinessGated>::Wait(m_WaitFrame);
 }
 } // namespace StandardScriptsTests

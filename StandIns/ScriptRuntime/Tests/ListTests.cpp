@@ -1,6 +1,8 @@
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 #include "StandIns/ScriptRuntime/Tests/TestClasses.h"
 
+#include <string>
+
 using namespace ScriptRuntime;
 using ScriptRuntimeTests::Node;
 using System::Collections::Generic::List;
@@ -88,6 +90,52 @@ TEST_F(ListTest, RemovingAReferenceReleasesOnlyItAndKeepsTheOrder)
         node = nullptr;
     DrainDeferredReleases();
     EXPECT_EQ(Node::s_Destroyed, destroyed + 3); // the removed ones; the listed ones live on
+}
+
+TEST_F(ListTest, RemoveRangeDropsThatRunReleasingItsReferencesAndRaisesOutsideTheList)
+{
+    struct Case
+    {
+        int32_t index;
+        int32_t count;
+        const char* left; // ids of the nodes left, or "raises"
+    };
+    const Case cases[] = {{0, 2, "2 3 4"}, {1, 3, "0 4"}, {3, 2, "0 1 2"}, {2, 0, "0 1 2 3 4"}, {0, 5, ""},
+                          {5, 0, "0 1 2 3 4"}, {-1, 1, "raises"}, {0, -1, "raises"}, {4, 2, "raises"}, {6, 0, "raises"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " count " << c.count);
+        const int32_t destroyed = Node::s_Destroyed;
+        {
+            auto list = New<List<Node>>();
+            for (int32_t i = 0; i < 5; ++i)
+                list->Add(New<Node>(i));
+            auto values = New<List<int32_t>>();
+            for (int32_t i = 0; i < 5; ++i)
+                values->Add(i);
+            if (std::string(c.left) == "raises")
+            {
+                EXPECT_THROW(list->RemoveRange(c.index, c.count), ManagedException);
+                EXPECT_THROW(values->RemoveRange(c.index, c.count), ManagedException);
+                EXPECT_EQ(list->Count(), 5) << "nothing removed";
+                continue;
+            }
+            list->RemoveRange(c.index, c.count);
+            values->RemoveRange(c.index, c.count);
+            std::string left, leftValues;
+            for (const Ref<Node>& node : *list)
+                left += (left.empty() ? "" : " ") + std::to_string(node->m_Id);
+            for (int32_t value : *values)
+                leftValues += (leftValues.empty() ? "" : " ") + std::to_string(value);
+            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(leftValues, c.left);
+            list->Add(New<Node>(9)); // the slots freed at the end are empty, not stale copies
+            EXPECT_EQ((*list)[list->Count() - 1]->m_Id, 9);
+            DrainDeferredReleases();
+            EXPECT_EQ(Node::s_Destroyed, destroyed + c.count) << "the removed ones go";
+        }
+        DrainDeferredReleases();
+    }
 }
 
 TEST_F(ListTest, ArraysCheckBoundsAndReleaseElements)

@@ -168,6 +168,11 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
         DefineClass<::StandardScriptsTests::ReadinessRecorder>(image, "StandardScriptsTests", "ReadinessRecorder")
             .Constructor()
             .Method<&::StandardScriptsTests::ReadinessRecorder::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+        DefineClass<::StandardScriptsTests::ReadinessGated>(image, "StandardScriptsTests", "ReadinessGated")
+            .Field("m_WaitFrame", &::StandardScriptsTests::ReadinessGated::m_WaitFrame)
+            .Constructor()
+            .Method<&::StandardScriptsTests::ReadinessGated::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::StandardScriptsTests::ReadinessGated::Initialize>("Initialize", kMethodPrivate);
     }
 };
 

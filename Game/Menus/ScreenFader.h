@@ -1,0 +1,53 @@
+#pragma once
+// ScreenFader: the full-screen fader (Singleton) over the canvas group on its own object, which its
+// initialisation takes and sets to block ray casts. A cover fade raises the group's alpha to 1 over its
+// duration, a reveal lowers it to 0 and then lets ray casts through; both count scaled time, start from
+// the alpha the group has, end at their first step when the duration is 0 or less, and finish a fade of
+// the other kind that still runs (whose flag and handle are cleared then, so that IsBusy holds only while
+// a fade or transition really runs). FadeThrough covers, holds for `hold` seconds of scaled time counted
+// from the start of the cover, then reveals: (hold) with 0.2 s fades, (hold, reveal) with an immediate
+// cover, (hold, reveal, cover). Each end of a fade, and each start of one by a transition, notifies the
+// change listeners (FaderBusyUiState). Without a canvas group the initialisation fails with a
+// NullReferenceException naming the object. Main thread.
+#include "Libraries/StandardScripts/Singletons/Singleton.h"
+#include "ScriptAPI/UI/CanvasGroup.h"
+
+namespace Ostrevan
+{
+class RoutineHandle;
+}
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class ScreenFader final : public Ostrevan::Singleton<ScreenFader>
+{
+    SCRIPT_CLASS(ScreenFader, Ostrevan::Singleton<ScreenFader>)
+
+public:
+    SCRIPT_HIDDEN static constexpr float kDefaultFade = 0.2f;
+
+    Ref<System::Object> OnInitialize() override;
+
+    bool get_IsBusy() { return revealing || covering || transitioning; }
+    void CoverNow();
+    // The fade routines (started by the transitions).
+    Ref<System::Collections::IEnumerable> Reveal(float duration);
+    Ref<System::Collections::IEnumerable> Cover(float duration);
+    Ref<Ostrevan::RoutineHandle> FadeThrough(float hold);
+    Ref<Ostrevan::RoutineHandle> FadeThrough(float hold, float reveal);
+    Ref<Ostrevan::RoutineHandle> FadeThrough(float hold, float reveal, float cover);
+
+    Ref<QuarnEngine::UI::CanvasGroup> canvasGroup;
+    Ref<Ostrevan::RoutineHandle> revealRoutine;
+    Ref<Ostrevan::RoutineHandle> coverRoutine;
+    bool revealing = false;
+    bool covering = false;
+    bool transitioning = false;
+
+private:
+    Ref<System::Collections::IEnumerator> InitializeSteps();
+    Ref<System::Collections::IEnumerable> Transition(float hold, float reveal, float cover);
+};
+} // namespace Brenvik

@@ -1,0 +1,47 @@
+#pragma once
+// Script classes of the menu and start-sequence tests: a menu button that counts its clicks, one with a
+// UI state model as its target, and a sequenced step that records its activation and runs until the test
+// releases it.
+#include "Game/App/UiStateModel.h"
+#include "Game/LevelPresentation/SequencedBehaviour.h"
+#include "Game/Menus/TargetedButton.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace GameTests
+{
+using ScriptRuntime::Ref;
+
+class CountingMenuButton : public Brenvik::ButtonClickHandler
+{
+    SCRIPT_CLASS(CountingMenuButton, Brenvik::ButtonClickHandler)
+
+public:
+    void OnClick() override { ++clicks; }
+
+    int32_t clicks = 0;
+};
+
+class StateTargetButton final : public Brenvik::TargetedButton<Brenvik::UiStateModel>
+{
+    SCRIPT_CLASS(StateTargetButton, Brenvik::TargetedButton<Brenvik::UiStateModel>)
+
+public:
+    // Sets the target's "Menu" state to "clicked".
+    void OnClick() override;
+};
+
+class RecordedStep final : public Brenvik::SequencedBehaviour
+{
+    SCRIPT_CLASS(RecordedStep, Brenvik::SequencedBehaviour)
+
+public:
+    // Records "<name> activated <argument>", then runs until released.
+    Ref<System::Collections::IEnumerator> RunRoutine(int32_t argument) override;
+
+    bool released = false;
+    SCRIPT_HIDDEN static std::vector<std::string>& Events();
+};
+} // namespace GameTests

@@ -1,0 +1,12 @@
+#include "SampleGame/Scripts/MenuSceneButton.h"
+
+#include "Game/Menus/SceneLoader.h"
+
+namespace SampleGame
+{
+void MenuSceneButton::OnClick()
+{
+    // A negative delay: the loader's default one.
+    Brenvik::SceneLoader::get_Instance()->LoadScene(sceneName, true, -1.0f);
+}
+} // namespace SampleGame
