@@ -264,8 +264,10 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .EnumValue("TooDeep", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::TooDeep);
         DefineClass<::KolvaneProtocolBuffersModel::ModelSerializationException>(image, "KolvaneProtocolBuffersModel", "ModelSerializationException")
             .Field("m_Kind", &::KolvaneProtocolBuffersModel::ModelSerializationException::m_Kind, kFieldPrivate)
+            .Field("m_Number", &::KolvaneProtocolBuffersModel::ModelSerializationException::m_Number, kFieldPrivate)
             .Constructor<&::KolvaneProtocolBuffersModel::ModelSerializationException::Ctor>()
-            .Method<&::KolvaneProtocolBuffersModel::ModelSerializationException::get_Kind>("get_Kind");
+            .Method<&::KolvaneProtocolBuffersModel::ModelSerializationException::get_Kind>("get_Kind")
+            .Method<&::KolvaneProtocolBuffersModel::ModelSerializationException::get_Number>("get_Number");
         DefineClass<::KolvaneProtocolBuffersModel::TessarineSerializer>(image, "KolvaneProtocolBuffersModel", "TessarineSerializer")
             .Constructor()
             .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::GetKeyImpl>("GetKeyImpl")

@@ -114,7 +114,7 @@ public:
     {
         const int32_t number = ReadInt32(tag);
         if (!KnownTypes::IsMember<E>(number))
-            ModelSerializationException::Raise(ModelSerializationErrorKind::Enumeration, "an enumeration number is not a member");
+            ModelSerializationException::RaiseNotMember(number, "an enumeration number is not a member");
         return static_cast<E>(number);
     }
 

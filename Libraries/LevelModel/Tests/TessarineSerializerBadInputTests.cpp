@@ -91,6 +91,36 @@ TEST(TessarineSerializer, MalformedOrOutOfRangeMessagesRaiseTheirKind)
     }
 }
 
+// A number that is no member travels with its error, so a reader can name the version a header holds.
+TEST(TessarineSerializer, EnumerationErrorsCarryTheNumberThatIsNoMember)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes message;
+        int64_t number;
+    };
+    const Case cases[] = {{"version 5", {0xA8, 0x01, 0x05}, 5},
+                          {"version 0", {0xA8, 0x01, 0x00}, 0},
+                          {"version -2", Concat({{0xA8, 0x01}, Varint(static_cast<uint64_t>(int64_t{-2}))}), -2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        try
+        {
+            ReadMessage(c.message, ScriptRuntime::TypeOf<BridgeFileHeaderMessage>());
+            ADD_FAILURE() << "read";
+        }
+        catch (const ScriptRuntime::ManagedException& raised)
+        {
+            auto* failure = raised.As<ModelSerializationException>();
+            ASSERT_NE(failure, nullptr);
+            EXPECT_EQ(failure->get_Kind(), Kind::Enumeration);
+            EXPECT_EQ(failure->get_Number(), c.number);
+        }
+    }
+}
+
 TEST(TessarineSerializer, NestingUpToTheLimitIsRead)
 {
     EXPECT_EQ(KindRaisedBy(Reading<PackedSegment>(NestedGroups(100))), std::nullopt);
