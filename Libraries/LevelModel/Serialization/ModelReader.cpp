@@ -55,16 +55,13 @@ public:
     // The next field's tag; 0 at the end of the current message (its length, or its end-group).
     uint32_t NextField()
     {
-        const uint32_t tag = m_In.ReadTag();
-        if (tag == 0)
+        if (m_In.BytesUntilLimit() == 0)
         {
-            // ReadTag answers 0 both at the end and for a 0 byte where a tag belongs.
-            if (!m_In.ConsumedEntireMessage())
-                ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "field number 0 or a broken tag");
             if (m_GroupEnd != 0)
                 ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "the data ends inside a group");
             return 0;
         }
+        const uint32_t tag = ReadTag();
         if (FieldOf(tag) == 0)
             ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "field number 0");
         const int wire = WireOf(tag);
@@ -209,6 +206,20 @@ public:
     }
 
 private:
+    // A tag is a 32-bit varint: one worth more, or longer than the five bytes the largest takes, is
+    // refused (the coded stream's own tag reader would keep its low 32 bits and read another field).
+    uint32_t ReadTag()
+    {
+        constexpr int kLongestTag = 5;
+        const int start = m_In.CurrentPosition();
+        uint64_t tag = 0;
+        if (!m_In.ReadVarint64(&tag))
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a tag is cut short");
+        if (m_In.CurrentPosition() - start > kLongestTag || tag > std::numeric_limits<uint32_t>::max())
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a tag beyond 32 bits");
+        return static_cast<uint32_t>(tag);
+    }
+
     Number ReadNumber(uint32_t tag)
     {
         Number number{0, 0};

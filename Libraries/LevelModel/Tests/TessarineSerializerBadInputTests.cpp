@@ -82,12 +82,42 @@ TEST(TessarineSerializer, MalformedOrOutOfRangeMessagesRaiseTheirKind)
          Kind::Malformed},
         {"32 bits cut short", Reading<Vector2Message>({0x0D, 0x00, 0x00}), Kind::Malformed},
         {"tag cut short", Reading<PackedSegment>({0x80}), Kind::Malformed},
+        // A tag is 32 bits: a varint worth more (here 2^32 + 8, field 1 once folded) or longer than five
+        // bytes is no tag.
+        {"tag worth more than 32 bits", Reading<PackedSegment>({0x88, 0x80, 0x80, 0x80, 0x10, 0x07}), Kind::Malformed},
+        {"tag of six bytes", Reading<PackedSegment>({0x88, 0x80, 0x80, 0x80, 0x80, 0x00, 0x07}), Kind::Malformed},
+        {"tag of ten bytes", Reading<PackedSegment>({0x88, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x07}),
+         Kind::Malformed},
+        {"tag worth more than 32 bits in a sub-message", Reading<BridgeModelMessage>({0x0A, 0x06, 0x88, 0x80, 0x80, 0x80, 0x10, 0x07}),
+         Kind::Malformed},
         {"groups nested past the limit", Reading<PackedSegment>(NestedGroups(101)), Kind::TooDeep},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KindRaisedBy(c.read), c.kind);
+    }
+}
+
+// Tags in every length a 32-bit value takes are read, the longest field number included.
+TEST(TessarineSerializer, TagsOfUpToFiveBytesAreRead)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes message;
+        uint64_t word;
+    };
+    const Case cases[] = {{"one byte", {0x08, 0x07}, 7},
+                          {"five bytes for field 1", {0x88, 0x80, 0x80, 0x80, 0x00, 0x07}, 7},
+                          {"the last field number, skipped", {0xF8, 0xFF, 0xFF, 0xFF, 0x0F, 0x01, 0x08, 0x07}, 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<PackedSegment> segment;
+        EXPECT_EQ(KindRaisedBy([&] { segment = Read<PackedSegment>(c.message); }), std::nullopt);
+        ASSERT_FALSE(segment.IsNull());
+        EXPECT_EQ(segment->Word, c.word);
     }
 }
 
