@@ -261,7 +261,7 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .EnumValue("WireType", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::WireType)
             .EnumValue("Overflow", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Overflow)
             .EnumValue("Malformed", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Malformed)
-            .EnumValue("TooDeep", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::TooDeep);
+            .EnumValue("Cycle", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Cycle);
         DefineClass<::KolvaneProtocolBuffersModel::ModelSerializationException>(image, "KolvaneProtocolBuffersModel", "ModelSerializationException")
             .Field("m_Kind", &::KolvaneProtocolBuffersModel::ModelSerializationException::m_Kind, kFieldPrivate)
             .Field("m_Number", &::KolvaneProtocolBuffersModel::ModelSerializationException::m_Number, kFieldPrivate)

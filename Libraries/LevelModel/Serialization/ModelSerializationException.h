@@ -22,8 +22,9 @@ enum class ModelSerializationErrorKind : int32_t
     // Field number 0, a bad wire type or stray end-group, a length beyond the data, a sub-message that
     // does not end where it says, a truncated stream.
     Malformed = 4,
-    // Messages nested deeper than the limit: bytes read, or a tree written (a cycle among them).
-    TooDeep = 5,
+    // Writing a scene-node tree that contains itself (a node among its own descendants). Trees of any
+    // depth are written and read otherwise.
+    Cycle = 5,
 };
 
 class ModelSerializationException final : public System::Exception

@@ -90,7 +90,6 @@ TEST(TessarineSerializer, MalformedOrOutOfRangeMessagesRaiseTheirKind)
          Kind::Malformed},
         {"tag worth more than 32 bits in a sub-message", Reading<BridgeModelMessage>({0x0A, 0x06, 0x88, 0x80, 0x80, 0x80, 0x10, 0x07}),
          Kind::Malformed},
-        {"groups nested past the limit", Reading<PackedSegment>(NestedGroups(101)), Kind::TooDeep},
     };
     for (const Case& c : cases)
     {
@@ -151,12 +150,19 @@ TEST(TessarineSerializer, EnumerationErrorsCarryTheNumberThatIsNoMember)
     }
 }
 
-TEST(TessarineSerializer, NestingUpToTheLimitIsRead)
+// Unknown groups nest to any depth: they are skipped with a stack of our own, and each must close.
+TEST(TessarineSerializer, UnknownGroupsNestedToAnyDepthAreSkipped)
 {
-    EXPECT_EQ(KindRaisedBy(Reading<PackedSegment>(NestedGroups(100))), std::nullopt);
-    // One more level inside a message that is itself nested: the limit counts every level.
-    EXPECT_EQ(KindRaisedBy(Reading<BridgeModelMessage>(Concat({{0x0B}, NestedGroups(99), {0x0C}}))), std::nullopt);
-    EXPECT_EQ(KindRaisedBy(Reading<BridgeModelMessage>(Concat({{0x0B}, NestedGroups(100), {0x0C}}))), Kind::TooDeep);
+    for (const int count : {100, 101, 100000})
+    {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(KindRaisedBy(Reading<PackedSegment>(NestedGroups(count))), std::nullopt);
+        // Inside a message that is itself a group of the message around it.
+        EXPECT_EQ(KindRaisedBy(Reading<BridgeModelMessage>(Concat({{0x0B}, NestedGroups(count), {0x0C}}))), std::nullopt);
+        Bytes unclosed = NestedGroups(count);
+        unclosed.pop_back();
+        EXPECT_EQ(KindRaisedBy(Reading<PackedSegment>(unclosed)), Kind::Malformed);
+    }
 }
 
 TEST(TessarineSerializer, DocumentCountsBeyondTheStreamAreRefusedBeforeAllocating)
