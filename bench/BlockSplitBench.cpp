@@ -12,6 +12,7 @@
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "bench/SummedFloats.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/blocked_range.h>
@@ -32,13 +33,7 @@ constexpr size_t kItems = 8000000;
 
 const std::vector<float>& Data()
 {
-    static const std::vector<float> s_Data = [] {
-        std::vector<float> data(kItems);
-        for (size_t i = 0; i < kItems; ++i)
-            data[i] = static_cast<float>((i * 2654435761u) % 1000u) * 0.001f;
-        return data;
-    }();
-    return s_Data;
+    return SummedFloats<kItems>();
 }
 
 // The blocks engine code makes for this many workers, and one partial sum each on its own cache line.
