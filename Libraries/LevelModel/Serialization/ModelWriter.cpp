@@ -53,17 +53,23 @@ public:
     void Fixed32(uint32_t) { m_Size += 4; }
     void Bytes(const void*, size_t size) { m_Size += CodedOutputStream::VarintSize64(size) + size; }
     template <class T> void SubMessage(const T& message);
-    // A sub-message's length prefix and bytes, for the writers that walk a tree themselves.
-    void BeginSubMessage()
+    // A sub-message being measured: where its size goes, and the bytes counted before it.
+    struct OpenSubMessage
     {
-        m_Open.push_back({m_SubMessageSizes.size(), m_Size});
+        size_t slot;
+        uint64_t outerSize;
+    };
+    // A sub-message's length prefix and bytes between the two calls; the walk of a tree keeps what
+    // Begin answers for End.
+    OpenSubMessage BeginSubMessage()
+    {
+        const OpenSubMessage open{m_SubMessageSizes.size(), m_Size};
         m_SubMessageSizes.push_back(0);
         m_Size = 0;
+        return open;
     }
-    void EndSubMessage()
+    void EndSubMessage(const OpenSubMessage& open)
     {
-        const OpenSubMessage open = m_Open.back();
-        m_Open.pop_back();
         const uint64_t inner = m_Size;
         m_SubMessageSizes[open.slot] = inner;
         m_Size = open.outerSize + CodedOutputStream::VarintSize64(inner) + inner;
@@ -74,14 +80,7 @@ public:
     std::vector<uint64_t> TakeSubMessageSizes() { return std::move(m_SubMessageSizes); }
 
 private:
-    // A sub-message being measured: where its size goes, and the bytes counted before it.
-    struct OpenSubMessage
-    {
-        size_t slot;
-        uint64_t outerSize;
-    };
     uint64_t m_Size = 0;
-    std::vector<OpenSubMessage> m_Open;
     std::vector<uint64_t> m_SubMessageSizes;
     ReferenceNumbering m_References;
 };
@@ -105,8 +104,16 @@ public:
         m_Out.WriteRaw(bytes, static_cast<int>(size));
     }
     template <class T> void SubMessage(const T& message);
-    void BeginSubMessage() { m_Out.WriteVarint64(m_SubMessageSizes[m_NextSubMessage++]); }
-    void EndSubMessage() {}
+    // The writer needs nothing at a sub-message's end: its length went first.
+    struct OpenSubMessage
+    {
+    };
+    OpenSubMessage BeginSubMessage()
+    {
+        m_Out.WriteVarint64(m_SubMessageSizes[m_NextSubMessage++]);
+        return {};
+    }
+    void EndSubMessage(const OpenSubMessage&) {}
     std::pair<int32_t, bool> ReferenceKey(const System::Object* object) { return m_References.KeyOf(object); }
 
 private:
@@ -378,24 +385,29 @@ private:
 template <class Sink> void WriteFields(Sink& sink, const SceneNodeMessage& root)
 {
     SceneNodePath path;
+    // The sub-message of each node on the path below the root, for its end.
+    std::vector<typename Sink::OpenSubMessage> open;
     WriteNodeOwnFields(sink, root);
     path.Push(root);
     while (!path.IsEmpty())
     {
-        SceneNodePath::Entry& open = path.Top();
-        const Ref<List<SceneNodeMessage>>& children = open.node->Children;
-        if (children.IsNull() || open.nextChild >= children->Count())
+        SceneNodePath::Entry& top = path.Top();
+        const Ref<List<SceneNodeMessage>>& children = top.node->Children;
+        if (children.IsNull() || top.nextChild >= children->Count())
         {
             path.Pop();
             if (!path.IsEmpty())
-                sink.EndSubMessage();
+            {
+                sink.EndSubMessage(open.back());
+                open.pop_back();
+            }
             continue;
         }
-        const Ref<SceneNodeMessage>& child = (*children)[open.nextChild++];
+        const Ref<SceneNodeMessage>& child = (*children)[top.nextChild++];
         if (child.IsNull())
             ModelSerializationException::Raise(ModelSerializationErrorKind::WrongType, "a list holds a missing message");
         sink.Tag(11, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-        sink.BeginSubMessage();
+        open.push_back(sink.BeginSubMessage());
         WriteNodeOwnFields(sink, *child);
         path.Push(*child);
     }
@@ -603,9 +615,9 @@ template <class Sink, class E> requires std::is_enum_v<E> void WriteFields(Sink&
 
 template <class T> void Measure::SubMessage(const T& message)
 {
-    BeginSubMessage();
+    const OpenSubMessage open = BeginSubMessage();
     WriteFields(*this, message);
-    EndSubMessage();
+    EndSubMessage(open);
 }
 
 // The value behind a known key's object: the message itself, or the boxed value.
