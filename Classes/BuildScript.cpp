@@ -4,9 +4,11 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/UIKit/ScriptFile.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace BuildScriptCpp
@@ -46,33 +48,116 @@ bool ParseCount(std::string_view word, int32_t minimum, int32_t& value)
            value <= kMaxBuildScriptCount;
 }
 
-bool ParseCoordinate(std::string_view word, float& value)
+bool IsDigit(char c)
 {
-    double number = 0.0;
-    const std::from_chars_result result = std::from_chars(word.data(), word.data() + word.size(), number);
-    if (result.ec != std::errc() || result.ptr != word.data() + word.size() || !std::isfinite(number) ||
-        std::fabs(number) > kMaxBuildScriptCoordinate)
+    return c >= '0' && c <= '9';
+}
+
+// A decimal number's exact value as its significant digits times a power of ten: [-]digits[.digits]
+// [(e|E)[+|-]digits] with a digit before the exponent, the forms std::from_chars reads less its
+// infinities and NaNs. False when the word is no such number.
+struct Decimal
+{
+    bool negative = false;
+    std::string digits; // without leading or trailing zeros; empty for 0
+    int64_t exponent = 0;
+};
+
+bool ReadDecimal(std::string_view word, Decimal& number)
+{
+    // Exponents beyond this say the same as any larger one here: the value is 0 or far out of range.
+    constexpr int64_t kExponentCap = int64_t{1} << 40;
+    size_t i = 0;
+    number.negative = i < word.size() && word[i] == '-';
+    if (number.negative)
+        ++i;
+    size_t mantissaDigits = 0;
+    for (; i < word.size() && IsDigit(word[i]); ++i, ++mantissaDigits)
+        number.digits += word[i];
+    if (i < word.size() && word[i] == '.')
+        for (++i; i < word.size() && IsDigit(word[i]); ++i, ++mantissaDigits, --number.exponent)
+            number.digits += word[i];
+    if (mantissaDigits == 0)
         return false;
-    // On the grid: a whole number of half units.
-    const double halves = number * 2.0;
-    if (halves != std::floor(halves))
+    if (i < word.size() && (word[i] == 'e' || word[i] == 'E'))
+    {
+        ++i;
+        const bool negativeExponent = i < word.size() && word[i] == '-';
+        if (i < word.size() && (word[i] == '-' || word[i] == '+'))
+            ++i;
+        int64_t exponent = 0;
+        size_t exponentDigits = 0;
+        for (; i < word.size() && IsDigit(word[i]); ++i, ++exponentDigits)
+            exponent = std::min(exponent * 10 + (word[i] - '0'), kExponentCap);
+        if (exponentDigits == 0)
+            return false;
+        number.exponent += negativeExponent ? -exponent : exponent;
+    }
+    if (i != word.size())
         return false;
-    value = static_cast<float>(number);
+    const size_t first = number.digits.find_first_not_of('0');
+    number.digits.erase(0, first == std::string::npos ? number.digits.size() : first);
+    while (!number.digits.empty() && number.digits.back() == '0')
+    {
+        number.digits.pop_back();
+        ++number.exponent;
+    }
     return true;
 }
 
-// A word with a comma is a grid point, any other a joint's name. Null when it reads; else the problem.
-const char* ParseEnd(std::string_view word, BuildStepEnd& end)
+// Null when the word is a grid coordinate, with its value; else the problem. Judged on the digits as
+// written, so no rounding brings a value onto the grid (2.00000000000000001) or within range
+// (10000.0000000000001).
+core::string ParseCoordinate(std::string_view word, float& value)
+{
+    const auto quoted = [word](const char* problem) {
+        return Format("\"%.*s\" %s", static_cast<int>(word.size()), word.data(), problem);
+    };
+    Decimal number;
+    if (!ReadDecimal(word, number))
+        return quoted("is no number");
+    const auto plain = [word](const char* problem) {
+        return Format("%.*s %s", static_cast<int>(word.size()), word.data(), problem);
+    };
+    // The digits left of the point: the maximum of 10000 has 5.
+    const int64_t integerDigits = static_cast<int64_t>(number.digits.size()) + number.exponent;
+    int32_t halves = 0;
+    if (!number.digits.empty())
+    {
+        if (integerDigits > 5)
+            return plain("is beyond 10000");
+        int64_t integerPart = 0;
+        for (int64_t i = 0; i < integerDigits; ++i)
+            integerPart = integerPart * 10 + (i < static_cast<int64_t>(number.digits.size()) ? number.digits[i] - '0' : 0);
+        const bool hasFraction = number.exponent < 0;
+        if (integerPart > 10000 || (integerPart == 10000 && hasFraction))
+            return plain("is beyond 10000");
+        // Without trailing zeros a fraction ends in a digit other than 0: it is a half only as one digit, 5.
+        if (hasFraction && (number.exponent != -1 || number.digits.back() != '5'))
+            return plain("is off the grid");
+        halves = static_cast<int32_t>(integerPart * 2 + (hasFraction ? 1 : 0));
+    }
+    value = static_cast<float>(halves) * 0.5f;
+    if (number.negative)
+        value = -value; // "-0" stays the negative zero it writes
+    return core::string();
+}
+
+// A word with a comma is a grid point, any other a joint's name. Empty when it reads; else the problem.
+core::string ParseEnd(std::string_view word, BuildStepEnd& end)
 {
     const size_t comma = word.find(',');
     if (comma == std::string_view::npos)
     {
         end.name.assign(word.data(), word.size());
-        return nullptr;
+        return core::string();
     }
-    if (!ParseCoordinate(word.substr(0, comma), end.x) || !ParseCoordinate(word.substr(comma + 1), end.y))
-        return "a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0";
-    return nullptr;
+    core::string problem = ParseCoordinate(word.substr(0, comma), end.x);
+    if (problem.empty())
+        problem = ParseCoordinate(word.substr(comma + 1), end.y);
+    if (problem.empty())
+        return problem;
+    return "a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: " + problem;
 }
 
 bool Refuse(const char* sourceName, int32_t line, const core::string& problem)
@@ -94,11 +179,10 @@ core::string ParseLine(const Words& words, BuildStep& step, bool& isStep)
         if (arguments != 2)
             return "drag takes a start and an end: drag <from> <to>";
         step.kind = BuildStepKind::Drag;
-        if (const char* problem = ParseEnd(words[1], step.from))
-            return problem;
-        if (const char* problem = ParseEnd(words[2], step.to))
-            return problem;
-        return core::string();
+        core::string problem = ParseEnd(words[1], step.from);
+        if (problem.empty())
+            problem = ParseEnd(words[2], step.to);
+        return problem;
     }
     if (command == "wait")
     {

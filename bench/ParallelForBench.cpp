@@ -7,6 +7,7 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/ParallelFor.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "bench/SummedFloats.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/blocked_range.h>
@@ -26,13 +27,7 @@ constexpr size_t kGrain = 16384;
 
 const std::vector<float>& Data()
 {
-    static const std::vector<float> s_Data = [] {
-        std::vector<float> data(kItems);
-        for (size_t i = 0; i < kItems; ++i)
-            data[i] = static_cast<float>((i * 2654435761u) % 1000u) * 0.001f;
-        return data;
-    }();
-    return s_Data;
+    return SummedFloats<kItems>();
 }
 
 // Four running sums, so the additions do not all wait on one another; in double, so that a range

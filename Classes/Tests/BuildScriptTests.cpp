@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,6 +52,35 @@ TEST(BuildScript, ReadsDragsWaitsAndStartWithTheirArgumentsDefaultsAndLines)
     EXPECT_TRUE(Parse("# nothing but a comment").empty());
 }
 
+// A coordinate is read exactly as its digits say, in every form of a decimal number (a point, an
+// exponent, leading and trailing zeros), so a value on the grid reads whatever its form.
+TEST(BuildScript, ReadsEveryFormOfAGridValueToThatValue)
+{
+    using namespace BuildScriptTestsLocal;
+    struct Case
+    {
+        const char* word;
+        float value;
+    };
+    const Case cases[] = {{"2", 2.0f},         {"2.000", 2.0f},     {"0002.5", 2.5f},  {".5", 0.5f},
+                          {"5.", 5.0f},        {"5e-1", 0.5f},      {"0.05e1", 0.5f},  {"1e4", 10000.0f},
+                          {"1E+4", 10000.0f},  {"10000.000", 10000.0f}, {"9999.5", 9999.5f}, {"-9999.5", -9999.5f},
+                          {"-10000", -10000.0f}, {"0", 0.0f},       {"0e999999999999999999", 0.0f},
+                          {"250000e-2", 2500.0f}, {"0.00000000000000000000000000000000000000000025e43", 2.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.word);
+        const std::string text = std::string("drag a ") + c.word + "," + c.word + "\n";
+        const std::vector<BuildStep> steps = Parse(text.c_str());
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].to.x, c.value);
+        EXPECT_EQ(steps[0].to.y, c.value);
+    }
+    const std::vector<BuildStep> negativeZero = Parse("drag a -0,0\n");
+    ASSERT_EQ(negativeZero.size(), 1u);
+    EXPECT_TRUE(std::signbit(negativeZero[0].to.x)) << "as the number it writes";
+}
+
 TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRead)
 {
     using namespace BuildScriptTestsLocal;
@@ -71,6 +101,21 @@ TEST(BuildScript, RefusesTheWholeScriptNamingFileLineAndReasonWhenALineDoesNotRe
         {"drag 10000.5,0 b\n", "1: a point is"},
         {"drag nan,0 b\n", "1: a point is"},
         {"drag 1,2,3 b\n", "1: a point is"},
+        // Judged on the digits as written: no rounding brings a value onto the grid or within range.
+        {"drag 2.00000000000000001,0 b\n", "1: a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: "
+                                          "2.00000000000000001 is off the grid"},
+        {"drag 0,0.50000000000000000001 b\n", "1: a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: "
+                                             "0.50000000000000000001 is off the grid"},
+        {"drag 0,1e-400 b\n", "1: a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: 1e-400 is off the grid"},
+        {"drag 10000.0000000000001,0 b\n", "1: a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: "
+                                          "10000.0000000000001 is beyond 10000"},
+        {"drag a -10000.0000000000001,0\n", "1: a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: "
+                                           "-10000.0000000000001 is beyond 10000"},
+        {"drag a 0,1e99999999999999999999\n", "1: a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: "
+                                             "1e99999999999999999999 is beyond 10000"},
+        {"drag a 1e,0\n", "1: a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: \"1e\" is no number"},
+        {"drag a +1,0\n", "1: a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: \"+1\" is no number"},
+        {"drag a inf,0\n", "1: a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: \"inf\" is no number"},
         {"wait\n", "1: wait takes a frame count from 0 to 1000000"},
         {"wait -1\n", "1: wait takes a frame count"},
         {"wait 1000001\n", "1: wait takes a frame count"},

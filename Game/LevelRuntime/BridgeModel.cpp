@@ -86,7 +86,10 @@ void BridgeController::LoadBridge(Ref<BridgeModelMessage> model)
     }
     ShiftBridgeModel(model);
     bridgeModel = model;
-    TearDown();
+    // A state change's first event has torn the bridge down already: a second teardown of the empty
+    // bridge would raise BridgeReset and report every surviving joint again.
+    if (!rebuilding || links->Count() > 0)
+        TearDown();
     Segments& segments = *model->Segments;
     // Stable: segments with one start keep their stored order, so a model always rebuilds the same way.
     std::vector<Ref<PackedSegment>> sorted;

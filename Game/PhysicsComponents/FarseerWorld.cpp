@@ -79,7 +79,14 @@ void FarseerWorld::CreateJointOf(const Ref<FarseerJoint>& joint)
 void FarseerWorld::RemoveJoint(Ref<FarseerJoint> joint)
 {
     joints->Remove(joint);
-    // The world's joint stays until either body or the world goes.
+    // The world's joint goes with the component: left in the world it would still hold the two bodies
+    // together, and its user data would keep the component alive.
+    if (Ref<GamePhysics::Joint> made = joint->get_Joint())
+    {
+        made->set_UserData(Ref<System::Object>());
+        if (World)
+            World->RemoveJoint(made);
+    }
     joint->ClearJoint();
 }
 

@@ -21,7 +21,8 @@ bool IsUsableRay(Vector2 origin, Vector2 direction, float length)
     for (float value : values)
         if (!std::isfinite(value))
             return false;
-    return length != 0.0f && (direction.x != 0.0f || direction.y != 0.0f);
+    // A direction whose squared length is 0 in float (below about 1e-23) scales to an infinite end.
+    return length != 0.0f && direction.x * direction.x + direction.y * direction.y > 0.0f;
 }
 
 bool SharesCategory(const GamePhysics::Fixture& fixture, int32_t mask)

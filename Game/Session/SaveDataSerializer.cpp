@@ -1,9 +1,11 @@
 #include "Game/Session/SaveDataSerializer.h"
 
 #include "Game/LevelData/PackagedModelFile.h"
+#include "Libraries/LevelModel/Serialization/ModelSerializationException.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "ScriptAPI/Debug.h"
 
+#include <optional>
 #include <string>
 
 namespace Brenvik
@@ -51,6 +53,37 @@ ModelFileResult SaveDataSerializer::Serialize(Ref<ModelRootMessage> data, Out<Re
     }
 }
 
+namespace SaveDataSerializerCpp
+{
+ModelFileResult RefuseVersion(int64_t version)
+{
+    QuarnEngine::Debug::Log(System::String::FromUtf8("Save file: version " + std::to_string(version) + " is not supported"));
+    return ModelFileResult::UnsupportedVersion;
+}
+
+// The header, or null with the number in version when the header names one that is no version the
+// level model knows (a newer save, say): the model refuses such a number as it reads, and the save
+// file's answer to it is the unsupported version, not a damaged file.
+Ref<SaveFileHeaderMessage> ReadHeader(TessarineSerializer& serializer, const Ref<System::IO::MemoryStream>& stream,
+                                      std::optional<int64_t>& version)
+{
+    try
+    {
+        return ScriptRuntime::Cast<SaveFileHeaderMessage>(
+            serializer.ReadDocument(stream, ScriptRuntime::TypeOf<SaveFileHeaderMessage>()));
+    }
+    catch (const ScriptRuntime::ManagedException& failure)
+    {
+        // The version is the header's only enumeration field.
+        auto* refused = failure.As<ModelSerializationException>();
+        if (refused == nullptr || refused->get_Kind() != ModelSerializationErrorKind::Enumeration)
+            throw;
+        version = refused->get_Number();
+        return Ref<SaveFileHeaderMessage>();
+    }
+}
+} // namespace SaveDataSerializerCpp
+
 ModelFileResult SaveDataSerializer::Deserialize(Ref<System::Array<uint8_t>> bytes, Out<Ref<ModelRootMessage>> data)
 {
     data = Ref<ModelRootMessage>();
@@ -58,16 +91,14 @@ ModelFileResult SaveDataSerializer::Deserialize(Ref<System::Array<uint8_t>> byte
     {
         Ref<TessarineSerializer> serializer = ScriptRuntime::New<TessarineSerializer>();
         Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>(bytes, false);
-        Ref<SaveFileHeaderMessage> header = ScriptRuntime::Cast<SaveFileHeaderMessage>(
-            serializer->ReadDocument(stream, ScriptRuntime::TypeOf<SaveFileHeaderMessage>()));
+        std::optional<int64_t> unknownVersion;
+        Ref<SaveFileHeaderMessage> header = SaveDataSerializerCpp::ReadHeader(*serializer, stream, unknownVersion);
+        if (unknownVersion)
+            return SaveDataSerializerCpp::RefuseVersion(*unknownVersion);
         if (header.IsNull())
             ScriptRuntime::ThrowNullReference();
         if (!get_supportedVersions()->Contains(static_cast<int32_t>(header->Version)))
-        {
-            QuarnEngine::Debug::Log(System::String::FromUtf8(
-                "Save file: version " + std::to_string(static_cast<int32_t>(header->Version)) + " is not supported"));
-            return ModelFileResult::UnsupportedVersion;
-        }
+            return SaveDataSerializerCpp::RefuseVersion(static_cast<int32_t>(header->Version));
         Ref<System::Object> root;
         const ModelFileResult result = PackagedModelFile::Unpack(*serializer, *stream, header->BodyLength, header->BodyChecksum,
                                                                  ScriptRuntime::TypeOf<ModelRootMessage>(), root);

@@ -1,9 +1,10 @@
 #pragma once
 // The save file as a byte array (callers read and write the file): a SaveFileHeaderMessage, then the
 // LZF-compressed ModelRootMessage whose length and Adler-32 the header carries (PackagedModelFile.h).
-// Only version 4 is accepted. Failures never escape: a foreign version is logged as a notice, a failure
-// (result Failed) as an error, and results BadPayloadLength and ChecksumMismatch are left to the
-// caller, which starts from a new root whenever the result is not Ok. Stateless; any thread.
+// Only version 4 is accepted. Failures never escape: a foreign version (also a number that names no
+// version of the model) is logged as a notice, a failure (result Failed) as an error, and results
+// BadPayloadLength and ChecksumMismatch are left to the caller, which starts from a new root whenever
+// the result is not Ok. Stateless; any thread.
 #include "Game/LevelData/ModelFileResult.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

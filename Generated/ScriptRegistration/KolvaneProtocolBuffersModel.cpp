@@ -261,11 +261,13 @@ template <> struct ScriptRuntime::ScriptRegistration<KolvaneProtocolBuffersModel
             .EnumValue("WireType", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::WireType)
             .EnumValue("Overflow", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Overflow)
             .EnumValue("Malformed", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Malformed)
-            .EnumValue("TooDeep", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::TooDeep);
+            .EnumValue("Cycle", ::KolvaneProtocolBuffersModel::ModelSerializationErrorKind::Cycle);
         DefineClass<::KolvaneProtocolBuffersModel::ModelSerializationException>(image, "KolvaneProtocolBuffersModel", "ModelSerializationException")
             .Field("m_Kind", &::KolvaneProtocolBuffersModel::ModelSerializationException::m_Kind, kFieldPrivate)
+            .Field("m_Number", &::KolvaneProtocolBuffersModel::ModelSerializationException::m_Number, kFieldPrivate)
             .Constructor<&::KolvaneProtocolBuffersModel::ModelSerializationException::Ctor>()
-            .Method<&::KolvaneProtocolBuffersModel::ModelSerializationException::get_Kind>("get_Kind");
+            .Method<&::KolvaneProtocolBuffersModel::ModelSerializationException::get_Kind>("get_Kind")
+            .Method<&::KolvaneProtocolBuffersModel::ModelSerializationException::get_Number>("get_Number");
         DefineClass<::KolvaneProtocolBuffersModel::TessarineSerializer>(image, "KolvaneProtocolBuffersModel", "TessarineSerializer")
             .Constructor()
             .Method<&::KolvaneProtocolBuffersModel::TessarineSerializer::GetKeyImpl>("GetKeyImpl")

@@ -6,6 +6,7 @@
 #include "StandIns/GamePhysics2D/RaiseInWorld.h"
 #include "StandIns/GamePhysics2D/RayReceiver.h"
 #include "StandIns/GamePhysics2D/World.h"
+#include "Runtime/Geometry/SegmentCheck.h"
 
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
@@ -82,8 +83,10 @@ void World::CastRay(b2RayCastCallback& report, Vector2 from, Vector2 to)
 {
     if (RefuseNonFinite("World.RayCast", {from.x, from.y, to.x, to.y}))
         return;
-    if (from.x == to.x && from.y == to.y)
-        return; // Box2D asserts on a segment of no length
+    // Box2D asserts (and ends the process) on a segment whose squared length is 0 in float, which
+    // takes in ends that differ by less than about 1e-23.
+    if (!Geometry::IsSegmentCastable(Vector2f(from.x, from.y), Vector2f(to.x, to.y)))
+        return;
     WorldCallbackScope scope(*this);
     m_Native->RayCast(&report, ToLibrary(from), ToLibrary(to));
 }

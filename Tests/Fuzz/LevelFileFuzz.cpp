@@ -9,6 +9,7 @@
 #include "Tests/Fuzz/GameFuzzSupport.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace LevelFileFuzz
 {
@@ -19,11 +20,21 @@ using ScriptRuntime::Out;
 using ScriptRuntime::Ref;
 using Pairs = System::Collections::Generic::List<StringStringPair>;
 
+// Every node of the trees; with a list of our own, as a tree may be of any depth.
 int32_t CountNodes(const Ref<System::Collections::Generic::List<SceneNodeMessage>>& nodes)
 {
-    int32_t count = nodes->Count();
+    std::vector<SceneNodeMessage*> open;
     for (int32_t i = 0; i < nodes->Count(); ++i)
-        count += CountNodes((*nodes)[i]->Children);
+        open.push_back((*nodes)[i].Get());
+    int32_t count = 0;
+    while (!open.empty())
+    {
+        SceneNodeMessage* node = open.back();
+        open.pop_back();
+        ++count;
+        for (int32_t i = 0; i < node->Children->Count(); ++i)
+            open.push_back((*node->Children)[i].Get());
+    }
     return count;
 }
 
@@ -70,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
+#include "Game/LevelData/PackagedModelFile.h"
+#include "Libraries/StandardScripts/Codecs/Checksum.h"
+#include "Libraries/StandardScripts/Codecs/LzfCodec.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
 namespace LevelFileFuzz
@@ -113,6 +127,56 @@ Ref<LevelDocumentMessage> FullLevel()
     level->Nodes->Add(root);
     return level;
 }
+
+// A level whose one node has a chain of descendants depth nodes deep in all.
+Ref<LevelDocumentMessage> DeepLevel(int32_t depth)
+{
+    Ref<LevelDocumentMessage> level = ScriptRuntime::New<LevelDocumentMessage>();
+    Ref<SceneNodeMessage> parent = ScriptRuntime::New<SceneNodeMessage>();
+    level->Nodes->Add(parent);
+    for (int32_t i = 1; i < depth; ++i)
+    {
+        Ref<SceneNodeMessage> child = ScriptRuntime::New<SceneNodeMessage>();
+        child->Name = System::String::FromUtf8(std::to_string(i));
+        parent->Children->Add(child);
+        parent = child;
+    }
+    return level;
+}
+
+// A level file around level document bytes made by hand, which the writer never makes: compressed and
+// checked as a written file is, so the reader gets as far as the document.
+SerializeFuzzSeeds::Bytes LevelFileAround(const SerializeFuzzSeeds::Bytes& message)
+{
+    SerializeFuzzSeeds::Bytes document(4);
+    for (size_t i = 0; i < 4; ++i)
+        document[i] = static_cast<uint8_t>(message.size() >> (8 * i));
+    document.insert(document.end(), message.begin(), message.end());
+    Ref<System::Array<uint8_t>> compressed = Ostrevan::LzfCodec::Compress(GameFuzzSupport::ToArray(document.data(), document.size()));
+    const Brenvik::PackagedModelFile::Body body{compressed, static_cast<int32_t>(Ostrevan::Checksum::Adler32(compressed, 1))};
+    Ref<LevelFileHeaderMessage> header = ScriptRuntime::New<LevelFileHeaderMessage>();
+    header->BodyLength = compressed->Length();
+    header->BodyChecksum = body.checksum;
+    Ref<TessarineSerializer> serializer = ScriptRuntime::New<TessarineSerializer>();
+    return GameFuzzSupport::BytesOf(Brenvik::PackagedModelFile::Join(*serializer, header, body));
+}
+
+// One top node (field 10) whose children nest depth levels as groups of field 11, closed or not.
+SerializeFuzzSeeds::Bytes NodeGroups(size_t depth, bool closed)
+{
+    SerializeFuzzSeeds::Bytes node(depth, 0x5B);
+    if (closed)
+        node.insert(node.end(), depth, 0x5C);
+    SerializeFuzzSeeds::Bytes message = {0x52};
+    for (uint64_t length = node.size(); ; length >>= 7)
+    {
+        message.push_back(static_cast<uint8_t>(length >= 0x80 ? (length & 0x7F) | 0x80 : length));
+        if (length < 0x80)
+            break;
+    }
+    message.insert(message.end(), node.begin(), node.end());
+    return message;
+}
 } // namespace LevelFileFuzz
 
 int main(int argc, char** argv)
@@ -143,6 +207,13 @@ int main(int argc, char** argv)
         flipped[at] ^= 0x02;
         ok = SerializeFuzzSeeds::WriteSeed(folder, name, flipped) && ok;
     }
+    // Trees of any depth: one deeper than a coded stream's usual limit of 100, written by the writer;
+    // 100,000 levels of groups, closed (read whole) and never closed (refused).
+    ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-deep-tree", LevelFile(DeepLevel(120), Ref<Pairs>())) && ok;
+    ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-deep-groups", LevelFileAround(NodeGroups(100000, true))) && ok;
+    ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-deep-groups-unclosed", LevelFileAround(NodeGroups(100000, false))) && ok;
+    // A tag whose varint is worth 2^32 + 8 (field 1 once folded to 32 bits): refused.
+    ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-overlong-tag", LevelFileAround({0x88, 0x80, 0x80, 0x80, 0x10, 0x01})) && ok;
     return ok ? 0 : 1;
 }
 #endif

@@ -165,7 +165,13 @@ int main(int argc, char** argv)
     LLVMFuzzerInitialize(&argc, &argv);
     GameFuzzSupport::StartOnce();
     const std::string folder = argc > 1 ? argv[1] : ".";
-    bool ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-full-save", SaveFile(FullRoot()));
+    const SerializeFuzzSeeds::Bytes full = SaveFile(FullRoot());
+    bool ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-full-save", full);
+    // A header naming a version after the model's last (byte 5 is the version's varint): an unsupported
+    // version, not a damaged file.
+    SerializeFuzzSeeds::Bytes newer = full;
+    newer[5] = 5;
+    ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-newer-version", newer) && ok;
     ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-new-save", SaveFile(ScriptRuntime::New<ModelRootMessage>())) && ok;
     const SerializeFuzzSeeds::Bytes older = OlderBridgeFile(3);
     ok = SerializeFuzzSeeds::WriteSeed(folder, "seed-older-bridge", older) && ok;

@@ -1,8 +1,10 @@
 // Save files and the cloud plugin's messages from outside. The first input byte picks the reader, the
 // rest is its input:
-//   0  file bytes read by SaveContainer.Create: the payload is the front of the bytes, a trailer is
-//      found only where HasTrailer sees one, at most one error is logged, and a container with a
-//      trailer writes back to as many bytes with the same payload, signature and checksum;
+//   0  file bytes read by SaveContainer.Create: bytes shorter than a trailer are refused by HasTrailer
+//      and Create with an out-of-range error and nothing logged; otherwise the payload is the front of
+//      the bytes, a trailer is found only where HasTrailer sees one, at most one error is logged, and a
+//      container with a trailer writes back to as many bytes with the same payload, signature and
+//      checksum;
 //   1  a "documentStoreUpdated" text: a list of document records, null, or only the reader's own
 //      errors (an element that is no dictionary, a value that does not parse);
 //   2  a "keyValueStoreChangeReason" text: a 32-bit integer or no event;
@@ -27,6 +29,26 @@ void ReadContainer(const uint8_t* data, size_t size)
 {
     LogCapture log;
     Ref<System::Array<uint8_t>> bytes = GameFuzzSupport::ToArray(data, size);
+    if (size < static_cast<size_t>(SaveTrailer::kSize))
+    {
+        for (bool create : {false, true})
+        {
+            try
+            {
+                if (create)
+                    SaveContainer::Create(bytes);
+                else
+                    SaveTrailer::HasTrailer(bytes);
+                FUZZ_CHECK(false);
+            }
+            catch (const ScriptRuntime::ManagedException& error)
+            {
+                FUZZ_CHECK(error.Is<System::ArgumentOutOfRangeException>());
+            }
+        }
+        FUZZ_CHECK(log.GetEntries().empty());
+        return;
+    }
     const bool hasTrailer = SaveTrailer::HasTrailer(bytes);
     Ref<SaveContainer> container = SaveContainer::Create(bytes);
     FUZZ_CHECK(container);

@@ -185,6 +185,8 @@ TEST_F(BridgeControllerTest, LevelStatesMoveTheJointsOnlyWhenTheyShowTheBridge)
     Ref<BridgeJoint> anchor = m_Controller->CreateJoint(false, Vector2{3.0f, 1.0f});
     anchor->anchored = true;
     ASSERT_TRUE(loose && anchor);
+    int32_t resets = 0;
+    m_Controller->add_BridgeReset(System::Action<>::FromLambda([&resets] { ++resets; }));
     struct Case
     {
         int32_t state;
@@ -199,12 +201,14 @@ TEST_F(BridgeControllerTest, LevelStatesMoveTheJointsOnlyWhenTheyShowTheBridge)
     {
         SCOPED_TRACE(c.state);
         m_Log.Clear();
+        resets = 0;
         m_Broadcaster->ChangeState(c.state, true);
         EXPECT_EQ(loose->IsDynamic(), c.dynamic);
         EXPECT_FALSE(anchor->IsDynamic());
         EXPECT_EQ(m_Controller->simulating, c.simulating);
-        // Torn down twice: before the rebuild and again by the load that rebuilds.
-        EXPECT_EQ(CountLogged("still there after the bridge was torn down"), c.touched ? 2 : 0);
+        // Torn down once, by the first event: the rebuild of the second does not tear down again.
+        EXPECT_EQ(CountLogged("still there after the bridge was torn down"), c.touched ? 1 : 0);
+        EXPECT_EQ(resets, c.touched ? 1 : 0);
     }
 }
 

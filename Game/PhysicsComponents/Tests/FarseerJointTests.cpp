@@ -160,6 +160,32 @@ TEST_F(FarseerJointTest, BreakForceAndReactionNeedAJointAndBrokenJointIsHeldUnti
     EXPECT_EQ(joint->get_BreakForce(), std::numeric_limits<float>::max());
 }
 
+// A joint component that leaves takes the world's joint with it: the weight it held falls, and the
+// world's joint no longer points back at the component.
+TEST_F(FarseerJointTest, RemovedJointLetsGoOfItsBodiesWhenTheWorldSteps)
+{
+    MakeSimulation();
+    Ref<FarseerRigidbody> hook = MakeBody("hook", 0.0f, 5.0f, 0);
+    Ref<FarseerRigidbody> weight = MakeBody("weight", 0.0f, 4.0f);
+    auto joint = Connect<Brenvik::FarseerRevoluteJoint>(hook, weight);
+    m_World->CreateWorld(false);
+    weight->get_body()->CreateFixture(ScriptRuntime::New<GamePhysics::CircleShape>(0.5f, 1.0f));
+    for (int step = 0; step < 25; ++step)
+        m_World->Step(kFixedStep);
+    EXPECT_NEAR(weight->get_body()->get_Position().y, 4.0f, 0.05f) << "held by the joint";
+    Ref<GamePhysics::Joint> made = joint->joint;
+    ASSERT_TRUE(made && made->get_IsCreated());
+
+    joint->set_enabled(false);
+    EXPECT_FALSE(joint->IsCreated());
+    for (int step = 0; step < 25; ++step)
+        m_World->Step(kFixedStep);
+    EXPECT_LT(weight->get_body()->get_Position().y, 3.5f) << "half a second of falling once the joint is gone";
+    EXPECT_FALSE(made->get_IsCreated());
+    EXPECT_FALSE(made->get_UserData());
+    EXPECT_EQ(m_World->World->get_JointList()->Count(), 0);
+}
+
 TEST_F(FarseerJointTest, MissingConnectedBodyRaisesNullReferenceWhenWorldIsBuilt)
 {
     MakeSimulation();

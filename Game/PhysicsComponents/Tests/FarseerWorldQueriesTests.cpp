@@ -111,14 +111,18 @@ TEST_F(FarseerWorldQueriesTest, RayThatCannotBeCastHitsNothingWhenItHasNoLengthO
         Vector2 direction;
         float length;
     };
-    const Case cases[] = {{"zero direction", {0, 0}, 10.0f}, {"zero length", {1, 0}, 0.0f},
-                          {"nan direction", {nan, 0}, 10.0f}, {"infinite length", {1, 0}, INFINITY}};
+    // A length of 1e-30 gives an end whose distance squared is 0 in float, which Box2D asserts on.
+    const Case cases[] = {{"zero direction", {0, 0}, 10.0f},   {"zero length", {1, 0}, 0.0f},
+                          {"nan direction", {nan, 0}, 10.0f},  {"infinite length", {1, 0}, INFINITY},
+                          {"length too short for float", {1, 0}, 1e-30f}, {"direction too short for float", {1e-30f, 0}, 10.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         FarseerRaycastHit hit{};
+        m_Log.Clear();
         EXPECT_FALSE(Cast(Vector2{0, 0}, c.direction, c.length, 2147483647, nullptr, hit));
         EXPECT_FALSE(hit.fixture);
+        EXPECT_EQ(m_Log.GetEntries().size(), 0u) << m_Log.GetConsoleText().c_str();
     }
     m_World->DestroyWorld();
     FarseerRaycastHit hit{};
@@ -132,6 +136,8 @@ TEST_F(FarseerWorldQueriesTest, RayCastAllListsEveryColliderWhenOneLiesBehindThe
     ASSERT_EQ(found->Count(), 2);
     EXPECT_TRUE(found->Contains(m_Near));
     EXPECT_TRUE(found->Contains(m_Far));
+    // From inside the near box to a point 1e-30 away: no length in float, so no hit (Box2D asserts on it).
+    EXPECT_EQ(m_World->RayCastAll(Vector2{2, 0}, Vector2{2 + 1e-30f, 0})->Count(), 0);
 }
 
 // The form that fills a caller's list (emptied first) gives the same colliders, in the same order, as the

@@ -170,6 +170,64 @@ TEST(SaveDataSerializer, OtherVersionIsRefusedWithANoticeNamingIt)
     EXPECT_NE(message.find("version 3"), std::string::npos) << message;
 }
 
+// A header of the given version bytes (field 1's varint) with kBody's length and checksum.
+Raw HeaderWithVersion(const Raw& version)
+{
+    Raw fields = Concat(Concat({0x08}, version), {0x10, 0x08, 0x18, 0x9E, 0x81, 0x90, 0x10});
+    return Concat({static_cast<uint8_t>(fields.size()), 0x00, 0x00, 0x00}, fields);
+}
+
+// Every result Deserialize gives, with what it logs: a notice naming the version for one it does not
+// support (also a number no version has), an error only for bytes that are no save file at all, nothing
+// for the body's length and checksum (the caller reports those).
+TEST(SaveDataSerializer, DeserializeGivesEachResultWithItsLogLine)
+{
+    Raw flipped = Concat(kHeader, kBody);
+    flipped.back() ^= 0x01;
+    struct Case
+    {
+        const char* name;
+        Raw file;
+        ModelFileResult result;
+        int logged;              // entries in the log
+        LogType type;            // of the entry, when there is one
+        const char* text;        // in the entry, when there is one
+    };
+    const Case cases[] = {
+        {"a good file", Concat(kHeader, kBody), ModelFileResult::Ok, 0, LogType::Log, ""},
+        {"version 3", Concat(HeaderWithVersion({0x03}), kBody), ModelFileResult::UnsupportedVersion, 1, LogType::Log, "version 3"},
+        {"version 5", Concat(HeaderWithVersion({0x05}), kBody), ModelFileResult::UnsupportedVersion, 1, LogType::Log, "version 5"},
+        {"version 0 in the data", Concat(HeaderWithVersion({0x00}), kBody), ModelFileResult::UnsupportedVersion, 1,
+         LogType::Log, "version 0"},
+        {"version -1", Concat(HeaderWithVersion({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}), kBody),
+         ModelFileResult::UnsupportedVersion, 1, LogType::Log, "version -1"},
+        {"a version beyond 32 bits", Concat(HeaderWithVersion({0x80, 0x80, 0x80, 0x80, 0x10}), kBody), ModelFileResult::Failed,
+         1, LogType::Error, "could not read the save data"},
+        {"body length 0", Concat(HeaderWithLength(0), kBody), ModelFileResult::BadPayloadLength, 0, LogType::Log, ""},
+        {"body length over 100 MiB", Concat(HeaderWithLength(104857601), kBody), ModelFileResult::BadPayloadLength, 0,
+         LogType::Log, ""},
+        {"a short read", Concat(kHeader, Raw(kBody.begin(), kBody.end() - 1)), ModelFileResult::BadPayloadLength, 0,
+         LogType::Log, ""},
+        {"a checksum mismatch", flipped, ModelFileResult::ChecksumMismatch, 0, LogType::Log, ""},
+        {"no header", {0x02, 0x00, 0x00}, ModelFileResult::Failed, 1, LogType::Error, "could not read the save data"},
+        {"no bytes", {}, ModelFileResult::Failed, 1, LogType::Error, "could not read the save data"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Ref<ModelRootMessage> root = ScriptRuntime::New<ModelRootMessage>();
+        EXPECT_EQ(SaveDataSerializer::Deserialize(ArrayOf(c.file), Out(root)), c.result);
+        EXPECT_EQ(root.IsNull(), c.result != ModelFileResult::Ok);
+        ASSERT_EQ(log.GetEntries().size(), static_cast<size_t>(c.logged)) << log.GetConsoleText().c_str();
+        if (c.logged == 0)
+            continue;
+        EXPECT_EQ(log.GetEntries()[0].type, c.type);
+        const std::string message = log.GetEntries()[0].message.c_str();
+        EXPECT_NE(message.find(c.text), std::string::npos) << message;
+    }
+}
+
 // An older bridge file: [count][bridge header][count][older bridge].
 Bytes OlderBridgeFile(const Ref<LegacyBridgeModelMessage>& legacy)
 {

@@ -130,8 +130,8 @@ TEST_F(SaveGameStoreTest, UnreadableFileIsLoggedWithItsCodeMovedAsideAndReplaced
     version5[5] = 5;
     flipped[headerEnd + (good.size() - headerEnd) / 2] ^= 0x04;
     const Case cases[] = {{"version 3", version3, 2},
-                          // The version is an enumeration ending at 4: a later one is no header at all.
-                          {"version 5", version5, 0},
+                          // A later version than the model knows is an unsupported version too.
+                          {"version 5", version5, 2},
                           {"truncated", Raw(good.begin(), good.end() - 3), 4},
                           {"bad checksum", flipped, 5},
                           {"not a save file", Raw{1, 2, 3}, 0}};

@@ -88,8 +88,6 @@ TEST_F(SaveContainerTest, SplitsFileBytesOnlyWhereAWholeTrailerIsThere)
         std::string payload;
     };
     const Case cases[] = {
-        {"empty", "", false, ""},
-        {"shorter than a trailer", kSignature + std::string(267, 'x'), false, kSignature + std::string(267, 'x')},
         {"only a trailer", trailer, true, ""},
         {"payload and trailer", "save" + trailer, true, "save"},
         {"no signature", std::string(300, 'p'), false, std::string(300, 'p')},
@@ -107,10 +105,37 @@ TEST_F(SaveContainerTest, SplitsFileBytesOnlyWhereAWholeTrailerIsThere)
         EXPECT_EQ(CountErrors(), 0);
     }
     EXPECT_FALSE(SaveTrailer::HasTrailer(Ref<System::Array<uint8_t>>()));
-    EXPECT_EQ(SaveContainer::Create(Ref<System::Array<uint8_t>>())->Data->Length(), 0);
-    EXPECT_EQ(SaveContainer::Create(Bytes("xyz"))->ToString()->ToUtf8(), "(no trailer, 3 bytes)");
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { SaveContainer::Create(Bytes("xyz"))->Serialize(); }).className,
+    const std::string plain(300, 'p');
+    EXPECT_EQ(SaveContainer::Create(Bytes(plain))->ToString()->ToUtf8(), "(no trailer, 300 bytes)");
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { SaveContainer::Create(Bytes(plain))->Serialize(); }).className,
               "InvalidOperationException");
+}
+
+// Data too short to hold a trailer cannot say whether it has one: HasTrailer, and so Create, refuse it
+// with an out-of-range error (null counts as empty for Create), logging nothing; the synchronisation
+// routines end on that error.
+TEST_F(SaveContainerTest, DataShorterThanATrailerIsRefusedAsOutOfRange)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"empty", ""},
+                          {"three bytes", "xyz"},
+                          {"one byte short of a trailer", kSignature + std::string(267, 'x')}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Log.Clear();
+        EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { SaveTrailer::HasTrailer(Bytes(c.bytes)); }).className,
+                  "ArgumentOutOfRangeException");
+        EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { SaveContainer::Create(Bytes(c.bytes)); }).className,
+                  "ArgumentOutOfRangeException");
+        EXPECT_EQ(m_Log.GetEntries().size(), 0u);
+    }
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { SaveContainer::Create(Ref<System::Array<uint8_t>>()); }).className,
+              "ArgumentOutOfRangeException");
 }
 
 TEST_F(SaveContainerTest, KeepsAllBytesAsPayloadWhenTheTrailersTimeIsOutOfRange)

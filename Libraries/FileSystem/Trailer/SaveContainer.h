@@ -16,9 +16,10 @@ public:
     SCRIPT_HIDDEN static constexpr int32_t kMaxSeenVersions = 20;
     SCRIPT_HIDDEN static constexpr char16_t kSeenVersionsKeyPrefix[] = u"SeenSaveVersions.";
 
-    // Null reads as empty. Bytes with a readable trailer give the payload and the trailer; anything else
-    // (no signature, data shorter than a trailer, a trailer whose time is out of range) is logged and
-    // gives all the bytes as payload with no trailer.
+    // Null reads as empty. Data shorter than a trailer (so also null) raises ArgumentOutOfRangeException,
+    // as HasTrailer does. Bytes with a readable trailer give the payload and the trailer; anything else
+    // (no signature, a trailer whose time is out of range) is logged and gives all the bytes as payload
+    // with no trailer.
     static Ref<SaveContainer> Create(Ref<System::Array<uint8_t>> bytes);
     // The payload followed by the trailer; without a trailer raises InvalidOperationException.
     Ref<System::Array<uint8_t>> Serialize();

@@ -55,8 +55,12 @@ Ref<System::String> SaveTrailer::CurrentDeviceName()
 
 bool SaveTrailer::HasTrailer(Ref<System::Array<uint8_t>> bytes)
 {
-    if (bytes.IsNull() || bytes->Length() < kSize)
+    if (bytes.IsNull())
         return false;
+    // Too short to say: neither a file with a trailer nor one to take whole as payload (the
+    // synchronisation routines end on this error rather than take such a copy for a save).
+    if (bytes->Length() < kSize)
+        ScriptRuntime::ThrowArgumentOutOfRange("bytes");
     return std::memcmp(bytes->Data() + (bytes->Length() - kSize), kSignature, kSignatureSize) == 0;
 }
 

@@ -34,8 +34,8 @@ public:
     void SetDeviceName(Ref<System::String> name);
     // SystemInfo's device name.
     static Ref<System::String> CurrentDeviceName();
-    // False for null and for data shorter than a trailer; otherwise whether the signature sits 276
-    // bytes before the end.
+    // False for null; data shorter than a trailer (an empty array included) raises
+    // ArgumentOutOfRangeException; otherwise whether the signature sits 276 bytes before the end.
     static bool HasTrailer(Ref<System::Array<uint8_t>> bytes);
     // The trailer after a payload of payloadLength bytes. A time outside years 1 to 9999 raises
     // ArgumentException; a name that is no valid UTF-32 reads with U+FFFD in place of each bad unit.

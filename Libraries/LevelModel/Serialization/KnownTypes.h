@@ -19,9 +19,6 @@
 namespace KolvaneProtocolBuffersModel::KnownTypes
 {
 constexpr int32_t kKeyCount = 38;
-// Messages nested in one another, for writer and reader alike: the coded stream's default recursion
-// limit, so a hostile file cannot exhaust the stack and nothing we write is refused when read.
-constexpr int32_t kNestingLimit = 100;
 
 // A key without a class.
 struct Reserved

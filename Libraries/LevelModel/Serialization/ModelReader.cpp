@@ -1,7 +1,8 @@
 // The level model's readers: one per known type over libprotobuf's coded input stream. Reads merge
 // into the object they are given (the constructor's initial values survive for absent fields); every
-// length is checked against the bytes left before anything is allocated; nesting, of messages and of
-// skipped groups alike, stops at the shared limit.
+// length is checked against the bytes left before anything is allocated. What may nest to any depth
+// (scene-node trees, skipped groups) is read with a stack of our own, so the native stack stays bounded
+// by the model's few message types and depth only by the data's size.
 #include "Libraries/LevelModel/Serialization/ModelWire.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 namespace KolvaneProtocolBuffersModel::ModelWire
 {
@@ -48,23 +50,56 @@ class Reader
 public:
     Reader(const uint8_t* data, uint32_t size) : m_In(data, static_cast<int>(size))
     {
-        m_In.SetRecursionLimit(KnownTypes::kNestingLimit);
         m_In.PushLimit(static_cast<int>(size));
+    }
+
+    // What entering a sub-message changed, for leaving it again.
+    struct SubMessage
+    {
+        CodedInputStream::Limit outerLimit = 0; // a length-delimited one's
+        uint32_t outerGroupEnd = 0;
+        bool delimited = false;
+    };
+
+    // Enters the sub-message the tag opens, length-delimited or a group; its fields follow.
+    SubMessage EnterSubMessage(uint32_t tag)
+    {
+        SubMessage entered;
+        entered.outerGroupEnd = m_GroupEnd;
+        switch (WireOf(tag))
+        {
+        case WireFormatLite::WIRETYPE_LENGTH_DELIMITED:
+            entered.delimited = true;
+            entered.outerLimit = m_In.PushLimit(static_cast<int>(ReadLength()));
+            m_GroupEnd = 0;
+            break;
+        case WireFormatLite::WIRETYPE_START_GROUP:
+            m_GroupEnd = WireFormatLite::MakeTag(FieldOf(tag), WireFormatLite::WIRETYPE_END_GROUP);
+            break;
+        default:
+            ModelSerializationException::Raise(ModelSerializationErrorKind::WireType, "a message field that is neither length-delimited nor a group");
+        }
+        return entered;
+    }
+
+    // After NextField answered 0 inside it: the sub-message ended at its length or its end-group.
+    void LeaveSubMessage(const SubMessage& entered)
+    {
+        m_GroupEnd = entered.outerGroupEnd;
+        if (entered.delimited)
+            m_In.PopLimit(entered.outerLimit);
     }
 
     // The next field's tag; 0 at the end of the current message (its length, or its end-group).
     uint32_t NextField()
     {
-        const uint32_t tag = m_In.ReadTag();
-        if (tag == 0)
+        if (m_In.BytesUntilLimit() == 0)
         {
-            // ReadTag answers 0 both at the end and for a 0 byte where a tag belongs.
-            if (!m_In.ConsumedEntireMessage())
-                ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "field number 0 or a broken tag");
             if (m_GroupEnd != 0)
                 ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "the data ends inside a group");
             return 0;
         }
+        const uint32_t tag = ReadTag();
         if (FieldOf(tag) == 0)
             ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "field number 0");
         const int wire = WireOf(tag);
@@ -114,7 +149,7 @@ public:
     {
         const int32_t number = ReadInt32(tag);
         if (!KnownTypes::IsMember<E>(number))
-            ModelSerializationException::Raise(ModelSerializationErrorKind::Enumeration, "an enumeration number is not a member");
+            ModelSerializationException::RaiseNotMember(number, "an enumeration number is not a member");
         return static_cast<E>(number);
     }
 
@@ -188,27 +223,46 @@ public:
     // earlier in this top-level message (field 1), or a new key (field 2) with the bridge (field 10).
     Ref<SavedBridgeMessage> ReadSavedBridgeReference(uint32_t tag);
 
-    // Unknown fields of every wire type; a group with what it nests.
+    // Unknown fields of every wire type; a group with what it nests, to any depth: the end-group tags
+    // of the open groups are kept here rather than on the native stack.
     void Skip(uint32_t tag)
     {
-        if (WireOf(tag) == WireFormatLite::WIRETYPE_START_GROUP)
+        if (WireOf(tag) != WireFormatLite::WIRETYPE_START_GROUP)
         {
-            InGroup(tag, [this] {
-                while (const uint32_t inner = NextField())
-                    Skip(inner);
-            });
+            SkipValue(tag);
             return;
         }
-        if (WireOf(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED)
+        std::vector<SubMessage> open{EnterSubMessage(tag)};
+        while (!open.empty())
         {
-            m_In.Skip(static_cast<int>(ReadLength()));
-            return;
+            const uint32_t inner = NextField();
+            if (inner == 0)
+            {
+                LeaveSubMessage(open.back());
+                open.pop_back();
+            }
+            else if (WireOf(inner) == WireFormatLite::WIRETYPE_START_GROUP)
+                open.push_back(EnterSubMessage(inner));
+            else
+                SkipValue(inner);
         }
-        if (!WireFormatLite::SkipField(&m_In, tag))
-            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a field is cut short");
     }
 
 private:
+    // A tag is a 32-bit varint: one worth more, or longer than the five bytes the largest takes, is
+    // refused (the coded stream's own tag reader would keep its low 32 bits and read another field).
+    uint32_t ReadTag()
+    {
+        constexpr int kLongestTag = 5;
+        const int start = m_In.CurrentPosition();
+        uint64_t tag = 0;
+        if (!m_In.ReadVarint64(&tag))
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a tag is cut short");
+        if (m_In.CurrentPosition() - start > kLongestTag || tag > std::numeric_limits<uint32_t>::max())
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a tag beyond 32 bits");
+        return static_cast<uint32_t>(tag);
+    }
+
     Number ReadNumber(uint32_t tag)
     {
         Number number{0, 0};
@@ -249,51 +303,25 @@ private:
         return static_cast<uint32_t>(length);
     }
 
-    void EnterNested()
+    // A field that is no group: a number, or length-delimited bytes.
+    void SkipValue(uint32_t tag)
     {
-        if (!m_In.IncrementRecursionDepth())
-            ModelSerializationException::Raise(ModelSerializationErrorKind::TooDeep, "messages nest deeper than the limit");
+        if (WireOf(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED)
+        {
+            m_In.Skip(static_cast<int>(ReadLength()));
+            return;
+        }
+        if (!WireFormatLite::SkipField(&m_In, tag))
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Malformed, "a field is cut short");
     }
 
-    // Runs body inside the group a start-group tag opens, which must close with its own end-group.
-    template <class Body> void InGroup(uint32_t tag, Body body)
-    {
-        EnterNested();
-        const uint32_t outer = m_GroupEnd;
-        m_GroupEnd = WireFormatLite::MakeTag(FieldOf(tag), WireFormatLite::WIRETYPE_END_GROUP);
-        body();
-        m_GroupEnd = outer;
-        m_In.DecrementRecursionDepth();
-    }
-
-    // Runs body over the next length-prefixed bytes, which it must consume exactly.
-    template <class Body> void InLength(Body body)
-    {
-        const uint32_t length = ReadLength();
-        EnterNested();
-        const CodedInputStream::Limit limit = m_In.PushLimit(static_cast<int>(length));
-        const uint32_t outer = m_GroupEnd;
-        m_GroupEnd = 0;
-        body();
-        m_GroupEnd = outer;
-        m_In.PopLimit(limit);
-        m_In.DecrementRecursionDepth();
-    }
-
-    // Runs body over a sub-message, length-delimited or a group.
+    // Runs body over a sub-message, length-delimited or a group, which must end at its length or its
+    // end-group. Body reads a type of bounded nesting (scene nodes have their own reader).
     template <class Body> void InSubMessage(uint32_t tag, Body body)
     {
-        switch (WireOf(tag))
-        {
-        case WireFormatLite::WIRETYPE_LENGTH_DELIMITED:
-            InLength(body);
-            break;
-        case WireFormatLite::WIRETYPE_START_GROUP:
-            InGroup(tag, body);
-            break;
-        default:
-            ModelSerializationException::Raise(ModelSerializationErrorKind::WireType, "a message field that is neither length-delimited nor a group");
-        }
+        const SubMessage entered = EnterSubMessage(tag);
+        body();
+        LeaveSubMessage(entered);
     }
 
     CodedInputStream m_In;
@@ -461,36 +489,66 @@ void ReadFields(Reader& reader, ComponentMessage& component)
     }
 }
 
-void ReadFields(Reader& reader, SceneNodeMessage& node)
+// A node's field other than its children.
+void ReadNodeOwnField(Reader& reader, SceneNodeMessage& node, uint32_t tag)
 {
-    while (const uint32_t tag = reader.NextField())
+    switch (FieldOf(tag))
     {
-        switch (FieldOf(tag))
+    case 1:
+        node.Path = reader.ReadText(tag);
+        break;
+    case 2:
+        node.Name = reader.ReadText(tag);
+        break;
+    case 3:
+        node.Position = reader.ReadMessage(tag, node.Position);
+        break;
+    case 4:
+        node.Rotation = reader.ReadMessage(tag, node.Rotation);
+        break;
+    case 5:
+        node.Scale = reader.ReadMessage(tag, node.Scale);
+        break;
+    case 10:
+        reader.ReadRepeated(tag, node.Components);
+        break;
+    default:
+        reader.Skip(tag);
+    }
+}
+
+// Children nest to any depth, so the tree is read with a path of our own rather than the native stack:
+// each open node with the sub-message that holds it (none for the tree's root). Each occurrence of
+// field 11 appends a new child, read into before its parent's later fields.
+void ReadFields(Reader& reader, SceneNodeMessage& root)
+{
+    struct OpenNode
+    {
+        SceneNodeMessage* node; // held by its parent's list (the root by the caller) while it is read
+        Reader::SubMessage entered;
+    };
+    std::vector<OpenNode> path{{&root, Reader::SubMessage()}};
+    while (!path.empty())
+    {
+        SceneNodeMessage& node = *path.back().node;
+        const uint32_t tag = reader.NextField();
+        if (tag == 0)
         {
-        case 1:
-            node.Path = reader.ReadText(tag);
-            break;
-        case 2:
-            node.Name = reader.ReadText(tag);
-            break;
-        case 3:
-            node.Position = reader.ReadMessage(tag, node.Position);
-            break;
-        case 4:
-            node.Rotation = reader.ReadMessage(tag, node.Rotation);
-            break;
-        case 5:
-            node.Scale = reader.ReadMessage(tag, node.Scale);
-            break;
-        case 10:
-            reader.ReadRepeated(tag, node.Components);
-            break;
-        case 11:
-            reader.ReadRepeated(tag, node.Children);
-            break;
-        default:
-            reader.Skip(tag);
+            if (path.size() > 1)
+                reader.LeaveSubMessage(path.back().entered);
+            path.pop_back();
         }
+        else if (FieldOf(tag) == 11)
+        {
+            const Reader::SubMessage entered = reader.EnterSubMessage(tag);
+            if (node.Children.IsNull())
+                node.Children = ScriptRuntime::New<List<SceneNodeMessage>>();
+            Ref<SceneNodeMessage> child = ScriptRuntime::New<SceneNodeMessage>();
+            node.Children->Add(child);
+            path.push_back({child.Get(), entered});
+        }
+        else
+            ReadNodeOwnField(reader, node, tag);
     }
 }
 

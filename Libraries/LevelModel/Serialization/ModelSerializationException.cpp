@@ -12,4 +12,12 @@ void ModelSerializationException::Raise(ModelSerializationErrorKind kind, const 
 {
     ScriptRuntime::Raise(ScriptRuntime::New<ModelSerializationException>(kind, System::String::FromUtf8(message)));
 }
+
+void ModelSerializationException::RaiseNotMember(int64_t number, const char* message)
+{
+    ScriptRuntime::Ref<ModelSerializationException> failure = ScriptRuntime::New<ModelSerializationException>(
+        ModelSerializationErrorKind::Enumeration, System::String::FromUtf8(message));
+    failure->m_Number = number;
+    ScriptRuntime::Raise(failure);
+}
 } // namespace KolvaneProtocolBuffersModel

@@ -22,8 +22,9 @@ enum class ModelSerializationErrorKind : int32_t
     // Field number 0, a bad wire type or stray end-group, a length beyond the data, a sub-message that
     // does not end where it says, a truncated stream.
     Malformed = 4,
-    // Messages nested deeper than the limit: bytes read, or a tree written (a cycle among them).
-    TooDeep = 5,
+    // Writing a scene-node tree that contains itself (a node among its own descendants). Trees of any
+    // depth are written and read otherwise.
+    Cycle = 5,
 };
 
 class ModelSerializationException final : public System::Exception
@@ -33,11 +34,17 @@ class ModelSerializationException final : public System::Exception
 public:
     void Ctor(ModelSerializationErrorKind kind, ScriptRuntime::Ref<System::String> message);
     ModelSerializationErrorKind get_Kind() { return m_Kind; }
+    // For an enumeration number read that is no member: that number (so a reader can tell which version
+    // a header names); 0 for every other failure.
+    int64_t get_Number() { return m_Number; }
 
     SCRIPT_HIDDEN [[noreturn]] static void Raise(ModelSerializationErrorKind kind, const char* message);
+    // The enumeration error of a number read that is no member.
+    SCRIPT_HIDDEN [[noreturn]] static void RaiseNotMember(int64_t number, const char* message);
 
 private:
     ModelSerializationErrorKind m_Kind = ModelSerializationErrorKind::WrongType;
+    int64_t m_Number = 0;
 };
 } // namespace KolvaneProtocolBuffersModel
 

@@ -15,7 +15,7 @@ class TessarineSerializer;
 namespace KolvaneProtocolBuffersModel::ModelWire
 {
 // The byte count of the value as the key's message (the value already checked against the key).
-// Raises the writer's errors (enumerations, nesting), so a value that cannot be written fails here,
+// Raises the writer's errors (enumerations, cycles), so a value that cannot be written fails here,
 // before anything is written.
 // Also records the sizes of the sub-messages, in the order the writer meets them, for WriteByKey.
 uint32_t MeasureByKey(int32_t key, System::Object* value, std::vector<uint64_t>& subMessageSizes);

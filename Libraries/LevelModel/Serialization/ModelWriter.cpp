@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,14 +27,6 @@ using WireType = WireFormatLite::WireType;
 
 namespace ModelWriterSinks
 {
-// One level further down the tree; a cycle never ends, so it meets the limit too.
-int32_t Deeper(int32_t depth)
-{
-    if (depth >= KnownTypes::kNestingLimit)
-        ModelSerializationException::Raise(ModelSerializationErrorKind::TooDeep, "messages nest deeper than the limit (or in a cycle)");
-    return depth + 1;
-}
-
 // Numbers the shared objects of one top-level message 1, 2, 3, ... by identity, in the order they are
 // first met. Both passes meet them in the same order, so they agree on every key.
 class ReferenceNumbering
@@ -60,6 +53,27 @@ public:
     void Fixed32(uint32_t) { m_Size += 4; }
     void Bytes(const void*, size_t size) { m_Size += CodedOutputStream::VarintSize64(size) + size; }
     template <class T> void SubMessage(const T& message);
+    // A sub-message being measured: where its size goes, and the bytes counted before it.
+    struct OpenSubMessage
+    {
+        size_t slot;
+        uint64_t outerSize;
+    };
+    // A sub-message's length prefix and bytes between the two calls; the walk of a tree keeps what
+    // Begin answers for End.
+    OpenSubMessage BeginSubMessage()
+    {
+        const OpenSubMessage open{m_SubMessageSizes.size(), m_Size};
+        m_SubMessageSizes.push_back(0);
+        m_Size = 0;
+        return open;
+    }
+    void EndSubMessage(const OpenSubMessage& open)
+    {
+        const uint64_t inner = m_Size;
+        m_SubMessageSizes[open.slot] = inner;
+        m_Size = open.outerSize + CodedOutputStream::VarintSize64(inner) + inner;
+    }
     std::pair<int32_t, bool> ReferenceKey(const System::Object* object) { return m_References.KeyOf(object); }
 
     uint64_t GetSize() const { return m_Size; }
@@ -67,7 +81,6 @@ public:
 
 private:
     uint64_t m_Size = 0;
-    int32_t m_Depth = 0;
     std::vector<uint64_t> m_SubMessageSizes;
     ReferenceNumbering m_References;
 };
@@ -91,12 +104,21 @@ public:
         m_Out.WriteRaw(bytes, static_cast<int>(size));
     }
     template <class T> void SubMessage(const T& message);
+    // The writer needs nothing at a sub-message's end: its length went first.
+    struct OpenSubMessage
+    {
+    };
+    OpenSubMessage BeginSubMessage()
+    {
+        m_Out.WriteVarint64(m_SubMessageSizes[m_NextSubMessage++]);
+        return {};
+    }
+    void EndSubMessage(const OpenSubMessage&) {}
     std::pair<int32_t, bool> ReferenceKey(const System::Object* object) { return m_References.KeyOf(object); }
 
 private:
     ArrayOutputStream m_Buffer;
     CodedOutputStream m_Out;
-    int32_t m_Depth = 0;
     const std::vector<uint64_t>& m_SubMessageSizes;
     size_t m_NextSubMessage = 0;
     ModelWriterSinks::ReferenceNumbering m_References;
@@ -295,7 +317,8 @@ template <class Sink> void WriteFields(Sink& sink, const ComponentMessage& compo
     WriteRepeated(sink, 10, component.Fields);
 }
 
-template <class Sink> void WriteFields(Sink& sink, const SceneNodeMessage& node)
+// A node's fields before its children (field 11, its last).
+template <class Sink> void WriteNodeOwnFields(Sink& sink, const SceneNodeMessage& node)
 {
     WriteOptionalText(sink, 1, node.Path);
     WriteOptionalText(sink, 2, node.Name);
@@ -303,7 +326,91 @@ template <class Sink> void WriteFields(Sink& sink, const SceneNodeMessage& node)
     WriteOptionalMessage(sink, 4, node.Rotation);
     WriteOptionalMessage(sink, 5, node.Scale);
     WriteRepeated(sink, 10, node.Components);
-    WriteRepeated(sink, 11, node.Children);
+}
+
+// The nodes from a tree's root down to the one being written, each with the index of its next child.
+// A node met again on this path contains itself: the cycle is refused, where a node shared by two
+// branches is written in each. A short path is searched; a deep one is also kept in a set, so that the
+// test stays cheap at any depth.
+class SceneNodePath
+{
+public:
+    struct Entry
+    {
+        const SceneNodeMessage* node;
+        int32_t nextChild;
+    };
+
+    void Push(const SceneNodeMessage& node)
+    {
+        if (Contains(&node))
+            ModelSerializationException::Raise(ModelSerializationErrorKind::Cycle, "a scene node contains itself");
+        m_Entries.push_back({&node, 0});
+        if (m_Entries.size() == kSearchedDepth)
+            for (const Entry& entry : m_Entries)
+                m_Deep.insert(entry.node);
+        else if (m_Entries.size() > kSearchedDepth)
+            m_Deep.insert(&node);
+    }
+    void Pop()
+    {
+        if (m_Entries.size() >= kSearchedDepth)
+            m_Deep.erase(m_Entries.back().node);
+        m_Entries.pop_back();
+        if (m_Entries.size() < kSearchedDepth)
+            m_Deep.clear();
+    }
+    bool IsEmpty() const { return m_Entries.empty(); }
+    Entry& Top() { return m_Entries.back(); }
+
+private:
+    static constexpr size_t kSearchedDepth = 32;
+
+    bool Contains(const SceneNodeMessage* node) const
+    {
+        if (m_Entries.size() >= kSearchedDepth)
+            return m_Deep.contains(node);
+        for (const Entry& entry : m_Entries)
+            if (entry.node == node)
+                return true;
+        return false;
+    }
+
+    std::vector<Entry> m_Entries;
+    std::unordered_set<const SceneNodeMessage*> m_Deep;
+};
+
+// Children nest to any depth, so the tree is walked with a path of our own rather than the native
+// stack: each node's own fields, then its children depth-first, each as field 11.
+template <class Sink> void WriteFields(Sink& sink, const SceneNodeMessage& root)
+{
+    SceneNodePath path;
+    // The sub-message of each node on the path below the root, for its end.
+    std::vector<typename Sink::OpenSubMessage> open;
+    WriteNodeOwnFields(sink, root);
+    path.Push(root);
+    while (!path.IsEmpty())
+    {
+        SceneNodePath::Entry& top = path.Top();
+        const Ref<List<SceneNodeMessage>>& children = top.node->Children;
+        if (children.IsNull() || top.nextChild >= children->Count())
+        {
+            path.Pop();
+            if (!path.IsEmpty())
+            {
+                sink.EndSubMessage(open.back());
+                open.pop_back();
+            }
+            continue;
+        }
+        const Ref<SceneNodeMessage>& child = (*children)[top.nextChild++];
+        if (child.IsNull())
+            ModelSerializationException::Raise(ModelSerializationErrorKind::WrongType, "a list holds a missing message");
+        sink.Tag(11, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+        open.push_back(sink.BeginSubMessage());
+        WriteNodeOwnFields(sink, *child);
+        path.Push(*child);
+    }
 }
 
 template <class Sink> void WriteFields(Sink& sink, const LevelDocumentMessage& document)
@@ -508,17 +615,9 @@ template <class Sink, class E> requires std::is_enum_v<E> void WriteFields(Sink&
 
 template <class T> void Measure::SubMessage(const T& message)
 {
-    const int32_t depth = Deeper(m_Depth);
-    const size_t slot = m_SubMessageSizes.size();
-    m_SubMessageSizes.push_back(0);
-    const uint64_t outer = m_Size;
-    m_Size = 0;
-    m_Depth = depth;
+    const OpenSubMessage open = BeginSubMessage();
     WriteFields(*this, message);
-    m_Depth = depth - 1;
-    const uint64_t inner = m_Size;
-    m_SubMessageSizes[slot] = inner;
-    m_Size = outer + CodedOutputStream::VarintSize64(inner) + inner;
+    EndSubMessage(open);
 }
 
 // The value behind a known key's object: the message itself, or the boxed value.
@@ -535,11 +634,8 @@ using namespace ModelWriterSinks;
 
 template <class T> void Writer::SubMessage(const T& message)
 {
-    const int32_t depth = Deeper(m_Depth);
-    m_Out.WriteVarint64(m_SubMessageSizes[m_NextSubMessage++]);
-    m_Depth = depth;
+    BeginSubMessage();
     WriteFields(*this, message);
-    m_Depth = depth - 1;
 }
 
 uint32_t MeasureByKey(int32_t key, System::Object* value, std::vector<uint64_t>& subMessageSizes)

@@ -1,12 +1,12 @@
-// The level document messages' wire form: the scene-node tree (order, shape, the nesting limit), the
+// The level document messages' wire form: the scene-node tree (order, shape, any depth, cycles), the
 // component fields' byte data, the unused field number, and the level file header's pairs.
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "Libraries/LevelModel/Serialization/KnownTypes.h"
 #include "Libraries/LevelModel/Tests/LevelModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace LevelModelTests
 {
@@ -77,19 +77,103 @@ TEST(LevelDocumentMessages, SceneTreeIsWrittenDepthFirstAndReadsBackInShapeAndOr
     EXPECT_TRUE(read->Rotation.IsNull());
 }
 
-TEST(LevelDocumentMessages, TreeAtTheNestingLimitKeepsItsShapeAndOneDeeperIsRefusedByTheWriter)
+// A tree may be of any depth: the writer and the reader walk it with stacks of their own, so a deep
+// tree neither meets a limit nor runs the native stack out (the sanitizer build would report it).
+TEST(LevelDocumentMessages, TreesOfAnyDepthAreWrittenAndReadBackByteEqual)
 {
-    const Ref<LevelDocumentMessage> atLimit = Chain(KnownTypes::kNestingLimit);
-    Ref<LevelDocumentMessage> read = Read<LevelDocumentMessage>(Write(atLimit));
-    Ref<SceneNodeMessage> node = (*read->Nodes)[0];
-    for (int32_t i = 1; i < KnownTypes::kNestingLimit; ++i)
+    for (const int32_t depth : {120, 10000})
     {
-        ASSERT_EQ(node->Children->Count(), 1) << "depth " << i;
-        node = (*node->Children)[0];
-        ASSERT_EQ(NameOf(node), std::to_string(i));
+        SCOPED_TRACE(depth);
+        const Bytes bytes = Write(Chain(depth));
+        Ref<LevelDocumentMessage> read = Read<LevelDocumentMessage>(bytes);
+        ASSERT_EQ(read->Nodes->Count(), 1);
+        Ref<SceneNodeMessage> node = (*read->Nodes)[0];
+        for (int32_t i = 1; i < depth; ++i)
+        {
+            ASSERT_EQ(node->Children->Count(), 1) << "depth " << i;
+            node = (*node->Children)[0];
+            ASSERT_EQ(NameOf(node), std::to_string(i));
+        }
+        EXPECT_EQ(node->Children->Count(), 0);
+        EXPECT_EQ(Write(read), bytes);
     }
-    EXPECT_EQ(node->Children->Count(), 0);
-    EXPECT_EQ(KindRaisedBy([&] { Write(Chain(KnownTypes::kNestingLimit + 1)); }), ModelSerializationErrorKind::TooDeep);
+}
+
+// A node among its own descendants would be written forever: the writer refuses it with the cycle
+// error, at any depth of the cycle; a node that two branches share is no cycle and is written twice.
+TEST(LevelDocumentMessages, CyclicTreeIsRefusedByTheWriterWithTheCycleError)
+{
+    for (const int32_t length : {1, 2, 40})
+    {
+        SCOPED_TRACE(length);
+        Ref<LevelDocumentMessage> document = Chain(length);
+        Ref<SceneNodeMessage> first = (*document->Nodes)[0];
+        Ref<SceneNodeMessage> last = first;
+        while (last->Children->Count() > 0)
+            last = (*last->Children)[0];
+        last->Children->Add(first);
+        try
+        {
+            Write(document);
+            ADD_FAILURE() << "written";
+        }
+        catch (const ScriptRuntime::ManagedException& raised)
+        {
+            auto* failure = raised.As<ModelSerializationException>();
+            ASSERT_NE(failure, nullptr);
+            EXPECT_EQ(failure->get_Kind(), ModelSerializationErrorKind::Cycle);
+            EXPECT_EQ(failure->GetMessage()->ToUtf8(), "a scene node contains itself");
+        }
+        last->Children->Clear(); // the runtime frees counted cycles only when collected
+    }
+    Ref<SceneNodeMessage> shared = Node("shared");
+    Ref<SceneNodeMessage> root = Node("root");
+    for (const char* name : {"left", "right"})
+    {
+        Ref<SceneNodeMessage> branch = Node(name);
+        branch->Children->Add(shared);
+        root->Children->Add(branch);
+    }
+    Ref<SceneNodeMessage> read = Read<SceneNodeMessage>(Write(root));
+    ASSERT_EQ(read->Children->Count(), 2);
+    EXPECT_EQ(NameOf((*(*read->Children)[1]->Children)[0]), "shared");
+}
+
+// Hostile nesting 100,000 deep: scene nodes as groups (read whole, each level a node), as groups never
+// closed, and as length-delimited children whose innermost claims more than is left (both refused as
+// malformed once read down to there), without a crash.
+TEST(LevelDocumentMessages, NestingHundredThousandDeepIsReadOrRefusedWithoutACrash)
+{
+    constexpr int32_t kDepth = 100000;
+    Bytes groups(kDepth, 0x5B); // field 11 as a group
+    groups.insert(groups.end(), kDepth, 0x5C);
+    Ref<SceneNodeMessage> node = Read<SceneNodeMessage>(groups);
+    int32_t depth = 0;
+    while (node->Children->Count() > 0)
+    {
+        ASSERT_EQ(node->Children->Count(), 1);
+        node = (*node->Children)[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+
+    const Bytes unclosed(kDepth, 0x5B);
+    EXPECT_EQ(KindRaisedBy([&] { Read<SceneNodeMessage>(unclosed); }), ModelSerializationErrorKind::Malformed);
+    // Each child's length counts the levels inside it, so they are found from the innermost out.
+    const Bytes innermost = {0x5A, 0x05}; // a child of 5 bytes where none are left
+    std::vector<uint64_t> inner(kDepth);
+    inner[kDepth - 1] = innermost.size();
+    for (int32_t i = kDepth - 1; i > 0; --i)
+        inner[i - 1] = 1 + Varint(inner[i]).size() + inner[i];
+    Bytes lengths;
+    for (const uint64_t length : inner)
+    {
+        lengths.push_back(0x5A);
+        const Bytes prefix = Varint(length);
+        lengths.insert(lengths.end(), prefix.begin(), prefix.end());
+    }
+    lengths.insert(lengths.end(), innermost.begin(), innermost.end());
+    EXPECT_EQ(KindRaisedBy([&] { Read<SceneNodeMessage>(lengths); }), ModelSerializationErrorKind::Malformed);
 }
 
 TEST(LevelDocumentMessages, EmptyDataIsWrittenAbsentDataIsNotAndRepeatedDataIsJoined)

@@ -82,7 +82,14 @@ TEST(TessarineSerializer, MalformedOrOutOfRangeMessagesRaiseTheirKind)
          Kind::Malformed},
         {"32 bits cut short", Reading<Vector2Message>({0x0D, 0x00, 0x00}), Kind::Malformed},
         {"tag cut short", Reading<PackedSegment>({0x80}), Kind::Malformed},
-        {"groups nested past the limit", Reading<PackedSegment>(NestedGroups(101)), Kind::TooDeep},
+        // A tag is 32 bits: a varint worth more (here 2^32 + 8, field 1 once folded) or longer than five
+        // bytes is no tag.
+        {"tag worth more than 32 bits", Reading<PackedSegment>({0x88, 0x80, 0x80, 0x80, 0x10, 0x07}), Kind::Malformed},
+        {"tag of six bytes", Reading<PackedSegment>({0x88, 0x80, 0x80, 0x80, 0x80, 0x00, 0x07}), Kind::Malformed},
+        {"tag of ten bytes", Reading<PackedSegment>({0x88, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x07}),
+         Kind::Malformed},
+        {"tag worth more than 32 bits in a sub-message", Reading<BridgeModelMessage>({0x0A, 0x06, 0x88, 0x80, 0x80, 0x80, 0x10, 0x07}),
+         Kind::Malformed},
     };
     for (const Case& c : cases)
     {
@@ -91,12 +98,71 @@ TEST(TessarineSerializer, MalformedOrOutOfRangeMessagesRaiseTheirKind)
     }
 }
 
-TEST(TessarineSerializer, NestingUpToTheLimitIsRead)
+// Tags in every length a 32-bit value takes are read, the longest field number included.
+TEST(TessarineSerializer, TagsOfUpToFiveBytesAreRead)
 {
-    EXPECT_EQ(KindRaisedBy(Reading<PackedSegment>(NestedGroups(100))), std::nullopt);
-    // One more level inside a message that is itself nested: the limit counts every level.
-    EXPECT_EQ(KindRaisedBy(Reading<BridgeModelMessage>(Concat({{0x0B}, NestedGroups(99), {0x0C}}))), std::nullopt);
-    EXPECT_EQ(KindRaisedBy(Reading<BridgeModelMessage>(Concat({{0x0B}, NestedGroups(100), {0x0C}}))), Kind::TooDeep);
+    struct Case
+    {
+        const char* name;
+        Bytes message;
+        uint64_t word;
+    };
+    const Case cases[] = {{"one byte", {0x08, 0x07}, 7},
+                          {"five bytes for field 1", {0x88, 0x80, 0x80, 0x80, 0x00, 0x07}, 7},
+                          {"the last field number, skipped", {0xF8, 0xFF, 0xFF, 0xFF, 0x0F, 0x01, 0x08, 0x07}, 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<PackedSegment> segment;
+        EXPECT_EQ(KindRaisedBy([&] { segment = Read<PackedSegment>(c.message); }), std::nullopt);
+        ASSERT_FALSE(segment.IsNull());
+        EXPECT_EQ(segment->Word, c.word);
+    }
+}
+
+// A number that is no member travels with its error, so a reader can name the version a header holds.
+TEST(TessarineSerializer, EnumerationErrorsCarryTheNumberThatIsNoMember)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes message;
+        int64_t number;
+    };
+    const Case cases[] = {{"version 5", {0xA8, 0x01, 0x05}, 5},
+                          {"version 0", {0xA8, 0x01, 0x00}, 0},
+                          {"version -2", Concat({{0xA8, 0x01}, Varint(static_cast<uint64_t>(int64_t{-2}))}), -2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        try
+        {
+            ReadMessage(c.message, ScriptRuntime::TypeOf<BridgeFileHeaderMessage>());
+            ADD_FAILURE() << "read";
+        }
+        catch (const ScriptRuntime::ManagedException& raised)
+        {
+            auto* failure = raised.As<ModelSerializationException>();
+            ASSERT_NE(failure, nullptr);
+            EXPECT_EQ(failure->get_Kind(), Kind::Enumeration);
+            EXPECT_EQ(failure->get_Number(), c.number);
+        }
+    }
+}
+
+// Unknown groups nest to any depth: they are skipped with a stack of our own, and each must close.
+TEST(TessarineSerializer, UnknownGroupsNestedToAnyDepthAreSkipped)
+{
+    for (const int count : {100, 101, 100000})
+    {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(KindRaisedBy(Reading<PackedSegment>(NestedGroups(count))), std::nullopt);
+        // Inside a message that is itself a group of the message around it.
+        EXPECT_EQ(KindRaisedBy(Reading<BridgeModelMessage>(Concat({{0x0B}, NestedGroups(count), {0x0C}}))), std::nullopt);
+        Bytes unclosed = NestedGroups(count);
+        unclosed.pop_back();
+        EXPECT_EQ(KindRaisedBy(Reading<PackedSegment>(unclosed)), Kind::Malformed);
+    }
 }
 
 TEST(TessarineSerializer, DocumentCountsBeyondTheStreamAreRefusedBeforeAllocating)

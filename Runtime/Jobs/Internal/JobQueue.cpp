@@ -4,6 +4,7 @@
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Jobs/Internal/JobPools.h"
 #include "Runtime/Jobs/Internal/JobThreadState.h"
+#include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
@@ -49,7 +50,8 @@ uint32_t JobsOf(const JobGroup* group, uint32_t count)
 // spreads over the workers in a few steps instead of every job being fought over on one stack head.
 constexpr uint32_t kStealCount = 8;
 
-// Jobs per claimer below which a for-each group of more jobs than threads gets fewer claimers.
+// Jobs per claimer below which a for-each group of more jobs than threads gets fewer claimers, once it
+// holds more jobs than a block split makes.
 constexpr uint32_t kMinJobsPerClaimer = 4;
 
 // A for-each claimer takes about 1/kChunksPerClaimer of its share of the jobs at a time.
@@ -797,11 +799,14 @@ JobGroup* JobQueue::AcquireForEachGroup(uint32_t count, const JobFence& dependen
     nodeCount = count != 0 ? 1 : 0;
     JobGroup* group = AcquireGroup(nodeCount, dependency);
     // A claimer for every job while every job may have a thread of its own (jobs of a small group
-    // may wait for one another); beyond that, claimers enough for a few jobs each, as one claimer
-    // for every thread would cost more than tiny jobs do.
+    // may wait for one another). Beyond that, a claimer for every thread while the group is no larger
+    // than a block split (BlockRange.h: at most 16 long blocks, 4 for one worker, which fewer claimers
+    // would leave to fewer threads); larger groups get claimers enough for a few jobs each, as one
+    // claimer for every thread would cost more than tiny jobs do.
     const uint32_t threads = static_cast<uint32_t>(m_WorkerCount) + 1;
-    const uint32_t maxClaimers =
-        count <= threads ? count : std::min(threads, (count - 1) / JobQueueImpl::kMinJobsPerClaimer + 1);
+    const uint32_t forFewJobsEach = std::max<uint32_t>((count - 1) / JobQueueImpl::kMinJobsPerClaimer + 1,
+                                                       static_cast<uint32_t>(kMaxBlockRanges));
+    const uint32_t maxClaimers = count <= threads ? count : std::min(threads, forFewJobsEach);
     group->m_ForEachCount = count;
     group->m_ForEachMaxClaimers = maxClaimers;
     // One index at a time while there are few jobs per claimer (jobs of a small group may wait

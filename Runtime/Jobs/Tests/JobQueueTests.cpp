@@ -511,7 +511,47 @@ struct HeldForEach
         held->finished.fetch_add(1);
     }
 };
+
+// A for-each group whose jobs each wait until as many jobs of it have started as there are threads to
+// run them: it finishes only when the group is spread over every thread, not run on fewer.
+struct SpreadForEach
+{
+    int needed = 0;
+    std::atomic<int> entered{0};
+    std::atomic<int> spread{0};
+
+    static void Job(void* userData, unsigned)
+    {
+        SpreadForEach* group = static_cast<SpreadForEach*>(userData);
+        group->entered.fetch_add(1);
+        if (WaitUntil([group] { return group->entered.load() >= group->needed; }))
+            group->spread.fetch_add(1);
+    }
+};
 } // namespace JobQueueTestsImpl
+
+// Engine code splits its work into min(2 x workers + 2, 16) blocks (BlockRange.h): each such group
+// is spread over every thread of the queue, the helping waiter included, so that 4 blocks on 1 worker
+// take two threads rather than one.
+TEST(JobQueue, SpreadsABlockSplitOverEveryThreadWhenForEachScheduled)
+{
+    struct Case
+    {
+        int workers;
+        uint32_t blocks;
+    };
+    for (const Case c : {Case{1, 4}, Case{1, 16}, Case{3, 8}, Case{3, 16}, Case{7, 16}})
+    {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.blocks << " blocks");
+        std::unique_ptr<JobQueue> queue = MakeQueue(c.workers);
+        SpreadForEach group;
+        group.needed = c.workers + 1;
+        JobFence fence = queue->ScheduleJobForEachDepends(&SpreadForEach::Job, &group, c.blocks, nullptr, JobFence(),
+                                                          kJobKickViaGroupQueue);
+        queue->WaitForFence(fence, kSyncFenceHelp);
+        EXPECT_EQ(group.spread.load(), static_cast<int>(c.blocks));
+    }
+}
 
 // A for-each group's jobs are claimed by index from a shared cursor: a job held up on its thread
 // keeps back at most the few indices claimed with it, never a fixed share of the group.

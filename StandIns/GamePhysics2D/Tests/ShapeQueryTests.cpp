@@ -259,6 +259,40 @@ TEST_F(ShapeQueryTest, NativeRayCastReportsWhatTheScriptCallbackGets)
               "NullReferenceException");
 }
 
+// Box2D asserts (and ends the process) on a segment whose squared length is 0 in float, not only on
+// equal end points: such rays hit nothing and log nothing, in both forms, as a zero-length ray does.
+TEST_F(ShapeQueryTest, RayTooShortForFloatHitsNothingAndLogsNothingWhenCast)
+{
+    Ref<World> world = ScriptRuntime::New<World>(Vector2{0.0f, 0.0f});
+    // A box at the origin whose left edge lies on the y axis, so that a ray across x = 0 enters it (the
+    // ray is taken into the body's frame, where an offset body would round a tiny ray away).
+    Ref<PolygonShape> box = Box(0.5f, 0.5f);
+    box->SetAsBox(0.5f, 0.5f, Vector2{0.5f, 0.0f}, 0.0f);
+    world->CreateBody(Vector2{0.0f, 0.0f}, 0.0f, World::StaticBody)->CreateFixture(box);
+    using RayCallback = System::Func<float(Ref<Fixture>, Vector2, Vector2, float)>;
+    struct Case
+    {
+        const char* name;
+        Vector2 from;
+        Vector2 to;
+        size_t hits;
+    };
+    const Case cases[] = {{"1e-30 along x", {-5e-31f, 0.0f}, {5e-31f, 0.0f}, 0u},
+                          {"1e-23 along both axes", {0.0f, 0.0f}, {1e-23f, 1e-23f}, 0u},
+                          {"1e-19 is long enough", {-5e-20f, 0.0f}, {5e-20f, 0.0f}, 1u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Reported.clear();
+        world->RayCast(RayCallback::Static<&ReportAll>(), c.from, c.to);
+        EXPECT_EQ(s_Reported.size(), c.hits);
+        Receiver receiver;
+        world->RayCast(receiver, c.from, c.to);
+        EXPECT_EQ(receiver.reported.size(), c.hits);
+    }
+    EXPECT_EQ(m_Log.GetEntries().size(), 0u) << m_Log.GetConsoleText().c_str();
+}
+
 TEST_F(ShapeQueryTest, BoxQueryHoldsChangesUntilItEndsWhenCallbackAsksForThem)
 {
     Ref<World> world = ScriptRuntime::New<World>(Vector2{0.0f, 0.0f});
