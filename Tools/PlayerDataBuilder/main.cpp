@@ -22,8 +22,7 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
                         "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>] [-boot-scene-only] "
-                        "[-graphics-apis <n,n,...>] [-menu-scenes]
-",
+                        "[-graphics-apis <n,n,...>] [-menu-scenes]\n",
                 argv[0]);
         return 1;
     }
