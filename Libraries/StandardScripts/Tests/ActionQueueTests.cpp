@@ -6,6 +6,7 @@
 #include "Libraries/StandardScripts/Tests/StandardScriptsFixture.h"
 #include "Libraries/StandardScripts/Threading/ActionQueue.h"
 #include "Libraries/StandardScripts/Threading/MainThreadDispatcher.h"
+#include "Runtime/Export/Tests/AttachedWorker.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,31 +27,7 @@ using TextCallback = Ostrevan::PairCallback<int32_t, Ref<System::String>>;
 
 namespace
 {
-// A thread attached to the runtime running body; it drains what it released before it ends.
-class Worker
-{
-public:
-    explicit Worker(std::function<void()> body)
-        : m_Thread([this, body = std::move(body)] {
-              ScriptRuntime::AttachCurrentThread();
-              body();
-              ScriptRuntime::DrainDeferredReleases();
-              m_Done = true;
-          })
-    {
-    }
-    ~Worker() { Join(); }
-    void Join()
-    {
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
-    bool Done() const { return m_Done.load(); }
-
-private:
-    std::atomic<bool> m_Done{false};
-    std::thread m_Thread;
-};
+using Worker = ScriptAPIFixtures::AttachedWorker;
 
 // Runs step until the condition holds or ten seconds pass (a hung worker fails the test instead of hanging
 // it); whether it held.

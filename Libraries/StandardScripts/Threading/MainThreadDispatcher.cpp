@@ -33,40 +33,16 @@ void MainThreadDispatcher::EnsureQueues()
     });
 }
 
-Ref<ActionQueue> MainThreadDispatcher::get_QueueA()
+Ref<ActionQueue> MainThreadDispatcher::Load(Ref<ActionQueue>& field)
 {
     EnsureQueues();
-    return s_QueueA.LoadAtomic();
+    return field.LoadAtomic();
 }
 
-void MainThreadDispatcher::set_QueueA(Ref<ActionQueue> value)
+void MainThreadDispatcher::Store(Ref<ActionQueue>& field, Ref<ActionQueue> value)
 {
     EnsureQueues();
-    MainThreadDispatcherCpp::Replace(s_QueueA, value);
-}
-
-Ref<ActionQueue> MainThreadDispatcher::get_QueueB()
-{
-    EnsureQueues();
-    return s_QueueB.LoadAtomic();
-}
-
-void MainThreadDispatcher::set_QueueB(Ref<ActionQueue> value)
-{
-    EnsureQueues();
-    MainThreadDispatcherCpp::Replace(s_QueueB, value);
-}
-
-Ref<ActionQueue> MainThreadDispatcher::get_QueueC()
-{
-    EnsureQueues();
-    return s_QueueC.LoadAtomic();
-}
-
-void MainThreadDispatcher::set_QueueC(Ref<ActionQueue> value)
-{
-    EnsureQueues();
-    MainThreadDispatcherCpp::Replace(s_QueueC, value);
+    MainThreadDispatcherCpp::Replace(field, value);
 }
 
 void MainThreadDispatcher::Run(Ref<IActionQueue> queue)

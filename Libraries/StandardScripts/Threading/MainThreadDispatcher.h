@@ -14,12 +14,12 @@ class MainThreadDispatcher : public QuarnEngine::MonoBehaviour
     SCRIPT_CLASS(MainThreadDispatcher, QuarnEngine::MonoBehaviour)
 
 public:
-    static Ref<ActionQueue> get_QueueA();
-    static void set_QueueA(Ref<ActionQueue> value);
-    static Ref<ActionQueue> get_QueueB();
-    static void set_QueueB(Ref<ActionQueue> value);
-    static Ref<ActionQueue> get_QueueC();
-    static void set_QueueC(Ref<ActionQueue> value);
+    static Ref<ActionQueue> get_QueueA() { return Load(s_QueueA); }
+    static void set_QueueA(Ref<ActionQueue> value) { Store(s_QueueA, value); }
+    static Ref<ActionQueue> get_QueueB() { return Load(s_QueueB); }
+    static void set_QueueB(Ref<ActionQueue> value) { Store(s_QueueB, value); }
+    static Ref<ActionQueue> get_QueueC() { return Load(s_QueueC); }
+    static void set_QueueC(Ref<ActionQueue> value) { Store(s_QueueC, value); }
 
     void Update();
     void LateUpdate();
@@ -28,6 +28,8 @@ public:
 private:
     // The class's initialisation: three fresh queues, A, B, C, made once whichever thread asks first.
     static void EnsureQueues();
+    SCRIPT_HIDDEN static Ref<ActionQueue> Load(Ref<ActionQueue>& field);
+    SCRIPT_HIDDEN static void Store(Ref<ActionQueue>& field, Ref<ActionQueue> value);
     static void Run(Ref<IActionQueue> queue);
 
     // Read and replaced atomically: other threads read them while the main thread may set them.
