@@ -10,8 +10,8 @@
 //   drain (Exec), measured beside them.
 // Each runs twice: with every action made by its worker as it queues it (argument 0, script code queueing
 // a lambda), and with the actions made before the timing and kept until after it (argument 1: the queue's
-// own work). Counter: per_action, the seconds per action end to end (wall time over the actions). Goal: BM_ActionQueue within 2x of
-// BM_MutexVectorPeer. After its timing each checks that every action ran exactly once and fails otherwise.
+// own work). Counter: per_action, the seconds per action end to end (wall time over the actions). Goal: BM_ActionQueue
+// within 2x of BM_MutexVectorPeer. After its timing each checks that every action ran exactly once and fails otherwise.
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/StandardScripts/Threading/ActionQueue.h"
 #include "ScriptAPI/CoreModuleScripts.h"
@@ -85,19 +85,21 @@ void RunOnce(benchmark::State& state, Prepare prepare, Enqueue enqueue, Process 
     std::atomic<int> finished{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w)
-        workers.emplace_back([&, w] {
-            if (attach)
-                ScriptRuntime::AttachCurrentThread();
-            prepare(w);
-            ready.fetch_add(1);
-            while (!go.load())
-                std::this_thread::yield();
-            for (int i = 0; i < kPerWorker; ++i)
-                enqueue(w * kPerWorker + i);
-            if (attach)
-                ScriptRuntime::DrainDeferredReleases();
-            finished.fetch_add(1);
-        });
+        workers.emplace_back(
+            [&, w]
+            {
+                if (attach)
+                    ScriptRuntime::AttachCurrentThread();
+                prepare(w);
+                ready.fetch_add(1);
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int i = 0; i < kPerWorker; ++i)
+                    enqueue(w * kPerWorker + i);
+                if (attach)
+                    ScriptRuntime::DrainDeferredReleases();
+                finished.fetch_add(1);
+            });
     while (ready.load() != kWorkers)
         std::this_thread::yield();
     state.ResumeTiming();
@@ -128,7 +130,8 @@ void CheckHits(benchmark::State& state)
     for (int i = 0; i < kActions; ++i)
         if (g_Hits[i] != 1)
         {
-            state.SkipWithError(("action " + std::to_string(i) + " ran " + std::to_string(g_Hits[i]) + " times").c_str());
+            state.SkipWithError(
+                ("action " + std::to_string(i) + " ran " + std::to_string(g_Hits[i]) + " times").c_str());
             return;
         }
     // Seconds per action (printed with its unit prefix: "95n" is 95 ns).
@@ -138,7 +141,8 @@ void CheckHits(benchmark::State& state)
 
 void StartRuntime()
 {
-    static const bool s_Started = [] {
+    static const bool s_Started = []
+    {
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
@@ -163,14 +167,17 @@ void BM_ActionQueue(benchmark::State& state)
         Ref<Ostrevan::ActionQueue> queue = ScriptRuntime::New<Ostrevan::ActionQueue>();
         RunOnce(
             state,
-            [&](int worker) {
+            [&](int worker)
+            {
                 for (int i = worker * kPerWorker; premade && i < (worker + 1) * kPerWorker; ++i)
                     made[i] = Ostrevan::SimpleCallback::FromLambda([i] { ++g_Hits[i]; });
             },
             [&](int index) {
-                queue->Enqueue(premade ? made[index] : Ostrevan::SimpleCallback::FromLambda([index] { ++g_Hits[index]; }));
+                queue->Enqueue(premade ? made[index]
+                                       : Ostrevan::SimpleCallback::FromLambda([index] { ++g_Hits[index]; }));
             },
-            [&] {
+            [&]
+            {
                 queue->Process();
                 ScriptRuntime::DrainDeferredReleases(); // the end of the main thread's turn
             },
@@ -194,11 +201,13 @@ void BM_MutexVectorPeer(benchmark::State& state)
         auto queue = std::make_unique<MutexVectorQueue>();
         RunOnce(
             state,
-            [&](int worker) {
+            [&](int worker)
+            {
                 for (int i = worker * kPerWorker; premade && i < (worker + 1) * kPerWorker; ++i)
                     made[i] = [i] { ++g_Hits[i]; };
             },
-            [&](int index) {
+            [&](int index)
+            {
                 if (premade)
                     queue->Enqueue(made[index]);
                 else
@@ -223,19 +232,24 @@ void BM_SynchronizationContextPost(benchmark::State& state)
         ResetHits(state);
         std::vector<Ref<SendOrPostCallback>> made(kActions);
         Ref<QuarnEngine::QuarnSynchronizationContext> context =
-            ScriptRuntime::New<QuarnEngine::QuarnSynchronizationContext>(System::Environment::get_CurrentManagedThreadId());
+            ScriptRuntime::New<QuarnEngine::QuarnSynchronizationContext>(
+                System::Environment::get_CurrentManagedThreadId());
         RunOnce(
             state,
-            [&](int worker) {
+            [&](int worker)
+            {
                 for (int i = worker * kPerWorker; premade && i < (worker + 1) * kPerWorker; ++i)
                     made[i] = SendOrPostCallback::FromLambda([i](Ref<System::Object>) { ++g_Hits[i]; });
             },
-            [&](int index) {
-                context->Post(premade ? made[index]
-                                      : SendOrPostCallback::FromLambda([index](Ref<System::Object>) { ++g_Hits[index]; }),
+            [&](int index)
+            {
+                context->Post(premade
+                                  ? made[index]
+                                  : SendOrPostCallback::FromLambda([index](Ref<System::Object>) { ++g_Hits[index]; }),
                               Ref<System::Object>());
             },
-            [&] {
+            [&]
+            {
                 context->Exec();
                 ScriptRuntime::DrainDeferredReleases();
             },
@@ -250,9 +264,24 @@ void BM_SynchronizationContextPost(benchmark::State& state)
 }
 } // namespace ActionQueueBench
 
-BENCHMARK(ActionQueueBench::BM_ActionQueue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(ActionQueueBench::BM_MutexVectorPeer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(ActionQueueBench::BM_SynchronizationContextPost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(ActionQueueBench::BM_ActionQueue)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(ActionQueueBench::BM_MutexVectorPeer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(ActionQueueBench::BM_SynchronizationContextPost)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 int main(int argc, char** argv)
 {

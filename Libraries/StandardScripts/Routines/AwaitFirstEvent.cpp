@@ -16,8 +16,8 @@ void AwaitFirstEvent::Ctor(ScriptRuntime::Out<Ref<EventIndex>> index, Ref<System
     if (sources.IsNull())
         ScriptRuntime::ThrowNullReference();
     if (sources->Length() > kMaxSources)
-        QuarnEngine::Debug::LogError(System::String::FromUtf8(
-            "AwaitFirstEvent waits for at most 16 events; " + std::to_string(sources->Length()) + " were given."));
+        QuarnEngine::Debug::LogError(System::String::FromUtf8("AwaitFirstEvent waits for at most 16 events; " +
+                                                              std::to_string(sources->Length()) + " were given."));
     for (int32_t position = 0; position < sources->Length(); ++position)
     {
         if (position == kMaxSources)

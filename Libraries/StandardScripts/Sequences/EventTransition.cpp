@@ -22,8 +22,8 @@ void EventTransition::Ctor(Ref<SequenceState> ownerState, Ref<SequenceState> tar
     owner = ownerState;
     if (event.IsNull())
         QuarnEngine::Debug::LogWarning(System::String::FromUtf8(
-            "An event transition of state '" + (ownerState.IsNull() || ownerState->Name.IsNull() ? std::string()
-                                                                                                : ownerState->Name->ToUtf8()) +
+            "An event transition of state '" +
+            (ownerState.IsNull() || ownerState->Name.IsNull() ? std::string() : ownerState->Name->ToUtf8()) +
             "' was given no event to listen to; it never fires."));
     else
         event += System::Action<>::Bind<&EventTransition::OnEvent>(this);

@@ -16,7 +16,7 @@ void SequenceTransition::Ctor(Ref<SequenceState> target, Ref<TransitionCondition
 }
 
 Ref<System::Array<SequenceTransition>> SequenceTransition::Only(Ref<SequenceState> target,
-                                                               Ref<TransitionCondition> condition)
+                                                                Ref<TransitionCondition> condition)
 {
     Ref<System::Array<SequenceTransition>> transitions = System::Array<SequenceTransition>::New(1);
     (*transitions)[0] = ScriptRuntime::New<SequenceTransition>(target, condition, System::String::Empty());

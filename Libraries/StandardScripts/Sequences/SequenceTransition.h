@@ -19,8 +19,8 @@ public:
     // Runs when the owning state resets; nothing here.
     virtual void Reset() {}
     // An array of one transition with the empty name: the transitions of a state that finishes by itself.
-    static ScriptRuntime::Ref<System::Array<SequenceTransition>> Only(ScriptRuntime::Ref<SequenceState> target,
-                                                                      ScriptRuntime::Ref<TransitionCondition> condition);
+    static ScriptRuntime::Ref<System::Array<SequenceTransition>>
+    Only(ScriptRuntime::Ref<SequenceState> target, ScriptRuntime::Ref<TransitionCondition> condition);
 
     ScriptRuntime::Ref<System::String> Name;
     ScriptRuntime::Ref<SequenceState> Target;

@@ -12,10 +12,10 @@ class TickCountState : public SequenceState
     SCRIPT_CLASS(TickCountState, SequenceState)
 
 public:
-    void Ctor(ScriptRuntime::Ref<System::String> name, int32_t tickTarget, ScriptRuntime::Ref<StateEnterCallback> onEnter,
-              ScriptRuntime::Ref<StateUpdateCallback> onFixedUpdate, ScriptRuntime::Ref<StateUpdateCallback> onUpdate,
-              ScriptRuntime::Ref<StateUpdateCallback> onLateUpdate, ScriptRuntime::Ref<StateExitCallback> onExit,
-              float tickInterval);
+    void Ctor(ScriptRuntime::Ref<System::String> name, int32_t tickTarget,
+              ScriptRuntime::Ref<StateEnterCallback> onEnter, ScriptRuntime::Ref<StateUpdateCallback> onFixedUpdate,
+              ScriptRuntime::Ref<StateUpdateCallback> onUpdate, ScriptRuntime::Ref<StateUpdateCallback> onLateUpdate,
+              ScriptRuntime::Ref<StateExitCallback> onExit, float tickInterval);
 
     bool IsDone() { return TickCount >= TickTarget; }
     // The one transition, to next (null ends the sequence).

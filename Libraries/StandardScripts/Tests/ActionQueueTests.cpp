@@ -81,10 +81,12 @@ TEST_F(ActionQueueTest, ActionsRunInTheOrderQueuedAndOnce)
 TEST_F(ActionQueueTest, AnActionQueuedWhileTheBatchRunsRunsAtTheNextProcess)
 {
     Ref<ActionQueue> queue = m_Queue;
-    m_Queue->Enqueue(SimpleCallback::FromLambda([queue] {
-        LifeRecorder::Record("outer");
-        queue->Enqueue(Records("inner"));
-    }));
+    m_Queue->Enqueue(SimpleCallback::FromLambda(
+        [queue]
+        {
+            LifeRecorder::Record("outer");
+            queue->Enqueue(Records("inner"));
+        }));
     m_Queue->Process();
     EXPECT_EQ(TakeEvents(), Strings{"outer"});
     m_Queue->Process();
@@ -112,19 +114,24 @@ TEST_F(ActionQueueTest, ActionsFromManyWorkersRunOnceEachInTheirWorkersOrder)
     std::vector<std::vector<Ref<SimpleCallback>>> actions(kWorkers); // made here: they touch main-thread data
     for (int w = 0; w < kWorkers; ++w)
         for (int i = 0; i < kPerWorker; ++i)
-            actions[w].push_back(SimpleCallback::FromLambda([&last, &outOfOrder, w, i] {
-                outOfOrder += last[w] + 1 == i ? 0 : 1;
-                last[w] = i;
-            }));
+            actions[w].push_back(SimpleCallback::FromLambda(
+                [&last, &outOfOrder, w, i]
+                {
+                    outOfOrder += last[w] + 1 == i ? 0 : 1;
+                    last[w] = i;
+                }));
     {
         std::vector<std::unique_ptr<Worker>> workers;
         for (int w = 0; w < kWorkers; ++w)
-            workers.push_back(std::make_unique<Worker>([this, &actions, w] {
-                for (const Ref<SimpleCallback>& action : actions[w])
-                    m_Queue->Enqueue(action);
-            }));
+            workers.push_back(std::make_unique<Worker>(
+                [this, &actions, w]
+                {
+                    for (const Ref<SimpleCallback>& action : actions[w])
+                        m_Queue->Enqueue(action);
+                }));
         // Processing while they queue: batches split anywhere.
-        EXPECT_TRUE(RunUntil([&] { return std::all_of(workers.begin(), workers.end(), [](auto& w) { return w->Done(); }); },
+        EXPECT_TRUE(RunUntil([&]
+                             { return std::all_of(workers.begin(), workers.end(), [](auto& w) { return w->Done(); }); },
                              [&] { m_Queue->Process(); }));
     }
     m_Queue->Process();
@@ -137,18 +144,22 @@ TEST_F(ActionQueueTest, AWrappedCallbackCalledFromAWorkerRunsAtTheNextProcessWit
 {
     Strings heard; // main thread only
     bool onMainThread = true;
-    Ref<TextCallback> target = TextCallback::FromLambda([&](int32_t number, Ref<System::String> text) {
-        heard.push_back(std::to_string(number) + " " + text->ToUtf8());
-        onMainThread = onMainThread && ScriptRuntime::IsMainThread();
-    });
+    Ref<TextCallback> target = TextCallback::FromLambda(
+        [&](int32_t number, Ref<System::String> text)
+        {
+            heard.push_back(std::to_string(number) + " " + text->ToUtf8());
+            onMainThread = onMainThread && ScriptRuntime::IsMainThread();
+        });
     Ref<TextCallback> wrapped = ActionQueue::Wrap<int32_t, System::String>(m_Queue, target);
     {
-        Worker worker([&] {
-            Ref<System::String> text = System::String::FromUtf8("one");
-            wrapped->Invoke(1, text);
-            text = System::String::FromUtf8("two"); // the call took the first text
-            wrapped->Invoke(2, text);
-        });
+        Worker worker(
+            [&]
+            {
+                Ref<System::String> text = System::String::FromUtf8("one");
+                wrapped->Invoke(1, text);
+                text = System::String::FromUtf8("two"); // the call took the first text
+                wrapped->Invoke(2, text);
+            });
     }
     EXPECT_TRUE(heard.empty()) << "nothing runs at call time";
     m_Queue->Process();
@@ -183,10 +194,12 @@ TEST_F(ActionQueueTest, InvokeAndWaitFromAWorkerReturnsTheResultOnceTheQueueRanT
 {
     std::atomic<int32_t> result{0};
     std::atomic<bool> ranOnMainThread{false};
-    auto function = System::Func<int32_t()>::FromLambda([&] {
-        ranOnMainThread = ScriptRuntime::IsMainThread();
-        return 42;
-    });
+    auto function = System::Func<int32_t()>::FromLambda(
+        [&]
+        {
+            ranOnMainThread = ScriptRuntime::IsMainThread();
+            return 42;
+        });
     Worker worker([&] { result = ActionQueue::InvokeAndWait<int32_t>(m_Queue, function); });
     EXPECT_TRUE(RunUntil([&] { return worker.Done(); }, [&] { m_Queue->Process(); }));
     worker.Join();
@@ -199,25 +212,29 @@ TEST_F(ActionQueueTest, InvokeAndWaitRaisesTheFunctionsOwnExceptionOnTheCaller)
     std::atomic<System::Exception*> thrown{nullptr};
     std::atomic<System::Exception*> caught{nullptr};
     std::atomic<bool> invalidOperation{false};
-    auto function = System::Func<int32_t()>::FromLambda([&]() -> int32_t {
-        System::Exception* exception =
-            ScriptRuntime::CreateException(ScriptRuntime::ClassOf<System::InvalidOperationException>(), "no answer");
-        thrown = exception;
-        ScriptRuntime::Raise(exception);
-    });
+    auto function = System::Func<int32_t()>::FromLambda(
+        [&]() -> int32_t
+        {
+            System::Exception* exception = ScriptRuntime::CreateException(
+                ScriptRuntime::ClassOf<System::InvalidOperationException>(), "no answer");
+            thrown = exception;
+            ScriptRuntime::Raise(exception);
+        });
     Ref<System::Exception> keep; // the caught exception stays alive until the comparison
-    Worker worker([&] {
-        try
+    Worker worker(
+        [&]
         {
-            ActionQueue::InvokeAndWait<int32_t>(m_Queue, function);
-        }
-        catch (const ScriptRuntime::ManagedException& exception)
-        {
-            caught = exception.Get();
-            invalidOperation = exception.Is<System::InvalidOperationException>();
-            keep = exception.GetRef();
-        }
-    });
+            try
+            {
+                ActionQueue::InvokeAndWait<int32_t>(m_Queue, function);
+            }
+            catch (const ScriptRuntime::ManagedException& exception)
+            {
+                caught = exception.Get();
+                invalidOperation = exception.Is<System::InvalidOperationException>();
+                keep = exception.GetRef();
+            }
+        });
     EXPECT_TRUE(RunUntil([&] { return worker.Done(); }, [&] { m_Queue->Process(); }));
     worker.Join();
     EXPECT_NE(caught.load(), nullptr);
@@ -232,25 +249,28 @@ TEST_F(ActionQueueTest, InvokeAndWaitOnTheThreadThatProcessesTheQueueRaisesAtOnc
     EXPECT_EQ(RaisedBy([&] { ActionQueue::InvokeAndWait<int32_t>(m_Queue, function); }).className,
               "InvalidOperationException")
         << "the main thread processes a queue until another thread does";
-    EXPECT_EQ(RaisedBy([&] { ActionQueue::InvokeAndWait<int32_t>(Ostrevan::MainThreadDispatcher::get_QueueA(), function); })
-                  .className,
-              "InvalidOperationException");
+    EXPECT_EQ(
+        RaisedBy([&] { ActionQueue::InvokeAndWait<int32_t>(Ostrevan::MainThreadDispatcher::get_QueueA(), function); })
+            .className,
+        "InvalidOperationException");
     EXPECT_EQ(m_Queue->PendingCount(), 0) << "nothing was queued";
 
     // A queue a worker processes: there the call is refused, from the main thread it waits for the worker.
     std::string raisedOnWorker;
     std::atomic<bool> stop{false};
     std::atomic<bool> processed{false};
-    Worker processor([&] {
-        m_Queue->Process();
-        processed = true;
-        raisedOnWorker = RaisedBy([&] { ActionQueue::InvokeAndWait<int32_t>(m_Queue, function); }).className;
-        while (!stop.load())
+    Worker processor(
+        [&]
         {
             m_Queue->Process();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+            processed = true;
+            raisedOnWorker = RaisedBy([&] { ActionQueue::InvokeAndWait<int32_t>(m_Queue, function); }).className;
+            while (!stop.load())
+            {
+                m_Queue->Process();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
     ASSERT_TRUE(RunUntil([&] { return processed.load(); }, [] {}));
     EXPECT_EQ(ActionQueue::InvokeAndWait<int32_t>(m_Queue, function), 1);
     stop = true;
@@ -278,9 +298,9 @@ protected:
     void TearDown() override
     {
         // Other tests' frames must not run what this one left.
-        for (Ref<ActionQueue> queue : {Ostrevan::MainThreadDispatcher::get_QueueA(),
-                                       Ostrevan::MainThreadDispatcher::get_QueueB(),
-                                       Ostrevan::MainThreadDispatcher::get_QueueC()})
+        for (Ref<ActionQueue> queue :
+             {Ostrevan::MainThreadDispatcher::get_QueueA(), Ostrevan::MainThreadDispatcher::get_QueueB(),
+              Ostrevan::MainThreadDispatcher::get_QueueC()})
             queue->Process();
         StandardScriptsFixture::TearDown();
     }
@@ -289,7 +309,8 @@ protected:
 TEST_F(MainThreadDispatcherTest, UpdateLateUpdateAndFixedUpdateRunQueuesAToC)
 {
     using Ostrevan::MainThreadDispatcher;
-    auto queueAll = [] {
+    auto queueAll = []
+    {
         MainThreadDispatcher::get_QueueA()->Enqueue(SimpleCallback::FromLambda([] { LifeRecorder::Record("A"); }));
         MainThreadDispatcher::get_QueueB()->Enqueue(SimpleCallback::FromLambda([] { LifeRecorder::Record("B"); }));
         MainThreadDispatcher::get_QueueC()->Enqueue(SimpleCallback::FromLambda([] { LifeRecorder::Record("C"); }));

@@ -62,11 +62,13 @@ TEST(ListenerSet, ListenersAddedOrRemovedDuringAnInvokeCountFromTheNextOne)
     std::vector<std::string> log;
     Ref<ChangeCallback> late = Recording(log, "late");
     Ref<ChangeCallback> second = Recording(log, "second");
-    set->Add(ChangeCallback::FromLambda([&](Ostrevan::IChangeSource*) {
-        log.push_back("first");
-        set->Add(late);
-        set->Remove(second);
-    }));
+    set->Add(ChangeCallback::FromLambda(
+        [&](Ostrevan::IChangeSource*)
+        {
+            log.push_back("first");
+            set->Add(late);
+            set->Remove(second);
+        }));
     set->Add(second);
     set->Invoke(Ref<Ostrevan::IChangeSource>(set));
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));

@@ -29,7 +29,8 @@ protected:
     Ref<LogMessageHook::LogCallback> Hear()
     {
         return LogMessageHook::LogCallback::FromLambda(
-            [this](Ref<System::String> message, Ref<System::String>, QuarnEngine::LogType) {
+            [this](Ref<System::String> message, Ref<System::String>, QuarnEngine::LogType)
+            {
                 std::string text = message->ToUtf8();
                 if (text.find("probe") != std::string::npos)
                     m_Heard.push_back(text);
@@ -81,7 +82,8 @@ TEST_F(LogMessageHookTest, MessagesNobodyHearsAreIgnoredAndUseUpNoFilter)
 
 TEST_F(LogMessageHookTest, SubscribingTwiceJoinsTheEnginesEventOnce)
 {
-    auto count = [] {
+    auto count = []
+    {
         Ref<QuarnEngine::Application::LogCallback> handlers = QuarnEngine::Application::logMessageReceived;
         return handlers.IsNull() ? 0 : handlers->GetInvocationCount();
     };

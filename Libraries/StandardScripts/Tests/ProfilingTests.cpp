@@ -93,8 +93,8 @@ TEST(IntegerKeyComparers, SixtyFourBitKeysThatShareTheirLowBitsHashAlikeAndStayA
     EXPECT_EQ(comparer->GetHashCode(int64_t{1}), comparer->GetHashCode(int64_t{4294967297}));
     EXPECT_FALSE(comparer->Equals(int64_t{1}, int64_t{4294967297}));
     using Keys = System::Collections::Generic::Dictionary<int64_t, System::String>;
-    Ref<Keys> byKey =
-        ScriptRuntime::New<Keys>(static_cast<System::Collections::Generic::IEqualityComparer<int64_t>*>(comparer.Get()));
+    Ref<Keys> byKey = ScriptRuntime::New<Keys>(
+        static_cast<System::Collections::Generic::IEqualityComparer<int64_t>*>(comparer.Get()));
     byKey->Add(1, System::String::FromUtf8("one"));
     byKey->Add(4294967297, System::String::FromUtf8("far"));
     EXPECT_EQ(byKey->get_Count(), 2);

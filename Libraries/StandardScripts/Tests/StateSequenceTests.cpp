@@ -29,18 +29,19 @@ protected:
     // Callbacks recording "<state> enter", "<state> update" and "<state> exit <tick count>".
     static Ref<StateEnterCallback> Enter()
     {
-        return StateEnterCallback::FromLambda([](SequenceState* s) { LifeRecorder::Record(s->Name->ToUtf8() + " enter"); });
+        return StateEnterCallback::FromLambda([](SequenceState* s)
+                                              { LifeRecorder::Record(s->Name->ToUtf8() + " enter"); });
     }
     static Ref<StateUpdateCallback> Updating()
     {
-        return StateUpdateCallback::FromLambda(
-            [](SequenceState* s, float) { LifeRecorder::Record(s->Name->ToUtf8() + " update"); });
+        return StateUpdateCallback::FromLambda([](SequenceState* s, float)
+                                               { LifeRecorder::Record(s->Name->ToUtf8() + " update"); });
     }
     static Ref<StateExitCallback> Exit()
     {
-        return StateExitCallback::FromLambda([](SequenceState* s) {
-            LifeRecorder::Record(s->Name->ToUtf8() + " exit " + std::to_string(s->TickCount));
-        });
+        return StateExitCallback::FromLambda(
+            [](SequenceState* s)
+            { LifeRecorder::Record(s->Name->ToUtf8() + " exit " + std::to_string(s->TickCount)); });
     }
     // An event with a handler already: a transition joins only an event that has one.
     static Ref<System::Action<>> Handled()
@@ -49,8 +50,8 @@ protected:
     }
     static Ref<TickCountState> Ticks(const char* name, int32_t target, float interval)
     {
-        return ScriptRuntime::New<TickCountState>(Text(name), target, Enter(), Updating(), Updating(), Updating(), Exit(),
-                                                  interval);
+        return ScriptRuntime::New<TickCountState>(Text(name), target, Enter(), Updating(), Updating(), Updating(),
+                                                  Exit(), interval);
     }
     static Ref<SequenceState> Plain(const char* name)
     {
@@ -58,7 +59,8 @@ protected:
     }
     static Ref<System::Array<SequenceState>> States(std::initializer_list<Ref<SequenceState>> states)
     {
-        Ref<System::Array<SequenceState>> array = System::Array<SequenceState>::New(static_cast<int32_t>(states.size()));
+        Ref<System::Array<SequenceState>> array =
+            System::Array<SequenceState>::New(static_cast<int32_t>(states.size()));
         int32_t i = 0;
         for (const Ref<SequenceState>& state : states)
             (*array)[i++] = state;
@@ -92,8 +94,8 @@ TEST_F(StateSequenceTest, ATimedStateFinishesWithinOneTickIntervalOfItsDuration)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "time " << c.step);
-        Ref<TimedState> state = ScriptRuntime::New<TimedState>(Text("Timed"), Enter(), Updating(), Updating(), Updating(),
-                                                               Exit(), 1.0f, 0.1f);
+        Ref<TimedState> state = ScriptRuntime::New<TimedState>(Text("Timed"), Enter(), Updating(), Updating(),
+                                                               Updating(), Exit(), 1.0f, 0.1f);
         EXPECT_EQ(state->Update(c.step), c.finishes);
         Strings events = TakeEvents();
         ASSERT_EQ(events.size(), 1u);
@@ -177,7 +179,7 @@ TEST_F(StateSequenceTest, ChainedStatesRunToTheEndAndThenAnswerEndedWithoutCallb
         Strings events;
     };
     const Step steps[] = {{false, {"A update"}}, {false, {"A exit 2"}}, {false, {"B enter"}}, {false, {"B exit 2"}},
-                          {false, {"C enter"}},  {true, {"C exit 2"}},  {true, {}},          {true, {}}};
+                          {false, {"C enter"}},  {true, {"C exit 2"}},  {true, {}},           {true, {}}};
     for (size_t i = 0; i < std::size(steps); ++i)
     {
         SCOPED_TRACE(i);
@@ -222,9 +224,10 @@ TEST_F(StateSequenceTest, SettingTheStateLeavesTheCurrentOneAndAnEndedSequenceTa
 
 TEST_F(StateSequenceTest, AnEmptyStateArrayIsRefusedByTheValidatingConstructor)
 {
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([] { ScriptRuntime::New<StateSequence>(System::Array<SequenceState>::New(0)); })
-                  .className,
-              "ArgumentException");
+    EXPECT_EQ(
+        ScriptAPIFixtures::RaisedBy([] { ScriptRuntime::New<StateSequence>(System::Array<SequenceState>::New(0)); })
+            .className,
+        "ArgumentException");
 }
 
 TEST_F(StateSequenceTest, TheGraphTextListsTheStartAndEveryTransition)
@@ -239,14 +242,13 @@ TEST_F(StateSequenceTest, TheGraphTextListsTheStartAndEveryTransition)
         Ref<SequenceState>(), TransitionCondition::FromLambda([] { return false; }), Text("quit")));
     c->AddEventTransition(a, done);
     Ref<StateSequence> sequence = ScriptRuntime::New<StateSequence>(States({a, b, c}));
-    EXPECT_EQ(StateSequence::DescribeGraph(sequence)->ToUtf8(),
-              "digraph StateSequence {\n"
-              "    \"(start)\" -> \"A\";\n"
-              "    \"A\" -> \"B\" [label=\"\"];\n"
-              "    \"B\" -> \"C\" [label=\"\"];\n"
-              "    \"C\" -> \"(end)\" [label=\"quit\"];\n"
-              "    \"C\" -> \"A\" [label=\"\"];\n"
-              "}\n");
+    EXPECT_EQ(StateSequence::DescribeGraph(sequence)->ToUtf8(), "digraph StateSequence {\n"
+                                                                "    \"(start)\" -> \"A\";\n"
+                                                                "    \"A\" -> \"B\" [label=\"\"];\n"
+                                                                "    \"B\" -> \"C\" [label=\"\"];\n"
+                                                                "    \"C\" -> \"(end)\" [label=\"quit\"];\n"
+                                                                "    \"C\" -> \"A\" [label=\"\"];\n"
+                                                                "}\n");
 }
 
 TEST_F(StateSequenceTest, AnEventTransitionIsNamedAfterTheMethodOfItsEventsFirstHandler)

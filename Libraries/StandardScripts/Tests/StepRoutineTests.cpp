@@ -58,9 +58,12 @@ TEST_F(StepRoutineTest, AYieldedWaitHoldsTheRoutineForItsStepsThenItAdvances)
         {"WaitFrames(2)", [] { return Ref<System::Object>(ScriptRuntime::New<Ostrevan::WaitFrames>(2)); }, 0.1f, 2},
         {"WaitFrames(1)", [] { return Ref<System::Object>(ScriptRuntime::New<Ostrevan::WaitFrames>(1)); }, 0.1f, 1},
         {"WaitFrames(0)", [] { return Ref<System::Object>(ScriptRuntime::New<Ostrevan::WaitFrames>(0)); }, 0.1f, 1},
-        {"WaitSeconds(1) by 0.5", [] { return Ref<System::Object>(ScriptRuntime::New<Ostrevan::WaitSeconds>(1.0f)); }, 0.5f, 3},
-        {"WaitSeconds(1) by 0.4", [] { return Ref<System::Object>(ScriptRuntime::New<Ostrevan::WaitSeconds>(1.0f)); }, 0.4f, 4},
-        {"WaitSeconds(0)", [] { return Ref<System::Object>(ScriptRuntime::New<Ostrevan::WaitSeconds>(0.0f)); }, 0.5f, 1},
+        {"WaitSeconds(1) by 0.5", [] { return Ref<System::Object>(ScriptRuntime::New<Ostrevan::WaitSeconds>(1.0f)); },
+         0.5f, 3},
+        {"WaitSeconds(1) by 0.4", [] { return Ref<System::Object>(ScriptRuntime::New<Ostrevan::WaitSeconds>(1.0f)); },
+         0.4f, 4},
+        {"WaitSeconds(0)", [] { return Ref<System::Object>(ScriptRuntime::New<Ostrevan::WaitSeconds>(0.0f)); }, 0.5f,
+         1},
         {"null", [] { return Ref<System::Object>(); }, 0.1f, 1},
         {"a number", [] { return ScriptRuntime::Box(7); }, 0.1f, 1},
     };
@@ -144,8 +147,9 @@ TEST_F(StepRoutineTest, SeventeenSourcesLogOneErrorAndRaiseIndexOutOfRangeAfterT
     EXPECT_EQ(index->Index, 15);
 
     Ref<System::Array<EventRelay>> withNull = System::Array<EventRelay>::New(1);
-    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { ScriptRuntime::New<AwaitFirstEvent>(ScriptRuntime::Out(index), withNull); })
-                  .className,
-              "NullReferenceException");
+    EXPECT_EQ(
+        ScriptAPIFixtures::RaisedBy([&] { ScriptRuntime::New<AwaitFirstEvent>(ScriptRuntime::Out(index), withNull); })
+            .className,
+        "NullReferenceException");
 }
 } // namespace StandardScriptsTests

@@ -20,7 +20,8 @@ class ValueNodeTest : public StandardScriptsFixture
 {
 protected:
     // A node of type T on a new object, set up before it is enabled, initialised and activated at once.
-    template <class T, class Arrange> Ref<T> MakeNode(const char* name, Arrange arrange, Ref<QuarnEngine::GameObject> parent = {})
+    template <class T, class Arrange>
+    Ref<T> MakeNode(const char* name, Arrange arrange, Ref<QuarnEngine::GameObject> parent = {})
     {
         Ref<QuarnEngine::GameObject> go = Make(name, parent, false);
         Ref<T> node = go->AddComponent<T>();
@@ -37,7 +38,8 @@ protected:
     {
         using Value = typename Node::Value;
         node->add_ValueChanged(System::Action<Value, Value>::FromLambda(
-            [text](Value oldValue, Value newValue) { LifeRecorder::Record(text(oldValue) + " -> " + text(newValue)); }));
+            [text](Value oldValue, Value newValue)
+            { LifeRecorder::Record(text(oldValue) + " -> " + text(newValue)); }));
     }
     static std::string Number(int32_t value) { return std::to_string(value); }
 };
@@ -77,9 +79,11 @@ TEST_F(ValueNodeTest, EverySetIsAChangeWhenTheValueEnumerates)
     int textChanges = 0, listChanges = 0;
     using TextCallback = TextNode::ValueChangedCallback;
     using ListCallback = ListNode::ValueChangedCallback;
-    textNode->add_ValueChanged(TextCallback::FromLambda([&](Ref<System::String>, Ref<System::String>) { ++textChanges; }));
+    textNode->add_ValueChanged(
+        TextCallback::FromLambda([&](Ref<System::String>, Ref<System::String>) { ++textChanges; }));
     listNode->add_ValueChanged(ListCallback::FromLambda(
-        [&](Ref<System::Collections::Generic::List<int32_t>>, Ref<System::Collections::Generic::List<int32_t>>) { ++listChanges; }));
+        [&](Ref<System::Collections::Generic::List<int32_t>>, Ref<System::Collections::Generic::List<int32_t>>)
+        { ++listChanges; }));
     for (int pass = 0; pass < 3; ++pass)
     {
         textNode->SetValue(text);
@@ -95,17 +99,22 @@ TEST_F(ValueNodeTest, ASecondValueInOnePassIsRecomputedInTheNextPhaseAfterTheCom
     Ref<NumberNode> node = MakeNode<NumberNode>("Number");
     RefreshScheduler::RunDue();
     using Callback = NumberNode::ValueChangedCallback;
-    node->add_ValueChanged(Callback::FromLambda([node](int32_t oldValue, int32_t newValue) {
-        LifeRecorder::Record(std::to_string(oldValue) + " -> " + std::to_string(newValue) + " in phase " +
-                             std::to_string(RefreshScheduler::CurrentPhase) + ", previous " +
-                             std::to_string(node->get_PreviousValue()));
-    }));
+    node->add_ValueChanged(Callback::FromLambda(
+        [node](int32_t oldValue, int32_t newValue)
+        {
+            LifeRecorder::Record(std::to_string(oldValue) + " -> " + std::to_string(newValue) + " in phase " +
+                                 std::to_string(RefreshScheduler::CurrentPhase) + ", previous " +
+                                 std::to_string(node->get_PreviousValue()));
+        }));
     TakeEvents();
-    auto setTo = [node](int32_t value) {
-        return SimpleCallback::FromLambda([node, value] {
-            node->m_Input = value;
-            node->SetValue(value);
-        });
+    auto setTo = [node](int32_t value)
+    {
+        return SimpleCallback::FromLambda(
+            [node, value]
+            {
+                node->m_Input = value;
+                node->SetValue(value);
+            });
     };
     RefreshScheduler::Schedule(setTo(1), 0, 0, 0);
     RefreshScheduler::Schedule(setTo(2), 0, 1, 0);
@@ -133,10 +142,12 @@ TEST_F(ValueNodeTest, ADependentReadsThePreviousValueWhilePreparingAndTheNewOneI
 TEST_F(ValueNodeTest, MissingSourcesGiveTheDefaultValueAfterOnSourcesMissing)
 {
     Ref<ValueStub> source = Stub("source", false);
-    Ref<NumberNode> node = MakeNode<NumberNode>("Number", [&](const Ref<NumberNode>& n) {
-        n->m_Input = 9;
-        n->m_Sources = ListOf({Ref<System::Object>(source)});
-    });
+    Ref<NumberNode> node = MakeNode<NumberNode>("Number",
+                                                [&](const Ref<NumberNode>& n)
+                                                {
+                                                    n->m_Input = 9;
+                                                    n->m_Sources = ListOf({Ref<System::Object>(source)});
+                                                });
     RefreshScheduler::RunDue();
     EXPECT_EQ(node->get_Value(), 0);
     EXPECT_GE(node->m_Missing, 1);
@@ -152,7 +163,8 @@ TEST_F(ValueNodeTest, TheBooleanOperatorsFollowTheirTruthTables)
 {
     // The sources sit above the operators, where the default resolver finds them by their objects' names.
     Ref<FlagNode> b = MakeNode<FlagNode>("B");
-    Ref<FlagNode> a = MakeNode<FlagNode>("A", [](const Ref<FlagNode>&) {}, b->get_gameObject());
+    Ref<FlagNode> a = MakeNode<FlagNode>(
+        "A", [](const Ref<FlagNode>&) {}, b->get_gameObject());
     Ref<QuarnEngine::GameObject> operators = Make("Operators", a->get_gameObject(), false);
     Ref<Ostrevan::AndValueNode> andNode = operators->AddComponent<Ostrevan::AndValueNode>();
     Ref<Ostrevan::OrValueNode> orNode = operators->AddComponent<Ostrevan::OrValueNode>();
@@ -214,7 +226,8 @@ TEST_F(ValueNodeTest, AComputeThatRaisesIsLoggedWithTheNodeAsContextAndTheValueS
     {
         // A context set around the update (a dependent's preparation) is put back.
         Ostrevan::ChangeContextScope restore;
-        Ref<Ostrevan::ChangePredicate> context = Ostrevan::ChangePredicate::FromLambda([](System::Object*) { return true; });
+        Ref<Ostrevan::ChangePredicate> context =
+            Ostrevan::ChangePredicate::FromLambda([](System::Object*) { return true; });
         Ostrevan::ChangeContext::Current = context;
         node->Update();
         EXPECT_EQ(Ostrevan::ChangeContext::Current.GetObject(), context.GetObject());
@@ -283,8 +296,8 @@ TEST_F(ValueNodeTest, ACachedInputIsComputedOnceUntilItChangesOrIsReset)
 TEST_F(ValueNodeTest, AComponentSourcedNodeInitialisesOnlyAfterItsSource)
 {
     Ref<LifeRecorder> source = MakeRecorder("Source", LifeRecorder::kGate);
-    Ref<RecorderFoundNode> node =
-        MakeNode<RecorderFoundNode>("Found", [](const Ref<RecorderFoundNode>&) {}, source->get_gameObject());
+    Ref<RecorderFoundNode> node = MakeNode<RecorderFoundNode>(
+        "Found", [](const Ref<RecorderFoundNode>&) {}, source->get_gameObject());
     EXPECT_EQ(node->get_Status(), 1) << "waits for the source's initialisation";
     source->m_Gate->Complete();
     RunFrame();
@@ -314,7 +327,8 @@ TEST_F(ValueNodeTest, InstancesRegisterOnFirstUseUnderTheirTypeArguments)
         ASSERT_EQ(c.cls->GetGenericArguments().size(), 1u);
         EXPECT_STREQ(c.cls->GetGenericArguments()[0]->GetName(), c.argument);
     }
-    EXPECT_TRUE(Ostrevan::AndValueNode::StaticClass()->IsSubclassOf(Ostrevan::ITypedValueSource<bool>::StaticClass(), true));
+    EXPECT_TRUE(
+        Ostrevan::AndValueNode::StaticClass()->IsSubclassOf(Ostrevan::ITypedValueSource<bool>::StaticClass(), true));
     EXPECT_TRUE(Ostrevan::AndValueNode::StaticClass()->IsSubclassOf(Ostrevan::IValueSource::StaticClass(), true));
 }
 } // namespace StandardScriptsTests

@@ -47,22 +47,23 @@ public:
     // A callback that, called from any thread, queues the call with its arguments; when the queue runs
     // it, the wrapped callback is called unless it became null meanwhile.
     template <class A, class B>
-    static ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> Wrap(
-        ScriptRuntime::Ref<ActionQueue> queue,
-        ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> callback);
+    static ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>>
+    Wrap(ScriptRuntime::Ref<ActionQueue> queue,
+         ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> callback);
     // Wrap, with the wrapper appended to the callback field (a plain read-combine-write); returns the
     // wrapper, for its removal.
     template <class A, class B>
-    static ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> AddWrapped(
-        ScriptRuntime::Ref<ActionQueue> queue,
-        ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>>& field,
-        ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> callback);
+    static ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>>
+    AddWrapped(ScriptRuntime::Ref<ActionQueue> queue,
+               ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>>& field,
+               ScriptRuntime::Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> callback);
     // Runs the function on the queue's thread and blocks the caller, without a time-out, until it ran;
     // its result, or its exception raised again here. On the processing thread itself the wait could
     // never end: InvalidOperationException at once.
     template <class T>
-    static ScriptRuntime::StorageOf<T> InvokeAndWait(ScriptRuntime::Ref<ActionQueue> queue,
-                                                    ScriptRuntime::Ref<System::Func<ScriptRuntime::StorageOf<T>()>> function);
+    static ScriptRuntime::StorageOf<T>
+    InvokeAndWait(ScriptRuntime::Ref<ActionQueue> queue,
+                  ScriptRuntime::Ref<System::Func<ScriptRuntime::StorageOf<T>()>> function);
 
     ScriptRuntime::Ref<System::Collections::Generic::List<SimpleCallback>> pending; // guarded by m_Lock
     ScriptRuntime::Ref<System::Collections::Generic::List<SimpleCallback>> running; // processing thread

@@ -26,11 +26,13 @@ void Replace(Ref<ActionQueue>& field, const Ref<ActionQueue>& value)
 
 void MainThreadDispatcher::EnsureQueues()
 {
-    std::call_once(MainThreadDispatcherCpp::s_QueuesMade, [] {
-        MainThreadDispatcherCpp::Replace(s_QueueA, ScriptRuntime::New<ActionQueue>());
-        MainThreadDispatcherCpp::Replace(s_QueueB, ScriptRuntime::New<ActionQueue>());
-        MainThreadDispatcherCpp::Replace(s_QueueC, ScriptRuntime::New<ActionQueue>());
-    });
+    std::call_once(MainThreadDispatcherCpp::s_QueuesMade,
+                   []
+                   {
+                       MainThreadDispatcherCpp::Replace(s_QueueA, ScriptRuntime::New<ActionQueue>());
+                       MainThreadDispatcherCpp::Replace(s_QueueB, ScriptRuntime::New<ActionQueue>());
+                       MainThreadDispatcherCpp::Replace(s_QueueC, ScriptRuntime::New<ActionQueue>());
+                   });
 }
 
 Ref<ActionQueue> MainThreadDispatcher::Load(Ref<ActionQueue>& field)

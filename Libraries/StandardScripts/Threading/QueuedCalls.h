@@ -89,8 +89,9 @@ public:
 };
 
 template <class A, class B>
-Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> ActionQueue::Wrap(
-    Ref<ActionQueue> queue, Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> callback)
+Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>>
+ActionQueue::Wrap(Ref<ActionQueue> queue,
+                  Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> callback)
 {
     using Callback = PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>;
     Ref<QueuedCallback<A, B>> wrapper = ScriptRuntime::New<QueuedCallback<A, B>>();
@@ -100,9 +101,10 @@ Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> Acti
 }
 
 template <class A, class B>
-Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> ActionQueue::AddWrapped(
-    Ref<ActionQueue> queue, Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>>& field,
-    Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> callback)
+Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>>
+ActionQueue::AddWrapped(Ref<ActionQueue> queue,
+                        Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>>& field,
+                        Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> callback)
 {
     Ref<PairCallback<ScriptRuntime::StorageOf<A>, ScriptRuntime::StorageOf<B>>> wrapper = Wrap<A, B>(queue, callback);
     field += wrapper;

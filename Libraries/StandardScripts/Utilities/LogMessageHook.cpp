@@ -42,7 +42,8 @@ void LogMessageHook::AddFilter(Ref<System::String> text, bool once)
     Filters()->Add(filter);
 }
 
-void LogMessageHook::HandleMessage(Ref<System::String> message, Ref<System::String> stackTrace, QuarnEngine::LogType type)
+void LogMessageHook::HandleMessage(Ref<System::String> message, Ref<System::String> stackTrace,
+                                   QuarnEngine::LogType type)
 {
     Ref<LogCallback> current = listeners;
     if (current.IsNull())

@@ -14,8 +14,8 @@ void LogTimeOnDispose::Start(Ref<System::String> text)
     label = text;
     if (!watch.IsNull() && watch->get_IsRunning())
     {
-        QuarnEngine::Debug::LogWarning(
-            System::String::Concat(SCRIPT_STR("A timing scope was started again while it was timing: ").Get(), label.Get()));
+        QuarnEngine::Debug::LogWarning(System::String::Concat(
+            SCRIPT_STR("A timing scope was started again while it was timing: ").Get(), label.Get()));
         return;
     }
     if (watch.IsNull())
@@ -29,8 +29,8 @@ void LogTimeOnDispose::Stop()
 {
     if (!watch->get_IsRunning())
     {
-        QuarnEngine::Debug::LogWarning(
-            System::String::Concat(SCRIPT_STR("A timing scope was stopped while it was not timing: ").Get(), label.Get()));
+        QuarnEngine::Debug::LogWarning(System::String::Concat(
+            SCRIPT_STR("A timing scope was stopped while it was not timing: ").Get(), label.Get()));
         return;
     }
     watch->Stop();

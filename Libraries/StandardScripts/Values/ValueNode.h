@@ -158,7 +158,8 @@ public:
     void RequestUpdate()
     {
         if (scheduledUpdate.IsNull())
-            scheduledUpdate = RefreshScheduler::Schedule(updateCallback, isUpdated ? 1 : 0, get_hierarchyDepth(), level);
+            scheduledUpdate =
+                RefreshScheduler::Schedule(updateCallback, isUpdated ? 1 : 0, get_hierarchyDepth(), level);
     }
     // Calls the callable with the value unless it is null.
     void WithValue(Ref<System::Action<Value>> callable)

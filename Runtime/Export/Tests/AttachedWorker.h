@@ -14,12 +14,14 @@ class AttachedWorker
 {
 public:
     explicit AttachedWorker(std::function<void()> body)
-        : m_Thread([this, body = std::move(body)] {
-              ScriptRuntime::AttachCurrentThread();
-              body();
-              ScriptRuntime::DrainDeferredReleases();
-              m_Done = true;
-          })
+        : m_Thread(
+              [this, body = std::move(body)]
+              {
+                  ScriptRuntime::AttachCurrentThread();
+                  body();
+                  ScriptRuntime::DrainDeferredReleases();
+                  m_Done = true;
+              })
     {
     }
     ~AttachedWorker() { Join(); }
