@@ -73,7 +73,7 @@ def generate_module_outputs(index, root, module_list, module, include_dirs=None)
     if builder.problems:
         raise GeneratorError(builder.problems)
     outputs = {module.output: write_registration(module, headers, module_list.path, models)}
-    templates = write_templates(module, headers, module_list.path, models)
+    templates = write_templates(module, headers, module_list.path, models, root)
     if templates is not None:
         outputs[templates_output(module)] = templates
     return outputs

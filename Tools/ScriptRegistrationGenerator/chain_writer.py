@@ -4,7 +4,10 @@ and the descriptions of its class templates, whose instances register on first u
 import re
 from pathlib import PurePosixPath
 
+from clang.cindex import CursorKind
+
 from module_model import cpp
+from problems import display_path
 
 TOOL = "Tools/ScriptRegistrationGenerator/ScriptRegistrationGenerator.py"
 
@@ -53,9 +56,38 @@ def _chain(model, image="image"):
     return "        " + "\n            ".join(lines) + ";\n"
 
 
-def write_templates(module, headers, list_path, models):
+def _declarable(script_type):
+    """Whether a forward declaration can name the type: one declared directly in a namespace."""
+    return script_type.cursor.semantic_parent.kind == CursorKind.NAMESPACE
+
+
+def _declarations(script_types):
+    """Forward declarations of the types, by namespace: a template's header may include another template's
+    header (and so this one) before it declares its own template."""
+    out, namespace = [], None
+    for script_type in sorted(script_types, key=lambda t: t.cpp):
+        parts = script_type.cpp.split("::")
+        if namespace != parts[:-1]:
+            if namespace:
+                out.append(f"}} // namespace {'::'.join(namespace)}\n")
+            namespace = parts[:-1]
+            out.append(f"namespace {'::'.join(namespace)}\n{{\n")
+        head = f"template <{', '.join(f'class {p}' for p in script_type.parameters)}> " if script_type.parameters else ""
+        out.append(f"{head}{script_type.keyword} {parts[-1]};\n")
+    if namespace:
+        out.append(f"}} // namespace {'::'.join(namespace)}\n")
+    return out
+
+
+def write_templates(module, headers, list_path, models, root):
     """The header describing the module's class templates, or None when it has none. Each template's header
-    includes it at its end, so every use of an instance sees the description."""
+    includes it at its end, so every use of an instance sees the description. It declares the templates and
+    the types their descriptions name itself; only a type nested in a class, which it cannot declare, is
+    reached through its header."""
+
+    def _display(path):
+        return display_path(path, root)
+
     templates = [model for model in models if model.parameters]
     if not templates:
         return None
@@ -64,10 +96,14 @@ def write_templates(module, headers, list_path, models):
            f"// Describes the class templates of the script module \"{module.image}\": each instance registers on "
            "its first use.\n",
            "#pragma once\n"]
-    template_headers = sorted({h for h in headers for m in templates if m.script_type.cursor.location.file and
-                               m.script_type.cursor.location.file.name.endswith(h)})
-    out += [f'#include "{header}"\n' for header in template_headers]
-    out.append('\n#include "StandIns/ScriptRuntime/ClassBuilder.h"\n#include "StandIns/ScriptRuntime/Image.h"\n')
+    named = {}
+    for script_type in [m.script_type for m in templates] + [t for m in templates for t in m.named]:
+        named.setdefault(script_type.usr, script_type)
+    declared = [t for t in named.values() if _declarable(t)]
+    included = sorted({_display(t.cursor.location.file.name) for t in named.values() if not _declarable(t)})
+    out += [f'#include "{header}"\n' for header in included]
+    out.append('\n#include "StandIns/ScriptRuntime/ClassBuilder.h"\n#include "StandIns/ScriptRuntime/Image.h"\n\n')
+    out += _declarations(declared)
     for model in templates:
         parameters = ", ".join(f"class {p}" for p in model.parameters)
         body = _chain(model, f"FindImage({_string(module.image)})").strip()

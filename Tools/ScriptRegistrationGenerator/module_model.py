@@ -6,7 +6,7 @@ import re
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from clang.cindex import AccessSpecifier, CursorKind, ExceptionSpecificationKind
+from clang.cindex import AccessSpecifier, CursorKind, ExceptionSpecificationKind, conf
 
 from markers import MarkerError, Markers, read_markers
 from problems import Problem, cursor_problem, display_path
@@ -50,6 +50,7 @@ def cpp(name):
 class AttributeUse:
     cpp: str  # the attribute class
     arguments: list  # C++ argument expressions
+    named: list = field(default_factory=list)  # the script types the use names: its class, typeof arguments
 
 
 @dataclass
@@ -87,6 +88,7 @@ class ClassModel:
     constructors: list = field(default_factory=list)
     methods: list = field(default_factory=list)
     enum_values: list = field(default_factory=list)  # (name, C++ enumerator)
+    named: list = field(default_factory=list)  # script types the chain names besides the class's own parameters
 
     @property
     def parameters(self):
@@ -120,6 +122,12 @@ def _signature(method):
 
 def _methods(record):
     return [c for c in record.get_children() if c.kind == CursorKind.CXX_METHOD and c.spelling not in _INJECTED]
+
+
+def _overrides_dependent_base(cursor):
+    """In a class template, an override of a method of a base that names the template's parameters: the
+    parse cannot see that base's virtual methods, but the override marker says it is one."""
+    return _has_child(cursor, CursorKind.CXX_OVERRIDE_ATTR) or _has_child(cursor, CursorKind.CXX_FINAL_ATTR)
 
 
 def _tokens_before_name(cursor):
@@ -300,6 +308,9 @@ class ModuleModelBuilder:
             return model
         self._check_bases(script_type, model)
         self._members(script_type, model)
+        uses = model.attributes + [a for f in model.fields for a in f.attributes] + \
+            [a for m in model.methods for a in m.attributes]
+        model.named += [t for use in uses for t in use.named]
         return model
 
     def _check_order(self, script_type, base_type):
@@ -346,13 +357,30 @@ class ModuleModelBuilder:
             rest = bases[1:]
         for base_type, base_cursor in rest:
             interface = self.catalogue.of_type(base_type)
+            if interface is None and self.catalogue.is_interface_instance(base_type):
+                model.interfaces.append(self._instance_spelling(base_type))  # a runtime generic interface
+                continue
             if interface is None or interface.kind != "interface":
                 self._problem(base_cursor, f"{script_type.cpp} derives from {base_type.spelling}, which is not a "
                                            "script interface (non-script base): after its script base a class "
                                            "lists script interfaces only")
                 continue
             self._check_order(script_type, interface)
-            model.interfaces.append(interface.cpp)
+            if interface.parameters:
+                model.interfaces.append(self._instance_spelling(base_type))
+            else:
+                model.interfaces.append(interface.cpp)
+                model.named.append(interface)
+
+    def _instance_spelling(self, clang_type):
+        """An instance of a template as the generated code names it: its template's qualified name and its
+        arguments, which in a class template's description may name the template's parameters."""
+        declaration = clang_type.get_declaration()
+        template = conf.lib.clang_getSpecializedCursorTemplate(declaration)
+        name = qualified_name(template if template is not None and not template.kind.is_invalid() else declaration)
+        count = clang_type.get_num_template_arguments()
+        arguments = [clang_type.get_template_argument_type(i).spelling for i in range(max(count, 0))]
+        return f"{name}<{', '.join(arguments)}>"
 
     # Members ----------------------------------------------------------------------------------------
     def _members(self, script_type, model):
@@ -360,7 +388,9 @@ class ModuleModelBuilder:
         children = list(cursor.get_children())
         overloads = {}
         for child in children:
-            if child.kind in (CursorKind.CXX_METHOD, CursorKind.FUNCTION_TEMPLATE):
+            # A using-declaration brings a base's overloads into the class: its own method then needs its
+            # signature to be named.
+            if child.kind in (CursorKind.CXX_METHOD, CursorKind.FUNCTION_TEMPLATE, CursorKind.USING_DECLARATION):
                 overloads[child.spelling] = overloads.get(child.spelling, 0) + 1
         interfaces = self._all_interfaces(script_type, model)
         for child in children:
@@ -484,7 +514,7 @@ class ModuleModelBuilder:
             model.constructors.append(ConstructorModel(None if simple else pointer, [access]))
             return
         flags = [access]
-        if cursor.is_virtual_method():
+        if cursor.is_virtual_method() or (parameters and _overrides_dependent_base(cursor)):
             flags.append("kMethodVirtual")
             if cursor.is_pure_virtual_method():
                 flags.append("kMethodAbstract")
@@ -558,7 +588,7 @@ class ModuleModelBuilder:
             attribute = self._resolve_attribute(cursor, marker.name, script_type)
             if attribute is None:
                 continue
-            arguments = []
+            arguments, named = [], [attribute]
             for argument in marker.arguments:
                 if argument.kind == "string":
                     arguments.append(f"::System::String::FromUtf8({argument.text})")
@@ -566,11 +596,12 @@ class ModuleModelBuilder:
                     target = self._resolve_type(cursor, argument.text)
                     if target is None:
                         break
+                    named.append(target)
                     arguments.append(f"::ScriptRuntime::TypeOfArgument<{cpp(target.cpp)}>()")
                 else:
                     arguments.append(argument.text)
             else:
-                uses.append(AttributeUse(attribute.cpp, arguments))
+                uses.append(AttributeUse(attribute.cpp, arguments, named))
         return uses
 
     def _resolve_type(self, cursor, name):

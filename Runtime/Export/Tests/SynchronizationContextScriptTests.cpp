@@ -2,6 +2,7 @@
 // the main thread, the engine drains it through the core class table's ExecuteTasks; work comes from
 // worker threads attached to the runtime and from the main thread itself.
 #include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Export/Tests/AttachedWorker.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "ScriptAPI/QuarnSynchronizationContext.h"
 
@@ -23,31 +24,7 @@ using ScriptRuntime::Ref;
 using System::Threading::SendOrPostCallback;
 using System::Threading::SynchronizationContext;
 
-// A thread attached to the runtime running body; it drains what it released before it ends.
-class Worker
-{
-public:
-    explicit Worker(std::function<void()> body)
-        : m_Thread([this, body = std::move(body)] {
-              ScriptRuntime::AttachCurrentThread();
-              body();
-              ScriptRuntime::DrainDeferredReleases();
-              m_Done = true;
-          })
-    {
-    }
-    ~Worker() { Join(); }
-    void Join()
-    {
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
-    bool Done() const { return m_Done.load(); }
-
-private:
-    std::atomic<bool> m_Done{false};
-    std::thread m_Thread;
-};
+using Worker = ScriptAPIFixtures::AttachedWorker;
 
 // Polls until the condition holds or ten seconds pass (a hung worker fails the test instead of hanging it).
 template <class Condition> bool WaitUntil(Condition condition)
