@@ -509,6 +509,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
         DefineClass<::Ostrevan::ReadOnlyCollections>(image, "Ostrevan", "ReadOnlyCollections")
             .Constructor()
             .Method<&::Ostrevan::ReadOnlyCollections::ThrowReadOnly>("ThrowReadOnly");
+        DefineClass<::Ostrevan::LockObject>(image, "Ostrevan", "LockObject")
+            .Constructor();
         DefineClass<::Ostrevan::ReflectionBridge>(image, "Ostrevan", "ReflectionBridge")
             .Constructor()
             .Method<&::Ostrevan::ReflectionBridge::IsClass>("IsClass")

@@ -231,23 +231,6 @@ template <class T> struct ScriptRuntime::ClassTemplateDescription<::Ostrevan::We
     }
 };
 
-template <class T> struct ScriptRuntime::ClassTemplateDescription<::Ostrevan::WeightedValueEnumerator<T>>
-{
-    static Class* Describe()
-    {
-        return DefineClassInstance<::Ostrevan::WeightedValueEnumerator<T>>(FindImage("Ostrevan.StandardScripts.dll"), "Ostrevan", "WeightedValueEnumerator`1")
-            .template GenericArgument<T>()
-            .template Interface<::System::Collections::Generic::IEnumerator<T>>()
-            .Field("m_Entries", &::Ostrevan::WeightedValueEnumerator<T>::m_Entries, kFieldPrivate)
-            .Field("m_Next", &::Ostrevan::WeightedValueEnumerator<T>::m_Next, kFieldPrivate)
-            .Field("m_Current", &::Ostrevan::WeightedValueEnumerator<T>::m_Current, kFieldPrivate)
-            .template Constructor<&::Ostrevan::WeightedValueEnumerator<T>::Ctor>()
-            .template Method<&::Ostrevan::WeightedValueEnumerator<T>::MoveNext>("MoveNext", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .template Method<&::Ostrevan::WeightedValueEnumerator<T>::get_Current>("get_Current", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .template Method<&::Ostrevan::WeightedValueEnumerator<T>::Reset>("Reset", kMethodPublic | kMethodVirtual | kMethodFinal);
-    }
-};
-
 template <class T> struct ScriptRuntime::ClassTemplateDescription<::Ostrevan::WeightedRandomList<T>>
 {
     static Class* Describe()
@@ -258,6 +241,7 @@ template <class T> struct ScriptRuntime::ClassTemplateDescription<::Ostrevan::We
             .Field("m_Entries", &::Ostrevan::WeightedRandomList<T>::m_Entries, kFieldPrivate)
             .Field("m_Valid", &::Ostrevan::WeightedRandomList<T>::m_Valid, kFieldPrivate)
             .Field("m_Total", &::Ostrevan::WeightedRandomList<T>::m_Total, kFieldPrivate)
+            .Field("m_Version", &::Ostrevan::WeightedRandomList<T>::m_Version, kFieldPrivate)
             .Constructor()
             .template Method<&::Ostrevan::WeightedRandomList<T>::get_Count>("get_Count")
             .template Method<&::Ostrevan::WeightedRandomList<T>::get_TotalWeight>("get_TotalWeight")

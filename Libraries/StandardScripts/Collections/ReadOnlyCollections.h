@@ -1,5 +1,6 @@
 #pragma once
-// What the read-only views share: the one error of every changing operation. Any thread.
+// What the read-only views share: the one error of every changing operation, and the plain object a view
+// hands out to lock on. Any thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Ostrevan
@@ -11,5 +12,11 @@ class ReadOnlyCollections : public System::Object
 public:
     // NotSupportedException: the view is read-only.
     [[noreturn]] static void ThrowReadOnly();
+};
+
+// An object with nothing in it, made only to be locked on.
+class LockObject : public System::Object
+{
+    SCRIPT_CLASS(LockObject, System::Object)
 };
 } // namespace Ostrevan

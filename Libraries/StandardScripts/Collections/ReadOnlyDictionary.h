@@ -38,7 +38,7 @@ public:
     Ref<System::Object> get_SyncRoot()
     {
         if (syncRoot.IsNull())
-            syncRoot.CompareExchange(ScriptRuntime::New<System::Object>(), nullptr);
+            syncRoot.CompareExchange(Ref<System::Object>(ScriptRuntime::New<LockObject>()), nullptr);
         return syncRoot.LoadAtomic();
     }
     Ref<System::Array<K>> get_Keys()

@@ -8,6 +8,7 @@
 // thread (the list and the shared generator have no locks).
 #include "Libraries/StandardScripts/Utilities/RandomUtility.h"
 #include "Libraries/StandardScripts/Utilities/ValueEquality.h"
+#include "StandIns/ScriptRuntime/CollectionEnumerator.h"
 
 #include <cstdint>
 
@@ -45,43 +46,6 @@ private:
     double m_BaseWeight = 0.0;
 };
 
-// The values of a list in order, read as the enumeration advances.
-template <class T>
-class WeightedValueEnumerator : public System::Object, public System::Collections::Generic::IEnumerator<T>
-{
-    SCRIPT_CLASS(WeightedValueEnumerator, System::Object)
-
-public:
-    using Value_t = ScriptRuntime::StorageOf<T>;
-
-    void Ctor(ScriptRuntime::Ref<System::Collections::Generic::List<WeightedEntry<T>>> entries)
-    {
-        Object::Ctor();
-        m_Entries = entries;
-    }
-    bool MoveNext() override
-    {
-        if (m_Entries.IsNull() || m_Next >= m_Entries->Count())
-        {
-            m_Current = Value_t();
-            return false;
-        }
-        m_Current = (*m_Entries)[m_Next++]->Value;
-        return true;
-    }
-    Value_t get_Current() override { return m_Current; }
-    void Reset() override
-    {
-        m_Next = 0;
-        m_Current = Value_t();
-    }
-
-private:
-    ScriptRuntime::Ref<System::Collections::Generic::List<WeightedEntry<T>>> m_Entries;
-    int32_t m_Next = 0;
-    Value_t m_Current{};
-};
-
 template <class T>
 class WeightedRandomList : public System::Object, public System::Collections::Generic::IEnumerable<T>
 {
@@ -113,12 +77,12 @@ public:
         if (m_Entries.IsNull())
             m_Entries = ScriptRuntime::New<Entries>();
         m_Entries->Add(entry);
-        Invalidate();
+        Changed();
     }
     void Clear()
     {
         m_Entries = nullptr;
-        Invalidate();
+        Changed();
     }
     // Out of range raises ArgumentOutOfRangeException (with no entries: NullReferenceException).
     Ref<Entry> get_Item(int32_t index)
@@ -130,6 +94,7 @@ public:
     {
         Invalidate();
         m_Entries->Set(index, entry);
+        ++m_Version;
     }
     bool Remove(Ref<Entry> entry)
     {
@@ -139,7 +104,7 @@ public:
         if (index < 0)
             return false;
         m_Entries->RemoveAt(index);
-        Invalidate();
+        Changed();
         return true;
     }
 
@@ -214,9 +179,24 @@ public:
         return -1;
     }
 
+    // The values in order, read as the enumeration advances; a change of the list raises
+    // InvalidOperationException at the next step.
     Ref<System::Collections::Generic::IEnumerator<T>> GetTypedEnumerator() override
     {
-        return ScriptRuntime::New<WeightedValueEnumerator<T>>(m_Entries);
+        return ScriptRuntime::New<System::Collections::Generic::CollectionEnumerator<WeightedRandomList, T>>(this);
+    }
+    SCRIPT_HIDDEN int32_t EnumerationVersion() const { return m_Version; }
+    SCRIPT_HIDDEN bool AdvanceEnumeration(int32_t& index, int32_t version, Value_t& current) const
+    {
+        if (version != m_Version)
+            ScriptRuntime::Detail::ThrowCollectionModified();
+        if (index >= get_Count())
+        {
+            current = Value_t();
+            return false;
+        }
+        current = (*m_Entries)[index++]->Value;
+        return true;
     }
 
     void Invalidate() { m_Valid = false; }
@@ -247,9 +227,16 @@ public:
     }
 
 private:
+    SCRIPT_HIDDEN void Changed()
+    {
+        Invalidate();
+        ++m_Version;
+    }
+
     Ref<Entries> m_Entries; // none until the first Add
     bool m_Valid = false;
     double m_Total = 0.0;
+    int32_t m_Version = 0; // counts the changes of the entry list, for enumerations
 };
 } // namespace Ostrevan
 
