@@ -7,7 +7,7 @@ namespace Ostrevan
 using System::Reflection::BindingFlags;
 using System::Reflection::MemberInfo;
 
-Ref<System::Type> ReflectionBridge::GetNullableUnderlyingType(Ref<System::Type> type)
+ScriptRuntime::Ref<System::Type> ReflectionBridge::GetNullableUnderlyingType(Ref<System::Type> type)
 {
     if (type.IsNull())
         ScriptRuntime::ThrowArgumentNull("nullableType");

@@ -23,6 +23,20 @@ bool Approximately4(float ax, float ay, float az, float aw, float bx, float by, 
     return Mathf::Approximately(ax, bx) && Mathf::Approximately(ay, by) && Mathf::Approximately(az, bz) &&
            Mathf::Approximately(aw, bw);
 }
+// Each component snapped with one of MathUtility's snapping forms.
+using SnapFn = float (*)(float, float);
+Vector2 SnapEach(Vector2 v, float step, SnapFn snap)
+{
+    return Vector2{snap(v.x, step), snap(v.y, step)};
+}
+Vector3 SnapEach(Vector3 v, float step, SnapFn snap)
+{
+    return Vector3{snap(v.x, step), snap(v.y, step), snap(v.z, step)};
+}
+Vector4 SnapEach(Vector4 v, float step, SnapFn snap)
+{
+    return Vector4{snap(v.x, step), snap(v.y, step), snap(v.z, step), snap(v.w, step)};
+}
 } // namespace VectorExtensionsCpp
 
 bool VectorExtensions::Approximately(Vector2 a, Vector2 b)
@@ -137,53 +151,47 @@ Vector4 VectorExtensions::Map(Vector4 v, Ref<ComponentFunction> function)
 
 Vector2 VectorExtensions::RoundToStep(Vector2 v, float step)
 {
-    return Vector2{MathUtility::RoundToStep(v.x, step), MathUtility::RoundToStep(v.y, step)};
+    return VectorExtensionsCpp::SnapEach(v, step, &MathUtility::RoundToStep);
 }
 
 Vector3 VectorExtensions::RoundToStep(Vector3 v, float step)
 {
-    return Vector3{MathUtility::RoundToStep(v.x, step), MathUtility::RoundToStep(v.y, step),
-                   MathUtility::RoundToStep(v.z, step)};
+    return VectorExtensionsCpp::SnapEach(v, step, &MathUtility::RoundToStep);
 }
 
 Vector4 VectorExtensions::RoundToStep(Vector4 v, float step)
 {
-    return Vector4{MathUtility::RoundToStep(v.x, step), MathUtility::RoundToStep(v.y, step),
-                   MathUtility::RoundToStep(v.z, step), MathUtility::RoundToStep(v.w, step)};
+    return VectorExtensionsCpp::SnapEach(v, step, &MathUtility::RoundToStep);
 }
 
 Vector2 VectorExtensions::FloorToStep(Vector2 v, float step)
 {
-    return Vector2{MathUtility::FloorToStep(v.x, step), MathUtility::FloorToStep(v.y, step)};
+    return VectorExtensionsCpp::SnapEach(v, step, &MathUtility::FloorToStep);
 }
 
 Vector3 VectorExtensions::FloorToStep(Vector3 v, float step)
 {
-    return Vector3{MathUtility::FloorToStep(v.x, step), MathUtility::FloorToStep(v.y, step),
-                   MathUtility::FloorToStep(v.z, step)};
+    return VectorExtensionsCpp::SnapEach(v, step, &MathUtility::FloorToStep);
 }
 
 Vector4 VectorExtensions::FloorToStep(Vector4 v, float step)
 {
-    return Vector4{MathUtility::FloorToStep(v.x, step), MathUtility::FloorToStep(v.y, step),
-                   MathUtility::FloorToStep(v.z, step), MathUtility::FloorToStep(v.w, step)};
+    return VectorExtensionsCpp::SnapEach(v, step, &MathUtility::FloorToStep);
 }
 
 Vector2 VectorExtensions::CeilToStep(Vector2 v, float step)
 {
-    return Vector2{MathUtility::CeilToStep(v.x, step), MathUtility::CeilToStep(v.y, step)};
+    return VectorExtensionsCpp::SnapEach(v, step, &MathUtility::CeilToStep);
 }
 
 Vector3 VectorExtensions::CeilToStep(Vector3 v, float step)
 {
-    return Vector3{MathUtility::CeilToStep(v.x, step), MathUtility::CeilToStep(v.y, step),
-                   MathUtility::CeilToStep(v.z, step)};
+    return VectorExtensionsCpp::SnapEach(v, step, &MathUtility::CeilToStep);
 }
 
 Vector4 VectorExtensions::CeilToStep(Vector4 v, float step)
 {
-    return Vector4{MathUtility::CeilToStep(v.x, step), MathUtility::CeilToStep(v.y, step),
-                   MathUtility::CeilToStep(v.z, step), MathUtility::CeilToStep(v.w, step)};
+    return VectorExtensionsCpp::SnapEach(v, step, &MathUtility::CeilToStep);
 }
 
 bool VectorExtensions::SegmentsIntersect(Vector2 a, Vector2 b, Vector2 c, Vector2 d)
