@@ -143,6 +143,12 @@ def _has_child(cursor, kind):
     return any(child.kind == kind for child in cursor.get_children())
 
 
+def _is_virtual(cursor):
+    """Virtual as declared: an override of a dependent base's method (a class template implementing
+    IEnumerable<T>) is one, though the parse cannot see the base's declaration."""
+    return cursor.is_virtual_method() or _has_child(cursor, CursorKind.CXX_OVERRIDE_ATTR)
+
+
 def _is_operator(name):
     return name.startswith("operator") and (len(name) == 8 or not (name[8].isalnum() or name[8] == "_"))
 
@@ -217,7 +223,16 @@ class ModuleModelBuilder:
             script_type = self.catalogue.of_type(base.type)
             if script_type is not None and script_type.kind == "interface":
                 found.append(script_type.cursor)
+            elif script_type is None and self._generic_interface_template(base) is not None:
+                found.append(self._generic_interface_template(base))
         return found
+
+    def _generic_interface_template(self, base_cursor):
+        """The template of a base that instantiates one of the runtime's generic interfaces, else None."""
+        templates = [c for c in base_cursor.get_children() if c.kind == CursorKind.TEMPLATE_REF]
+        if not templates or qualified_name(templates[0].referenced) not in self.catalogue.interface_templates:
+            return None
+        return templates[0].referenced
 
     # Classes ----------------------------------------------------------------------------------------
     def build(self):
@@ -360,6 +375,10 @@ class ModuleModelBuilder:
             if interface is None and self.catalogue.is_interface_instance(base_type):
                 model.interfaces.append(self._instance_spelling(base_type))  # a runtime generic interface
                 continue
+            generic = self._generic_interface(base_cursor, script_type)
+            if interface is None and generic is not None:  # a dependent instance, in a class template
+                model.interfaces.append(generic)
+                continue
             if interface is None or interface.kind != "interface":
                 self._problem(base_cursor, f"{script_type.cpp} derives from {base_type.spelling}, which is not a "
                                            "script interface (non-script base): after its script base a class "
@@ -405,6 +424,19 @@ class ModuleModelBuilder:
         if script_type.kind == "class" and not model.constructors and not cursor.is_abstract_record():
             if self._inherits_parameterless_constructor(script_type):
                 model.constructors.append(ConstructorModel(None, ["kMethodPublic"]))
+
+    def _generic_interface(self, base_cursor, script_type):
+        """The C++ spelling of a base that is an instance of one of the runtime's generic interfaces
+        (IEnumerable<T>, IEqualityComparer<T>, ...), in a class template's own parameter names; None for any
+        other base."""
+        if self._generic_interface_template(base_cursor) is None:
+            return None
+        spelling = base_cursor.type.get_canonical().spelling
+        # A dependent instance spells its template unqualified: name it as its declaration does.
+        spelling = qualified_name(self._generic_interface_template(base_cursor)) + spelling[spelling.index("<"):]
+        for index, parameter in enumerate(script_type.parameters):
+            spelling = re.sub(rf"\btype-parameter-0-{index}\b", parameter, spelling)
+        return spelling
 
     def _all_interfaces(self, script_type, model):
         """Every interface the class implements: its own, its bases', and those it re-implements (an
@@ -514,7 +546,7 @@ class ModuleModelBuilder:
             model.constructors.append(ConstructorModel(None if simple else pointer, [access]))
             return
         flags = [access]
-        if cursor.is_virtual_method() or (parameters and _overrides_dependent_base(cursor)):
+        if _is_virtual(cursor) or (parameters and _overrides_dependent_base(cursor)):
             flags.append("kMethodVirtual")
             if cursor.is_pure_virtual_method():
                 flags.append("kMethodAbstract")
@@ -529,7 +561,7 @@ class ModuleModelBuilder:
         """An override registers under the name of the method it overrides, so the engine's lookups by name
         (an interface method's name, a base's virtual) reach it: IEnumerator's GetCurrent is registered by
         the runtime as get_Current, and so is every script class's override of it."""
-        overridden = self._overridden(script_type.cursor, cursor) if cursor.is_virtual_method() else None
+        overridden = self._overridden(script_type.cursor, cursor) if _is_virtual(cursor) else None
         if overridden is None:
             return markers.name or cursor.spelling
         inherited = self._registered_name(*overridden)
@@ -549,7 +581,7 @@ class ModuleModelBuilder:
             markers = Markers()  # reported where the method's own class is registered
         if markers.name is not None:
             return markers.name
-        overridden = self._overridden(record, method) if method.is_virtual_method() else None
+        overridden = self._overridden(record, method) if _is_virtual(method) else None
         return self._registered_name(*overridden) if overridden is not None else method.spelling
 
     def _overridden(self, record, method):

@@ -63,6 +63,7 @@ class ScriptCatalogue:
         self.types = {}  # USR -> ScriptType
         self.order = []  # ScriptTypes in the order the parse declares them
         self.managed_templates = set()  # qualified template names whose instances are script types
+        self.value_templates = set()  # those of them whose instances are structs (Nullable, KeyValuePair)
         self.interface_templates = set()  # those of them whose instances are script interfaces
         self._enum_usrs = set()
         self._sequence = []  # script records and every enum, in declaration order
@@ -86,9 +87,14 @@ class ScriptCatalogue:
                 self._record(cursor)
             elif kind in (CursorKind.CLASS_TEMPLATE, CursorKind.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION):
                 names = _child_names(cursor)
-                if "ScriptSelf" in names or "kScriptFacade" in names:
+                if "kScriptValueType" in names and "ScriptSelf" in names:
+                    self.value_templates.add(qualified_name(cursor))
+                elif "ScriptSelf" in names or "kScriptFacade" in names:
                     self.managed_templates.add(qualified_name(cursor))
-                    if "kScriptInterface" in names:
+                    # A module's interface templates carry the interface marker; the runtime's generic
+                    # interfaces carry no base alias (classes name theirs, ScriptBase).
+                    if "kScriptInterface" in names or \
+                            ("ScriptSelf" in names and not names & {"ScriptBase", "kScriptFacade", "s_ScriptClass"}):
                         self.interface_templates.add(qualified_name(cursor))
                 if kind == CursorKind.CLASS_TEMPLATE and cursor.is_definition() and "s_ScriptClass" in names and \
                         not names & {"kScriptFacade", "kScriptValueType"}:

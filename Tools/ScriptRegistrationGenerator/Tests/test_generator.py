@@ -45,6 +45,7 @@ def _chains(text):
 
 
 class GeneratorTest(unittest.TestCase):
+    maxDiff = None
     index = None
 
     @classmethod
@@ -241,6 +242,42 @@ DefineClass<::Cases::Keys>(image, "Cases", "Keys")
             .template Method<&::Cases::Holder<T>::Touch>("Touch", kMethodPublic | kMethodVirtual | kMethodFinal)
             .template Method<&::Cases::Holder<T>::get_Value>("get_Value", kMethodPublic | kMethodVirtual | kMethodFinal);""",
                       header)
+    def test_generic_runtime_interfaces_and_structs_register_in_their_instances(self):
+        outputs = self.outputs("""
+            class Names : public System::Object, public System::Collections::Generic::IEqualityComparer<System::String>
+            {
+                SCRIPT_CLASS(Names, System::Object)
+
+            public:
+                using Pair = System::Collections::Generic::KeyValuePair<int32_t, float>;
+                bool Equals(const Ref<System::String>& a, const Ref<System::String>& b) override;
+                int32_t GetHashCode(const Ref<System::String>& text) override;
+                static bool Same(Pair a, Pair b);
+                Pair m_Limit;
+            };
+            template <class T> class Bag : public System::Object, public System::Collections::Generic::IEnumerable<T>
+            {
+                SCRIPT_CLASS(Bag, System::Object)
+
+            public:
+                Ref<System::Collections::Generic::IEnumerator<T>> GetTypedEnumerator() override; // as GetEnumerator
+            };
+            """)
+        self.assertEqual(_chains(outputs["Cases.cpp"]), ["""\
+DefineClass<::Cases::Names>(image, "Cases", "Names")
+.Interface<::System::Collections::Generic::IEqualityComparer<::System::String>>()
+.Field("m_Limit", &::Cases::Names::m_Limit)
+.Constructor()
+.Method<&::Cases::Names::Equals>("Equals", kMethodPublic | kMethodVirtual)
+.Method<&::Cases::Names::GetHashCode>("GetHashCode", kMethodPublic | kMethodVirtual)
+.Method<&::Cases::Names::Same>("Same");"""])
+        self.assertIn("""\
+        return DefineClassInstance<::Cases::Bag<T>>(FindImage("Cases.dll"), "Cases", "Bag`1")
+            .template GenericArgument<T>()
+            .template Interface<::System::Collections::Generic::IEnumerable<T>>()
+            .Constructor()
+            .template Method<&::Cases::Bag<T>::GetTypedEnumerator>("GetEnumerator", kMethodPublic | kMethodVirtual | kMethodFinal);""",
+                      outputs["Cases.h"])
 
     def test_a_module_without_class_templates_writes_no_header(self):
         outputs = self.outputs("""
