@@ -5,7 +5,7 @@
 
 namespace Brenvik
 {
-// Registers the module's script classes (Generated/ScriptRegistration/BrenvikGame.cpp, written by
+// Registers the module's script classes (Game/Generated/BrenvikGame.cpp, written by
 // Tools/ScriptRegistrationGenerator). Main thread, once, after the libraries and before the sample game.
 void RegisterGameScripts();
 } // namespace Brenvik

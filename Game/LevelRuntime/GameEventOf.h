@@ -85,4 +85,4 @@ public:
 };
 } // namespace Brenvik
 
-#include "Generated/ScriptRegistration/BrenvikGame.h" // the class templates' descriptions
+#include "Game/Generated/BrenvikGame.h" // the class templates' descriptions

@@ -1,6 +1,6 @@
 // Natives of small script classes with no engine object behind them: job batches, hashes, property
 // names, the particle buffer pools. Any thread unless a native says otherwise.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Modules/ParticleSystem/PreMappedBufferPools.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"

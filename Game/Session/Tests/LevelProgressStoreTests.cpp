@@ -4,7 +4,7 @@
 #include "Game/Session/LevelProgressStore.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Game/Session/NamedBridgeStore.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 
