@@ -14,8 +14,8 @@
 #include "ScriptAPI/Playables/PlayableGraph.h"
 #include "ScriptAPI/Playables/PlayableHandle.h"
 #include "ScriptAPI/Playables/PlayableOutputHandle.h"
+#include "ScriptAPI/Playables/PlayableRecords.h"
 #include "ScriptAPI/Playables/TexturePlayables.h"
-#include "ScriptAPI/SmallHandles.h"
 
 #include <gtest/gtest.h>
 
