@@ -1,6 +1,6 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 
-#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/Simulation/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"

@@ -3,7 +3,7 @@
 // GameEvent's rules: one list changed in place (duplicates and null kept), removal of the first equal
 // callback (same target and method), and a raise that walks the list by index reading the count afresh
 // at every step. Nothing is caught: a throwing callback ends the raise. Main thread only.
-#include "Game/LevelRuntime/GameEventRaise.h"
+#include "Game/Events/GameEventRaise.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

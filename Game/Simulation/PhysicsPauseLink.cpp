@@ -1,4 +1,4 @@
-#include "Game/Session/PhysicsPauseLink.h"
+#include "Game/Simulation/PhysicsPauseLink.h"
 
 #include "Game/Session/SimulationPauseFlag.h"
 #include "Game/Simulation/SimulationStepper.h"

@@ -1,4 +1,4 @@
-#include "Game/Building/EditorInputGate.h"
+#include "Game/Input/EditorInputGate.h"
 
 #include "Game/Input/PointerInputController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"

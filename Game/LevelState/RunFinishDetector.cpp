@@ -1,4 +1,4 @@
-#include "Game/LevelRuntime/RunFinishDetector.h"
+#include "Game/LevelState/RunFinishDetector.h"
 
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 

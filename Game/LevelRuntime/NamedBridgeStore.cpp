@@ -1,4 +1,4 @@
-#include "Game/Session/NamedBridgeStore.h"
+#include "Game/LevelRuntime/NamedBridgeStore.h"
 
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeFile.h"

@@ -1,7 +1,7 @@
-#include "Game/Session/HighestLevelTracker.h"
+#include "Game/LevelState/HighestLevelTracker.h"
 
 #include "Game/LevelState/LevelEntry.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 
 #include <cstdlib>
 

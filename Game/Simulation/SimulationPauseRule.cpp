@@ -1,4 +1,4 @@
-#include "Game/Session/SimulationPauseRule.h"
+#include "Game/Simulation/SimulationPauseRule.h"
 
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/SimulationPauseFlag.h"

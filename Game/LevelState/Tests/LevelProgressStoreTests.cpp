@@ -1,7 +1,7 @@
 // The progress store over the save data's record lists: statuses that only rise unless forced, designs
 // per slot key, the one selected group, records made once on first use, and all of it kept through a
 // save file written and read back.
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Runtime/Logging/Sink/LogCapture.h"

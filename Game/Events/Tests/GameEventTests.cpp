@@ -1,6 +1,6 @@
 // The game event: order, duplicates, removal by a fresh equal callback, changes made while raising, a
 // throwing callback and a null entry.
-#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Events/GameEvent.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "StandIns/ScriptRuntime/Heap.h"

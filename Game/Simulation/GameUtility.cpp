@@ -1,6 +1,6 @@
-#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/Simulation/GameUtility.h"
 
-#include "Game/LevelRuntime/DelayedCallRoutine.h"
+#include "Game/Simulation/DelayedCallRoutine.h"
 #include "Game/Simulation/SimulationRoutine.h"
 
 #include "ScriptAPI/Mathf.h"

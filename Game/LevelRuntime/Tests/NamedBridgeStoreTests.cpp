@@ -3,7 +3,7 @@
 // bridge only when the entry decodes.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
-#include "Game/Session/NamedBridgeStore.h"
+#include "Game/LevelRuntime/NamedBridgeStore.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Logging/Sink/LogCapture.h"

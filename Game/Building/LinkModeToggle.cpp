@@ -1,6 +1,6 @@
-#include "Game/LevelRuntime/LinkModeToggle.h"
+#include "Game/Building/LinkModeToggle.h"
 
-#include "Game/Building/EditorInputGate.h"
+#include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"

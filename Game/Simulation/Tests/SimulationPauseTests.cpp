@@ -4,9 +4,9 @@
 // or quitting leaves nothing paused.
 #include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/PhysicsPauseLink.h"
+#include "Game/Simulation/PhysicsPauseLink.h"
 #include "Game/Session/SimulationPauseFlag.h"
-#include "Game/Session/SimulationPauseRule.h"
+#include "Game/Simulation/SimulationPauseRule.h"
 #include "Game/Session/TimeScaleController.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "ScriptAPI/Application.h"

@@ -1,6 +1,6 @@
 // The game events with arguments: the arguments reach every callback in list order, the count is read
 // afresh while raising, removal takes the first equal callback, and a throwing callback ends the raise.
-#include "Game/LevelRuntime/GameEventOf.h"
+#include "Game/Events/GameEventOf.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "Game/LevelRuntime/DelayedCallRoutine.h"
+#include "Game/Simulation/DelayedCallRoutine.h"
 
 #include "Game/Simulation/SimulationWaits.h"
 

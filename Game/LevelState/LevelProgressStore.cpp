@@ -1,4 +1,4 @@
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 
 #include "Game/LevelState/CatalogEntry.h"
 

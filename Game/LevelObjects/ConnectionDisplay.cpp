@@ -1,4 +1,4 @@
-#include "Game/Camera/ConnectionDisplay.h"
+#include "Game/LevelObjects/ConnectionDisplay.h"
 
 #include "Game/LevelObjects/Switch.h"
 #include "Game/LevelObjects/SwitchRegistry.h"

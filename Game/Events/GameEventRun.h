@@ -7,7 +7,7 @@
 // A Run is a script class with Add and Remove (of a member's first entry), IsEmpty, and StepCallback(),
 // the callback it subscribes; its step walks the members with the count read afresh, as the event's raise
 // does. Main thread only.
-#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Events/GameEvent.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/Simulation/ContainerRegistry.h"
 
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "StandIns/ScriptRuntime/Exception.h"

@@ -1,6 +1,6 @@
-#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Events/GameEvent.h"
 
-#include "Game/LevelRuntime/GameEventRaise.h"
+#include "Game/Events/GameEventRaise.h"
 
 namespace Brenvik
 {

@@ -1,9 +1,9 @@
 // The link mode toggle: a tapped beam or road switches between drivable and structural as one undo step;
 // ropes, taps outside the building states and held-back input switch nothing; the type counters reset.
-#include "Game/Building/EditorInputGate.h"
+#include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/LevelRuntime/ElementPicker.h"
-#include "Game/LevelRuntime/LinkModeToggle.h"
+#include "Game/Building/LinkModeToggle.h"
 #include "Game/LevelRuntime/LinkTypeCounter.h"
 #include "Game/LevelRuntime/Tests/LinkBuilderFixture.h"
 #include "Game/Session/GlobalInputFlag.h"

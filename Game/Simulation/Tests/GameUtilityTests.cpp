@@ -3,7 +3,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
-#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/Simulation/GameUtility.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 namespace GameTests

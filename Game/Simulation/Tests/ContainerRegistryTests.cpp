@@ -1,5 +1,5 @@
 // The container registry: containers by name, activation modes, scheduled destruction and clearing.
-#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 
 namespace GameTests
