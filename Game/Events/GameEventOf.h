@@ -85,4 +85,4 @@ public:
 };
 } // namespace Brenvik
 
-#include "Game/Generated/BrenvikGame.h" // the class templates' descriptions
+#include "Game/Generated/Events/GameEventOf.h" // the class templates' descriptions

@@ -138,4 +138,4 @@ public:
 };
 } // namespace Ostrevan
 
-#include "Libraries/StandardScripts/Generated/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Behaviours/ComponentWaits.h" // the class templates' descriptions

@@ -203,4 +203,4 @@ private:
 };
 } // namespace Ostrevan
 
-#include "Libraries/StandardScripts/Generated/OstrevanStandardScripts.h"
+#include "Libraries/StandardScripts/Generated/Collections/SortedMergeQueue.h"

@@ -76,4 +76,4 @@ private:
 };
 } // namespace Ostrevan
 
-#include "Libraries/StandardScripts/Generated/OstrevanStandardScripts.h"
+#include "Libraries/StandardScripts/Generated/Pooling/PoolableReference.h"

@@ -38,4 +38,4 @@ public:
 };
 } // namespace Ostrevan
 
-#include "Libraries/StandardScripts/Generated/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Singletons/SingletonMonoBehaviour.h" // the class templates' descriptions
