@@ -1,7 +1,7 @@
 #pragma once
-// The least of the level runtime's joint mover that the pointer input controller reads: whether a
-// joint is being moved, whether the moved joint has a place to drop onto, and the mover's mode (0 or
-// 1) with its toggle. SecondaryModeSource: the flag that turns primary releases into special ones.
+// The least of the joint mover that the pointer input controller reads, kept with the pointer input:
+// whether a joint is being moved, whether the moved joint has a place to drop onto, and the mover's
+// mode (0 or 1) with its toggle. SecondaryModeSource: the flag that turns primary releases into special ones.
 // Later issues move joints with them. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 

@@ -1,5 +1,6 @@
 #include "Game/Simulation/GameUtility.h"
 
+#include "Game/PhysicsComponents/TransformMirror.h"
 #include "Game/Simulation/DelayedCallRoutine.h"
 #include "Game/Simulation/SimulationRoutine.h"
 
@@ -24,9 +25,7 @@ Vector3 GameUtility::AddXY(Vector3 v, Vector2 d)
 
 float GameUtility::MirrorSign(Ref<QuarnEngine::Transform> transform)
 {
-    if (transform.IsNull())
-        ScriptRuntime::ThrowNullReference();
-    return MirrorSignOf(transform->get_rotation());
+    return TransformMirror::SignOf(transform);
 }
 
 float GameUtility::SignedAngle(Vector2 from, Vector2 to)

@@ -28,15 +28,9 @@ public:
     // (v.x + d.x, v.y + d.y, v.z)
     static QuarnEngine::Vector3 AddXY(QuarnEngine::Vector3 v, QuarnEngine::Vector2 d);
     // -1 when the transform's rotation turns +z into a vector with negative z (the object is turned
-    // over about x or y), else +1; a null transform raises NullReferenceException.
+    // over about x or y), else +1; a null transform raises NullReferenceException (TransformMirror,
+    // which the physics components use).
     static float MirrorSign(Ref<QuarnEngine::Transform> transform);
-    // The same of a world rotation already read: the z of the rotated +z axis, as the quaternion-vector
-    // product computes it (the other terms are multiplied by 0). Every body needs it at every step.
-    SCRIPT_HIDDEN static float MirrorSignOf(QuarnEngine::Quaternion q)
-    {
-        const float forwardZ = 1.0f - (q.x * (q.x * 2.0f) + q.y * (q.y * 2.0f));
-        return forwardZ < 0.0f ? -1.0f : 1.0f;
-    }
     // Degrees from the first vector to the second, counter-clockwise positive, in (-180, 180].
     static float SignedAngle(QuarnEngine::Vector2 from, QuarnEngine::Vector2 to);
     static float Cross(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b);
