@@ -18,7 +18,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/QuaternionRotation.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"

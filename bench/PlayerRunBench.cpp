@@ -16,7 +16,7 @@
 #include "Classes/BuildScript.h"
 #include "Game/LevelRuntime/ArrivalZone.h"
 #include "Game/LevelRuntime/BridgeController.h"
-#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Simulation/SimulationStepper.h"

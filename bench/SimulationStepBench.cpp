@@ -7,8 +7,8 @@
 // interleaved and exits 1 when a goal is missed. `SimulationStepBench --count-steps N`
 // runs N of each outside Google Benchmark, for callgrind (toggle-collect SubjectFixedUpdate /
 // WorldStepOnly / PeerCalls).
-#include "Game/LevelRuntime/GameEvent.h"
-#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/Events/GameEvent.h"
+#include "Game/Simulation/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationRoutine.h"

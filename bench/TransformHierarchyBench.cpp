@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/Transform/Transform.h"

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/ObjectTransferEntries.h"

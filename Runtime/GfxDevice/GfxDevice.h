@@ -21,7 +21,7 @@
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Primitives/CurrentThread.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

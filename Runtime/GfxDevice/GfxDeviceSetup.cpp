@@ -7,11 +7,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
-#include "Runtime/Threads/ProcessorCount.h"
-#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Threads/Primitives/ProcessorCount.h"
+#include "Runtime/Bootstrap/Argv.h"
 
 #include <cstring>
 

@@ -17,7 +17,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Serialize/EndOfFrameRetirement.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

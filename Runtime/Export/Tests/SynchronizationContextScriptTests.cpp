@@ -1,8 +1,9 @@
 // QuarnEngine.QuarnSynchronizationContext as the engine runs it: the scripting start-up installs it on
 // the main thread, the engine drains it through the core class table's ExecuteTasks; work comes from
 // worker threads attached to the runtime and from the main thread itself.
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Export/Tests/AttachedWorker.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "ScriptAPI/QuarnSynchronizationContext.h"
 

@@ -5,8 +5,8 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Threads/AtomicNode.h"
-#include "Runtime/Threads/AtomicTaggedPointer.h"
+#include "Runtime/Threads/Primitives/AtomicNode.h"
+#include "Runtime/Threads/Primitives/AtomicTaggedPointer.h"
 
 #include <atomic>
 #include <cstdint>
