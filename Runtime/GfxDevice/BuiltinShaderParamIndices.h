@@ -38,12 +38,12 @@ enum BuiltinShaderVectorParam : int32_t
     kShaderVecAmbient,
     kShaderVecLightmapFade,
     kShaderVecOcclusionMaskSelector,
-    kShaderVecProbesOcclusion, // 47
+    kShaderVecProbesOcclusion,     // 47
     kShaderVecShadowOffsets0 = 48, // 48 to 51
     kShaderVecLightShadowData = 52,
     kShaderVecLightShadowBias,
     kShaderVecLightSplitsNear,
-    kShaderVecLightSplitsFar, // 55
+    kShaderVecLightSplitsFar,           // 55
     kShaderVecShadowSplitSpheres0 = 56, // 56 to 59
     kShaderVecShadowSplitSqRadii = 60,
     kShaderVecShadowCascadeScales,
@@ -74,7 +74,7 @@ enum BuiltinShaderVectorParam : int32_t
     kShaderVecFogEnd,
     kShaderVecFogDensity,
     kShaderVecFogColor,
-    kShaderVecFogParams, // 89
+    kShaderVecFogParams,                   // 89
     kShaderVecCameraWorldClipPlanes0 = 90, // 90 to 95
     kShaderVecAmbientSky = 96,
     kShaderVecAmbientEquator,
@@ -101,7 +101,7 @@ enum BuiltinShaderVectorParam : int32_t
     kShaderVecReflectionProbeData,
     kShaderVecMotionVectorsParams,
     kShaderVecHalfStereoSeparation, // 120
-    kShaderVecCount // 121
+    kShaderVecCount                 // 121
 };
 
 enum BuiltinShaderMatrixParam : int32_t
@@ -124,7 +124,7 @@ enum BuiltinShaderMatrixParam : int32_t
     kShaderMatProbeVolumeWorldToObject,
     kShaderMatPreviousM,
     kShaderMatPreviousMI, // 20
-    kShaderMatCount // 21
+    kShaderMatCount       // 21
 };
 
 enum BuiltinShaderTexEnvParam : int32_t

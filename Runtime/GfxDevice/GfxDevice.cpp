@@ -75,7 +75,7 @@ void InitBuiltinParamState(BuiltinParamState& state)
     state.singlePassStereo = 0;
     state.invertProjectionMatrix = false;
     state.userBackfaceMode = false;
-    state.forcedCullMode = static_cast<CullMode>(0);
+    state.forcedCullMode = CullMode::Off; // zero, as the rest
     state.globalDepthBias = 0.0f;
     state.globalSlopeDepthBias = 0.0f;
     state.stateChanged = false;
@@ -242,32 +242,35 @@ void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_WorldViewChanged = true;
     m_BuiltinParamsChanged = true;
-    m_BuiltinMatrices[kShaderMatView] = matrix;
-    if (!InvertAffineMatrix(matrix, &m_BuiltinMatrices[kShaderMatInvView]))
+    // Read from the stored copy below: the argument may be one of the device's own matrices.
+    Matrix4x4f& view = m_BuiltinMatrices[kShaderMatView];
+    view = matrix;
+    if (!InvertAffineMatrix(view, &m_BuiltinMatrices[kShaderMatInvView]))
         m_BuiltinMatrices[kShaderMatInvView].SetIdentity();
     m_WorldMatrix.SetIdentity();
     m_BuiltinMatrices[kShaderMatViewProj] = m_BuiltinMatrices[kShaderMatProj];
-    m_BuiltinMatrices[kShaderMatViewProj] *= matrix;
+    m_BuiltinMatrices[kShaderMatViewProj] *= view;
     m_MatrixChangedBits |= kGfxViewMatrixChanged;
     if (IsStereoEnabled())
     {
-        SetStereoMatrix(kStereoEyeLeft, kStereoMatrixView, matrix);
-        SetStereoMatrix(kStereoEyeRight, kStereoMatrixView, matrix);
+        SetStereoMatrix(kStereoEyeLeft, kStereoMatrixView, view);
+        SetStereoMatrix(kStereoEyeRight, kStereoMatrixView, view);
     }
 }
 
 void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_BuiltinParamsChanged = true;
-    Matrix4x4f& device = m_BuiltinMatrices[kShaderMatProj];
-    device = matrix;
-    CalculateDeviceProjectionMatrix(device, GetGraphicsCaps().m_KeepsDeviceClipSpace, m_InvertProjectionMatrix);
+    // Read from the stored copy below: the argument may be one of the device's own matrices.
     m_ProjectionMatrix = matrix;
+    Matrix4x4f& device = m_BuiltinMatrices[kShaderMatProj];
+    device = m_ProjectionMatrix;
+    CalculateDeviceProjectionMatrix(device, GetGraphicsCaps().m_KeepsDeviceClipSpace, m_InvertProjectionMatrix);
     m_MatrixChangedBits |= kGfxProjectionMatrixChanged;
     if (IsStereoEnabled())
     {
-        SetStereoMatrix(kStereoEyeLeft, kStereoMatrixProjection, matrix);
-        SetStereoMatrix(kStereoEyeRight, kStereoMatrixProjection, matrix);
+        SetStereoMatrix(kStereoEyeLeft, kStereoMatrixProjection, m_ProjectionMatrix);
+        SetStereoMatrix(kStereoEyeRight, kStereoMatrixProjection, m_ProjectionMatrix);
     }
 }
 
@@ -383,7 +386,7 @@ bool GfxDevice::IsEyeInMask(bool stereoFlag, uint32_t eyeMask, bool perEyeFlag) 
 const Vector4f& GfxDevice::GetBuiltinParamVector(int32_t index) const
 {
     return GfxDeviceCpp::IsBuiltinIndex(index, kShaderVecCount) ? m_BuiltinVectors[index]
-                                                                 : GfxDeviceCpp::kNoBuiltinVector;
+                                                                : GfxDeviceCpp::kNoBuiltinVector;
 }
 
 void GfxDevice::SetBuiltinParamVector(int32_t index, const Vector4f& value)
@@ -397,7 +400,7 @@ void GfxDevice::SetBuiltinParamVector(int32_t index, const Vector4f& value)
 const Matrix4x4f& GfxDevice::GetBuiltinParamMatrix(int32_t index) const
 {
     return GfxDeviceCpp::IsBuiltinIndex(index, kShaderMatCount) ? m_BuiltinMatrices[index]
-                                                                 : GfxDeviceCpp::kNoBuiltinMatrix;
+                                                                : GfxDeviceCpp::kNoBuiltinMatrix;
 }
 
 void GfxDevice::SetBuiltinParamMatrix(int32_t index, const Matrix4x4f& value)

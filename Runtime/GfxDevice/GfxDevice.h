@@ -3,9 +3,10 @@
 // through it, whatever API runs underneath. It declares every device operation as a virtual
 // operation, in one fixed order that every device and the threaded client follow (a subclass
 // override takes its place in that order), and implements the part that does not depend on the
-// API: the matrices with the built-in shader parameters and the stereo state, render-state values and
-// statistics, render-surface bookkeeping, quad index and default vertex buffers, dynamic batching into the dynamic vertex buffer, buffer registration,
-// pending callbacks and owned texture IDs.
+// API: the matrices with the built-in shader parameters and the stereo state, render-state values
+// and statistics, render-surface bookkeeping, quad index and default vertex buffers, dynamic
+// batching into the dynamic vertex buffer, buffer registration, pending callbacks and owned texture
+// IDs.
 //
 // Three families derive from it: GfxThreadableDevice (GfxThreadableDevice.h) and the real devices
 // below it (the null device, OpenGL ES, Metal); and the threaded client that records the main

@@ -421,8 +421,9 @@ void StopEngineGraphics()
 // sequence also names have no counterpart in this engine yet. Then the player's: the data folder as
 // current directory and its archive, the persistent manager (after the asynchronous reads and the
 // archive it reads through, so it closes its files before either goes), the built-in resource
-// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The graphics stage comes
-// last: the built-in shader parameter names, the device, the engine's (InitializeEngineGraphics), then the other global managers with the preload data of
+// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The
+// graphics stage comes last: the built-in shader parameter names, the device, the engine's
+// (InitializeEngineGraphics), then the other global managers with the preload data of
 // "globalgamemanagers.assets". Every object goes first when the engine is cleaned up.
 // Clean-up runs newest first, so the engine's own ends with the class clean-ups, the modules, the
 // asynchronous reads and the job system.

@@ -180,16 +180,16 @@ TEST_F(BuiltinShaderParamNamesTest, MissesOtherNamesAndLeavesTheOutputUntouched)
         const char* name;
     };
     const Case cases[] = {
-        {&FindBuiltinTexEnvName, "White"},                // case-sensitive
-        {&FindBuiltinMatrixParam, "_Object2World"},       // an object-matrix alias only
+        {&FindBuiltinTexEnvName, "White"},          // case-sensitive
+        {&FindBuiltinMatrixParam, "_Object2World"}, // an object-matrix alias only
         {&FindBuiltinVectorParam, "glstate_matrix_projection"},
-        {&FindBuiltinVectorParam, "quarn_LightColor8"},   // past the array
-        {&FindBuiltinVectorParam, "quarn_LightColo"},     // a prefix of names
-        {&FindBuiltinVectorParam, "quarn_LightColor0x"},  // a name as prefix
+        {&FindBuiltinVectorParam, "quarn_LightColor8"},  // past the array
+        {&FindBuiltinVectorParam, "quarn_LightColo"},    // a prefix of names
+        {&FindBuiltinVectorParam, "quarn_LightColor0x"}, // a name as prefix
         {&FindBuiltinVectorParam, ""},
         {&FindBuiltinVectorParam, nullptr},
-        {&FindBuiltinVectorParam, "zzz"},                 // after every name
-        {&FindBuiltinVectorParam, "AAA"},                 // before every name
+        {&FindBuiltinVectorParam, "zzz"}, // after every name
+        {&FindBuiltinVectorParam, "AAA"}, // before every name
         {&FindBuiltinTexEnvName, "glstate_light0_position"},
         {&FindBuiltinObjectMatrixParam, "quarn_WorldToShadow"},
     };
@@ -225,17 +225,26 @@ TEST_F(BuiltinShaderParamNamesTest, GivesArrayLengthsAtArraysFirstElementsAndOne
         uint16_t expected;
     };
     const Case cases[] = {
-        {&GetBuiltinVectorParamArraySize, 0, 8},   {&GetBuiltinVectorParamArraySize, 3, 1},
-        {&GetBuiltinVectorParamArraySize, 8, 8},   {&GetBuiltinVectorParamArraySize, 16, 8},
-        {&GetBuiltinVectorParamArraySize, 24, 8},  {&GetBuiltinVectorParamArraySize, 48, 4},
-        {&GetBuiltinVectorParamArraySize, 49, 1},  {&GetBuiltinVectorParamArraySize, 56, 4},
-        {&GetBuiltinVectorParamArraySize, 90, 6},  {&GetBuiltinVectorParamArraySize, 116, 2},
-        {&GetBuiltinVectorParamArraySize, 117, 1}, {&GetBuiltinVectorParamArraySize, 38, 1},
-        {&GetBuiltinVectorParamArraySize, 120, 1}, {&GetBuiltinMatrixParamArraySize, 6, 4},
-        {&GetBuiltinMatrixParamArraySize, 7, 1},   {&GetBuiltinMatrixParamArraySize, 0, 1},
+        {&GetBuiltinVectorParamArraySize, 0, 8},
+        {&GetBuiltinVectorParamArraySize, 3, 1},
+        {&GetBuiltinVectorParamArraySize, 8, 8},
+        {&GetBuiltinVectorParamArraySize, 16, 8},
+        {&GetBuiltinVectorParamArraySize, 24, 8},
+        {&GetBuiltinVectorParamArraySize, 48, 4},
+        {&GetBuiltinVectorParamArraySize, 49, 1},
+        {&GetBuiltinVectorParamArraySize, 56, 4},
+        {&GetBuiltinVectorParamArraySize, 90, 6},
+        {&GetBuiltinVectorParamArraySize, 116, 2},
+        {&GetBuiltinVectorParamArraySize, 117, 1},
+        {&GetBuiltinVectorParamArraySize, 38, 1},
+        {&GetBuiltinVectorParamArraySize, 120, 1},
+        {&GetBuiltinMatrixParamArraySize, 6, 4},
+        {&GetBuiltinMatrixParamArraySize, 7, 1},
+        {&GetBuiltinMatrixParamArraySize, 0, 1},
         {&GetBuiltinMatrixParamArraySize, 20, 1},
         // Outside the set: nothing to copy.
-        {&GetBuiltinVectorParamArraySize, 121, 0}, {&GetBuiltinVectorParamArraySize, -1, 0},
+        {&GetBuiltinVectorParamArraySize, 121, 0},
+        {&GetBuiltinVectorParamArraySize, -1, 0},
         {&GetBuiltinMatrixParamArraySize, 21, 0},
     };
     for (const Case& c : cases)
@@ -276,22 +285,24 @@ TEST_F(BuiltinShaderParamNamesTest, AnswersEightThreadsLookingUpEveryNameAtOnce)
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&] {
-            while (!go.load(std::memory_order_acquire))
-                std::this_thread::yield();
-            for (int round = 0; round < 20; ++round)
-                for (size_t i = 0; i < names.size(); ++i)
-                {
-                    int32_t index = -1;
-                    if (!FindBuiltinVectorParam(names[i], &index) || index != expected[i] ||
-                        GetBuiltinVectorParamArraySize(index) == 0 ||
-                        std::strcmp(GetBuiltinVectorParamName(index), names[i]) != 0)
-                        mismatches.fetch_add(1);
-                    int32_t matrix = -1;
-                    if (!FindBuiltinMatrixParam("quarn_WorldToShadow", &matrix) || matrix != 6)
-                        mismatches.fetch_add(1);
-                }
-        });
+        threads.emplace_back(
+            [&]
+            {
+                while (!go.load(std::memory_order_acquire))
+                    std::this_thread::yield();
+                for (int round = 0; round < 20; ++round)
+                    for (size_t i = 0; i < names.size(); ++i)
+                    {
+                        int32_t index = -1;
+                        if (!FindBuiltinVectorParam(names[i], &index) || index != expected[i] ||
+                            GetBuiltinVectorParamArraySize(index) == 0 ||
+                            std::strcmp(GetBuiltinVectorParamName(index), names[i]) != 0)
+                            mismatches.fetch_add(1);
+                        int32_t matrix = -1;
+                        if (!FindBuiltinMatrixParam("quarn_WorldToShadow", &matrix) || matrix != 6)
+                            mismatches.fetch_add(1);
+                    }
+            });
     go.store(true, std::memory_order_release);
     for (std::thread& thread : threads)
         thread.join();

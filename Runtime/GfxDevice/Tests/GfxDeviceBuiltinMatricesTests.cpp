@@ -57,8 +57,8 @@ bool SameBits(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     for (int i = 0; i < 16; ++i)
         if (actual.m_Data[i] != expected[i])
-            return ::testing::AssertionFailure() << "element " << i << " is " << actual.m_Data[i] << ", expected "
-                                                 << expected[i];
+            return ::testing::AssertionFailure()
+                   << "element " << i << " is " << actual.m_Data[i] << ", expected " << expected[i];
     return ::testing::AssertionSuccess();
 }
 
@@ -275,17 +275,17 @@ TEST_F(BuiltinMatricesTest, MarksWhatEachSetterChanged)
         {"SetWorldMatrix", [&](GfxDevice& d) { d.SetWorldMatrix(matrix); }, false, 0, true, false},
         {"SetWorldMatrixAndType", [&](GfxDevice& d) { d.SetWorldMatrixAndType(matrix, 4); }, false, 0, true, false},
         {"SetViewMatrix", [&](GfxDevice& d) { d.SetViewMatrix(matrix); }, true, kGfxViewMatrixChanged, true, false},
-        {"SetProjectionMatrix", [&](GfxDevice& d) { d.SetProjectionMatrix(matrix); }, true,
-         kGfxProjectionMatrixChanged, false, false},
+        {"SetProjectionMatrix", [&](GfxDevice& d) { d.SetProjectionMatrix(matrix); }, true, kGfxProjectionMatrixChanged,
+         false, false},
         {"UpdateViewProjectionMatrix", [](GfxDevice& d) { d.UpdateViewProjectionMatrix(); }, true, 0, false, false},
         {"SetInvertProjectionMatrix", [](GfxDevice& d) { d.SetInvertProjectionMatrix(true); }, true,
          kGfxProjectionMatrixChanged, false, true},
         {"SetSinglePassStereo", [](GfxDevice& d) { d.SetSinglePassStereo(1); }, false, 0, false, true},
         {"SetStereoRenderMode", [](GfxDevice& d) { d.SetStereoRenderMode(2); }, false, 0, false, true},
-        {"SetBuiltinParamVector", [](GfxDevice& d) { d.SetBuiltinParamVector(kShaderVecTime, Vector4f(1.0f)); },
-         true, 0, false, false},
-        {"SetBuiltinParamMatrix", [&](GfxDevice& d) { d.SetBuiltinParamMatrix(kShaderMatLightmap, matrix); }, true,
+        {"SetBuiltinParamVector", [](GfxDevice& d) { d.SetBuiltinParamVector(kShaderVecTime, Vector4f(1.0f)); }, true,
          0, false, false},
+        {"SetBuiltinParamMatrix", [&](GfxDevice& d) { d.SetBuiltinParamMatrix(kShaderMatLightmap, matrix); }, true, 0,
+         false, false},
         {"InvalidateState", [](GfxDevice& d) { d.InvalidateState(); }, false, 0, false, true},
     };
     for (const Case& c : cases)
@@ -379,8 +379,7 @@ TEST(BuiltinParamState, StartsFreshAtZeroWithTheNeutralVectorsAndIdentityObjectM
     EXPECT_TRUE(SameBits(state.worldViewMatrix, zero));
     EXPECT_FALSE(state.builtinParamsChanged || state.worldViewChanged || state.frameActive ||
                  state.invertProjectionMatrix || state.userBackfaceMode || state.stateChanged);
-    EXPECT_EQ(state.mipLevel | state.cubeFace | state.depthSlice | state.stereoRenderMode | state.singlePassStereo,
-              0);
+    EXPECT_EQ(state.mipLevel | state.cubeFace | state.depthSlice | state.stereoRenderMode | state.singlePassStereo, 0);
     EXPECT_EQ(static_cast<int32_t>(state.forcedCullMode), 0);
     EXPECT_EQ(state.globalDepthBias, 0.0f);
     EXPECT_EQ(state.globalSlopeDepthBias, 0.0f);

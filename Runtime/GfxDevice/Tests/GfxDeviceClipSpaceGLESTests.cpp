@@ -33,10 +33,8 @@ void main() { o_Color = vec4(1.0, 0.0, 0.0, 1.0); }
 )";
 
 // The quad, in world space: tilted so its right edge is nearer the camera than its left.
-const float kQuad[4][4] = {{-1.5f, -1.0f, -1.0f, 1.0f},
-                           {1.0f, -1.0f, 1.0f, 1.0f},
-                           {1.0f, 1.5f, 1.0f, 1.0f},
-                           {-1.5f, 1.5f, -1.0f, 1.0f}};
+const float kQuad[4][4] = {
+    {-1.5f, -1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f, 1.0f}, {1.0f, 1.5f, 1.0f, 1.0f}, {-1.5f, 1.5f, -1.0f, 1.0f}};
 
 GLuint CompileShader(GLenum kind, const char* source)
 {

@@ -20,21 +20,27 @@ bool IsEye(int32_t eye)
     return eye >= kStereoEyeLeft && eye <= kStereoEyeNone;
 }
 
-// The types the built-in constant blocks hold a slot for; the derived view-projection is written
-// with the view, never on its own.
-bool HasConstantSlot(int32_t type)
+// An eye's stored matrix of a type (type 0: the projection as set); null for other types.
+template <class Eye> auto FindEyeMatrix(Eye& eye, int32_t type) -> decltype(&eye.view)
 {
     switch (type)
     {
     case kStereoMatrixProjection:
+        return &eye.projection;
     case kStereoMatrixView:
+        return &eye.view;
+    case kStereoMatrixViewProjection:
+        return &eye.viewProjection;
     case kStereoMatrixWorldToCamera:
+        return &eye.worldToCamera;
     case kStereoMatrixCameraToWorld:
+        return &eye.cameraToWorld;
     case kStereoMatrixCameraProjection:
+        return &eye.cameraProjection;
     case kStereoMatrixCameraInvProjection:
-        return true;
+        return &eye.cameraInvProjection;
     default:
-        return false;
+        return nullptr;
     }
 }
 } // namespace StereoSupportExtCpp
@@ -62,9 +68,10 @@ void StereoSupportExt::SetStereoMatrix(int32_t eye, int32_t type, const Matrix4x
         ErrorString(kInvalidParam);
         return;
     }
-    // The stored types are the built-in constants' types: another type is refused by the store and
-    // by the constant write alike, each with its message.
-    if (!HasConstantSlot(type))
+    // The types an eye stores are the built-in constants' types: another type (the derived
+    // view-projection among them) is refused by the store and by the constant write alike, each
+    // with its message.
+    if (type == kStereoMatrixViewProjection || FindEyeMatrix(m_Eyes[kStereoEyeLeft], type) == nullptr)
     {
         ErrorString(kUnsupportedSet);
         ErrorString(kInvalidParam);
@@ -78,70 +85,27 @@ void StereoSupportExt::SetStereoMatrix(int32_t eye, int32_t type, const Matrix4x
 void StereoSupportExt::StoreEyeMatrix(EyeMatrices& eye, int32_t type, const Matrix4x4f& matrix,
                                       const Matrix4x4f& deviceProjection)
 {
-    switch (type)
-    {
-    case kStereoMatrixProjection:
-        eye.projection = matrix;
+    *FindEyeMatrix(eye, type) = matrix;
+    if (type == kStereoMatrixProjection)
         eye.deviceProjection = deviceProjection;
-        break;
-    case kStereoMatrixView:
-        eye.view = matrix;
-        break;
-    case kStereoMatrixWorldToCamera:
-        eye.worldToCamera = matrix;
-        return;
-    case kStereoMatrixCameraToWorld:
-        eye.cameraToWorld = matrix;
-        return;
-    case kStereoMatrixCameraProjection:
-        eye.cameraProjection = matrix;
-        return;
-    case kStereoMatrixCameraInvProjection:
-        eye.cameraInvProjection = matrix;
-        return;
-    default:
-        return;
-    }
     // A new view or projection: the derived view-projection follows both.
-    eye.viewProjection = eye.deviceProjection;
-    eye.viewProjection *= eye.view;
+    if (type == kStereoMatrixProjection || type == kStereoMatrixView)
+    {
+        eye.viewProjection = eye.deviceProjection;
+        eye.viewProjection *= eye.view;
+    }
 }
 
 bool StereoSupportExt::GetStereoMatrix(int32_t eye, int32_t type, Matrix4x4f& out) const
 {
-    if (!IsEye(eye))
+    const Matrix4x4f* stored = IsEye(eye) ? FindEyeMatrix(m_Eyes[StoredEye(eye)], type) : nullptr;
+    if (stored == nullptr)
     {
         ErrorString(kUnsupportedGet);
         return false;
     }
-    const EyeMatrices& stored = m_Eyes[StoredEye(eye)];
-    switch (type)
-    {
-    case kStereoMatrixProjection:
-        out = stored.projection;
-        return true;
-    case kStereoMatrixView:
-        out = stored.view;
-        return true;
-    case kStereoMatrixViewProjection:
-        out = stored.viewProjection;
-        return true;
-    case kStereoMatrixWorldToCamera:
-        out = stored.worldToCamera;
-        return true;
-    case kStereoMatrixCameraToWorld:
-        out = stored.cameraToWorld;
-        return true;
-    case kStereoMatrixCameraProjection:
-        out = stored.cameraProjection;
-        return true;
-    case kStereoMatrixCameraInvProjection:
-        out = stored.cameraInvProjection;
-        return true;
-    default:
-        ErrorString(kUnsupportedGet);
-        return false;
-    }
+    out = *stored;
+    return true;
 }
 
 const Matrix4x4f& StereoSupportExt::GetStereoViewProjectionMatrix(int32_t eye) const

@@ -115,6 +115,7 @@ private:
         EyeMatrices eyes[2];
     };
 
+    // For a type the eye stores as given (not the derived view-projection).
     void StoreEyeMatrix(EyeMatrices& eye, int32_t type, const Matrix4x4f& matrix, const Matrix4x4f& deviceProjection);
 
     dynamic_array<SavedState> m_SavedStates;

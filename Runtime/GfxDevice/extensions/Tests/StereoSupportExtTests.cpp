@@ -330,9 +330,9 @@ TEST_F(StereoTest, DrawsAnEyeUnlessDoubleWideRenderingMasksItOut)
         {kStereoRenderModeDoubleWide, false, 2, false, false}, // left eye, right bit only
         {kStereoRenderModeDoubleWide, true, 2, false, true},   // right eye
         {kStereoRenderModeDoubleWide, true, 1, false, false},
-        {kStereoRenderModeDoubleWide, false, 2, true, true},   // the other eye of the left: right
+        {kStereoRenderModeDoubleWide, false, 2, true, true}, // the other eye of the left: right
         {kStereoRenderModeDoubleWide, false, 1, true, false},
-        {kStereoRenderModeDoubleWide, true, 1, true, true},    // the other eye of the right: left
+        {kStereoRenderModeDoubleWide, true, 1, true, true}, // the other eye of the right: left
         {kStereoRenderModeDoubleWide, true, 2, true, false},
         {kStereoRenderModeDoubleWide, false, 0, false, false},
     };
