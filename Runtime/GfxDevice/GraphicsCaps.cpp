@@ -41,6 +41,8 @@ void GraphicsCaps::Reset()
     m_HasGPUFences = false;
     m_HasMipLevelLimit = false;
     m_ActiveTier = 0;
+    m_UsesReverseZ = false;
+    m_KeepsDeviceClipSpace = false;
     for (uint32_t& usages : m_FormatUsages)
         usages = GraphicsCapsCpp::kUnfilledUsages;
     for (int32_t& format : m_DefaultFormats)

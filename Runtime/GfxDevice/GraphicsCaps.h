@@ -106,6 +106,11 @@ public:
     bool m_HasMipLevelLimit;
     // The graphics tier whose per-tier settings apply (SetActiveTier).
     int32_t m_ActiveTier;
+    // Depth is reversed: the far plane at clip depth 0, the near plane at 1.
+    bool m_UsesReverseZ;
+    // The device takes projections in the clip space they come in (OpenGL's, depth -1 to 1): the
+    // device projection only flips depth for reversed depth; other devices map depth to 0 to 1.
+    bool m_KeepsDeviceClipSpace;
     uint32_t m_FormatUsages[kGraphicsFormatCount]; // bit n: usage n
     int32_t m_DefaultFormats[kDefaultFormatKindCount];
 };

@@ -34,12 +34,15 @@
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Threads/Primitives/CurrentThread.h"
 #include "Runtime/Bootstrap/Argv.h"
@@ -347,6 +350,21 @@ void SendDeviceEventToPlugins(int32_t renderer, int32_t eventType)
     SendGfxDeviceEventToPlugins(renderer, eventType, nullptr);
 }
 
+// The built-in shader parameter names before any device or shader asks for them, and the device
+// layer's way to property IDs; both go after the device.
+bool StartShaderPropertyNames(const StartupOptions&)
+{
+    InitializeBuiltinShaderParamNames();
+    SetGfxPropertyNameResolver(&FastPropertyName::Init);
+    return true;
+}
+
+void StopShaderPropertyNames()
+{
+    SetGfxPropertyNameResolver(nullptr);
+    CleanupBuiltinShaderParamNames();
+}
+
 // The real devices by renderer type. The null device is the device of runs that asked for no
 // graphics API; a shell whose choice found no API has no device, so the graphics stage fails as
 // it would on a device without one. The OpenGL ES types run on the null device, which reports them
@@ -403,8 +421,9 @@ void StopEngineGraphics()
 // sequence also names have no counterpart in this engine yet. Then the player's: the data folder as
 // current directory and its archive, the persistent manager (after the asynchronous reads and the
 // archive it reads through, so it closes its files before either goes), the built-in resource
-// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The graphics stage comes
-// last: the engine's (InitializeEngineGraphics), then the other global managers with the preload data of
+// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The
+// graphics stage comes last: the built-in shader parameter names, the device, the engine's
+// (InitializeEngineGraphics), then the other global managers with the preload data of
 // "globalgamemanagers.assets". Every object goes first when the engine is cleaned up.
 // Clean-up runs newest first, so the engine's own ends with the class clean-ups, the modules, the
 // asynchronous reads and the job system.
@@ -435,6 +454,7 @@ const Step kSteps[] = {
     {"game managers", StartupStage::EngineNoGraphics, &StartGameManagerTable, &DestroyGameManagers},
     {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
     {"global game managers", StartupStage::EngineNoGraphics, &LoadGlobalGameManagers, &CleanupAllObjects},
+    {"shader property names", StartupStage::EngineGraphics, &StartShaderPropertyNames, &StopShaderPropertyNames},
     {"graphics device", StartupStage::EngineGraphics, &StartGraphicsDevice, &StopGraphicsDevice},
     {"engine graphics", StartupStage::EngineGraphics, &StartEngineGraphics, &StopEngineGraphics},
     {"game manager assets", StartupStage::EngineGraphics, &LoadGameManagerAssetsStep, nullptr},
