@@ -87,9 +87,9 @@ struct Probe
     int32_t Integer(uint32_t pname) const { return api.GetInteger(pname); }
 };
 
-// The highest level a context of this version serves for the requested family; the request itself
-// when the version sets no limit.
-GLContextLevel SupportedLevel(GLContextLevel requested, int32_t major, int32_t minor)
+} // namespace GraphicsCapsGLESCpp
+
+GLContextLevel GetSupportedGLContextLevel(GLContextLevel requested, int32_t major, int32_t minor)
 {
     if (IsGLESLevel(requested))
     {
@@ -108,21 +108,14 @@ GLContextLevel SupportedLevel(GLContextLevel requested, int32_t major, int32_t m
     return requested;
 }
 
-void ReadVersion(Probe& p)
+void ParseGLVersionString(const core::string& version, int32_t& glesVersionMajor, core::string& driverVersion,
+                          core::string& fullVersion)
 {
-    GraphicsCaps& caps = p.caps;
-    GraphicsCapsGLES& gles = p.gles;
-    caps.m_VendorString = GLString(p.api, GL_VENDOR);
-    caps.m_RendererString = GLString(p.api, GL_RENDERER);
-    caps.m_VersionString = GLString(p.api, GL_VERSION);
-    p.clamped = HasARGV("force-clamped");
-    gles.forceClamped = p.clamped;
-
     // At most four words, blanks skipped; the fourth keeps the rest.
     core::string parts[4] = {core::string(kMemGfxDevice), core::string(kMemGfxDevice), core::string(kMemGfxDevice),
                              core::string(kMemGfxDevice)};
     int count = 0;
-    const char* cursor = caps.m_VersionString.c_str();
+    const char* cursor = version.c_str();
     while (*cursor != '\0' && count < 4)
     {
         while (*cursor == ' ')
@@ -139,23 +132,38 @@ void ReadVersion(Probe& p)
         parts[count++] = core::string(cursor, length, kMemGfxDevice);
         cursor += length;
     }
-    gles.glesVersionMajor = 0;
-    caps.m_DriverVersionString = core::string("n/a", kMemGfxDevice);
+    glesVersionMajor = 0;
+    driverVersion = core::string("n/a", kMemGfxDevice);
     if (count >= 3 && parts[0] == "OpenGL" && parts[1] == "ES")
     {
-        gles.glesVersionMajor = std::atoi(parts[2].c_str());
+        glesVersionMajor = std::atoi(parts[2].c_str());
         if (count == 4)
-            caps.m_DriverVersionString = parts[3];
+            driverVersion = parts[3];
     }
     if (count >= 1 && parts[0] == "OpenGL")
     {
-        caps.m_FullVersionString = caps.m_VersionString;
+        fullVersion = version;
     }
     else
     {
-        caps.m_FullVersionString = core::string("OpenGL ", kMemGfxDevice);
-        caps.m_FullVersionString += caps.m_VersionString;
+        fullVersion = core::string("OpenGL ", kMemGfxDevice);
+        fullVersion += version;
     }
+}
+
+namespace GraphicsCapsGLESCpp
+{
+
+void ReadVersion(Probe& p)
+{
+    GraphicsCaps& caps = p.caps;
+    caps.m_VendorString = GLString(p.api, GL_VENDOR);
+    caps.m_RendererString = GLString(p.api, GL_RENDERER);
+    caps.m_VersionString = GLString(p.api, GL_VERSION);
+    p.clamped = HasARGV("force-clamped");
+    p.gles.forceClamped = p.clamped;
+    ParseGLVersionString(caps.m_VersionString, p.gles.glesVersionMajor, caps.m_DriverVersionString,
+                         caps.m_FullVersionString);
 }
 
 bool CanInvalidateFramebuffer(const Probe& p, bool clamped)
@@ -677,7 +685,7 @@ void InitGraphicsCapsGLES(ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& ca
         capsGLES.glMajorVersion = api.GetInteger(GL_MAJOR_VERSION);
         capsGLES.glMinorVersion = api.GetInteger(GL_MINOR_VERSION);
     }
-    const GLContextLevel supported = SupportedLevel(level, capsGLES.glMajorVersion, capsGLES.glMinorVersion);
+    const GLContextLevel supported = GetSupportedGLContextLevel(level, capsGLES.glMajorVersion, capsGLES.glMinorVersion);
     if (supported < level)
         level = supported;
     capsGLES.level = level;

@@ -179,6 +179,17 @@ GraphicsCapsGLES& GetGraphicsCapsGLES();
 // carries the requested level in and the level used out.
 void InitGraphicsCapsGLES(ApiGLES& api, GraphicsCaps& caps, GraphicsCapsGLES& capsGLES, GLContextLevel& level);
 
+// The highest level a context of this GL version serves for the requested level's family (ES or
+// desktop), no higher than the request: ES 2 gives ES 2.0, ES 3.0 and 3.1 their levels, later ES
+// versions keep the request; desktop 4.x gives 4.x, 3.3 and up 3.3, 3.0 to 3.2 3.2.
+GLContextLevel GetSupportedGLContextLevel(GLContextLevel requested, int32_t major, int32_t minor);
+
+// Splits a GL version string into at most four words: "OpenGL ES x ..." gives the ES major version
+// x (else 0) and the driver's text after the third word (else "n/a"); the full version is the
+// string with "OpenGL " in front unless it starts with that word.
+void ParseGLVersionString(const core::string& version, int32_t& glesVersionMajor, core::string& driverVersion,
+                          core::string& fullVersion);
+
 // The driver's extension strings: none with "-no-extensions"; the space-separated GL_EXTENSIONS
 // string at ES2 (and at ES levels on "Adreno (TM) 3" renderers); else glGetStringi for each of
 // GL_NUM_EXTENSIONS.
