@@ -36,7 +36,9 @@ constexpr uint32_t kClipDistanceCount = 8;
 // ReportGLError stops after this many errors of one check.
 constexpr int kMaxReportedErrors = 11;
 
-const uint32_t kCapabilities[static_cast<uint32_t>(CapabilityGLES::Count)] = {
+} // namespace ApiGLESCpp
+
+const uint32_t kCapabilityGLESEnums[static_cast<uint32_t>(CapabilityGLES::Count)] = {
     GL_BLEND,
     GL_CULL_FACE,
     GL_DEBUG_OUTPUT,
@@ -44,18 +46,21 @@ const uint32_t kCapabilities[static_cast<uint32_t>(CapabilityGLES::Count)] = {
     GL_DEPTH_TEST,
     GL_DITHER,
     GL_FRAMEBUFFER_SRGB_EXT,
-    kGLLineSmooth,
-    kGLMultisample,
+    ApiGLESCpp::kGLLineSmooth,
+    ApiGLESCpp::kGLMultisample,
     GL_POLYGON_OFFSET_FILL,
     GL_POLYGON_OFFSET_LINE_NV,
     GL_RASTERIZER_DISCARD,
     GL_SAMPLE_ALPHA_TO_COVERAGE,
     GL_SCISSOR_TEST,
     GL_STENCIL_TEST,
-    kGLTextureCubeMapSeamless,
-    kGLProgramPointSize,
+    ApiGLESCpp::kGLTextureCubeMapSeamless,
+    ApiGLESCpp::kGLProgramPointSize,
     GL_DEPTH_CLAMP_EXT,
 };
+
+namespace ApiGLESCpp
+{
 
 const uint32_t kShaderTypes[6] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
                                   GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER,     GL_COMPUTE_SHADER};
@@ -594,24 +599,6 @@ bool ApiGLES::QueryExtension(const char* name) const
 }
 
 // --- fixed-function state ---
-
-void ApiGLES::Enable(CapabilityGLES capability)
-{
-    const uint32_t bit = 1u << static_cast<uint32_t>(capability);
-    if (m_CacheValid && (m_EnableMask & bit) != 0)
-        return;
-    m_EnableMask |= bit;
-    glEnable(ApiGLESCpp::kCapabilities[static_cast<uint32_t>(capability)]);
-}
-
-void ApiGLES::Disable(CapabilityGLES capability)
-{
-    const uint32_t bit = 1u << static_cast<uint32_t>(capability);
-    if (m_CacheValid && (m_EnableMask & bit) == 0)
-        return;
-    m_EnableMask &= ~bit;
-    glDisable(ApiGLESCpp::kCapabilities[static_cast<uint32_t>(capability)]);
-}
 
 bool ApiGLES::IsEnabledCached(CapabilityGLES capability) const
 {

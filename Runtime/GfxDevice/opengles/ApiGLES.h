@@ -71,6 +71,9 @@ enum class CapabilityGLES : uint32_t
     Count
 };
 
+// The GL capability of each bit of the enable mask.
+extern const uint32_t kCapabilityGLESEnums[static_cast<uint32_t>(CapabilityGLES::Count)];
+
 // Shader stages of CreateShader.
 enum class ShaderStageGLES : int32_t
 {
@@ -147,8 +150,23 @@ public:
     bool QueryExtension(const char* name) const;
 
     // --- fixed-function state ---
-    void Enable(CapabilityGLES capability);
-    void Disable(CapabilityGLES capability);
+    // Inline: the cache hit is the common case of every draw's state.
+    void Enable(CapabilityGLES capability)
+    {
+        const uint32_t bit = 1u << static_cast<uint32_t>(capability);
+        if (m_CacheValid && (m_EnableMask & bit) != 0)
+            return;
+        m_EnableMask |= bit;
+        glEnable(kCapabilityGLESEnums[static_cast<uint32_t>(capability)]);
+    }
+    void Disable(CapabilityGLES capability)
+    {
+        const uint32_t bit = 1u << static_cast<uint32_t>(capability);
+        if (m_CacheValid && (m_EnableMask & bit) == 0)
+            return;
+        m_EnableMask &= ~bit;
+        glDisable(kCapabilityGLESEnums[static_cast<uint32_t>(capability)]);
+    }
     bool IsEnabledCached(CapabilityGLES capability) const;
     void SetCullMode(CullModeGLES mode);
     // Compares the descriptor by address and the reference; checked even while the cache is invalid.
