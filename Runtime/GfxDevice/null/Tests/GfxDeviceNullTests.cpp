@@ -430,7 +430,7 @@ TEST_F(NullDeviceTest, CountsDrawsAndReportsTheOperationsItDoesNotSupport)
     device.SetShadersMainThread(programs, parameters, nullptr, nullptr);
     for (const char* text : unsupported)
         EXPECT_TRUE(capture.HasEntryContaining(text)) << text;
-    EXPECT_EQ(device.BeginBufferWriteThreadable(nullptr, 0, 0), nullptr);
+    EXPECT_EQ(device.MapBufferRangeDirect(nullptr, 0, 0), nullptr);
 }
 
 TEST_F(NullDeviceTest, ForgetsCachedStateOnInvalidateAndKeepsTheBuiltinMatricesThroughSaveAndRestore)
