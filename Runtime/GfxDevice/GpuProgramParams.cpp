@@ -147,25 +147,31 @@ static_assert(sizeof(Override) == 16, "overrides are 16-byte records");
 
 GpuProgramParams::~GpuProgramParams() = default;
 
+GpuProgramParams::ConstantBuffer* GpuProgramParams::FindConstantBuffer(int32_t constantBuffer)
+{
+    QUARN_FAIL_RETURN_IF(constantBuffer < 0 || static_cast<size_t>(constantBuffer) >= m_ConstantBuffers.size(), nullptr,
+                         Format("GPU program parameters: no constant buffer %d", constantBuffer).c_str());
+    return &m_ConstantBuffers[constantBuffer];
+}
+
 GpuProgramParams::ValueList* GpuProgramParams::FindValueList(int32_t constantBuffer)
 {
     if (constantBuffer == -1)
         return &m_DefaultValues;
-    QUARN_FAIL_RETURN_IF(constantBuffer < 0 || static_cast<size_t>(constantBuffer) >= m_ConstantBuffers.size(), nullptr,
-                         Format("GPU program parameters: no constant buffer %d", constantBuffer).c_str());
-    return &m_ConstantBuffers[constantBuffer].valueList;
+    ConstantBuffer* buffer = FindConstantBuffer(constantBuffer);
+    return buffer != nullptr ? &buffer->valueList : nullptr;
 }
 
 GpuProgramParams::StructParameter* GpuProgramParams::FindStruct(int32_t constantBuffer, int32_t structIndex)
 {
-    const bool known = constantBuffer >= 0 && static_cast<size_t>(constantBuffer) < m_ConstantBuffers.size() &&
-                       structIndex >= 0 &&
-                       static_cast<size_t>(structIndex) < m_ConstantBuffers[constantBuffer].structs.size();
-    QUARN_FAIL_RETURN_IF(!known, nullptr,
+    ConstantBuffer* buffer = FindConstantBuffer(constantBuffer);
+    if (buffer == nullptr)
+        return nullptr;
+    QUARN_FAIL_RETURN_IF(structIndex < 0 || static_cast<size_t>(structIndex) >= buffer->structs.size(), nullptr,
                          Format("GPU program parameters: no struct %d in constant buffer %d", structIndex,
                                 constantBuffer)
                              .c_str());
-    return &m_ConstantBuffers[constantBuffer].structs[structIndex];
+    return &buffer->structs[structIndex];
 }
 
 void GpuProgramParams::AddValueParam(const char* name, int32_t index, int32_t arraySize, int32_t baseType,
@@ -243,9 +249,10 @@ int32_t GpuProgramParams::AddConstantBuffer(const char* name, int32_t size, int3
 int32_t GpuProgramParams::AddStructParam(const char* name, int32_t constantBuffer, int32_t offset, int32_t stride,
                                          int32_t elementCount, dynamic_array<int32_t>* names)
 {
-    QUARN_FAIL_RETURN_IF(constantBuffer < 0 || static_cast<size_t>(constantBuffer) >= m_ConstantBuffers.size(), -1,
-                         Format("GPU program parameters: no constant buffer %d", constantBuffer).c_str());
-    dynamic_array<StructParameter>& structs = m_ConstantBuffers[constantBuffer].structs;
+    ConstantBuffer* buffer = FindConstantBuffer(constantBuffer);
+    if (buffer == nullptr)
+        return -1;
+    dynamic_array<StructParameter>& structs = buffer->structs;
     StructParameter& added = structs.emplace_back();
     added.nameID = GpuProgramParamsCpp::ResolveName(name, names);
     added.offset = offset;

@@ -197,6 +197,8 @@ private:
     void AddValue(const char* name, int32_t index, int32_t arraySize, int32_t baseType, int32_t rows, int32_t columns,
                   int32_t constantBuffer, int32_t structIndex, uint8_t flags, bool matrix,
                   dynamic_array<int32_t>* names);
+    // Null, reported, for an index the params lack.
+    ConstantBuffer* FindConstantBuffer(int32_t constantBuffer);
     ValueList* FindValueList(int32_t constantBuffer);
     StructParameter* FindStruct(int32_t constantBuffer, int32_t structIndex);
 

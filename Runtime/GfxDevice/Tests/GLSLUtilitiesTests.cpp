@@ -170,16 +170,24 @@ const Stage kStages[] = {{"VERTEX", GL_VERTEX_SHADER},
                          {"HULL", GL_TESS_CONTROL_SHADER},
                          {"DOMAIN", GL_TESS_EVALUATION_SHADER}};
 
-TEST(GLSLUtilities, SplitsACombinedSourceInTheDevicesOrderDownToTheSharedCode)
+// The device's split: each stage on the previous remainder; the last remainder is the shared code.
+core::string SplitCombinedSource(core::string stages[5])
 {
     core::string remainder(kCombinedSource);
-    core::string stages[5];
     for (int i = 0; i < 5; ++i)
     {
         const core::string previous = remainder;
         stages[i] = ExtractIfdefBlocks(kStages[i].name, previous, &remainder);
-        EXPECT_FALSE(stages[i].empty()) << kStages[i].name;
     }
+    return remainder;
+}
+
+TEST(GLSLUtilities, SplitsACombinedSourceInTheDevicesOrderDownToTheSharedCode)
+{
+    core::string stages[5];
+    const core::string remainder = SplitCombinedSource(stages);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(stages[i].empty()) << kStages[i].name;
     EXPECT_EQ(remainder, "#version 320 es\nprecision highp float;\nuniform vec4 u_Tint;\n");
     EXPECT_NE(stages[1].find("#if defined(QUARN_DIM)"), core::string::npos);
     EXPECT_EQ(stages[0], "\nin vec4 a_Position;\nvoid main() { gl_Position = a_Position * u_Tint.x; }\n");
@@ -197,13 +205,8 @@ TEST(GLSLUtilities, EveryStageTextAfterTheSharedCodeCompilesOnMesa)
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     EXPECT_GE(major * 10 + minor, 32) << "geometry and tessellation stages need OpenGL ES 3.2";
 
-    core::string remainder(kCombinedSource);
     core::string stages[5];
-    for (int i = 0; i < 5; ++i)
-    {
-        const core::string previous = remainder;
-        stages[i] = ExtractIfdefBlocks(kStages[i].name, previous, &remainder);
-    }
+    const core::string remainder = SplitCombinedSource(stages);
     for (int i = 0; i < 5; ++i)
     {
         SCOPED_TRACE(kStages[i].name);
