@@ -279,6 +279,7 @@ using DynamicVBOGeometryJobCompletion = void (*)(DynamicVBOGeometryJobDescriptor
 // their own headers (and the subsystems that own them) define them.
 class FrameTimingManager;
 class GpuProgram;
+// The device operations name three of them by the aliases beside them.
 class GpuProgramParams;
 using GpuProgramParameters = GpuProgramParams;
 class ShaderPropertySheet;
