@@ -32,8 +32,7 @@ bool IsListed(const GraphicsCaps& caps, int32_t programType)
 
 bool IsGLESRenderer(int32_t renderer)
 {
-    return renderer == kGfxRendererOpenGLES2 || renderer == kGfxRendererOpenGLES3 ||
-           renderer == kGfxRendererOpenGLCore;
+    return renderer == kGfxRendererOpenGLES2 || renderer == kGfxRendererOpenGLES3 || renderer == kGfxRendererOpenGLCore;
 }
 
 // Types the factory knows but never builds here: 1, 9 to 12 and 25 (other compilers' outputs).

@@ -30,7 +30,7 @@ public:
     bool m_NotSupported = false;
     int32_t m_ProgramType = -1; // the device's own program kind once built
     int32_t m_Count = 1;
-    uint32_t m_ChannelMask = 0xFFFFFFFFu;              // bit per shader channel the program reads
+    uint32_t m_ChannelMask = 0xFFFFFFFFu;            // bit per shader channel the program reads
     int32_t m_AttributeIndices[kShaderChannelCount]; // per channel; -1 for none
 };
 

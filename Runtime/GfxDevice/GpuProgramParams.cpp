@@ -122,9 +122,9 @@ void WriteValues(const GpuProgramParams::ValueList& list, const ShaderPropertyLo
                                      : i < list.scalarCount + list.vectorCount ? ShaderValueKind::Vector
                                                                                : ShaderValueKind::Matrix;
         ShaderPropertyFound found;
-        if (!FindInSheets(local, global, found, [&](const ShaderPropertyLookup& sheet) {
-                return sheet.FindValues(kind, value.nameID, found);
-            }))
+        if (!FindInSheets(local, global, found,
+                          [&](const ShaderPropertyLookup& sheet)
+                          { return sheet.FindValues(kind, value.nameID, found); }))
             continue;
         const int32_t elements = ElementCount(value);
         const size_t elementSize = kElementSizes[static_cast<int32_t>(kind)];
@@ -167,10 +167,9 @@ GpuProgramParams::StructParameter* GpuProgramParams::FindStruct(int32_t constant
     ConstantBuffer* buffer = FindConstantBuffer(constantBuffer);
     if (buffer == nullptr)
         return nullptr;
-    QUARN_FAIL_RETURN_IF(structIndex < 0 || static_cast<size_t>(structIndex) >= buffer->structs.size(), nullptr,
-                         Format("GPU program parameters: no struct %d in constant buffer %d", structIndex,
-                                constantBuffer)
-                             .c_str());
+    QUARN_FAIL_RETURN_IF(
+        structIndex < 0 || static_cast<size_t>(structIndex) >= buffer->structs.size(), nullptr,
+        Format("GPU program parameters: no struct %d in constant buffer %d", structIndex, constantBuffer).c_str());
     return &buffer->structs[structIndex];
 }
 
@@ -311,9 +310,9 @@ void GpuProgramParams::PrepareValues(const ShaderPropertyLookup* local, const Sh
         const ConstantBuffer& buffer = m_ConstantBuffers[i];
         uint32_t value = 0;
         ShaderPropertyFound found;
-        if (FindInSheets(local, global, found, [&](const ShaderPropertyLookup& sheet) {
-                return sheet.FindConstantBuffer(buffer.nameID, value, found);
-            }))
+        if (FindInSheets(local, global, found,
+                         [&](const ShaderPropertyLookup& sheet)
+                         { return sheet.FindConstantBuffer(buffer.nameID, value, found); }))
         {
             overrides.push_back({static_cast<int32_t>(i), value, reinterpret_cast<uintptr_t>(found.data)});
             writer.Word(kSectionEnd);
@@ -331,10 +330,12 @@ void GpuProgramParams::PrepareValues(const ShaderPropertyLookup* local, const Sh
     {
         GfxTextureBinding binding;
         ShaderPropertyFound found;
-        if (!FindInSheets(local, global, found, [&](const ShaderPropertyLookup& sheet) {
-                return sheet.FindTexture(texture.nameID, texture.index, texture.samplerIndex, texture.dimension,
-                                         stage, binding, found);
-            }))
+        if (!FindInSheets(local, global, found,
+                          [&](const ShaderPropertyLookup& sheet)
+                          {
+                              return sheet.FindTexture(texture.nameID, texture.index, texture.samplerIndex,
+                                                       texture.dimension, stage, binding, found);
+                          }))
             continue;
         const size_t position = writer.Position();
         writer.Bytes(&binding, sizeof(binding));
@@ -361,9 +362,9 @@ void GpuProgramParams::PrepareValues(const ShaderPropertyLookup* local, const Sh
         const RandomWriteParameter& target = m_RandomWriteParams[i];
         int32_t value = 0;
         ShaderPropertyFound found;
-        if (!FindInSheets(local, global, found, [&](const ShaderPropertyLookup& sheet) {
-                return sheet.FindRandomWrite(target.nameID, value, found);
-            }))
+        if (!FindInSheets(local, global, found,
+                          [&](const ShaderPropertyLookup& sheet)
+                          { return sheet.FindRandomWrite(target.nameID, value, found); }))
             continue;
         writer.Word(static_cast<uint32_t>(i));
         const size_t position = writer.Position();

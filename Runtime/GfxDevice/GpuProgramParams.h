@@ -50,10 +50,10 @@ static_assert(sizeof(GpuProgramPatchRecord) == 32, "display lists copy patch rec
 // What PrepareValues notes while a display list records.
 struct GpuProgramPatchContext
 {
-    uint64_t base = 0; // where the prepared buffer starts in the recording
-    dynamic_array<GpuProgramPatchRecord> values{kMemGfxDevice};       // texture bindings
+    uint64_t base = 0;                                          // where the prepared buffer starts in the recording
+    dynamic_array<GpuProgramPatchRecord> values{kMemGfxDevice}; // texture bindings
     dynamic_array<GpuProgramPatchRecord> randomWrites{kMemGfxDevice}; // random-write values
-    bool perDrawValues = false; // a value made for the draw itself was written
+    bool perDrawValues = false;                                       // a value made for the draw itself was written
 };
 
 class GpuProgramParams

@@ -33,7 +33,7 @@ struct ShaderPropertyFound
     const void* data = nullptr; // the value in the sheet (the first element; a whole buffer's buffer)
     int32_t count = 0;          // elements it holds (plain values)
     ShaderPropertySource source = ShaderPropertySource::Local;
-    int32_t index = -1;         // the property's index in its sheet or table
+    int32_t index = -1; // the property's index in its sheet or table
 };
 
 class ShaderPropertyLookup

@@ -56,7 +56,7 @@ private:
     using Map = std::map<VertexChannelsInfo, VertexDeclaration*, KeyLess,
                          LabelAllocator<std::pair<const VertexChannelsInfo, VertexDeclaration*>>>;
 
-    Map m_Map;                   // the device's thread only; used when not concurrent
+    Map m_Map;                    // the device's thread only; used when not concurrent
     ConcurrentCache m_Concurrent; // made with its first table
     bool m_IsConcurrent;
 };

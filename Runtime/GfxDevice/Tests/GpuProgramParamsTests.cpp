@@ -15,8 +15,8 @@
 
 namespace GpuProgramParamsTests
 {
-constexpr int32_t kBuiltinTime = 0x40000000 + 75;   // "_Time", a built-in vector
-constexpr int32_t kBuiltinMatrixV = 0x80000000 + 1; // "quarn_MatrixV", a built-in matrix
+constexpr int32_t kBuiltinTime = 0x40000000 + 75;                    // "_Time", a built-in vector
+constexpr int32_t kBuiltinMatrixV = 0x80000000 + 1;                  // "quarn_MatrixV", a built-in matrix
 constexpr int32_t kBuiltinWhite = static_cast<int32_t>(0xC0000000u); // "white", a built-in texture
 
 // The property service's answers for the names the tests use; -1 for any other.
@@ -28,14 +28,35 @@ int32_t TestNameID(const char* name)
         int32_t id;
     };
     static const Row rows[] = {
-        {"_Scale", 1},       {"_Weights", 2},     {"_Color", 3},        {"_Matrix", 4},
-        {"_Missing", 5},     {"Globals", 6},      {"_GlobalTint", 7},   {"Instancing", 8},
-        {"_Whole", 9},       {"_MainTex", 10},    {"_NoTex", 11},       {"_GlobalTex", 12},
-        {"_Output", 13},     {"_NoOutput", 14},   {"_BuiltinTex", 15},  {"_PerDrawTex", 16},
-        {"_LocalRW", 17},    {"_GlobalRW", 18},   {"_BuiltinRW", 19},   {"_PerDrawRW", 20},
-        {"_Time", kBuiltinTime}, {"quarn_MatrixV", kBuiltinMatrixV}, {"white", kBuiltinWhite},
-        {"quarn_ObjectToWorld", 30}, {"quarn_WorldToObject", 31}, {"_Object2World", 32},
-        {"quarn_MatrixVP", 33}, {"glstate_matrix_projection", 34}, {"_Values", 35},
+        {"_Scale", 1},
+        {"_Weights", 2},
+        {"_Color", 3},
+        {"_Matrix", 4},
+        {"_Missing", 5},
+        {"Globals", 6},
+        {"_GlobalTint", 7},
+        {"Instancing", 8},
+        {"_Whole", 9},
+        {"_MainTex", 10},
+        {"_NoTex", 11},
+        {"_GlobalTex", 12},
+        {"_Output", 13},
+        {"_NoOutput", 14},
+        {"_BuiltinTex", 15},
+        {"_PerDrawTex", 16},
+        {"_LocalRW", 17},
+        {"_GlobalRW", 18},
+        {"_BuiltinRW", 19},
+        {"_PerDrawRW", 20},
+        {"_Time", kBuiltinTime},
+        {"quarn_MatrixV", kBuiltinMatrixV},
+        {"white", kBuiltinWhite},
+        {"quarn_ObjectToWorld", 30},
+        {"quarn_WorldToObject", 31},
+        {"_Object2World", 32},
+        {"quarn_MatrixVP", 33},
+        {"glstate_matrix_projection", 34},
+        {"_Values", 35},
     };
     for (const Row& row : rows)
     {
@@ -138,8 +159,12 @@ TEST_F(GpuProgramParamsTest, PerObjectMatricesFillTheirSlotsAndOnlyTheFirstTwoSt
         bool alsoValue;
     };
     const Case cases[] = {
-        {"quarn_ObjectToWorld", 0, false}, {"_Object2World", 0, false},          {"quarn_WorldToObject", 1, false},
-        {"quarn_MatrixV", 2, true},        {"glstate_matrix_projection", 4, true}, {"quarn_MatrixVP", 5, true},
+        {"quarn_ObjectToWorld", 0, false},
+        {"_Object2World", 0, false},
+        {"quarn_WorldToObject", 1, false},
+        {"quarn_MatrixV", 2, true},
+        {"glstate_matrix_projection", 4, true},
+        {"quarn_MatrixVP", 5, true},
         {"_Matrix", -1, true},
     };
     for (const Case& c : cases)
@@ -148,8 +173,7 @@ TEST_F(GpuProgramParamsTest, PerObjectMatricesFillTheirSlotsAndOnlyTheFirstTwoSt
         GpuProgramParams params;
         dynamic_array<int32_t> names;
         const int32_t buffer = params.AddConstantBuffer("Globals", 256, 3, false, nullptr);
-        params.AddMatrixParam(c.name, 64, 0, 0, 4, 3, buffer, -1, kGpuParamMatrix | kGpuParamVectorizedMatrix,
-                              &names);
+        params.AddMatrixParam(c.name, 64, 0, 0, 4, 3, buffer, -1, kGpuParamMatrix | kGpuParamVectorizedMatrix, &names);
         EXPECT_EQ(params.GetConstantBuffers()[0].valueList.values.size(), c.alsoValue ? 1u : 0u);
         EXPECT_EQ(names.size(), TestNameID(c.name) >= 0 ? 1u : 0u);
         for (int32_t slot = 0; slot < GpuProgramParams::kBuiltinMatrixSlotCount; ++slot)
@@ -194,13 +218,30 @@ TEST_F(GpuProgramParamsTest, FinalizeSortsValueListsByShapeAndSizesTheirSections
     };
     const Case cases[] = {
         {"empty", {}, false, {}, 0, 0, 0, 4},
-        {"single values", {{"v4", 1, 4, 0, 0}, {"f", 1, 1, 0, 0}, {"v2", 1, 2, 0, 0}}, false, {"f", "v2", "v4"},
-         1, 2, 0, 4 + 8 + 20 + 20},
-        {"arrays", {{"v3[2]", 1, 3, 2, 0}, {"f[3]", 1, 1, 3, 0}, {"f", 1, 1, 0, 0}}, false, {"f[3]", "f", "v3[2]"},
-         2, 1, 0, 4 + (4 + 12) + 8 + (4 + 32)},
+        {"single values",
+         {{"v4", 1, 4, 0, 0}, {"f", 1, 1, 0, 0}, {"v2", 1, 2, 0, 0}},
+         false,
+         {"f", "v2", "v4"},
+         1,
+         2,
+         0,
+         4 + 8 + 20 + 20},
+        {"arrays",
+         {{"v3[2]", 1, 3, 2, 0}, {"f[3]", 1, 1, 3, 0}, {"f", 1, 1, 0, 0}},
+         false,
+         {"f[3]", "f", "v3[2]"},
+         2,
+         1,
+         0,
+         4 + (4 + 12) + 8 + (4 + 32)},
         {"flagged matrices after plain values of their shape",
-         {{"m4", 4, 4, 0, 1}, {"u4", 4, 4, 0, 0}, {"m3[2]", 3, 3, 2, 1}, {"f", 1, 1, 0, 0}}, false,
-         {"f", "m3[2]", "u4", "m4"}, 1, 0, 3, 4 + 8 + (4 + 128) + 68 + 68},
+         {{"m4", 4, 4, 0, 1}, {"u4", 4, 4, 0, 0}, {"m3[2]", 3, 3, 2, 1}, {"f", 1, 1, 0, 0}},
+         false,
+         {"f", "m3[2]", "u4", "m4"},
+         1,
+         0,
+         3,
+         4 + 8 + (4 + 128) + 68 + 68},
         {"a buffer bound whole counts 4", {{"f", 1, 1, 0, 0}, {"m4", 4, 4, 0, 1}}, true, {"f", "m4"}, 1, 0, 1, 4},
     };
     for (const Case& c : cases)
@@ -214,12 +255,12 @@ TEST_F(GpuProgramParamsTest, FinalizeSortsValueListsByShapeAndSizesTheirSections
             const Value& v = c.values[i];
             params.AddMatrixParam("", static_cast<int32_t>(i), v.arraySize, 0, v.rows, v.columns, -1, -1, v.flags,
                                   nullptr);
-            params.AddMatrixParam("", static_cast<int32_t>(i), v.arraySize, 0, v.rows, v.columns, buffer, -1,
-                                  v.flags, nullptr);
+            params.AddMatrixParam("", static_cast<int32_t>(i), v.arraySize, 0, v.rows, v.columns, buffer, -1, v.flags,
+                                  nullptr);
         }
         params.Finalize();
-        const GpuProgramParams::ValueList& list = c.boundWhole ? params.GetConstantBuffers()[0].valueList
-                                                               : params.GetDefaultValues();
+        const GpuProgramParams::ValueList& list =
+            c.boundWhole ? params.GetConstantBuffers()[0].valueList : params.GetDefaultValues();
         std::vector<std::string> order;
         for (const GpuProgramParams::ValueParameter& value : list.values)
             order.push_back(c.values[value.index].name);
@@ -324,8 +365,8 @@ TEST_F(GpuProgramParamsTest, PropertiesFoundNowhereWriteOnlyTheSectionEnds)
     params.AddRandomWriteParam("_Output", 0, nullptr, 0, 0);
     params.Finalize();
     ShaderPropertyTestSheet empty;
-    for (const ShaderPropertyLookup* sheet : {static_cast<const ShaderPropertyLookup*>(&empty),
-                                              static_cast<const ShaderPropertyLookup*>(nullptr)})
+    for (const ShaderPropertyLookup* sheet :
+         {static_cast<const ShaderPropertyLookup*>(&empty), static_cast<const ShaderPropertyLookup*>(nullptr)})
     {
         dynamic_array<uint8_t> out;
         bool perDraw = false;
@@ -367,7 +408,8 @@ TEST_F(GpuProgramParamsTest, RecordingNotesGlobalAndBuiltinValuesAndFlagsPerDraw
 
     // Layout: the two value-section ends (0, 4 is the texture count), bindings at 8, 24, 40, 56, then
     // the random-write pairs from 72 with their values at 76, 84, 92, 100.
-    auto sourceOf = [&](int32_t nameID) {
+    auto sourceOf = [&](int32_t nameID)
+    {
         GfxTextureBinding binding;
         ShaderPropertyFound found;
         sheet.FindTexture(nameID, 0, 0, 0, ShaderStage::Vertex, binding, found);

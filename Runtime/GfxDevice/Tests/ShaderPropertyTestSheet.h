@@ -37,7 +37,10 @@ public:
         entry.buffer = buffer;
         entry.value = value;
     }
-    void SetRandomWrite(int32_t nameID, int32_t value) { Add(Key(kRandomWrite, nameID)).value = static_cast<uint32_t>(value); }
+    void SetRandomWrite(int32_t nameID, int32_t value)
+    {
+        Add(Key(kRandomWrite, nameID)).value = static_cast<uint32_t>(value);
+    }
     // The source and index the last property set reports.
     void Report(ShaderPropertySource source, int32_t index)
     {

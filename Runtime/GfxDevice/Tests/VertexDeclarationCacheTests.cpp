@@ -58,9 +58,12 @@ VertexChannelsInfo LayoutWithByte(size_t at, uint8_t value)
 
 TEST(VertexDeclarationCache, ModesTwoToFiveLookUpThroughTheDoubleCacheOthersThroughTheMap)
 {
-    const GfxThreadingMode modes[] = {GfxThreadingMode::Direct,     GfxThreadingMode::SingleThreaded,
-                                      GfxThreadingMode::Threaded,   GfxThreadingMode::LegacyGraphicsJobs,
-                                      GfxThreadingMode::NativeGraphicsJobs, GfxThreadingMode::DirectNativeJobs};
+    const GfxThreadingMode modes[] = {GfxThreadingMode::Direct,
+                                      GfxThreadingMode::SingleThreaded,
+                                      GfxThreadingMode::Threaded,
+                                      GfxThreadingMode::LegacyGraphicsJobs,
+                                      GfxThreadingMode::NativeGraphicsJobs,
+                                      GfxThreadingMode::DirectNativeJobs};
     for (GfxThreadingMode mode : modes)
     {
         const bool concurrent = static_cast<int32_t>(mode) >= 2;
@@ -139,23 +142,25 @@ TEST(VertexDeclarationCache, EightThreadsAskingForTheSameNewLayoutsMakeEachOnce)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            start.arrive_and_wait();
-            for (int round = 0; round < 3; ++round)
+        threads.emplace_back(
+            [&, t]
             {
-                for (int i = 0; i < kLayouts; ++i)
+                start.arrive_and_wait();
+                for (int round = 0; round < 3; ++round)
                 {
-                    // Each thread walks the layouts from another start, so first requests collide.
-                    const int layout = (i + t * 5) % kLayouts;
-                    VertexDeclaration* declaration =
-                        cache.GetVertexDeclaration(LayoutWithByte(layout % 56, static_cast<uint8_t>(1 + layout / 56)));
-                    if (round == 0)
-                        seen[t][layout] = declaration;
-                    else if (seen[t][layout] != declaration)
-                        seen[t][layout] = nullptr; // a changed answer fails below
+                    for (int i = 0; i < kLayouts; ++i)
+                    {
+                        // Each thread walks the layouts from another start, so first requests collide.
+                        const int layout = (i + t * 5) % kLayouts;
+                        VertexDeclaration* declaration = cache.GetVertexDeclaration(
+                            LayoutWithByte(layout % 56, static_cast<uint8_t>(1 + layout / 56)));
+                        if (round == 0)
+                            seen[t][layout] = declaration;
+                        else if (seen[t][layout] != declaration)
+                            seen[t][layout] = nullptr; // a changed answer fails below
+                    }
                 }
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
