@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Lists the tests that lean on time or threads, for scripts/stress-tests: one line a test executable,
-"<executable, from the build folder> <GoogleTest filter>", the filter naming every test suite of the
-executable's files that start threads, sleep, wait or read a clock.
+"""Lists the tests that lean on time or threads, for scripts/stress-tests: one line a test executable
+that ctest runs, as shell words: its folder (ctest's working directory), the executable, a GoogleTest
+filter naming every test suite of its files that start threads, sleep, wait or read a clock, then the
+environment ctest gives it (NAME=value words).
 
 A test file counts when its text shows one of those (MARKERS), or when it includes a header of a
 Tests/ folder that does, or the header of such a Tests/ source without tests of its own (a support
@@ -14,6 +15,8 @@ Usage: list_timed_tests.py <build folder> [--root <tree>]
 import json
 import os
 import re
+import shlex
+import subprocess
 import sys
 
 MARKERS = re.compile(
@@ -98,18 +101,46 @@ def gtest_filter(names):
     return ":".join(f"{name}.*:*/{name}.*:{name}/*" for name in names)
 
 
+def ctest_runs(build, json_file):
+    """{executable path from the build folder: (working directory, [NAME=value...])} of ctest's tests."""
+    if json_file is None:
+        text = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], capture_output=True, text=True,
+                              check=True).stdout
+    else:
+        text = read(json_file)
+    runs = {}
+    for test in json.loads(text).get("tests", []):
+        command = test.get("command") or []
+        if not command:
+            continue
+        properties = {item["name"]: item["value"] for item in test.get("properties", [])}
+        executable = os.path.relpath(command[0], os.path.abspath(build))
+        runs[executable] = (properties.get("WORKING_DIRECTORY", os.path.abspath(build)),
+                            list(properties.get("ENVIRONMENT", [])))
+    return runs
+
+
 def main(argv):
-    """list_timed_tests.py <build folder> [--root <tree>]: the tree defaults to this file's."""
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    if len(argv) == 3 and argv[1] == "--root":
-        root = argv[2]
-    elif len(argv) != 1:
-        print("usage: list_timed_tests.py <build folder> [--root <tree>]", file=sys.stderr)
+    json_file = None
+    arguments = list(argv)
+    while len(arguments) >= 3 and arguments[-2] in ("--root", "--ctest-json"):
+        if arguments[-2] == "--root":
+            root = arguments[-1]
+        else:
+            json_file = arguments[-1]
+        del arguments[-2:]
+    if len(arguments) != 1:
+        print("usage: list_timed_tests.py <build folder> [--root <tree>] [--ctest-json <file>]", file=sys.stderr)
         return 2
-    for executable, sources in sorted(executables(argv[0]).items()):
+    build = arguments[0]
+    runs = ctest_runs(build, json_file)
+    for executable, sources in sorted(executables(build).items()):
         names = timed_suites(sorted(set(sources)), root)
-        if names:
-            print(executable, gtest_filter(names))
+        if names and executable in runs:
+            folder, environment = runs[executable]
+            words = [folder, os.path.join(os.path.abspath(build), executable), gtest_filter(names)] + environment
+            print(" ".join(shlex.quote(word) for word in words))
     return 0
 
 

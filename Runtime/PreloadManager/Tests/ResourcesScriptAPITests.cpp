@@ -291,6 +291,7 @@ TEST_F(ResourcesScriptAPI, UnloadAssetReleasesOneAssetThatLoadsAgainAndRefusesEv
     Resources::UnloadAsset(madeScript);
     EXPECT_TRUE(m_Log.HasEntryContaining("UnloadAsset can only be used on assets;"));
     EXPECT_EQ(FindLiveObject(made->GetInstanceID()), made);
+    DestroySingleObject(made); // a text asset left alive would be found by the next test's search
     // Null does nothing.
     m_Log.Clear();
     Resources::UnloadAsset(nullptr);
