@@ -240,10 +240,10 @@ int main(int argc, char** argv)
             BridgeModelBench::FinishFrame(scene);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            std::fprintf(stderr, "load %d: %.1f ms, bodies %d colliders %d objects %d\n", i, ms, scene.owner->bodies->Count(),
-                        scene.owner->colliders->Count(),
-                        (int)QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::GameObject>())
-                            ->Length());
+            std::fprintf(stderr, "load %d: %.1f ms, bodies %d colliders %d objects %d\n", i, ms,
+                         scene.owner->bodies->Count(), scene.owner->colliders->Count(),
+                         (int)QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::GameObject>())
+                             ->Length());
         }
         return 0;
     }

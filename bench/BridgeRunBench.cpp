@@ -412,11 +412,12 @@ int main(int argc, char** argv)
             {
                 b2Body* subject = (*bodies)[j]->get_body()->GetNative();
                 b2Body* peer = scene.peer.vehicleBodies[3 * i + j];
-                std::fprintf(stderr, "vehicle %d body %d: subject (%.4f, %.4f) v %.4f touching %d, peer (%.4f, %.4f) v %.4f "
-                            "touching %d\n",
-                            i, j, subject->GetPosition().x, subject->GetPosition().y, subject->GetLinearVelocity().y,
-                            touching(subject), peer->GetPosition().x, peer->GetPosition().y,
-                            peer->GetLinearVelocity().y, touching(peer));
+                std::fprintf(stderr,
+                             "vehicle %d body %d: subject (%.4f, %.4f) v %.4f touching %d, peer (%.4f, %.4f) v %.4f "
+                             "touching %d\n",
+                             i, j, subject->GetPosition().x, subject->GetPosition().y, subject->GetLinearVelocity().y,
+                             touching(subject), peer->GetPosition().x, peer->GetPosition().y,
+                             peer->GetLinearVelocity().y, touching(peer));
             }
         }
         return 0;

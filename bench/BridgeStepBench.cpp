@@ -167,9 +167,9 @@ int main(int argc, char** argv)
         for (int round = 0; round < 3; ++round)
         {
             std::fprintf(stderr, "subject middle y %.4f speed %.5f; peer middle y %.4f speed %.5f\n",
-                        middle ? middle->CurrentModelPosition().y : 0.0f,
-                        middle ? middle->GetVelocity().get_magnitude() : 0.0f, scene.peer.Position(m).y,
-                        scene.peer.velocity[m].get_magnitude());
+                         middle ? middle->CurrentModelPosition().y : 0.0f,
+                         middle ? middle->GetVelocity().get_magnitude() : 0.0f, scene.peer.Position(m).y,
+                         scene.peer.velocity[m].get_magnitude());
             for (int i = 0; i < 100; ++i)
             {
                 BridgeStepBench::SubjectStep(scene);

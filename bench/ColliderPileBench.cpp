@@ -166,8 +166,8 @@ void ReportDifferences(b2World& subject, b2World& peer)
             ma.pointCount == mb.pointCount && (ma.pointCount == 0 || ma.points[0].id.key == mb.points[0].id.key);
         differing += sameBodies && sameState && samePoints ? 0 : 1;
     }
-    std::fprintf(stderr, "bodies %zu, largest pose difference %g; contacts %d and %d, %d differing\n", subjectBodies.size(),
-                largest, subject.GetContactCount(), peer.GetContactCount(), differing);
+    std::fprintf(stderr, "bodies %zu, largest pose difference %g; contacts %d and %d, %d differing\n",
+                 subjectBodies.size(), largest, subject.GetContactCount(), peer.GetContactCount(), differing);
 }
 
 Scene& GetScene()
@@ -184,9 +184,11 @@ void CheckPileSettled(b2World& world)
         if (body->GetType() != b2_dynamicBody)
             continue;
         ++boxes;
-        CheckResult(std::isfinite(body->GetPosition().y) && body->GetPosition().y > 0.3f, "a box fell through the ground");
+        CheckResult(std::isfinite(body->GetPosition().y) && body->GetPosition().y > 0.3f,
+                    "a box fell through the ground");
     }
-    CheckResult(boxes == kBoxCount && world.GetContactCount() >= kBoxCount, "the boxes did not come to lie on each other");
+    CheckResult(boxes == kBoxCount && world.GetContactCount() >= kBoxCount,
+                "the boxes did not come to lie on each other");
 }
 
 __attribute__((noinline)) void SubjectSettle(Scene& scene)

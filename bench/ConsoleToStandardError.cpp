@@ -15,7 +15,8 @@ bool PrintToStandardError(LogType, const char* format, va_list args)
 }
 
 // Installed before main: a benchmark may log while its statics are built.
-const bool s_Installed = [] {
+const bool s_Installed = []
+{
     SetConsolePrintHook(&PrintToStandardError);
     return true;
 }();

@@ -129,7 +129,8 @@ void HoldReference(benchmark::State& state, const ScriptRuntime::Ref<System::Str
             last = copy.GetObject();
         }
     }
-    CheckResult(last != nullptr && last == held.GetObject() && held->GetLength() > 0, "the copies are not the string held");
+    CheckResult(last != nullptr && last == held.GetObject() && held->GetLength() > 0,
+                "the copies are not the string held");
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 

@@ -294,7 +294,8 @@ int CheckGoals()
     const double subject = subjects[subjects.size() / 2];
     const double ratio = ratios[ratios.size() / 2];
     const bool met = subject < 5000.0 && ratio <= 3.0;
-    std::fprintf(stderr, "BuildCatalogue %.0f us, %.2fx the plain build: goals %s\n", subject, ratio, met ? "met" : "NOT met");
+    std::fprintf(stderr, "BuildCatalogue %.0f us, %.2fx the plain build: goals %s\n", subject, ratio,
+                 met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace LevelCatalogBench

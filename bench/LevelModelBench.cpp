@@ -65,7 +65,8 @@ Bridges& Shared()
         bridges->document = stream->ToArray();
         bridges->message = bridges->peer.SerializeAsString();
         CheckResult(bridges->message.size() + 4 == static_cast<size_t>(bridges->document->Length()) &&
-                        std::memcmp(bridges->message.data(), bridges->document->Data() + 4, bridges->message.size()) == 0,
+                        std::memcmp(bridges->message.data(), bridges->document->Data() + 4, bridges->message.size()) ==
+                            0,
                     "the two sides' bytes differ");
         return bridges;
     }();

@@ -779,8 +779,9 @@ int CheckGoals()
     }
     const double d = Median(drag), dp = Median(dragPeer), s = Median(step), sp = Median(stepPeer);
     const bool met = d < 2000.0 && s < 2000.0 && d <= 3.0 * dp && s <= 3.0 * sp;
-    std::fprintf(stderr, "drag update %.1f us (peer %.1f us, %.2fx); joint move step %.1f us (peer %.1f us, %.2fx): goals %s\n",
-                d, dp, d / dp, s, sp, s / sp, met ? "met" : "NOT met");
+    std::fprintf(stderr,
+                 "drag update %.1f us (peer %.1f us, %.2fx); joint move step %.1f us (peer %.1f us, %.2fx): goals %s\n",
+                 d, dp, d / dp, s, sp, s / sp, met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace LinkBuilderBench

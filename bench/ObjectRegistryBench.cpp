@@ -256,7 +256,8 @@ void BM_BareUnorderedMapLookUpAndTypeCheck(benchmark::State& state)
         for (int32_t id : ids)
         {
             auto found = map.find(id);
-            benchmark::DoNotOptimize(Counted(found != map.end() ? DynamicObjectCast<BenchObject>(found->second) : nullptr, hits));
+            benchmark::DoNotOptimize(
+                Counted(found != map.end() ? DynamicObjectCast<BenchObject>(found->second) : nullptr, hits));
         }
     }
     CheckEveryObjectFound(state, hits);

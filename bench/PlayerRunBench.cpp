@@ -346,17 +346,19 @@ int CheckGoals()
         level.TearDown();
         if (inProcess.arrivals != kVehicleCount)
         {
-            std::fprintf(stderr, "the in-process run carried %d of %d vehicles across\n", inProcess.arrivals, kVehicleCount);
+            std::fprintf(stderr, "the in-process run carried %d of %d vehicles across\n", inProcess.arrivals,
+                         kVehicleCount);
             return 1;
         }
     }
     const double ratio = Median(player) / Median(peer);
     const bool ratioMet = ratio <= 1.5;
     const bool startupMet = Median(startup) < 1.0;
-    std::fprintf(stderr, "player run %.3f s (start-up %.3f s, whole process %.3f s), in-process run %.3f s, %d steps: "
-                "ratio %.2f (goal 1.5) %s, start-up %s (goal under 1 s)\n",
-                Median(player), Median(startup), Median(process), Median(peer), level.RunSteps(), ratio,
-                ratioMet ? "met" : "missed", startupMet ? "met" : "missed");
+    std::fprintf(stderr,
+                 "player run %.3f s (start-up %.3f s, whole process %.3f s), in-process run %.3f s, %d steps: "
+                 "ratio %.2f (goal 1.5) %s, start-up %s (goal under 1 s)\n",
+                 Median(player), Median(startup), Median(process), Median(peer), level.RunSteps(), ratio,
+                 ratioMet ? "met" : "missed", startupMet ? "met" : "missed");
     return ratioMet && startupMet ? 0 : 1;
 }
 } // namespace PlayerRunBench

@@ -143,7 +143,8 @@ bool LoadedWhole(const QuarnScene* scene)
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
     FindObjectsOfType(GameObject::GetTypeStatic(), objects);
-    return objects.size() == size_t(kGameObjectCount) && (scene == nullptr || scene->GetRootCount() == size_t(kRootCount));
+    return objects.size() == size_t(kGameObjectCount) &&
+           (scene == nullptr || scene->GetRootCount() == size_t(kRootCount));
 }
 
 void UnloadAll()

@@ -124,7 +124,8 @@ void CheckStoredValues(const Population& population)
         const int32_t n = static_cast<int32_t>(i);
         CheckResult(f.m_A0 == n && f.m_A4 == n + 4 && f.m_B0 == n * 0.5f && f.m_B4 == n * 0.25f &&
                         f.m_C0 == ((i & 1) != 0) && f.m_D0 == n * 100000ll && f.m_E0.x == 1.0f * n &&
-                        f.m_F1 == n / 3.0 && f.m_G0 == static_cast<int16_t>(n) && f.m_H0 == static_cast<uint32_t>(n) * 7u,
+                        f.m_F1 == n / 3.0 && f.m_G0 == static_cast<int16_t>(n) &&
+                        f.m_H0 == static_cast<uint32_t>(n) * 7u,
                     "an object does not hold the values the stream stored");
     }
 }

@@ -69,7 +69,8 @@ int64_t UpdatesRun(const Population& population)
 
 void CheckEveryObjectUpdated(const benchmark::State& state, const Population& population, int64_t before)
 {
-    CheckResult(UpdatesRun(population) - before == static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kObjectCount),
+    CheckResult(UpdatesRun(population) - before ==
+                    static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kObjectCount),
                 "not every object's Update ran once an iteration");
 }
 

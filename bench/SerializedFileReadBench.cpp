@@ -276,7 +276,8 @@ bool LoadedEveryBlob()
     for (Object* object : loaded)
     {
         const dynamic_array<uint8_t>& bytes = static_cast<BenchBlob*>(object)->m_Bytes;
-        if (bytes.size() != kBlobSize || uint8_t(bytes[1] - bytes[0]) != 31 || uint8_t(bytes[kBlobSize - 1] - bytes[0]) != uint8_t((kBlobSize - 1) * 31))
+        if (bytes.size() != kBlobSize || uint8_t(bytes[1] - bytes[0]) != 31 ||
+            uint8_t(bytes[kBlobSize - 1] - bytes[0]) != uint8_t((kBlobSize - 1) * 31))
             return false;
     }
     return true;

@@ -256,7 +256,8 @@ int CheckGoals()
     const double overhead = overheads[overheads.size() / 2];
     const double ratio = ratios[ratios.size() / 2];
     const bool met = overhead < 50.0 && ratio <= 3.0;
-    std::fprintf(stderr, "stepper overhead %.1f us, %.2fx the plain calls: goals %s\n", overhead, ratio, met ? "met" : "NOT met");
+    std::fprintf(stderr, "stepper overhead %.1f us, %.2fx the plain calls: goals %s\n", overhead, ratio,
+                 met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace SimulationStepBench

@@ -174,7 +174,8 @@ void BM_LiblzfDecompress(benchmark::State& state)
     unsigned length = 0;
     for (auto _ : state)
     {
-        length = lzf_decompress(input.compressed->Data(), unsigned(input.compressed->Length()), output->Data(), kInputBytes);
+        length =
+            lzf_decompress(input.compressed->Data(), unsigned(input.compressed->Length()), output->Data(), kInputBytes);
         benchmark::DoNotOptimize(std::as_const(length));
     }
     CheckPlain(output->Data(), length, input, "liblzf's decompressed bytes are not the input");

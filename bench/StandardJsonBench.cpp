@@ -46,7 +46,8 @@ struct GeneratedDocument
 
 const GeneratedDocument& Generated()
 {
-    static const GeneratedDocument s_Document = [] {
+    static const GeneratedDocument s_Document = []
+    {
         GeneratedDocument document;
         std::string& text = document.text;
         text = "{\"version\":3,\"levels\":[";

@@ -154,8 +154,10 @@ void BM_BatchInitialisation(benchmark::State& state)
         allocated += AllocatedScriptObjects() - allocatedBefore;
         state.PauseTiming();
         for (GameObject* gameObject : objects)
-            initialised = initialised && ScriptRuntime::Cast<InitializedBehaviour>(BehaviourOf(gameObject)->GetInstance())
-                                                 ->get_status() == Ostrevan::kStatusCompleted;
+            initialised =
+                initialised &&
+                ScriptRuntime::Cast<InitializedBehaviour>(BehaviourOf(gameObject)->GetInstance())->get_status() ==
+                    Ostrevan::kStatusCompleted;
         initialised = initialised && objects.size() == size_t(kBehaviourCount);
         DestroyScene(objects);
         state.ResumeTiming();
@@ -245,7 +247,8 @@ void BM_NestedRoutinesByHand(benchmark::State& state)
 {
     StartEngine();
     int64_t finished = 0; // steps run to their end
-    auto runFrame = [&finished] {
+    auto runFrame = [&finished]
+    {
         for (int i = 0; i < 3; ++i)
         {
             Ref<IEnumerator> step = Step();

@@ -464,8 +464,8 @@ int CheckGoals()
     const double subject = subjects[subjects.size() / 2];
     const double ratio = ratios[ratios.size() / 2];
     const bool met = subject < 100.0 && ratio <= 3.0;
-    std::fprintf(stderr, "the sides agree over 400 steps; step %.1f us, %.1fx the plain loops: goals %s\n", subject, ratio,
-                met ? "met" : "NOT met");
+    std::fprintf(stderr, "the sides agree over 400 steps; step %.1f us, %.1fx the plain loops: goals %s\n", subject,
+                 ratio, met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace SwitchTimelineStepBench

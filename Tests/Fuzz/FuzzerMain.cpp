@@ -11,7 +11,8 @@ namespace FuzzerMain
 {
 const FuzzReplayTarget& ChosenTarget()
 {
-    static const FuzzReplayTarget* const s_Target = [] {
+    static const FuzzReplayTarget* const s_Target = []
+    {
         const char* name = std::getenv("QUARN_FUZZ_TARGET");
         const FuzzReplayTarget* target = FindFuzzReplayTarget(name);
         if (target == nullptr)

@@ -298,10 +298,12 @@ TEST_F(SynchronizationContextScriptTest, ExecutePendingTasksDrainsOnceEvenWhenTh
     // between starting the stopwatch and draining.
     FakeStopwatchClock clock(5);
     Ref<SendOrPostCallback> again = Record("again");
-    m_Context->Post(SendOrPostCallback::FromLambda([this, again](Ref<System::Object>) {
-                        m_Ran.push_back("requeues");
-                        m_Context->Post(again, nullptr);
-                    }),
+    m_Context->Post(SendOrPostCallback::FromLambda(
+                        [this, again](Ref<System::Object>)
+                        {
+                            m_Ran.push_back("requeues");
+                            m_Context->Post(again, nullptr);
+                        }),
                     nullptr);
     EXPECT_FALSE(QuarnSynchronizationContext::ExecutePendingTasks(0));
     EXPECT_EQ(m_Ran, (std::vector<std::string>{"requeues"}));
@@ -315,12 +317,14 @@ TEST_F(SynchronizationContextScriptTest, ExecutePendingTasksDrainsUntilTheTimeOu
     int runs = 0;
     bool requeue = true;
     Ref<SendOrPostCallback> self;
-    self = SendOrPostCallback::FromLambda([&](Ref<System::Object>) {
-        ++runs;
-        FakeStopwatchClock::Advance(2); // each drain takes 2 ms
-        if (requeue)
-            m_Context->Post(self, nullptr);
-    });
+    self = SendOrPostCallback::FromLambda(
+        [&](Ref<System::Object>)
+        {
+            ++runs;
+            FakeStopwatchClock::Advance(2); // each drain takes 2 ms
+            if (requeue)
+                m_Context->Post(self, nullptr);
+        });
     m_Context->Post(self, nullptr);
     EXPECT_FALSE(QuarnSynchronizationContext::ExecutePendingTasks(5));
     EXPECT_EQ(runs, 3) << "drained at 0, 2 and 4 ms; 6 ms is past the time-out";

@@ -24,8 +24,10 @@ TEST(DateTimeTicks, ReadsTheSystemClockToTheMicrosecond)
 {
     // The bounds come from the same clock to the nanosecond: time() reads a coarser copy of it, which can
     // still show the last second when the fine clock has passed into the next one.
-    const auto ticksOf = [](std::chrono::system_clock::time_point point) {
-        return kPosixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(point.time_since_epoch()).count() / 100;
+    const auto ticksOf = [](std::chrono::system_clock::time_point point)
+    {
+        return kPosixEpochTicks +
+               std::chrono::duration_cast<std::chrono::nanoseconds>(point.time_since_epoch()).count() / 100;
     };
     const int64_t before = ticksOf(std::chrono::system_clock::now()) / 10 * 10;
     const int64_t now = GetCurrentTicks();
