@@ -175,11 +175,17 @@ bool WriteLargeFile()
     return WriteFile(file, s_Large);
 }
 
-template <class T> void DestroyObjectsOfType()
+// The live objects of the class.
+template <class T> dynamic_array<Object*> ObjectsOfType()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
     FindObjectsOfType(T::GetTypeStatic(), objects);
-    for (Object* object : objects)
+    return objects;
+}
+
+template <class T> void DestroyObjectsOfType()
+{
+    for (Object* object : ObjectsOfType<T>())
         DestroySingleObject(object);
 }
 
@@ -250,8 +256,7 @@ bool HoldsStoredValues(const std::vector<BenchAsset*>& objects)
 // Every object of the small file loaded once, each with its stored values (its value is its place).
 bool LoadedEveryObject()
 {
-    dynamic_array<Object*> loaded(kMemTempAlloc);
-    FindObjectsOfType(BenchAsset::GetTypeStatic(), loaded);
+    const dynamic_array<Object*> loaded = ObjectsOfType<BenchAsset>();
     if (loaded.size() != size_t(kObjectCount))
         return false;
     std::vector<bool> seen(kObjectCount, false);
@@ -269,8 +274,7 @@ bool LoadedEveryObject()
 // Every large object loaded, each holding its whole array with the bytes the file stores.
 bool LoadedEveryBlob()
 {
-    dynamic_array<Object*> loaded(kMemTempAlloc);
-    FindObjectsOfType(BenchBlob::GetTypeStatic(), loaded);
+    const dynamic_array<Object*> loaded = ObjectsOfType<BenchBlob>();
     if (loaded.size() != size_t(kBlobCount))
         return false;
     for (Object* object : loaded)
