@@ -8,7 +8,7 @@
 // a one-byte item takes a slot of 4. Positions are offsets in the queue's memory; an item that would
 // pass the end of a ring starts its next pass at 0 (ThreadedStreamBuffer).
 //
-// A payload record lists its items with a static Items() that returns GfxItems(GfxItem(&R::a), ...)
+// A payload record lists its items with a static Items() that returns GfxItems(&R::a, &R::b, ...)
 // in stream order. GfxLayoutOf gives the positions at compile time, which GfxCommands.h pins.
 //
 // Threads: the writer's functions run on the queue's writing thread, the reader's on its reading
@@ -36,10 +36,19 @@ template <class Record, class Member> constexpr GfxPayloadItem<Record, Member> G
     return {member};
 }
 
-template <class... Items> constexpr std::tuple<Items...> GfxItems(Items... items)
+// The item list of a record: its members in stream order, GfxItems(&Record::a, &Record::b, ...).
+template <class... Members> constexpr auto GfxItems(Members... members)
 {
-    return std::tuple<Items...>(items...);
+    return std::tuple<decltype(GfxItem(members))...>(GfxItem(members)...);
 }
+
+// A payload of one record copied whole.
+template <class Record> struct GfxRecordPayload
+{
+    using Rec = Record;
+    Record record;
+    static constexpr auto Items() { return GfxItems(&GfxRecordPayload::record); }
+};
 
 constexpr uint32_t GfxAlignPosition(uint32_t position, uint32_t alignment)
 {

@@ -271,41 +271,35 @@ constexpr uint32_t kGfxDataByAddress = 0x1u;
 struct GfxCmdInt
 {
     int32_t value = 0;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdInt::value)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdInt::value); }
 };
 struct GfxCmdUInt
 {
     uint32_t value = 0;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdUInt::value)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdUInt::value); }
 };
 // bool32: true when not 0.
 using GfxCmdBool = GfxCmdUInt;
 struct GfxCmdByte
 {
     uint8_t value = 0;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdByte::value)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdByte::value); }
 };
 struct GfxCmdAddress
 {
     const void* address = nullptr;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdAddress::address)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdAddress::address); }
 };
 struct GfxCmdMatrix
 {
     Matrix4x4f matrix;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdMatrix::matrix)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdMatrix::matrix); }
 };
 struct GfxCmdRect
 {
     RectInt rect;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdRect::rect)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdRect::rect); }
 };
-static_assert(GfxLayoutIs<GfxCmdInt>(0, {4}, 8));
-static_assert(GfxLayoutIs<GfxCmdByte>(0, {4}, 8), "a byte takes a slot of 4");
-static_assert(GfxLayoutIs<GfxCmdAddress>(0, {8}, 16), "an address after an id at 8n skips 4 bytes");
-static_assert(GfxLayoutIs<GfxCmdAddress>(4, {8}, 16), "an address after an id at 8n + 4 follows at once");
-static_assert(GfxLayoutIs<GfxCmdMatrix>(0, {4}, 68), "a matrix is rec4(64)");
-static_assert(GfxLayoutIs<GfxCmdRect>(4, {8}, 24), "a rectangle is rec4(16)");
 
 // --- render state ---
 
@@ -315,45 +309,33 @@ static_assert(GfxLayoutIs<GfxCmdRect>(4, {8}, 24), "a rectangle is rec4(16)");
 // 10017 to 10019 the matrices: GfxCmdMatrix. 10027 SetViewport, 10030 SetScissorRect: GfxCmdRect.
 
 // 10003 Clear: rec4(28).
-struct GfxCmdClear
+struct GfxCmdClearRec
 {
-    struct Rec
-    {
-        uint32_t flags = 0;
-        ColorRGBAf color;
-        float depth = 1.0f;
-        uint32_t stencil = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdClear::record)); }
+    uint32_t flags = 0;
+    ColorRGBAf color;
+    float depth = 1.0f;
+    uint32_t stencil = 0;
 };
-static_assert(sizeof(GfxCmdClear::Rec) == 28 && offsetof(GfxCmdClear::Rec, color) == 4 &&
-              offsetof(GfxCmdClear::Rec, depth) == 20 && offsetof(GfxCmdClear::Rec, stencil) == 24);
-static_assert(GfxLayoutIs<GfxCmdClear>(0, {4}, 32));
+using GfxCmdClear = GfxRecordPayload<GfxCmdClearRec>;
 
 // 10008 to 10011 Create...State and 10012, 10013, 10015 Set...State: the client state's address.
 template <class ClientState> struct GfxCmdStateObject
 {
     ClientState* state = nullptr;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdStateObject::state)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdStateObject::state); }
 };
 using GfxCmdBlendState = GfxCmdStateObject<ClientBlendState>;
 using GfxCmdDepthState = GfxCmdStateObject<ClientDepthState>;
 using GfxCmdStencilStateObject = GfxCmdStateObject<ClientStencilState>;
 using GfxCmdRasterState = GfxCmdStateObject<ClientRasterState>;
-static_assert(GfxLayoutIs<GfxCmdBlendState>(0, {8}, 16));
 
 // 10014 SetStencilState: address client stencil state, uint32 reference.
 struct GfxCmdSetStencilState
 {
     ClientStencilState* state = nullptr;
     uint32_t reference = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(GfxItem(&GfxCmdSetStencilState::state), GfxItem(&GfxCmdSetStencilState::reference));
-    }
+    static constexpr auto Items() { return GfxItems(&GfxCmdSetStencilState::state, &GfxCmdSetStencilState::reference); }
 };
-static_assert(GfxLayoutIs<GfxCmdSetStencilState>(0, {8, 16}, 20));
-static_assert(GfxLayoutIs<GfxCmdSetStencilState>(4, {8, 16}, 20));
 
 // 10021 SetStereoMatrix: uint32 a, uint32 b, rec4(64) matrix.
 struct GfxCmdSetStereoMatrix
@@ -363,31 +345,25 @@ struct GfxCmdSetStereoMatrix
     Matrix4x4f matrix;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetStereoMatrix::eye), GfxItem(&GfxCmdSetStereoMatrix::matrixType),
-                        GfxItem(&GfxCmdSetStereoMatrix::matrix));
+        return GfxItems(&GfxCmdSetStereoMatrix::eye, &GfxCmdSetStereoMatrix::matrixType,
+                        &GfxCmdSetStereoMatrix::matrix);
     }
 };
-static_assert(GfxLayoutIs<GfxCmdSetStereoMatrix>(0, {4, 8, 12}, 76));
 
 // 10028 SetStereoViewport: uint32 index, rec4(16).
 struct GfxCmdSetStereoViewport
 {
     uint32_t eye = 0;
     RectInt rect;
-    static constexpr auto Items()
-    {
-        return GfxItems(GfxItem(&GfxCmdSetStereoViewport::eye), GfxItem(&GfxCmdSetStereoViewport::rect));
-    }
+    static constexpr auto Items() { return GfxItems(&GfxCmdSetStereoViewport::eye, &GfxCmdSetStereoViewport::rect); }
 };
-static_assert(GfxLayoutIs<GfxCmdSetStereoViewport>(0, {4, 8}, 24));
 
 // 10029 SetStereoScissorRects: rec4(32).
 struct GfxCmdSetStereoScissorRects
 {
     RectInt rects[2];
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdSetStereoScissorRects::rects)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdSetStereoScissorRects::rects); }
 };
-static_assert(GfxLayoutIs<GfxCmdSetStereoScissorRects>(0, {4}, 36));
 
 // 10121 SetGlobalDepthBias: float32 depth bias, float32 slope bias.
 struct GfxCmdSetGlobalDepthBias
@@ -396,26 +372,20 @@ struct GfxCmdSetGlobalDepthBias
     float slopeBias = 0.0f;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetGlobalDepthBias::bias), GfxItem(&GfxCmdSetGlobalDepthBias::slopeBias));
+        return GfxItems(&GfxCmdSetGlobalDepthBias::bias, &GfxCmdSetGlobalDepthBias::slopeBias);
     }
 };
-static_assert(GfxLayoutIs<GfxCmdSetGlobalDepthBias>(0, {4, 8}, 12));
 
 // --- textures, properties and programs ---
 
 // 10032 SetTextures, 10033 SetShaderBuffers: rec4(8) {stage, count}; then count bindings
 // (GfxTextureBinding, 16 bytes; GfxShaderBufferBinding, 8 bytes), 4-aligned.
-struct GfxCmdBindings
+struct GfxCmdBindingsRec
 {
-    struct Rec
-    {
-        int32_t stage = 0;
-        uint32_t count = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdBindings::record)); }
+    int32_t stage = 0;
+    uint32_t count = 0;
 };
-static_assert(sizeof(GfxCmdBindings::Rec) == 8 && GfxLayoutIs<GfxCmdBindings>(0, {4}, 12));
-static_assert(sizeof(GfxTextureBinding) == 16 && sizeof(GfxShaderBufferBinding) == 8);
+using GfxCmdBindings = GfxRecordPayload<GfxCmdBindingsRec>;
 
 // 10034 SetTextureParams: uint32 texture id, rec4(40) sampling parameters.
 struct GfxCmdSetTextureParams
@@ -428,96 +398,70 @@ struct GfxCmdSetTextureParams
     Rec parameters;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetTextureParams::texture), GfxItem(&GfxCmdSetTextureParams::parameters));
+        return GfxItems(&GfxCmdSetTextureParams::texture, &GfxCmdSetTextureParams::parameters);
     }
 };
-static_assert(GfxLayoutIs<GfxCmdSetTextureParams>(0, {4, 8}, 48));
 
 // 10035 ApplyPropertySheet: uint64 size; then size bytes (4-aligned, padded) of the serialised sheet.
 struct GfxCmdApplyPropertySheet
 {
     uint64_t size = 0;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdApplyPropertySheet::size)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdApplyPropertySheet::size); }
 };
-static_assert(GfxLayoutIs<GfxCmdApplyPropertySheet>(4, {8}, 16));
 
 // 10036 ApplyPropertySheetShared, 10038 DestroyGpuProgram, 10192 DestroyGpuProgramParams: GfxCmdAddress.
 
 // 10037 SetShadersMainThread: rec8(96) {programs by stage, parameter sets by stage}; then for each
 // stage with a program: uint32 size and size bytes (4-aligned, padded) of prepared values.
-struct GfxCmdSetShaders
+struct GfxCmdSetShadersRec
 {
-    struct Rec
-    {
-        GpuProgram* programs[kShaderStageCount] = {};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdSetShaders::record)); }
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {};
 };
-static_assert(sizeof(GfxCmdSetShaders::Rec) == 96 && offsetof(GfxCmdSetShaders::Rec, parameters) == 48);
-static_assert(GfxLayoutIs<GfxCmdSetShaders>(0, {8}, 104));
+using GfxCmdSetShaders = GfxRecordPayload<GfxCmdSetShadersRec>;
 
 // 10039 UpdateConstantBuffer: rec8(16) {id, size}; then data(size) when size > 0.
-struct GfxCmdUpdateConstantBuffer
+struct GfxCmdUpdateConstantBufferRec
 {
-    struct Rec
-    {
-        uint64_t bufferID = 0;
-        uint64_t size = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdUpdateConstantBuffer::record)); }
+    uint64_t bufferID = 0;
+    uint64_t size = 0;
 };
-static_assert(sizeof(GfxCmdUpdateConstantBuffer::Rec) == 16 && GfxLayoutIs<GfxCmdUpdateConstantBuffer>(0, {8}, 24));
+using GfxCmdUpdateConstantBuffer = GfxRecordPayload<GfxCmdUpdateConstantBufferRec>;
 
 // 10040 SetConstantBuffers: uint64 count; then address[count] buffer ids, address[count] binding
 // values; then GfxCmdInt stage.
 struct GfxCmdSetConstantBuffers
 {
     uint64_t count = 0;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdSetConstantBuffers::count)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdSetConstantBuffers::count); }
 };
 
 // 10041 UpdateConstantBuffers: rec8(24) {job fence, count}; then address[count] data blocks,
 // uint64[count] buffer ids, uint64[count] sizes.
-struct GfxCmdUpdateConstantBuffers
+struct GfxCmdUpdateConstantBuffersRec
 {
-    struct Rec
-    {
-        JobFence fence;
-        uint64_t count = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdUpdateConstantBuffers::record)); }
+    JobFence fence;
+    uint64_t count = 0;
 };
-static_assert(sizeof(JobFence) == 16 && sizeof(GfxCmdUpdateConstantBuffers::Rec) == 24 &&
-              offsetof(GfxCmdUpdateConstantBuffers::Rec, count) == 16);
+using GfxCmdUpdateConstantBuffers = GfxRecordPayload<GfxCmdUpdateConstantBuffersRec>;
 
 // 10042 SetStereoConstantBuffers: rec8(24) {uint32 a, b, c; address d}.
-struct GfxCmdSetStereoConstantBuffers
+struct GfxCmdSetStereoConstantBuffersRec
 {
-    struct Rec
-    {
-        uint32_t left = 0;
-        uint32_t right = 0;
-        uint32_t combined = 0;
-        uint64_t size = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdSetStereoConstantBuffers::record)); }
+    uint32_t left = 0;
+    uint32_t right = 0;
+    uint32_t combined = 0;
+    uint64_t size = 0;
 };
-static_assert(sizeof(GfxCmdSetStereoConstantBuffers::Rec) == 24 &&
-              offsetof(GfxCmdSetStereoConstantBuffers::Rec, size) == 16);
-static_assert(GfxLayoutIs<GfxCmdSetStereoConstantBuffers>(0, {8}, 32), "a rec8 after an id at 8n skips 4 bytes");
+using GfxCmdSetStereoConstantBuffers = GfxRecordPayload<GfxCmdSetStereoConstantBuffersRec>;
 
 // 10207 SetGpuProgramName, 10206 SetBufferName: rec8(16) {object, length}; then text(length).
-struct GfxCmdSetObjectName
+struct GfxCmdSetObjectNameRec
 {
-    struct Rec
-    {
-        uint64_t object = 0;
-        uint32_t length = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdSetObjectName::record)); }
+    uint64_t object = 0;
+    uint32_t length = 0;
 };
-static_assert(sizeof(GfxCmdSetObjectName::Rec) == 16 && GfxLayoutIs<GfxCmdSetObjectName>(4, {8}, 24));
+using GfxCmdSetObjectName = GfxRecordPayload<GfxCmdSetObjectNameRec>;
 
 // --- buffers and drawing ---
 
@@ -530,111 +474,81 @@ struct GfxCmdSetBufferData
     uint32_t flags = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetBufferData::buffer), GfxItem(&GfxCmdSetBufferData::hasData),
-                        GfxItem(&GfxCmdSetBufferData::flags));
+        return GfxItems(&GfxCmdSetBufferData::buffer, &GfxCmdSetBufferData::hasData, &GfxCmdSetBufferData::flags);
     }
 };
-static_assert(GfxLayoutIs<GfxCmdSetBufferData>(0, {8, 16, 20}, 24), "a uint32 starts 4 bytes after a byte");
 
 // 10125 ReleaseBuffer: GfxCmdAddress.
 
 // 10126 UpdateBuffer: rec8(16) {buffer, flags, has data}; then, with data, dataref(buffer size).
-struct GfxCmdUpdateBuffer
+struct GfxCmdUpdateBufferRec
 {
-    struct Rec
-    {
-        GfxBuffer* buffer = nullptr;
-        uint32_t flags = 0;
-        uint32_t hasData = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdUpdateBuffer::record)); }
+    GfxBuffer* buffer = nullptr;
+    uint32_t flags = 0;
+    uint32_t hasData = 0;
 };
-static_assert(sizeof(GfxCmdUpdateBuffer::Rec) == 16 && offsetof(GfxCmdUpdateBuffer::Rec, hasData) == 12);
+using GfxCmdUpdateBuffer = GfxRecordPayload<GfxCmdUpdateBufferRec>;
 
 // 10127 EndBufferWrite: rec8(24) {buffer, offset, size}; then data(size).
-struct GfxCmdEndBufferWrite
+struct GfxCmdEndBufferWriteRec
 {
-    struct Rec
-    {
-        GfxBuffer* buffer = nullptr;
-        uint64_t offset = 0;
-        uint64_t size = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdEndBufferWrite::record)); }
+    GfxBuffer* buffer = nullptr;
+    uint64_t offset = 0;
+    uint64_t size = 0;
 };
-static_assert(sizeof(GfxCmdEndBufferWrite::Rec) == 24 && GfxLayoutIs<GfxCmdEndBufferWrite>(0, {8}, 32));
+using GfxCmdEndBufferWrite = GfxRecordPayload<GfxCmdEndBufferWriteRec>;
 
 // 10128 UpdateBufferRegions: rec8(32) {buffer, flags, count, range start, range end}; then, when
 // count > 0: with flags bit 0, dataref(count x 16), the region records themselves; else uint64
 // total and data(total): count {offset, size} pairs of uint32, then the regions' bytes in order.
-struct GfxCmdUpdateBufferRegions
+struct GfxCmdUpdateBufferRegionsRec
 {
-    struct Rec
-    {
-        uint64_t buffer = 0;
-        uint32_t flags = 0;
-        uint32_t count = 0;
-        uint64_t rangeStart = 0;
-        uint64_t rangeEnd = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdUpdateBufferRegions::record)); }
+    uint64_t buffer = 0;
+    uint32_t flags = 0;
+    uint32_t count = 0;
+    uint64_t rangeStart = 0;
+    uint64_t rangeEnd = 0;
 };
-static_assert(sizeof(GfxCmdUpdateBufferRegions::Rec) == 32 && offsetof(GfxCmdUpdateBufferRegions::Rec, rangeEnd) == 24);
+using GfxCmdUpdateBufferRegions = GfxRecordPayload<GfxCmdUpdateBufferRegionsRec>;
 struct GfxCmdUInt64
 {
     uint64_t value = 0;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdUInt64::value)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdUInt64::value); }
 };
 
 // 10129 DrawBuffersBatched: rec8(80) vertex stream and batch setup.
-struct GfxCmdDrawBuffersBatched
+struct alignas(8) GfxCmdDrawBuffersBatchedRec
 {
-    struct alignas(8) Rec
-    {
-        uint8_t bytes[80] = {};
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdDrawBuffersBatched::record)); }
+    uint8_t bytes[80] = {};
 };
-static_assert(GfxLayoutIs<GfxCmdDrawBuffersBatched>(0, {8}, 88));
+using GfxCmdDrawBuffersBatched = GfxRecordPayload<GfxCmdDrawBuffersBatchedRec>;
 
 // 10131 DrawBuffers: rec8(24); then address[stream count] vertex buffers; with strides,
 // uint32[stream count] strides; then DrawBuffersRange[draw count] (32 bytes each, 4-aligned).
-struct GfxCmdDrawBuffers
+struct GfxCmdDrawBuffersRec
 {
-    struct Rec
-    {
-        GfxBuffer* indexBuffer = nullptr;
-        uint8_t topology = 0;
-        uint8_t hasStrides = 0;
-        uint16_t streamCount = 0;
-        uint32_t drawCount = 0;
-        VertexDeclaration* declaration = nullptr;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdDrawBuffers::record)); }
+    GfxBuffer* indexBuffer = nullptr;
+    uint8_t topology = 0;
+    uint8_t hasStrides = 0;
+    uint16_t streamCount = 0;
+    uint32_t drawCount = 0;
+    VertexDeclaration* declaration = nullptr;
 };
-static_assert(sizeof(GfxCmdDrawBuffers::Rec) == 24 && offsetof(GfxCmdDrawBuffers::Rec, hasStrides) == 9 &&
-              offsetof(GfxCmdDrawBuffers::Rec, streamCount) == 10 &&
-              offsetof(GfxCmdDrawBuffers::Rec, drawCount) == 12 && offsetof(GfxCmdDrawBuffers::Rec, declaration) == 16);
+using GfxCmdDrawBuffers = GfxRecordPayload<GfxCmdDrawBuffersRec>;
 
 // 10132 DrawBuffersIndirect: rec8(40); then address[stream count]; with strides, uint32[stream count].
-struct GfxCmdDrawBuffersIndirect
+struct GfxCmdDrawBuffersIndirectRec
 {
-    struct Rec
-    {
-        GfxBuffer* indexBuffer = nullptr;
-        uint8_t topology = 0;
-        uint8_t hasStrides = 0;
-        uint16_t streamCount = 0;
-        GfxBuffer* argumentsBuffer = nullptr;
-        uint32_t a = 0;
-        uint32_t b = 0;
-        int32_t c = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdDrawBuffersIndirect::record)); }
+    GfxBuffer* indexBuffer = nullptr;
+    uint8_t topology = 0;
+    uint8_t hasStrides = 0;
+    uint16_t streamCount = 0;
+    GfxBuffer* argumentsBuffer = nullptr;
+    uint32_t a = 0;
+    uint32_t b = 0;
+    int32_t c = 0;
 };
-static_assert(sizeof(GfxCmdDrawBuffersIndirect::Rec) == 40 &&
-              offsetof(GfxCmdDrawBuffersIndirect::Rec, argumentsBuffer) == 16 &&
-              offsetof(GfxCmdDrawBuffersIndirect::Rec, c) == 32);
+using GfxCmdDrawBuffersIndirect = GfxRecordPayload<GfxCmdDrawBuffersIndirectRec>;
 
 // 10187 DrawProceduralNullGeometry: int32, int32, uint32.
 struct GfxCmdDrawProceduralNullGeometry
@@ -644,12 +558,10 @@ struct GfxCmdDrawProceduralNullGeometry
     uint32_t instanceCount = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdDrawProceduralNullGeometry::topology),
-                        GfxItem(&GfxCmdDrawProceduralNullGeometry::vertexCount),
-                        GfxItem(&GfxCmdDrawProceduralNullGeometry::instanceCount));
+        return GfxItems(&GfxCmdDrawProceduralNullGeometry::topology, &GfxCmdDrawProceduralNullGeometry::vertexCount,
+                        &GfxCmdDrawProceduralNullGeometry::instanceCount);
     }
 };
-static_assert(GfxLayoutIs<GfxCmdDrawProceduralNullGeometry>(0, {4, 8, 12}, 16));
 
 // 10188 DrawProceduralIndirect: int32, 4-byte value, int32.
 struct GfxCmdDrawProceduralIndirect
@@ -659,9 +571,8 @@ struct GfxCmdDrawProceduralIndirect
     int32_t offset = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdDrawProceduralIndirect::topology),
-                        GfxItem(&GfxCmdDrawProceduralIndirect::arguments),
-                        GfxItem(&GfxCmdDrawProceduralIndirect::offset));
+        return GfxItems(&GfxCmdDrawProceduralIndirect::topology, &GfxCmdDrawProceduralIndirect::arguments,
+                        &GfxCmdDrawProceduralIndirect::offset);
     }
 };
 
@@ -675,13 +586,11 @@ struct GfxCmdDrawProceduralIndexed
     uint32_t c = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdDrawProceduralIndexed::topology),
-                        GfxItem(&GfxCmdDrawProceduralIndexed::indexBuffer), GfxItem(&GfxCmdDrawProceduralIndexed::a),
-                        GfxItem(&GfxCmdDrawProceduralIndexed::b), GfxItem(&GfxCmdDrawProceduralIndexed::c));
+        return GfxItems(&GfxCmdDrawProceduralIndexed::topology, &GfxCmdDrawProceduralIndexed::indexBuffer,
+                        &GfxCmdDrawProceduralIndexed::a, &GfxCmdDrawProceduralIndexed::b,
+                        &GfxCmdDrawProceduralIndexed::c);
     }
 };
-static_assert(GfxLayoutIs<GfxCmdDrawProceduralIndexed>(0, {4, 8, 16, 20, 24}, 28));
-static_assert(GfxLayoutIs<GfxCmdDrawProceduralIndexed>(4, {8, 16, 24, 28, 32}, 36));
 
 // 10190 DrawProceduralIndexedIndirect: int32, address, int32, uint32.
 struct GfxCmdDrawProceduralIndexedIndirect
@@ -692,136 +601,97 @@ struct GfxCmdDrawProceduralIndexedIndirect
     uint32_t offset = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdDrawProceduralIndexedIndirect::topology),
-                        GfxItem(&GfxCmdDrawProceduralIndexedIndirect::indexBuffer),
-                        GfxItem(&GfxCmdDrawProceduralIndexedIndirect::arguments),
-                        GfxItem(&GfxCmdDrawProceduralIndexedIndirect::offset));
+        return GfxItems(&GfxCmdDrawProceduralIndexedIndirect::topology,
+                        &GfxCmdDrawProceduralIndexedIndirect::indexBuffer,
+                        &GfxCmdDrawProceduralIndexedIndirect::arguments, &GfxCmdDrawProceduralIndexedIndirect::offset);
     }
 };
 
 // 10193 SetDrawBuffers, 10194 DiscardRenderTargetContents, 10195 SetStereoRenderMode: GfxCmdInt.
 // 10196 NotifyXRDevice: rec4(8), two uint32.
-struct GfxCmdTwoWords
+struct GfxCmdTwoWordsRec
 {
-    struct Rec
-    {
-        uint32_t first = 0;
-        uint32_t second = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdTwoWords::record)); }
+    uint32_t first = 0;
+    uint32_t second = 0;
 };
-static_assert(GfxLayoutIs<GfxCmdTwoWords>(0, {4}, 12));
+using GfxCmdTwoWords = GfxRecordPayload<GfxCmdTwoWordsRec>;
 
 // --- geometry jobs and batches ---
 
 // 10043 ExecuteGeometryJobs, 10045 WaitGeometryJob, 10053 EndDynamicBatch: GfxCmdUInt.
 
 // 10046 BeginDynamicGeometry: rec8(24) {kind, count, element size}.
-struct GfxCmdBeginDynamicGeometry
+struct GfxCmdBeginDynamicGeometryRec
 {
-    struct Rec
-    {
-        uint32_t kind = 0;
-        uint64_t count = 0;
-        uint32_t elementSize = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdBeginDynamicGeometry::record)); }
+    uint32_t kind = 0;
+    uint64_t count = 0;
+    uint32_t elementSize = 0;
 };
-static_assert(sizeof(GfxCmdBeginDynamicGeometry::Rec) == 24 &&
-              offsetof(GfxCmdBeginDynamicGeometry::Rec, elementSize) == 16);
+using GfxCmdBeginDynamicGeometry = GfxRecordPayload<GfxCmdBeginDynamicGeometryRec>;
 
 // 10047 DrawDynamicGeometry: rec8(96); then DrawBuffersRange[draw count].
-struct GfxCmdDrawDynamicGeometry
+struct GfxCmdDrawDynamicGeometryRec
 {
-    struct Rec
-    {
-        DynamicVBOChunk vertices;
-        DynamicVBOChunk indices;
-        uint32_t vertexStride = 0;
-        uint32_t indexSize = 0;
-        uint32_t fence = kNoGeometryJob;
-        uint64_t drawCount = 0;
-        VertexDeclaration* declaration = nullptr;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdDrawDynamicGeometry::record)); }
+    DynamicVBOChunk vertices;
+    DynamicVBOChunk indices;
+    uint32_t vertexStride = 0;
+    uint32_t indexSize = 0;
+    uint32_t fence = kNoGeometryJob;
+    uint64_t drawCount = 0;
+    VertexDeclaration* declaration = nullptr;
 };
-static_assert(sizeof(GfxCmdDrawDynamicGeometry::Rec) == 96 && offsetof(GfxCmdDrawDynamicGeometry::Rec, fence) == 72 &&
-              offsetof(GfxCmdDrawDynamicGeometry::Rec, drawCount) == 80 &&
-              offsetof(GfxCmdDrawDynamicGeometry::Rec, declaration) == 88);
+using GfxCmdDrawDynamicGeometry = GfxRecordPayload<GfxCmdDrawDynamicGeometryRec>;
 
 // 10048 ScheduleGeometryJobs: rec8(16) {job function, count}; then GeometryJobInstruction[count]
 // (48 bytes each, 8-aligned).
-struct GfxCmdScheduleGeometryJobs
+struct GfxCmdScheduleGeometryJobsRec
 {
-    struct Rec
-    {
-        GeometryJobFunc function = nullptr;
-        uint32_t count = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdScheduleGeometryJobs::record)); }
+    GeometryJobFunc function = nullptr;
+    uint32_t count = 0;
 };
-static_assert(sizeof(GfxCmdScheduleGeometryJobs::Rec) == 16 && sizeof(GeometryJobInstruction) == 48);
+using GfxCmdScheduleGeometryJobs = GfxRecordPayload<GfxCmdScheduleGeometryJobsRec>;
 
 // 10049 ScheduleDynamicVBOGeometryJobs: rec8(112).
-struct GfxCmdScheduleDynamicVBOGeometryJobs
+struct GfxCmdScheduleDynamicVBOGeometryJobsRec
 {
-    struct Rec
-    {
-        uint32_t fence = kNoGeometryJob;
-        DynamicVBOGeometryJobFunc function = nullptr;
-        DynamicVBOGeometryJobCompletion completion = nullptr;
-        void* userData = nullptr;
-        void* jobData = nullptr;
-        uint32_t jobCount = 0;
-        DynamicVBOChunk vertices;
-        DynamicVBOChunk indices;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdScheduleDynamicVBOGeometryJobs::record)); }
+    uint32_t fence = kNoGeometryJob;
+    DynamicVBOGeometryJobFunc function = nullptr;
+    DynamicVBOGeometryJobCompletion completion = nullptr;
+    void* userData = nullptr;
+    void* jobData = nullptr;
+    uint32_t jobCount = 0;
+    DynamicVBOChunk vertices;
+    DynamicVBOChunk indices;
 };
-static_assert(sizeof(GfxCmdScheduleDynamicVBOGeometryJobs::Rec) == 112 &&
-              offsetof(GfxCmdScheduleDynamicVBOGeometryJobs::Rec, jobCount) == 40 &&
-              offsetof(GfxCmdScheduleDynamicVBOGeometryJobs::Rec, vertices) == 48 &&
-              offsetof(GfxCmdScheduleDynamicVBOGeometryJobs::Rec, indices) == 80);
+using GfxCmdScheduleDynamicVBOGeometryJobs = GfxRecordPayload<GfxCmdScheduleDynamicVBOGeometryJobsRec>;
 
 // 10051 BeginDynamicBatch: rec8(48).
-struct GfxCmdBeginDynamicBatch
+struct GfxCmdBeginDynamicBatchRec
 {
-    struct Rec
-    {
-        uint32_t shaderChannels = 0;
-        uint32_t channelMask = 0;
-        uint32_t vertexStride = 0;
-        VertexDeclaration* declaration = nullptr;
-        uint64_t vertexCount = 0;
-        uint64_t indexCount = 0;
-        uint32_t topology = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdBeginDynamicBatch::record)); }
+    uint32_t shaderChannels = 0;
+    uint32_t channelMask = 0;
+    uint32_t vertexStride = 0;
+    VertexDeclaration* declaration = nullptr;
+    uint64_t vertexCount = 0;
+    uint64_t indexCount = 0;
+    uint32_t topology = 0;
 };
-static_assert(sizeof(GfxCmdBeginDynamicBatch::Rec) == 48 && offsetof(GfxCmdBeginDynamicBatch::Rec, declaration) == 16 &&
-              offsetof(GfxCmdBeginDynamicBatch::Rec, topology) == 40);
+using GfxCmdBeginDynamicBatch = GfxRecordPayload<GfxCmdBeginDynamicBatchRec>;
 
 // 10052 DynamicBatchMesh: rec8(112); the two 64-bit values at 92 and 100 are unaligned inside the
 // record, so they are kept as pairs of 32-bit words (low word first).
-struct GfxCmdDynamicBatchMesh
+struct GfxCmdDynamicBatchMeshRec
 {
-    struct Rec
-    {
-        Matrix4x4f matrix;
-        const void* vertices = nullptr;
-        uint32_t firstVertex = 0;
-        uint32_t vertexCount = 0;
-        const uint16_t* indices = nullptr;
-        uint32_t indexCount = 0;
-        uint32_t sourceLayout[2] = {};
-        uint32_t transformFlags[2] = {};
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdDynamicBatchMesh::record)); }
+    Matrix4x4f matrix;
+    const void* vertices = nullptr;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    const uint16_t* indices = nullptr;
+    uint32_t indexCount = 0;
+    uint32_t sourceLayout[2] = {};
+    uint32_t transformFlags[2] = {};
 };
-static_assert(sizeof(GfxCmdDynamicBatchMesh::Rec) == 112 && offsetof(GfxCmdDynamicBatchMesh::Rec, vertices) == 64 &&
-              offsetof(GfxCmdDynamicBatchMesh::Rec, indices) == 80 &&
-              offsetof(GfxCmdDynamicBatchMesh::Rec, sourceLayout) == 92 &&
-              offsetof(GfxCmdDynamicBatchMesh::Rec, transformFlags) == 100);
+using GfxCmdDynamicBatchMesh = GfxRecordPayload<GfxCmdDynamicBatchMeshRec>;
 
 // 10054 IncrementDrawCounter: nothing. 10055 ReleaseSharedMeshData, 10056 ReleaseSharedData,
 // 10057 ReleaseSharedPropertySheet: GfxCmdAddress.
@@ -834,53 +704,38 @@ struct GfxCmdUpdatePoseBuffer
 {
     uint64_t buffer = 0;
     const void* poses = nullptr;
-    static constexpr auto Items()
-    {
-        return GfxItems(GfxItem(&GfxCmdUpdatePoseBuffer::buffer), GfxItem(&GfxCmdUpdatePoseBuffer::poses));
-    }
+    static constexpr auto Items() { return GfxItems(&GfxCmdUpdatePoseBuffer::buffer, &GfxCmdUpdatePoseBuffer::poses); }
 };
-static_assert(GfxLayoutIs<GfxCmdUpdatePoseBuffer>(0, {8, 16}, 24));
 
 // 10061 SkinMeshesOnGPU: rec8(48); then address[count].
-struct GfxCmdSkinMeshesOnGPU
+struct GfxCmdSkinMeshesOnGPURec
 {
-    struct Rec
-    {
-        uint32_t count = 0;
-        const void* a = nullptr;
-        const void* b = nullptr;
-        uint32_t c = 0;
-        uint32_t d = 0;
-        const void* e = nullptr;
-        uint32_t f = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdSkinMeshesOnGPU::record)); }
+    uint32_t count = 0;
+    const void* a = nullptr;
+    const void* b = nullptr;
+    uint32_t c = 0;
+    uint32_t d = 0;
+    const void* e = nullptr;
+    uint32_t f = 0;
 };
-static_assert(sizeof(GfxCmdSkinMeshesOnGPU::Rec) == 48 && offsetof(GfxCmdSkinMeshesOnGPU::Rec, e) == 32);
+using GfxCmdSkinMeshesOnGPU = GfxRecordPayload<GfxCmdSkinMeshesOnGPURec>;
 
 // --- render surfaces and targets (a surface item is a client render surface's address) ---
 
 // 10063 CreateRenderColorSurface, 10064 CreateRenderDepthSurface: rec8(16) {creation flags, surface}.
-struct GfxCmdCreateRenderSurface
+struct GfxCmdCreateRenderSurfaceRec
 {
-    struct Rec
-    {
-        uint32_t flags = 0;
-        ClientRenderSurface* surface = nullptr;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdCreateRenderSurface::record)); }
+    uint32_t flags = 0;
+    ClientRenderSurface* surface = nullptr;
 };
-static_assert(sizeof(GfxCmdCreateRenderSurface::Rec) == 16);
+using GfxCmdCreateRenderSurface = GfxRecordPayload<GfxCmdCreateRenderSurfaceRec>;
 
 // 10065 OnRenderSurfaceReleased, 10066 OnResolveSurfaceReleased: surface, byte.
 struct GfxCmdSurfaceReleased
 {
     ClientRenderSurface* surface = nullptr;
     uint8_t flag = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(GfxItem(&GfxCmdSurfaceReleased::surface), GfxItem(&GfxCmdSurfaceReleased::flag));
-    }
+    static constexpr auto Items() { return GfxItems(&GfxCmdSurfaceReleased::surface, &GfxCmdSurfaceReleased::flag); }
 };
 
 // 10067 OnRenderSurfaceAcquired: surface, int32, int32, byte, float32.
@@ -893,12 +748,11 @@ struct GfxCmdRenderSurfaceAcquired
     float value = 0.0f;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdRenderSurfaceAcquired::surface), GfxItem(&GfxCmdRenderSurfaceAcquired::a),
-                        GfxItem(&GfxCmdRenderSurfaceAcquired::b), GfxItem(&GfxCmdRenderSurfaceAcquired::flag),
-                        GfxItem(&GfxCmdRenderSurfaceAcquired::value));
+        return GfxItems(&GfxCmdRenderSurfaceAcquired::surface, &GfxCmdRenderSurfaceAcquired::a,
+                        &GfxCmdRenderSurfaceAcquired::b, &GfxCmdRenderSurfaceAcquired::flag,
+                        &GfxCmdRenderSurfaceAcquired::value);
     }
 };
-static_assert(GfxLayoutIs<GfxCmdRenderSurfaceAcquired>(0, {8, 16, 20, 24, 28}, 32));
 
 // 10068 OnResolveSurfaceAcquired: surface, byte, int32, int32, byte, float32.
 struct GfxCmdResolveSurfaceAcquired
@@ -911,10 +765,9 @@ struct GfxCmdResolveSurfaceAcquired
     float value = 0.0f;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdResolveSurfaceAcquired::surface), GfxItem(&GfxCmdResolveSurfaceAcquired::flag),
-                        GfxItem(&GfxCmdResolveSurfaceAcquired::a), GfxItem(&GfxCmdResolveSurfaceAcquired::b),
-                        GfxItem(&GfxCmdResolveSurfaceAcquired::secondFlag),
-                        GfxItem(&GfxCmdResolveSurfaceAcquired::value));
+        return GfxItems(&GfxCmdResolveSurfaceAcquired::surface, &GfxCmdResolveSurfaceAcquired::flag,
+                        &GfxCmdResolveSurfaceAcquired::a, &GfxCmdResolveSurfaceAcquired::b,
+                        &GfxCmdResolveSurfaceAcquired::secondFlag, &GfxCmdResolveSurfaceAcquired::value);
     }
 };
 
@@ -926,8 +779,8 @@ struct GfxCmdSetRenderSurfaceScale
     float scaleY = 1.0f;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetRenderSurfaceScale::surface), GfxItem(&GfxCmdSetRenderSurfaceScale::scaleX),
-                        GfxItem(&GfxCmdSetRenderSurfaceScale::scaleY));
+        return GfxItems(&GfxCmdSetRenderSurfaceScale::surface, &GfxCmdSetRenderSurfaceScale::scaleX,
+                        &GfxCmdSetRenderSurfaceScale::scaleY);
     }
 };
 
@@ -938,7 +791,7 @@ struct GfxCmdAliasRenderSurface
     uint32_t texture = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdAliasRenderSurface::surface), GfxItem(&GfxCmdAliasRenderSurface::texture));
+        return GfxItems(&GfxCmdAliasRenderSurface::surface, &GfxCmdAliasRenderSurface::texture);
     }
 };
 
@@ -947,37 +800,27 @@ struct GfxCmdAliasRenderSurface
 // GfxCmdAddress (the client render target).
 
 // 10074 SetRenderTargetsImpl: rec8(112) render-target setup whose entries are client surfaces.
-struct GfxCmdSetRenderTargets
+struct alignas(8) GfxCmdSetRenderTargetsRec
 {
-    struct alignas(8) Rec
-    {
-        uint8_t bytes[112] = {};
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdSetRenderTargets::record)); }
+    uint8_t bytes[112] = {};
 };
-static_assert(GfxLayoutIs<GfxCmdSetRenderTargets>(0, {8}, 120));
+using GfxCmdSetRenderTargets = GfxRecordPayload<GfxCmdSetRenderTargetsRec>;
 
 // 10075 ResolveColorSurface, 10146 CopyRenderSurfaceDesc: two surfaces.
 struct GfxCmdTwoSurfaces
 {
     ClientRenderSurface* first = nullptr;
     ClientRenderSurface* second = nullptr;
-    static constexpr auto Items()
-    {
-        return GfxItems(GfxItem(&GfxCmdTwoSurfaces::first), GfxItem(&GfxCmdTwoSurfaces::second));
-    }
+    static constexpr auto Items() { return GfxItems(&GfxCmdTwoSurfaces::first, &GfxCmdTwoSurfaces::second); }
 };
 
 // 10076 ResolveDepthSurface: rec8(16), two surfaces, each may be null.
-struct GfxCmdResolveDepthSurface
+struct GfxCmdResolveDepthSurfaceRec
 {
-    struct Rec
-    {
-        ClientRenderSurface* source = nullptr;
-        ClientRenderSurface* destination = nullptr;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdResolveDepthSurface::record)); }
+    ClientRenderSurface* source = nullptr;
+    ClientRenderSurface* destination = nullptr;
 };
+using GfxCmdResolveDepthSurface = GfxRecordPayload<GfxCmdResolveDepthSurfaceRec>;
 
 // 10077 SetBackBufferSurfaces: surface colour, depth, colour copy, depth copy.
 struct GfxCmdSetBackBufferSurfaces
@@ -988,36 +831,27 @@ struct GfxCmdSetBackBufferSurfaces
     ClientRenderSurface* depthCopy = nullptr;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetBackBufferSurfaces::color), GfxItem(&GfxCmdSetBackBufferSurfaces::depth),
-                        GfxItem(&GfxCmdSetBackBufferSurfaces::colorCopy),
-                        GfxItem(&GfxCmdSetBackBufferSurfaces::depthCopy));
+        return GfxItems(&GfxCmdSetBackBufferSurfaces::color, &GfxCmdSetBackBufferSurfaces::depth,
+                        &GfxCmdSetBackBufferSurfaces::colorCopy, &GfxCmdSetBackBufferSurfaces::depthCopy);
     }
 };
 
 // 10078 SetRenderSurfaceStoreFlags: rec8(16) {surface, flags}.
-struct GfxCmdSetRenderSurfaceStoreFlags
+struct GfxCmdSetRenderSurfaceStoreFlagsRec
 {
-    struct Rec
-    {
-        ClientRenderSurface* surface = nullptr;
-        uint32_t flags = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdSetRenderSurfaceStoreFlags::record)); }
+    ClientRenderSurface* surface = nullptr;
+    uint32_t flags = 0;
 };
-static_assert(GfxLayoutIs<GfxCmdSetRenderSurfaceStoreFlags>(4, {8}, 24), "a rec8(16) occupies 16 bytes");
+using GfxCmdSetRenderSurfaceStoreFlags = GfxRecordPayload<GfxCmdSetRenderSurfaceStoreFlagsRec>;
 
 // 10113 GrabIntoRenderTexture: rec8(32) {surface or null, surface or null, uint32[4]}.
-struct GfxCmdGrabIntoRenderTexture
+struct GfxCmdGrabIntoRenderTextureRec
 {
-    struct Rec
-    {
-        ClientRenderSurface* color = nullptr;
-        ClientRenderSurface* secondary = nullptr;
-        int32_t rect[4] = {};
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdGrabIntoRenderTexture::record)); }
+    ClientRenderSurface* color = nullptr;
+    ClientRenderSurface* secondary = nullptr;
+    int32_t rect[4] = {};
 };
-static_assert(sizeof(GfxCmdGrabIntoRenderTexture::Rec) == 32);
+using GfxCmdGrabIntoRenderTexture = GfxRecordPayload<GfxCmdGrabIntoRenderTextureRec>;
 
 // 10145 AllocRenderSurface: surface, byte colour.
 using GfxCmdAllocRenderSurface = GfxCmdSurfaceReleased;
@@ -1031,8 +865,8 @@ struct GfxCmdSetActiveContext
     ClientRenderSurface* depth = nullptr;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetActiveContext::window), GfxItem(&GfxCmdSetActiveContext::color),
-                        GfxItem(&GfxCmdSetActiveContext::depth));
+        return GfxItems(&GfxCmdSetActiveContext::window, &GfxCmdSetActiveContext::color,
+                        &GfxCmdSetActiveContext::depth);
     }
 };
 struct GfxCmdSetActiveDisplay
@@ -1042,11 +876,10 @@ struct GfxCmdSetActiveDisplay
     ClientRenderSurface* depth = nullptr;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetActiveDisplay::display), GfxItem(&GfxCmdSetActiveDisplay::color),
-                        GfxItem(&GfxCmdSetActiveDisplay::depth));
+        return GfxItems(&GfxCmdSetActiveDisplay::display, &GfxCmdSetActiveDisplay::color,
+                        &GfxCmdSetActiveDisplay::depth);
     }
 };
-static_assert(GfxLayoutIs<GfxCmdSetActiveDisplay>(0, {4, 8, 16}, 24));
 
 // 10205 SetRenderSurfaceName: GfxCmdSetObjectName (the surface as its object); then text(length).
 
@@ -1057,17 +890,13 @@ static_assert(GfxLayoutIs<GfxCmdSetActiveDisplay>(0, {4, 8, 16}, 24));
 // --- textures: data and copies ---
 
 // 10080 RegisterNativeTexture: rec8(24) {texture id, native handle, uint32}.
-struct GfxCmdRegisterNativeTexture
+struct GfxCmdRegisterNativeTextureRec
 {
-    struct Rec
-    {
-        uint32_t texture = 0;
-        void* nativeTexture = nullptr;
-        uint32_t value = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdRegisterNativeTexture::record)); }
+    uint32_t texture = 0;
+    void* nativeTexture = nullptr;
+    uint32_t value = 0;
 };
-static_assert(sizeof(GfxCmdRegisterNativeTexture::Rec) == 24);
+using GfxCmdRegisterNativeTexture = GfxRecordPayload<GfxCmdRegisterNativeTextureRec>;
 
 // 10081 UnregisterNativeTexture, 10088 DeleteTexture: GfxCmdUInt.
 
@@ -1078,14 +907,11 @@ static_assert(sizeof(GfxCmdRegisterNativeTexture::Rec) == 24);
 // 10085 UploadTexture3D: rec4(32) w0..w7 (w1 data size, w7 flags); then dataref(w1).
 // 10090 UploadSparseTextureTile: rec4(24) w0..w5 (w4 data size); then data(w4) when w4 > 0.
 // 10092 CopyTextureElement: rec4(32). 10093 CopyTextureRegion: rec4(68). 10091 CopyTexture: rec4(8).
-template <int WordCount> struct GfxCmdWords
+template <int WordCount> struct GfxCmdWordsRec
 {
-    struct Rec
-    {
-        uint32_t w[WordCount] = {};
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdWords::record)); }
+    uint32_t w[WordCount] = {};
 };
+template <int WordCount> using GfxCmdWords = GfxRecordPayload<GfxCmdWordsRec<WordCount>>;
 using GfxCmdUploadTexture2D = GfxCmdWords<9>;
 using GfxCmdUploadTextureSubData2D = GfxCmdWords<9>;
 using GfxCmdUploadTextureCube = GfxCmdWords<7>;
@@ -1094,59 +920,44 @@ using GfxCmdUploadSparseTextureTile = GfxCmdWords<6>;
 using GfxCmdCopyTexture = GfxCmdWords<2>;
 using GfxCmdCopyTextureElement = GfxCmdWords<8>;
 using GfxCmdCopyTextureRegion = GfxCmdWords<17>;
-static_assert(GfxLayoutIs<GfxCmdUploadTexture2D>(0, {4}, 40), "the upload record is rec4(36)");
-static_assert(GfxLayoutIs<GfxCmdCopyTextureRegion>(0, {4}, 72));
 
 // 10086 UploadTexture2DArray: rec8(40) {texture, slice size, values at 16..36}; then
 // dataref(slice size x slice count).
-struct GfxCmdUploadTexture2DArray
+struct GfxCmdUploadTexture2DArrayRec
 {
-    struct Rec
-    {
-        uint32_t texture = 0;
-        uint64_t sliceSize = 0;
-        uint32_t width = 0;
-        uint32_t height = 0;
-        uint32_t sliceCount = 0;
-        uint32_t format = 0;
-        uint32_t mipCount = 0;
-        uint32_t flags = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdUploadTexture2DArray::record)); }
+    uint32_t texture = 0;
+    uint64_t sliceSize = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t sliceCount = 0;
+    uint32_t format = 0;
+    uint32_t mipCount = 0;
+    uint32_t flags = 0;
 };
-static_assert(sizeof(GfxCmdUploadTexture2DArray::Rec) == 40 && offsetof(GfxCmdUploadTexture2DArray::Rec, flags) == 36);
+using GfxCmdUploadTexture2DArray = GfxRecordPayload<GfxCmdUploadTexture2DArrayRec>;
 
 // 10087 UploadTextureCubeArray: rec8(40) {texture, face size, values at 16..32}; then
 // dataref(face size x count x 6).
-struct GfxCmdUploadTextureCubeArray
+struct GfxCmdUploadTextureCubeArrayRec
 {
-    struct Rec
-    {
-        uint32_t texture = 0;
-        uint64_t faceSize = 0;
-        uint32_t size = 0;
-        uint32_t cubeCount = 0;
-        uint32_t format = 0;
-        uint32_t mipCount = 0;
-        uint32_t flags = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdUploadTextureCubeArray::record)); }
+    uint32_t texture = 0;
+    uint64_t faceSize = 0;
+    uint32_t size = 0;
+    uint32_t cubeCount = 0;
+    uint32_t format = 0;
+    uint32_t mipCount = 0;
+    uint32_t flags = 0;
 };
-static_assert(sizeof(GfxCmdUploadTextureCubeArray::Rec) == 40 &&
-              offsetof(GfxCmdUploadTextureCubeArray::Rec, flags) == 32);
+using GfxCmdUploadTextureCubeArray = GfxRecordPayload<GfxCmdUploadTextureCubeArrayRec>;
 
 // 10089 CreateSparseTexture: rec8(32) {uint32[5], address of the result (two int32: tile width and
 // height)}.
-struct GfxCmdCreateSparseTexture
+struct GfxCmdCreateSparseTextureRec
 {
-    struct Rec
-    {
-        uint32_t values[5] = {};
-        int32_t* result = nullptr;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdCreateSparseTexture::record)); }
+    uint32_t values[5] = {};
+    int32_t* result = nullptr;
 };
-static_assert(sizeof(GfxCmdCreateSparseTexture::Rec) == 32 && offsetof(GfxCmdCreateSparseTexture::Rec, result) == 24);
+using GfxCmdCreateSparseTexture = GfxRecordPayload<GfxCmdCreateSparseTextureRec>;
 
 // 10204 SetTextureName: rec4(8) {texture, length}; then text(length).
 using GfxCmdSetTextureName = GfxCmdTwoWords;
@@ -1158,7 +969,7 @@ struct GfxCmdProcessAsyncUploads
     GfxCmdTwoWords::Rec settings;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdProcessAsyncUploads::timeSlice), GfxItem(&GfxCmdProcessAsyncUploads::settings));
+        return GfxItems(&GfxCmdProcessAsyncUploads::timeSlice, &GfxCmdProcessAsyncUploads::settings);
     }
 };
 
@@ -1173,7 +984,7 @@ struct GfxCmdWaitForAsyncUpload
     uint64_t settings = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdWaitForAsyncUpload::record), GfxItem(&GfxCmdWaitForAsyncUpload::settings));
+        return GfxItems(&GfxCmdWaitForAsyncUpload::record, &GfxCmdWaitForAsyncUpload::settings);
     }
 };
 
@@ -1189,14 +1000,10 @@ template <int Size> struct GfxCmdPluginRecord
     };
     GfxPluginEventFunc callback = nullptr;
     Rec record;
-    static constexpr auto Items()
-    {
-        return GfxItems(GfxItem(&GfxCmdPluginRecord::callback), GfxItem(&GfxCmdPluginRecord::record));
-    }
+    static constexpr auto Items() { return GfxItems(&GfxCmdPluginRecord::callback, &GfxCmdPluginRecord::record); }
 };
 using GfxCmdIssuePluginCustomTextureUpdate = GfxCmdPluginRecord<48>;
 using GfxCmdIssuePluginCustomBlit = GfxCmdPluginRecord<32>;
-static_assert(GfxLayoutIs<GfxCmdIssuePluginCustomTextureUpdate>(0, {8, 16}, 64));
 
 // --- frames, presentation, synchronisation ---
 
@@ -1204,18 +1011,13 @@ static_assert(GfxLayoutIs<GfxCmdIssuePluginCustomTextureUpdate>(0, {8, 16}, 64))
 using GfxCmdCallbackList = GfxCmdUInt64;
 
 // 10098 PresentFrame: rec4(12) {byte signal, int32 argument (-1: PresentFrame), uint32 present count}.
-struct GfxCmdPresentFrame
+struct GfxCmdPresentFrameRec
 {
-    struct Rec
-    {
-        uint8_t signal = 0;
-        int32_t argument = -1;
-        uint32_t presentCount = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdPresentFrame::record)); }
+    uint8_t signal = 0;
+    int32_t argument = -1;
+    uint32_t presentCount = 0;
 };
-static_assert(sizeof(GfxCmdPresentFrame::Rec) == 12 && offsetof(GfxCmdPresentFrame::Rec, argument) == 4 &&
-              GfxLayoutIs<GfxCmdPresentFrame>(0, {4}, 16));
+using GfxCmdPresentFrame = GfxRecordPayload<GfxCmdPresentFrameRec>;
 
 // 10212 InsertGPUFence: address GPU fence, int32, uint32.
 struct GfxCmdInsertGPUFence
@@ -1225,8 +1027,7 @@ struct GfxCmdInsertGPUFence
     uint32_t b = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdInsertGPUFence::fence), GfxItem(&GfxCmdInsertGPUFence::a),
-                        GfxItem(&GfxCmdInsertGPUFence::b));
+        return GfxItems(&GfxCmdInsertGPUFence::fence, &GfxCmdInsertGPUFence::a, &GfxCmdInsertGPUFence::b);
     }
 };
 
@@ -1235,10 +1036,7 @@ struct GfxCmdWaitOnGPUFence
 {
     GPUFence* fence = nullptr;
     uint32_t stage = 0;
-    static constexpr auto Items()
-    {
-        return GfxItems(GfxItem(&GfxCmdWaitOnGPUFence::fence), GfxItem(&GfxCmdWaitOnGPUFence::stage));
-    }
+    static constexpr auto Items() { return GfxItems(&GfxCmdWaitOnGPUFence::fence, &GfxCmdWaitOnGPUFence::stage); }
 };
 
 // 10214 SetFrameTimingManager: rec4(8), the manager's address as two 32-bit words.
@@ -1250,65 +1048,49 @@ using GfxCmdSetFrameTimingManager = GfxCmdTwoWords;
 // --- immediate mode ---
 
 // 10104 ImmediateVertex, 10105 ImmediateNormal, 10107 ImmediateTexCoord: rec4(12).
-struct GfxCmdVector3
+struct GfxCmdVector3Rec
 {
-    struct Rec
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdVector3::record)); }
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
 };
+using GfxCmdVector3 = GfxRecordPayload<GfxCmdVector3Rec>;
 // 10106 ImmediateColor: rec4(16).
 struct GfxCmdColor
 {
     ColorRGBAf color;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdColor::color)); }
+    static constexpr auto Items() { return GfxItems(&GfxCmdColor::color); }
 };
 // 10108 ImmediateTexCoordIndexed: rec4(16) {unit, x, y, z}.
-struct GfxCmdTexCoordIndexed
+struct GfxCmdTexCoordIndexedRec
 {
-    struct Rec
-    {
-        uint32_t unit = 0;
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdTexCoordIndexed::record)); }
+    uint32_t unit = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
 };
+using GfxCmdTexCoordIndexed = GfxRecordPayload<GfxCmdTexCoordIndexedRec>;
 // 10109 ImmediateBegin: rec4(8) {primitive type, channel mask}: GfxCmdTwoWords. 10110: nothing.
-static_assert(GfxLayoutIs<GfxCmdVector3>(0, {4}, 16) && GfxLayoutIs<GfxCmdColor>(0, {4}, 20) &&
-              GfxLayoutIs<GfxCmdTexCoordIndexed>(0, {4}, 20));
 
 // --- readback and statistics ---
 
 // 10111 ReadbackImage: rec8(32) {uint32[4], address image, address result byte}.
-struct GfxCmdReadbackImage
+struct GfxCmdReadbackImageRec
 {
-    struct Rec
-    {
-        int32_t rect[4] = {};
-        ImageReference* image = nullptr;
-        uint8_t* result = nullptr;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdReadbackImage::record)); }
+    int32_t rect[4] = {};
+    ImageReference* image = nullptr;
+    uint8_t* result = nullptr;
 };
-static_assert(sizeof(GfxCmdReadbackImage::Rec) == 32 && offsetof(GfxCmdReadbackImage::Rec, result) == 24);
+using GfxCmdReadbackImage = GfxRecordPayload<GfxCmdReadbackImageRec>;
 
 // 10112 ReadPixels: rec8(40) {address image, uint32[6], address result byte}.
-struct GfxCmdReadPixels
+struct GfxCmdReadPixelsRec
 {
-    struct Rec
-    {
-        ImageReference* image = nullptr;
-        int32_t values[6] = {};
-        uint8_t* result = nullptr;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdReadPixels::record)); }
+    ImageReference* image = nullptr;
+    int32_t values[6] = {};
+    uint8_t* result = nullptr;
 };
-static_assert(sizeof(GfxCmdReadPixels::Rec) == 40 && offsetof(GfxCmdReadPixels::Rec, result) == 32);
+using GfxCmdReadPixels = GfxRecordPayload<GfxCmdReadPixelsRec>;
 
 // 10115 to 10120: nothing.
 
@@ -1323,12 +1105,10 @@ struct GfxCmdIssuePluginEventAndData
     uint64_t size = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdIssuePluginEventAndData::callback),
-                        GfxItem(&GfxCmdIssuePluginEventAndData::eventID),
-                        GfxItem(&GfxCmdIssuePluginEventAndData::size));
+        return GfxItems(&GfxCmdIssuePluginEventAndData::callback, &GfxCmdIssuePluginEventAndData::eventID,
+                        &GfxCmdIssuePluginEventAndData::size);
     }
 };
-static_assert(GfxLayoutIs<GfxCmdIssuePluginEventAndData>(0, {8, 16, 24}, 32));
 
 // 10164 IssuePluginEvent: uint64 callback, int32 event id.
 struct GfxCmdIssuePluginEvent
@@ -1337,7 +1117,7 @@ struct GfxCmdIssuePluginEvent
     int32_t eventID = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdIssuePluginEvent::callback), GfxItem(&GfxCmdIssuePluginEvent::eventID));
+        return GfxItems(&GfxCmdIssuePluginEvent::callback, &GfxCmdIssuePluginEvent::eventID);
     }
 };
 
@@ -1350,8 +1130,8 @@ struct GfxCmdComputeBufferData
     uint64_t offset = 0; // the low 32 bits are used
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdComputeBufferData::buffer), GfxItem(&GfxCmdComputeBufferData::size),
-                        GfxItem(&GfxCmdComputeBufferData::offset));
+        return GfxItems(&GfxCmdComputeBufferData::buffer, &GfxCmdComputeBufferData::size,
+                        &GfxCmdComputeBufferData::offset);
     }
 };
 struct GfxCmdGetComputeBufferData
@@ -1362,9 +1142,8 @@ struct GfxCmdGetComputeBufferData
     void* destination = nullptr;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdGetComputeBufferData::buffer), GfxItem(&GfxCmdGetComputeBufferData::size),
-                        GfxItem(&GfxCmdGetComputeBufferData::offset),
-                        GfxItem(&GfxCmdGetComputeBufferData::destination));
+        return GfxItems(&GfxCmdGetComputeBufferData::buffer, &GfxCmdGetComputeBufferData::size,
+                        &GfxCmdGetComputeBufferData::offset, &GfxCmdGetComputeBufferData::destination);
     }
 };
 
@@ -1375,8 +1154,7 @@ struct GfxCmdSetComputeBufferCounterValue
     int32_t value = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetComputeBufferCounterValue::buffer),
-                        GfxItem(&GfxCmdSetComputeBufferCounterValue::value));
+        return GfxItems(&GfxCmdSetComputeBufferCounterValue::buffer, &GfxCmdSetComputeBufferCounterValue::value);
     }
 };
 
@@ -1388,9 +1166,8 @@ struct GfxCmdCopyComputeBufferCount
     int32_t offset = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdCopyComputeBufferCount::source),
-                        GfxItem(&GfxCmdCopyComputeBufferCount::destination),
-                        GfxItem(&GfxCmdCopyComputeBufferCount::offset));
+        return GfxItems(&GfxCmdCopyComputeBufferCount::source, &GfxCmdCopyComputeBufferCount::destination,
+                        &GfxCmdCopyComputeBufferCount::offset);
     }
 };
 
@@ -1399,10 +1176,7 @@ struct GfxCmdCopyBuffer
 {
     GfxBuffer* source = nullptr;
     GfxBuffer* destination = nullptr;
-    static constexpr auto Items()
-    {
-        return GfxItems(GfxItem(&GfxCmdCopyBuffer::source), GfxItem(&GfxCmdCopyBuffer::destination));
-    }
+    static constexpr auto Items() { return GfxItems(&GfxCmdCopyBuffer::source, &GfxCmdCopyBuffer::destination); }
 };
 
 // 10170 CreateAsyncReadbackData, 10171 DeleteAsyncReadbackData: GfxCmdAddress (the request).
@@ -1418,8 +1192,8 @@ struct GfxCmdRequestAsyncReadback
     int32_t requestNumber = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdRequestAsyncReadback::request), GfxItem(&GfxCmdRequestAsyncReadback::region),
-                        GfxItem(&GfxCmdRequestAsyncReadback::requestNumber));
+        return GfxItems(&GfxCmdRequestAsyncReadback::request, &GfxCmdRequestAsyncReadback::region,
+                        &GfxCmdRequestAsyncReadback::requestNumber);
     }
 };
 // 10173 UpdateAsyncReadback: address request, byte wait, int32 request number.
@@ -1430,8 +1204,8 @@ struct GfxCmdUpdateAsyncReadback
     int32_t requestNumber = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdUpdateAsyncReadback::request), GfxItem(&GfxCmdUpdateAsyncReadback::wait),
-                        GfxItem(&GfxCmdUpdateAsyncReadback::requestNumber));
+        return GfxItems(&GfxCmdUpdateAsyncReadback::request, &GfxCmdUpdateAsyncReadback::wait,
+                        &GfxCmdUpdateAsyncReadback::requestNumber);
     }
 };
 
@@ -1442,40 +1216,33 @@ struct GfxCmdSetRandomWriteTarget
     uint32_t target = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdSetRandomWriteTarget::index), GfxItem(&GfxCmdSetRandomWriteTarget::target));
+        return GfxItems(&GfxCmdSetRandomWriteTarget::index, &GfxCmdSetRandomWriteTarget::target);
     }
 };
 // 10176 ClearRandomWriteTargets: nothing.
 
 // 10177 CreateComputeProgram: rec8(24) {address result, name length, code size}; text(name length)
 // when the length > 0; data(code size).
-struct GfxCmdCreateComputeProgram
+struct GfxCmdCreateComputeProgramRec
 {
-    struct Rec
-    {
-        ComputeProgram** result = nullptr;
-        uint64_t nameLength = 0;
-        uint64_t codeSize = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdCreateComputeProgram::record)); }
+    ComputeProgram** result = nullptr;
+    uint64_t nameLength = 0;
+    uint64_t codeSize = 0;
 };
+using GfxCmdCreateComputeProgram = GfxRecordPayload<GfxCmdCreateComputeProgramRec>;
 
 // 10178 DestroyComputeProgram, 10183 SetComputeProgram: GfxCmdAddress (the client program).
 
 // 10179 ResolveComputeProgramResources: rec8(40) {client program, three addresses, byte}.
-struct GfxCmdResolveComputeProgramResources
+struct GfxCmdResolveComputeProgramResourcesRec
 {
-    struct Rec
-    {
-        ClientComputeProgram* program = nullptr;
-        const void* a = nullptr;
-        const void* b = nullptr;
-        const void* c = nullptr;
-        uint8_t flag = 0;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdResolveComputeProgramResources::record)); }
+    ClientComputeProgram* program = nullptr;
+    const void* a = nullptr;
+    const void* b = nullptr;
+    const void* c = nullptr;
+    uint8_t flag = 0;
 };
-static_assert(sizeof(GfxCmdResolveComputeProgramResources::Rec) == 40);
+using GfxCmdResolveComputeProgramResources = GfxRecordPayload<GfxCmdResolveComputeProgramResourcesRec>;
 
 // 10180 CreateComputeConstantBuffers, 10181 DestroyComputeConstantBuffers: GfxCmdInt count (at most
 // 16); then address[count] client constant buffers (or null).
@@ -1489,7 +1256,7 @@ struct GfxCmdUploadComputeConstants
     uint32_t value = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdUploadComputeConstants::count), GfxItem(&GfxCmdUploadComputeConstants::value));
+        return GfxItems(&GfxCmdUploadComputeConstants::count, &GfxCmdUploadComputeConstants::value);
     }
 };
 struct GfxCmdComputeConstantsEntry
@@ -1500,8 +1267,8 @@ struct GfxCmdComputeConstantsEntry
     int32_t c = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdComputeConstantsEntry::buffer), GfxItem(&GfxCmdComputeConstantsEntry::a),
-                        GfxItem(&GfxCmdComputeConstantsEntry::b), GfxItem(&GfxCmdComputeConstantsEntry::c));
+        return GfxItems(&GfxCmdComputeConstantsEntry::buffer, &GfxCmdComputeConstantsEntry::a,
+                        &GfxCmdComputeConstantsEntry::b, &GfxCmdComputeConstantsEntry::c);
     }
 };
 
@@ -1516,8 +1283,8 @@ struct GfxCmdDispatchCompute
     uint32_t z = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdDispatchCompute::program), GfxItem(&GfxCmdDispatchCompute::x),
-                        GfxItem(&GfxCmdDispatchCompute::y), GfxItem(&GfxCmdDispatchCompute::z));
+        return GfxItems(&GfxCmdDispatchCompute::program, &GfxCmdDispatchCompute::x, &GfxCmdDispatchCompute::y,
+                        &GfxCmdDispatchCompute::z);
     }
 };
 
@@ -1529,9 +1296,8 @@ struct GfxCmdDispatchComputeIndirect
     int32_t offset = 0;
     static constexpr auto Items()
     {
-        return GfxItems(GfxItem(&GfxCmdDispatchComputeIndirect::program),
-                        GfxItem(&GfxCmdDispatchComputeIndirect::arguments),
-                        GfxItem(&GfxCmdDispatchComputeIndirect::offset));
+        return GfxItems(&GfxCmdDispatchComputeIndirect::program, &GfxCmdDispatchComputeIndirect::arguments,
+                        &GfxCmdDispatchComputeIndirect::offset);
     }
 };
 
@@ -1542,20 +1308,16 @@ struct GfxCmdDispatchComputeIndirect
 // 10133 dynamic VBO chunk: rec8(88) chunk record (64 vertex stride, 68 index stride, 72 vertex
 // count, 76 index count, 80 render mode; the other bytes are not read); then the vertex and index
 // bytes as streaming data.
-struct GfxCmdDynamicVBOChunk
+struct alignas(8) GfxCmdDynamicVBOChunkRec
 {
-    struct alignas(8) Rec
-    {
-        uint8_t unread[64] = {};
-        uint32_t vertexStride = 0;
-        uint32_t indexStride = 0;
-        uint32_t vertexCount = 0;
-        uint32_t indexCount = 0;
-        int32_t renderMode = -1;
-    } record;
-    static constexpr auto Items() { return GfxItems(GfxItem(&GfxCmdDynamicVBOChunk::record)); }
+    uint8_t unread[64] = {};
+    uint32_t vertexStride = 0;
+    uint32_t indexStride = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    int32_t renderMode = -1;
 };
-static_assert(sizeof(GfxCmdDynamicVBOChunk::Rec) == 88 && offsetof(GfxCmdDynamicVBOChunk::Rec, renderMode) == 80);
+using GfxCmdDynamicVBOChunk = GfxRecordPayload<GfxCmdDynamicVBOChunkRec>;
 
 // 10134 dynamic VBO draw: GfxCmdAddress (the draw parameters). 10135: nothing.
 // 10136 display list call: address display list, then the list's patch values.

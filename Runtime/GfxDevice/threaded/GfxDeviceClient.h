@@ -475,10 +475,27 @@ public:
     void EndRenderPassImpl() override;
 
 private:
-    class OwnershipScope;
+    class OwnershipScope
+    {
+    public:
+        explicit OwnershipScope(GfxDeviceClient& client) : m_Client(client) { m_Client.AcquireThreadOwnership(); }
+        ~OwnershipScope() { m_Client.ReleaseThreadOwnership(); }
+        OwnershipScope(const OwnershipScope&) = delete;
+        OwnershipScope& operator=(const OwnershipScope&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+    };
+
     // Calls the real device on the calling thread, taking it from the worker for the call while the
-    // worker owns it.
-    template <class Call> decltype(auto) Forward(Call&& call);
+    // worker owns it (the result is made before the device goes back).
+    template <class Call> decltype(auto) Forward(Call&& call)
+    {
+        if (!m_Threaded || !m_Serialize)
+            return call(*m_RealDevice);
+        OwnershipScope scope(*this);
+        return call(*m_RealDevice);
+    }
     // The spine's own commands always go to the command queue, whatever context is current.
     void WriteQueueCommandAndWait(GfxCommand command);
 

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/Tests/TestWatchdog.h"
+#include "Runtime/GfxDevice/threaded/Tests/ReplayProgram.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedDeviceTestSupport.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
