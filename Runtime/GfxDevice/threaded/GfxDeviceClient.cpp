@@ -127,19 +127,6 @@ void GfxDeviceClient::SetCurrentRecordingContext(int index)
     m_Serialize = m_RecordingDepth != 0 || m_Threaded;
 }
 
-void GfxDeviceClient::WriteCommand(GfxCommand command)
-{
-    const uint32_t id = static_cast<uint32_t>(command);
-    // The worker reports an unused id and then reads out of step: no writer may produce one.
-    QUARN_ASSERT(id >= kGfxFirstCommand && id <= kGfxLastCommand && !IsUnusedGfxCommand(id));
-    GfxWriteItem(*m_CurrentQueue, id, 4);
-}
-
-void GfxDeviceClient::WriteArray(const void* data, size_t count, size_t elementSize, uint32_t alignment)
-{
-    GfxWriteArray(*m_CurrentQueue, data, count, elementSize, alignment);
-}
-
 void GfxDeviceClient::WriteBufferData(const void* data, size_t size, bool byAddress)
 {
     ThreadedStreamBuffer& queue = *m_CurrentQueue;
@@ -158,11 +145,6 @@ void GfxDeviceClient::WriteBufferData(const void* data, size_t size, bool byAddr
     // WriteData submits what came before, so that the worker can make the room the block needs.
     queue.WriteData(data, static_cast<uint32_t>(size));
     queue.SubmitWrite();
-}
-
-void GfxDeviceClient::SubmitCommands()
-{
-    m_CurrentQueue->SubmitWrite();
 }
 
 void GfxDeviceClient::WriteQueueCommandAndWait(GfxCommand command)

@@ -20,12 +20,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class GfxDeviceWorker;
-class ThreadedStreamBuffer;
 
 // One place the client records into: context 0 the command queue, context 1 display lists.
 struct ClientRecordingContext
@@ -76,7 +77,14 @@ public:
     // Makes context 0 or 1 current; 1 records (also in mode 1) until context 0 is current again.
     void SetCurrentRecordingContext(int index);
 
-    void WriteCommand(GfxCommand command);
+    void WriteCommand(GfxCommand command)
+    {
+        // The worker reports an unused id and then reads out of step: no writer may produce one.
+        QUARN_ASSERT(static_cast<uint32_t>(command) >= kGfxFirstCommand &&
+                     static_cast<uint32_t>(command) <= kGfxLastCommand &&
+                     !IsUnusedGfxCommand(static_cast<uint32_t>(command)));
+        GfxWriteItem(*m_CurrentQueue, static_cast<uint32_t>(command), 4);
+    }
     // A value of 1 to 64 bytes or a small record, at a 4- or 8-aligned position (1 byte takes 4).
     template <class T> void WriteValue(const T& value, uint32_t alignment = 4)
     {
@@ -84,13 +92,16 @@ public:
     }
     // A command's payload record, item by item (GfxCommands.h).
     template <class Payload> void WritePayload(const Payload& payload) { GfxWritePayload(*m_CurrentQueue, payload); }
-    void WriteArray(const void* data, size_t count, size_t elementSize, uint32_t alignment = 4);
+    void WriteArray(const void* data, size_t count, size_t elementSize, uint32_t alignment = 4)
+    {
+        GfxWriteArray(*m_CurrentQueue, data, count, elementSize, alignment);
+    }
     // A data block: its address when byAddress (the caller keeps the bytes alive until the worker
     // ran the command); streamed in 4,096-byte pieces when larger than the queue's largest in-place
     // write; else copied in place. Submits.
     void WriteBufferData(const void* data, size_t size, bool byAddress);
     // Publishes what was written and wakes the worker if it sleeps.
-    void SubmitCommands();
+    void SubmitCommands() { m_CurrentQueue->SubmitWrite(); }
 
     // Platform ticks the main thread spent blocked on a full command queue since the last reset,
     // and how many times it blocked (process-wide; the frame statistics read and reset them).
