@@ -53,11 +53,6 @@ std::string Describe(const RasterStateDesc& desc)
 }
 } // namespace CallLogGfxDeviceCpp
 
-using CallLogGfxDeviceCpp::Describe;
-
-using CallLogGfxDeviceCpp::Hash;
-using CallLogGfxDeviceCpp::Line;
-
 uint64_t HashBytes(const void* data, size_t size)
 {
     uint64_t hash = 14695981039346656037ull;
@@ -102,30 +97,31 @@ int CallLogGfxDevice::BufferNumber(const GfxBuffer* buffer) const
 
 void CallLogGfxDevice::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    Log(Line("Clear %u %llx %.9g %u", clearFlags, Hash(color), depth, stencil));
+    Log(CallLogGfxDeviceCpp::Line("Clear %u %llx %.9g %u", clearFlags, CallLogGfxDeviceCpp::Hash(color), depth,
+                                  stencil));
 }
 
 DeviceBlendState* CallLogGfxDevice::CreateBlendState(const BlendStateDesc& desc)
 {
-    Log(Line("CreateBlendState %llx", Hash(desc)));
+    Log(CallLogGfxDeviceCpp::Line("CreateBlendState %llx", CallLogGfxDeviceCpp::Hash(desc)));
     return GfxDeviceNull::CreateBlendState(desc);
 }
 
 DeviceDepthState* CallLogGfxDevice::CreateDepthState(const DepthStateDesc& desc)
 {
-    Log("CreateDepthState " + Describe(desc));
+    Log("CreateDepthState " + CallLogGfxDeviceCpp::Describe(desc));
     return GfxDeviceNull::CreateDepthState(desc);
 }
 
 DeviceStencilState* CallLogGfxDevice::CreateStencilState(const StencilStateDesc& desc)
 {
-    Log("CreateStencilState " + Describe(desc));
+    Log("CreateStencilState " + CallLogGfxDeviceCpp::Describe(desc));
     return GfxDeviceNull::CreateStencilState(desc);
 }
 
 DeviceRasterState* CallLogGfxDevice::CreateRasterState(const RasterStateDesc& desc)
 {
-    Log("CreateRasterState " + Describe(desc));
+    Log("CreateRasterState " + CallLogGfxDeviceCpp::Describe(desc));
     return GfxDeviceNull::CreateRasterState(desc);
 }
 
@@ -133,100 +129,102 @@ DeviceRasterState* CallLogGfxDevice::CreateRasterState(const RasterStateDesc& de
 // the real one would show a different line (or crash on the way).
 void CallLogGfxDevice::SetBlendState(const DeviceBlendState* state)
 {
-    Log(Line("SetBlendState %llx", Hash(state->sourceState)));
+    Log(CallLogGfxDeviceCpp::Line("SetBlendState %llx", CallLogGfxDeviceCpp::Hash(state->sourceState)));
 }
 
 void CallLogGfxDevice::SetRasterState(const DeviceRasterState* state)
 {
-    Log("SetRasterState " + Describe(state->sourceState));
+    Log("SetRasterState " + CallLogGfxDeviceCpp::Describe(state->sourceState));
 }
 
 void CallLogGfxDevice::SetDepthState(const DeviceDepthState* state)
 {
-    Log("SetDepthState " + Describe(state->sourceState));
+    Log("SetDepthState " + CallLogGfxDeviceCpp::Describe(state->sourceState));
 }
 
 void CallLogGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
 {
-    Log("SetStencilState " + Describe(state->sourceState) + Line(" %d", stencilRef));
+    Log("SetStencilState " + CallLogGfxDeviceCpp::Describe(state->sourceState) +
+        CallLogGfxDeviceCpp::Line(" %d", stencilRef));
 }
 
 void CallLogGfxDevice::SetSRGBWrite(bool enable)
 {
-    Log(Line("SetSRGBWrite %d", enable));
+    Log(CallLogGfxDeviceCpp::Line("SetSRGBWrite %d", enable));
     GfxDeviceNull::SetSRGBWrite(enable);
 }
 
 void CallLogGfxDevice::SetUserBackfaceMode(bool enable)
 {
-    Log(Line("SetUserBackfaceMode %d", enable));
+    Log(CallLogGfxDeviceCpp::Line("SetUserBackfaceMode %d", enable));
 }
 
 void CallLogGfxDevice::SetForceCullMode(CullMode mode)
 {
-    Log(Line("SetForceCullMode %d", static_cast<int>(mode)));
+    Log(CallLogGfxDeviceCpp::Line("SetForceCullMode %d", static_cast<int>(mode)));
 }
 
 void CallLogGfxDevice::SetWireframe(bool wire)
 {
-    Log(Line("SetWireframe %d", wire));
+    Log(CallLogGfxDeviceCpp::Line("SetWireframe %d", wire));
     GfxDeviceNull::SetWireframe(wire);
 }
 
 void CallLogGfxDevice::SetInvertProjectionMatrix(bool enable)
 {
-    Log(Line("SetInvertProjectionMatrix %d", enable));
+    Log(CallLogGfxDeviceCpp::Line("SetInvertProjectionMatrix %d", enable));
     GfxDeviceNull::SetInvertProjectionMatrix(enable);
 }
 
 void CallLogGfxDevice::SetNegativeScaleFlip(bool enable)
 {
-    Log(Line("SetNegativeScaleFlip %d", enable));
+    Log(CallLogGfxDeviceCpp::Line("SetNegativeScaleFlip %d", enable));
 }
 
 void CallLogGfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
 {
-    Log(Line("SetGlobalDepthBias %.9g %.9g", bias, slopeBias));
+    Log(CallLogGfxDeviceCpp::Line("SetGlobalDepthBias %.9g %.9g", bias, slopeBias));
     GfxDeviceNull::SetGlobalDepthBias(bias, slopeBias);
 }
 
 void CallLogGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    Log(Line("SetWorldMatrix %llx", Hash(matrix)));
+    Log(CallLogGfxDeviceCpp::Line("SetWorldMatrix %llx", CallLogGfxDeviceCpp::Hash(matrix)));
     GfxDeviceNull::SetWorldMatrix(matrix);
 }
 
 void CallLogGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    Log(Line("SetViewMatrix %llx", Hash(matrix)));
+    Log(CallLogGfxDeviceCpp::Line("SetViewMatrix %llx", CallLogGfxDeviceCpp::Hash(matrix)));
     GfxDeviceNull::SetViewMatrix(matrix);
 }
 
 void CallLogGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    Log(Line("SetProjectionMatrix %llx", Hash(matrix)));
+    Log(CallLogGfxDeviceCpp::Line("SetProjectionMatrix %llx", CallLogGfxDeviceCpp::Hash(matrix)));
     GfxDeviceNull::SetProjectionMatrix(matrix);
 }
 
 void CallLogGfxDevice::SetStereoMatrix(int32_t eye, int32_t matrixType, const Matrix4x4f& matrix)
 {
-    Log(Line("SetStereoMatrix %d %d %llx", eye, matrixType, Hash(matrix)));
+    Log(CallLogGfxDeviceCpp::Line("SetStereoMatrix %d %d %llx", eye, matrixType, CallLogGfxDeviceCpp::Hash(matrix)));
 }
 
 void CallLogGfxDevice::SetStereoScissorRects(const RectInt rects[2])
 {
-    Log(Line("SetStereoScissorRects %llx", static_cast<unsigned long long>(HashBytes(rects, 2 * sizeof(RectInt)))));
+    Log(CallLogGfxDeviceCpp::Line("SetStereoScissorRects %llx",
+                                  static_cast<unsigned long long>(HashBytes(rects, 2 * sizeof(RectInt)))));
 }
 
 void CallLogGfxDevice::SetViewport(const RectInt& rect)
 {
-    Log(Line("SetViewport %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+    Log(CallLogGfxDeviceCpp::Line("SetViewport %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
     GfxDeviceNull::SetViewport(rect);
 }
 
 void CallLogGfxDevice::SetScissorRect(const RectInt& rect)
 {
-    Log(Line("SetScissorRect %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
+    Log(CallLogGfxDeviceCpp::Line("SetScissorRect %d %d %d %d", rect.x, rect.y, rect.width, rect.height));
     GfxDeviceNull::SetScissorRect(rect);
 }
 
@@ -238,14 +236,15 @@ void CallLogGfxDevice::DisableScissor()
 
 void CallLogGfxDevice::SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings)
 {
-    Log(Line("SetTextures %d %d %llx", static_cast<int>(stage), count,
-             static_cast<unsigned long long>(HashBytes(bindings, sizeof(GfxTextureBinding) * count))));
+    Log(CallLogGfxDeviceCpp::Line(
+        "SetTextures %d %d %llx", static_cast<int>(stage), count,
+        static_cast<unsigned long long>(HashBytes(bindings, sizeof(GfxTextureBinding) * count))));
 }
 
 void CallLogGfxDevice::UpdateConstantBuffer(uint64_t bufferID, const void* data, size_t size)
 {
-    Log(Line("UpdateConstantBuffer %llu %zu %llx", static_cast<unsigned long long>(bufferID), size,
-             data != nullptr ? static_cast<unsigned long long>(HashBytes(data, size)) : 0ull));
+    Log(CallLogGfxDeviceCpp::Line("UpdateConstantBuffer %llu %zu %llx", static_cast<unsigned long long>(bufferID), size,
+                                  data != nullptr ? static_cast<unsigned long long>(HashBytes(data, size)) : 0ull));
 }
 
 GfxBuffer* CallLogGfxDevice::CreateBuffer(const GfxBufferDesc& desc)
@@ -258,32 +257,33 @@ GfxBuffer* CallLogGfxDevice::CreateBuffer(const GfxBufferDesc& desc)
 
 void CallLogGfxDevice::SetBufferData(GfxBuffer* buffer, const void* data, size_t size)
 {
-    Log(Line("SetBufferData %d %zu %llx", BufferNumber(buffer), size,
-             data != nullptr ? static_cast<unsigned long long>(HashBytes(data, size)) : 0ull));
+    Log(CallLogGfxDeviceCpp::Line("SetBufferData %d %zu %llx", BufferNumber(buffer), size,
+                                  data != nullptr ? static_cast<unsigned long long>(HashBytes(data, size)) : 0ull));
     GfxDeviceNull::SetBufferData(buffer, data, size);
 }
 
 void CallLogGfxDevice::UpdateBuffer(GfxBuffer* buffer, const void* data)
 {
-    Log(Line("UpdateBuffer %d %llx", BufferNumber(buffer),
-             data != nullptr ? static_cast<unsigned long long>(HashBytes(data, buffer->GetSize())) : 0ull));
+    Log(CallLogGfxDeviceCpp::Line("UpdateBuffer %d %llx", BufferNumber(buffer),
+                                  data != nullptr ? static_cast<unsigned long long>(HashBytes(data, buffer->GetSize()))
+                                                  : 0ull));
     GfxDeviceNull::UpdateBuffer(buffer, data);
 }
 
 void CallLogGfxDevice::UpdateBufferRegions(GfxBuffer* buffer, const GfxBufferRegion* regions, int32_t regionCount,
                                            size_t rangeStart, size_t rangeEnd)
 {
-    std::string line =
-        Line("UpdateBufferRegions %d %d %zu %zu", BufferNumber(buffer), regionCount, rangeStart, rangeEnd);
+    std::string line = CallLogGfxDeviceCpp::Line("UpdateBufferRegions %d %d %zu %zu", BufferNumber(buffer), regionCount,
+                                                 rangeStart, rangeEnd);
     for (int32_t i = 0; i < regionCount; ++i)
-        line += Line(" [%u %u %llx]", regions[i].offset, regions[i].size,
-                     static_cast<unsigned long long>(HashBytes(regions[i].data, regions[i].size)));
+        line += CallLogGfxDeviceCpp::Line(" [%u %u %llx]", regions[i].offset, regions[i].size,
+                                          static_cast<unsigned long long>(HashBytes(regions[i].data, regions[i].size)));
     Log(std::move(line));
 }
 
 void* CallLogGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
-    Log(Line("BeginBufferWrite %d %zu %zu", BufferNumber(buffer), offset, size));
+    Log(CallLogGfxDeviceCpp::Line("BeginBufferWrite %d %zu %zu", BufferNumber(buffer), offset, size));
     m_WriteOffsets[buffer] = offset;
     return GfxDeviceNull::BeginBufferWrite(buffer, offset, size);
 }
@@ -293,8 +293,9 @@ void* CallLogGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_
 void CallLogGfxDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
     const dynamic_array<uint8_t>& bytes = static_cast<Buffer*>(buffer)->GetBytes();
-    Log(Line("EndBufferWrite %d %zu %llx", BufferNumber(buffer), bytesWritten,
-             static_cast<unsigned long long>(HashBytes(bytes.data() + m_WriteOffsets[buffer], bytesWritten))));
+    Log(CallLogGfxDeviceCpp::Line(
+        "EndBufferWrite %d %zu %llx", BufferNumber(buffer), bytesWritten,
+        static_cast<unsigned long long>(HashBytes(bytes.data() + m_WriteOffsets[buffer], bytesWritten))));
     GfxDeviceNull::EndBufferWrite(buffer, bytesWritten);
 }
 
@@ -302,12 +303,15 @@ void CallLogGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topo
                                    const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
                                    int32_t rangeCount, VertexDeclaration* declaration)
 {
-    std::string line = Line("DrawBuffers %d %d %d", BufferNumber(indexBuffer), static_cast<int>(topology), streamCount);
+    std::string line = CallLogGfxDeviceCpp::Line("DrawBuffers %d %d %d", BufferNumber(indexBuffer),
+                                                 static_cast<int>(topology), streamCount);
     for (int32_t i = 0; i < streamCount; ++i)
-        line += Line(" %d:%u", BufferNumber(vertexBuffers[i]), strides != nullptr ? strides[i] : 0u);
-    line += Line(" %d %llx %p", rangeCount,
-                 static_cast<unsigned long long>(HashBytes(ranges, sizeof(DrawBuffersRange) * rangeCount)),
-                 static_cast<void*>(declaration));
+        line +=
+            CallLogGfxDeviceCpp::Line(" %d:%u", BufferNumber(vertexBuffers[i]), strides != nullptr ? strides[i] : 0u);
+    line += CallLogGfxDeviceCpp::Line(
+        " %d %llx %p", rangeCount,
+        static_cast<unsigned long long>(HashBytes(ranges, sizeof(DrawBuffersRange) * rangeCount)),
+        static_cast<void*>(declaration));
     Log(std::move(line));
     GfxDeviceNull::DrawBuffers(indexBuffer, topology, vertexBuffers, strides, streamCount, ranges, rangeCount,
                                declaration);
@@ -322,16 +326,17 @@ void CallLogGfxDevice::IncrementDrawCounter()
 void CallLogGfxDevice::DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount,
                                                   uint32_t instanceCount)
 {
-    Log(Line("DrawProceduralNullGeometry %d %d %u", static_cast<int>(topology), vertexCount, instanceCount));
+    Log(CallLogGfxDeviceCpp::Line("DrawProceduralNullGeometry %d %d %u", static_cast<int>(topology), vertexCount,
+                                  instanceCount));
 }
 
 void CallLogGfxDevice::UploadTexture2D(TextureID texture, int32_t dim, const void* data, uint32_t dataSize,
                                        int32_t width, int32_t height, int32_t format, int32_t mipCount,
                                        uint64_t uploadFlags, int32_t colorSpace)
 {
-    Log(Line("UploadTexture2D %u %d %u %llx %d %d %d %d %llu %d", texture.m_ID, dim, dataSize,
-             static_cast<unsigned long long>(HashBytes(data, dataSize)), width, height, format, mipCount,
-             static_cast<unsigned long long>(uploadFlags), colorSpace));
+    Log(CallLogGfxDeviceCpp::Line("UploadTexture2D %u %d %u %llx %d %d %d %d %llu %d", texture.m_ID, dim, dataSize,
+                                  static_cast<unsigned long long>(HashBytes(data, dataSize)), width, height, format,
+                                  mipCount, static_cast<unsigned long long>(uploadFlags), colorSpace));
     GfxDeviceNull::UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags,
                                    colorSpace);
 }
@@ -339,38 +344,38 @@ void CallLogGfxDevice::UploadTexture2D(TextureID texture, int32_t dim, const voi
 void CallLogGfxDevice::UploadTextureCube(TextureID texture, const void* data, uint32_t dataSize, uint32_t faceDataSize,
                                          int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags)
 {
-    Log(Line("UploadTextureCube %u %u %llx %u %d %d %d %u", texture.m_ID, dataSize,
-             static_cast<unsigned long long>(HashBytes(data, dataSize)), faceDataSize, size, format, mipCount,
-             uploadFlags));
+    Log(CallLogGfxDeviceCpp::Line("UploadTextureCube %u %u %llx %u %d %d %d %u", texture.m_ID, dataSize,
+                                  static_cast<unsigned long long>(HashBytes(data, dataSize)), faceDataSize, size,
+                                  format, mipCount, uploadFlags));
 }
 
 void CallLogGfxDevice::UploadTexture3D(TextureID texture, const void* data, uint32_t dataSize, int32_t width,
                                        int32_t height, int32_t depth, int32_t format, uint64_t mipCountAndFlags)
 {
-    Log(Line("UploadTexture3D %u %u %llx %d %d %d %d %llu", texture.m_ID, dataSize,
-             static_cast<unsigned long long>(HashBytes(data, dataSize)), width, height, depth, format,
-             static_cast<unsigned long long>(mipCountAndFlags)));
+    Log(CallLogGfxDeviceCpp::Line("UploadTexture3D %u %u %llx %d %d %d %d %llu", texture.m_ID, dataSize,
+                                  static_cast<unsigned long long>(HashBytes(data, dataSize)), width, height, depth,
+                                  format, static_cast<unsigned long long>(mipCountAndFlags)));
 }
 
 void CallLogGfxDevice::DeleteTexture(TextureID texture)
 {
-    Log(Line("DeleteTexture %u", texture.m_ID));
+    Log(CallLogGfxDeviceCpp::Line("DeleteTexture %u", texture.m_ID));
     GfxDeviceNull::DeleteTexture(texture);
 }
 
 void CallLogGfxDevice::CopyTexture(TextureID source, TextureID destination)
 {
-    Log(Line("CopyTexture %u %u", source.m_ID, destination.m_ID));
+    Log(CallLogGfxDeviceCpp::Line("CopyTexture %u %u", source.m_ID, destination.m_ID));
 }
 
 void CallLogGfxDevice::SetTextureName(TextureID texture, const char* name)
 {
-    Log(Line("SetTextureName %u %s", texture.m_ID, name));
+    Log(CallLogGfxDeviceCpp::Line("SetTextureName %u %s", texture.m_ID, name));
 }
 
 void CallLogGfxDevice::SetBufferName(GfxBuffer* buffer, const char* name)
 {
-    Log(Line("SetBufferName %d %s", BufferNumber(buffer), name));
+    Log(CallLogGfxDeviceCpp::Line("SetBufferName %d %s", BufferNumber(buffer), name));
 }
 
 void CallLogGfxDevice::BeginFrame()
@@ -393,42 +398,42 @@ void CallLogGfxDevice::PresentFrame()
 
 void CallLogGfxDevice::PresentFrameWithParam(int32_t value)
 {
-    Log(Line("PresentFrameWithParam %d", value));
+    Log(CallLogGfxDeviceCpp::Line("PresentFrameWithParam %d", value));
 }
 
 void CallLogGfxDevice::ImmediateVertex(float x, float y, float z)
 {
-    Log(Line("ImmediateVertex %.9g %.9g %.9g", x, y, z));
+    Log(CallLogGfxDeviceCpp::Line("ImmediateVertex %.9g %.9g %.9g", x, y, z));
     GfxDeviceNull::ImmediateVertex(x, y, z);
 }
 
 void CallLogGfxDevice::ImmediateNormal(float x, float y, float z)
 {
-    Log(Line("ImmediateNormal %.9g %.9g %.9g", x, y, z));
+    Log(CallLogGfxDeviceCpp::Line("ImmediateNormal %.9g %.9g %.9g", x, y, z));
     GfxDeviceNull::ImmediateNormal(x, y, z);
 }
 
 void CallLogGfxDevice::ImmediateColor(float r, float g, float b, float a)
 {
-    Log(Line("ImmediateColor %.9g %.9g %.9g %.9g", r, g, b, a));
+    Log(CallLogGfxDeviceCpp::Line("ImmediateColor %.9g %.9g %.9g %.9g", r, g, b, a));
     GfxDeviceNull::ImmediateColor(r, g, b, a);
 }
 
 void CallLogGfxDevice::ImmediateTexCoord(float x, float y, float z)
 {
-    Log(Line("ImmediateTexCoord %.9g %.9g %.9g", x, y, z));
+    Log(CallLogGfxDeviceCpp::Line("ImmediateTexCoord %.9g %.9g %.9g", x, y, z));
     GfxDeviceNull::ImmediateTexCoord(x, y, z);
 }
 
 void CallLogGfxDevice::ImmediateTexCoordIndexed(int32_t unit, float x, float y, float z)
 {
-    Log(Line("ImmediateTexCoordIndexed %d %.9g %.9g %.9g", unit, x, y, z));
+    Log(CallLogGfxDeviceCpp::Line("ImmediateTexCoordIndexed %d %.9g %.9g %.9g", unit, x, y, z));
     GfxDeviceNull::ImmediateTexCoordIndexed(unit, x, y, z);
 }
 
 void CallLogGfxDevice::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
 {
-    Log(Line("ImmediateBegin %d %u", static_cast<int>(type), channelMask));
+    Log(CallLogGfxDeviceCpp::Line("ImmediateBegin %d %u", static_cast<int>(type), channelMask));
     GfxDeviceNull::ImmediateBegin(type, channelMask);
 }
 
@@ -458,13 +463,13 @@ void CallLogGfxDevice::RestoreStats()
 
 void CallLogGfxDevice::SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset)
 {
-    Log(Line("SetComputeBufferData %p %zu %llx %zu", static_cast<void*>(buffer), size,
-             static_cast<unsigned long long>(HashBytes(data, size)), offset));
+    Log(CallLogGfxDeviceCpp::Line("SetComputeBufferData %p %zu %llx %zu", static_cast<void*>(buffer), size,
+                                  static_cast<unsigned long long>(HashBytes(data, size)), offset));
 }
 
 void CallLogGfxDevice::IssuePluginEvent(GfxPluginEventFunc callback, int32_t eventID)
 {
-    Log(Line("IssuePluginEvent %p %d", reinterpret_cast<void*>(callback), eventID));
+    Log(CallLogGfxDeviceCpp::Line("IssuePluginEvent %p %d", reinterpret_cast<void*>(callback), eventID));
 }
 
 GfxDevice* CreateCallLogGfxDevice(int32_t)

@@ -91,11 +91,9 @@ RasterStateDesc MakeRaster(int i)
 }
 } // namespace ReplayProgramCpp
 
-using namespace ReplayProgramCpp;
-
 struct ReplayProgram::Op
 {
-    OpKind kind = OpKind::WorldMatrix;
+    ReplayProgramCpp::OpKind kind = ReplayProgramCpp::OpKind::WorldMatrix;
     uint32_t v[9] = {};
     float f[4] = {};
     Matrix4x4f matrix;
@@ -111,21 +109,22 @@ struct ReplayProgram::Target
 {
     std::vector<GfxBuffer*> buffers;
     // Direct runs keep the device's objects; recorded runs keep client states, created on first use.
-    DeviceBlendState* blend[kStatesPerKind] = {};
-    DeviceDepthState* depth[kStatesPerKind] = {};
-    DeviceStencilState* stencil[kStatesPerKind] = {};
-    DeviceRasterState* raster[kStatesPerKind] = {};
-    ClientBlendState clientBlend[kStatesPerKind];
-    ClientDepthState clientDepth[kStatesPerKind];
-    ClientStencilState clientStencil[kStatesPerKind];
-    ClientRasterState clientRaster[kStatesPerKind];
-    bool recordedCreate[4][kStatesPerKind] = {};
+    DeviceBlendState* blend[ReplayProgramCpp::kStatesPerKind] = {};
+    DeviceDepthState* depth[ReplayProgramCpp::kStatesPerKind] = {};
+    DeviceStencilState* stencil[ReplayProgramCpp::kStatesPerKind] = {};
+    DeviceRasterState* raster[ReplayProgramCpp::kStatesPerKind] = {};
+    ClientBlendState clientBlend[ReplayProgramCpp::kStatesPerKind];
+    ClientDepthState clientDepth[ReplayProgramCpp::kStatesPerKind];
+    ClientStencilState clientStencil[ReplayProgramCpp::kStatesPerKind];
+    ClientRasterState clientRaster[ReplayProgramCpp::kStatesPerKind];
+    bool recordedCreate[4][ReplayProgramCpp::kStatesPerKind] = {};
     // Region arrays passed by address live as long as the target.
     std::vector<std::unique_ptr<GfxBufferRegion[]>> regionArrays;
 };
 
 ReplayProgram::ReplayProgram(uint32_t seed, size_t count, bool withLargeBlocks)
 {
+    using namespace ReplayProgramCpp;
     std::mt19937 random(seed);
     auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
     auto unit = [&] { return static_cast<float>(random() % 2001) / 1000.0f - 1.0f; };
@@ -169,7 +168,8 @@ ReplayProgram::ReplayProgram(uint32_t seed, size_t count, bool withLargeBlocks)
         case OpKind::UploadTexture3D:
         case OpKind::ConstantBuffer:
         case OpKind::ComputeBufferData:
-            fill(op->data, op->kind == OpKind::ConstantBuffer ? below(3000) : blockSize(3000));
+            // A constant buffer of 0 bytes carries no data at all.
+            fill(op->data, op->kind == OpKind::ConstantBuffer ? (below(4) == 0 ? 0 : below(3000)) : blockSize(3000));
             break;
         case OpKind::SetBufferData:
         case OpKind::UpdateBuffer:
@@ -230,6 +230,7 @@ ReplayProgram::~ReplayProgram() = default;
 
 std::unique_ptr<ReplayProgram::Target> ReplayProgram::MakeTarget(GfxDevice& device) const
 {
+    using namespace ReplayProgramCpp;
     auto target = std::make_unique<Target>();
     for (uint32_t size : kBufferSizes)
     {
@@ -368,16 +369,24 @@ void WriteUInt(GfxDeviceClient& client, GfxCommand command, uint32_t value)
     Write(client, command, payload);
 }
 
-template <class Payload> Payload WithAddress(const void* address)
+// The creation of a client state is recorded the first time the state is used, as the client
+// records it once per description.
+template <class Payload>
+Payload RecordStateOnce(GfxDeviceClient& client, Payload payload, bool& created, GfxCommand create)
 {
-    Payload payload;
-    payload.address = address;
+    if (!created)
+    {
+        created = true;
+        Write(client, create, payload);
+        client.SubmitCommands();
+    }
     return payload;
 }
 } // namespace ReplayProgramCpp
 
 void ReplayProgram::RunDirect(GfxDevice& device, Target& target) const
 {
+    using namespace ReplayProgramCpp;
     for (const std::unique_ptr<Op>& pointer : m_Ops)
     {
         const Op& op = *pointer;
@@ -574,6 +583,7 @@ void ReplayProgram::RunDirect(GfxDevice& device, Target& target) const
 
 void ReplayProgram::RunRecorded(GfxDeviceClient& client, Target& target) const
 {
+    using namespace ReplayProgramCpp;
     for (const std::unique_ptr<Op>& pointer : m_Ops)
     {
         const Op& op = *pointer;
@@ -668,41 +678,19 @@ void ReplayProgram::RunRecorded(GfxDeviceClient& client, Target& target) const
             break;
         }
         case OpKind::BlendState:
-        {
-            GfxCmdBlendState payload;
-            payload.state = &target.clientBlend[state];
-            if (!target.recordedCreate[0][state])
-            {
-                target.recordedCreate[0][state] = true;
-                Write(client, GfxCommand::CreateBlendState, payload);
-                client.SubmitCommands();
-            }
-            Write(client, GfxCommand::SetBlendState, payload);
+            Write(client, GfxCommand::SetBlendState,
+                  RecordStateOnce(client, GfxCmdBlendState{&target.clientBlend[state]}, target.recordedCreate[0][state],
+                                  GfxCommand::CreateBlendState));
             break;
-        }
         case OpKind::DepthState:
-        {
-            GfxCmdDepthState payload;
-            payload.state = &target.clientDepth[state];
-            if (!target.recordedCreate[1][state])
-            {
-                target.recordedCreate[1][state] = true;
-                Write(client, GfxCommand::CreateDepthState, payload);
-                client.SubmitCommands();
-            }
-            Write(client, GfxCommand::SetDepthState, payload);
+            Write(client, GfxCommand::SetDepthState,
+                  RecordStateOnce(client, GfxCmdDepthState{&target.clientDepth[state]}, target.recordedCreate[1][state],
+                                  GfxCommand::CreateDepthState));
             break;
-        }
         case OpKind::StencilState:
         {
-            GfxCmdStencilStateObject create;
-            create.state = &target.clientStencil[state];
-            if (!target.recordedCreate[2][state])
-            {
-                target.recordedCreate[2][state] = true;
-                Write(client, GfxCommand::CreateStencilState, create);
-                client.SubmitCommands();
-            }
+            RecordStateOnce(client, GfxCmdStencilStateObject{&target.clientStencil[state]},
+                            target.recordedCreate[2][state], GfxCommand::CreateStencilState);
             GfxCmdSetStencilState set;
             set.state = &target.clientStencil[state];
             set.reference = v[1] & 0xFF;
@@ -710,18 +698,10 @@ void ReplayProgram::RunRecorded(GfxDeviceClient& client, Target& target) const
             break;
         }
         case OpKind::RasterState:
-        {
-            GfxCmdRasterState payload;
-            payload.state = &target.clientRaster[state];
-            if (!target.recordedCreate[3][state])
-            {
-                target.recordedCreate[3][state] = true;
-                Write(client, GfxCommand::CreateRasterState, payload);
-                client.SubmitCommands();
-            }
-            Write(client, GfxCommand::SetRasterState, payload);
+            Write(client, GfxCommand::SetRasterState,
+                  RecordStateOnce(client, GfxCmdRasterState{&target.clientRaster[state]},
+                                  target.recordedCreate[3][state], GfxCommand::CreateRasterState));
             break;
-        }
         case OpKind::Textures:
         {
             GfxCmdBindings head;
