@@ -57,12 +57,14 @@ public:
         m_DirectRaster = m_Direct->CreateRasterState(RasterStateDesc());
 
         SetGfxThreadingMode(GfxThreadingMode::Threaded);
-        m_Client = QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, GfxDeviceClient::kCommandQueueSize);
+        m_Client =
+            QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, GfxDeviceClient::kCommandQueueSize);
         m_Real = static_cast<GfxDeviceNull*>(CreateNullGfxDevice(kGfxRendererNull));
         m_Client->StartWithRealDevice(m_Real);
         m_Buffer = m_Client->CreateBuffer(BufferDesc());
         // The client states the recorded frame sets, created once on the worker.
-        for (GfxCommand create : {GfxCommand::CreateBlendState, GfxCommand::CreateDepthState, GfxCommand::CreateRasterState})
+        for (GfxCommand create :
+             {GfxCommand::CreateBlendState, GfxCommand::CreateDepthState, GfxCommand::CreateRasterState})
         {
             m_Client->WriteCommand(create);
             const void* state = create == GfxCommand::CreateBlendState   ? static_cast<const void*>(&m_Blend)
@@ -225,19 +227,22 @@ int CheckGoals()
     const double memcpyUs = MedianMicroseconds([&] { sides.MemcpyFrame(); }, 5);
     // One frame a round: a frame more would wait for the worker to free the ring.
     const double recordUs = MedianMicroseconds(
-        [&] {
+        [&]
+        {
             sides.RecordFrame();
             ++recorded;
         },
         1, [&] { sides.FinishRecorded(); });
     const double frameUs = MedianMicroseconds(
-        [&] {
+        [&]
+        {
             sides.RecordedFrame();
             ++recorded;
         },
         5);
     const double directUs = MedianMicroseconds(
-        [&] {
+        [&]
+        {
             sides.DirectFrame();
             ++direct;
         },
@@ -249,10 +254,11 @@ int CheckGoals()
     }
     const bool recordMet = recordUs <= kRecordGoal * memcpyUs;
     const bool frameMet = frameUs <= kFrameGoal * directUs;
-    std::printf("%d draws a frame, medians of 9 rounds: recording %.0f us against memcpy %.0f us (%.2fx, goal %.1fx: %s); "
-                "whole frame %.0f us against direct %.0f us (%.2fx, goal %.1fx: %s)\n",
-                kDraws, recordUs, memcpyUs, recordUs / memcpyUs, kRecordGoal, recordMet ? "met" : "missed", frameUs,
-                directUs, frameUs / directUs, kFrameGoal, frameMet ? "met" : "missed");
+    std::printf(
+        "%d draws a frame, medians of 9 rounds: recording %.0f us against memcpy %.0f us (%.2fx, goal %.1fx: %s); "
+        "whole frame %.0f us against direct %.0f us (%.2fx, goal %.1fx: %s)\n",
+        kDraws, recordUs, memcpyUs, recordUs / memcpyUs, kRecordGoal, recordMet ? "met" : "missed", frameUs, directUs,
+        frameUs / directUs, kFrameGoal, frameMet ? "met" : "missed");
     return recordMet && frameMet ? 0 : 1;
 }
 } // namespace ThreadedDeviceBenchImpl

@@ -1,18 +1,16 @@
 #pragma once
 // The graphics device the main thread talks to whenever graphics does not run directly on the API
 // device (threading modes 1 to 4): it implements every GfxDevice operation in front of the real
-// device. An operation either forwards (calls the real device's same operation at once, on the
-// calling thread) or is recorded as a command (GfxCommands.h) into a ThreadedStreamBuffer that the
-// worker (GfxDeviceWorker) replays on the real device.
+// device. Each operation forwards: it calls the real device's same operation at once, on the calling
+// thread. In modes 2 to 4 the worker (GfxDeviceWorker) owns the real device on a thread of its own, so
+// a forwarded call first takes the device from it and gives it back afterwards (one hand-over each
+// way): correct, only slower. A few operations call the real device directly even then, because it
+// answers them safely from the main thread (buffer creation, the dynamic-geometry buffers, vertex
+// declarations, skin-pose buffer allocation, the render-job queries, render-surface texture IDs).
 //
-// Mode 1 forwards every operation; no command queue exists (a display-list context still records
-// into its own growable buffer). Modes 2 to 4 run the worker on its own thread with an 8 MiB ring as
-// the command queue; there an operation forwards only while the calling thread holds the real device
-// (AcquireThreadOwnership). Operations whose family has no recording yet take the device for the
-// call: one hand-over to the calling thread and one back, so they stay correct, only slower. A few
-// operations always call the real device directly, because it answers them safely from the main
-// thread (buffer creation, the dynamic-geometry buffers, vertex declarations, skin-pose buffer
-// allocation, the render-job queries, render-surface texture IDs).
+// Recording: the primitives below write commands (GfxCommands.h) into the current context's
+// ThreadedStreamBuffer, which the worker replays on the real device: the command queue, an 8 MiB
+// ring that exists in modes 2 to 4, or the growable buffer of a display-list context (any mode).
 //
 // Threads: the main thread only (the only writer of the command queue), or the thread that holds
 // ownership of the real device. Made by CreateClientGfxDevice; destroyed by the device layer's

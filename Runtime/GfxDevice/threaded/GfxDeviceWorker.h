@@ -27,7 +27,7 @@ class GfxDevice;
 class Thread;
 class ThreadedStreamBuffer;
 
-class GfxDeviceWorker : public NonCopyable
+class GfxDeviceWorker : private NonCopyable
 {
 public:
     // The platform tick counter the idle time is measured with (GetPlatformTicks by default).

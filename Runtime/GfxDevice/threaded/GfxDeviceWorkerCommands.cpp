@@ -1,9 +1,11 @@
 // The worker's replay of each command: read the payload as GfxCommands.h lays it out, call the real
-// device, then release, answer or end the run as the command asks. Commands whose replay needs a
-// client-side object or a record type that does not exist yet (client render surfaces, compute
-// programs, readback requests, display lists, the dynamic vertex buffer's chunks, shared data,
-// GPU fences, render-target and render-pass setups, property sheets, program parameter values)
-// have no handler here and are reported as not handled.
+// device, then release, answer or end the run as the command asks. A command whose replay needs a
+// client-side object of its own family (client render surfaces, compute programs, readback requests,
+// display lists, the dynamic vertex buffer's chunks), shared objects with their reference counts
+// (property sheets, mesh data, GPU fences), an argument record the device interface leaves opaque
+// (render-target and render-pass setups, sampling parameters, batch setups) or arguments that the
+// interface's operation does not take as the stream carries them has no handler: it is reported as
+// not handled.
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"

@@ -228,10 +228,15 @@ ReplayProgram::ReplayProgram(uint32_t seed, size_t count, bool withLargeBlocks)
 
 ReplayProgram::~ReplayProgram() = default;
 
-std::unique_ptr<ReplayProgram::Target> ReplayProgram::MakeTarget(GfxDevice& device) const
+void ReplayProgram::TargetDeleter::operator()(Target* target) const
+{
+    delete target;
+}
+
+ReplayProgram::TargetPointer ReplayProgram::MakeTarget(GfxDevice& device) const
 {
     using namespace ReplayProgramCpp;
-    auto target = std::make_unique<Target>();
+    TargetPointer target(new Target);
     for (uint32_t size : kBufferSizes)
     {
         GfxBufferDesc desc;

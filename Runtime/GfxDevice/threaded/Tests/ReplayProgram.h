@@ -19,7 +19,12 @@ public:
 
     // The objects one device run needs: its buffers and state objects.
     struct Target;
-    std::unique_ptr<Target> MakeTarget(GfxDevice& device) const;
+    struct TargetDeleter
+    {
+        void operator()(Target* target) const;
+    };
+    using TargetPointer = std::unique_ptr<Target, TargetDeleter>;
+    TargetPointer MakeTarget(GfxDevice& device) const;
 
     void RunDirect(GfxDevice& device, Target& target) const;
     // Records every operation into the client's current context with its recording primitives.
