@@ -85,7 +85,10 @@ public:
             ReportOutOfRange("SetResource", id, __LINE__);
             return;
         }
-        GetOrCreateChunk(id >> 10)[id & (kEntriesPerChunk - 1)].store(entry, std::memory_order_release);
+        Entry* chunk = m_Chunks[id >> 10].load(std::memory_order_seq_cst);
+        if (chunk == nullptr)
+            chunk = GetOrCreateChunk(id >> 10);
+        chunk[id & (kEntriesPerChunk - 1)].store(entry, std::memory_order_release);
     }
     // The chunk, made zeroed and published under the map's lock when it does not exist yet.
     Entry* GetOrCreateChunk(uint32_t chunkIndex);
