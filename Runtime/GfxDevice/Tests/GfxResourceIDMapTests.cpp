@@ -111,9 +111,13 @@ TEST(GfxResourceIDMap, SwapResourcesExchangesEntriesAndKeepsThemWhenAnIDIsOutOfR
         map.SwapResources(c.a, c.b);
         EXPECT_EQ(Errors(log), c.errors);
         if (c.a <= GfxResourceIDMap::kMaxResourceID)
+        {
             EXPECT_EQ(map.GetResource(c.a), c.afterA);
+        }
         if (c.b <= GfxResourceIDMap::kMaxResourceID)
+        {
             EXPECT_EQ(map.GetResource(c.b), c.afterB);
+        }
     }
 }
 
