@@ -4,8 +4,8 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
+#include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -320,7 +320,7 @@ void DestroyGfxDevice()
     s_MainGfxDevice = nullptr;
     if (s_Hooks.releaseShaderDeviceData != nullptr)
         s_Hooks.releaseShaderDeviceData();
-    TextureIdMap::ClearNativeTextures();
+    ClearGfxResourceIDMaps();
     if (s_Hooks.destroyRenderTextureMap != nullptr)
         s_Hooks.destroyRenderTextureMap();
     if (s_Hooks.destroyGPUFenceManager != nullptr)
