@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class b2Body;
+class Collider2D;
 class GameObject;
 class PhysicsJoint2D;
 class PhysicsMaterial2D;
@@ -113,6 +114,8 @@ public:
 
     // --- settings ---
     RigidbodyType2D GetBodyType() const { return static_cast<RigidbodyType2D>(m_BodyType); }
+    // The attached colliders' shapes are built again for the new type, their contacts carried over
+    // (no exit, no enter).
     void SetBodyType(RigidbodyType2D type, bool force = false);
     bool GetSimulated() const { return m_Simulated; }
     // With resync (and true), the body first goes to the transform's pose with its smoothing reset.
@@ -141,7 +144,8 @@ public:
     uint32_t GetConstraints() const { return m_Constraints; }
     void SetConstraints(uint32_t constraints);
     PPtr<PhysicsMaterial2D> GetMaterial() const { return m_Material; }
-    void SetMaterial(PPtr<PhysicsMaterial2D> material) { m_Material = material; }
+    // The attached colliders without a material of their own take it at once.
+    void SetMaterial(PPtr<PhysicsMaterial2D> material);
     // The start-asleep mark handed to the body (StartAsleep), cleared by the other modes.
     bool HasStartAsleepMark() const { return m_StartAsleepMark; }
 
@@ -168,6 +172,12 @@ public:
     void UpdateParentRigidbody(const Rigidbody2D* excluded);
     // The world body's joints' owners make their joints again.
     void RecreateJoints();
+    // Appends the colliders whose shapes are on the body, each once, by instance ID; returns how many
+    // (0 without a body).
+    size_t GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const;
+    // The attached colliders filter their contacts again (those of a static body wake what touches
+    // them), then the body wakes.
+    void Refilter();
     // The world is going (its scene is destroyed): the component forgets the body without destroying it.
     void DetachFromDestroyedWorld();
 
@@ -188,6 +198,9 @@ protected:
 
 private:
     void CreateBody();
+    // The enabled colliders that attach to this rigid body, on the game object or below it, build their
+    // shapes on it.
+    void AttachColliders();
     void DestroyBody(DeactivateOperation operation);
     // The body leaves the depth and pose lists and the manager's transform systems.
     void LeaveScene();

@@ -39,7 +39,8 @@ const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironm
 
 std::vector<Vector2f> s_ManagerGravities;
 const Physics2DManagerHooks kRecordingManager{nullptr, nullptr,
-                                              [](const Vector2f& gravity) { s_ManagerGravities.push_back(gravity); }};
+                                              [](const Vector2f& gravity) { s_ManagerGravities.push_back(gravity); },
+                                              nullptr};
 
 // Reset 2D physics settings in slot 14, as the player loads them.
 class Physics2DScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
