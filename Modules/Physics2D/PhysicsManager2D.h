@@ -100,6 +100,10 @@ public:
     // The reused Collision2D and contact array (null until the first collision callback with reuse).
     ScriptingObjectPtr GetReusableCollision() const { return m_ReusableCollision.Resolve(); }
     ScriptingArrayPtr GetReusableContactArray() const;
+    // The ContactPoint2D array a collision with that many points fills: with reuse the shared one
+    // (made at least kContactArrayStartCapacity long, replaced by one of exactly the count when too
+    // short), else a new one of exactly the count. Null without the 2D physics script classes.
+    ScriptingArrayPtr GetContactArray(int32_t count, bool reuse);
 
     // Transforms the rigid-body systems reported since the manager was made (tests and diagnostics).
     size_t GetCollectedTransformCount() const { return m_CollectedTransformCount; }
@@ -111,8 +115,6 @@ private:
     void SyncTransform(Rigidbody2D& body, Transform& transform, uint64_t mask);
     // Step 4.6 of the transform sync: colliders whose pose in their body's space changed rebuild.
     void SyncColliderTransforms(TransformChangeDispatch& dispatch);
-    // The contact array of a collision with that many points, reused or new.
-    ScriptingArrayPtr ContactArrayFor(int32_t count, bool reuse);
     void SetRigidbodyInterest(Rigidbody2D& body, bool interested);
     void SetColliderInterest(GameObject& gameObject, bool interested);
     uint64_t GetRigidbodySystems() const;

@@ -33,9 +33,12 @@ ScriptingArrayPtr PhysicsManager2D::GetReusableContactArray() const
     return reinterpret_cast<ScriptingArrayPtr>(m_ReusableContactArray.Resolve());
 }
 
-ScriptingArrayPtr PhysicsManager2D::ContactArrayFor(int32_t count, bool reuse)
+ScriptingArrayPtr PhysicsManager2D::GetContactArray(int32_t count, bool reuse)
 {
-    ScriptingClassPtr element = GetPhysics2DScriptingClasses()->contactPoint2D;
+    const Physics2DScriptingClasses* classes = GetPhysics2DScriptingClasses();
+    ScriptingClassPtr element = classes != nullptr ? classes->contactPoint2D : nullptr;
+    if (element == nullptr)
+        return nullptr;
     constexpr int32_t kElementSize = static_cast<int32_t>(sizeof(ScriptingContactPoint2D));
     if (!reuse)
         return ScriptingArrayNew(element, kElementSize, count);
@@ -76,7 +79,7 @@ ScriptingObjectPtr PhysicsManager2D::GetCollision2D(const ContactPairRecord2D& r
         if (reuse)
             m_ReusableCollision.AcquireStrong(collision);
     }
-    ScriptingArrayPtr contacts = ContactArrayFor(count, reuse);
+    ScriptingArrayPtr contacts = GetContactArray(count, reuse);
     if (contacts == nullptr)
         return nullptr;
 
