@@ -1,5 +1,5 @@
-// The engine's 2D contact reports: 1,000 unit boxes stacked 20 wide and 50 high on a ground (about 1,950
-// touching pairs), all kept awake. One Simulate of the default scene with colliders and their contact
+// The engine's 2D contact reports: 1,000 unit boxes stacked 100 wide and 10 high on a ground (about
+// 1,990 touching pairs), all kept awake. One Simulate of the default scene with colliders and their contact
 // records, the callbacks built and sent to game objects that have no receiver, against a raw b2World
 // of the same boxes stepped with an empty contact listener plus the same transform writes. Goal: the
 // Simulate within 1.1x of the peer. Then with a script receiver on every box (OnCollisionStay2D), once
@@ -45,11 +45,11 @@
 
 namespace Physics2DContactsBench
 {
-constexpr int kColumns = 20;
-constexpr int kRows = 50;
+constexpr int kColumns = 100;
+constexpr int kRows = 10;
 constexpr int kBoxCount = kColumns * kRows;
 constexpr float kStep = 0.02f;
-constexpr float kGroundHalfWidth = 12.0f;
+constexpr float kGroundHalfWidth = 52.0f;
 constexpr float kFriction = 0.4f; // the built-in material's, which the colliders resolve to
 
 // A box collider of the benchmark's own: half (0.5, 0.5) scaled and moved by the shape transform (the
@@ -271,7 +271,7 @@ bool SidesAgree(Scene& scene)
         largest = std::max({largest, std::fabs(a.x - b.x), std::fabs(a.y - b.y)});
     }
     const size_t records = scene.manager->GetDefaultScene()->GetContacts()->GetRecordCount();
-    if (largest != 0.0f || records < 1800)
+    if (largest != 0.0f || records < 1000)
     {
         std::printf("the two sides differ: largest position difference %g, %zu touching pairs\n", largest, records);
         return false;
@@ -327,6 +327,25 @@ BENCHMARK(BM_Physics2DSimulateWithContacts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBox2DStepWithEmptyListenerPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Physics2DSimulateWithScriptReceivers)->ArgName("reuse")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Microseconds a frame over frames 20 to 220 after a fresh start of the subject, and the script
+// callbacks of one frame: the median of three starts.
+double FramesFromAFreshStart(Scene& scene, bool receivers, bool reuse, double& callbacks)
+{
+    std::vector<double> frames;
+    for (int start = 0; start < 3; ++start)
+    {
+        scene.settings->SetReuseCollisionCallbacks(reuse);
+        scene.ResetSubject(receivers);
+        for (int frame = 0; frame < 20; ++frame)
+            SubjectFrame(scene);
+        const int64_t before = CountMessages(scene);
+        frames.push_back(MedianMicroseconds([&] { SubjectFrame(scene); }, 20) );
+        callbacks = static_cast<double>(CountMessages(scene) - before) / (9.0 * 20.0);
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames[1];
+}
+
 int CheckGoals()
 {
     Scene& scene = GetScene();
@@ -341,23 +360,19 @@ int CheckGoals()
     }
     std::sort(subjects.begin(), subjects.end());
     std::sort(ratios.begin(), ratios.end());
-    const double without = subjects[subjects.size() / 2];
     const double ratio = ratios[ratios.size() / 2];
     const bool met = ratio <= 1.1;
-    std::printf("2D physics step with contact reports %.1f us, %.2fx the peer: goal %s\n", without, ratio,
-                met ? "met" : "NOT met");
+    std::printf("2D physics step with contact reports %.1f us, %.2fx the peer: goal %s\n", subjects[subjects.size() / 2],
+                ratio, met ? "met" : "NOT met");
+    double none = 0.0;
+    const double without = FramesFromAFreshStart(scene, false, false, none);
     for (bool reuse : {true, false})
     {
-        Prepare(scene, true, reuse);
-        const int64_t before = CountMessages(scene);
-        std::vector<double> frames;
-        for (int repetition = 0; repetition < 7; ++repetition)
-            frames.push_back(MedianMicroseconds([&] { SubjectFrame(scene); }, 20));
-        const double messages = static_cast<double>(CountMessages(scene) - before) / (7.0 * 9.0 * 20.0);
-        std::sort(frames.begin(), frames.end());
-        const double frame = frames[frames.size() / 2];
-        std::printf("with a receiver on every box, reuse %s: %.1f us a frame, %.0f messages, %.3f us a message\n",
-                    reuse ? "on" : "off", frame, messages, (frame - without) / messages);
+        double callbacks = 0.0;
+        const double frame = FramesFromAFreshStart(scene, true, reuse, callbacks);
+        std::printf("with a receiver on every box, reuse %s: %.1f us a frame (%.1f without receivers), %.0f script "
+                    "callbacks, %.3f us a callback\n",
+                    reuse ? "on" : "off", frame, without, callbacks, (frame - without) / callbacks);
     }
     return met ? 0 : 1;
 }

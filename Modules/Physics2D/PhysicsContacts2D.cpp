@@ -5,9 +5,9 @@
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Core/Containers/hash_functions.h"
 #include "Runtime/Jobs/Jobs.h"
 
 #include <box2d/b2_body.h>
@@ -21,6 +21,18 @@
 
 namespace PhysicsContacts2DCpp
 {
+// Every bit of the key reaches the low bits the table indexes with (the finaliser of MurmurHash3):
+// instance IDs are even and contacts' addresses share their low bits.
+uint32_t Mix(uint64_t key)
+{
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    key *= 0xc4ceb9fe1a85ec53ull;
+    key ^= key >> 33;
+    return static_cast<uint32_t>(key);
+}
+
 // Set while the callbacks run: components may not be destroyed immediately from them.
 constexpr int32_t kDisallowImmediateDestroy = 1;
 constexpr size_t kCopyBlockSize = 64 * 1024;
@@ -57,6 +69,28 @@ Rigidbody2D* KeptRigidbody(Rigidbody2D* rigidbody, const Collider2D* collider)
 bool Qualifies(const Rigidbody2D* rigidbody)
 {
     return rigidbody != nullptr && !rigidbody->IsSleeping();
+}
+
+uint32_t SupportedMessagesOf(const Component* component)
+{
+    return component != nullptr && component->GetGameObjectPtr() != nullptr
+               ? component->GetGameObject().GetSupportedMessages()
+               : 0u;
+}
+
+// Whether a game object the record's message goes to has a component that handles it: none when no
+// class handles the message at all (the message handler's first test of every send); else a collision
+// message, one of the early messages, needs its bit in one of the game objects' masks (a message
+// without a bit goes out).
+bool AnyReceiver(const MessageIdentifier& message, const ContactPairRecord2D& record)
+{
+    if (!GetMessageHandler().HasAnyMessageCallback(message.messageID))
+        return false;
+    if (message.messageID >= 32)
+        return true;
+    const uint32_t mask = SupportedMessagesOf(record.colliderA) | SupportedMessagesOf(record.rigidbodyA) |
+                          SupportedMessagesOf(record.colliderB) | SupportedMessagesOf(record.rigidbodyB);
+    return (mask & (1u << static_cast<uint32_t>(message.messageID))) != 0;
 }
 
 const MessageIdentifier& MessageFor(ContactState2D state, bool trigger)
@@ -100,7 +134,12 @@ uint32_t PhysicsContacts2D::PairKeyHash::operator()(const PairKey& key) const
 {
     const uint64_t ids = (static_cast<uint64_t>(static_cast<uint32_t>(key.a->GetInstanceID())) << 32) |
                          static_cast<uint32_t>(key.b->GetInstanceID());
-    return core::HashInteger64(ids);
+    return PhysicsContacts2DCpp::Mix(ids);
+}
+
+uint32_t PhysicsContacts2D::ContactHash::operator()(const b2Contact* contact) const
+{
+    return PhysicsContacts2DCpp::Mix(reinterpret_cast<uintptr_t>(contact));
 }
 
 PhysicsContacts2D::CopyArena::~CopyArena()
@@ -354,7 +393,7 @@ void PhysicsContacts2D::EndContact(b2Contact* contact)
 }
 
 void PhysicsContacts2D::RefreshPoints(ContactEntry2D& entry, const ContactPairRecord2D& record, b2Contact& contact,
-                                      bool resetImpulses)
+                                      PointRefresh refresh)
 {
     using namespace PhysicsContacts2DCpp;
     b2WorldManifold manifold;
@@ -364,12 +403,14 @@ void PhysicsContacts2D::RefreshPoints(ContactEntry2D& entry, const ContactPairRe
     const b2Vec2 normal = record.swapped ? manifold.normal : -manifold.normal;
     entry.normal = ToVector(normal);
     entry.pointCount = count;
+    if (refresh == PointRefresh::NormalOnly)
+        return;
     for (int32_t i = 0; i < count; ++i)
     {
         entry.points[i] = ToVector(manifold.points[i]);
         entry.separations[i] = manifold.separations[i];
     }
-    if (!resetImpulses)
+    if (refresh != PointRefresh::FirstOfStep)
         return;
     const b2Body& bodyA = *entry.shapeA->GetBody();
     const b2Body& bodyB = *entry.shapeB->GetBody();
@@ -396,19 +437,19 @@ void PhysicsContacts2D::PreSolve(b2Contact* contact, const b2Manifold* oldManifo
         return;
     ContactEntry2D& entry = record.entries[link->entryIndex];
     const int32_t stamp = static_cast<int32_t>(m_StepCount);
-    RefreshPoints(entry, record, *contact, entry.stepStamp != stamp);
+    RefreshPoints(entry, record, *contact, entry.stepStamp != stamp ? PointRefresh::FirstOfStep : PointRefresh::Points);
     entry.stepStamp = stamp;
 }
 
 void PhysicsContacts2D::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse)
 {
+    // A link's entry index always names a used entry of its record: removals update or clear it.
     ContactLink* link = m_Links.find_value(contact);
-    if (link == nullptr || link->record == nullptr || link->entryIndex < 0 ||
-        link->entryIndex >= link->record->entryCount)
+    if (link == nullptr || link->record == nullptr || link->entryIndex < 0)
         return;
     ContactPairRecord2D& record = *link->record;
     ContactEntry2D& entry = record.entries[link->entryIndex];
-    RefreshPoints(entry, record, *contact, false);
+    RefreshPoints(entry, record, *contact, PointRefresh::NormalOnly);
     const int32_t count = std::min(entry.pointCount, std::min(impulse->count, 2));
     for (int32_t i = 0; i < count; ++i)
     {
@@ -474,13 +515,12 @@ void PhysicsContacts2D::ProcessRange(const BlockRange& range, const Collider2D* 
         }
         const ContactState2D state = record.state;
         ContactPairRecord2D* enterCopy = nullptr;
-        if (sendCallbacks &&
+        // A message nobody would hear is not made (a collision message would need a copy of the record).
+        const MessageIdentifier& message = MessageFor(state, record.trigger);
+        if (sendCallbacks && AnyReceiver(message, record) &&
             (state != ContactState2D::Stay || Qualifies(record.rigidbodyA) || Qualifies(record.rigidbodyB)))
-        {
-            if (!record.trigger)
-                enterCopy = work.copies.Copy(record, record.entryCount);
-            AddMessage(work, MessageFor(state, record.trigger), record, enterCopy);
-        }
+            AddMessage(work, message, record,
+                       record.trigger ? nullptr : (enterCopy = work.copies.Copy(record, record.entryCount)));
         if (!record.trigger && record.entryCount != record.liveCount)
             work.compact.push_back(&record);
         switch (state)
@@ -490,15 +530,20 @@ void PhysicsContacts2D::ProcessRange(const BlockRange& range, const Collider2D* 
             {
                 if (record.trigger)
                 {
-                    AddMessage(work, kOnTriggerExit2D, record, nullptr);
+                    if (AnyReceiver(kOnTriggerExit2D, record))
+                        AddMessage(work, kOnTriggerExit2D, record, nullptr);
                 }
                 else
                 {
-                    enterCopy->state = ContactState2D::Enter;
-                    ContactPairRecord2D* exitCopy = work.copies.Copy(record, 0);
-                    exitCopy->state = ContactState2D::Exit;
-                    exitCopy->liveCount = 0;
-                    AddMessage(work, kOnCollisionExit2D, record, exitCopy);
+                    if (enterCopy != nullptr)
+                        enterCopy->state = ContactState2D::Enter;
+                    if (AnyReceiver(kOnCollisionExit2D, record))
+                    {
+                        ContactPairRecord2D* exitCopy = work.copies.Copy(record, 0);
+                        exitCopy->state = ContactState2D::Exit;
+                        exitCopy->liveCount = 0;
+                        AddMessage(work, kOnCollisionExit2D, record, exitCopy);
+                    }
                 }
             }
             work.remove.push_back(&record);

@@ -4,8 +4,10 @@
 // touching colliders (ContactPairRecord2D) with up to 32 of the pair's Box2D contacts and their points,
 // and after the step turns the records into the six callbacks: "OnCollisionEnter2D", "Stay2D",
 // "Exit2D" and "OnTriggerEnter2D", "Stay2D", "Exit2D", sent to the colliders' game objects and to
-// their rigid bodies' game objects. It also drops or reports the records of a collider whose shapes
-// go, and keeps a pair's callbacks continuous while its shapes are built again.
+// their rigid bodies' game objects. A collision message is made (with its copy of the record) only
+// when one of those game objects' supported-messages masks says a component handles it. It also drops
+// or reports the records of a collider whose shapes go, and keeps a pair's callbacks continuous while
+// its shapes are built again.
 //
 // A Box2D 2.4.1 contact carries no user data: a side table keyed by the contact holds its entry
 // index, its record and the disabled-by-its-pair bit, made at BeginContact and erased at EndContact
@@ -138,6 +140,12 @@ private:
     {
         uint32_t operator()(const PairKey& key) const;
     };
+    // Box2D's contacts come from fixed-size blocks, so their addresses share their low bits: the hash
+    // mixes the high ones in.
+    struct ContactHash
+    {
+        uint32_t operator()(const b2Contact* contact) const;
+    };
     struct ContactLink
     {
         ContactPairRecord2D* record;
@@ -212,15 +220,21 @@ private:
     void RemoveEntry(ContactPairRecord2D& record, int32_t index);
     // Entries whose contact ended go.
     void CompactEntries(ContactPairRecord2D& record);
+    enum class PointRefresh
+    {
+        FirstOfStep, // points, normal, separations, relative velocities; the impulses start again
+        Points,      // points, normal and separations (a later pre-solve of the step: time of impact)
+        NormalOnly,  // normal and point count (after a solve)
+    };
     void RefreshPoints(ContactEntry2D& entry, const ContactPairRecord2D& record, b2Contact& contact,
-                       bool resetImpulses);
+                       PointRefresh refresh);
 
     PhysicsScene2D& m_Scene;
     MemLabelId m_Label;
     core::hash_map<PairKey, int32_t, PairKeyHash> m_PairIndices;
     dynamic_array<ContactPairRecord2D*> m_Records;
     MemoryPool m_RecordPool;
-    core::hash_map<const b2Contact*, ContactLink> m_Links;
+    core::hash_map<const b2Contact*, ContactLink, ContactHash> m_Links;
     uint32_t m_StepCount = 0;
 
     // The outermost pass's work, kept for its capacity; a pass started from a callback it sends (a

@@ -83,6 +83,15 @@ void ContactRecorder2D::InitializeClass()
         handler.RegisterMessageCallback(GetTypeStatic(), *message, &OnTrigger, Collider2D::GetTypeStatic());
 }
 
+uint32_t ContactRecorder2D::GetSupportedMessages()
+{
+    uint32_t mask = 0;
+    for (const MessageIdentifier* message : {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D})
+        if (message->messageID >= 0 && message->messageID < 32)
+            mask |= 1u << static_cast<uint32_t>(message->messageID);
+    return mask;
+}
+
 bool TestCollider2D::BuildShapes(ShapeList& shapes, const Matrix4x4f& shapeTransform)
 {
     ++m_Builds;

@@ -65,6 +65,8 @@ public:
     ContactRecorder2D(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
     // Handlers for the six collision and trigger messages.
     static void InitializeClass();
+    // The collision messages' bits: a game object tells the senders of early messages which it handles.
+    uint32_t GetSupportedMessages() override;
 
     // Every recorder writes here; tests clear it.
     static std::vector<ContactEvent> s_Events;

@@ -14,6 +14,7 @@
 #include "Modules/Physics2D/ScriptingCollision2D.h"
 #include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/TimeManager.h"
@@ -171,6 +172,24 @@ TEST_F(Collision2DScriptTest, ScriptBehavioursReceiveCollisionAndTriggerMessages
     EXPECT_EQ(listener->m_TriggerEnters, 1);
     EXPECT_EQ(listener->m_LastTrigger->GetInstanceID(), ColliderOf(zone).GetInstanceID());
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+// A script component added by code takes its messages into its game object's mask (the collision
+// reports skip game objects whose mask lacks the message).
+TEST_F(Collision2DScriptTest, ScriptReceiverAddedByCodePutsItsCollisionMessagesInItsGameObjectsMask)
+{
+    GameObject& plain = MakeBox("plain", 0, 0, TestBox{}, true, false, false);
+    GameObject& listening = MakeBox("listening", 3, 0, TestBox{}, true);
+    for (const MessageIdentifier* message : {&kOnCollisionEnter2D, &kOnCollisionStay2D})
+    {
+        SCOPED_TRACE(message->messageName);
+        ASSERT_LT(message->messageID, 32);
+        const uint32_t bit = 1u << static_cast<uint32_t>(message->messageID);
+        EXPECT_EQ(plain.GetSupportedMessages() & bit, 0u);
+        EXPECT_NE(listening.GetSupportedMessages() & bit, 0u);
+    }
+    const uint32_t exitBit = 1u << static_cast<uint32_t>(kOnCollisionExit2D.messageID);
+    EXPECT_EQ(listening.GetSupportedMessages() & exitBit, 0u) << "the script has no OnCollisionExit2D";
 }
 
 TEST_F(Collision2DScriptTest, CollisionDataIsSeenFromEachReceiverAndReusedWhenTheSettingsAsk)
