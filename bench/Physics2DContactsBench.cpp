@@ -136,8 +136,9 @@ struct Scene
                                   "Physics2DContactsBench.dll"})
         {
             names.push_back(core::string(image));
-            kinds.push_back(names.size() == 1 ? 0 : names.size() < 4 ? kScriptingAssemblyEngineModule
-                                                                     : kScriptingAssemblyUserModule);
+            kinds.push_back(names.size() == 1  ? 0
+                            : names.size() < 4 ? kScriptingAssemblyEngineModule
+                                               : kScriptingAssemblyUserModule);
         }
         scripts->SetAssemblyList(names, kinds);
         scripts->AwakeFromLoad(AwakeFromLoadMode::Default);
@@ -223,7 +224,8 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene* const s_Scene = [] {
+    static Scene* const s_Scene = []
+    {
         Scene* scene = new Scene();
         scene->Create();
         return scene;
@@ -339,7 +341,7 @@ double FramesFromAFreshStart(Scene& scene, bool receivers, bool reuse, double& c
         for (int frame = 0; frame < 20; ++frame)
             SubjectFrame(scene);
         const int64_t before = CountMessages(scene);
-        frames.push_back(MedianMicroseconds([&] { SubjectFrame(scene); }, 20) );
+        frames.push_back(MedianMicroseconds([&] { SubjectFrame(scene); }, 20));
         callbacks = static_cast<double>(CountMessages(scene) - before) / (9.0 * 20.0);
     }
     std::sort(frames.begin(), frames.end());
@@ -362,8 +364,8 @@ int CheckGoals()
     std::sort(ratios.begin(), ratios.end());
     const double ratio = ratios[ratios.size() / 2];
     const bool met = ratio <= 1.1;
-    std::printf("2D physics step with contact reports %.1f us, %.2fx the peer: goal %s\n", subjects[subjects.size() / 2],
-                ratio, met ? "met" : "NOT met");
+    std::printf("2D physics step with contact reports %.1f us, %.2fx the peer: goal %s\n",
+                subjects[subjects.size() / 2], ratio, met ? "met" : "NOT met");
     double none = 0.0;
     const double without = FramesFromAFreshStart(scene, false, false, none);
     for (bool reuse : {true, false})

@@ -158,8 +158,8 @@ ContactPairRecord2D* PhysicsContacts2D::CopyArena::Copy(const ContactPairRecord2
         m_Used = 0;
     }
     if (m_Block == m_Blocks.size())
-        m_Blocks.push_back(static_cast<uint8_t*>(
-            AllocateWithLabel(kCopyBlockSize, m_Label, kCopyAlignment, __FILE__, __LINE__)));
+        m_Blocks.push_back(
+            static_cast<uint8_t*>(AllocateWithLabel(kCopyBlockSize, m_Label, kCopyAlignment, __FILE__, __LINE__)));
     auto* copy = reinterpret_cast<ContactPairRecord2D*>(m_Blocks[m_Block] + m_Used);
     m_Used += size;
     std::memcpy(static_cast<void*>(copy), &record, ContactPairRecord2D::SizeWithEntries(entryCount));
@@ -571,8 +571,8 @@ void PhysicsContacts2D::ProcessContacts(Collider2D* collider, bool sendCallbacks
     if (m_Records.empty())
         return;
     const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
-    const bool parallel = collider == nullptr && m_PassDepth == 0 && settings != nullptr &&
-                          settings->GetJobOptions().useMultithreading;
+    const bool parallel =
+        collider == nullptr && m_PassDepth == 0 && settings != nullptr && settings->GetJobOptions().useMultithreading;
     BlockRange ranges[kMaxBlockRanges];
     size_t rangeCount = 1;
     if (parallel)

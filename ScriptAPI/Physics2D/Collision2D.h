@@ -22,7 +22,7 @@ struct ContactPoint2D
     float m_Separation;
     float m_NormalImpulse;
     float m_TangentImpulse;
-    int32_t m_Collider; // the other collider
+    int32_t m_Collider;      // the other collider
     int32_t m_OtherCollider; // the receiving one
     int32_t m_Rigidbody;
     int32_t m_OtherRigidbody;
@@ -49,7 +49,7 @@ public:
     // The point at the index; IndexOutOfRangeException outside 0 .. contactCount - 1.
     ContactPoint2D GetContact(int32_t index);
 
-    int32_t m_Collider; // the other collider
+    int32_t m_Collider;      // the other collider
     int32_t m_OtherCollider; // the receiving one
     int32_t m_Rigidbody;
     int32_t m_OtherRigidbody;

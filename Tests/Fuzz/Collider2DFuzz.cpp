@@ -101,7 +101,8 @@ int main(int argc, char** argv)
     Bytes stored;
     DescribeAndWrite(*collider, tree, stored);
     bool ok = WriteSeed(folder, "seed-collider", MakeSeed(tree, stored));
-    ok = WriteSeed(folder, "seed-cut-in-half", MakeSeed(tree, Bytes(stored.begin(), stored.begin() + stored.size() / 2))) &&
+    ok = WriteSeed(folder, "seed-cut-in-half",
+                   MakeSeed(tree, Bytes(stored.begin(), stored.begin() + stored.size() / 2))) &&
          ok;
     ok = WriteSeed(folder, "seed-swapped", MakeSeed(tree, stored, {}, 1)) && ok;
     // The density and the offset's x as a NaN: both must be repaired.

@@ -313,8 +313,8 @@ Vector3f Collider2D::BodyScaleOf(const b2Body& body)
 float Collider2D::DensityOn(const b2Body& body) const
 {
     const Rigidbody2D* rigidbody = Collider2DCpp::RigidbodyOf(body);
-    const bool ownMass = rigidbody != nullptr && rigidbody->GetUseAutoMass() &&
-                         rigidbody->GetBodyType() == RigidbodyType2D::Dynamic;
+    const bool ownMass =
+        rigidbody != nullptr && rigidbody->GetUseAutoMass() && rigidbody->GetBodyType() == RigidbodyType2D::Dynamic;
     return ownMass ? m_Density : 1.0f;
 }
 
@@ -449,7 +449,8 @@ void Collider2D::DestroyShapes(ShapeDestroyMode2D mode, bool sendCallbacks)
         b2Body& body = *m_Fixtures[0]->GetBody();
         RunWithoutFixtureDensities(
             body,
-            [](b2Body& owner, void* context) {
+            [](b2Body& owner, void* context)
+            {
                 dynamic_array<b2Fixture*>& fixtures = *static_cast<dynamic_array<b2Fixture*>*>(context);
                 for (size_t i = fixtures.size(); i-- > 0;)
                     owner.DestroyFixture(fixtures[i]);
@@ -620,7 +621,8 @@ Rigidbody2D* Collider2D::GetAttachedRigidbody(bool search) const
         return Collider2DCpp::RigidbodyOf(*m_Fixtures[0]->GetBody());
     if (!search || GetGameObjectPtr() == nullptr)
         return nullptr;
-    for (Transform* transform = GetGameObject().QueryTransform(); transform != nullptr; transform = transform->GetParent())
+    for (Transform* transform = GetGameObject().QueryTransform(); transform != nullptr;
+         transform = transform->GetParent())
         if (GameObject* owner = transform->GetGameObjectPtr())
             if (Rigidbody2D* rigidbody = owner->QueryComponent<Rigidbody2D>())
                 return rigidbody;

@@ -60,8 +60,8 @@ void ExpectVertices(const b2Fixture& fixture, const std::vector<Vector2f>& expec
 std::vector<Vector2f> UnitCornersThrough(const Matrix4x4f& matrix)
 {
     std::vector<Vector2f> corners;
-    for (const Vector2f& corner : {Vector2f(-0.5f, -0.5f), Vector2f(0.5f, -0.5f), Vector2f(0.5f, 0.5f),
-                                   Vector2f(-0.5f, 0.5f)})
+    for (const Vector2f& corner :
+         {Vector2f(-0.5f, -0.5f), Vector2f(0.5f, -0.5f), Vector2f(0.5f, 0.5f), Vector2f(-0.5f, 0.5f)})
     {
         const Vector3f point = matrix.MultiplyPoint3(Vector3f(corner.x, corner.y, 0.0f));
         corners.push_back(Vector2f(point.x, point.y));
@@ -86,9 +86,8 @@ TEST_F(Physics2DTest, ColliderStoresItsFieldsInOrderAndRepairsThemWhenLoaded)
         if (fields.back() == "m_UsedByComposite")
             EXPECT_EQ(child.GetNode().m_MetaFlag & 0x800000, 0x800000);
     }
-    const std::vector<std::string> expected = {"m_GameObject",      "m_Enabled",         "m_Density",
-                                               "m_Material",        "m_IsTrigger",       "m_UsedByEffector",
-                                               "m_UsedByComposite", "m_Offset"};
+    const std::vector<std::string> expected = {"m_GameObject", "m_Enabled",        "m_Density",         "m_Material",
+                                               "m_IsTrigger",  "m_UsedByEffector", "m_UsedByComposite", "m_Offset"};
     EXPECT_EQ(fields, expected);
 
     struct Case
@@ -142,7 +141,8 @@ TEST_F(PhysicsWorldTest, ColliderPutsItsShapesOnTheRightBodyInThatBodysFrame)
     };
     const Case cases[] = {
         {"no rigid body: the ground body and the whole local-to-world matrix",
-         [&] {
+         [&]
+         {
              GameObject& object = MakeColliderObject("ground piece", 2, 3, TestBox{});
              Transform& transform = *object.QueryTransform();
              transform.SetRotation(AboutZ(0.5f));
@@ -157,7 +157,8 @@ TEST_F(PhysicsWorldTest, ColliderPutsItsShapesOnTheRightBodyInThatBodysFrame)
              EXPECT_EQ(collider.GetBodyScale(), Vector3f(1, 1, 1));
          }},
         {"its own rigid body: at the body's origin, keeping its scale",
-         [&] {
+         [&]
+         {
              GameObject& object = MakeDynamicBox("box", 4, 1);
              object.QueryTransform()->SetLocalScale(Vector3f(3, 1, 1));
              object.QueryTransform()->SetRotation(AboutZ(0.3f));
@@ -168,7 +169,8 @@ TEST_F(PhysicsWorldTest, ColliderPutsItsShapesOnTheRightBodyInThatBodysFrame)
              EXPECT_EQ(collider.GetBodyScale(), Vector3f(3, 1, 1));
          }},
         {"a child under a parent body: in the parent body's frame",
-         [&] {
+         [&]
+         {
              GameObject& parent = MakeObject("parent", 1, 1);
              parent.QueryTransform()->SetRotation(AboutZ(1.5707964f));
              parent.SetActive(false);
@@ -183,7 +185,8 @@ TEST_F(PhysicsWorldTest, ColliderPutsItsShapesOnTheRightBodyInThatBodysFrame)
              ExpectVertices(*collider.GetFixtures()[0], {{1.5f, -0.5f}, {2.5f, -0.5f}, {2.5f, 0.5f}, {1.5f, 0.5f}});
          }},
         {"its rigid body goes: the shapes move to the ancestor's body, then to the ground body",
-         [&] {
+         [&]
+         {
              GameObject& parent = MakeObject("parent", 0, 5);
              parent.SetActive(false);
              AddComponent(parent, Rigidbody2D::GetTypeStatic());
@@ -200,7 +203,8 @@ TEST_F(PhysicsWorldTest, ColliderPutsItsShapesOnTheRightBodyInThatBodysFrame)
              EXPECT_EQ(collider.GetFixtures()[0]->GetBody(), DefaultScene().GetGroundBody());
          }},
         {"a rigid body added later takes the collider below it",
-         [&] {
+         [&]
+         {
              GameObject& parent = MakeObject("parent", 0, 0);
              GameObject& child = MakeColliderObject("child", 1, 0, TestBox{}, false, nullptr, &parent);
              TestCollider2D& collider = ColliderOf(child);
@@ -235,12 +239,15 @@ TEST_F(PhysicsWorldTest, ColliderBuildsAgainOnlyWhenItsOutlineOrPoseReallyChange
         {"isTrigger as it is", [&] { collider.SetIsTrigger(false); }, 0},
         {"isTrigger changed", [&] { collider.SetIsTrigger(true); }, 1},
         {"the body's transform moved (the shapes ride along)",
-         [&] {
+         [&]
+         {
              object.QueryTransform()->SetPosition(Vector3f(3, 3, 0));
              Manager().SyncTransforms();
          },
          0},
-        {"the transform scaled", [&] {
+        {"the transform scaled",
+         [&]
+         {
              object.QueryTransform()->SetLocalScale(Vector3f(2, 2, 1));
              Manager().SyncTransforms();
          },
@@ -387,23 +394,27 @@ TEST_F(PhysicsWorldTest, WorldFilterFollowsTheLayerMatrixTheEnabledFlagsAndIgnor
     const Case cases[] = {
         {"defaults", [] {}, [] {}, true},
         {"layers 8 and 9 that collide",
-         [&] {
+         [&]
+         {
              first.SetLayer(8);
              second.SetLayer(9);
          },
-         [&] {
+         [&]
+         {
              first.SetLayer(0);
              second.SetLayer(0);
          },
          true},
         {"layers 8 and 9 ignoring each other",
-         [&] {
+         [&]
+         {
              first.SetLayer(8);
              second.SetLayer(9);
              matrix[8] &= ~(1u << 9);
              matrix[9] &= ~(1u << 8);
          },
-         [&] {
+         [&]
+         {
              first.SetLayer(0);
              second.SetLayer(0);
              matrix[8] |= 1u << 9;
@@ -411,12 +422,14 @@ TEST_F(PhysicsWorldTest, WorldFilterFollowsTheLayerMatrixTheEnabledFlagsAndIgnor
          },
          false},
         {"a layer ignoring itself",
-         [&] {
+         [&]
+         {
              first.SetLayer(4);
              second.SetLayer(4);
              matrix[4] &= ~(1u << 4);
          },
-         [&] {
+         [&]
+         {
              first.SetLayer(0);
              second.SetLayer(0);
              matrix[4] |= 1u << 4;
@@ -426,8 +439,7 @@ TEST_F(PhysicsWorldTest, WorldFilterFollowsTheLayerMatrixTheEnabledFlagsAndIgnor
          [&] { ColliderOf(first).Behaviour::SetEnabled(true); }, false},
         {"the second disabled", [&] { ColliderOf(second).Behaviour::SetEnabled(false); },
          [&] { ColliderOf(second).Behaviour::SetEnabled(true); }, false},
-        {"an ignored pair",
-         [&] { DefaultScene().SetIgnoredPair(&ColliderOf(first), &ColliderOf(second), true); },
+        {"an ignored pair", [&] { DefaultScene().SetIgnoredPair(&ColliderOf(first), &ColliderOf(second), true); },
          [&] { DefaultScene().SetIgnoredPair(&ColliderOf(first), &ColliderOf(second), false); }, false},
         {"an ignored pair given the other way round",
          [&] { DefaultScene().SetIgnoredPair(&ColliderOf(second), &ColliderOf(first), true); },
@@ -537,14 +549,16 @@ TEST_F(PhysicsWorldTest, ColliderRefusesBadInputAndRebuildsAskedForInsideAStepWi
     ASSERT_TRUE(collider.HasShapes());
 
     const int builds = collider.m_Builds;
-    CallingListener listener([&] {
-        collider.SetOffset(Vector2f(0.25f, 0.0f));
-        collider.SetIsTrigger(true);
-        collider.SetEnabled(false);
-        collider.RecreateShapes(nullptr);
-        ColliderOf(ground).Refilter();
-        RigidbodyOf(box).SetBodyType(RigidbodyType2D::Kinematic);
-    });
+    CallingListener listener(
+        [&]
+        {
+            collider.SetOffset(Vector2f(0.25f, 0.0f));
+            collider.SetIsTrigger(true);
+            collider.SetEnabled(false);
+            collider.RecreateShapes(nullptr);
+            ColliderOf(ground).Refilter();
+            RigidbodyOf(box).SetBodyType(RigidbodyType2D::Kinematic);
+        });
     DefaultScene().GetWorld()->SetContactListener(&listener);
     m_Log.Clear();
     EXPECT_TRUE(Simulate(30));

@@ -71,7 +71,8 @@ protected:
         BlockRange ranges[kMaxBlockRanges];
         size_t count = 1;
         if (multithreading)
-            count = SplitIntoBlockRangesForWorkers(ranges, contacts.GetRecordCount(), PhysicsContacts2D::kRecordsPerJob);
+            count =
+                SplitIntoBlockRangesForWorkers(ranges, contacts.GetRecordCount(), PhysicsContacts2D::kRecordsPerJob);
         else
             ranges[0] = BlockRange{0, contacts.GetRecordCount(), 1};
         std::vector<std::string> lines;

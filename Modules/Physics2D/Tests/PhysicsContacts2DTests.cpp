@@ -98,22 +98,26 @@ TEST_F(ContactsTest, CollisionCallbacksFollowTheTouchingPairsOverSteps)
     };
     const Case cases[] = {
         {"touch, stay, separate: enter, stays while awake, exit, A before B",
-         [this]() {
+         [this]()
+         {
              MakeGround();
              GameObject& box = MakeDynamicBox("box", 0, 0.6f);
-             return Run(40, [&](int step) {
-                 if (step == 20)
-                 {
-                     RigidbodyOf(box).SetGravityScale(0.0f);
-                     RigidbodyOf(box).SetVelocity(Vector2f(0, 20));
-                 }
-             });
+             return Run(40,
+                        [&](int step)
+                        {
+                            if (step == 20)
+                            {
+                                RigidbodyOf(box).SetGravityScale(0.0f);
+                                RigidbodyOf(box).SetVelocity(Vector2f(0, 20));
+                            }
+                        });
          },
          {{"box OnCollisionEnter2D ground", "ground OnCollisionEnter2D box"},
           {"box OnCollisionStay2D ground", "ground OnCollisionStay2D box"},
           {"box OnCollisionExit2D ground", "ground OnCollisionExit2D box"}}},
         {"both asleep: the stays stop",
-         [this]() {
+         [this]()
+         {
              MakeGround();
              GameObject& box = MakeDynamicBox("box", 0, 0.5f);
              Story story = Run(80);
@@ -123,7 +127,8 @@ TEST_F(ContactsTest, CollisionCallbacksFollowTheTouchingPairsOverSteps)
          {{"box OnCollisionEnter2D ground", "ground OnCollisionEnter2D box"},
           {"box OnCollisionStay2D ground", "ground OnCollisionStay2D box"}}},
         {"a rigid body on a parent receives them too; one on the collider's own object once",
-         [this]() {
+         [this]()
+         {
              MakeGround();
              GameObject& parent = MakeObject("parent", 0, 0.6f);
              parent.SetActive(false);
@@ -159,8 +164,10 @@ TEST_F(ContactsTest, PairsThatTouchAndPartBetweenTwoProcessingsReportWhatTheirSt
         bool exitHasPoints;
     };
     const Case cases[] = {
-        {"touch and separate: enter, then an exit without points", false,
-         [this](GameObject& box) {
+        {"touch and separate: enter, then an exit without points",
+         false,
+         [this](GameObject& box)
+         {
              WorldStep(); // they touch
              RigidbodyOf(box).SetPosition(Vector2f(0, 10));
              WorldStep(); // and part
@@ -168,15 +175,18 @@ TEST_F(ContactsTest, PairsThatTouchAndPartBetweenTwoProcessingsReportWhatTheirSt
          {"box OnCollisionEnter2D ground", "ground OnCollisionEnter2D box", "box OnCollisionExit2D ground",
           "ground OnCollisionExit2D box"},
          false},
-        {"separate and touch again: a stay only", true,
-         [this](GameObject& box) {
+        {"separate and touch again: a stay only",
+         true,
+         [this](GameObject& box)
+         {
              RigidbodyOf(box).SetPosition(Vector2f(0, 10));
              WorldStep(); // they part
              RigidbodyOf(box).SetPosition(Vector2f(0, 0.45f));
              WorldStep(); // found again
              WorldStep(); // and touching
          },
-         {"box OnCollisionStay2D ground", "ground OnCollisionStay2D box"}, false},
+         {"box OnCollisionStay2D ground", "ground OnCollisionStay2D box"},
+         false},
     };
     for (const Case& c : cases)
     {
@@ -319,7 +329,8 @@ TEST_F(ContactsTest, DisablingAColliderSendsItsExitsAtOnceOrAfterTheNextStep)
         ColliderOf(box).SetEnabled(true);
         ContactRecorder2D::s_Events.clear();
         Simulate(1);
-        EXPECT_EQ(ContactRecorder2D::Lines(), (Lines{"box OnCollisionEnter2D ground", "ground OnCollisionEnter2D box"}));
+        EXPECT_EQ(ContactRecorder2D::Lines(),
+                  (Lines{"box OnCollisionEnter2D ground", "ground OnCollisionEnter2D box"}));
         DestroyMadeObjects();
     }
 }
@@ -334,7 +345,8 @@ TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
     };
     const Case cases[] = {
         {"a box passing through a zone: enter, stays, exit",
-         [this]() {
+         [this]()
+         {
              GameObject& mover = MakeDynamicBox("mover", -3, 0);
              MakeColliderObject("zone", 0, 0, TestBox{1.0f, 1.0f, 0, 0}, true);
              RigidbodyOf(mover).SetGravityScale(0.0f);
@@ -345,7 +357,8 @@ TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
           {"zone OnTriggerStay2D mover", "mover OnTriggerStay2D zone"},
           {"zone OnTriggerExit2D mover", "mover OnTriggerExit2D zone"}}},
         {"a box asleep in a zone: the stays stop",
-         [this]() {
+         [this]()
+         {
              MakeGround();
              GameObject& box = MakeDynamicBox("box", 0, 0.5f);
              MakeColliderObject("zone", 0, 0.5f, TestBox{1.0f, 1.0f, 0, 0}, true);
@@ -365,7 +378,8 @@ TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
          {{"zone OnTriggerEnter2D box", "box OnTriggerEnter2D zone"},
           {"zone OnTriggerStay2D box", "box OnTriggerStay2D zone"}}},
         {"layers that ignore each other: nothing",
-         [this]() {
+         [this]()
+         {
              GameObject& zone = MakeColliderObject("zone", 0, 0, TestBox{1.0f, 1.0f, 0, 0}, true);
              GameObject& mover = MakeDynamicBox("mover", 0, 0);
              RigidbodyOf(mover).SetGravityScale(0.0f);
@@ -380,7 +394,8 @@ TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
          },
          {}},
         {"a destroyed collider: its records go without a callback",
-         [this]() {
+         [this]()
+         {
              GameObject& mover = MakeDynamicBox("mover", 0, 0);
              MakeColliderObject("zone", 0, 0, TestBox{1.0f, 1.0f, 0, 0}, true);
              RigidbodyOf(mover).SetGravityScale(0.0f);
@@ -413,7 +428,8 @@ TEST_F(ContactsTest, CallbacksMayNotDestroyComponentsImmediatelyButMayDisableCol
     GameObject& ground = MakeGround();
     GameObject& box = MakeDynamicBox("box", 0, 0.45f);
     int calls = 0;
-    ContactRecorder2D::s_OnEvent = [&](ContactRecorder2D& recorder, const ContactEvent& event) {
+    ContactRecorder2D::s_OnEvent = [&](ContactRecorder2D& recorder, const ContactEvent& event)
+    {
         if (++calls != 1)
             return;
         DestroyObjectHighLevel(&RigidbodyOf(box));
@@ -422,9 +438,8 @@ TEST_F(ContactsTest, CallbacksMayNotDestroyComponentsImmediatelyButMayDisableCol
     Simulate(1);
     EXPECT_EQ(CountEntries("Destroying components immediately is not permitted"), 1) << LogText();
     EXPECT_NE(box.QueryComponent<Rigidbody2D>(), nullptr);
-    EXPECT_EQ(ContactRecorder2D::Lines(),
-              (Lines{"box OnCollisionEnter2D ground", "box OnCollisionExit2D ground", "ground OnCollisionExit2D box",
-                     "ground OnCollisionEnter2D box"}));
+    EXPECT_EQ(ContactRecorder2D::Lines(), (Lines{"box OnCollisionEnter2D ground", "box OnCollisionExit2D ground",
+                                                 "ground OnCollisionExit2D box", "ground OnCollisionEnter2D box"}));
     EXPECT_EQ(Contacts().GetRecordCount(), 0u);
 }
 } // namespace Physics2DTests

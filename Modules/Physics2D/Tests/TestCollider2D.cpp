@@ -22,7 +22,7 @@ namespace
 std::string NameOf(const Component* component)
 {
     return component != nullptr && component->GetGameObjectPtr() != nullptr ? component->GetGameObject().GetName()
-                                                                              : std::string("(none)");
+                                                                            : std::string("(none)");
 }
 
 void Record(ContactRecorder2D& recorder, ContactEvent event)

@@ -35,9 +35,9 @@
 
 namespace Physics2DScriptTests
 {
-using Physics2DTestScripts::ContactListener;
 using Physics2DTests::TestBox;
 using Physics2DTests::TestCollider2D;
+using Physics2DTestScripts::ContactListener;
 using ScriptAPIFixtures::RaisedBy;
 using ScriptRuntime::Ref;
 
@@ -162,8 +162,9 @@ TEST_F(Collision2DScriptTest, ScriptBehavioursReceiveCollisionAndTriggerMessages
     EXPECT_EQ(listener->m_LastCollision->m_Rigidbody, 0) << "the ground has none";
     EXPECT_TRUE(listener->m_LastCollision->m_LegacyContacts) << "reuse is off: an array of its own";
     EXPECT_FALSE(listener->m_LastCollision->m_ReusedContacts);
-    EXPECT_EQ(ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(listener->m_LastCollision->m_LegacyContacts.Get())),
-              2);
+    EXPECT_EQ(
+        ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(listener->m_LastCollision->m_LegacyContacts.Get())),
+        2);
     // The trigger hands over the other collider's wrapper, made for the message.
     const Ref<ContactListener> zoneListener = ListenerOf(zone);
     EXPECT_EQ(zoneListener->m_TriggerEnters, 1);
@@ -280,8 +281,10 @@ TEST_F(Collision2DScriptTest, ScriptLayoutsMatchWhatTheManagerWrites)
     };
     constexpr size_t kHeader = kScriptingObjectHeaderSize;
     const Row rows[] = {
-        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Point", kHeader + offsetof(ScriptingContactPoint2D, point)},
-        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Normal", kHeader + offsetof(ScriptingContactPoint2D, normal)},
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Point",
+         kHeader + offsetof(ScriptingContactPoint2D, point)},
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Normal",
+         kHeader + offsetof(ScriptingContactPoint2D, normal)},
         {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_RelativeVelocity",
          kHeader + offsetof(ScriptingContactPoint2D, relativeVelocity)},
         {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Separation",
@@ -290,13 +293,16 @@ TEST_F(Collision2DScriptTest, ScriptLayoutsMatchWhatTheManagerWrites)
          kHeader + offsetof(ScriptingContactPoint2D, tangentImpulse)},
         {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_OtherRigidbody",
          kHeader + offsetof(ScriptingContactPoint2D, otherRigidbody)},
-        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Enabled", kHeader + offsetof(ScriptingContactPoint2D, enabled)},
-        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_Collider", kHeader + offsetof(ScriptingCollision2DFields, collider)},
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Enabled",
+         kHeader + offsetof(ScriptingContactPoint2D, enabled)},
+        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_Collider",
+         kHeader + offsetof(ScriptingCollision2DFields, collider)},
         {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_OtherRigidbody",
          kHeader + offsetof(ScriptingCollision2DFields, otherRigidbody)},
         {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_RelativeVelocity",
          kHeader + offsetof(ScriptingCollision2DFields, relativeVelocity)},
-        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_Enabled", kHeader + offsetof(ScriptingCollision2DFields, enabled)},
+        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_Enabled",
+         kHeader + offsetof(ScriptingCollision2DFields, enabled)},
         {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_ContactCount",
          kHeader + offsetof(ScriptingCollision2DFields, contactCount)},
         {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_ReusedContacts",
@@ -349,8 +355,8 @@ TEST_F(Collision2DScriptTest, ClassTableFillsEverySlotWithTheImageAndLogsOnlyReq
         void* slot = nullptr;
         std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
         EXPECT_EQ(slot, nullptr);
-        const std::string miss = std::string("Unable to find type [QuarnEngine.Physics2DModule.dll]QuarnEngine.") +
-                                 row.classPath;
+        const std::string miss =
+            std::string("Unable to find type [QuarnEngine.Physics2DModule.dll]QuarnEngine.") + row.classPath;
         EXPECT_EQ(std::strstr(m_Log.GetConsoleText().c_str(), miss.c_str()) != nullptr, !row.optional) << miss;
     }
     // The manager makes no collision object without its classes.
