@@ -28,11 +28,11 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(StartScriptTestRuntime(
-            {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+            {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
+             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanFiles::RegisterFileSystemScripts,
-             &GestureKit::RegisterGestureKitScripts,
-             &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},
+             &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},
             &Physics2DTests::RegisterContactTestClasses));
     }
 };

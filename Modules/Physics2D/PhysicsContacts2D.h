@@ -52,7 +52,7 @@ struct ContactEntry2D
     b2Fixture* shapeB;
     int32_t childIndexA;
     int32_t childIndexB;
-    int32_t stepStamp; // the step counter when the points were last refreshed
+    int32_t stepStamp;  // the step counter when the points were last refreshed
     int32_t pointCount; // 0, 1 or 2
     Vector2f normal;    // from collider B towards collider A
     Vector2f points[2];
@@ -71,7 +71,7 @@ struct ContactPairRecord2D
 
     int32_t entryCount;
     ContactState2D state;
-    int32_t liveCount; // Box2D contacts of the pair that began and did not end
+    int32_t liveCount;     // Box2D contacts of the pair that began and did not end
     Collider2D* colliderA; // the lower instance ID; with colliderB the record's key
     Collider2D* colliderB;
     Rigidbody2D* rigidbodyA; // the rigid body of each collider's shapes when the record was made

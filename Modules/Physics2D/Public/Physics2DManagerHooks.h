@@ -1,8 +1,8 @@
 #pragma once
 // What the 2D physics settings ask of the 2D physics manager: its start and stop (from the settings'
-// class hooks), a gravity change and newly published solver tunables. The module installs the manager's calls when it starts
-// (Physics2DModule.h); without them each request does nothing, so the settings work alone. Main
-// thread.
+// class hooks), a gravity change and newly published solver tunables. The module installs the
+// manager's calls when it starts (Physics2DModule.h); without them each request does nothing, so the
+// settings work alone. Main thread.
 #include "Runtime/Math/Vector2f.h"
 
 struct Physics2DSolverTunables;

@@ -386,7 +386,7 @@ void Rigidbody2D::DestroyBody(DeactivateOperation operation)
             collider->RecreateShapes(this);
         else
             collider->DestroyShapes(operation == DeactivateOperation::Normal ? ShapeDestroyMode2D::Disable
-                                                                               : ShapeDestroyMode2D::Remove,
+                                                                             : ShapeDestroyMode2D::Remove,
                                     operation != DeactivateOperation::DestroyGameObject);
     }
     dynamic_array<PhysicsJoint2D*> owners(kMemTempAlloc);
@@ -498,8 +498,8 @@ void Rigidbody2D::RecalculateMassData()
 void Rigidbody2D::SetBox2DType(int32_t type)
 {
     RunWithoutFixtureDensities(
-        *m_Body, [](b2Body& body, void* value) { body.SetType(static_cast<b2BodyType>(*static_cast<int32_t*>(value))); },
-        &type);
+        *m_Body,
+        [](b2Body& body, void* value) { body.SetType(static_cast<b2BodyType>(*static_cast<int32_t*>(value))); }, &type);
     RecalculateMassData();
 }
 

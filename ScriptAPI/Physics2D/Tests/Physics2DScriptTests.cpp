@@ -24,9 +24,8 @@ using ScriptAPIFixtures::Raised;
 using ScriptAPIFixtures::RaisedBy;
 
 std::vector<Vector2f> s_ManagerGravities;
-const Physics2DManagerHooks kRecordingManager{nullptr, nullptr,
-                                              [](const Vector2f& gravity) { s_ManagerGravities.push_back(gravity); },
-                                              nullptr};
+const Physics2DManagerHooks kRecordingManager{
+    nullptr, nullptr, [](const Vector2f& gravity) { s_ManagerGravities.push_back(gravity); }, nullptr};
 
 // Reset 2D physics settings in slot 14, as the player loads them.
 class Physics2DScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
