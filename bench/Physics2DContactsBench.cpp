@@ -7,19 +7,15 @@
 // without receivers. No job queue runs.
 // `--check-goals` times subject and peer interleaved (medians of 7) and exits 1 when the goal is missed;
 // both that and the benchmark run first check that both sides leave the boxes in the same places.
-#include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
-#include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -29,6 +25,7 @@
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/Physics2DBenchWorld.h"
 #include "bench/MedianTime.h"
 #include "bench/Physics2DContactsBenchScripts.h"
 #include "bench/PinToOneCore.h"
@@ -143,16 +140,7 @@ struct Scene
         scripts->SetAssemblyList(names, kinds);
         scripts->AwakeFromLoad(AwakeFromLoadMode::Default);
 
-        settings = Object::Produce<Physics2DSettings>();
-        settings->Reset();
-        settings->SetGravity(Vector2f(0.0f, -10.0f));
-        SetManagerInContext(kPhysics2DSettingsSlot, settings);
-        TimeManager* time = Object::Produce<TimeManager>();
-        time->Reset();
-        time->SetFixedDeltaTime(kStep);
-        SetManagerInContext(kTimeManagerSlot, time);
-        StartPhysics2DModule();
-        InitializePhysics2DManager();
+        settings = &StartPhysics2DForBench(-10.0f, kStep);
         manager = GetPhysicsManager2D();
     }
 
@@ -351,21 +339,11 @@ double FramesFromAFreshStart(Scene& scene, bool receivers, bool reuse, double& c
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double subject = MedianMicroseconds([&] { SubjectFrame(scene); }, 20);
-        const double peer = MedianMicroseconds([&] { PeerFrame(scene); }, 20);
-        subjects.push_back(subject);
-        ratios.push_back(subject / peer);
-    }
-    std::sort(subjects.begin(), subjects.end());
-    std::sort(ratios.begin(), ratios.end());
-    const double ratio = ratios[ratios.size() / 2];
+    const MedianRatio timed = MedianRatioByTurns([&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }, 20, 7);
+    const double ratio = timed.ratio;
     const bool met = ratio <= 1.1;
-    std::printf("2D physics step with contact reports %.1f us, %.2fx the peer: goal %s\n",
-                subjects[subjects.size() / 2], ratio, met ? "met" : "NOT met");
+    std::printf("2D physics step with contact reports %.1f us, %.2fx the peer: goal %s\n", timed.subject, ratio,
+                met ? "met" : "NOT met");
     double none = 0.0;
     const double without = FramesFromAFreshStart(scene, false, false, none);
     for (bool reuse : {true, false})

@@ -6,21 +6,18 @@
 // manager's pose jobs run on the calling thread, as the peer's loops do.
 // `--check-goals` times both sides interleaved (medians of 7) and exits 1 when the goal is missed;
 // both that and the benchmark run first check that both sides leave the bodies in the same places.
-#include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
-#include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/QuaternionRotation.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/Physics2DBenchWorld.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
@@ -79,16 +76,7 @@ struct Scene
     {
         RunStartup(StartupStage::ObjectModel, StartupOptions());
         GetMessageHandler().ResolveCallbacks();
-        Physics2DSettings* settings = Object::Produce<Physics2DSettings>();
-        settings->Reset();
-        settings->SetGravity(Vector2f(0.0f, -10.0f));
-        SetManagerInContext(kPhysics2DSettingsSlot, settings);
-        TimeManager* time = Object::Produce<TimeManager>();
-        time->Reset();
-        time->SetFixedDeltaTime(kStep);
-        SetManagerInContext(kTimeManagerSlot, time);
-        StartPhysics2DModule();
-        InitializePhysics2DManager();
+        StartPhysics2DForBench(-10.0f, kStep);
         manager = GetPhysicsManager2D();
         ResetSubject();
         ResetPeer();
@@ -233,21 +221,10 @@ BENCHMARK(BM_RawBox2DFramePeer)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double subject = MedianMicroseconds([&] { SubjectFrame(scene); }, 50);
-        const double peer = MedianMicroseconds([&] { PeerFrame(scene); }, 50);
-        subjects.push_back(subject);
-        ratios.push_back(subject / peer);
-    }
-    std::sort(subjects.begin(), subjects.end());
-    std::sort(ratios.begin(), ratios.end());
-    const double ratio = ratios[ratios.size() / 2];
+    const MedianRatio timed = MedianRatioByTurns([&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }, 50, 7);
+    const double ratio = timed.ratio;
     const bool met = ratio <= 1.2;
-    std::printf("2D physics frame %.1f us, %.2fx the peer: goal %s\n", subjects[subjects.size() / 2], ratio,
-                met ? "met" : "NOT met");
+    std::printf("2D physics frame %.1f us, %.2fx the peer: goal %s\n", timed.subject, ratio, met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace Physics2DFrameBench
