@@ -256,8 +256,21 @@ void PhysicsContacts2D::RemoveRecord(ContactPairRecord2D& record)
         *m_PairIndices.find_value(PairKey{last->colliderA, last->colliderB}) = static_cast<int32_t>(index);
     }
     // Records leave with live contacts only when their collider goes first; those contacts then
-    // report nothing more.
-    if (record.liveCount > 0)
+    // report nothing more. A solid pair's live contacts are its entries; a trigger pair's are found in
+    // the side table.
+    int32_t forgotten = 0;
+    for (int32_t i = 0; i < record.entryCount; ++i)
+    {
+        if (record.entries[i].contact == nullptr)
+            continue;
+        if (ContactLink* link = m_Links.find_value(record.entries[i].contact))
+        {
+            link->record = nullptr;
+            link->entryIndex = -1;
+            ++forgotten;
+        }
+    }
+    if (forgotten < record.liveCount)
     {
         for (auto& [contact, link] : m_Links)
         {

@@ -248,6 +248,23 @@ void Collider2D::DetachFromDestroyedWorld()
     m_PhysicsScene = nullptr;
 }
 
+void Collider2D::DisownFixtures()
+{
+    b2Filter none;
+    none.categoryBits = 0;
+    none.maskBits = 0;
+    for (b2Fixture* fixture : m_Fixtures)
+    {
+        fixture->GetUserData().pointer = 0;
+        fixture->SetFilterData(none);
+    }
+    m_Fixtures.clear();
+    m_ShapeTransform = Matrix4x4f::Identity;
+    if (m_PhysicsScene != nullptr)
+        if (PhysicsContacts2D* contacts = m_PhysicsScene->GetContacts())
+            contacts->RemoveContacts(*this);
+}
+
 void Collider2D::ForgetFixture(const b2Fixture& fixture)
 {
     for (size_t i = 0; i < m_Fixtures.size(); ++i)
@@ -443,7 +460,13 @@ void Collider2D::DestroyShapes(ShapeDestroyMode2D mode, bool sendCallbacks)
     if (HasShapes())
     {
         if (!CanChangeWorld("DestroyShapes"))
+        {
+            // A collider going away inside a step cannot take its fixtures: they stay behind, disowned
+            // and touching nothing, until their body or world goes.
+            if (mode == ShapeDestroyMode2D::Remove)
+                DisownFixtures();
             return;
+        }
         if (mode == ShapeDestroyMode2D::Rebuild && contacts != nullptr)
             contacts->CarryOverContacts(*this);
         b2Body& body = *m_Fixtures[0]->GetBody();

@@ -176,6 +176,8 @@ private:
     float DensityOn(const b2Body& body) const;
     // Box2D's own checks as asserts: a shape that would trip one is left out.
     static bool IsBuildable(const b2Shape& shape);
+    // The fixtures stay in the world without the collider: no user data, no filter bits, no records.
+    void DisownFixtures();
 
     // Stored fields, in transfer order.
     float m_Density;

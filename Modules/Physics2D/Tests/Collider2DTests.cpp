@@ -548,10 +548,14 @@ TEST_F(PhysicsWorldTest, ColliderRefusesBadInputAndRebuildsAskedForInsideAStepWi
     collider.SetOffset(Vector2f(0, 0));
     ASSERT_TRUE(collider.HasShapes());
 
+    GameObject& doomed = MakeColliderObject("doomed", 5, 0, TestBox{});
+    const int32_t doomedID = ColliderOf(doomed).GetInstanceID();
     const int builds = collider.m_Builds;
     CallingListener listener(
         [&]
         {
+            // Destroyed inside the step, it leaves its fixture behind without itself.
+            DestroyObjectHighLevel(&ColliderOf(doomed));
             collider.SetOffset(Vector2f(0.25f, 0.0f));
             collider.SetIsTrigger(true);
             collider.SetEnabled(false);
@@ -571,6 +575,14 @@ TEST_F(PhysicsWorldTest, ColliderRefusesBadInputAndRebuildsAskedForInsideAStepWi
     EXPECT_FALSE(collider.GetIsTrigger());
     EXPECT_TRUE(collider.GetEnabled());
     EXPECT_TRUE(collider.HasShapes());
+    EXPECT_EQ(FindLiveObject(doomedID), nullptr);
+    EXPECT_EQ(InstanceIDOfEntry("'DestroyShapes' cannot run"), doomedID);
+    int disowned = 0;
+    for (b2Fixture* fixture = DefaultScene().GetGroundBody()->GetFixtureList(); fixture != nullptr;
+         fixture = fixture->GetNext())
+        disowned += fixture->GetUserData().pointer == 0 ? 1 : 0;
+    EXPECT_EQ(disowned, 1) << "the destroyed collider's fixture stays, touching nothing";
+    EXPECT_TRUE(Simulate(5)) << "and nothing reads the freed collider";
 }
 
 TEST_F(PhysicsWorldTest, CollidersLeaveADestroyedSceneAndAreDestroyedSafelyAfterIt)
