@@ -8,7 +8,10 @@
 // that recomputes it. Continuous collision is Box2D 2.4.1's: every dynamic body is swept against
 // static ones, and "m_CollisionDetection" makes a bullet, swept against dynamic ones too. Freeze
 // position X and Y and the start-asleep mark (set by the StartAsleep mode) are kept, but Box2D 2.4.1's
-// bodies have neither, so they do not act. Main thread.
+// bodies have neither, so they do not act. The colliders on its game object and below it (Collider2D)
+// put their shapes on its body: a new type builds them again with their contacts carried over, a new
+// material reaches them, and when the body goes they move to the next rigid body above or the ground
+// body. Main thread.
 #include "Modules/Physics2D/RigidbodyPoses2D.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
