@@ -3,7 +3,7 @@
 // Every row of the 2D physics module's script class table with its slot, for the table's checks: which
 // rows miss with the script modules a build links, which log. Tests include it; the engine reads
 // only the table.
-#include "Generated/Physics2DScriptingClasses.h"
+#include "Modules/Physics2D/Generated/Physics2DScriptingClasses.h"
 
 #include <cstddef>
 

@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Math/QuaternionRotation.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/Physics2DBenchWorld.h"

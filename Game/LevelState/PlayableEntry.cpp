@@ -1,7 +1,7 @@
 #include "Game/LevelState/PlayableEntry.h"
 
 #include "Game/LevelState/CatalogTexts.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Session/PlayModeSetting.h"
 #include "Game/Session/RunResultService.h"
 

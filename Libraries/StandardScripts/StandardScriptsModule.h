@@ -7,7 +7,7 @@
 
 namespace Ostrevan
 {
-// Registers the module's script classes (Generated/ScriptRegistration/OstrevanStandardScripts.cpp,
+// Registers the module's script classes (Libraries/StandardScripts/Generated/OstrevanStandardScripts.cpp,
 // written by Tools/ScriptRegistrationGenerator). Main thread, once, after the engine's modules and
 // before the game's.
 void RegisterStandardScripts();

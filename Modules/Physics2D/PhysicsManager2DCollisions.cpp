@@ -1,6 +1,6 @@
 // The 2D physics manager's script collision data (PhysicsManager2D.h): the Collision2D objects the
 // collision callbacks hand to script code, and the game object a collider reports as.
-#include "Generated/Physics2DScriptingClasses.h"
+#include "Modules/Physics2D/Generated/Physics2DScriptingClasses.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"

@@ -5,7 +5,7 @@
 // 2D physics runs (scenes keep no local 2D scene, the player loop's 2D steps do nothing). Published
 // and used on the main thread.
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,14 @@
 """The script modules' class tables (Tables/<Module>ScriptingClasses.txt), one per module below.
 
-Writes, below Generated/, for each module:
-  <Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor, set-up
-                                and clean-up, and the invokers as static members of their types' proxies
-  <Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call sequence), the
-                                accessor, the clean-up and the invokers
-  <Module>ScriptingClassRows.h  every row with its slot's offset, for the table's checks (tests include it)
+Writes (paths from the repository root), for each module, in the folder of the library that reads the
+table (the core one's is the scripting layer's, Runtime/Scripting/Generated; the 2D physics one's the
+2D physics module's, Modules/Physics2D/Generated):
+  <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
+                              set-up and clean-up, and the invokers as static members of their types' proxies
+  <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
+                              sequence), the accessor, the clean-up and the invokers
+  Generated/<Module>ScriptingClassRows.h  every row with its slot's offset, for the table's checks (tests
+                              include it)
 """
 import re
 import textwrap
@@ -14,17 +17,20 @@ import call_lists
 
 
 class TableSpec:
-    """One module's table: its file, the name its generated types and functions take, and how the
-    comments name the module."""
+    """One module's table: its file, the name its generated types and functions take, how the comments
+    name the module, and the folder of the table's sources (the rows for checks sit with the generated
+    lists)."""
 
-    def __init__(self, path, module, title):
+    def __init__(self, path, module, title, folder):
         self.path = path
         self.module = module
         self.title = title
+        self.folder = folder
 
 
-CORE = TableSpec("Tools/CallLists/Tables/CoreScriptingClasses.txt", "Core", "core module")
-PHYSICS2D = TableSpec("Tools/CallLists/Tables/Physics2DScriptingClasses.txt", "Physics2D", "2D physics module")
+CORE = TableSpec("Tools/CallLists/Tables/CoreScriptingClasses.txt", "Core", "core module", "Runtime/Scripting/Generated")
+PHYSICS2D = TableSpec("Tools/CallLists/Tables/Physics2DScriptingClasses.txt", "Physics2D", "2D physics module",
+                      "Modules/Physics2D/Generated")
 TABLES = [CORE, PHYSICS2D]
 # The core table, which most checks use.
 TABLE = CORE.path
@@ -190,7 +196,7 @@ def header(spec, assembly, slots, invokers):
                                  "false, 0 or null (a null slot calls nothing).")
     text += "//\n" + comment("Main thread (the table is also read from threads attached to the script runtime once "
                              "built).")
-    text += f"""#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+    text += f"""#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 
@@ -285,7 +291,7 @@ def invoker_source(spec, invoker):
 
 def source(spec, assembly, slots, invokers):
     MODULE = spec.module
-    text = call_lists.banner(spec.path) + f'#include "Generated/{MODULE}ScriptingClasses.h"\n\n'
+    text = call_lists.banner(spec.path) + f'#include "{spec.folder}/{MODULE}ScriptingClasses.h"\n\n'
     text += '#include "Runtime/Allocator/AllocationFunctions.h"\n'
     text += '#include "Runtime/Scripting/CommonScriptingClasses.h"\n'
     text += '#include "Runtime/Scripting/ScriptingInvocation.h"\n\n#include <cstring>\n'
@@ -348,7 +354,7 @@ def rows_header(spec, assembly, slots):
 // Every row of the {spec.title}'s script class table with its slot, for the table's checks: which
 // rows miss with the script modules a build links, which log. Tests include it; the engine reads
 // only the table.
-#include "Generated/{MODULE}ScriptingClasses.h"
+#include "{spec.folder}/{MODULE}ScriptingClasses.h"
 
 #include <cstddef>
 
@@ -375,11 +381,11 @@ inline constexpr {MODULE}ScriptingClassRow k{MODULE}ScriptingClassRows[] = {{
 
 
 def outputs(root):
-    """{path below Generated/: text}"""
+    """{path from the repository root: text}"""
     files = {}
     for spec in TABLES:
         assembly, slots, invokers = read(root, spec)
-        files[f"{spec.module}ScriptingClasses.h"] = header(spec, assembly, slots, invokers)
-        files[f"{spec.module}ScriptingClasses.cpp"] = source(spec, assembly, slots, invokers)
-        files[f"{spec.module}ScriptingClassRows.h"] = rows_header(spec, assembly, slots)
+        files[f"{spec.folder}/{spec.module}ScriptingClasses.h"] = header(spec, assembly, slots, invokers)
+        files[f"{spec.folder}/{spec.module}ScriptingClasses.cpp"] = source(spec, assembly, slots, invokers)
+        files[f"Generated/{spec.module}ScriptingClassRows.h"] = rows_header(spec, assembly, slots)
     return files

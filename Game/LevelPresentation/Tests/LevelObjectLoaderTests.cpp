@@ -7,7 +7,7 @@
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/Settings/ResourceManager.h"
 #include "ScriptAPI/Quaternion.h"
 
 #include <gtest/gtest.h>

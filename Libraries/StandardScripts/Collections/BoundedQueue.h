@@ -43,4 +43,4 @@ private:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h"
+#include "Libraries/StandardScripts/Generated/Collections/BoundedQueue.h"

@@ -91,4 +91,4 @@ private:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h"
+#include "Libraries/StandardScripts/Generated/Collections/ListMap.h"

@@ -57,4 +57,4 @@ private:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h"
+#include "Libraries/StandardScripts/Generated/Collections/ReadOnlyCollectionView.h"

@@ -107,4 +107,4 @@ private:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h"
+#include "Libraries/StandardScripts/Generated/Collections/ReadOnlyDictionary.h"

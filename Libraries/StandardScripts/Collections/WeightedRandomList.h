@@ -240,4 +240,4 @@ private:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h"
+#include "Libraries/StandardScripts/Generated/Collections/WeightedRandomList.h"

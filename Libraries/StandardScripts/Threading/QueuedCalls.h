@@ -138,4 +138,4 @@ ScriptRuntime::StorageOf<T> ActionQueue::InvokeAndWait(Ref<ActionQueue> queue,
 }
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Threading/QueuedCalls.h" // the class templates' descriptions

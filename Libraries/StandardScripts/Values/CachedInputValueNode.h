@@ -39,4 +39,4 @@ public:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Values/CachedInputValueNode.h" // the class templates' descriptions

@@ -38,4 +38,4 @@ public:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Values/ComponentValueNode.h" // the class templates' descriptions

@@ -21,4 +21,4 @@ public:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Values/ITypedValueSource.h" // the class templates' descriptions

@@ -34,4 +34,4 @@ public:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Values/OneSourceValueNode.h" // the class templates' descriptions

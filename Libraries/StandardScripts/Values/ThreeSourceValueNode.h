@@ -43,4 +43,4 @@ public:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Values/ThreeSourceValueNode.h" // the class templates' descriptions

@@ -40,4 +40,4 @@ extern template class TwoSourceValueNode<bool, bool, bool>;
 extern template class TwoSourceValueNode<System::Object, System::Object, System::Object>;
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Values/TwoSourceValueNode.h" // the class templates' descriptions

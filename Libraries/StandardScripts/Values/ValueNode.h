@@ -224,4 +224,4 @@ extern template class ValueNode<int32_t>;
 extern template class ValueNode<System::Object>;
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Values/ValueNode.h" // the class templates' descriptions

@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Geometry/ChainCheck.h"
 #include "Runtime/Geometry/PolygonCheck.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"

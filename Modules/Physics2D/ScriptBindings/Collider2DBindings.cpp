@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.Collider2D. A null receiver or a destroyed collider
 // raises NullReferenceException. Main thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 

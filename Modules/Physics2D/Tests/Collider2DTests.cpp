@@ -13,7 +13,7 @@
 #include "Modules/Physics2D/WorldContactFilter2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/MatrixOperations.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"
 #include "Runtime/Transform/Transform.h"

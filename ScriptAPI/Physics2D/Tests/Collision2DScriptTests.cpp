@@ -3,7 +3,7 @@
 // (seen from each receiver, reused or new), their layouts against the engine's, the 2D physics script
 // class table with and without its image, and Collider2D's natives.
 #include "Generated/Physics2DScriptingClassRows.h"
-#include "Generated/Physics2DScriptingClasses.h"
+#include "Modules/Physics2D/Generated/Physics2DScriptingClasses.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
@@ -18,7 +18,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"

@@ -66,10 +66,10 @@ class ScriptTablesTest(unittest.TestCase):
 
     def test_slots_follow_the_table_and_pending_rows_are_looked_up_silently(self):
         files = self.class_outputs(CLASS_TABLE)
-        header = files["CoreScriptingClasses.h"]
+        header = files["Runtime/Scripting/Generated/CoreScriptingClasses.h"]
         self.assertLess(header.index("alpha;"), header.index("outerInner;"))
         self.assertLess(header.index("outerInner;"), header.index("thingAsk;"))
-        source = files["CoreScriptingClasses.cpp"]
+        source = files["Runtime/Scripting/Generated/CoreScriptingClasses.cpp"]
         self.assertIn('table->alpha = GetRequiredScriptingClass(kAssembly, "Ns", "Alpha");', source)
         self.assertIn('table->outerInner = GetOptionalScriptingClass(kAssembly, "Ns", "Outer/Inner"); // pending', source)
         self.assertIn('table->thingAsk = GetRequiredScriptingMethod(kAssembly, "Ns", "Thing", "Ask");', source)
@@ -80,24 +80,24 @@ class ScriptTablesTest(unittest.TestCase):
 
     def test_each_module_gets_its_own_table_accessor_and_rows(self):
         files = self.class_outputs(PHYSICS2D_TABLE, class_table_list.PHYSICS2D.path)
-        header = files["Physics2DScriptingClasses.h"]
+        header = files["Modules/Physics2D/Generated/Physics2DScriptingClasses.h"]
         self.assertIn("struct Physics2DScriptingClasses", header)
         self.assertIn("Physics2DScriptingClasses* GetPhysics2DScriptingClasses();", header)
         self.assertIn("void InitPhysics2DScriptingClasses();", header)
         self.assertIn("void CleanupPhysics2DScriptingClasses();", header)
         self.assertIn("2D physics module's script class table", header)
-        source = files["Physics2DScriptingClasses.cpp"]
+        source = files["Modules/Physics2D/Generated/Physics2DScriptingClasses.cpp"]
         self.assertIn('constexpr const char* kAssembly = "Physics2D.dll";', source)
         self.assertIn('table->collision2D = GetRequiredScriptingClass(kAssembly, "Ns", "Collision2D");', source)
         self.assertIn('table->raycastHit2D = GetOptionalScriptingClass(kAssembly, "Ns", "RaycastHit2D");', source)
         self.assertIn("RegisterScriptingClassesCallbacks(&InitPhysics2DScriptingClasses, &CleanupPhysics2DScriptingClasses);",
                       source)
-        rows = files["Physics2DScriptingClassRows.h"]
+        rows = files["Generated/Physics2DScriptingClassRows.h"]
         self.assertIn('{offsetof(Physics2DScriptingClasses, collision2D), "collision2D", "Ns", "Collision2D", nullptr, '
                       'false, false},', rows)
         # The core table is still written beside it, from its own file.
-        self.assertIn("struct CoreScriptingClasses", files["CoreScriptingClasses.h"])
-        self.assertNotIn("collision2D", files["CoreScriptingClasses.h"])
+        self.assertIn("struct CoreScriptingClasses", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
+        self.assertNotIn("collision2D", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
 
     def test_refusals_name_the_table_they_come_from(self):
         text = PHYSICS2D_TABLE.replace("class raycastHit2D optional", "class collision2D optional")
@@ -126,7 +126,7 @@ class ScriptTablesTest(unittest.TestCase):
 
     def test_proxies_keep_the_table_order_and_look_nested_types_up_by_bare_name(self):
         files = self.outputs(proxy_list, proxy_list.TABLE, PROXY_TABLE)
-        source = files["CoreScriptingProxies.cpp"]
+        source = files["Runtime/Scripting/Generated/CoreScriptingProxies.cpp"]
         alpha = source.index('"::Scripting::Ns::AlphaProxy", "Core.dll", "Ns", "Alpha", 8')
         inner = source.index('"::Scripting::Ns::Outer::InnerProxy", "Core.dll", "", "Inner", 1')
         self.assertLess(alpha, inner)
