@@ -24,6 +24,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/Physics2DBenchWorld.h"
 #include "bench/MedianTime.h"
@@ -233,13 +234,7 @@ __attribute__((noinline)) void PeerFrame(Scene& scene)
     for (int i = 0; i < kBoxCount; ++i)
     {
         const b2Body& body = *scene.peerBodies[i];
-        Transform& transform = *scene.peerTransforms[i];
-        Vector3f position;
-        Quaternionf rotation;
-        transform.GetPositionAndRotation(position, rotation);
-        const float half = body.GetAngle() * 0.5f;
-        transform.SetPositionAndRotation(Vector3f(body.GetPosition().x, body.GetPosition().y, position.z),
-                                         Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
+        WriteBodyPose(*scene.peerTransforms[i], body.GetPosition().x, body.GetPosition().y, body.GetAngle());
     }
 }
 
@@ -263,10 +258,12 @@ bool SidesAgree(Scene& scene)
     const size_t records = scene.manager->GetDefaultScene()->GetContacts()->GetRecordCount();
     if (largest != 0.0f || records < 1000)
     {
-        std::printf("the two sides differ: largest position difference %g, %zu touching pairs\n", largest, records);
+        std::fprintf(stderr, "the two sides differ: largest position difference %g, %zu touching pairs\n", largest,
+                     records);
         return false;
     }
-    std::printf("%zu touching pairs, %d contacts in the peer's world\n", records, scene.peerWorld->GetContactCount());
+    std::fprintf(stderr, "%zu touching pairs, %d contacts in the peer's world\n", records,
+                 scene.peerWorld->GetContactCount());
     return true;
 }
 
@@ -287,12 +284,20 @@ void Prepare(Scene& scene, bool receivers, bool reuse)
         scene.ResetSubject(receivers);
 }
 
+// The boxes still rest on one another after the timed frames: the contact reports hold their pairs.
+void CheckSubjectTouches(Scene& scene)
+{
+    CheckResult(scene.manager->GetDefaultScene()->GetContacts()->GetRecordCount() >= 1000,
+                "the subject's boxes no longer touch: fewer than 1,000 contact records");
+}
+
 void BM_Physics2DSimulateWithContacts(benchmark::State& state)
 {
     Scene& scene = GetScene();
     Prepare(scene, false, false);
     for (auto _ : state)
         SubjectFrame(scene);
+    CheckSubjectTouches(scene);
 }
 
 void BM_RawBox2DStepWithEmptyListenerPeer(benchmark::State& state)
@@ -300,6 +305,7 @@ void BM_RawBox2DStepWithEmptyListenerPeer(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         PeerFrame(scene);
+    CheckResult(scene.peerWorld->GetContactCount() >= 1000, "the peer's boxes no longer touch: fewer than 1,000 contacts");
 }
 
 void BM_Physics2DSimulateWithScriptReceivers(benchmark::State& state)
@@ -309,8 +315,10 @@ void BM_Physics2DSimulateWithScriptReceivers(benchmark::State& state)
     const int64_t before = CountMessages(scene);
     for (auto _ : state)
         SubjectFrame(scene);
-    state.counters["messages_per_frame"] =
-        static_cast<double>(CountMessages(scene) - before) / static_cast<double>(state.iterations());
+    const int64_t messages = CountMessages(scene) - before;
+    CheckSubjectTouches(scene);
+    CheckResult(messages > 0, "the receivers on the boxes got no collision message");
+    state.counters["messages_per_frame"] = static_cast<double>(messages) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_Physics2DSimulateWithContacts)->Unit(benchmark::kMicrosecond);
@@ -342,17 +350,18 @@ int CheckGoals()
     const MedianRatio timed = MedianRatioByTurns([&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }, 20, 7);
     const double ratio = timed.ratio;
     const bool met = ratio <= 1.1;
-    std::printf("2D physics step with contact reports %.1f us, %.2fx the peer: goal %s\n", timed.subject, ratio,
-                met ? "met" : "NOT met");
+    std::fprintf(stderr, "2D physics step with contact reports %.1f us, %.2fx the peer: goal %s\n", timed.subject,
+                 ratio, met ? "met" : "NOT met");
     double none = 0.0;
     const double without = FramesFromAFreshStart(scene, false, false, none);
     for (bool reuse : {true, false})
     {
         double callbacks = 0.0;
         const double frame = FramesFromAFreshStart(scene, true, reuse, callbacks);
-        std::printf("with a receiver on every box, reuse %s: %.1f us a frame (%.1f without receivers), %.0f script "
-                    "callbacks, %.3f us a callback\n",
-                    reuse ? "on" : "off", frame, without, callbacks, (frame - without) / callbacks);
+        std::fprintf(stderr,
+                     "with a receiver on every box, reuse %s: %.1f us a frame (%.1f without receivers), %.0f script "
+                     "callbacks, %.3f us a callback\n",
+                     reuse ? "on" : "off", frame, without, callbacks, (frame - without) / callbacks);
     }
     return met ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 // - the whole frame: recorded, replayed by the worker and FinishRendering waited for, against the same
 //   calls on the null device driven directly (mode 0); wall time; goal <= 1.3x.
 // --check-goals times the sides interleaved by hand and exits 1 when a goal is missed.
+#include "CheckResult.h"
 #include "InterleavedRepetitions.h"
 #include "MedianTime.h"
 
@@ -164,9 +165,9 @@ public:
         benchmark::ClobberMemory();
     }
 
-    // Whether both devices drew every draw of every frame run so far, and the floor holds the last
-    // frame's last matrix.
-    bool IsRight(int framesRecorded, int framesDirect) const
+    // Whether both devices drew every draw of every frame run so far, and the floor, once a memcpy frame
+    // wrote it, holds the last frame's last matrix.
+    bool IsRight(int framesRecorded, int framesDirect, bool floorWritten) const
     {
         const uint32_t recorded = m_Real->GetStats().drawCalls;
         const uint32_t direct = m_Direct->GetStats().drawCalls;
@@ -174,11 +175,12 @@ public:
         memcpy(&last, m_Floor.data() + static_cast<size_t>(kDraws - 1) * 172 + 4, sizeof(last));
         return recorded == static_cast<uint32_t>(framesRecorded) * kDraws &&
                direct == static_cast<uint32_t>(framesDirect) * kDraws &&
-               last.m_Data[12] == static_cast<float>(kDraws - 1);
+               (!floorWritten || last.m_Data[12] == static_cast<float>(kDraws - 1));
     }
 
     int recordedFrames = 0;
     int directFrames = 0;
+    bool floorWritten = false;
 
 private:
     static GfxBufferDesc BufferDesc()
@@ -210,10 +212,10 @@ Sides& GetSides()
     return *sides;
 }
 
-void Check(benchmark::State& state, const Sides& sides)
+void Check(const Sides& sides)
 {
-    if (!sides.IsRight(sides.recordedFrames, sides.directFrames))
-        state.SkipWithError("a frame lost a draw");
+    CheckResult(sides.IsRight(sides.recordedFrames, sides.directFrames, sides.floorWritten),
+                "a frame lost a draw, or the memcpy frame did not copy the last matrix");
 }
 
 int CheckGoals()
@@ -247,14 +249,12 @@ int CheckGoals()
             ++direct;
         },
         5);
-    if (!sides.IsRight(recorded, direct))
-    {
-        std::fprintf(stderr, "ThreadedDeviceBench: a frame lost a draw\n");
-        return 1;
-    }
+    CheckResult(sides.IsRight(recorded, direct, true),
+                "a frame lost a draw, or the memcpy frame did not copy the last matrix");
     const bool recordMet = recordUs <= kRecordGoal * memcpyUs;
     const bool frameMet = frameUs <= kFrameGoal * directUs;
-    std::printf(
+    std::fprintf(
+        stderr,
         "%d draws a frame, medians of 9 rounds: recording %.0f us against memcpy %.0f us (%.2fx, goal %.1fx: %s); "
         "whole frame %.0f us against direct %.0f us (%.2fx, goal %.1fx: %s)\n",
         kDraws, recordUs, memcpyUs, recordUs / memcpyUs, kRecordGoal, recordMet ? "met" : "missed", frameUs, directUs,
@@ -276,7 +276,7 @@ static void BM_RecordFrame(benchmark::State& state)
         sides.FinishRecorded();
         state.ResumeTiming();
     }
-    Check(state, sides);
+    Check(sides);
 }
 BENCHMARK(BM_RecordFrame)->Unit(benchmark::kMicrosecond);
 
@@ -285,7 +285,8 @@ static void BM_MemcpyFramePayload(benchmark::State& state)
     Sides& sides = GetSides();
     for (auto _ : state)
         sides.MemcpyFrame();
-    Check(state, sides);
+    sides.floorWritten = true;
+    Check(sides);
 }
 BENCHMARK(BM_MemcpyFramePayload)->Unit(benchmark::kMicrosecond);
 
@@ -297,7 +298,7 @@ static void BM_RecordedFrameReplayedAndFinished(benchmark::State& state)
         sides.RecordedFrame();
         ++sides.recordedFrames;
     }
-    Check(state, sides);
+    Check(sides);
 }
 BENCHMARK(BM_RecordedFrameReplayedAndFinished)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -309,7 +310,7 @@ static void BM_DirectFrameOnNullDevice(benchmark::State& state)
         sides.DirectFrame();
         ++sides.directFrames;
     }
-    Check(state, sides);
+    Check(sides);
 }
 BENCHMARK(BM_DirectFrameOnNullDevice)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -73,7 +73,9 @@ def outside_timed_loops(body):
 
 
 def calls(body, names):
-    return any(re.search(r"\b" + re.escape(name) + r"\s*\(", body) for name in names)
+    """Whether `body` calls one of `names`, with explicit template arguments (`Run<&Sides::Serial>(state)`) or
+    without."""
+    return any(re.search(r"\b" + re.escape(name) + r"\s*(?:<[^;{}()<>]*>\s*)?\(", body) for name in names)
 
 
 def check(folder):

@@ -12,7 +12,8 @@
 
 class AtomicQueue;
 class GpuProgram;
-struct CreateGpuProgramOutput;
+struct GpuProgramCreationRecord;
+using CreateGpuProgramOutput = GpuProgramCreationRecord;
 
 // One request (the requester allocates it, under TempJobAlloc with alignment 8, and frees it once
 // its semaphore was signalled).

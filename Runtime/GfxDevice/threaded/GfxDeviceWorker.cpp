@@ -105,7 +105,7 @@ void* GfxDeviceWorker::ThreadMain(void* userData)
     worker.m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThread(CurrentThread::GetID());
     if (worker.m_RealDevice->IsThreadable())
-        static_cast<GfxThreadableDevice*>(worker.m_RealDevice)->SetRunningOnRenderThread(true);
+        static_cast<GfxThreadableDevice*>(worker.m_RealDevice)->OnRenderThreadChanged(true);
     worker.m_CommandQueue->SetReaderWaitNotifyHook(&GfxDeviceWorkerCpp::IdleHook);
     worker.Run(*worker.m_CommandQueue);
     return nullptr;

@@ -59,10 +59,21 @@ void BM_Header(benchmark::State& state)
     CheckSum(1); // with a comment: printf("x") here is no output
     std::fprintf(stderr, "diagnostics go to the standard error\\n");
 }
+template <void (*Side)()> void RunSide(benchmark::State& state)
+{
+    for (auto _ : state)
+        Side();
+    CheckSum(1);
+}
+static void BM_Side(benchmark::State& state)
+{
+    RunSide<&Work>(state);
+}
 } // namespace Bench
 BENCHMARK(Bench::BM_Direct);
 BENCHMARK_TEMPLATE(BM_Helper, int)->Arg(1);
 BENCHMARK(BM_Header);
+BENCHMARK(Bench::BM_Side);
 '''
         status, out = self.run_check({"GoodBench.cpp": source})
         self.assertEqual(status, 0, out)
