@@ -277,11 +277,18 @@ int64_t CountMessages(Scene& scene)
     return messages;
 }
 
+// A subject made again starts with every pair new and the stack settling: its first frames run
+// outside the timing, so that it is timed at rest as the peer is.
+constexpr int kWarmUpFrames = 20;
+
 void Prepare(Scene& scene, bool receivers, bool reuse)
 {
     scene.settings->SetReuseCollisionCallbacks(reuse);
-    if (scene.receivers != receivers || scene.subject.empty())
-        scene.ResetSubject(receivers);
+    if (scene.receivers == receivers && !scene.subject.empty())
+        return;
+    scene.ResetSubject(receivers);
+    for (int frame = 0; frame < kWarmUpFrames; ++frame)
+        SubjectFrame(scene);
 }
 
 // The boxes still rest on one another after the timed frames: the contact reports hold their pairs.
@@ -334,7 +341,7 @@ double FramesFromAFreshStart(Scene& scene, bool receivers, bool reuse, double& c
     {
         scene.settings->SetReuseCollisionCallbacks(reuse);
         scene.ResetSubject(receivers);
-        for (int frame = 0; frame < 20; ++frame)
+        for (int frame = 0; frame < kWarmUpFrames; ++frame)
             SubjectFrame(scene);
         const int64_t before = CountMessages(scene);
         frames.push_back(MedianMicroseconds([&] { SubjectFrame(scene); }, 20));
