@@ -312,7 +312,8 @@ void BM_RawBox2DStepWithEmptyListenerPeer(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         PeerFrame(scene);
-    CheckResult(scene.peerWorld->GetContactCount() >= 1000, "the peer's boxes no longer touch: fewer than 1,000 contacts");
+    CheckResult(scene.peerWorld->GetContactCount() >= 1000,
+                "the peer's boxes no longer touch: fewer than 1,000 contacts");
 }
 
 void BM_Physics2DSimulateWithScriptReceivers(benchmark::State& state)

@@ -155,7 +155,8 @@ __attribute__((noinline)) void PeerFrame(Scene& scene)
     for (int i = 0; i < kBodyCount; ++i)
     {
         const b2Body& body = *scene.peerBodies[i];
-        scene.current[i] = WriteBodyPose(*scene.peerTransforms[i], body.GetPosition().x, body.GetPosition().y, body.GetAngle());
+        scene.current[i] =
+            WriteBodyPose(*scene.peerTransforms[i], body.GetPosition().x, body.GetPosition().y, body.GetAngle());
     }
     for (int i = 0; i < kBodyCount; ++i)
     {
@@ -237,7 +238,8 @@ int CheckGoals()
     CatchUpAndCheck(scene); // both sides ran as many frames
     const double ratio = timed.ratio;
     const bool met = ratio <= 1.2;
-    std::fprintf(stderr, "2D physics frame %.1f us, %.2fx the peer: goal %s\n", timed.subject, ratio, met ? "met" : "NOT met");
+    std::fprintf(stderr, "2D physics frame %.1f us, %.2fx the peer: goal %s\n", timed.subject, ratio,
+                 met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace Physics2DFrameBench
