@@ -2,6 +2,7 @@
 #include "Generated/EngineClassRegistration.h"
 
 #include "Modules/Animation/Public/Animator.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
@@ -95,7 +96,7 @@ void RegisterEngineClasses()
     // Canvas (UI): not in this build yet
     // Font (TextRendering): not in this build yet
     Rigidbody2D::RegisterClass("Physics2D");
-    // Collider2D (Physics2D): not in this build yet
+    Collider2D::RegisterClass("Physics2D");
     // EdgeCollider2D (Physics2D): not in this build yet
     // PolygonCollider2D (Physics2D): not in this build yet
     PhysicsMaterial2D::RegisterClass("Physics2D");
@@ -199,7 +200,7 @@ const EngineClassListEntry kEntries[] = {
     {"Canvas", 223, "UI", "Behaviour", false, "UI", false},
     {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", false},
     {"Rigidbody2D", 50, "", "Component", false, "Physics2D", true},
-    {"Collider2D", 53, "", "Behaviour", true, "Physics2D", false},
+    {"Collider2D", 53, "", "Behaviour", true, "Physics2D", true},
     {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D", false},
     {"PolygonCollider2D", 60, "", "Collider2D", false, "Physics2D", false},
     {"PhysicsMaterial2D", 62, "", "NamedObject", false, "Physics2D", true},

@@ -7,22 +7,19 @@
 // `--check-goals` times both sides interleaved (medians of 7) and exits 1 when the goal is missed;
 // both that and the benchmark run first check that both sides leave the bodies in the same places, and
 // after each side's timing the other side is brought to the same frame and the two compared again.
-#include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
-#include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/QuaternionRotation.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/Physics2DBenchWorld.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
@@ -55,11 +52,7 @@ float BoxY(int i)
     return static_cast<float>(i / kColumns) * 2.0f;
 }
 
-struct Pose
-{
-    Vector3f position;
-    Quaternionf rotation;
-};
+using Pose = BodyPose2D;
 
 Transform& MakeTransform(int i)
 {
@@ -85,16 +78,7 @@ struct Scene
     {
         RunStartup(StartupStage::ObjectModel, StartupOptions());
         GetMessageHandler().ResolveCallbacks();
-        Physics2DSettings* settings = Object::Produce<Physics2DSettings>();
-        settings->Reset();
-        settings->SetGravity(Vector2f(0.0f, -10.0f));
-        SetManagerInContext(kPhysics2DSettingsSlot, settings);
-        TimeManager* time = Object::Produce<TimeManager>();
-        time->Reset();
-        time->SetFixedDeltaTime(kStep);
-        SetManagerInContext(kTimeManagerSlot, time);
-        StartPhysics2DModule();
-        InitializePhysics2DManager();
+        StartPhysics2DForBench(-10.0f, kStep);
         manager = GetPhysicsManager2D();
         ResetSubject();
         ResetPeer();
@@ -171,15 +155,8 @@ __attribute__((noinline)) void PeerFrame(Scene& scene)
     for (int i = 0; i < kBodyCount; ++i)
     {
         const b2Body& body = *scene.peerBodies[i];
-        Transform& transform = *scene.peerTransforms[i];
-        Vector3f position;
-        Quaternionf rotation;
-        transform.GetPositionAndRotation(position, rotation);
-        const float half = body.GetAngle() * 0.5f;
-        const Pose written{Vector3f(body.GetPosition().x, body.GetPosition().y, position.z),
-                           Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half))};
-        transform.SetPositionAndRotation(written.position, written.rotation);
-        scene.current[i] = written;
+        scene.current[i] =
+            WriteBodyPose(*scene.peerTransforms[i], body.GetPosition().x, body.GetPosition().y, body.GetAngle());
     }
     for (int i = 0; i < kBodyCount; ++i)
     {
@@ -257,21 +234,11 @@ BENCHMARK(BM_RawBox2DFramePeer)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double subject = MedianMicroseconds([&] { SubjectFrame(scene); }, 50);
-        const double peer = MedianMicroseconds([&] { PeerFrame(scene); }, 50);
-        subjects.push_back(subject);
-        ratios.push_back(subject / peer);
-    }
+    const MedianRatio timed = MedianRatioByTurns([&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }, 50, 7);
     CatchUpAndCheck(scene); // both sides ran as many frames
-    std::sort(subjects.begin(), subjects.end());
-    std::sort(ratios.begin(), ratios.end());
-    const double ratio = ratios[ratios.size() / 2];
+    const double ratio = timed.ratio;
     const bool met = ratio <= 1.2;
-    std::fprintf(stderr, "2D physics frame %.1f us, %.2fx the peer: goal %s\n", subjects[subjects.size() / 2], ratio,
+    std::fprintf(stderr, "2D physics frame %.1f us, %.2fx the peer: goal %s\n", timed.subject, ratio,
                  met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
