@@ -398,3 +398,62 @@ TEST(MemoryBarrierTrackerGLES, IssuesAnImmediateBarrierOnlyForANewerWrite)
     EXPECT_EQ(tracker.GetPending(), 0u);
     EXPECT_EQ(tracker.GetCounter(), 3u);
 }
+
+TEST_F(DeviceTest, NumbersAttributesByTheProgramsChannelsAndDisablesTheUnboundOnes)
+{
+    GfxDeviceGLES& created = Create();
+    GfxBufferDesc desc;
+    desc.size = 64 * 24;
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = 24;
+    GfxBuffer* stream0 = created.CreateBuffer(desc);
+    created.SetBufferData(stream0, nullptr, 0);
+    // Channel 0 and 3 in stream 0; channel 1 in stream 1, which the draw does not give.
+    uint32_t channels[kShaderChannelCount] = {};
+    channels[0] = 0u | (0u << 8) | (0u << 16) | (3u << 24);
+    channels[1] = 1u | (0u << 8) | (0u << 16) | (3u << 24);
+    channels[3] = 0u | (12u << 8) | (2u << 16) | (4u << 24);
+    GfxBuffer* streams[2] = {stream0, nullptr};
+    const uint32_t strides[2] = {24, 24};
+    created.GetState().SetupVertexAttributes(0b1011, channels, streams, strides, 2, 2, 4);
+    auto enabled = [](uint32_t index) {
+        int32_t value = 0;
+        glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
+        return value != 0;
+    };
+    auto offset = [](uint32_t index) {
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        return reinterpret_cast<uintptr_t>(pointer);
+    };
+    EXPECT_TRUE(enabled(0));
+    EXPECT_EQ(offset(0), 48u) << "stride times the first vertex";
+    EXPECT_FALSE(enabled(1)) << "channel 1's stream is absent";
+    EXPECT_TRUE(enabled(2)) << "channel 3 keeps its place after the skipped one";
+    EXPECT_EQ(offset(2), 60u);
+    EXPECT_EQ(created.GetApi().GetEnabledVertexAttributes(), 0b101u);
+    EXPECT_TRUE(created.GetApi().CheckErrors("attributes", __FILE__, __LINE__));
+    created.ReleaseBuffer(stream0);
+}
+
+TEST_F(DeviceTest, GivesATextureRecordPerIDAndAnUnkeptOneAboveTheMapsRange)
+{
+    GfxDeviceGLES& created = Create();
+    TextureRecordGLES* record = TextureIdMapGLES::GetOrCreate(created.GetApi(), GL_TEXTURE_2D, TextureID(77));
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->name, 0u);
+    EXPECT_EQ(TextureIdMapGLES::GetOrCreate(created.GetApi(), GL_TEXTURE_2D, TextureID(77)), record);
+    EXPECT_EQ(TextureIdMapGLES::Find(TextureID(77)), record);
+    created.DeleteTexture(TextureID(77));
+    EXPECT_EQ(TextureIdMapGLES::Find(TextureID(77)), nullptr);
+
+    LogCapture capture;
+    const TextureID outside(0x100000);
+    TextureRecordGLES* first = TextureIdMapGLES::GetOrCreate(created.GetApi(), GL_TEXTURE_2D, outside);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(TextureIdMapGLES::IsKept(outside));
+    EXPECT_TRUE(capture.HasEntryContaining("Resource ID out of range in GetResource: 1048576 (max is 1048575)"));
+    EXPECT_TRUE(capture.HasEntryContaining("Resource ID out of range in SetResource: 1048576 (max is 1048575)"));
+    created.GetApi().glDeleteTextures(1, &first->name);
+    QUARN_DELETE(first, kMemGfxDevice);
+}
