@@ -380,7 +380,8 @@ TEST(MemoryBarrierTrackerGLES, IssuesOnlyPendingBitsTheOperationMaskAllows)
 
 TEST(MemoryBarrierTrackerGLES, IssuesAnImmediateBarrierOnlyForANewerWrite)
 {
-    static int s_Calls = 0;
+    static int s_Calls;
+    s_Calls = 0;
     auto issue = [](uint32_t) { ++s_Calls; };
     MemoryBarrierTrackerGLES tracker;
     const uint64_t written = tracker.GetWriteSerial(); // 2
