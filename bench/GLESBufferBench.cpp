@@ -3,14 +3,13 @@
 // frame ends with its fence) against raw glBufferData on 200 GL buffers, on the same real context
 // (the GL stand-in: Mesa's llvmpipe). Goal: at most 1.2 times the raw frame. Interleaved
 // repetitions, medians. Each benchmark reads one buffer back after its timing and checks the bytes.
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
-#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"
+#include "bench/GLESBenchDevice.h"
 #include "bench/InterleavedRepetitions.h"
 
 #include <GLES3/gl3.h>
@@ -26,19 +25,7 @@ namespace
 constexpr int kBuffers = 200;
 constexpr size_t kBytes = 4096;
 
-struct Device
-{
-    ApiGLES api;
-    GraphicsCaps caps;
-    GraphicsCapsGLES capsGLES;
-    GLContextLevel level = kGfxLevelES3;
-
-    Device()
-    {
-        InitGraphicsCapsGLES(api, caps, capsGLES, level);
-        api.ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
-    }
-};
+using Device = GLESBenchDevice;
 
 Device* s_Device = nullptr;
 std::vector<uint8_t> s_Data(kBytes);
