@@ -917,7 +917,9 @@ void GfxDeviceClient::ReleaseGPUFence(uint64_t fence)
 
 void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
-    QUARN_CLIENT_FORWARD(BeginRenderPass(setup));
+    // The client has checked the setup already; the real device's own check reports anything it
+    // refuses.
+    Forward([&](GfxDevice& real) { real.BeginRenderPass(setup); });
 }
 
 void GfxDeviceClient::NextSubPassImpl()
