@@ -10,6 +10,7 @@
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
+#include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
@@ -26,7 +27,8 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(StartScriptTestRuntime(
-            {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+            {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
+             &QuarnEngine::RegisterAssetBundleModuleScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanFiles::RegisterFileSystemScripts,
              &GestureKit::RegisterGestureKitScripts,

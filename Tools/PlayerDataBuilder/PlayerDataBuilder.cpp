@@ -74,7 +74,8 @@ MonoManager& StartScriptManager(MadeObjects& objects)
     names.push_back(core::string("QuarnEngine.dll"));
     kinds.push_back(0);
     for (const char* module :
-         {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll"})
+         {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
+          "QuarnEngine.AssetBundleModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);
