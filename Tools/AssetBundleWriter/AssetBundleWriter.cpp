@@ -66,7 +66,7 @@ bool WriteAssetBundle(const std::string& path, const AssetBundleDescription& des
     const std::vector<uint8_t> file = AssetBundleWriterCpp::SerializedFileOf(description, *made.bundle);
     ArchiveStorageCreator creator;
     uint32_t checksum = 0;
-    const bool written = creator.Open(path.c_str(), false) &&
+    const bool written = creator.Open(path.c_str(), true) &&
                          creator.BeginBlock(false, static_cast<uint32_t>(description.compression), 0, description.blockSize) &&
                          creator.AddData(file.data(), file.size()) &&
                          creator.AddNode(BundleNodeName(description.name).c_str(), kArchiveNodeSerializedFile, 0, file.size()) &&

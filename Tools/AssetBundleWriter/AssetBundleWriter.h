@@ -1,6 +1,7 @@
 #pragma once
 // Writes asset bundle files for tests, fuzz seeds and the sample data: an archive ("QuarnFS", stored or
-// LZ4 blocks) holding one serialized file, the node "CAB-<bundle name>" flagged as a serialized file,
+// LZ4 blocks, the header and blocks info first) holding one serialized file, the node "CAB-<bundle name>"
+// flagged as a serialized file,
 // whose objects are the AssetBundle object (path ID 1, named like the bundle, its container the given
 // names) and then the given objects in order, each by its own transfer with type trees. A script
 // component's script asset is referenced where the given table places it, else written into the file
