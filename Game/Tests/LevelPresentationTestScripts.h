@@ -2,9 +2,10 @@
 // Script classes of the level presentation's tests: saved components (fields of every row, a property
 // whose setter is recorded, a derived class, a discriminator), a class with markers but without the class
 // marker, one whose discriminator is no string, a load listener recording what it hears in one shared
-// list, and a listener that raises when it is spawned.
+// list, a prefab source over a list of prefabs, and a listener that raises when it is spawned.
 #include "Game/LevelData/SaveableAttributes.h"
 #include "Game/LevelPresentation/ILevelObjectLoadListener.h"
+#include "Game/LevelPresentation/IPrefabSource.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
@@ -82,6 +83,23 @@ public:
     void OnLevelObjectSpawned() override;
     void OnLevelObjectsLoaded() override;
     SCRIPT_HIDDEN static std::vector<std::string>& Events();
+};
+
+// Prefabs by name for the loader's tests: each request is recorded ("<key>"); a prefab it holds is
+// delivered at once, or in the next frame's Update when deferred; anything else gets null at once.
+class ListedPrefabSource final : public QuarnEngine::MonoBehaviour, public Brenvik::IPrefabSource
+{
+    SCRIPT_CLASS(ListedPrefabSource, QuarnEngine::MonoBehaviour)
+
+public:
+    void Load(Ref<System::String> key, Ref<Brenvik::PrefabCallback> callback) override;
+    void Update();
+
+    Ref<System::Collections::Generic::List<QuarnEngine::GameObject>> prefabs;
+    Ref<System::Collections::Generic::List<Brenvik::PrefabCallback>> deferredCallbacks;
+    Ref<System::Collections::Generic::List<QuarnEngine::GameObject>> deferredPrefabs;
+    bool deferred = false;
+    SCRIPT_HIDDEN std::vector<std::string> requested;
 };
 
 class ThrowingListener final : public QuarnEngine::MonoBehaviour, public Brenvik::ILevelObjectLoadListener

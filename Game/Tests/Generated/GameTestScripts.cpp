@@ -146,6 +146,15 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Constructor()
             .Method<&::GameTests::LoadListenerProbe::OnLevelObjectSpawned>("OnLevelObjectSpawned", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::LoadListenerProbe::OnLevelObjectsLoaded>("OnLevelObjectsLoaded", kMethodPublic | kMethodVirtual | kMethodFinal);
+        DefineClass<::GameTests::ListedPrefabSource>(image, "GameTests", "ListedPrefabSource")
+            .Interface<::Brenvik::IPrefabSource>()
+            .Field("prefabs", &::GameTests::ListedPrefabSource::prefabs)
+            .Field("deferredCallbacks", &::GameTests::ListedPrefabSource::deferredCallbacks)
+            .Field("deferredPrefabs", &::GameTests::ListedPrefabSource::deferredPrefabs)
+            .Field("deferred", &::GameTests::ListedPrefabSource::deferred)
+            .Constructor()
+            .Method<&::GameTests::ListedPrefabSource::Load>("Load", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::ListedPrefabSource::Update>("Update");
         DefineClass<::GameTests::ThrowingListener>(image, "GameTests", "ThrowingListener")
             .Interface<::Brenvik::ILevelObjectLoadListener>()
             .Constructor()
