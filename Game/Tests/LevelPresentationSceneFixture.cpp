@@ -1,6 +1,7 @@
 #include "Game/Tests/LevelPresentationSceneFixture.h"
 
 #include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -65,6 +66,8 @@ void LevelPresentationSceneFixture::SetUp()
     mkdir(m_StreamingAssets.c_str(), 0755);
     m_PrefabHolder = Make("prefab holder");
     m_PrefabHolder->SetActive(false);
+    m_SceneRoot = Make("level scene");
+    m_SceneRoot->AddComponent<Ostrevan::EagerComponentResolver>();
 }
 
 void LevelPresentationSceneFixture::TearDown()
@@ -76,6 +79,7 @@ void LevelPresentationSceneFixture::TearDown()
     Brenvik::LevelObjectLoader::ObjectsLoaded = nullptr;
     Brenvik::LevelObjectLoader::instance = nullptr;
     m_PrefabHolder = nullptr;
+    m_SceneRoot = nullptr;
     MenuSceneFixture::TearDown();
     ReleasePreloadManager();
     SetPlayerLoopPreloadingUpdate(nullptr);
@@ -107,7 +111,7 @@ bool LevelPresentationSceneFixture::WriteBundle(const std::string& name, std::ve
 
 Ref<Brenvik::AssetBundleManager> LevelPresentationSceneFixture::MakeManager(std::initializer_list<const char*> bundleNames)
 {
-    Ref<QuarnEngine::GameObject> go = Make("bundles");
+    Ref<QuarnEngine::GameObject> go = Make("bundles", m_SceneRoot);
     go->SetActive(false);
     Ref<Brenvik::AssetBundleManager> manager = go->AddComponent<Brenvik::AssetBundleManager>();
     manager->versionText = Text("1");

@@ -30,7 +30,8 @@ public:
     // Writes the prefabs (each with its children and components) into the streaming-assets folder as the
     // bundle of that name, each under its own name, then destroys them. False when the file is not written.
     bool WriteBundle(const std::string& name, std::vector<Ref<QuarnEngine::GameObject>> prefabs);
-    // A manager on a new object, initialised and activated as the scene's would be (frames run).
+    // A manager on a new object below the scene's root, whose resolver offers it to lookups, initialised and
+    // activated as the scene's would be (frames run).
     Ref<Brenvik::AssetBundleManager> MakeManager(std::initializer_list<const char*> bundleNames = {});
     // Frames until the condition holds, at most limit; the frames run.
     template <class Condition> int RunFramesUntil(Condition condition, int limit = 120)
@@ -48,6 +49,7 @@ private:
     FileSystemTestSupport::TemporaryFolder m_Folder;
     std::string m_StreamingAssets;
     Ref<QuarnEngine::GameObject> m_PrefabHolder;
+    Ref<QuarnEngine::GameObject> m_SceneRoot;
     IAssetBundle* m_SavedInterface = nullptr;
 };
 } // namespace GameTests
