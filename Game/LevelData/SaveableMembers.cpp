@@ -33,6 +33,34 @@ using namespace SaveableMembersCpp;
 
 Ref<System::Collections::Generic::List<FieldAttributePair>> SaveableMembers::GetFields(Ref<System::Type> type)
 {
+    if (fieldLists.IsNull())
+        fieldLists = ScriptRuntime::New<
+            System::Collections::Generic::Dictionary<System::Type, System::Collections::Generic::List<FieldAttributePair>>>();
+    Ref<System::Collections::Generic::List<FieldAttributePair>> pairs;
+    if (!fieldLists->TryGetValue(type, ScriptRuntime::Out(pairs)))
+    {
+        pairs = CollectFields(type);
+        fieldLists->Add(type, pairs);
+    }
+    return pairs;
+}
+
+Ref<System::Collections::Generic::List<PropertyAttributePair>> SaveableMembers::GetProperties(Ref<System::Type> type)
+{
+    if (propertyLists.IsNull())
+        propertyLists = ScriptRuntime::New<
+            System::Collections::Generic::Dictionary<System::Type, System::Collections::Generic::List<PropertyAttributePair>>>();
+    Ref<System::Collections::Generic::List<PropertyAttributePair>> pairs;
+    if (!propertyLists->TryGetValue(type, ScriptRuntime::Out(pairs)))
+    {
+        pairs = CollectProperties(type);
+        propertyLists->Add(type, pairs);
+    }
+    return pairs;
+}
+
+Ref<System::Collections::Generic::List<FieldAttributePair>> SaveableMembers::CollectFields(Ref<System::Type> type)
+{
     auto pairs = ScriptRuntime::New<System::Collections::Generic::List<FieldAttributePair>>();
     Ref<System::Array<FieldInfo>> fields = type->GetFields(kEveryMember);
     for (int32_t i = 0; i < fields->Length(); ++i)
@@ -49,7 +77,7 @@ Ref<System::Collections::Generic::List<FieldAttributePair>> SaveableMembers::Get
     return pairs;
 }
 
-Ref<System::Collections::Generic::List<PropertyAttributePair>> SaveableMembers::GetProperties(Ref<System::Type> type)
+Ref<System::Collections::Generic::List<PropertyAttributePair>> SaveableMembers::CollectProperties(Ref<System::Type> type)
 {
     auto pairs = ScriptRuntime::New<System::Collections::Generic::List<PropertyAttributePair>>();
     Ref<System::Array<MethodInfo>> methods = type->GetMethods(kEveryMember);
@@ -81,6 +109,14 @@ Ref<System::Collections::Generic::List<PropertyAttributePair>> SaveableMembers::
 
 bool SaveableMembers::IsSaveable(Ref<System::Type> type)
 {
-    return type->IsDefined(ScriptRuntime::TypeOf<SaveableComponentAttribute>(), true);
+    if (saveableClasses.IsNull())
+        saveableClasses = ScriptRuntime::New<System::Collections::Generic::Dictionary<System::Type, bool>>();
+    bool saveable = false;
+    if (!saveableClasses->TryGetValue(type, ScriptRuntime::Out(saveable)))
+    {
+        saveable = type->IsDefined(ScriptRuntime::TypeOf<SaveableComponentAttribute>(), true);
+        saveableClasses->Add(type, saveable);
+    }
+    return saveable;
 }
 } // namespace Brenvik

@@ -255,7 +255,7 @@ void LevelObjectLoader::Spawn(Ref<GameObject> prefab, Ref<SceneNodeMessage> reco
     for (int32_t i = 0; i < behaviours->Length(); ++i)
         if (Ref<ILevelObjectLoadListener> listener = ScriptRuntime::As<ILevelObjectLoadListener>((*behaviours)[i].Get()))
             listeners->Add(listener);
-    ApplyState(spawned, record);
+    ApplyStateTo(spawned, record, behaviours);
     RequestAll(record->Children, spawned->get_transform());
     for (int32_t i = 0; i < listeners->Count(); ++i)
     {
@@ -307,8 +307,14 @@ Ref<GameObject> LevelObjectLoader::Instantiate(Ref<GameObject> prefab, Ref<Scene
 
 void LevelObjectLoader::ApplyState(Ref<GameObject> instance, Ref<SceneNodeMessage> record)
 {
-    Ref<System::Array<QuarnEngine::MonoBehaviour>> components =
-        instance->GetComponentsInChildren<QuarnEngine::MonoBehaviour>(true);
+    ApplyStateTo(instance, record, instance->GetComponentsInChildren<QuarnEngine::MonoBehaviour>(true));
+}
+
+void LevelObjectLoader::ApplyStateTo(Ref<GameObject> instance, Ref<SceneNodeMessage> record,
+                                     Ref<System::Array<QuarnEngine::MonoBehaviour>> components)
+{
+    if (!record->Components.IsNull() && record->Components->Count() == 0)
+        return; // nothing saved: no component to match
     for (int32_t c = 0; c < components->Length(); ++c)
     {
         Ref<QuarnEngine::MonoBehaviour> component = (*components)[c];

@@ -101,5 +101,8 @@ private:
     Ref<System::Collections::IEnumerator> BuildRoutine();
     Ref<System::Collections::IEnumerator> ObjectLoadRoutine();
     Ref<System::Collections::IEnumerator> BundleRoutine();
+    // ApplyState over the instance's behaviours as Spawn has already listed them.
+    static void ApplyStateTo(Ref<QuarnEngine::GameObject> instance, Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record,
+                             Ref<System::Array<QuarnEngine::MonoBehaviour>> components);
 };
 } // namespace Brenvik

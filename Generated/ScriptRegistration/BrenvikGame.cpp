@@ -1343,10 +1343,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("attribute", &::Brenvik::PropertyAttributePair::attribute)
             .Constructor();
         DefineClass<::Brenvik::SaveableMembers>(image, "Brenvik", "SaveableMembers")
+            .StaticField("fieldLists", &::Brenvik::SaveableMembers::fieldLists, kFieldPrivate)
+            .StaticField("propertyLists", &::Brenvik::SaveableMembers::propertyLists, kFieldPrivate)
+            .StaticField("saveableClasses", &::Brenvik::SaveableMembers::saveableClasses, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::SaveableMembers::GetFields>("GetFields")
             .Method<&::Brenvik::SaveableMembers::GetProperties>("GetProperties")
-            .Method<&::Brenvik::SaveableMembers::IsSaveable>("IsSaveable");
+            .Method<&::Brenvik::SaveableMembers::IsSaveable>("IsSaveable")
+            .Method<&::Brenvik::SaveableMembers::CollectFields>("CollectFields", kMethodPrivate)
+            .Method<&::Brenvik::SaveableMembers::CollectProperties>("CollectProperties", kMethodPrivate);
         DefineClass<::Brenvik::EditorObjectVariant>(image, "Brenvik", "EditorObjectVariant")
             .Field("prefabKey", &::Brenvik::EditorObjectVariant::prefabKey)
             .Field("icon", &::Brenvik::EditorObjectVariant::icon)
@@ -1834,7 +1839,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Method<&::Brenvik::LevelObjectLoader::InitializeSteps>("InitializeSteps", kMethodPrivate)
             .Method<&::Brenvik::LevelObjectLoader::BuildRoutine>("BuildRoutine", kMethodPrivate)
             .Method<&::Brenvik::LevelObjectLoader::ObjectLoadRoutine>("ObjectLoadRoutine", kMethodPrivate)
-            .Method<&::Brenvik::LevelObjectLoader::BundleRoutine>("BundleRoutine", kMethodPrivate);
+            .Method<&::Brenvik::LevelObjectLoader::BundleRoutine>("BundleRoutine", kMethodPrivate)
+            .Method<&::Brenvik::LevelObjectLoader::ApplyStateTo>("ApplyStateTo", kMethodPrivate);
         DefineClass<::Brenvik::SequencerState>(image, "Brenvik", "SequencerState")
             .EnumValue("NotStarted", ::Brenvik::SequencerState::NotStarted)
             .EnumValue("Waiting", ::Brenvik::SequencerState::Waiting)

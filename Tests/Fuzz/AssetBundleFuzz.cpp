@@ -102,29 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
-#include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Serialize/PreloadData.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
+#include "Tools/AssetBundleWriter/CrateBundle.h"
 
 #include <fstream>
 #include <iterator>
 
 namespace AssetBundleFuzz
 {
-GameObject* MakeGameObject(const char* name, GameObject* parent = nullptr)
-{
-    GameObject* gameObject = Object::Produce<GameObject>();
-    gameObject->Reset();
-    gameObject->SetName(name);
-    gameObject->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
-    AddComponent(*gameObject, Transform::GetTypeStatic());
-    if (parent != nullptr)
-        gameObject->QueryTransform()->SetParent(parent->QueryTransform(), Transform::SetParentMode::LocalValuesStay);
-    return gameObject;
-}
-
 SerializeFuzzSeeds::Bytes BundleBytes(const std::string& folder, const AssetBundleDescription& description)
 {
     const std::string path = folder + "/.bundle-being-written";
@@ -147,14 +133,8 @@ int main(int argc, char** argv)
     LLVMFuzzerInitialize(&argc, &argv);
     StartOnce();
     const std::string folder = argc > 1 ? argv[1] : ".";
-    GameObject* crate = MakeGameObject("Crate");
-    GameObject* lid = MakeGameObject("Lid", crate);
-    PreloadData* note = Object::Produce<PreloadData>();
-    note->SetName("Note");
-    AssetBundleDescription description;
-    description.name = "props";
-    description.assets = {{"Crate", crate}, {"Note", note}, {"Crate", note}};
-    description.objects = {crate, crate->QueryTransform(), lid, lid->QueryTransform(), note};
+    const CrateBundle crates;
+    AssetBundleDescription description = crates.Describe("props");
     description.compression = BundleCompression::Stored;
     const Bytes stored = BundleBytes(folder, description);
     description.compression = BundleCompression::LZ4;
@@ -168,8 +148,6 @@ int main(int argc, char** argv)
     ok = WriteSeed(folder, "seed-lz4-blocks", lz4) && ok;
     ok = WriteSeed(folder, "seed-empty-container", nothing) && ok;
     ok = WriteSeed(folder, "seed-cut-in-half", Bytes(stored.begin(), stored.begin() + stored.size() / 2)) && ok;
-    DestroyObjectHighLevel(crate);
-    DestroySingleObject(note);
     return ok ? 0 : 1;
 }
 #endif

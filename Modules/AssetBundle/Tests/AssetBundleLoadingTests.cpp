@@ -22,6 +22,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageFormat.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
+#include "Tools/AssetBundleWriter/CrateBundle.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +52,6 @@ public:
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
-GameObject* MakeGameObject(const char* name, GameObject* parent = nullptr)
-{
-    GameObject* gameObject = Object::Produce<GameObject>();
-    gameObject->Reset();
-    gameObject->SetName(name);
-    gameObject->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
-    AddComponent(*gameObject, Transform::GetTypeStatic());
-    if (parent != nullptr)
-        gameObject->QueryTransform()->SetParent(parent->QueryTransform(), Transform::SetParentMode::LocalValuesStay);
-    return gameObject;
-}
 
 Bytes ReadAll(const std::string& path)
 {
@@ -94,17 +83,11 @@ protected:
         m_SavedInterface = GetIAssetBundle();
         if (m_SavedInterface == nullptr)
             SetIAssetBundle(&s_Interface);
-        // A crate prefab (a lid below it) and a named asset, written into a bundle and destroyed, so
-        // that whatever a test finds was loaded from the file.
-        GameObject* crate = MakeGameObject("Crate");
-        GameObject* lid = MakeGameObject("Lid", crate);
-        PreloadData* note = Object::Produce<PreloadData>();
-        note->SetName("Note");
+        // The crate bundle, written and its objects destroyed, so that whatever a test finds was loaded
+        // from the file.
         m_Bundle = m_Folder / "crates";
         std::string error;
-        ASSERT_TRUE(WriteAssetBundle(m_Bundle, Describe("crates", crate, lid, note), &error)) << error;
-        DestroyObjectHighLevel(crate);
-        DestroySingleObject(note);
+        ASSERT_TRUE(WriteAssetBundle(m_Bundle, CrateBundle().Describe("crates"), &error)) << error;
     }
     void TearDown() override
     {
@@ -112,14 +95,6 @@ protected:
         SetIAssetBundle(m_SavedInterface);
     }
 
-    static AssetBundleDescription Describe(const char* name, GameObject* crate, GameObject* lid, Object* note)
-    {
-        AssetBundleDescription description;
-        description.name = name;
-        description.assets = {{"Crate", crate}, {"Note", note}, {"Crate", note}};
-        description.objects = {crate, crate->QueryTransform(), lid, lid->QueryTransform(), note};
-        return description;
-    }
     static bool IsMounted() { return GetAssetBundleFileSystem()->IsMounted(); }
 
     FileSystemTestSupport::TemporaryFolder m_Folder;
