@@ -9,9 +9,9 @@
 #include "Runtime/PreloadManager/Tests/TestSceneFiles.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadData.h"
 #include "ScriptAPI/AsyncOperation.h"
 #include "ScriptAPI/SceneManager.h"
 
