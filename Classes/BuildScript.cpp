@@ -1,6 +1,6 @@
 #include "Classes/BuildScript.h"
 
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/UIKit/ScriptFile.h"
 

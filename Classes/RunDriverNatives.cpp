@@ -3,7 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Bootstrap/Argv.h"
 #include "SampleGame/Scripts/RunOptions.h"
 #include "StandIns/ScriptRuntime/InternalCalls.h"
 #include "StandIns/UIKit/DeviceProfile.h"

@@ -10,12 +10,12 @@
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/StackTraceLogType.h"
+#include "Runtime/Logging/Sink/StackTraceLogType.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
-#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Bootstrap/Argv.h"
 
 #include <climits>
 #include <csignal>

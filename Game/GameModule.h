@@ -5,7 +5,11 @@
 
 namespace Brenvik
 {
-// Registers the module's script classes (Generated/ScriptRegistration/BrenvikGame.cpp, written by
-// Tools/ScriptRegistrationGenerator). Main thread, once, after the libraries and before the sample game.
+// Registers the module's script classes, then connects the areas that call up to the areas above them
+// through the hooks the lower areas declare (Game/GameModule.cpp, above every area). Main thread, once,
+// after the libraries and before the sample game.
 void RegisterGameScripts();
+// The module's class registration alone (Game/Generated/BrenvikGame.cpp, written by
+// Tools/ScriptRegistrationGenerator).
+void RegisterGameScriptClasses();
 } // namespace Brenvik

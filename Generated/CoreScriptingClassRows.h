@@ -3,7 +3,7 @@
 // Every row of the core module's script class table with its slot, for the table's checks: which
 // rows miss with the script modules a build links, which log. Tests include it; the engine reads
 // only the table.
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 // QuarnEngine.AnimationCurve's members, each through its native (Runtime/Export/AnimationCurveBindings.cpp),
 // and QuarnEngine.Keyframe's constructors.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/NativeValueClasses.h"
 
 namespace QuarnEngine

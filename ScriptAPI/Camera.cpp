@@ -1,6 +1,6 @@
 #include "ScriptAPI/Camera.h"
 
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 
 ScriptRuntime::Class* ScriptRuntime::ClassTraits<ScriptRuntime::Ref<QuarnEngine::Camera>>::Get()
 {

@@ -3,7 +3,7 @@
 
 namespace QuarnEngine
 {
-// Registers the module's script classes (Generated/ScriptRegistration/QuarnEngineCoreModule.cpp, written by
+// Registers the module's script classes (ScriptAPI/Generated/QuarnEngineCoreModule.cpp, written by
 // Tools/ScriptRegistrationGenerator). Main thread, once, after ScriptRuntime::Initialize() and before the
 // modules whose classes derive from these.
 void RegisterCoreModuleScripts();

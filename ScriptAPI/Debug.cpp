@@ -1,6 +1,6 @@
 #include "ScriptAPI/Debug.h"
 
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
 

@@ -1,4 +1,4 @@
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/MathValueTypes.h"
 
 namespace QuarnEngine

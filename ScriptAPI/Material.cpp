@@ -1,6 +1,6 @@
 #include "ScriptAPI/Material.h"
 
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Shader.h"
 
 namespace QuarnEngine

@@ -1,6 +1,6 @@
 #include "ScriptAPI/RenderSettings.h"
 
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 
 namespace QuarnEngine
 {

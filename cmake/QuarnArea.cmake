@@ -6,9 +6,16 @@ target_include_directories(quarn_build INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(quarn_build INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing
                                              -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_link_libraries(quarn_build INTERFACE Threads::Threads)
-# g++ declares the sized forms of operator delete in C++14 and later; clang 14 only with this flag.
+# No floating-point contraction, for every compiler, build type and target: a fused multiply-add rounds
+# once where a multiply and an add round twice, so a compiler free to fuse (g++ by default, clang and every
+# arm64 compiler within an expression) changes the simulation's bits with the target's instruction set
+# (the sample run's hash is the check). No fast-math either, for the same reason.
+target_compile_options(quarn_build INTERFACE -ffp-contract=off)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(quarn_build INTERFACE -fsized-deallocation)
+    # g++ declares the sized forms of operator delete in C++14 and later; clang 14 only with the first
+    # flag. The generated registration and call lists fold over more entries than clang's default
+    # bracket depth of 256.
+    target_compile_options(quarn_build INTERFACE -fsized-deallocation -fbracket-depth=1024)
 endif()
 if(QUARN_SANITIZE)
     target_compile_options(quarn_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -32,7 +39,9 @@ if(QUARN_TSAN)
     target_compile_definitions(quarn_build INTERFACE QUARN_THREAD_SANITIZER=1)
 endif()
 if(QUARN_FUZZ)
-    target_compile_options(quarn_build INTERFACE -fsanitize=fuzzer-no-link)
+    # libFuzzer's coverage instrumentation in every target but those that set QUARN_NO_COVERAGE.
+    target_compile_options(quarn_build INTERFACE
+                           $<$<NOT:$<BOOL:$<TARGET_PROPERTY:QUARN_NO_COVERAGE>>>:-fsanitize=fuzzer-no-link>)
 endif()
 if(QUARN_OVERRIDE_NEW_DELETE)
     target_compile_definitions(quarn_build INTERFACE QUARN_OVERRIDE_NEW_DELETE=1)
@@ -42,21 +51,33 @@ endif()
 # libraries, but under ThreadSanitizer, where they stay at -O1): sanitizer-checked test bodies cost
 # far more to optimise than they gain.
 set(QUARN_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test executables (e.g. -O0)")
+# quarn_test_options(<target>): the compile settings of a test executable or its main. Test code goes
+# without libFuzzer's coverage instrumentation (QUARN_NO_COVERAGE): no fuzzer runs it, and clang 14
+# cannot compile a coroutine that is not an instance member function under it together with UBSan's
+# function-type check ("Cannot represent a difference across sections").
+function(quarn_test_options TARGET)
+    target_compile_options(${TARGET} PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
+    set_target_properties(${TARGET} PROPERTIES QUARN_NO_COVERAGE ON)
+endfunction()
 
-# Compile options of the generated script registrations (Generated/ScriptRegistration), which then
-# also build outside the unity batches (their options would not reach a batch). The test script
+# Compile options of the generated script registrations (in the Generated/ folders of their
+# libraries), which then also build outside the unity batches (their options would not reach a
+# batch). The test script
 # builds them at -O0: each registers thousands of methods through templates that the optimiser takes
 # minutes over (the game's registration: 118 CPU s at -O1, 33 at -O0 under the sanitizers), and tests
 # gain nothing from fast registration code. Release builds leave them as every other source.
 set(QUARN_GENERATED_COMPILE_OPTIONS "" CACHE STRING "Compile options of the generated script registrations (e.g. -O0)")
 
-# The layer order. Areas are declared lowest first; each one's rank is its place in that order, and
-# a library may include and link only areas of a lower rank. The file map written below lets
-# Tools/LayerCheck find the library of every source and header.
+# The layer order. Libraries are declared lowest first; each one's rank is its place in that order,
+# and a library may include and link only libraries of a lower rank. Each library is declared with
+# its folder, whose files (outside Tests/ folders) are its own, so a file's folder tells its library.
+# The file map written below lets Tools/LayerCheck find the library of every source and header and
+# check the folders (one library's files in each) and the areas of a library with an area order.
 set(QUARN_LAYER_FILE ${CMAKE_BINARY_DIR}/QuarnLayers.txt)
-file(WRITE ${QUARN_LAYER_FILE} "# rank library files... (written by cmake/QuarnArea.cmake)\n")
+file(WRITE ${QUARN_LAYER_FILE} "# rank library files...; folders, nested and areas of each library (written by cmake/QuarnArea.cmake)\n")
 set_property(GLOBAL PROPERTY QUARN_AREA_COUNT 0)
 set_property(GLOBAL PROPERTY QUARN_CLAIMED_FILES "")
+set_property(GLOBAL PROPERTY QUARN_LIBRARY_FOLDERS "")
 
 function(quarn_record_layer TARGET)
     get_property(count GLOBAL PROPERTY QUARN_AREA_COUNT)
@@ -72,61 +93,103 @@ function(quarn_record_layer TARGET)
     file(APPEND ${QUARN_LAYER_FILE} "${count} ${TARGET} ${joined}\n")
 endfunction()
 
+# Records a library's folders (its own first, then the further folders of the same library) and the
+# sub-folders of its folders that other libraries own (NESTED, full paths). A folder lying inside an
+# earlier library's folder must be one that library names NESTED, and a library's folder holding an
+# earlier library's folder must name it NESTED: then no folder's files go to two libraries.
+function(quarn_declare_folders TARGET FOLDERS NESTED)
+    get_property(declared GLOBAL PROPERTY QUARN_LIBRARY_FOLDERS)
+    foreach(folder IN LISTS FOLDERS)
+        if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
+            message(FATAL_ERROR "${TARGET}: ${folder} is not a folder (a library is declared by whole folders)")
+        endif()
+        foreach(other IN LISTS declared)
+            get_property(owner GLOBAL PROPERTY QUARN_FOLDER_OWNER_${other})
+            get_property(other_nested GLOBAL PROPERTY QUARN_FOLDER_NESTED_${other})
+            if(folder STREQUAL other)
+                message(FATAL_ERROR "${TARGET}: ${folder} is already the folder of ${owner} (one library per folder)")
+            elseif(folder MATCHES "^${other}/" AND NOT folder IN_LIST other_nested)
+                message(FATAL_ERROR "${TARGET}: ${folder} lies in ${other}, the folder of ${owner}: name it in ${owner}'s NESTED")
+            elseif(other MATCHES "^${folder}/" AND NOT other IN_LIST NESTED)
+                message(FATAL_ERROR "${TARGET}: ${folder} holds ${other}, the folder of ${owner}: name it in ${TARGET}'s NESTED")
+            endif()
+        endforeach()
+    endforeach()
+    foreach(folder IN LISTS FOLDERS)
+        set_property(GLOBAL PROPERTY QUARN_FOLDER_OWNER_${folder} ${TARGET})
+        set_property(GLOBAL PROPERTY QUARN_FOLDER_NESTED_${folder} ${NESTED})
+        set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARY_FOLDERS ${folder})
+    endforeach()
+    list(JOIN FOLDERS " " folders)
+    file(APPEND ${QUARN_LAYER_FILE} "folders ${TARGET} ${folders}\n")
+    if(NESTED)
+        list(JOIN NESTED " " nested)
+        file(APPEND ${QUARN_LAYER_FILE} "nested ${TARGET} ${nested}\n")
+    endif()
+endfunction()
+
 # Fails the configuration when a library names a dependency declared after it: that would be an
 # upward link in the layer order.
 function(quarn_check_deps TARGET)
     foreach(dep IN LISTS ARGN)
         if(dep MATCHES "^Quarn" AND NOT TARGET ${dep})
             message(FATAL_ERROR "${TARGET} depends on ${dep}, which is not declared before it: a library may "
-                                "only depend on areas below it in the layer order (docs/layers.md)")
+                                "only depend on libraries below it in the layer order (docs/layers.md)")
         endif()
     endforeach()
 endfunction()
 
 # quarn_area(<target> <folder>
-#            [ONLY stems...]      take only these files of <folder> (by file name without extension,
-#                                 directly in the folder): the lower library of a two-layer folder
-#            [ALSO paths...]      more folders or files (globs, from the repository root) of this library
-#            [EXCLUDE regex...]   leave out matching sources and tests
+#            [NESTED folders...]  sub-folders of <folder> that are other libraries' folders
+#            [ALSO folders...]    more whole folders of this library, where the source paths put one
+#                                 library's code (code that calls itself throughout) in several
+#            [AREAS folders...]   the library's areas, sub-folders of <folder> in their order, lowest
+#                                 first: a file includes only files of its own area or an earlier one,
+#                                 and the files at the folder's top sit above them (Tools/LayerCheck)
 #            [DEPS targets...] [TEST_DEPS targets...] [NO_UNITY] [NO_TESTS])
-# Builds the files of <folder> (outside Tests/ folders, and not claimed by an earlier area) into a
-# static library, and every .cpp in the Tests/ folders of <folder> and the ALSO folders into
-# <target>Tests, registered with ctest as <target>. NO_UNITY keeps one object file per source, so a
-# link pulls in only the files it uses.
+# Builds the files of <folder> and the ALSO folders, outside Tests/ folders and the NESTED folders,
+# into a static library, and every .cpp of their Tests/ folders into <target>Tests, registered with
+# ctest as <target>. A library's generated sources sit in a Generated/ sub-folder of its folder.
+# NO_UNITY keeps one object file per source, so a link pulls in only the files it uses.
 function(quarn_area TARGET DIR)
-    cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "" "DEPS;EXCLUDE;TEST_DEPS;ONLY;ALSO" ${ARGN})
-    quarn_check_deps(${TARGET} ${A_DEPS})
-    set(root ${PROJECT_SOURCE_DIR}/${DIR})
-    set(patterns "")
-    if(A_ONLY)
-        foreach(stem IN LISTS A_ONLY)
-            list(APPEND patterns ${root}/${stem}.*)
-        endforeach()
-        file(GLOB files CONFIGURE_DEPENDS ${patterns})
-    else()
-        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h ${root}/*.inl)
+    cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "" "DEPS;TEST_DEPS;NESTED;ALSO;AREAS" ${ARGN})
+    if(A_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "quarn_area(${TARGET}): unknown arguments ${A_UNPARSED_ARGUMENTS} (a library takes whole "
+                            "folders: NESTED names sub-folders that other libraries own, ALSO more folders of its own)")
     endif()
-    foreach(extra IN LISTS A_ALSO)
-        set(path ${PROJECT_SOURCE_DIR}/${extra})
-        if(IS_DIRECTORY ${path})
-            file(GLOB_RECURSE more CONFIGURE_DEPENDS ${path}/*.cpp ${path}/*.h ${path}/*.inl)
-        else()
-            file(GLOB more CONFIGURE_DEPENDS ${path})
-        endif()
+    quarn_check_deps(${TARGET} ${A_DEPS})
+    set(nested "")
+    foreach(sub IN LISTS A_NESTED)
+        list(APPEND nested ${DIR}/${sub})
+    endforeach()
+    set(folders ${DIR} ${A_ALSO})
+    quarn_declare_folders(${TARGET} "${folders}" "${nested}")
+    if(A_AREAS)
+        list(JOIN A_AREAS " " areas)
+        file(APPEND ${QUARN_LAYER_FILE} "areas ${TARGET} ${areas}\n")
+    endif()
+    set(files "")
+    foreach(folder IN LISTS folders)
+        file(GLOB_RECURSE more CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h
+             ${PROJECT_SOURCE_DIR}/${folder}/*.inl)
         list(APPEND files ${more})
+    endforeach()
+    foreach(folder IN LISTS nested)
+        set(prefix "${PROJECT_SOURCE_DIR}/${folder}/")
+        string(LENGTH "${prefix}" length)
+        set(kept "")
+        foreach(file IN LISTS files)
+            string(SUBSTRING "${file}" 0 ${length} head)
+            if(NOT head STREQUAL prefix)
+                list(APPEND kept ${file})
+            endif()
+        endforeach()
+        set(files ${kept})
     endforeach()
 
     set(tests ${files})
     list(FILTER files EXCLUDE REGEX "/Tests/")
     list(FILTER tests INCLUDE REGEX "/Tests/.*\\.cpp$")
-    foreach(pattern IN LISTS A_EXCLUDE)
-        list(FILTER files EXCLUDE REGEX "${pattern}")
-        list(FILTER tests EXCLUDE REGEX "${pattern}")
-    endforeach()
-    get_property(claimed GLOBAL PROPERTY QUARN_CLAIMED_FILES)
-    if(claimed)
-        list(REMOVE_ITEM files ${claimed})
-    endif()
     set_property(GLOBAL APPEND PROPERTY QUARN_CLAIMED_FILES ${files})
     quarn_record_layer(${TARGET} ${files})
 
@@ -141,8 +204,16 @@ function(quarn_area TARGET DIR)
     add_library(${TARGET} STATIC ${sources})
     target_link_libraries(${TARGET} PUBLIC quarn_build ${A_DEPS})
     if(QUARN_GENERATED_COMPILE_OPTIONS)
-        set(registrations ${sources})
-        list(FILTER registrations INCLUDE REGEX "/Generated/ScriptRegistration/[^/]*\\.cpp$")
+        # The script registrations: the sources of a Generated/ folder that the registration generator wrote.
+        set(registrations "")
+        foreach(source IN LISTS sources)
+            if(source MATCHES "/Generated/[^/]*\\.cpp$")
+                file(STRINGS ${source} first_line LIMIT_COUNT 1)
+                if(first_line MATCHES "^// Generated by Tools/ScriptRegistrationGenerator/")
+                    list(APPEND registrations ${source})
+                endif()
+            endif()
+        endforeach()
         if(registrations)
             set_source_files_properties(${registrations} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
                                         COMPILE_OPTIONS "${QUARN_GENERATED_COMPILE_OPTIONS}")
@@ -157,7 +228,7 @@ function(quarn_area TARGET DIR)
     if(QUARN_BUILD_TESTS AND tests AND NOT A_NO_TESTS)
         add_executable(${TARGET}Tests ${tests})
         target_link_libraries(${TARGET}Tests PRIVATE ${TARGET} ${A_TEST_DEPS} QuarnTestMain GTest::gtest GTest::gmock)
-        target_compile_options(${TARGET}Tests PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
+        quarn_test_options(${TARGET}Tests)
         set_target_properties(${TARGET}Tests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
         add_test(NAME ${TARGET} COMMAND ${TARGET}Tests --gtest_brief=1)
         set_tests_properties(${TARGET} PROPERTIES TIMEOUT 900)
@@ -168,5 +239,10 @@ endfunction()
 function(quarn_program_layer NAME DIR)
     file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${DIR}/*.cpp ${PROJECT_SOURCE_DIR}/${DIR}/*.h)
     list(FILTER files EXCLUDE REGEX "/Tests/")
+    get_property(claimed GLOBAL PROPERTY QUARN_CLAIMED_FILES)
+    if(claimed)
+        list(REMOVE_ITEM files ${claimed})  # the libraries in its sub-folders
+    endif()
     quarn_record_layer(${NAME} ${files})
+    file(APPEND ${QUARN_LAYER_FILE} "folders ${NAME} ${DIR}\n")
 endfunction()

@@ -1,8 +1,8 @@
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Utilities/Argv.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/Logging/Sink/Format.h"
 
 #include <cerrno>
 #include <cstdlib>

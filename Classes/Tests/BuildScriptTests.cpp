@@ -2,7 +2,7 @@
 // joint names, comments and blank lines; every line that does not read refuses the whole script with
 // the file, the line and the reason.
 #include "Classes/BuildScript.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,16 +11,19 @@
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
-#include "Runtime/Misc/BatchDeleteObjects.h"
-#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Misc/PlayerStaticInit.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -707,6 +710,38 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
 }
 
 } // namespace PlayerStartupTests
+
+// The names come before the device and go after it; while graphics run the device layer resolves
+// property names through the property-name service.
+TEST(PlayerStartup, KnowsTheBuiltinShaderParamNamesAndPropertyIDsWhileGraphicsRun)
+{
+    EXPECT_EXIT(
+        {
+            const std::string folder = PlayerStartupTests::MakeTemporaryFolder();
+            if (!PlayerStartupTests::WriteDataFolder(folder))
+                std::_Exit(2);
+            StartupOptions options;
+            options.dataFolder = folder.c_str();
+            if (!RunStartup(StartupStage::EngineNoGraphics, options))
+                std::_Exit(3);
+            if (FindBuiltinVectorParam("_ProjectionParams", nullptr) || ResolveGfxPropertyName("_MainTex") != -1)
+                std::_Exit(4);
+            if (!RunStartup(StartupStage::EngineGraphics, options))
+                std::_Exit(5);
+            int32_t index = -1;
+            if (!FindBuiltinVectorParam("_ProjectionParams", &index) || index != kShaderVecProjectionParams)
+                std::_Exit(6);
+            const int32_t id = ResolveGfxPropertyName("_MainTex");
+            if (id < 0 || id != FastPropertyName::Init("_MainTex"))
+                std::_Exit(7);
+            RunCleanup(StartupStage::EngineGraphics);
+            if (FindBuiltinVectorParam("_ProjectionParams", nullptr) || ResolveGfxPropertyName("_MainTex") != -1)
+                std::_Exit(8);
+            RunCleanup(StartupStage::EngineNoGraphics);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 TEST(PlayerStartup, StartsWithoutDefaultResourcesAndReportsBuiltinLookupsWhenTheFileIsMissing)
 {

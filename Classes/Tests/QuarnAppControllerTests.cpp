@@ -3,7 +3,7 @@
 #include "Classes/QuarnAppController.h"
 
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Bootstrap/Argv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Game/Building/LinkDragInput.h"
 
-#include "Game/Building/EditorInputGate.h"
+#include "Game/Input/EditorInputGate.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/LinkBuilder.h"

@@ -2,11 +2,11 @@
 #include "Game/LevelState/LevelStates.h"
 
 #include "Game/App/HoverHighlight.h"
-#include "Game/Building/EditorInputGate.h"
+#include "Game/Input/EditorInputGate.h"
 #include "Game/Decoration/CursorIndicator.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
-#include "Game/LevelRuntime/JointMover.h"
+#include "Game/Input/JointMover.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"

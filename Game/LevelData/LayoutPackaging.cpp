@@ -1,6 +1,6 @@
 #include "Game/LevelData/LayoutPackaging.h"
 
-#include "Game/LevelState/LevelData.h"
+#include "Game/LevelData/LevelData.h"
 #include "ScriptAPI/Transform.h"
 
 namespace Brenvik

@@ -3,7 +3,7 @@
 #include "Game/LevelEditor/IEditorResettable.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/UserLevelEntry.h"
-#include "Game/Session/LevelSource.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"

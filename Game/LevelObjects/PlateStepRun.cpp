@@ -1,7 +1,7 @@
 #include "Game/LevelObjects/PlateStepRun.h"
 
 #include "Game/LevelObjects/PressureSwitch.h"
-#include "Game/LevelRuntime/GameEventRun.h"
+#include "Game/Events/GameEventRun.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // the plates with nothing on them, most of them at most steps, cost a test each. The run holds its plates
 // in a list, and walks a plain array of the same plates kept beside it by Join and Leave (the list's
 // references keep them alive). Main thread only.
-#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Events/GameEvent.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <vector>

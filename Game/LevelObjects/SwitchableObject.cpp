@@ -1,6 +1,6 @@
 #include "Game/LevelObjects/SwitchableObject.h"
 
-#include "Game/Camera/ConnectionDisplay.h"
+#include "Game/LevelObjects/ConnectionDisplay.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelRuntime/Vehicle.h"

@@ -1,7 +1,7 @@
 #include "Game/LevelObjects/TimelineStepRun.h"
 
 #include "Game/LevelObjects/AnimationTimeline.h"
-#include "Game/LevelRuntime/GameEventRun.h"
+#include "Game/Events/GameEventRun.h"
 
 namespace Brenvik
 {

@@ -4,7 +4,7 @@
 // order the timelines' own callbacks would have run. The run holds its timelines in a list, and walks a
 // plain array of the same timelines kept beside it by Join and Leave (the list's references keep them
 // alive). Main thread only.
-#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Events/GameEvent.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <vector>

@@ -4,9 +4,9 @@
 #include "Game/LevelData/SaveableMembers.h"
 #include "Game/LevelPresentation/ILevelObjectLoadListener.h"
 #include "Game/LevelPresentation/LevelFolderMarker.h"
+#include "Game/LevelPresentation/SceneReturn.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Menus/SceneLoader.h"
 #include "Game/Session/LevelObjectKey.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -158,7 +158,7 @@ Ref<System::Collections::IEnumerator> LevelObjectLoader::BuildRoutine()
             LogLoaderError("Level objects: the level " + RecordText(level->get_LevelName()) +
                          " is refused: its content is not the recorded one; back to the menu",
                      Ref<QuarnEngine::Object>(this));
-            Ostrevan::Singleton<SceneLoader>::get_Instance()->LoadScene(MakeText(kMenuScene), true, -1.0f);
+            SceneReturn::Load(MakeText(kMenuScene));
             co_return;
         }
     }

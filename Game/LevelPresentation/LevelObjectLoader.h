@@ -21,7 +21,7 @@
 #include "Game/LevelPresentation/AssetBundleManager.h"
 #include "Game/LevelPresentation/IPrefabSource.h"
 #include "Game/LevelPresentation/SequencedBehaviour.h"
-#include "Game/Session/LevelSource.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "ScriptAPI/Component.h"
 #include "ScriptAPI/GameObject.h"

@@ -6,7 +6,7 @@
 #include "Game/LevelRuntime/LevelNames.h"
 #include "Game/LevelRuntime/SimulatedObject.h"
 #include "Game/LevelRuntime/UndoHistory.h"
-#include "Game/LevelState/LevelData.h"
+#include "Game/LevelData/LevelData.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"

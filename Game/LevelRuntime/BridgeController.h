@@ -5,7 +5,7 @@
 // (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
 // and making its joints dynamic when a simulation starts. Model units are half world units. Main thread.
 #include "Game/LevelRuntime/ContactBroadPhase.h"
-#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Events/GameEvent.h"
 #include "Game/LevelRuntime/LinkTypeSettings.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"

@@ -2,7 +2,7 @@
 
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
-#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelRuntime/LevelGeometry.h"
 #include "Game/LevelRuntime/LevelNames.h"
 #include "Game/LevelRuntime/UndoHistory.h"

@@ -3,7 +3,7 @@
 // BridgeController, its change, selection, broken and destroyed events, the preview and anchored flags and
 // its life-cycle flags. Initialising makes the body kinematic without gravity; SetDynamic switches the body
 // only while the simulation stepper lets elements switch. Main thread only.
-#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Events/GameEvent.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -8,7 +8,7 @@
 #include "Game/LevelRuntime/LinkTypeCounter.h"
 #include "Game/LevelRuntime/SelectionController.h"
 #include "Game/LevelRuntime/UndoHistory.h"
-#include "Game/LevelState/LevelData.h"
+#include "Game/LevelData/LevelData.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"

@@ -11,7 +11,7 @@
 #include "Game/LevelRuntime/UndoHistory.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
-#include "Game/LevelState/LevelData.h"
+#include "Game/LevelData/LevelData.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelState/PlayableEntry.h"

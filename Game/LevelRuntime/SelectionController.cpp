@@ -1,6 +1,6 @@
 #include "Game/LevelRuntime/SelectionController.h"
 
-#include "Game/Building/EditorInputGate.h"
+#include "Game/Input/EditorInputGate.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"

@@ -1,6 +1,6 @@
 #include "Game/LevelRuntime/Vehicle.h"
 
-#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelRuntime/Portal.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

@@ -1,7 +1,7 @@
 #include "Game/LevelState/CatalogEntry.h"
 
 #include "Game/LevelState/CatalogTexts.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Time.h"
 

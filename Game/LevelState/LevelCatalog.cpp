@@ -5,7 +5,7 @@
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/SideEntry.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

@@ -12,7 +12,7 @@
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelGroup.h"
 #include "Game/LevelState/LevelList.h"
-#include "Game/Session/HighestLevelTracker.h"
+#include "Game/LevelState/HighestLevelTracker.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Game/LevelData/LayoutPackaging.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelState/CatalogTexts.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 
 namespace Brenvik

@@ -2,7 +2,7 @@
 
 #include "Game/LevelData/AssetSource.h"
 #include "Game/LevelState/CatalogTexts.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 
 #include <cstdio>
 

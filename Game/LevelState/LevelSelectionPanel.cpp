@@ -4,7 +4,7 @@
 #include "Game/LevelState/LevelCatalog.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelSelection.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "Libraries/Diagnostics/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGuiStyles.h"
 #include "ScriptAPI/GUI.h"

@@ -1,13 +1,13 @@
 #include "Game/LevelState/LevelStateScene.h"
 
-#include "Game/LevelRuntime/RunFinishDetector.h"
+#include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/LevelCatalog.h"
 #include "Game/LevelState/LevelGroup.h"
 #include "Game/LevelState/LevelList.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/HighestLevelTracker.h"
-#include "Game/Session/LevelSource.h"
+#include "Game/LevelState/HighestLevelTracker.h"
+#include "Game/LevelState/LevelSource.h"
 
 namespace Brenvik
 {

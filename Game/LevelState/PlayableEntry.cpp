@@ -2,7 +2,7 @@
 
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelState/CatalogTexts.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Session/PlayModeSetting.h"
 #include "Game/Session/RunResultService.h"
 

@@ -1,7 +1,7 @@
 #include "Game/LevelState/SideEntry.h"
 
 #include "Game/LevelState/CatalogTexts.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 
 namespace Brenvik
 {

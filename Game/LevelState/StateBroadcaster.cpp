@@ -1,8 +1,8 @@
 #include "Game/LevelState/StateBroadcaster.h"
 
-#include "Game/LevelRuntime/RunFinishDetector.h"
+#include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/LevelSelection.h"
-#include "Game/Session/LevelSource.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

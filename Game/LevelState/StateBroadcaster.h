@@ -5,7 +5,7 @@
 // then Event2; an unforced change of state raises Event3 alone. A level of kind 1 builds in state 9.
 // The end of a run (the finish detector) leads to 7, or to 8 when the selected level's layout says so.
 // Main thread only.
-#include "Game/LevelRuntime/GameEventOf.h"
+#include "Game/Events/GameEventOf.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -23,4 +23,4 @@ public:
 };
 } // namespace Brenvik
 
-#include "Generated/ScriptRegistration/BrenvikGame.h" // the class templates' descriptions
+#include "Game/Generated/Menus/TargetedButton.h" // the class templates' descriptions

@@ -1,9 +1,8 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 
-#include "Game/LevelRuntime/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/Simulation/SimulationStepper.h"
+#include "Game/PhysicsComponents/SimulationClock.h"
 #include "Libraries/StandardScripts/Formats/ComponentPath.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Bounds.h"
@@ -51,18 +50,18 @@ Ref<FarseerWorld> FarseerCollider::WorldOwner()
     return s_WorldOwner;
 }
 
-Ref<SimulationStepper> FarseerCollider::Simulation()
+Ref<QuarnEngine::MonoBehaviour> FarseerCollider::Simulation()
 {
     // Looked up without making one: a scene stepped by other means has none, and asking would log.
     if (!QuarnEngine::Object::op_Implicit(s_Simulation))
-        s_Simulation = SimulationStepper::DoesInstanceExist() ? SimulationStepper::get_Instance() : nullptr;
+        s_Simulation = SimulationClock::Existing();
     return s_Simulation;
 }
 
 int32_t FarseerCollider::CurrentStep()
 {
-    Ref<SimulationStepper> simulation = Simulation();
-    return simulation ? simulation->get_stepCount() : 0;
+    Ref<QuarnEngine::MonoBehaviour> simulation = Simulation();
+    return simulation ? SimulationClock::StepCount(simulation) : 0;
 }
 
 void FarseerCollider::Register()
@@ -81,8 +80,8 @@ void FarseerCollider::Register()
         return;
     }
     WorldOwner()->AddCollider(Ref<FarseerCollider>(this));
-    if (Ref<SimulationStepper> simulation = Simulation())
-        GameEvent::op_Addition(simulation->afterStepPhase5, StepHandler());
+    if (Ref<QuarnEngine::MonoBehaviour> simulation = Simulation())
+        GameEvent::op_Addition(SimulationClock::AfterContacts(simulation), StepHandler());
     if (m_Fixture)
         m_Fixture->set_CollidesWith(m_CollideWith);
 }
@@ -94,7 +93,7 @@ void FarseerCollider::OnDisable()
     if (QuarnEngine::Object::op_Implicit(s_WorldOwner))
         s_WorldOwner->RemoveCollider(Ref<FarseerCollider>(this));
     if (QuarnEngine::Object::op_Implicit(s_Simulation))
-        GameEvent::op_Subtraction(s_Simulation->afterStepPhase5, StepHandler());
+        GameEvent::op_Subtraction(SimulationClock::AfterContacts(s_Simulation), StepHandler());
 }
 
 const Ref<System::Action<>>& FarseerCollider::StepHandler()

@@ -31,7 +31,6 @@ using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 class FarseerRigidbody;
 class FarseerWorld;
-class SimulationStepper;
 
 using CollisionEnterHandler = System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, bool&>;
 using CollisionResolvedHandler = System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, ContactImpulse>;
@@ -115,7 +114,8 @@ public:
     int32_t m_CollideWith = 0;
 
     static inline Ref<FarseerWorld> s_WorldOwner;
-    static inline Ref<SimulationStepper> s_Simulation;
+    // The simulation stepper (SimulationClock).
+    static inline Ref<QuarnEngine::MonoBehaviour> s_Simulation;
 
 protected:
     // The point of the object's local space in the body frame of the rigid body (world point without one).
@@ -123,7 +123,7 @@ protected:
 
 private:
     static Ref<FarseerWorld> WorldOwner();
-    static Ref<SimulationStepper> Simulation();
+    static Ref<QuarnEngine::MonoBehaviour> Simulation();
     // Logs the hierarchy path after the layer refused the shape (it logged why).
     void ReportUnbuildableShape();
     void SubscribeFixture(bool subscribe);

@@ -1,9 +1,9 @@
 #include "Game/PhysicsComponents/FarseerJoint.h"
 
-#include "Game/LevelRuntime/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/Simulation/SimulationStepper.h"
+#include "Game/PhysicsComponents/SimulationClock.h"
+#include "Game/PhysicsComponents/TransformMirror.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Transform.h"
 
@@ -35,7 +35,7 @@ GamePhysics::Joint& RequireJoint(Ref<GamePhysics::Joint> joint)
 
 float InverseFixedStep()
 {
-    return 1.0f / SimulationStepper::get_Instance()->get_StepLength();
+    return 1.0f / SimulationClock::StepLength(SimulationClock::Instance());
 }
 } // namespace
 
@@ -63,12 +63,12 @@ float FarseerJoint::GetReactionTorque()
 
 float FarseerJoint::OwnMirrorSign()
 {
-    return GameUtility::MirrorSign(get_transform());
+    return TransformMirror::SignOf(get_transform());
 }
 
 float FarseerJoint::ConnectedMirrorSign()
 {
-    return GameUtility::MirrorSign(connectedBody->get_transform());
+    return TransformMirror::SignOf(connectedBody->get_transform());
 }
 
 bool FarseerJoint::PrepareBodies(Vector2 anchor, Vector2 connectedAnchor, JointBodies& bodies)

@@ -1,7 +1,7 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 
-#include "Game/LevelRuntime/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/PhysicsComponents/TransformMirror.h"
 #include "ScriptAPI/Transform.h"
 
 #include <cmath>
@@ -95,7 +95,7 @@ GamePhysics::Body& FarseerRigidbody::RequireBody()
 
 float FarseerRigidbody::MirrorSign()
 {
-    return GameUtility::MirrorSign(Ref<QuarnEngine::Transform>(&CachedTransform()));
+    return TransformMirror::SignOf(Ref<QuarnEngine::Transform>(&CachedTransform()));
 }
 
 float FarseerRigidbody::TransformZAngle()
@@ -111,7 +111,7 @@ void FarseerRigidbody::MoveTransformTo(Vector2 position)
 float FarseerRigidbody::WriteBackPosition(Vector2 position)
 {
     CachedTransform().WriteBackPosition2D(position, m_WriteBack);
-    return GameUtility::MirrorSignOf(m_WriteBack.rotation);
+    return TransformMirror::SignOf(m_WriteBack.rotation);
 }
 
 Vector2 FarseerRigidbody::get_velocity()

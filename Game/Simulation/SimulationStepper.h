@@ -5,7 +5,7 @@
 // the simulation's random generator, seeded with 0 at every reset. The world belongs to FarseerWorld; the
 // stepper builds it (ResetSimulation), lets pending joints in before the first step and steps it.
 // Main thread only.
-#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Events/GameEvent.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/Random.h"

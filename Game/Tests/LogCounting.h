@@ -1,6 +1,6 @@
 #pragma once
 // The game tests' count of captured log entries of one type.
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 namespace GameTests
 {

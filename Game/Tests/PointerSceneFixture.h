@@ -9,7 +9,7 @@
 #include "Game/Decoration/CursorIndicator.h"
 #include "Game/Input/PointerHandlers.h"
 #include "Game/Input/PointerInputController.h"
-#include "Game/LevelRuntime/JointMover.h"
+#include "Game/Input/JointMover.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/SelectionController.h"
 #include "Game/Tests/InputSceneFixture.h"

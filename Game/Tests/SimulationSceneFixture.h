@@ -2,13 +2,13 @@
 // Scenes for the simulation's tests, built in code: a world owner and a stepper on their own objects,
 // 2D gravity (0, -10), a fixed step of 0.02 s, and whole player-loop frames under a clock the test moves.
 // What a test made is destroyed after it.
-#include "Game/LevelRuntime/RunFinishDetector.h"
+#include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/Session/LevelSource.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/StateTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"

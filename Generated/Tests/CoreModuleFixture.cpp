@@ -1,7 +1,7 @@
 #include "Generated/Tests/CoreModuleFixture.h"
 
 #include "Generated/CoreScriptingClassRows.h"
-#include "Generated/CoreScriptingProxies.h"
+#include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"

@@ -1,8 +1,8 @@
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 
 #include "Generated/CoreScriptingClassRows.h"
 #include "Generated/Tests/CoreModuleFixture.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

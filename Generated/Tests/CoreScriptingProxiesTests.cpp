@@ -1,8 +1,8 @@
-#include "Generated/CoreScriptingProxies.h"
+#include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
 
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Generated/Tests/CoreModuleFixture.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"

@@ -5,7 +5,7 @@
 
 namespace OstrevanAudio
 {
-// Registers the module's script classes (Generated/ScriptRegistration/OstrevanAudioToolkit.cpp, written
+// Registers the module's script classes (Libraries/AudioToolkit/Generated/OstrevanAudioToolkit.cpp, written
 // by Tools/ScriptRegistrationGenerator). Main thread, once, after the standard script library and the
 // level model, before the game.
 void RegisterAudioToolkitScripts();

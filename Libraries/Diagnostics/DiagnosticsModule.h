@@ -5,7 +5,7 @@
 
 namespace OstrevanDiagnostics
 {
-// Registers the module's script classes (Generated/ScriptRegistration/OstrevanDiagnostics.cpp, written by
+// Registers the module's script classes (Libraries/Diagnostics/Generated/OstrevanDiagnostics.cpp, written by
 // Tools/ScriptRegistrationGenerator). Main thread, once, after the standard script library and before
 // the game.
 void RegisterDiagnosticsScripts();

@@ -6,7 +6,7 @@
 
 namespace OstrevanFiles
 {
-// Registers the module's script classes (Generated/ScriptRegistration/OstrevanFileSystem.cpp, written by
+// Registers the module's script classes (Libraries/FileSystem/Generated/OstrevanFileSystem.cpp, written by
 // Tools/ScriptRegistrationGenerator). Main thread, once, after the standard script library and the
 // level model, before the game.
 void RegisterFileSystemScripts();

@@ -5,7 +5,7 @@
 
 namespace KolvaneProtocolBuffersModel
 {
-// Registers the module's script classes (Generated/ScriptRegistration/KolvaneProtocolBuffersModel.cpp,
+// Registers the module's script classes (Libraries/LevelModel/Generated/KolvaneProtocolBuffersModel.cpp,
 // written by Tools/ScriptRegistrationGenerator). Main thread, once, after the standard script library
 // and before the game.
 void RegisterLevelModelScripts();

@@ -9,7 +9,7 @@
 // Threads: requests from any thread (shared lock; an entry is claimed with an atomic exchange, so
 // two requests never take the same one); maintenance on the device's thread (exclusive lock while
 // buffers are replaced or added). Init and shutdown on the main thread.
-#include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Threads/Primitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

@@ -12,7 +12,7 @@
 // A block in a region beyond kRegionCount, or at an address not aligned to 16, is kept in a small
 // hash table instead (the outside table, under a mutex): it is still owned and found, only at a
 // higher cost.
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 
 #include <atomic>
 #include <cstddef>

@@ -24,7 +24,7 @@
 //
 // Threads: any. The table, the quarantine and the statistics are guarded by m_Mutex.
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 
 #include <cstddef>
 #include <cstdint>

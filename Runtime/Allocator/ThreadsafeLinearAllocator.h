@@ -15,7 +15,7 @@
 // of the reserved region to the pointer, bits 32-55 a marker (0xD06F0D live, 0xCDCDCD released),
 // bits 56-59 the birth frame (frame counter mod 16), bits 60-63 the lifetime in frames.
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 
 #include <atomic>
 #include <cstddef>

@@ -11,7 +11,7 @@
 // the placeholder records, which are created under a readers-writer lock.
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Threads/Primitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

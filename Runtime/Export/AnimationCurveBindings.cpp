@@ -2,8 +2,8 @@
 // and evaluating the engine curve behind a script curve's first field. Keys cross as the engine's
 // 28-byte float keys, wrap modes in the script numbering (the curve converts them). Any thread that
 // owns the curve.
-#include "Generated/CoreScriptingClasses.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"

@@ -2,8 +2,8 @@
 // folders and platform, the system's language and network, URLs, the target frame rate, and the
 // forwarding of log entries to the script side's log events. Main thread, except the forwarder (any
 // thread that logs).
-#include "Generated/CoreScriptingClasses.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "PlatformDependent/iPhonePlayer/Services/BundleInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
@@ -14,7 +14,7 @@
 #include "Runtime/Logging/LogEntry.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/TargetFrameRate.h"

@@ -4,7 +4,7 @@
 // object's finaliser) and QuarnEngine.ScriptableObject (native hosts for new script objects). The
 // engine's behaviour, coroutine scheduler and delayed-call manager do the work; these check the receiver
 // and convert. Main thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/DelayedInvoke.h"

@@ -1,7 +1,7 @@
 // The natives of the script class QuarnEngine.Camera: settings, matrices, viewport rectangles and
 // point conversions of the engine camera, and the main, current and all cameras. Main thread (the
 // cameras and the render manager are).
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

@@ -1,5 +1,5 @@
 // The natives of the script class QuarnEngine.iOS.Device. Any thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/iPhonePlayer/FileBackupFlags.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 

@@ -9,7 +9,7 @@
 // exception (for the caller to raise) and returns.
 //
 // Threads: any thread.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -2,13 +2,13 @@
 // objects, add and find components, reach the transform and game object links, read tags, search by
 // name and tag and send script messages. The plain state natives of GameObject (layer, activity) are
 // in ObjectBindings.cpp. Main thread.
-#include "Generated/CoreScriptingClasses.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Misc/GameObjectQueries.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Scripting/GameObjectQueries.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptObjectOperations.h"
 #include "Runtime/Mono/ScriptingMessages.h"
 #include "Runtime/Scripting/ComponentSearch.h"
@@ -18,7 +18,7 @@
 #include "Runtime/Scripting/ScriptingStringArgument.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
-#include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -1,6 +1,6 @@
 // The natives of the script classes QuarnEngine.Input, QuarnEngine.Application (quitting) and
 // QuarnEngine.GUIUtility (text-field input): they read and set the input manager. Main thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/InputManager.h"

@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.Material: float properties by identifier. A null
 // receiver or a destroyed material raises NullReferenceException. Main thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
 

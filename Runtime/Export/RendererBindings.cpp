@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.Renderer: the enabled switch and the renderer's own
 // material. A null receiver or a destroyed renderer raises NullReferenceException. Main thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScripting.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

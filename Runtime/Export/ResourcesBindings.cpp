@@ -1,14 +1,14 @@
 // The natives of the script class QuarnEngine.Resources: loading assets by resource path through the
 // resource manager, the built-in resources, finding every live object of a type, and unloading one
 // asset or every unused one; asynchronous loads through the loading machinery. Main thread.
-#include "Generated/CoreScriptingClasses.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/ScriptAsyncOperationObjects.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/Settings/ResourceManager.h"
 #include "Runtime/Mono/ScriptObjectOperations.h"
 #include "Runtime/Scripting/ComponentSearch.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

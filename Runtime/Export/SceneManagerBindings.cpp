@@ -2,8 +2,8 @@
 // QuarnEngine.AsyncOperation: scene handles in and out of the runtime scene manager, scene loads
 // started through the loading machinery's hooks, and the script objects that stand for pending
 // operations. Main thread, except AsyncOperation's InternalDestroy (also the finaliser thread).
-#include "Generated/CoreScriptingClasses.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/ScriptAsyncOperationObjects.h"

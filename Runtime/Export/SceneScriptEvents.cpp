@@ -1,6 +1,6 @@
 #include "Runtime/Export/SceneScriptEvents.h"
 
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/SceneManager/SceneManager.h"
 
 namespace SceneScriptEventsCpp

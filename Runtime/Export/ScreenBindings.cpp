@@ -2,8 +2,8 @@
 // manager) and QuarnEngine.Display (over the platform's display table). Main thread. Without a
 // screen manager (before start-up or after shutdown) the readers answer zeros and the writers do
 // nothing.
-#include "Generated/CoreScriptingClasses.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "PlatformDependent/iPhonePlayer/Display/DisplayTable.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/FloatToInt.h"

@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.Shader that need no shader: property names to their
 // identifiers. Any thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 

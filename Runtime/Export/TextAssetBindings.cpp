@@ -1,6 +1,6 @@
 // The natives of the script class QuarnEngine.TextAsset: the asset's bytes as text and as a byte
 // array. A null receiver or a destroyed asset raises NullReferenceException. Main thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Export/Utf8Repair.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"

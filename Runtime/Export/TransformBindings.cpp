@@ -1,5 +1,5 @@
 // The natives of the script class QuarnEngine.Transform. Main thread (the transform hierarchy is).
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"

@@ -1,7 +1,6 @@
 // Natives of small script classes with no engine object behind them: job batches, hashes, property
-// names, the particle buffer pools. Any thread unless a native says otherwise.
-#include "Generated/ScriptBindingSignatures.h"
-#include "Modules/ParticleSystem/PreMappedBufferPools.h"
+// names. Any thread unless a native says otherwise.
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/ScriptingBackend/ScriptingStringText.h"
@@ -32,12 +31,3 @@ void PropertyNameFromString_Injected(ScriptingStringPtr name, int32_t* result)
     *result = static_cast<int32_t>(PropertyNameFromString(name));
 }
 } // namespace PropertyNameUtilsBindings
-
-namespace ParticleSystemBindings
-{
-// Main thread: the pools belong to the graphics device's frame.
-void ResetPreMappedBufferMemory()
-{
-    ::ResetPreMappedBufferMemory();
-}
-} // namespace ParticleSystemBindings

@@ -2,9 +2,12 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
+#include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 #include "Runtime/GfxDevice/GfxDeviceImmediateState.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/XRDeviceModule.h"
@@ -20,6 +23,22 @@ namespace GfxDeviceCpp
 // Process-wide: plugin event IDs are unique across devices.
 std::atomic<int32_t> s_PluginEventID{0};
 IXRDeviceModule* s_XRDeviceModule = nullptr;
+
+// What an index outside the built-in tables reads.
+const Vector4f kNoBuiltinVector;
+const Matrix4x4f kNoBuiltinMatrix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+bool IsBuiltinIndex(int32_t index, int32_t count)
+{
+    return static_cast<uint32_t>(index) < static_cast<uint32_t>(count);
+}
+
+// Negates one row of a column-major matrix.
+void NegateRow(Matrix4x4f& matrix, int row)
+{
+    for (int column = 0; column < 4; ++column)
+        matrix.Get(row, column) = -matrix.Get(row, column);
+}
 } // namespace GfxDeviceCpp
 
 IXRDeviceModule* GetXRDeviceModule()
@@ -30,6 +49,38 @@ IXRDeviceModule* GetXRDeviceModule()
 void SetXRDeviceModule(IXRDeviceModule* module)
 {
     GfxDeviceCpp::s_XRDeviceModule = module;
+}
+
+void InitBuiltinParamState(BuiltinParamState& state)
+{
+    for (Vector4f& vector : state.vectors)
+        vector = Vector4f();
+    state.vectors[kShaderVecProjectionParams].x = 1.0f;
+    state.vectors[kShaderVecWorldTransformParams].w = 1.0f;
+    state.vectors[kShaderVecOcclusionMaskSelector].x = 1.0f;
+    state.vectors[kShaderVecProbesOcclusion] = Vector4f(1.0f);
+    state.vectors[kShaderVecLightShadowData].x = 1.0f;
+    state.builtinParamsChanged = false;
+    for (Matrix4x4f& matrix : state.matrices)
+        matrix.SetZero();
+    for (Matrix4x4f& matrix : state.objectMatrices)
+        matrix.SetIdentity();
+    state.worldMatrix.SetZero();
+    state.projectionMatrix.SetZero();
+    state.worldViewMatrix.SetZero();
+    state.worldViewChanged = false;
+    state.frameActive = false;
+    state.mipLevel = 0;
+    state.cubeFace = 0;
+    state.depthSlice = 0;
+    state.stereoRenderMode = 0;
+    state.singlePassStereo = 0;
+    state.invertProjectionMatrix = false;
+    state.userBackfaceMode = false;
+    state.forcedCullMode = CullMode::Off; // zero, as the rest
+    state.globalDepthBias = 0.0f;
+    state.globalSlopeDepthBias = 0.0f;
+    state.stateChanged = false;
 }
 
 uint32_t GetPrimitiveCount(GfxPrimitiveType topology, uint32_t indexCount)
@@ -58,6 +109,28 @@ GfxDevice::GfxDevice(MemLabelId label)
     m_RegisteredBuffers.m_Prev = &m_RegisteredBuffers;
     m_RegisteredBuffers.m_Next = &m_RegisteredBuffers;
     m_Immediate = QUARN_NEW_ARGS(GfxDeviceImmediateState, label, label);
+    InitBuiltinState();
+}
+
+void GfxDevice::InitBuiltinState()
+{
+    BuiltinParamState fresh;
+    InitBuiltinParamState(fresh);
+    for (int32_t i = 0; i < kShaderVecCount; ++i)
+        m_BuiltinVectors[i] = fresh.vectors[i];
+    for (int32_t i = 0; i < kShaderMatCount; ++i)
+        m_BuiltinMatrices[i] = fresh.matrices[i];
+    for (int32_t i = 0; i < kBuiltinObjectMatrixSlots; ++i)
+        m_BuiltinObjectMatrices[i] = fresh.objectMatrices[i];
+    // A draw before any camera set its matrices draws in clip space, never through a zero matrix.
+    const int32_t transforms[] = {kShaderMatProj, kShaderMatView, kShaderMatInvView, kShaderMatViewProj};
+    for (int32_t index : transforms)
+        m_BuiltinMatrices[index].SetIdentity();
+    m_WorldMatrix.SetIdentity();
+    m_ProjectionMatrix.SetIdentity();
+    m_WorldViewMatrix.SetIdentity();
+    m_WorldViewChanged = true;
+    m_BuiltinParamsChanged = true;
 }
 
 GfxDevice::~GfxDevice()
@@ -120,7 +193,20 @@ void GfxDevice::SetMaxBufferedFrames(int32_t count)
 
 void GfxDevice::SetInvertProjectionMatrix(bool enable)
 {
+    if (enable == m_InvertProjectionMatrix)
+        return;
     m_InvertProjectionMatrix = enable;
+    m_StateChanged = true;
+    m_BuiltinVectors[kShaderVecProjectionParams].x = enable ? -1.0f : 1.0f;
+    // Element 1 (row 1 of column 0) stays: projections keep it zero, and switching back restores
+    // the matrix exactly either way.
+    Matrix4x4f& projection = m_BuiltinMatrices[kShaderMatProj];
+    projection[5] = -projection[5];
+    projection[9] = -projection[9];
+    projection[13] = -projection[13];
+    m_MatrixChangedBits |= kGfxProjectionMatrixChanged;
+    m_BuiltinParamsChanged = true;
+    UpdateViewProjectionMatrix();
 }
 
 void GfxDevice::BlendBarrier() {}
@@ -156,42 +242,76 @@ void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 
 void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    m_ViewMatrix = matrix;
-    if (!InvertAffineMatrix(matrix, &m_InverseViewMatrix))
-        m_InverseViewMatrix.SetIdentity();
-    UpdateViewProjectionMatrix();
-    m_WorldMatrix.SetIdentity();
     m_WorldViewChanged = true;
+    m_BuiltinParamsChanged = true;
+    // Read from the stored copy below: the argument may be one of the device's own matrices.
+    Matrix4x4f& view = m_BuiltinMatrices[kShaderMatView];
+    view = matrix;
+    if (!InvertAffineMatrix(view, &m_BuiltinMatrices[kShaderMatInvView]))
+        m_BuiltinMatrices[kShaderMatInvView].SetIdentity();
+    m_WorldMatrix.SetIdentity();
+    m_BuiltinMatrices[kShaderMatViewProj] = m_BuiltinMatrices[kShaderMatProj];
+    m_BuiltinMatrices[kShaderMatViewProj] *= view;
+    m_MatrixChangedBits |= kGfxViewMatrixChanged;
+    if (IsStereoEnabled())
+    {
+        SetStereoMatrix(kStereoEyeLeft, kStereoMatrixView, view);
+        SetStereoMatrix(kStereoEyeRight, kStereoMatrixView, view);
+    }
 }
 
 void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
+    m_BuiltinParamsChanged = true;
+    // Read from the stored copy below: the argument may be one of the device's own matrices.
     m_ProjectionMatrix = matrix;
-    m_DeviceProjectionMatrix = matrix;
-    CalculateDeviceProjectionMatrix(m_DeviceProjectionMatrix, false, false);
-    UpdateViewProjectionMatrix();
+    Matrix4x4f& device = m_BuiltinMatrices[kShaderMatProj];
+    device = m_ProjectionMatrix;
+    CalculateDeviceProjectionMatrix(device, GetGraphicsCaps().m_KeepsDeviceClipSpace, m_InvertProjectionMatrix);
+    m_MatrixChangedBits |= kGfxProjectionMatrixChanged;
+    if (IsStereoEnabled())
+    {
+        SetStereoMatrix(kStereoEyeLeft, kStereoMatrixProjection, m_ProjectionMatrix);
+        SetStereoMatrix(kStereoEyeRight, kStereoMatrixProjection, m_ProjectionMatrix);
+    }
 }
 
 void GfxDevice::UpdateViewProjectionMatrix()
 {
-    m_ViewProjectionMatrix = m_DeviceProjectionMatrix;
-    m_ViewProjectionMatrix *= m_ViewMatrix;
+    m_BuiltinMatrices[kShaderMatViewProj] = m_BuiltinMatrices[kShaderMatProj];
+    m_BuiltinMatrices[kShaderMatViewProj] *= m_BuiltinMatrices[kShaderMatView];
+    m_BuiltinParamsChanged = true;
 }
 
-const Matrix4x4f& GfxDevice::GetStereoViewProjectionMatrix(int32_t) const
+const Matrix4x4f& GfxDevice::GetStereoViewProjectionMatrix(int32_t eye) const
 {
-    return m_ViewProjectionMatrix;
+    return m_Stereo.GetStereoViewProjectionMatrix(eye);
 }
 
-void GfxDevice::SetStereoMatrix(int32_t, int32_t, const Matrix4x4f&) {}
-
-void GfxDevice::GetStereoMatrix(int32_t, int32_t, Matrix4x4f& out) const
+void GfxDevice::SetStereoMatrix(int32_t eye, int32_t matrixType, const Matrix4x4f& matrix)
 {
-    out.SetIdentity();
+    Matrix4x4f device = matrix;
+    if (matrixType == kStereoMatrixProjection)
+        CalculateDeviceProjectionMatrix(device, GetGraphicsCaps().m_KeepsDeviceClipSpace, m_InvertProjectionMatrix);
+    m_Stereo.SetStereoMatrix(eye, matrixType, matrix, device);
 }
 
-void GfxDevice::SetStereoViewport(int32_t, const RectInt&, uint32_t) {}
-void GfxDevice::SetStereoScissorRects(const RectInt[2]) {}
+void GfxDevice::GetStereoMatrix(int32_t eye, int32_t matrixType, Matrix4x4f& out) const
+{
+    m_Stereo.GetStereoMatrix(eye, matrixType, out);
+}
+
+void GfxDevice::SetStereoViewport(int32_t eye, const RectInt& rect, uint32_t flags)
+{
+    m_Stereo.SetStereoViewport(eye, rect, flags, m_StereoRenderMode);
+}
+
+void GfxDevice::SetStereoScissorRects(const RectInt rects[2])
+{
+    m_Stereo.SetStereoScissorRects(rects);
+}
+
+// The stereo constant buffers are the stereo support's own, made through its implementation.
 void GfxDevice::SetStereoConstantBuffers(uint32_t, uint32_t, uint32_t, size_t) {}
 
 void GfxDevice::SetSinglePassStereo(int32_t mode)
@@ -200,14 +320,21 @@ void GfxDevice::SetSinglePassStereo(int32_t mode)
     m_StateChanged = true;
 }
 
-void GfxDevice::PushStereoState() {}
-void GfxDevice::PopStereoState() {}
+void GfxDevice::PushStereoState()
+{
+    m_Stereo.PushState();
+}
+
+void GfxDevice::PopStereoState()
+{
+    m_Stereo.PopState();
+}
 
 const Matrix4x4f& GfxDevice::GetWorldViewMatrix() const
 {
     if (m_WorldViewChanged)
     {
-        m_WorldViewMatrix = m_ViewMatrix;
+        m_WorldViewMatrix = m_BuiltinMatrices[kShaderMatView];
         m_WorldViewMatrix *= m_WorldMatrix;
         m_WorldViewChanged = false;
     }
@@ -221,7 +348,7 @@ const Matrix4x4f& GfxDevice::GetWorldMatrix() const
 
 const Matrix4x4f& GfxDevice::GetViewMatrix() const
 {
-    return m_ViewMatrix;
+    return m_BuiltinMatrices[kShaderMatView];
 }
 
 const Matrix4x4f& GfxDevice::GetProjectionMatrix() const
@@ -231,11 +358,60 @@ const Matrix4x4f& GfxDevice::GetProjectionMatrix() const
 
 const Matrix4x4f& GfxDevice::GetDeviceProjectionMatrix() const
 {
-    return m_DeviceProjectionMatrix;
+    return m_BuiltinMatrices[kShaderMatProj];
 }
 
-// The caller's matrix is kept as it is: the clip-space conversion comes with the built-in state.
-void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f&, bool, bool) const {}
+void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool keepClipSpace, bool flipY) const
+{
+    const bool reversedZ = GetGraphicsCaps().m_UsesReverseZ;
+    if (keepClipSpace)
+    {
+        if (reversedZ)
+            GfxDeviceCpp::NegateRow(matrix, 2);
+        return;
+    }
+    if (flipY)
+        GfxDeviceCpp::NegateRow(matrix, 1);
+    const float scale = reversedZ ? -0.5f : 0.5f;
+    for (int column = 0; column < 4; ++column)
+        matrix.Get(2, column) = scale * matrix.Get(2, column) + 0.5f * matrix.Get(3, column);
+}
+
+bool GfxDevice::IsEyeInMask(bool stereoFlag, uint32_t eyeMask, bool perEyeFlag) const
+{
+    if (m_StereoRenderMode != kStereoRenderModeDoubleWide)
+        return true;
+    const uint32_t eyeBit = stereoFlag != perEyeFlag ? 0x2u : 0x1u;
+    return (eyeMask & eyeBit) != 0;
+}
+
+const Vector4f& GfxDevice::GetBuiltinParamVector(int32_t index) const
+{
+    return GfxDeviceCpp::IsBuiltinIndex(index, kShaderVecCount) ? m_BuiltinVectors[index]
+                                                                : GfxDeviceCpp::kNoBuiltinVector;
+}
+
+void GfxDevice::SetBuiltinParamVector(int32_t index, const Vector4f& value)
+{
+    if (!GfxDeviceCpp::IsBuiltinIndex(index, kShaderVecCount))
+        return;
+    m_BuiltinVectors[index] = value;
+    m_BuiltinParamsChanged = true;
+}
+
+const Matrix4x4f& GfxDevice::GetBuiltinParamMatrix(int32_t index) const
+{
+    return GfxDeviceCpp::IsBuiltinIndex(index, kShaderMatCount) ? m_BuiltinMatrices[index]
+                                                                : GfxDeviceCpp::kNoBuiltinMatrix;
+}
+
+void GfxDevice::SetBuiltinParamMatrix(int32_t index, const Matrix4x4f& value)
+{
+    if (!GfxDeviceCpp::IsBuiltinIndex(index, kShaderMatCount))
+        return;
+    m_BuiltinMatrices[index] = value;
+    m_BuiltinParamsChanged = true;
+}
 
 // --- viewport, scissor, textures and programs ---
 
@@ -251,10 +427,10 @@ void GfxDevice::ApplyPropertySheetShared(const ShaderPropertySheet& sheet)
     ApplyPropertySheet(sheet);
 }
 
-// No program factory exists in this layer: devices that compile programs override it.
-GpuProgram* GfxDevice::CreateGpuProgram(int32_t, const dynamic_array<uint8_t>&, CreateGpuProgramOutput&)
+GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
+                                        CreateGpuProgramOutput& output)
 {
-    return nullptr;
+    return ::CreateGpuProgram(GetRenderer(), GetGraphicsCaps(), programType, source, output);
 }
 
 void GfxDevice::DestroyGpuProgramParams(GpuProgramParameters* parameters)
@@ -539,18 +715,21 @@ void GfxDevice::CopyBuffer(GfxBuffer*, GfxBuffer*)
 
 AsyncReadbackData* GfxDevice::CreateAsyncReadbackData()
 {
-    ErrorString("This GfxDevice does not support asynchronous readback");
-    return nullptr;
+    return QUARN_NEW(GfxAsyncReadbackData, m_MemoryLabel);
 }
 
 void GfxDevice::DeleteAsyncReadbackData(AsyncReadbackData*& data)
 {
+    QUARN_DELETE(data, m_MemoryLabel);
     data = nullptr;
 }
 
-void GfxDevice::RequestAsyncReadback(AsyncReadbackData*, const AsyncReadbackRequest&)
+void GfxDevice::RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest&)
 {
+    if (data == nullptr)
+        return;
     ErrorString("This GfxDevice does not support asynchronous readback");
+    data->m_Status = GfxAsyncReadbackData::kStatusIdle;
 }
 
 void GfxDevice::UpdateAsyncReadback(AsyncReadbackData*, bool) {}
@@ -593,6 +772,7 @@ void GfxDevice::SetStereoRenderMode(int32_t mode)
 {
     if (mode == m_StereoRenderMode)
         return;
+    m_Stereo.ChangeRenderMode(m_StereoRenderMode, mode, GetViewport());
     m_StereoRenderMode = mode;
     m_StateChanged = true;
 }
@@ -632,27 +812,62 @@ void GfxDevice::WaitForAsyncUpload(uint64_t, uint64_t, const AsyncUploadSettings
 
 void GfxDevice::SaveBuiltinParamState(BuiltinParamState& state) const
 {
-    state.world = m_WorldMatrix;
-    state.view = m_ViewMatrix;
-    state.projection = m_ProjectionMatrix;
+    for (int32_t i = 0; i < kShaderVecCount; ++i)
+        state.vectors[i] = m_BuiltinVectors[i];
+    state.builtinParamsChanged = m_BuiltinParamsChanged;
+    for (int32_t i = 0; i < kShaderMatCount; ++i)
+        state.matrices[i] = m_BuiltinMatrices[i];
+    for (int32_t i = 0; i < kBuiltinObjectMatrixSlots; ++i)
+        state.objectMatrices[i] = m_BuiltinObjectMatrices[i];
+    state.worldMatrix = m_WorldMatrix;
+    state.projectionMatrix = m_ProjectionMatrix;
+    state.worldViewMatrix = m_WorldViewMatrix;
+    state.worldViewChanged = m_WorldViewChanged;
+    state.frameActive = m_FrameActive;
+    state.mipLevel = m_CurrentMipLevel;
+    state.cubeFace = m_CurrentCubeFace;
+    state.depthSlice = m_CurrentDepthSlice;
+    state.stereoRenderMode = m_StereoRenderMode;
+    state.singlePassStereo = m_SinglePassStereo;
+    state.invertProjectionMatrix = m_InvertProjectionMatrix;
+    state.userBackfaceMode = m_UserBackfaceMode;
+    state.forcedCullMode = m_ForcedCullMode;
+    state.globalDepthBias = m_GlobalDepthBias;
+    state.globalSlopeDepthBias = m_GlobalSlopeDepthBias;
+    state.stateChanged = m_StateChanged;
 }
 
 void GfxDevice::RestoreBuiltinParamState(const BuiltinParamState& state)
 {
-    m_ViewMatrix = state.view;
-    if (!InvertAffineMatrix(state.view, &m_InverseViewMatrix))
-        m_InverseViewMatrix.SetIdentity();
-    m_ProjectionMatrix = state.projection;
-    m_DeviceProjectionMatrix = state.projection;
-    CalculateDeviceProjectionMatrix(m_DeviceProjectionMatrix, false, false);
-    UpdateViewProjectionMatrix();
-    m_WorldMatrix = state.world;
-    m_WorldViewChanged = true;
+    for (int32_t i = 0; i < kShaderVecCount; ++i)
+        m_BuiltinVectors[i] = state.vectors[i];
+    m_BuiltinParamsChanged = state.builtinParamsChanged;
+    for (int32_t i = 0; i < kShaderMatCount; ++i)
+        m_BuiltinMatrices[i] = state.matrices[i];
+    for (int32_t i = 0; i < kBuiltinObjectMatrixSlots; ++i)
+        m_BuiltinObjectMatrices[i] = state.objectMatrices[i];
+    m_WorldMatrix = state.worldMatrix;
+    m_ProjectionMatrix = state.projectionMatrix;
+    m_WorldViewMatrix = state.worldViewMatrix;
+    m_WorldViewChanged = state.worldViewChanged;
+    m_FrameActive = state.frameActive;
+    m_CurrentMipLevel = state.mipLevel;
+    m_CurrentCubeFace = state.cubeFace;
+    m_CurrentDepthSlice = state.depthSlice;
+    m_StereoRenderMode = state.stereoRenderMode;
+    m_SinglePassStereo = state.singlePassStereo;
+    m_InvertProjectionMatrix = state.invertProjectionMatrix;
+    m_UserBackfaceMode = state.userBackfaceMode;
+    m_ForcedCullMode = state.forcedCullMode;
+    m_GlobalDepthBias = state.globalDepthBias;
+    m_GlobalSlopeDepthBias = state.globalSlopeDepthBias;
+    m_StateChanged = state.stateChanged;
 }
 
 void GfxDevice::CopyBuiltinParamStateFrom(const GfxDevice& other)
 {
     BuiltinParamState state;
+    InitBuiltinParamState(state);
     other.SaveBuiltinParamState(state);
     RestoreBuiltinParamState(state);
 }

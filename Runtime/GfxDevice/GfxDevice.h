@@ -3,9 +3,10 @@
 // through it, whatever API runs underneath. It declares every device operation as a virtual
 // operation, in one fixed order that every device and the threaded client follow (a subclass
 // override takes its place in that order), and implements the part that does not depend on the
-// API: the matrices, render-state values and statistics, render-surface bookkeeping, quad index and
-// default vertex buffers, dynamic batching into the dynamic vertex buffer, buffer registration,
-// pending callbacks and owned texture IDs.
+// API: the matrices with the built-in shader parameters and the stereo state, render-state values
+// and statistics, render-surface bookkeeping, quad index and default vertex buffers, dynamic
+// batching into the dynamic vertex buffer, buffer registration, pending callbacks and owned texture
+// IDs.
 //
 // Three families derive from it: GfxThreadableDevice (GfxThreadableDevice.h) and the real devices
 // below it (the null device, OpenGL ES, Metal); and the threaded client that records the main
@@ -15,13 +16,17 @@
 // false or 0, or reports one error naming the operation, and the caller goes on.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Threads/Primitives/CurrentThread.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
@@ -75,13 +80,49 @@ using GfxRenderJobFunc = void (*)(GfxRenderJob& job, void* userData);
 // A plugin callback of IssuePluginEvent and kin: the event ID and its data.
 using GfxPluginEventFunc = void (*)(int32_t eventID, void* data);
 
-// The built-in state a device saves and restores: the caller's world, view and projection.
+// Bits of GetMatrixChangedBits: which of the caller's matrices changed since the device last
+// cleared them.
+enum GfxMatrixChangedBits : uint32_t
+{
+    kGfxViewMatrixChanged = 0x1,
+    kGfxProjectionMatrixChanged = 0x2,
+};
+
+// The per-draw object matrices of the built-in parameters (object-to-world and world-to-object, at
+// their object-matrix indices); the object-matrix set's other names are built-in matrices.
+constexpr int32_t kBuiltinObjectMatrixSlots = 2;
+
+// The built-in state one device hands another (SaveBuiltinParamState, RestoreBuiltinParamState):
+// the built-in parameters, the caller's matrices and the render-state values, in this order.
 struct BuiltinParamState
 {
-    Matrix4x4f world;
-    Matrix4x4f view;
-    Matrix4x4f projection;
+    Vector4f vectors[kShaderVecCount]; // by built-in vector index
+    bool builtinParamsChanged;
+    Matrix4x4f matrices[kShaderMatCount]; // by built-in matrix index: device projection, view...
+    Matrix4x4f objectMatrices[kBuiltinObjectMatrixSlots];
+    Matrix4x4f worldMatrix;
+    Matrix4x4f projectionMatrix; // as the caller set it
+    Matrix4x4f worldViewMatrix;
+    bool worldViewChanged;
+    bool frameActive;
+    int32_t mipLevel;
+    int32_t cubeFace;
+    int32_t depthSlice;
+    int32_t stereoRenderMode;
+    int32_t singlePassStereo;
+    bool invertProjectionMatrix;
+    bool userBackfaceMode;
+    CullMode forcedCullMode;
+    float globalDepthBias;
+    float globalSlopeDepthBias;
+    bool stateChanged;
 };
+
+// A fresh record: everything zero but the neutral values shaders expect of parameters nobody set
+// (the projection not inverted, no mirroring transform, nothing occluded or in shadow: x of
+// "_ProjectionParams", w of "quarn_WorldTransformParams", x of "quarn_OcclusionMaskSelector", all
+// four of "quarn_ProbesOcclusion" and x of "_LightShadowData" are 1) and identity object matrices.
+void InitBuiltinParamState(BuiltinParamState& state);
 
 class GfxDevice
 {
@@ -97,6 +138,9 @@ public:
     virtual void SetActiveTier(int32_t tier);
     virtual void SetMaxBufferedFrames(int32_t count);
     virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) = 0;
+    // Rendering into a flipped target: the device projection's row 1 is negated (its first element
+    // left as it is), x of "_ProjectionParams" becomes -1 (1 again when switched back) and the
+    // view-projection follows. Nothing when the flag is already so.
     virtual void SetInvertProjectionMatrix(bool enable);
     virtual void BlendBarrier();
     virtual int32_t GetRenderJobCount(int32_t itemCount) const;
@@ -121,28 +165,47 @@ public:
     virtual void SetWireframe(bool wire) = 0;
     virtual bool GetWireframe() const = 0;
 
-    // --- matrices and stereo (plain stores of the caller's matrices in this layer) ---
+    // --- matrices and stereo ---
+    // The device keeps the caller's world, view and projection, the projection in its clip space
+    // (the device projection, built-in matrix 0, what the GPU receives) and the products shaders
+    // read; every change marks the built-in parameters changed, for the real device to upload.
     // Bit 2 of the transform type is a mirroring transform: SetNegativeScaleFlip with it.
     virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType);
     virtual void SetWorldMatrix(const Matrix4x4f& matrix);
-    // Also resets the world matrix to identity.
+    // Also resets the world matrix to identity and refreshes the inverse view and the
+    // view-projection; with stereo enabled both eyes take the view.
     virtual void SetViewMatrix(const Matrix4x4f& matrix);
+    // The device projection follows (CalculateDeviceProjectionMatrix with the clip-space capability
+    // and the inverted-projection flag); the view-projection waits for UpdateViewProjectionMatrix.
+    // With stereo enabled both eyes take the projection.
     virtual void SetProjectionMatrix(const Matrix4x4f& matrix);
+    // View-projection := device projection x view.
     virtual void UpdateViewProjectionMatrix();
+    // Eye 2 counts as eye 0.
     virtual const Matrix4x4f& GetStereoViewProjectionMatrix(int32_t eye) const;
+    // An eye's matrix of a stereo matrix type (StereoSupportExt.h; a projection is also kept in the
+    // device's clip space); unsupported types and eyes are reported.
     virtual void SetStereoMatrix(int32_t eye, int32_t matrixType, const Matrix4x4f& matrix);
     virtual void GetStereoMatrix(int32_t eye, int32_t matrixType, Matrix4x4f& out) const;
+    // Applied at once in the double-wide render mode for the current eye, unless flags hold
+    // kStereoViewportStoreOnly.
     virtual void SetStereoViewport(int32_t eye, const RectInt& rect, uint32_t flags);
     virtual void SetStereoScissorRects(const RectInt rects[2]);
     virtual void SetStereoConstantBuffers(uint32_t leftBuffer, uint32_t rightBuffer, uint32_t combinedBuffer, size_t size);
+    // 3 is the multiview mode of the draw paths.
     virtual void SetSinglePassStereo(int32_t mode);
+    // Saves the eyes' matrices on the stereo support's stack; the pop restores the newest.
     virtual void PushStereoState();
     virtual void PopStereoState();
+    // View x world, computed when either changed.
     virtual const Matrix4x4f& GetWorldViewMatrix() const;
     virtual const Matrix4x4f& GetWorldMatrix() const;
     virtual const Matrix4x4f& GetViewMatrix() const;
     virtual const Matrix4x4f& GetProjectionMatrix() const;
     virtual const Matrix4x4f& GetDeviceProjectionMatrix() const;
+    // In place, to the device's clip space. keepClipSpace: only the depth flip of reversed depth
+    // (row 2 negated). Otherwise row 1 negated when flipY, then depth mapped from -1..1 to 0..1
+    // (1..0 with reversed depth): row 2 := +-0.5 row 2 + 0.5 row 3.
     virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool keepClipSpace, bool flipY) const;
     virtual void SetNegativeScaleFlip(bool enable) = 0;
 
@@ -160,6 +223,7 @@ public:
     virtual void ApplyPropertySheet(const ShaderPropertySheet& sheet) = 0;
     // A sheet shared with other threads (reference counted by its owner).
     virtual void ApplyPropertySheetShared(const ShaderPropertySheet& sheet);
+    // The program factory (GpuProgram.h) for this device's renderer and the process's capabilities.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                          CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
@@ -425,6 +489,8 @@ public:
     virtual void CopyComputeBufferCount(ComputeBufferID* source, ComputeBufferID* destination,
                                         uint32_t destinationOffset);
     virtual void CopyBuffer(GfxBuffer* source, GfxBuffer* destination);
+    // A base record under the device's label; Delete destroys it (null allowed) and clears the
+    // pointer. The base device reads nothing back: a request is reported and leaves the record idle.
     virtual AsyncReadbackData* CreateAsyncReadbackData();
     virtual void DeleteAsyncReadbackData(AsyncReadbackData*& data);
     virtual void RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request);
@@ -455,7 +521,9 @@ public:
                                                ComputeBufferID* arguments, uint32_t offset);
     virtual void SetDrawBuffers(int32_t flag);
     virtual void DiscardRenderTargetContents();
-    // 0 off, 1 one eye at a time, 2 and 3 both eyes in one pass.
+    // 0 off, 1 one eye at a time, 2 and 3 both eyes in one pass (StereoRenderMode). Nothing when it
+    // is the current mode; otherwise the stereo support switches eyes and viewports
+    // (StereoSupportExt::ChangeRenderMode) and the state is marked changed.
     virtual void SetStereoRenderMode(int32_t mode);
     virtual void NotifyXRDevice(uint32_t request, uint32_t argument);
     virtual bool ReservedQuery1();
@@ -467,8 +535,10 @@ public:
     // --- uploads, built-in state and jobs ---
     virtual void ProcessAsyncUploads(int32_t timeSliceMilliseconds, const AsyncUploadSettings& settings);
     virtual void WaitForAsyncUpload(uint64_t requestFirst, uint64_t requestSecond, const AsyncUploadSettings& settings);
+    // The built-in state listed in BuiltinParamState, out of the device and back, bit for bit.
     virtual void SaveBuiltinParamState(BuiltinParamState& state) const;
     virtual void RestoreBuiltinParamState(const BuiltinParamState& state);
+    // The other device's saved state, restored here.
     virtual void CopyBuiltinParamStateFrom(const GfxDevice& other);
     virtual void SetRealDeviceThread(ThreadId thread);
     // Waits for the fence, then runs each job in order with this device.
@@ -503,6 +573,10 @@ public:
     // Created on first use, once, under a process-wide lock: any thread may ask. Null for a device
     // that makes none.
     DynamicVBO* GetDynamicVBO();
+    // The layout's declaration through the caller's most-recently-used cache (0 to 3, one per
+    // thread that draws), in front of GetVertexDeclaration.
+    VertexDeclaration* GetCachedVertexDeclaration(const VertexChannelsInfo& channels, int32_t cacheIndex);
+    static constexpr int32_t kVertexDeclarationCacheCount = 4;
     // Up to 16384 quads the shared 16-bit buffer; more need 32-bit indices (null without them).
     GfxBuffer* GetQuadIndexBuffer(uint32_t quadCount);
     void RegisterBuffer(GfxBuffer* buffer);
@@ -533,6 +607,28 @@ public:
     int32_t GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     int32_t GetSinglePassStereo() const { return m_SinglePassStereo; }
     int32_t GetStereoRenderMode() const { return m_StereoRenderMode; }
+    // While enabled, the view and projection setters also set both eyes' matrices.
+    void SetStereoEnabled(bool enabled) { m_Stereo.SetStereoActive(enabled); }
+    bool IsStereoEnabled() const { return m_Stereo.IsStereoActive(); }
+    StereoSupportExt& GetStereoSupport() { return m_Stereo; }
+    const StereoSupportExt& GetStereoSupport() const { return m_Stereo; }
+    // Whether the draw paths draw the selected eye: always, unless the stereo render mode is
+    // double-wide and the eye mask lacks the eye's bit. The eye is the right one (bit 1) when exactly
+    // one of the flags is set: stereoFlag says the current eye is the right one, perEyeFlag asks
+    // for the other eye.
+    bool IsEyeInMask(bool stereoFlag, uint32_t eyeMask, bool perEyeFlag) const;
+    // The built-in parameters by built-in index (BuiltinShaderParamIndices.h). Setting one marks the
+    // built-in parameters changed; an index outside the table is ignored (and reads zero).
+    const Vector4f& GetBuiltinParamVector(int32_t index) const;
+    void SetBuiltinParamVector(int32_t index, const Vector4f& value);
+    const Matrix4x4f& GetBuiltinParamMatrix(int32_t index) const;
+    void SetBuiltinParamMatrix(int32_t index, const Matrix4x4f& value);
+    // Set by every change of a built-in parameter; the real device uploads them and clears it.
+    bool AreBuiltinParamsChanged() const { return m_BuiltinParamsChanged; }
+    void ClearBuiltinParamsChanged() { m_BuiltinParamsChanged = false; }
+    uint32_t GetMatrixChangedBits() const { return m_MatrixChangedBits; }
+    void ClearMatrixChangedBits() { m_MatrixChangedBits = 0; }
+    bool IsWorldViewChanged() const { return m_WorldViewChanged; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
     bool GetUserBackfaceFlag() const { return m_UserBackfaceMode; }
     CullMode GetForcedCullMode() const { return m_ForcedCullMode; }
@@ -593,20 +689,26 @@ private:
         uint16_t* indexWrite = nullptr;
         bool chunkGranted = false;
     };
-    void ResetMatricesToIdentity();
+    // The built-in parameters as a fresh saved state has them, the caller's matrices and their
+    // products identity.
+    void InitBuiltinState();
     template <class Index> GfxBuffer* CreateQuadIndexBuffer(uint32_t quadCount);
     RenderSurfaceHandle CreateSurface(bool color, TextureID texture, int32_t width, int32_t height, int32_t samples,
                                       int32_t depth, int32_t mipLimit, TextureDimension dim, int32_t depthFormat,
                                       uint32_t flags);
 
+    StereoSupportExt m_Stereo;
     MemLabelId m_MemoryLabel;
-    // Matrices as the caller set them; their device clip-space forms belong with the built-in state.
+    // Built-in parameters: the device projection, view, inverse view and view-projection are
+    // built-in matrices 0 to 3.
+    bool m_BuiltinParamsChanged = true;
+    Vector4f m_BuiltinVectors[kShaderVecCount];
+    Matrix4x4f m_BuiltinMatrices[kShaderMatCount];
+    Matrix4x4f m_BuiltinObjectMatrices[kBuiltinObjectMatrixSlots];
+    uint32_t m_MatrixChangedBits = 0; // GfxMatrixChangedBits
+    // The caller's matrices.
     Matrix4x4f m_WorldMatrix;
-    Matrix4x4f m_ViewMatrix;
-    Matrix4x4f m_InverseViewMatrix;
     Matrix4x4f m_ProjectionMatrix;
-    Matrix4x4f m_DeviceProjectionMatrix;
-    Matrix4x4f m_ViewProjectionMatrix;
     mutable Matrix4x4f m_WorldViewMatrix;
     mutable bool m_WorldViewChanged = true;
     // Render-state values.
@@ -647,6 +749,7 @@ private:
     GeometryJobSyncPoint m_GeometryJobSyncPoint = GeometryJobSyncPoint::AfterScriptUpdate;
     int32_t m_PresentWaitMode = 0;
     DynamicBatchState m_Batch;
+    VertexDeclarationMRUCache m_VertexDeclarationCaches[kVertexDeclarationCacheCount];
     bool m_IsThreadable = false;
     // Pre-mapped buffer checks and the frame and shutdown callbacks of the buffer pools.
     FrameCallbackArray m_FrameCallbacks;

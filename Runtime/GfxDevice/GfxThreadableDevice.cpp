@@ -11,17 +11,17 @@ void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderStageCou
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 
-void GfxThreadableDevice::SetRunningOnRenderThread(bool) {}
+void GfxThreadableDevice::OnRenderThreadChanged(bool) {}
 
-void GfxThreadableDevice::SetShadersThreadable(GpuProgram* const[kShaderStageCount],
-                                               const GpuProgramParameters* const[kShaderStageCount],
-                                               const uint8_t* const[kShaderStageCount])
+void GfxThreadableDevice::SetShadersWorker(GpuProgram* const[kShaderStageCount],
+                                           const GpuProgramParameters* const[kShaderStageCount],
+                                           const uint8_t* const[kShaderStageCount])
 {
 }
 
-void* GfxThreadableDevice::BeginBufferWriteThreadable(GfxBuffer*, size_t, size_t)
+void* GfxThreadableDevice::MapBufferRangeDirect(GfxBuffer*, size_t, size_t)
 {
     return nullptr;
 }
 
-void GfxThreadableDevice::EndBufferWriteThreadable(GfxBuffer*, size_t) {}
+void GfxThreadableDevice::UnmapBufferDirect(GfxBuffer*, size_t) {}

@@ -40,7 +40,30 @@ void GraphicsCaps::Reset()
     m_HasFixedDefaultVertexBuffers = false;
     m_HasGPUFences = false;
     m_HasMipLevelLimit = false;
+    m_RendererString.clear();
+    m_VendorString.clear();
+    m_VersionString.clear();
+    m_FullVersionString.clear();
+    m_DriverVersionString.clear();
+    m_VideoMemoryMB = 0.0f;
+    m_MaxAnisotropy = 1;
+    m_MaxTextureUnits = 0;
+    m_MaxConstantBufferSize = 0;
+    m_MaxTextureSize = 0;
+    m_MaxCubeMapSize = 0;
+    m_MaxRenderBufferSize = 0;
+    m_MaxTextureArraySlices = 1;
+    m_MaxRandomWriteTargets = 0;
+    for (int32_t& type : m_SupportedProgramTypes)
+        type = 0;
+    m_SupportedProgramTypeCount = 0;
+    for (uint32_t& dimensions : m_VertexFormatDimensions)
+        dimensions = 0;
+    m_SinglePassStereoMode = 0;
+    m_DefaultDepthFormat = kGraphicsFormatNone;
     m_ActiveTier = 0;
+    m_UsesReverseZ = false;
+    m_KeepsDeviceClipSpace = false;
     for (uint32_t& usages : m_FormatUsages)
         usages = GraphicsCapsCpp::kUnfilledUsages;
     for (int32_t& format : m_DefaultFormats)
@@ -126,7 +149,8 @@ int32_t GraphicsCaps::GetRenderTextureGraphicsFormat(int32_t renderTextureFormat
 
 GraphicsCaps& GetGraphicsCaps()
 {
-    // Plain data with no allocations: a function-local record lives until exit without a clean-up.
+    // A function-local record lives until exit without a clean-up; its strings allocate only once a
+    // device has filled them.
     static GraphicsCaps s_Caps;
     return s_Caps;
 }

@@ -5,6 +5,7 @@
 // device supports; the format queries combine that with the format tables (GraphicsFormat.h).
 //
 // Threads: filled on the main thread during start-up, read from any thread afterwards.
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 
 #include <cstdint>
@@ -29,21 +30,44 @@ enum GfxRendererType : int32_t
     kGfxRendererTypeCount = 24,
 };
 
-// What a format is asked to do; bit n of a format's usage mask is usage n. Usages 2, 3, 6, 7, 8
-// and 14 to 31 belong to device layers that set them; the queries treat them alike.
+// What a format is asked to do; bit n of a format's usage mask is usage n. Usages 3 and 15 to 31
+// belong to device layers that set them; the queries treat them alike.
 enum GraphicsFormatUsage : int32_t
 {
     kFormatUsageSample = 0,
     kFormatUsageLinearFilter = 1,
+    kFormatUsageSparse = 2,
     kFormatUsageRender = 4,
     kFormatUsageBlend = 5,
+    kFormatUsageGetPixels = 6,   // the CPU reads its pixels
+    kFormatUsageSetPixels = 7,   // the CPU writes its pixels
+    kFormatUsageSetPixels32 = 8, // the CPU writes 32-bit colours into it
     kFormatUsageReadPixels = 9,
     kFormatUsageRandomWrite = 10,
     kFormatUsageMultisample2x = 11,
     kFormatUsageMultisample4x = 12,
     kFormatUsageMultisample8x = 13,
+    kFormatUsageMultisample16x = 14,
     kFormatUsageCount = 32,
 };
+
+// Bits of the shader feature mask (m_ShaderCaps) that devices set by what they find.
+enum ShaderCapsBits : uint32_t
+{
+    kShaderCapsMRT4 = 0x8,
+    kShaderCapsMRT8 = 0x18, // eight targets include four
+    kShaderCaps2DArray = 0x400,
+    kShaderCapsInstancing = 0x800,
+    kShaderCapsGeometry = 0x1000,
+    kShaderCapsCubeArray = 0x2000,
+    kShaderCapsCompute = 0x4000,
+    kShaderCapsRandomWrite = 0x8000,
+    kShaderCapsTessellation = 0x30000, // hull and domain stages
+    kShaderCapsMSAATexture = 0x100000,
+};
+
+// The most program kinds a device lists.
+constexpr int32_t kMaxSupportedProgramTypes = 10;
 
 // The device's default formats, by kind.
 enum DefaultFormatKind : int32_t
@@ -104,8 +128,39 @@ public:
     bool m_HasGPUFences;
     // Render surfaces may keep fewer mips than their size allows.
     bool m_HasMipLevelLimit;
+    // The driver's identity (empty without a graphics API): renderer, vendor and version strings as
+    // the API gives them, the version with an "OpenGL " prefix, and the driver's own version ("n/a"
+    // when the version string names none).
+    core::string m_RendererString;
+    core::string m_VendorString;
+    core::string m_VersionString;
+    core::string m_FullVersionString;
+    core::string m_DriverVersionString;
+    float m_VideoMemoryMB;
+    int32_t m_MaxAnisotropy; // 1 without anisotropic filtering
+    int32_t m_MaxTextureUnits;
+    int32_t m_MaxConstantBufferSize;
+    int32_t m_MaxTextureSize;
+    int32_t m_MaxCubeMapSize;
+    int32_t m_MaxRenderBufferSize;
+    int32_t m_MaxTextureArraySlices;
+    int32_t m_MaxRandomWriteTargets;
+    // GPU program kinds the device runs, in the order it prefers them.
+    int32_t m_SupportedProgramTypes[kMaxSupportedProgramTypes];
+    int32_t m_SupportedProgramTypeCount;
+    // Per vertex format, bit k: the format may have k + 1 components.
+    uint32_t m_VertexFormatDimensions[12];
+    // 0 none, 1 multi-pass, 2 and 3 both eyes in one pass (instanced, multiview).
+    int32_t m_SinglePassStereoMode;
+    // The colour format a depth texture is copied into where depth cannot be sampled.
+    int32_t m_DefaultDepthFormat;
     // The graphics tier whose per-tier settings apply (SetActiveTier).
     int32_t m_ActiveTier;
+    // Depth is reversed: the far plane at clip depth 0, the near plane at 1.
+    bool m_UsesReverseZ;
+    // The device takes projections in the clip space they come in (OpenGL's, depth -1 to 1): the
+    // device projection only flips depth for reversed depth; other devices map depth to 0 to 1.
+    bool m_KeepsDeviceClipSpace;
     uint32_t m_FormatUsages[kGraphicsFormatCount]; // bit n: usage n
     int32_t m_DefaultFormats[kDefaultFormatKindCount];
 };

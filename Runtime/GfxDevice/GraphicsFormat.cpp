@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 
+#include <cstddef>
+
 namespace GraphicsFormatCpp
 {
 // One row per graphics format: block bytes, block width, height and depth, fallback, alpha, linear
@@ -267,4 +269,39 @@ int32_t GetGraphicsFormatOfRenderTextureFormatTable(int32_t renderTextureFormat,
     if (renderTextureFormat < 0 || renderTextureFormat >= kRenderTextureFormatCount)
         return kGraphicsFormatNone;
     return GraphicsFormatCpp::PickColumn(GraphicsFormatCpp::kRenderTextureFormats[renderTextureFormat], srgb);
+}
+
+namespace GraphicsFormatCpp
+{
+// 8-bit unsigned normalized and sRGB formats, the 16-bit and packed 16-bit ones, the float ones.
+const uint8_t kCPUAccessible[22] = {3, 4, 5, 6, 7, 8, 21, 45, 46, 48, 49, 50, 52, 54, 57, 58, 59, 66, 67, 68, 69, 88};
+// The 8-bit-per-channel formats a 32-bit colour converts into without loss.
+const uint8_t kSetPixels32[13] = {3, 4, 5, 6, 7, 8, 54, 56, 57, 58, 59, 87, 88};
+// The render targets a readback converts from.
+const uint8_t kReadPixels[13] = {4, 5, 6, 7, 8, 45, 46, 48, 49, 50, 52, 57, 59};
+
+template <size_t N> bool Contains(const uint8_t (&list)[N], int32_t format)
+{
+    for (uint8_t entry : list)
+    {
+        if (entry == format)
+            return true;
+    }
+    return false;
+}
+} // namespace GraphicsFormatCpp
+
+bool IsCPUAccessibleFormat(int32_t format)
+{
+    return GraphicsFormatCpp::Contains(GraphicsFormatCpp::kCPUAccessible, format);
+}
+
+bool IsSetPixels32Format(int32_t format)
+{
+    return GraphicsFormatCpp::Contains(GraphicsFormatCpp::kSetPixels32, format);
+}
+
+bool IsReadPixelsFormat(int32_t format)
+{
+    return GraphicsFormatCpp::Contains(GraphicsFormatCpp::kReadPixels, format);
 }

@@ -90,3 +90,10 @@ int32_t GetGraphicsFormatOfTextureFormat(int32_t textureFormat, bool srgb);
 // without an sRGB form gives its linear one). The two device-default formats (7 and 9) are not in
 // the table: GraphicsCaps answers for them. 0 for values outside 0 to 28.
 int32_t GetGraphicsFormatOfRenderTextureFormatTable(int32_t renderTextureFormat, bool srgb);
+
+// The format lists the devices' capability probes add CPU-access and readback usages by: the 22
+// formats whose pixels the CPU reads and writes, the 13 it writes 32-bit colours into, and the 13
+// render targets whose pixels are read back.
+bool IsCPUAccessibleFormat(int32_t format);
+bool IsSetPixels32Format(int32_t format);
+bool IsReadPixelsFormat(int32_t format);

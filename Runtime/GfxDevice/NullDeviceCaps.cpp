@@ -38,6 +38,9 @@ void FillNullDeviceCaps(GraphicsCaps& caps, bool linearColorSpace)
     caps.m_HasComputeShaders = false;
     caps.m_CanRenderToFormatsWithoutRenderTextureFormat = true;
     caps.m_Has32BitIndexBuffer = true; // buffers are plain memory
+    // Projections in the 0 to 1 depth range, nearest at 0.
+    caps.m_UsesReverseZ = false;
+    caps.m_KeepsDeviceClipSpace = false;
     caps.m_FormatUsages[kGraphicsFormatNone] = 0;
     for (int32_t format = 1; format < kGraphicsFormatCount; ++format)
         caps.m_FormatUsages[format] = NullDeviceCapsCpp::UsagesOf(format);

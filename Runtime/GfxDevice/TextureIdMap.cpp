@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 
 #include <unordered_map>
 

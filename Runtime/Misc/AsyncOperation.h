@@ -10,7 +10,7 @@
 //
 // Threads: Retain and Release from any thread; everything else on the main thread.
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 
 #include <atomic>
 #include <cstdint>

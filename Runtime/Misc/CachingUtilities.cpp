@@ -1,9 +1,9 @@
 #include "Runtime/Misc/CachingUtilities.h"
 
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/Utilities/Files/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
 

@@ -19,31 +19,35 @@
 #include "Runtime/GameCode/GameManagerLoading.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/JobsModule.h"
-#include "Runtime/Logging/EngineLogSink.h"
+#include "Runtime/Logging/Sink/EngineLogSink.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Misc/EngineObjectCleanup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Threads/CurrentThread.h"
-#include "Runtime/Utilities/Argv.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Threads/Primitives/CurrentThread.h"
+#include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/Utilities/Files/FileUtilities.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
@@ -347,6 +351,21 @@ void SendDeviceEventToPlugins(int32_t renderer, int32_t eventType)
     SendGfxDeviceEventToPlugins(renderer, eventType, nullptr);
 }
 
+// The built-in shader parameter names before any device or shader asks for them, and the device
+// layer's way to property IDs; both go after the device.
+bool StartShaderPropertyNames(const StartupOptions&)
+{
+    InitializeBuiltinShaderParamNames();
+    SetGfxPropertyNameResolver(&FastPropertyName::Init);
+    return true;
+}
+
+void StopShaderPropertyNames()
+{
+    SetGfxPropertyNameResolver(nullptr);
+    CleanupBuiltinShaderParamNames();
+}
+
 // The real devices by renderer type. The null device is the device of runs that asked for no
 // graphics API; a shell whose choice found no API has no device, so the graphics stage fails as
 // it would on a device without one. The OpenGL ES types run on the null device, which reports them
@@ -356,6 +375,8 @@ void RegisterGfxDeviceCreators()
     const bool noAPIFound = GetSelectedGraphicsAPI() == kSelectedGraphicsAPINone;
     RegisterRealGfxDeviceCreator(kGfxRendererNull, noAPIFound ? nullptr : &CreateNullGfxDevice);
     for (int32_t renderer : {kGfxRendererOpenGLES2, kGfxRendererOpenGLES3}) RegisterRealGfxDeviceCreator(renderer, &CreateNullGfxDevice);
+    // Modes 1 to 4 put the threaded client in front of the real device.
+    SetGfxDeviceClientCreator(&CreateClientGfxDevice);
 }
 
 // The device the platform layer's chosen API asks for, through the creator table; its start fills
@@ -368,6 +389,7 @@ bool StartGraphicsDevice(const StartupOptions&)
     GfxDevice* device = InitializeGfxDevice();
     if (device == nullptr)
     {
+        SetGfxDeviceClientCreator(nullptr);
         SetGfxDevicePluginEventDispatch(nullptr);
         return false;
     }
@@ -379,6 +401,7 @@ bool StartGraphicsDevice(const StartupOptions&)
 void StopGraphicsDevice()
 {
     DestroyGfxDevice();
+    SetGfxDeviceClientCreator(nullptr);
     SetGfxDevicePluginEventDispatch(nullptr);
     GetGraphicsCaps().Reset();
 }
@@ -403,8 +426,9 @@ void StopEngineGraphics()
 // sequence also names have no counterpart in this engine yet. Then the player's: the data folder as
 // current directory and its archive, the persistent manager (after the asynchronous reads and the
 // archive it reads through, so it closes its files before either goes), the built-in resource
-// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The graphics stage comes
-// last: the engine's (InitializeEngineGraphics), then the other global managers with the preload data of
+// paths, and the managers the start-up needs from its first data file "globalgamemanagers". The
+// graphics stage comes last: the built-in shader parameter names, the device, the engine's
+// (InitializeEngineGraphics), then the other global managers with the preload data of
 // "globalgamemanagers.assets". Every object goes first when the engine is cleaned up.
 // Clean-up runs newest first, so the engine's own ends with the class clean-ups, the modules, the
 // asynchronous reads and the job system.
@@ -435,6 +459,7 @@ const Step kSteps[] = {
     {"game managers", StartupStage::EngineNoGraphics, &StartGameManagerTable, &DestroyGameManagers},
     {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
     {"global game managers", StartupStage::EngineNoGraphics, &LoadGlobalGameManagers, &CleanupAllObjects},
+    {"shader property names", StartupStage::EngineGraphics, &StartShaderPropertyNames, &StopShaderPropertyNames},
     {"graphics device", StartupStage::EngineGraphics, &StartGraphicsDevice, &StopGraphicsDevice},
     {"engine graphics", StartupStage::EngineGraphics, &StartEngineGraphics, &StopEngineGraphics},
     {"game manager assets", StartupStage::EngineGraphics, &LoadGameManagerAssetsStep, nullptr},

@@ -4,7 +4,7 @@
 // empty, so the loop skips it; its module fills the slot when it arrives.
 #include "Runtime/Misc/PlayerLoop.h"
 
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Misc/PlayerCleanup.h"
 
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/Services/PlayerPrefs.h"
@@ -12,7 +12,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerPause.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace PlayerCleanupCpp

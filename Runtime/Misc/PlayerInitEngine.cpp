@@ -1,6 +1,6 @@
 #include "Runtime/Misc/PlayerInitEngine.h"
 
-#include "Generated/CoreScriptingProxies.h"
+#include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

@@ -10,8 +10,8 @@
 //
 // Threads: main thread only.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

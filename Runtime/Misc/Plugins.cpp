@@ -1,8 +1,8 @@
 #include "Runtime/Misc/Plugins.h"
 
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

@@ -8,8 +8,8 @@
 // the behaviour stops its coroutines; disabling it does not.
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>

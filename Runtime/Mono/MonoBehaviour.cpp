@@ -24,10 +24,10 @@
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Primitives/CurrentThread.h"
 
 #include <cstring>
 #include <type_traits>

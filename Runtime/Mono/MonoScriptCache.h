@@ -9,7 +9,7 @@
 // Threads: any. Loading threads bind the script components they read; the map of caches and the
 // count changes that add or drop a map entry are under one lock, and a cache's contents do not
 // change once built (but for the execution order a script asset sets).
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

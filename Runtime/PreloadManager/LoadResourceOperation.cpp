@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/Settings/ResourceManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 
 #include <new>

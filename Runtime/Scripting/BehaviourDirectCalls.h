@@ -9,7 +9,7 @@
 //
 // Threads: main thread (the behaviour walks).
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstddef>
 

@@ -8,7 +8,7 @@
 // null module makes its hook do nothing).
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ManagedProxyRegistry.h"
 #include "Runtime/Scripting/ScriptingManager.h"

@@ -5,7 +5,7 @@
 // code). Only for natives called from script code: raising unwinds into the caller.
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 template <class T> T& GetNativeOfScriptObject(ScriptingObjectPtr wrapper)
 {

@@ -5,7 +5,7 @@
 // give null; nothing is raised.
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 class GameObject;
 

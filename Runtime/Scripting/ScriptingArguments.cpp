@@ -1,6 +1,6 @@
 #include "Runtime/Scripting/ScriptingArguments.h"
 
-#include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/String.h"

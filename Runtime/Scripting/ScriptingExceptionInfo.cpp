@@ -1,6 +1,6 @@
 #include "Runtime/Scripting/ScriptingExceptionInfo.h"
 
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"

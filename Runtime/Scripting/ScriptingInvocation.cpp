@@ -6,7 +6,7 @@
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
 
 ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr target, const char* methodName)
     : m_Method(ScriptingClassGetMethodByName(ScriptingObjectGetClass(target), methodName, -1))

@@ -10,7 +10,7 @@
 // record may be invoked more than once; it owns no memory. Main thread, or an engine thread inside a
 // ScriptingThreadAttachScope; not shared between threads.
 #include "Runtime/Scripting/ScriptingArguments.h"
-#include "Runtime/ScriptingBackend/ScriptingReferenceStore.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
 #include "StandIns/ScriptRuntime/FastInvoke.h"
 
 #include <cstdint>

@@ -1,15 +1,15 @@
 #include "Runtime/Scripting/ScriptingLogException.h"
 
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptionInfo.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Primitives/CurrentThread.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 
 namespace ScriptingLogExceptionCpp

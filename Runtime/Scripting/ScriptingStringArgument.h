@@ -6,7 +6,7 @@
 // The thread of the native's caller.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 class ScriptingStringArgument
 {

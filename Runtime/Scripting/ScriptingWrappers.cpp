@@ -1,6 +1,6 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -8,7 +8,7 @@
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 // installed no component receives anything.
 //
 // Threads: main thread.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 class GameObject;
 

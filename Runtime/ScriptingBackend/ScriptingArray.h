@@ -2,7 +2,7 @@
 // One-dimensional managed arrays for engine code: elements start 32 bytes after the array's start
 // (object header, bounds pointer, length); reference elements are 8 bytes. Any thread attached to
 // the runtime.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 

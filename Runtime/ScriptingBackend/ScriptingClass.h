@@ -4,7 +4,7 @@
 // read natives make on every script call (a type's native record) is inline. Handles
 // are passed on as they are unless a line says null is tolerated. Any thread attached to the runtime;
 // results stay valid while the runtime lives.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 // Low-level custom-attribute access of the runtime access layer (the query machinery above it is the
 // scripting layer's managed-attribute support).
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 ScriptingCustomAttrInfo ScriptingCustomAttrsFromClass(ScriptingClassPtr klass);    // -1 when none
 ScriptingCustomAttrInfo ScriptingCustomAttrsFromMethod(ScriptingMethodPtr method); // -1 when none

@@ -1,6 +1,6 @@
 #pragma once
 // Images, the root domain and threads of the runtime access layer.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Field queries of the runtime access layer. Any thread attached to the runtime.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // Garbage-collector control, the liveness walk and the safe point of the runtime access layer.
 // Collection runs on the main thread, where no other thread changes references between script
 // objects (GC.Collect, after scene unloads).
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 

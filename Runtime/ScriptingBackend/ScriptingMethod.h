@@ -2,7 +2,7 @@
 // Method queries and the raw invocation of the runtime access layer. Engine code calls script
 // methods through ScriptingInvocation (Runtime/Scripting), which is the only caller of
 // ScriptingMethodInvoke. Any thread attached to the runtime.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // a native engine object, the class of an object, unboxing, and the native-pointer field of the
 // script wrappers of engine objects. Main thread, or an engine thread inside a
 // ScriptingThreadAttachScope.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstring>
 

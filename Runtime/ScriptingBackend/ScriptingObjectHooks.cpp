@@ -1,7 +1,7 @@
 #include "Runtime/ScriptingBackend/ScriptingObjectHooks.h"
 
 #include "Runtime/BaseClasses/ObjectScriptHandle.h"
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 
 namespace ScriptingObjectHooksCpp
 {

@@ -3,7 +3,7 @@
 // Any thread attached to the runtime. New strings stay valid until the calling thread's next safe
 // point unless something keeps them.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>

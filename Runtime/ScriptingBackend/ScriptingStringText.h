@@ -2,7 +2,7 @@
 // Engine text read from script strings without converting more than needed: a UTF16String that
 // borrows a script string's characters, and the property-name identifier (the CRC-32 of the
 // string's UTF-8 form). Any thread attached to the runtime.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 

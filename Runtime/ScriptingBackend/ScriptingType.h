@@ -2,7 +2,7 @@
 // Type-record queries of the runtime access layer: the declared type of a field, parameter or
 // return value. Any thread attached to the runtime.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 

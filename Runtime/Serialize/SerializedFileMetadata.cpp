@@ -7,7 +7,7 @@
 
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"

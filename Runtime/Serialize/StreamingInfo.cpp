@@ -2,9 +2,9 @@
 
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/File/AsyncReadRequest.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/Files/FileUtilities.h"
 
 bool ReadStreamingInfoData(const StreamingInfo& info, dynamic_array<uint8_t>& out)
 {

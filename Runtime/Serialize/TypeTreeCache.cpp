@@ -13,19 +13,12 @@
 namespace TypeTreeCacheLocal
 {
 constexpr int32_t kCacheOrder = -999;
-constexpr uint32_t kGenericHashSeed = 0x8F37154B;
 
 // The type-tree keys are hashes already.
 struct IdentityHash
 {
     size_t operator()(uint64_t key) const { return static_cast<size_t>(key); }
 };
-// XXH32 of the key's 8 bytes.
-struct GfxGenericHash
-{
-    size_t operator()(uint64_t key) const { return XXH32(&key, sizeof(key), kGenericHashSeed); }
-};
-
 using TreeCache = GfxDoubleCache<uint64_t, TypeTreeCache::CachedTypeTreeData, IdentityHash>;
 using ScriptHashCache = GfxDoubleCache<uint64_t, uint64_t, GfxGenericHash>;
 
@@ -42,8 +35,8 @@ void ClearCallback()
 
 void InitializeCaches(void*)
 {
-    s_Trees.Initialize();
-    s_ScriptHashes.Initialize();
+    s_Trees.Init();
+    s_ScriptHashes.Init();
     CallbackArray<>& callbacks = GetGlobalCallbacks().clearSerializationCaches;
     if (!callbacks.IsRegistered(&ClearCallback))
         callbacks.Register(&ClearCallback);
@@ -53,8 +46,8 @@ void CleanupCaches(void*)
 {
     GetGlobalCallbacks().clearSerializationCaches.Unregister(&ClearCallback);
     TypeTreeCache::Clear();
-    s_Trees.Destroy();
-    s_ScriptHashes.Destroy();
+    s_Trees.Cleanup();
+    s_ScriptHashes.Cleanup();
 }
 
 void CleanupConversions(void*)

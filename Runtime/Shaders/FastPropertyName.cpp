@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
-#include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Threads/Primitives/ReadWriteLock.h"
 
 #include <cstring>
 

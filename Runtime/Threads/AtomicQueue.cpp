@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Threads/ContentionBackOff.h"
+#include "Runtime/Threads/Primitives/ContentionBackOff.h"
 
 #include <new>
 

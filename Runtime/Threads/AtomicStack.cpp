@@ -1,7 +1,7 @@
 #include "Runtime/Threads/AtomicStack.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Threads/ContentionBackOff.h"
+#include "Runtime/Threads/Primitives/ContentionBackOff.h"
 
 #include <new>
 

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"

@@ -11,8 +11,8 @@
 // serialised here: each handler guards its own state.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/Threads/Primitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileListEntry.h"
 

@@ -29,7 +29,7 @@
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/Session/LevelSource.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Vector2.h"

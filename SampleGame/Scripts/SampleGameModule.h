@@ -6,7 +6,7 @@
 
 namespace SampleGame
 {
-// Registers the module's script classes (Generated/ScriptRegistration/SampleGameScripts.cpp, written by
+// Registers the module's script classes (SampleGame/Scripts/Generated/SampleGameScripts.cpp, written by
 // Tools/ScriptRegistrationGenerator). Main thread, once, after the game's module.
 void RegisterSampleGameScripts();
 } // namespace SampleGame

@@ -3,7 +3,7 @@
 
 namespace QuarnEngine
 {
-// Registers the module's script classes (Generated/ScriptRegistration/QuarnEngineAnimationModule.cpp,
+// Registers the module's script classes (ScriptAPI/Animation/Generated/QuarnEngineAnimationModule.cpp,
 // written by Tools/ScriptRegistrationGenerator). Main thread, once, after the core module.
 void RegisterAnimationModuleScripts();
 } // namespace QuarnEngine

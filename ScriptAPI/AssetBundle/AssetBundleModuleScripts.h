@@ -3,7 +3,7 @@
 
 namespace QuarnEngine
 {
-// Registers the module's script classes (Generated/ScriptRegistration/QuarnEngineAssetBundleModule.cpp,
+// Registers the module's script classes (ScriptAPI/AssetBundle/Generated/QuarnEngineAssetBundleModule.cpp,
 // written by Tools/ScriptRegistrationGenerator). Main thread, once, after the core module.
 void RegisterAssetBundleModuleScripts();
 } // namespace QuarnEngine

@@ -3,7 +3,7 @@
 
 namespace QuarnEngine
 {
-// Registers the module's script classes (Generated/ScriptRegistration/QuarnEnginePhysics2DModule.cpp,
+// Registers the module's script classes (ScriptAPI/Physics2D/Generated/QuarnEnginePhysics2DModule.cpp,
 // written by Tools/ScriptRegistrationGenerator). Main thread, once, after the core module.
 void RegisterPhysics2DModuleScripts();
 } // namespace QuarnEngine

@@ -1,11 +1,11 @@
 // The core module's class table and proxies over the script modules the player links: the table's
 // pending column stays true as script classes land, and the Object proxy finds the native pointer.
 #include "Generated/CoreScriptingClassRows.h"
-#include "Generated/CoreScriptingClasses.h"
-#include "Generated/CoreScriptingProxies.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"

@@ -1,6 +1,6 @@
 #include "ScriptAPI/UIElements/Scheduler.h"
 
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "ScriptAPI/Time.h"
 #include "ScriptAPI/UIElements/VisualElement.h"
 

@@ -2,7 +2,7 @@
 #include "StandIns/CloudPlugin/CloudPlugin.h"
 
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/CloudPlugin/CloudPluginState.h"
 

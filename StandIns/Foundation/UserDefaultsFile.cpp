@@ -1,6 +1,6 @@
 #include "StandIns/Foundation/UserDefaultsFile.h"
 
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/HexString.h"
 

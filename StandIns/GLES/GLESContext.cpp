@@ -1,9 +1,9 @@
 #include "StandIns/GLES/GLESContext.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -5,7 +5,7 @@
 
 namespace GamePhysics
 {
-// Registers the module's script classes (Generated/ScriptRegistration/GamePhysics.cpp, written by
+// Registers the module's script classes (StandIns/GamePhysics2D/Generated/GamePhysics.cpp, written by
 // Tools/ScriptRegistrationGenerator). Main thread, once, after the engine's modules and the maker's
 // libraries, before the game's modules.
 void RegisterGamePhysicsScripts();

@@ -8,7 +8,7 @@
 
 namespace GestureKit
 {
-// Registers the module's script classes (Generated/ScriptRegistration/GestureKit.cpp, written by
+// Registers the module's script classes (StandIns/GestureKit/Generated/GestureKit.cpp, written by
 // Tools/ScriptRegistrationGenerator). Main thread, once, after the standard script library, before the game.
 void RegisterGestureKitScripts();
 } // namespace GestureKit

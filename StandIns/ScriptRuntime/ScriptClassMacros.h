@@ -94,7 +94,8 @@ public:                                                                         
 private:
 
 // Inside a script interface: an abstract C++ class with pure virtual members, derived from nothing.
-// Implementing classes list it after their System::Object-derived base.
+// Implementing classes list it after their System::Object-derived base. Inside an interface template
+// each instance describes itself on first use, as class templates' instances do.
 #define SCRIPT_INTERFACE(InterfaceName)                                                                                \
 public:                                                                                                                \
     using ScriptSelf = InterfaceName;                                                                                  \
@@ -102,9 +103,13 @@ public:                                                                         
     static inline ::ScriptRuntime::Class* s_ScriptClass = nullptr;                                                     \
     static ::ScriptRuntime::Class* StaticClass()                                                                       \
     {                                                                                                                  \
-        return ::ScriptRuntime::RequireRegistered(s_ScriptClass, #InterfaceName);                                      \
+        if constexpr (::ScriptRuntime::DescribedOnFirstUse<ScriptSelf>)                                                \
+            return ::ScriptRuntime::DescribeOnFirstUse<ScriptSelf>();                                                  \
+        else                                                                                                           \
+            return ::ScriptRuntime::RequireRegistered(s_ScriptClass, #InterfaceName);                                  \
     }                                                                                                                  \
     template <class> friend struct ::ScriptRuntime::ScriptRegistration;                                                \
+    template <class> friend struct ::ScriptRuntime::ClassTemplateDescription;                                          \
     virtual ~InterfaceName() = default;                                                                                \
                                                                                                                        \
 private:

@@ -7,7 +7,7 @@
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Bootstrap/BootConfig.h"
-#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Bootstrap/Argv.h"
 
 #include <string>
 #include <vector>

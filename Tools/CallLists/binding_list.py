@@ -1,18 +1,22 @@
 """The native binding list (Tables/Bindings.txt): every script-callable engine method.
 
-Writes, below Generated/:
-  ScriptBindingSignatures.h      each native's C++ function type (namespace ScriptBindingTypes, named
-                                 after the binding) and the native's declaration made from it
-  ScriptBindingRegistration.h    RegisterAllBindings and the row table
-  ScriptBindingRegistration.cpp  one registration function per row with a native, and RegisterAllBindings
-                                 calling them in table order
-  ScriptBindingTable.cpp         every row (pending ones too) with its native or null, for checks
+Writes (paths from the repository root):
+  Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h
+                                 each native's C++ function type (namespace ScriptBindingTypes, named
+                                 after the binding) and the native's declaration made from it: in the
+                                 scripting types' library, as natives and script-side callers include it
+  Generated/ScriptBindingRegistration.h    RegisterAllBindings and the row table
+  Generated/ScriptBindingRegistration.cpp  one registration function per row with a native, and
+                                           RegisterAllBindings calling them in table order
+  Generated/ScriptBindingTable.cpp         every row (pending ones too) with its native or null, for checks
 """
 import re
 
 import call_lists
 
 TABLE = "Tools/CallLists/Tables/Bindings.txt"
+SIGNATURES = "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+REGISTRATION = "Generated/ScriptBindingRegistration"
 _FUNCTION_TYPE = re.compile(r"^[^()]+\(.*\)$")
 
 
@@ -91,8 +95,8 @@ def native_address(row):
 
 def registration_source(table, type_names):
     text = call_lists.banner(TABLE)
-    text += '#include "Generated/ScriptBindingRegistration.h"\n\n'
-    text += '#include "Generated/ScriptBindingSignatures.h"\n'
+    text += f'#include "{REGISTRATION}.h"\n\n'
+    text += f'#include "{SIGNATURES}"\n'
     text += '#include "Runtime/ScriptingBackend/ScriptingBindingObservers.h"\n'
     functions = []
     calls = []
@@ -112,8 +116,8 @@ def registration_source(table, type_names):
 
 def table_source(table):
     text = call_lists.banner(TABLE)
-    text += '#include "Generated/ScriptBindingRegistration.h"\n\n'
-    text += '#include "Generated/ScriptBindingSignatures.h"\n'
+    text += f'#include "{REGISTRATION}.h"\n\n'
+    text += f'#include "{SIGNATURES}"\n'
     rows = []
     for run, row in table.rows():
         native = "nullptr" if row.pending else native_address(row)
@@ -135,12 +139,12 @@ size_t GetScriptBindingRowCount()
 
 
 def outputs(root):
-    """{path below Generated/: text}"""
+    """{path from the repository root: text}"""
     table = read(root)
     type_names = call_lists.unique_identifiers(table, [(row, binding_name(run, row)) for run, row in table.rows()])
     return {
-        "ScriptBindingSignatures.h": signatures_header(table, type_names),
-        "ScriptBindingRegistration.h": registration_header(),
-        "ScriptBindingRegistration.cpp": registration_source(table, type_names),
-        "ScriptBindingTable.cpp": table_source(table),
+        SIGNATURES: signatures_header(table, type_names),
+        f"{REGISTRATION}.h": registration_header(),
+        f"{REGISTRATION}.cpp": registration_source(table, type_names),
+        "Generated/ScriptBindingTable.cpp": table_source(table),
     }

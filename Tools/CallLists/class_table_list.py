@@ -1,11 +1,13 @@
 """The core module's script class table (Tables/CoreScriptingClasses.txt).
 
-Writes, below Generated/:
-  CoreScriptingClasses.h      the table record (one slot per row, in table order), its accessor, set-up
-                              and clean-up, and the invokers as static members of their types' proxies
-  CoreScriptingClasses.cpp    the set-up: one lookup per row in slot order (a plain call sequence), the
-                              accessor, the clean-up and the invokers
-  CoreScriptingClassRows.h    every row with its slot's offset, for the table's checks (tests include it)
+Writes (paths from the repository root):
+  Runtime/Scripting/Generated/CoreScriptingClasses.h    the table record (one slot per row, in table order),
+                              its accessor, set-up and clean-up, and the invokers as static members of their
+                              types' proxies
+  Runtime/Scripting/Generated/CoreScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain
+                              call sequence), the accessor, the clean-up and the invokers
+  Generated/CoreScriptingClassRows.h    every row with its slot's offset, for the table's checks (tests
+                              include it)
 """
 import re
 
@@ -13,6 +15,8 @@ import call_lists
 
 TABLE = "Tools/CallLists/Tables/CoreScriptingClasses.txt"
 MODULE = "Core"
+# The table and its invokers are the scripting layer's; the rows for checks sit with the generated lists.
+FOLDER = "Runtime/Scripting/Generated"
 
 _IDENTIFIER = re.compile(r"^[A-Za-z_]\w*$")
 _TYPE = re.compile(r"^[A-Za-z_][\w.]*\.[A-Za-z_][\w`/]*$")
@@ -166,7 +170,7 @@ def header(assembly, slots, invokers):
 // exception is thrown or the slot is null they give false, 0 or null (a null slot calls nothing).
 //
 // Main thread (the table is also read from threads attached to the script runtime once built).
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 
@@ -259,7 +263,7 @@ def invoker_source(invoker):
 
 
 def source(assembly, slots, invokers):
-    text = call_lists.banner(TABLE) + f'#include "Generated/{MODULE}ScriptingClasses.h"\n\n'
+    text = call_lists.banner(TABLE) + f'#include "{FOLDER}/{MODULE}ScriptingClasses.h"\n\n'
     text += '#include "Runtime/Allocator/AllocationFunctions.h"\n'
     text += '#include "Runtime/Scripting/CommonScriptingClasses.h"\n'
     text += '#include "Runtime/Scripting/ScriptingInvocation.h"\n\n#include <cstring>\n'
@@ -321,7 +325,7 @@ def rows_header(assembly, slots):
 // Every row of the core module's script class table with its slot, for the table's checks: which
 // rows miss with the script modules a build links, which log. Tests include it; the engine reads
 // only the table.
-#include "Generated/{MODULE}ScriptingClasses.h"
+#include "{FOLDER}/{MODULE}ScriptingClasses.h"
 
 #include <cstddef>
 
@@ -348,10 +352,10 @@ inline constexpr {MODULE}ScriptingClassRow k{MODULE}ScriptingClassRows[] = {{
 
 
 def outputs(root):
-    """{path below Generated/: text}"""
+    """{path from the repository root: text}"""
     assembly, slots, invokers = read(root)
     return {
-        f"{MODULE}ScriptingClasses.h": header(assembly, slots, invokers),
-        f"{MODULE}ScriptingClasses.cpp": source(assembly, slots, invokers),
-        f"{MODULE}ScriptingClassRows.h": rows_header(assembly, slots),
+        f"{FOLDER}/{MODULE}ScriptingClasses.h": header(assembly, slots, invokers),
+        f"{FOLDER}/{MODULE}ScriptingClasses.cpp": source(assembly, slots, invokers),
+        f"Generated/{MODULE}ScriptingClassRows.h": rows_header(assembly, slots),
     }

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the engine's generated call lists into Generated/ from their committed run tables.
+"""Writes the engine's generated call lists from their committed run tables.
 
-Each list is a module beside this file with outputs(root) -> {path below Generated/: text}; the
+Each list is a module beside this file with outputs(root) -> {path from the repository root: text}; the
 run tables and the C++ helpers they share are in call_lists.py. Lists:
   binding_list        Tables/Bindings.txt -> the native bindings (RegisterAllBindings and their signatures)
   class_table_list    Tables/CoreScriptingClasses.txt -> the core module's script class table and invokers
   proxy_list          Tables/CoreScriptingProxies.txt -> the type proxies and their registration
 A new list adds its module to LISTS.
 
-Usage: generate.py [--root REPO] [--out FOLDER]   (out defaults to REPO/Generated)
+Usage: generate.py [--root REPO] [--out FOLDER]   (out, which stands for the repository root, defaults to REPO)
 """
 import argparse
 import os
@@ -29,7 +29,7 @@ def main(argv):
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     parser.add_argument("--out")
     args = parser.parse_args(argv)
-    out = args.out or os.path.join(args.root, "Generated")
+    out = args.out or args.root
     files = {}
     try:
         for generated_list in LISTS:

@@ -1,6 +1,6 @@
 """The type proxies of the script modules (Tables/CoreScriptingProxies.txt).
 
-Writes, below Generated/:
+Writes, below Runtime/Scripting/Generated/ (the scripting layer's):
   CoreScriptingProxies.h    RegisterCoreScriptingProxies, the records' accessors, the Object proxy's field
   CoreScriptingProxies.cpp  the records in table order in one static array, their init/clean-up nodes in
                             another, and the registration function that links the nodes
@@ -11,6 +11,7 @@ import call_lists
 
 TABLE = "Tools/CallLists/Tables/CoreScriptingProxies.txt"
 UNIT = "CoreScriptingProxies"
+FOLDER = "Runtime/Scripting/Generated"
 
 _TYPE = re.compile(r"^[A-Za-z_][\w.]*\.[A-Za-z_][\w`/]*$")
 _FIELD = re.compile(r"^field:([A-Za-z_]\w*)=([A-Za-z_]\w*)$")
@@ -97,7 +98,7 @@ size_t Get{UNIT}Count();
 
 
 def source(proxies):
-    text = call_lists.banner(TABLE) + f'#include "Generated/{UNIT}.h"\n\n'
+    text = call_lists.banner(TABLE) + f'#include "{FOLDER}/{UNIT}.h"\n\n'
     text += '#include "Runtime/Scripting/ManagedProxyRegistry.h"\n'
     text += '#include "Runtime/Utilities/InitCleanupRegistry.h"\n\n#include <cstdlib>\n#include <utility>\n\n'
     for proxy in proxies:
@@ -173,6 +174,6 @@ size_t Get{UNIT}Count()
 
 
 def outputs(root):
-    """{path below Generated/: text}"""
+    """{path from the repository root: text}"""
     proxies = read(root)
-    return {f"{UNIT}.h": header(proxies), f"{UNIT}.cpp": source(proxies)}
+    return {f"{FOLDER}/{UNIT}.h": header(proxies), f"{FOLDER}/{UNIT}.cpp": source(proxies)}

@@ -20,7 +20,7 @@ from clang.cindex import Diagnostic, Index, TranslationUnit
 sys.dont_write_bytecode = True  # no __pycache__ in the repository
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from chain_writer import templates_output, write_registration, write_templates  # noqa: E402
+from chain_writer import template_description_output, write_registration, write_templates  # noqa: E402
 from module_list import load_module_list, module_headers  # noqa: E402
 from module_model import ModuleModelBuilder  # noqa: E402
 from problems import GeneratorError, Problem, display_path  # noqa: E402
@@ -30,15 +30,16 @@ REPOSITORY = Path(__file__).resolve().parents[2]
 DEFAULT_LIST = "Tools/ScriptRegistrationGenerator/ScriptModules.toml"
 
 
-def parse_headers(index, root, headers, defines, include_dirs, name, templates_header):
-    """One parse of the module: an umbrella file including each header. The module's generated template
-    header, which its class templates include, reads as empty: it may be stale or missing."""
+def parse_headers(index, root, headers, defines, include_dirs, name, description_headers):
+    """One parse of the module: an umbrella file including each header. The generated headers describing its
+    class templates, which the templates' headers include, read as empty: they may be stale or missing."""
     umbrella = str(Path(root) / f"{name}.ScriptRegistrationUmbrella.cpp")
     content = "".join(f'#include "{header}"\n' for header in headers)
     arguments = ["-x", "c++", "-std=c++20", "-DQUARN_SCRIPT_REGISTRATION_PARSE=1"]
     arguments += [f"-I{directory}" for directory in include_dirs]
     arguments += [f"-D{define}" for define in defines]
-    unit = index.parse(umbrella, arguments, unsaved_files=[(umbrella, content), (str(Path(root) / templates_header), "")],
+    blanks = [(str(Path(root) / description), "") for description in description_headers]
+    unit = index.parse(umbrella, arguments, unsaved_files=[(umbrella, content)] + blanks,
                        options=TranslationUnit.PARSE_SKIP_FUNCTION_BODIES)
     problems = []
     for diagnostic in unit.diagnostics:
@@ -58,8 +59,8 @@ def generate_module(index, root, module_list, module, include_dirs=None):
 
 
 def generate_module_outputs(index, root, module_list, module, include_dirs=None):
-    """{output path: text} of one module: its registration source and, when it has class templates, the header
-    describing them; raises GeneratorError with every problem found."""
+    """{output path: text} of one module: its registration source and, for each header declaring class
+    templates, the header describing them; raises GeneratorError with every problem found."""
     root = Path(root).resolve()
     include_dirs = include_dirs or [root]
     headers = module_headers(module, root)
@@ -67,15 +68,14 @@ def generate_module_outputs(index, root, module_list, module, include_dirs=None)
     for other in module_list.modules:
         for header in module_headers(other, root):
             owners.setdefault(header, other.index)
-    unit = parse_headers(index, root, headers, module_list.defines, include_dirs, module.name, templates_output(module))
+    descriptions = [template_description_output(module, header) for header in headers]
+    unit = parse_headers(index, root, headers, module_list.defines, include_dirs, module.name, descriptions)
     builder = ModuleModelBuilder(ScriptCatalogue(unit), module, headers, owners, root, module_list.path)
     models = builder.build()
     if builder.problems:
         raise GeneratorError(builder.problems)
     outputs = {module.output: write_registration(module, headers, module_list.path, models)}
-    templates = write_templates(module, headers, module_list.path, models)
-    if templates is not None:
-        outputs[templates_output(module)] = templates
+    outputs.update(write_templates(module, headers, module_list.path, models, root))
     return outputs
 
 

@@ -15,7 +15,7 @@ _MODULE_NAME = re.compile(r"^[A-Za-z_]\w*$")
 class ScriptModule:
     name: str  # names the output's tag type, so an identifier
     image: str  # the module's file name as the runtime registers it ("Game.dll")
-    inputs: list  # folders (every .h below, outside Tests/ folders) or headers, relative to the root
+    inputs: list  # folders (every .h below, outside Tests/ and Generated/ folders) or headers, from the root
     output: str  # the generated .cpp, relative to the root
     function: str  # the registration function the output defines (qualified; declared in an input)
     index: int  # position in the list, which is the registration order
@@ -87,7 +87,8 @@ def load_module_list(path, root):
 
 def module_headers(module, root):
     """The module's headers in a stable order: each input folder's .h files below it (sorted, outside
-    its Tests/ folders and the module's excluded folders), and headers named directly."""
+    its Tests/ folders, its Generated/ folders, which hold this generator's own outputs, and the module's
+    excluded folders), and headers named directly."""
     excluded = [Path(item) for item in module.exclude]
     headers = []
     for item in module.inputs:
@@ -97,7 +98,7 @@ def module_headers(module, root):
             continue
         for header in sorted(path.rglob("*.h")):
             relative = header.relative_to(path)
-            if "Tests" in relative.parts[:-1]:
+            if "Tests" in relative.parts[:-1] or "Generated" in relative.parts[:-1]:
                 continue
             if any(header.relative_to(root).is_relative_to(folder) for folder in excluded):
                 continue

@@ -6,7 +6,7 @@ import re
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from clang.cindex import AccessSpecifier, CursorKind, ExceptionSpecificationKind
+from clang.cindex import AccessSpecifier, CursorKind, ExceptionSpecificationKind, conf
 
 from markers import MarkerError, Markers, read_markers
 from problems import Problem, cursor_problem, display_path
@@ -50,6 +50,7 @@ def cpp(name):
 class AttributeUse:
     cpp: str  # the attribute class
     arguments: list  # C++ argument expressions
+    named: list = field(default_factory=list)  # the script types the use names: its class, typeof arguments
 
 
 @dataclass
@@ -87,6 +88,7 @@ class ClassModel:
     constructors: list = field(default_factory=list)
     methods: list = field(default_factory=list)
     enum_values: list = field(default_factory=list)  # (name, C++ enumerator)
+    named: list = field(default_factory=list)  # script types the chain names besides the class's own parameters
 
     @property
     def parameters(self):
@@ -122,6 +124,12 @@ def _methods(record):
     return [c for c in record.get_children() if c.kind == CursorKind.CXX_METHOD and c.spelling not in _INJECTED]
 
 
+def _overrides_dependent_base(cursor):
+    """In a class template, an override of a method of a base that names the template's parameters: the
+    parse cannot see that base's virtual methods, but the override marker says it is one."""
+    return _has_child(cursor, CursorKind.CXX_OVERRIDE_ATTR) or _has_child(cursor, CursorKind.CXX_FINAL_ATTR)
+
+
 def _tokens_before_name(cursor):
     names = []
     for token in cursor.get_tokens():
@@ -133,6 +141,12 @@ def _tokens_before_name(cursor):
 
 def _has_child(cursor, kind):
     return any(child.kind == kind for child in cursor.get_children())
+
+
+def _is_virtual(cursor):
+    """Virtual as declared: an override of a dependent base's method (a class template implementing
+    IEnumerable<T>) is one, though the parse cannot see the base's declaration."""
+    return cursor.is_virtual_method() or _has_child(cursor, CursorKind.CXX_OVERRIDE_ATTR)
 
 
 def _is_operator(name):
@@ -209,7 +223,16 @@ class ModuleModelBuilder:
             script_type = self.catalogue.of_type(base.type)
             if script_type is not None and script_type.kind == "interface":
                 found.append(script_type.cursor)
+            elif script_type is None and self._generic_interface_template(base) is not None:
+                found.append(self._generic_interface_template(base))
         return found
+
+    def _generic_interface_template(self, base_cursor):
+        """The template of a base that instantiates one of the runtime's generic interfaces, else None."""
+        templates = [c for c in base_cursor.get_children() if c.kind == CursorKind.TEMPLATE_REF]
+        if not templates or qualified_name(templates[0].referenced) not in self.catalogue.interface_templates:
+            return None
+        return templates[0].referenced
 
     # Classes ----------------------------------------------------------------------------------------
     def build(self):
@@ -300,6 +323,9 @@ class ModuleModelBuilder:
             return model
         self._check_bases(script_type, model)
         self._members(script_type, model)
+        uses = model.attributes + [a for f in model.fields for a in f.attributes] + \
+            [a for m in model.methods for a in m.attributes]
+        model.named += [t for use in uses for t in use.named]
         return model
 
     def _check_order(self, script_type, base_type):
@@ -346,13 +372,34 @@ class ModuleModelBuilder:
             rest = bases[1:]
         for base_type, base_cursor in rest:
             interface = self.catalogue.of_type(base_type)
+            if interface is None and self.catalogue.is_interface_instance(base_type):
+                model.interfaces.append(self._instance_spelling(base_type))  # a runtime generic interface
+                continue
+            generic = self._generic_interface(base_cursor, script_type)
+            if interface is None and generic is not None:  # a dependent instance, in a class template
+                model.interfaces.append(generic)
+                continue
             if interface is None or interface.kind != "interface":
                 self._problem(base_cursor, f"{script_type.cpp} derives from {base_type.spelling}, which is not a "
                                            "script interface (non-script base): after its script base a class "
                                            "lists script interfaces only")
                 continue
             self._check_order(script_type, interface)
-            model.interfaces.append(interface.cpp)
+            if interface.parameters:
+                model.interfaces.append(self._instance_spelling(base_type))
+            else:
+                model.interfaces.append(interface.cpp)
+                model.named.append(interface)
+
+    def _instance_spelling(self, clang_type):
+        """An instance of a template as the generated code names it: its template's qualified name and its
+        arguments, which in a class template's description may name the template's parameters."""
+        declaration = clang_type.get_declaration()
+        template = conf.lib.clang_getSpecializedCursorTemplate(declaration)
+        name = qualified_name(template if template is not None and not template.kind.is_invalid() else declaration)
+        count = clang_type.get_num_template_arguments()
+        arguments = [clang_type.get_template_argument_type(i).spelling for i in range(max(count, 0))]
+        return f"{name}<{', '.join(arguments)}>"
 
     # Members ----------------------------------------------------------------------------------------
     def _members(self, script_type, model):
@@ -360,7 +407,9 @@ class ModuleModelBuilder:
         children = list(cursor.get_children())
         overloads = {}
         for child in children:
-            if child.kind in (CursorKind.CXX_METHOD, CursorKind.FUNCTION_TEMPLATE):
+            # A using-declaration brings a base's overloads into the class: its own method then needs its
+            # signature to be named.
+            if child.kind in (CursorKind.CXX_METHOD, CursorKind.FUNCTION_TEMPLATE, CursorKind.USING_DECLARATION):
                 overloads[child.spelling] = overloads.get(child.spelling, 0) + 1
         interfaces = self._all_interfaces(script_type, model)
         for child in children:
@@ -375,6 +424,19 @@ class ModuleModelBuilder:
         if script_type.kind == "class" and not model.constructors and not cursor.is_abstract_record():
             if self._inherits_parameterless_constructor(script_type):
                 model.constructors.append(ConstructorModel(None, ["kMethodPublic"]))
+
+    def _generic_interface(self, base_cursor, script_type):
+        """The C++ spelling of a base that is an instance of one of the runtime's generic interfaces
+        (IEnumerable<T>, IEqualityComparer<T>, ...), in a class template's own parameter names; None for any
+        other base."""
+        if self._generic_interface_template(base_cursor) is None:
+            return None
+        spelling = base_cursor.type.get_canonical().spelling
+        # A dependent instance spells its template unqualified: name it as its declaration does.
+        spelling = qualified_name(self._generic_interface_template(base_cursor)) + spelling[spelling.index("<"):]
+        for index, parameter in enumerate(script_type.parameters):
+            spelling = re.sub(rf"\btype-parameter-0-{index}\b", parameter, spelling)
+        return spelling
 
     def _all_interfaces(self, script_type, model):
         """Every interface the class implements: its own, its bases', and those it re-implements (an
@@ -484,7 +546,7 @@ class ModuleModelBuilder:
             model.constructors.append(ConstructorModel(None if simple else pointer, [access]))
             return
         flags = [access]
-        if cursor.is_virtual_method():
+        if _is_virtual(cursor) or (parameters and _overrides_dependent_base(cursor)):
             flags.append("kMethodVirtual")
             if cursor.is_pure_virtual_method():
                 flags.append("kMethodAbstract")
@@ -499,7 +561,7 @@ class ModuleModelBuilder:
         """An override registers under the name of the method it overrides, so the engine's lookups by name
         (an interface method's name, a base's virtual) reach it: IEnumerator's GetCurrent is registered by
         the runtime as get_Current, and so is every script class's override of it."""
-        overridden = self._overridden(script_type.cursor, cursor) if cursor.is_virtual_method() else None
+        overridden = self._overridden(script_type.cursor, cursor) if _is_virtual(cursor) else None
         if overridden is None:
             return markers.name or cursor.spelling
         inherited = self._registered_name(*overridden)
@@ -519,7 +581,7 @@ class ModuleModelBuilder:
             markers = Markers()  # reported where the method's own class is registered
         if markers.name is not None:
             return markers.name
-        overridden = self._overridden(record, method) if method.is_virtual_method() else None
+        overridden = self._overridden(record, method) if _is_virtual(method) else None
         return self._registered_name(*overridden) if overridden is not None else method.spelling
 
     def _overridden(self, record, method):
@@ -558,7 +620,7 @@ class ModuleModelBuilder:
             attribute = self._resolve_attribute(cursor, marker.name, script_type)
             if attribute is None:
                 continue
-            arguments = []
+            arguments, named = [], [attribute]
             for argument in marker.arguments:
                 if argument.kind == "string":
                     arguments.append(f"::System::String::FromUtf8({argument.text})")
@@ -566,11 +628,12 @@ class ModuleModelBuilder:
                     target = self._resolve_type(cursor, argument.text)
                     if target is None:
                         break
+                    named.append(target)
                     arguments.append(f"::ScriptRuntime::TypeOfArgument<{cpp(target.cpp)}>()")
                 else:
                     arguments.append(argument.text)
             else:
-                uses.append(AttributeUse(attribute.cpp, arguments))
+                uses.append(AttributeUse(attribute.cpp, arguments, named))
         return uses
 
     def _resolve_type(self, cursor, name):

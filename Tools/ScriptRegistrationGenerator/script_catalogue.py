@@ -1,7 +1,8 @@
 """Every script type the parse can see (the module's own and those its headers include), found by what the
 SCRIPT_ macros inject: ScriptSelf and a kind marker in classes, interfaces and structs, a ClassTraits
 specialisation for enums. Runtime templates (arrays, lists, delegates) are known by their template names;
-class templates carrying SCRIPT_CLASS are script types whose instances register on first use."""
+class and interface templates carrying SCRIPT_CLASS or SCRIPT_INTERFACE are script types whose instances
+register on first use."""
 
 from dataclasses import dataclass
 
@@ -26,6 +27,22 @@ class ScriptType:
     def usr(self):
         return self.cursor.get_usr()
 
+    @property
+    def keyword(self):
+        """"class" or "struct", as the template's definition says after its parameter list."""
+        depth = 0
+        for token in self.cursor.get_tokens():
+            text = token.spelling
+            if text == "<":
+                depth += 1
+            elif text == ">":
+                depth -= 1
+            elif text == ">>":
+                depth -= 2
+            elif depth == 0 and text in ("class", "struct"):
+                return text
+        return "class"
+
 
 def qualified_name(cursor):
     parts = []
@@ -46,6 +63,8 @@ class ScriptCatalogue:
         self.types = {}  # USR -> ScriptType
         self.order = []  # ScriptTypes in the order the parse declares them
         self.managed_templates = set()  # qualified template names whose instances are script types
+        self.value_templates = set()  # those of them whose instances are structs (Nullable, KeyValuePair)
+        self.interface_templates = set()  # those of them whose instances are script interfaces
         self._enum_usrs = set()
         self._sequence = []  # script records and every enum, in declaration order
         self._walk(translation_unit.cursor)
@@ -68,21 +87,29 @@ class ScriptCatalogue:
                 self._record(cursor)
             elif kind in (CursorKind.CLASS_TEMPLATE, CursorKind.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION):
                 names = _child_names(cursor)
-                if "ScriptSelf" in names or "kScriptFacade" in names:
+                if "kScriptValueType" in names and "ScriptSelf" in names:
+                    self.value_templates.add(qualified_name(cursor))
+                elif "ScriptSelf" in names or "kScriptFacade" in names:
                     self.managed_templates.add(qualified_name(cursor))
+                    # A module's interface templates carry the interface marker; the runtime's generic
+                    # interfaces carry no base alias (classes name theirs, ScriptBase).
+                    if "kScriptInterface" in names or \
+                            ("ScriptSelf" in names and not names & {"ScriptBase", "kScriptFacade", "s_ScriptClass"}):
+                        self.interface_templates.add(qualified_name(cursor))
                 if kind == CursorKind.CLASS_TEMPLATE and cursor.is_definition() and "s_ScriptClass" in names and \
-                        not names & {"kScriptFacade", "kScriptInterface", "kScriptValueType"}:
-                    self._class_template(cursor)
+                        not names & {"kScriptFacade", "kScriptValueType"}:
+                    self._class_template(cursor, "interface" if "kScriptInterface" in names else "class")
             elif kind == CursorKind.ENUM_DECL and cursor.is_definition():
                 self._sequence.append(ScriptType("enum", cursor, qualified_name(cursor)))
 
-    def _class_template(self, cursor):
-        """A script class template: its instances register on first use, described by the generator."""
+    def _class_template(self, cursor, kind):
+        """A script class or interface template: its instances register on first use, described by the
+        generator."""
         children = list(cursor.get_children())
         parameters = tuple(c.spelling for c in children if c.kind == CursorKind.TEMPLATE_TYPE_PARAMETER)
         values = tuple(c.spelling for c in children if c.kind in (CursorKind.TEMPLATE_NON_TYPE_PARAMETER,
                                                                    CursorKind.TEMPLATE_TEMPLATE_PARAMETER))
-        self._sequence.append(ScriptType("class", cursor, qualified_name(cursor), parameters, values))
+        self._sequence.append(ScriptType(kind, cursor, qualified_name(cursor), parameters, values))
 
     def _record(self, cursor):
         if cursor.spelling == "ClassTraits":  # SCRIPT_ENUM's specialisation marks its enum
@@ -118,6 +145,11 @@ class ScriptCatalogue:
     def is_root(self, clang_type):
         canonical = clang_type.get_canonical()
         return canonical.kind.name == "RECORD" and qualified_name(canonical.get_declaration()) == ROOT_CLASS
+
+    def is_interface_instance(self, clang_type):
+        """Whether the type is an instance of an interface template: the runtime's own generic interfaces
+        (IEqualityComparer<T>) or a module's interface template."""
+        return self.template_name(clang_type) in self.interface_templates
 
     def template_name(self, clang_type):
         """"System::Collections::Generic::List" for an instance of that template, else None."""

@@ -35,6 +35,8 @@ def _value_problem(catalogue, clang_type):
         script_type = catalogue.of_type(canonical)
         if script_type is not None and script_type.kind == "struct":
             return None
+        if template in catalogue.value_templates:  # the runtime's generic structs: Nullable<T>, ...
+            return None
         if catalogue.is_managed(canonical):
             return "a script object by value: hold it as Ref<T>"
         return "not a script type, primitive, enum, struct or Ref<T>"

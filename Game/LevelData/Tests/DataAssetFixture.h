@@ -5,7 +5,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/Settings/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/PreloadManager/ScriptLoadingHooks.h"
 

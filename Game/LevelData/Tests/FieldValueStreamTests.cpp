@@ -3,7 +3,7 @@
 // bytes cannot hold refused before anything is made; a type without a row logged once; Current.
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "ScriptAPI/Color.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

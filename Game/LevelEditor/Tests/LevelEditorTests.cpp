@@ -3,7 +3,7 @@
 // the editor enters the editing state (once per entry, however often its dependencies changed).
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/LevelSource.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 

@@ -2,7 +2,7 @@
 // channel while enabled (invertible), a switchable indicator follows its target, a switch-state visibility
 // and sound follow a follower (one sound per real change), and a switch-driven object shows its switches on
 // the connection display when the editor leaves terrain painting while the level is edited.
-#include "Game/Camera/ConnectionDisplay.h"
+#include "Game/LevelObjects/ConnectionDisplay.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelObjects/SwitchIndicator.h"
 #include "Game/LevelObjects/SwitchStateFollower.h"

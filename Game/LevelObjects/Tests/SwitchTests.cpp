@@ -6,7 +6,7 @@
 #include "Game/LevelObjects/ImpactingObject.h"
 #include "Game/LevelObjects/Projectile.h"
 #include "Game/LevelObjects/Tests/SwitchSceneFixture.h"
-#include "Game/LevelRuntime/GameEvent.h"
+#include "Game/Events/GameEvent.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/LevelState/StateBroadcaster.h"

@@ -5,7 +5,7 @@
 #include "Game/LevelRuntime/LinkTypeCounter.h"
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 #include "Game/LevelRuntime/UndoHistory.h"
-#include "Game/LevelState/LevelData.h"
+#include "Game/LevelData/LevelData.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"

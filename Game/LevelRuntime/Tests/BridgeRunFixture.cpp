@@ -4,7 +4,7 @@
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeFile.h"
 #include "Game/LevelRuntime/BridgeLink.h"
-#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/ArrivalStatistics.h"

@@ -1,9 +1,9 @@
 #include "Game/LevelRuntime/Tests/BridgeSceneFixture.h"
 
 #include "Game/LevelRuntime/BuildOverlay.h"
-#include "Game/LevelRuntime/ContainerRegistry.h"
+#include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelRuntime/UndoHistory.h"
-#include "Game/LevelState/LevelData.h"
+#include "Game/LevelData/LevelData.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"

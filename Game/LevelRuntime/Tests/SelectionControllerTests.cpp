@@ -2,7 +2,7 @@
 // links validated at each step, and the release commits (links rebuilt, drivable first, one undo group)
 // or restores the bridge; state changes cancel, presses over the UI or held back never start a move, and
 // MoveEnded hears no move.
-#include "Game/Building/EditorInputGate.h"
+#include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelRuntime/ElementPicker.h"

@@ -4,7 +4,7 @@
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/SideEntry.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Session/PlayModeSetting.h"
 #include "Game/Session/RunResultService.h"
 #include "Game/Tests/SaveStoreFixture.h"

@@ -5,7 +5,7 @@
 // destroyed after the test.
 #include "Game/LevelState/LevelCatalog.h"
 #include "Game/LevelState/LevelSelection.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Tests/SaveStoreFixture.h"
 
 #include <initializer_list>

@@ -6,7 +6,7 @@
 #include "Game/LevelState/EntryView.h"
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/SideEntry.h"
-#include "Game/Session/LevelProgressStore.h"
+#include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"

@@ -5,7 +5,7 @@
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelState/DownloadedLevelEntry.h"
-#include "Game/LevelState/LevelData.h"
+#include "Game/LevelData/LevelData.h"
 #include "Game/LevelState/StoredLevelTexts.h"
 #include "Game/LevelState/UserLevelEntry.h"
 #include "Game/Tests/LogCounting.h"

@@ -2,7 +2,7 @@
 // poses written back (mirrored objects included), teardown restoring saved poses, bodies on demand and
 // the world version, settings stored without a body, the mass rules, the transform sync going on
 // past a component that has no body, and the registration lists keeping their order as entries leave.
-#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/Simulation/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"

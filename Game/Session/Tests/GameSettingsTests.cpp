@@ -8,7 +8,7 @@
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Game/Tests/SessionTestScripts.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Simulation routines and waits as the stepper advances them: null yields, waits that are already over,
 // step waits, stopping, owners destroyed or deactivated, values of the wrong kind, delayed calls, and a
 // frame coroutine waiting on a routine.
-#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/Simulation/GameUtility.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationWaits.h"
 #include "Game/Tests/SimulationSceneFixture.h"

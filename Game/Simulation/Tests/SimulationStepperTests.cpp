@@ -1,7 +1,7 @@
 // The stepper: the order of one step, the first stepping fixed update after a reset, the per-frame
 // limit, the random generator re-seeded at each reset, and the simulation's outcome repeating across
 // rebuilt worlds, scenes torn down and built again, and job-queue sizes.
-#include "Game/LevelRuntime/GameUtility.h"
+#include "Game/Simulation/GameUtility.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/Session/LevelFlow.h"

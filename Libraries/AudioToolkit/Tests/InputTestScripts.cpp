@@ -1,6 +1,6 @@
 #include "Libraries/AudioToolkit/Tests/InputTestScripts.h"
 
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 
 namespace AudioToolkitTests
 {

@@ -12,6 +12,8 @@
 
 namespace Ostrevan
 {
+using ScriptRuntime::Ref;
+
 class PrefabPlaceholder : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(PrefabPlaceholder, QuarnEngine::MonoBehaviour)

@@ -125,4 +125,4 @@ using PlayerPrefsFloat = SavedPreference<float>;
 using PlayerPrefsString = SavedPreference<System::String>;
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Preferences/SavedPreference.h" // the class templates' descriptions

@@ -1,9 +1,22 @@
 #include "Libraries/StandardScripts/Reflection/ReflectionBridge.h"
 
+#include <cstring>
+
 namespace Ostrevan
 {
 using System::Reflection::BindingFlags;
 using System::Reflection::MemberInfo;
+
+ScriptRuntime::Ref<System::Type> ReflectionBridge::GetNullableUnderlyingType(Ref<System::Type> type)
+{
+    if (type.IsNull())
+        ScriptRuntime::ThrowArgumentNull("nullableType");
+    const ScriptRuntime::Class* cls = type->GetRuntimeClass();
+    if (!cls->IsValueType() || !cls->IsGenericInstance() || cls->GetGenericArguments().size() != 1 ||
+        std::strcmp(cls->GetFullName(), "System.Nullable`1") != 0)
+        return nullptr;
+    return Ref<System::Type>(cls->GetGenericArguments()[0]->GetSystemType());
+}
 
 ScriptRuntime::Ref<System::Collections::Generic::List<MemberInfo>> ReflectionBridge::DeclaredMembers(
     Ref<System::Type> type, bool includeInherited)

@@ -22,6 +22,11 @@ public:
     static bool IsValueType(Ref<System::Type> type) { return type->get_IsValueType(); }
     static bool IsPrimitive(Ref<System::Type> type) { return type->get_IsPrimitive(); }
     static bool IsEnum(Ref<System::Type> type) { return type->get_IsEnum(); }
+    // Nullable.GetUnderlyingType: U for Nullable<U>, null for every other type.
+    static Ref<System::Type> GetNullableUnderlyingType(Ref<System::Type> type);
+    // The bytes of a value of the type (an enumeration's: its underlying integer's); for reference classes
+    // the fields' bytes.
+    static int32_t GetValueSize(Ref<System::Type> type) { return type->GetRuntimeClass()->GetValueSize(); }
     // A value of other can be stored in type.
     static bool IsAssignableFrom(Ref<System::Type> type, Ref<System::Type> other) { return type->IsAssignableFrom(other); }
     // The attributes of that class declared on the type (with inherit, on its bases too).

@@ -38,4 +38,4 @@ public:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Singletons/SingletonMonoBehaviour.h" // the class templates' descriptions

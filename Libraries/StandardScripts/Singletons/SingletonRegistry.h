@@ -15,11 +15,6 @@ namespace Ostrevan
 {
 using ScriptRuntime::Ref;
 
-// The module's generated descriptions, included at the end, name every class template of the module; a
-// header including this one first has not declared its own template yet.
-template <class T> class Singleton;
-template <class T> class SingletonMonoBehaviour;
-
 // What every instance of the template shares, kept out of it so each T compiles only the typed steps.
 class SingletonRegistryShared : public System::Object
 {
@@ -120,4 +115,4 @@ public:
 };
 } // namespace Ostrevan
 
-#include "Generated/ScriptRegistration/OstrevanStandardScripts.h" // the class templates' descriptions
+#include "Libraries/StandardScripts/Generated/Singletons/SingletonRegistry.h" // the class templates' descriptions

@@ -1,7 +1,7 @@
 // The natives of the script class QuarnEngine.Animator: the name hash that identifies animator
 // parameters, states and tags (any thread), and the parameter calls on an animator (a null receiver or
 // a destroyed animator raises NullReferenceException; main thread).
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

@@ -2,7 +2,7 @@
 // AssetBundleRequest: opening a bundle file and taking an asset out of a bundle as operations that
 // complete in the next frame, unloading, and the operations' results. A null or destroyed receiver
 // raises ArgumentNullException for "_quarn_self". Main thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/AssetBundleOperationHooks.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"

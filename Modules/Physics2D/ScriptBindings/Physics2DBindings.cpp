@@ -2,7 +2,7 @@
 // gravity, whether queries hit triggers, and the layer collision matrix. Without settings (none
 // loaded) the reads give zero gravity, false and "collide", and a gravity change is dropped. The
 // script side checks the layer range before it calls. Main thread.
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 
 namespace Physics2DBindings

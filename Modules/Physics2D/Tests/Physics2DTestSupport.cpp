@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineStartup.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>

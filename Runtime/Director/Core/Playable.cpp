@@ -1,7 +1,7 @@
 #include "Runtime/Director/Core/Playable.h"
 
 #include "Runtime/Director/Core/PlayableGraph.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>

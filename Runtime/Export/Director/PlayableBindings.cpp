@@ -2,8 +2,8 @@
 // and PlayableOutputHandle. Each checks the handles it is given before it touches a node: a dead or
 // null handle raises into the script caller (the exception depends on which), and the native then
 // does nothing else. Main thread.
-#include "Generated/CoreScriptingClasses.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"

@@ -2,7 +2,7 @@
 // layer hold, the target frame rate it sets is the engine's, URLs go to the platform layer as text and
 // nothing else, the legacy log callback replaces itself, and the before-render list the engine runs by
 // name keeps its order while actions change it.
-#include "Generated/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "PlatformDependent/iPhonePlayer/Services/BundleInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
@@ -11,7 +11,7 @@
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
 #include "ScriptAPI/Application.h"

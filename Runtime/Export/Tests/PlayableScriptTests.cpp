@@ -8,14 +8,14 @@
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Playables/Notifications.h"
 #include "ScriptAPI/Playables/PlayableGraph.h"
 #include "ScriptAPI/Playables/PlayableHandle.h"
 #include "ScriptAPI/Playables/PlayableOutputHandle.h"
+#include "ScriptAPI/Playables/PlayableRecords.h"
 #include "ScriptAPI/Playables/TexturePlayables.h"
-#include "ScriptAPI/SmallHandles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The small value types and handles of the script API: Vector3Int, BootConfigHandle and the playable
 // frame and handle records.
+#include "ScriptAPI/Playables/PlayableRecords.h"
 #include "ScriptAPI/SmallHandles.h"
 #include "ScriptAPI/Vector3Int.h"
 

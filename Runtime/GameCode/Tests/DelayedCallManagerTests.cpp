@@ -4,7 +4,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Transform/Transform.h"
 

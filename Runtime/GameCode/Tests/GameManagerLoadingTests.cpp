@@ -10,7 +10,7 @@
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"

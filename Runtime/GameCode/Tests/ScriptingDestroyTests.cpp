@@ -6,7 +6,7 @@
 #include "Runtime/GameCode/ScriptingDestroy.h"
 #include "Runtime/GameCode/Tests/GameCodeTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>

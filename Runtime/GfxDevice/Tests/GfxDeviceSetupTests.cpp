@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 
 #include <gtest/gtest.h>
 

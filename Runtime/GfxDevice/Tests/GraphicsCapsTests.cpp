@@ -204,9 +204,14 @@ TEST(GraphicsCaps, ShaderLevelFollowsTheFeatureBits)
 TEST(NullDeviceCaps, ClaimsWhatItCanKeepAndNothingItWouldHaveToDraw)
 {
     GraphicsCaps caps;
+    caps.m_UsesReverseZ = true;
+    caps.m_KeepsDeviceClipSpace = true;
     FillNullDeviceCaps(caps, false);
     EXPECT_EQ(caps.m_RendererType, kGfxRendererNull);
     EXPECT_FALSE(caps.m_HasComputeShaders);
+    // Projections go to depth 0 to 1, nearest at 0.
+    EXPECT_FALSE(caps.m_UsesReverseZ);
+    EXPECT_FALSE(caps.m_KeepsDeviceClipSpace);
     EXPECT_EQ(caps.m_SupportedRenderTargetCount, 1);
     EXPECT_EQ(GetGraphicsShaderLevel(caps.m_ShaderCaps), 30);
     for (int32_t format = 1; format < kGraphicsFormatCount; ++format)

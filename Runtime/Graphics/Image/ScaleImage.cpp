@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Image/ImageConverter.h"
 #include "Runtime/Graphics/Image/ImageScalingRows.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
-#include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Serialize/Tests/ObjectTransferTestSupport.h"
 
 #include <cstring>

@@ -16,8 +16,8 @@
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Threads/CappedSemaphore.h"
-#include "Runtime/Threads/ThreadPriority.h"
+#include "Runtime/Threads/Primitives/CappedSemaphore.h"
+#include "Runtime/Threads/Primitives/ThreadPriority.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Runtime/Jobs/ScriptJobs/JobCompilerService.h"
 
 #include "Runtime/Jobs/ScriptJobs/ScriptJobAbort.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogEntry.h"
 #include "Runtime/Logging/LogType.h"
@@ -11,7 +11,7 @@
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
 #include "Runtime/ScriptingBackend/ScriptingType.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/Files/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/Utilities/SpookyHash.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Jobs/ScriptJobs/JobReflectionData.h"
 
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
@@ -9,7 +9,7 @@
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingDomain.h"
 #include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/Threads/SpinLock.h"
+#include "Runtime/Threads/Primitives/SpinLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>

@@ -9,8 +9,8 @@
 // The list's lock is exclusive to add and clear, shared to look up.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Jobs/ScriptJobs/JobStructValidation.h"
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 
 #include "Runtime/Jobs/Tests/JobTestSupport.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

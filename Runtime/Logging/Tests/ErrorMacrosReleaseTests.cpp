@@ -5,7 +5,7 @@
 #endif
 #include "Runtime/Logging/ErrorMacros.h"
 
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

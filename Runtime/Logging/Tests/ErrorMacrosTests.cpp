@@ -1,7 +1,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 
-#include "Runtime/Logging/Format.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Moving files into the download cache and creating its folders.
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/CachingUtilities.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/Files/FileUtilities.h"
 
 #include <gtest/gtest.h>
 

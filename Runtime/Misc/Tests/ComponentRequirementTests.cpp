@@ -1,7 +1,7 @@
 // The relation tables: rows expand to derived classes, unregistered rows are inert, module rows
 // follow core rows, and the allow-multiple test is exact.
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"

@@ -3,9 +3,9 @@
 // runs), vanished IDs skipped.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Misc/BatchDeleteObjects.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"

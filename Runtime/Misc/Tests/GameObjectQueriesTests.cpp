@@ -1,9 +1,9 @@
 // Hierarchy paths, descriptions, components in parents and children, tags (logged and script forms).
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Misc/GameObjectQueries.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Scripting/GameObjectQueries.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

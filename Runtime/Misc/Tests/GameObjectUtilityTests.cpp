@@ -2,8 +2,8 @@
 // text with nothing created, transform replacement, adding by name and creating game objects.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/ComponentTestClasses.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"

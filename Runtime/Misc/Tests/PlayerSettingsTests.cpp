@@ -2,9 +2,9 @@
 // repairs, the tolerant reading of older and partial data (renamed fields, the former splash
 // colour, missing entries), and the active colour space it answers.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"

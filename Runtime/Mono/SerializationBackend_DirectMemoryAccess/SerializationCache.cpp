@@ -46,7 +46,7 @@ void ClearCallback()
 
 void InitializeCache(void*)
 {
-    s_Entries.Initialize();
+    s_Entries.Init();
     CallbackArray<>& callbacks = GetGlobalCallbacks().clearSerializationCaches;
     if (!callbacks.IsRegistered(&ClearCallback))
         callbacks.Register(&ClearCallback);
@@ -56,7 +56,7 @@ void CleanupCache(void*)
 {
     GetGlobalCallbacks().clearSerializationCaches.Unregister(&ClearCallback);
     SerializationCache::Clear();
-    s_Entries.Destroy();
+    s_Entries.Cleanup();
 }
 } // namespace SerializationCacheCpp
 

@@ -1,8 +1,8 @@
 // The script-side Application's events driven by the engine: log entries forwarded to the log events
 // (main-thread handlers before any-thread ones; worker threads reach only the any-thread handlers, and
 // only when attached to the script runtime), and the quit question and quitting event.
-#include "Generated/CoreScriptingClasses.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"

@@ -1,10 +1,10 @@
 // The script-side Behaviour and MonoBehaviour API, called from script code through the registered
 // natives: coroutines started and stopped, delayed calls by name, the enabled switch and the host's
 // small state, and the script-side refusals that never reach the engine.
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/QuarnException.h"
 #include "ScriptAPI/ScriptableObject.h"
 

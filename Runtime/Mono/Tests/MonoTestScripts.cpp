@@ -3,7 +3,7 @@
 #include "ScriptAPI/Debug.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 namespace MonoTests

@@ -4,10 +4,10 @@
 // and its script trace, the logger's filter takes effect, and console text from script code
 // becomes a console print only.
 #include "Generated/ScriptBindingRegistration.h"
-#include "Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "ScriptAPI/Assert.h"
 #include "ScriptAPI/BindingAttributes.h"
 #include "ScriptAPI/Debug.h"

@@ -7,8 +7,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/Settings/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/PreloadManager/Tests/ScriptAPILoadTestSupport.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -124,16 +124,22 @@ protected:
     }
     void TearDown() override
     {
+        // A text asset a test made and left alive would be found by a later test's search.
+        for (int32_t id : m_Made)
+            if (Object* object = FindLiveObject(id))
+                DestroySingleObject(object);
         SetManagerInContext(kResourceManagerSlot, nullptr);
         DestroySingleObject(m_Resources); // a manager's ID is negative: the base leaves it alive
         ScriptAPILoadTest::TearDown();
     }
 
-    static TextAsset* MakeText(const char* name, const std::string& bytes)
+    // Destroyed at the latest when the test ends.
+    TextAsset* MakeText(const char* name, const std::string& bytes)
     {
         TextAsset* asset = Object::Produce<TextAsset>();
         asset->SetName(name);
         asset->SetScript(core::string(bytes.data(), bytes.size()));
+        m_Made.push_back(asset->GetInstanceID());
         return asset;
     }
     template <class T = ScriptObject> static Ref<T> LoadAs(const std::string& path)
@@ -143,6 +149,7 @@ protected:
 
     ResourceManager* m_Resources = nullptr;
     int32_t m_IDs[kAssetCount] = {};
+    std::vector<int32_t> m_Made;
 };
 
 TEST_F(ResourcesScriptAPI, LoadReadsBackslashesAsSlashesAndIgnoresTheCaseOfASCIILettersOnly)

@@ -1,8 +1,8 @@
 // Finishing loads, unloading scenes, DontDestroyOnLoad, merging: the scene list's states and the
 // roots that go with them.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/PreloadData.h"

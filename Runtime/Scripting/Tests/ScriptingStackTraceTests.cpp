@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/LogCapture.h"
-#include "Runtime/Logging/StackTraceLogType.h"
-#include "Runtime/Logging/StackTraceProvider.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
+#include "Runtime/Logging/Sink/StackTraceLogType.h"
+#include "Runtime/Logging/Sink/StackTraceProvider.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/Tests/WrapperTestFixture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 
 namespace WrapperTests
 {

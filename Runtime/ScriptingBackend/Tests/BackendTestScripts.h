@@ -2,7 +2,7 @@
 // Script classes the runtime access layer's tests look up, search and lay out. Written as script-side
 // code is written over the runtime (see StandIns/ScriptRuntime/README.md); the module "BackendTests.dll" is
 // generated from this header (Tests/Generated/BackendTestScripts.cpp) and registered once per test binary.
-#include "Runtime/ScriptingBackend/ScriptingTypes.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 #include "ScriptAPI/Object.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/ScriptingBackend/ScriptingArray.h"
 
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/Tests/BackendTestScripts.h"
 
 #include <gtest/gtest.h>

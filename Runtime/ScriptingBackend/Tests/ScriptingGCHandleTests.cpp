@@ -1,4 +1,4 @@
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/ScriptingBackend/Tests/BackendTestScripts.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Threads/AtomicTaggedPointer.h"
+#include "Runtime/Threads/Primitives/AtomicTaggedPointer.h"
 
 #include <gtest/gtest.h>
 

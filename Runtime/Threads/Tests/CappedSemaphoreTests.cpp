@@ -1,4 +1,4 @@
-#include "Runtime/Threads/CappedSemaphore.h"
+#include "Runtime/Threads/Primitives/CappedSemaphore.h"
 
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Threads/Thread.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Threads/MultiWriterSingleReaderAtomicCircularBuffer.h"
 
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/Format.h"
+#include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/CRC32.h"

@@ -11,7 +11,7 @@
 // assignments (never held while decoding or sleeping); entries' users and busy flags change only
 // atomically. Lock order: the file mutex before the cache mutex.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/Utilities/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveBlockLoan.h"

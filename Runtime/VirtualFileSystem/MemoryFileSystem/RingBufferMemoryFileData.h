@@ -9,8 +9,8 @@
 // Threads: exactly one writer (Write, FinishWriting) and one reader (Read, DiscardBefore) at a
 // time; the remaining calls from either. With blocking on, a reader waits for data and a writer
 // for a free chunk; switching blocking off releases both.
-#include "Runtime/Threads/CappedSemaphore.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Primitives/CappedSemaphore.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileData.h"
 

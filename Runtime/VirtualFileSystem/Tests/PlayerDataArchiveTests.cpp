@@ -2,7 +2,7 @@
 // the player's start-up does, and removed again.
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"

@@ -8,7 +8,7 @@
 
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -224,4 +224,4 @@ void RegisterTestClasses();
 
 SCRIPT_ENUM(ScriptRuntimeTests::Outer::Kind)
 
-#include "StandIns/ScriptRuntime/Tests/Generated/RuntimeTestScripts.h" // the class templates' descriptions
+#include "StandIns/ScriptRuntime/Tests/Generated/TestClasses.h" // the class templates' descriptions

@@ -22,12 +22,12 @@ class BindingTableTest(unittest.TestCase):
 
     def test_registers_only_rows_with_a_native_in_table_order(self):
         files = self.outputs("run A.B\nx pending\ny NS::y void(int v)\nrun A.C/D\nz NS::z int()\n")
-        source = files["ScriptBindingRegistration.cpp"]
+        source = files["Generated/ScriptBindingRegistration.cpp"]
         self.assertIn('ScriptingRegisterBinding("A.B::y", reinterpret_cast<const void*>(&NS::y));', source)
         self.assertNotIn('"A.B::x"', source)
         self.assertLess(source.index("Register_A_B__y();"), source.index("Register_A_C_D__z();"))
-        self.assertIn('{"A.B::x", nullptr},', files["ScriptBindingTable.cpp"])
-        signatures = files["ScriptBindingSignatures.h"]
+        self.assertIn('{"A.B::x", nullptr},', files["Generated/ScriptBindingTable.cpp"])
+        signatures = files[binding_list.SIGNATURES]
         self.assertIn("using A_C_D__z = int();", signatures)
         self.assertIn("ScriptBindingTypes::A_B__y y;", signatures)
 

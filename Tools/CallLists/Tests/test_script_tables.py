@@ -50,10 +50,10 @@ class ScriptTablesTest(unittest.TestCase):
 
     def test_slots_follow_the_table_and_pending_rows_are_looked_up_silently(self):
         files = self.class_outputs(CLASS_TABLE)
-        header = files["CoreScriptingClasses.h"]
+        header = files["Runtime/Scripting/Generated/CoreScriptingClasses.h"]
         self.assertLess(header.index("alpha;"), header.index("outerInner;"))
         self.assertLess(header.index("outerInner;"), header.index("thingAsk;"))
-        source = files["CoreScriptingClasses.cpp"]
+        source = files["Runtime/Scripting/Generated/CoreScriptingClasses.cpp"]
         self.assertIn('table->alpha = GetRequiredScriptingClass(kAssembly, "Ns", "Alpha");', source)
         self.assertIn('table->outerInner = GetOptionalScriptingClass(kAssembly, "Ns", "Outer/Inner"); // pending', source)
         self.assertIn('table->thingAsk = GetRequiredScriptingMethod(kAssembly, "Ns", "Thing", "Ask");', source)
@@ -83,7 +83,7 @@ class ScriptTablesTest(unittest.TestCase):
 
     def test_proxies_keep_the_table_order_and_look_nested_types_up_by_bare_name(self):
         files = self.outputs(proxy_list, proxy_list.TABLE, PROXY_TABLE)
-        source = files["CoreScriptingProxies.cpp"]
+        source = files["Runtime/Scripting/Generated/CoreScriptingProxies.cpp"]
         alpha = source.index('"::Scripting::Ns::AlphaProxy", "Core.dll", "Ns", "Alpha", 8')
         inner = source.index('"::Scripting::Ns::Outer::InnerProxy", "Core.dll", "", "Inner", 1')
         self.assertLess(alpha, inner)

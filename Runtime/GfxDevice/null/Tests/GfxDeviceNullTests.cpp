@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/null/NullDynamicVBO.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -430,7 +430,7 @@ TEST_F(NullDeviceTest, CountsDrawsAndReportsTheOperationsItDoesNotSupport)
     device.SetShadersMainThread(programs, parameters, nullptr, nullptr);
     for (const char* text : unsupported)
         EXPECT_TRUE(capture.HasEntryContaining(text)) << text;
-    EXPECT_EQ(device.BeginBufferWriteThreadable(nullptr, 0, 0), nullptr);
+    EXPECT_EQ(device.MapBufferRangeDirect(nullptr, 0, 0), nullptr);
 }
 
 TEST_F(NullDeviceTest, ForgetsCachedStateOnInvalidateAndKeepsTheBuiltinMatricesThroughSaveAndRestore)

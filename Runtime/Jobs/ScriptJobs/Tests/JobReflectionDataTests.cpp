@@ -5,7 +5,7 @@
 #include "Runtime/Jobs/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
-#include "Runtime/ScriptingBackend/ScriptingGCHandle.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
 

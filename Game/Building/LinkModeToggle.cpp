@@ -1,0 +1,140 @@
+#include "Game/Building/LinkModeToggle.h"
+
+#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/GestureSource.h"
+#include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/BridgeJoint.h"
+#include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/BuildingSettings.h"
+#include "Game/LevelRuntime/ElementPicker.h"
+#include "Game/LevelRuntime/FindIfUnset.h"
+#include "Game/LevelRuntime/LinkTypeCounter.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/GlobalInputFlag.h"
+#include "Game/Session/InputModeController.h"
+#include "Game/Session/SelectionController.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
+
+#include <bit>
+
+namespace Brenvik
+{
+using QuarnEngine::Object;
+
+namespace LinkModeToggleDetail
+{
+// The undo tag of a switch: the tap point's two coordinates, bit for bit.
+int64_t TapTag(QuarnEngine::Vector3 point)
+{
+    const uint64_t x = std::bit_cast<uint32_t>(point.x);
+    const uint64_t y = std::bit_cast<uint32_t>(point.y);
+    return static_cast<int64_t>((x << 32) | y);
+}
+} // namespace LinkModeToggleDetail
+using namespace LinkModeToggleDetail;
+
+void LinkModeToggle::Start()
+{
+    if (!controller && BridgeController::DoesInstanceExist())
+        controller = BridgeController::get_Instance();
+    FindIfUnset(gestures);
+    FindIfUnset(inputGate);
+    FindIfUnset(selection);
+    FindIfUnset(buildSettings);
+    if (!inputMode && InputModeController::DoesInstanceExist())
+        inputMode = InputModeController::get_Instance();
+    Subscribe();
+}
+
+void LinkModeToggle::OnEnable()
+{
+    ExtendedBehaviour::OnEnable();
+    Subscribe();
+}
+
+void LinkModeToggle::Subscribe()
+{
+    if (m_Subscribed || !Object::op_Implicit(gestures))
+        return;
+    if (!m_OnTap)
+        m_OnTap = System::Action<bool, QuarnEngine::Vector3>::Bind<&LinkModeToggle::OnTap>(this);
+    gestures->add_Tapped(m_OnTap);
+    m_Subscribed = true;
+}
+
+void LinkModeToggle::OnDisable()
+{
+    if (m_Subscribed && Object::op_Implicit(gestures))
+        gestures->remove_Tapped(m_OnTap);
+    m_Subscribed = false;
+    ExtendedBehaviour::OnDisable();
+}
+
+void LinkModeToggle::add_ModeToggled(Ref<System::Action<>> callback)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(ModeToggled, callback);
+}
+
+void LinkModeToggle::remove_ModeToggled(Ref<System::Action<>> callback)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(ModeToggled, callback);
+}
+
+void LinkModeToggle::ResetTypeCounters(Ref<LinkTypeCounter> counter)
+{
+    AddAllTypes(counter);
+}
+
+void LinkModeToggle::AddAllTypes(Ref<LinkTypeCounter> counter)
+{
+    if (counter)
+        counter->Reset(); // the counter holds exactly one entry per type, so clearing is adding zeros
+}
+
+bool LinkModeToggle::IsGateOpen()
+{
+    return !Object::op_Implicit(inputGate) || inputGate->IsIdleSettled;
+}
+
+void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
+{
+    if (handled || (inputMode && inputMode->get_Mode() == kIgnoredInputMode))
+        return;
+    if (GlobalInputFlag::DoesInstanceExist() && GlobalInputFlag::get_Instance()->isSet)
+        return;
+    if (!IsGateOpen())
+        return;
+    if (ElementPicker::DoesInstanceExist() && Object::op_Implicit(selection))
+        selection->SetPicked(ElementPicker::get_Instance()->PickAt(screenPoint, 1, 1.0f));
+    ToggleLinkMode(screenPoint);
+}
+
+bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
+{
+    const int32_t state = StateBroadcaster::DoesInstanceExist() ? StateBroadcaster::get_Instance()->get_State() : 0;
+    if ((state != 2 && state != 9) || !controller || !Object::op_Implicit(buildSettings) ||
+        !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !Object::op_Implicit(selection))
+        return false;
+    Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selection->selected);
+    if (!Object::op_Implicit(link) || link->GetElementKind() != BridgeElement::kLinkKind)
+        return false;
+    if (!link || (link->LinkType != 1 && link->LinkType != 2) || !link->GetJoint(0) || !link->GetJoint(1))
+        return false;
+    const Vector2 a = link->GetJoint(0)->GetPosition();
+    const Vector2 b = link->GetJoint(1)->GetPosition();
+    const bool wasDrivable = link->IsDrivable;
+    const int32_t type = link->LinkType;
+    OstrevanAudio::AudioController::Play(
+        System::String::FromUtf8(wasDrivable ? kToStructuralSound : kToDrivableSound));
+    controller->BeginUndoGroup(false);
+    controller->RemoveLink(link, true);
+    controller->PlaceLink(type, wasDrivable ? 2 : 1, false, true, true, false, a, b, TapTag(screenPoint), 0);
+    controller->EndUndoGroup();
+    selection->SetPicked(nullptr); // the switched link is gone
+    controller->RaiseBridgeChanged(false);
+    if (ModeToggled)
+        ModeToggled->Invoke();
+    return true;
+}
+} // namespace Brenvik

@@ -1,0 +1,36 @@
+#pragma once
+// The least of the joint mover that the pointer input controller reads, kept with the pointer input:
+// whether a joint is being moved, whether the moved joint has a place to drop onto, and the mover's
+// mode (0 or 1) with its toggle. SecondaryModeSource: the flag that turns primary releases into special ones.
+// Later issues move joints with them. Main thread.
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+class JointMover : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(JointMover, Ostrevan::ExtendedBehaviour)
+
+public:
+    int32_t get_Mode() const { return mode; }
+    bool get_IsMoving() const { return moving; }
+    bool get_HasDropTarget() const { return dropTarget; }
+    void ToggleMode() { mode = mode == 0 ? 1 : 0; }
+
+    int32_t mode = 0;
+    bool moving = false;
+    bool dropTarget = false;
+};
+
+class SecondaryModeSource : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(SecondaryModeSource, Ostrevan::ExtendedBehaviour)
+
+public:
+    bool get_IsSecondaryMode() const { return secondaryMode; }
+
+    bool secondaryMode = false;
+};
+} // namespace Brenvik

@@ -1,0 +1,38 @@
+#include "Game/LevelObjects/ConnectionDisplay.h"
+
+#include "Game/LevelObjects/Switch.h"
+#include "Game/LevelObjects/SwitchRegistry.h"
+#include "Game/LevelObjects/SwitchableObject.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "ScriptAPI/Debug.h"
+
+namespace Brenvik
+{
+using QuarnEngine::Object;
+
+void ConnectionDisplay::Ctor()
+{
+    shownSwitches = ScriptRuntime::New<System::Collections::Generic::List<Switch>>();
+    Ostrevan::Singleton<ConnectionDisplay>::Ctor();
+}
+
+void ConnectionDisplay::Show(Ref<Vehicle> entity)
+{
+    if (mode == 2)
+    {
+        QuarnEngine::Debug::Log(System::String::FromUtf8("Connection display: no connections are shown in mode 2"));
+        return;
+    }
+    shownSwitches->Clear();
+    if (!Object::op_Implicit(entity))
+        return;
+    Ref<SwitchableObject> switchable = entity->GetComponent<SwitchableObject>();
+    if (!Object::op_Implicit(switchable) || !Object::op_Implicit(switchable->registry))
+        return;
+    for (int32_t channel : {switchable->onChannel, switchable->offChannel})
+        if (channel != -1)
+            if (Ref<Switch> owner = switchable->registry->GetChannel(channel)->get_owner(); Object::op_Implicit(owner))
+                if (!shownSwitches->Contains(owner))
+                    shownSwitches->Add(owner);
+}
+} // namespace Brenvik

@@ -1,0 +1,60 @@
+#include "Game/Simulation/GameUtility.h"
+
+#include "Game/PhysicsComponents/TransformMirror.h"
+#include "Game/Simulation/DelayedCallRoutine.h"
+#include "Game/Simulation/SimulationRoutine.h"
+
+#include "ScriptAPI/Mathf.h"
+#include "ScriptAPI/Quaternion.h"
+#include "ScriptAPI/Transform.h"
+
+namespace Brenvik
+{
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+namespace
+{
+constexpr float kDegreesPerRadian = 57.29578f;
+}
+
+Vector3 GameUtility::AddXY(Vector3 v, Vector2 d)
+{
+    return Vector3{v.x + d.x, v.y + d.y, v.z};
+}
+
+float GameUtility::MirrorSign(Ref<QuarnEngine::Transform> transform)
+{
+    return TransformMirror::SignOf(transform);
+}
+
+float GameUtility::SignedAngle(Vector2 from, Vector2 to)
+{
+    const float dot = from.x * to.x + from.y * to.y;
+    return QuarnEngine::Mathf::Atan2(Cross(from, to), dot) * kDegreesPerRadian;
+}
+
+float GameUtility::Cross(Vector2 a, Vector2 b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
+Ref<SimulationRoutine> GameUtility::DelayedCall(Ref<QuarnEngine::Component> owner, Ref<System::Action<>> action,
+                                                float delay)
+{
+    if (delay == 0.0f)
+    {
+        action->Invoke();
+        return nullptr;
+    }
+    return StartRoutine(owner, ScriptRuntime::New<DelayedCallRoutine>(action, delay));
+}
+
+Ref<SimulationRoutine> GameUtility::StartRoutine(Ref<QuarnEngine::Component> owner,
+                                                 Ref<System::Collections::IEnumerator> body)
+{
+    Ref<SimulationRoutine> routine = ScriptRuntime::New<SimulationRoutine>(owner, body);
+    routine->Start();
+    return routine;
+}
+} // namespace Brenvik

@@ -1,0 +1,127 @@
+// The simulation pause in the level scene: the level state decides through the running states whether
+// the engine clock runs (1) or nearly stands (the float nearest 1e-6) and whether the stepper is paused;
+// the flag is written only on moves into or out of the running states; destroying the clock's controller
+// or quitting leaves nothing paused.
+#include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Simulation/PhysicsPauseLink.h"
+#include "Game/Session/SimulationPauseFlag.h"
+#include "Game/Simulation/SimulationPauseRule.h"
+#include "Game/Session/TimeScaleController.h"
+#include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
+#include "ScriptAPI/Application.h"
+#include "ScriptAPI/Time.h"
+
+#include <initializer_list>
+
+namespace GameTests
+{
+using Brenvik::TimeScaleController;
+
+namespace
+{
+class SimulationPauseTest : public BridgeRunFixture
+{
+public:
+    // The level scene with the pause behaviours on one object; the rule runs in the states given.
+    void Start(std::initializer_list<int32_t> running)
+    {
+        Brenvik::LevelSceneLayout layout = Layout();
+        layout.vehicleCount = 0;
+        BuildScene(layout);
+        m_Scene.broadcaster->ChangeState(2, true);
+        Ref<QuarnEngine::GameObject> holder =
+            ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Pause"));
+        m_Scene.roots.push_back(holder);
+        holder->SetActive(false);
+        m_Flag = holder->AddComponent<Brenvik::SimulationPauseFlag>();
+        Ref<Brenvik::SimulationPauseRule> rule = holder->AddComponent<Brenvik::SimulationPauseRule>();
+        for (int32_t state : running)
+            rule->runningStates->Add(state);
+        m_Clock = holder->AddComponent<TimeScaleController>();
+        holder->AddComponent<Brenvik::PhysicsPauseLink>();
+        holder->SetActive(true);
+        m_Flag->AddChangeListener(
+            Ostrevan::ChangeCallback::FromLambda([this](Ostrevan::IChangeSource*) { ++m_Writes; }));
+        for (int frame = 0; frame < 3; ++frame)
+            RunFrame();
+        ASSERT_EQ(m_Scene.broadcaster->get_State(), 2);
+        ASSERT_TRUE(m_Flag->get_IsPaused()) << "building: paused from the start";
+        m_Writes = 0;
+    }
+    void Enter(int32_t state)
+    {
+        m_Scene.broadcaster->ChangeState(state, true);
+        RunFrame();
+    }
+    void TearDown() override
+    {
+        QuarnEngine::Time::set_timeScale(1.0f);
+        BridgeRunFixture::TearDown();
+        // A quitting test leaves the refresh scheduler refusing work, which the later tests need.
+        Ostrevan::RefreshScheduler::ResetForTests();
+    }
+
+    Ref<Brenvik::SimulationPauseFlag> m_Flag;
+    Ref<TimeScaleController> m_Clock;
+    int32_t m_Writes = 0;
+};
+} // namespace
+
+TEST_F(SimulationPauseTest, OnlyTheRunningStatesRunTheClockAndTheStepper)
+{
+    Start({1, 3});
+    struct Case
+    {
+        int32_t state;
+        bool paused;
+        int32_t writes; // of the flag so far
+    };
+    const Case cases[] = {{1, false, 1}, {3, false, 1}, {2, true, 2},  {8, true, 2}, {9, true, 2},
+                          {4, true, 2},  {7, true, 2},  {1, false, 3}, {3, false, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        Enter(c.state);
+        EXPECT_EQ(QuarnEngine::Time::get_timeScale(), c.paused ? 1e-6f : 1.0f);
+        EXPECT_NE(QuarnEngine::Time::get_timeScale(), 0.0f);
+        EXPECT_EQ(m_Stepper->paused, c.paused);
+        EXPECT_EQ(m_Flag->get_IsPaused(), c.paused);
+        EXPECT_EQ(m_Writes, c.writes);
+    }
+}
+
+TEST_F(SimulationPauseTest, AnEmptyListPausesInEveryState)
+{
+    Start({});
+    for (int32_t state : {1, 2, 3, 7, 8, 9})
+    {
+        SCOPED_TRACE(state);
+        Enter(state);
+        EXPECT_TRUE(m_Stepper->paused);
+        EXPECT_EQ(QuarnEngine::Time::get_timeScale(), TimeScaleController::kPausedTimeScale);
+    }
+    EXPECT_EQ(m_Writes, 0) << "paused since the start, never written again";
+}
+
+TEST_F(SimulationPauseTest, DestroyingTheClockControllerWhilePausedRestoresTheClock)
+{
+    Start({1, 3});
+    Enter(2);
+    ASSERT_EQ(QuarnEngine::Time::get_timeScale(), TimeScaleController::kPausedTimeScale);
+    QuarnEngine::Object::DestroyImmediate(m_Clock);
+    EXPECT_EQ(QuarnEngine::Time::get_timeScale(), 1.0f);
+    EXPECT_TRUE(m_Stepper->paused) << "the stepper's switch is the link's";
+}
+
+TEST_F(SimulationPauseTest, QuittingClearsTheStepperSwitchAndTheClock)
+{
+    Start({1, 3});
+    Enter(2);
+    ASSERT_TRUE(m_Stepper->paused);
+    ASSERT_TRUE(QuarnEngine::Application::quitting);
+    QuarnEngine::Application::quitting->Invoke();
+    EXPECT_FALSE(m_Stepper->paused);
+    EXPECT_EQ(QuarnEngine::Time::get_timeScale(), 1.0f);
+}
+} // namespace GameTests

@@ -1,0 +1,24 @@
+#pragma once
+// A source of one typed value: its Value, and ValueChanged callbacks taking the old and the new value.
+// Value nodes implement it; their readers (dependents, operator nodes) hold sources through it. T is the
+// value's script type: a value type as it is, a class held by reference (StorageOf). Main thread, except
+// subscribing, which any thread may do.
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace Ostrevan
+{
+template <class T> class ITypedValueSource
+{
+    SCRIPT_INTERFACE(ITypedValueSource)
+
+public:
+    using Value = ScriptRuntime::StorageOf<T>;
+    using ValueChangedCallback = System::Action<Value, Value>;
+
+    virtual void add_ValueChanged(ScriptRuntime::Ref<ValueChangedCallback> callback) = 0;
+    virtual void remove_ValueChanged(ScriptRuntime::Ref<ValueChangedCallback> callback) = 0;
+    virtual Value get_Value() = 0;
+};
+} // namespace Ostrevan
+
+#include "Libraries/StandardScripts/Generated/Values/ITypedValueSource.h" // the class templates' descriptions

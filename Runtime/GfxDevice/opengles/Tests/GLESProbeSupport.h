@@ -1,0 +1,81 @@
+#pragma once
+// Test support: a real OpenGL ES context of the GL stand-in (Mesa, llvmpipe) made current for the
+// test, the capability probe run on it with the command-line options a test gives, and the
+// options put back afterwards. Tests that need the context skip, saying why, only when the
+// platform has no EGL display at all.
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/Bootstrap/Argv.h"
+#include "StandIns/GLES/GLESContext.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Skips the calling test when no context can exist on this machine.
+#define QUARN_REQUIRE_GLES_CONTEXT()                                                                           \
+    do                                                                                                         \
+    {                                                                                                          \
+        if (!GLESContext::IsPlatformAvailable())                                                               \
+            GTEST_SKIP() << "no EGL surfaceless display: the OpenGL ES stand-in cannot make a context here";  \
+    } while (false)
+
+// A current OpenGL ES 3 context for the scope.
+class ScopedGLESContext
+{
+public:
+    ScopedGLESContext() : m_Context(GLESContext::Create(3))
+    {
+        if (m_Context != nullptr)
+            GLESContext::SetCurrentContext(m_Context);
+    }
+    ~ScopedGLESContext()
+    {
+        GLESContext::SetCurrentContext(nullptr);
+        GLESContext::Release(m_Context);
+    }
+    ScopedGLESContext(const ScopedGLESContext&) = delete;
+    ScopedGLESContext& operator=(const ScopedGLESContext&) = delete;
+    bool IsValid() const { return m_Context != nullptr; }
+
+private:
+    GLESContext* m_Context;
+};
+
+// Command-line options for the scope ("-force-clamped" and the like); none afterwards.
+class ScopedCommandLine
+{
+public:
+    explicit ScopedCommandLine(std::vector<const char*> options) : m_Arguments(std::move(options))
+    {
+        m_Arguments.insert(m_Arguments.begin(), "quarn-tests");
+        ParseCommandLineOptions(static_cast<int>(m_Arguments.size()), m_Arguments.data());
+    }
+    ~ScopedCommandLine() { ParseCommandLineOptions(0, nullptr); }
+    ScopedCommandLine(const ScopedCommandLine&) = delete;
+    ScopedCommandLine& operator=(const ScopedCommandLine&) = delete;
+
+private:
+    std::vector<const char*> m_Arguments; // the options point at it while they exist
+};
+
+// The records one probe fills, with the API object it ran through.
+struct ProbedGLES
+{
+    ApiGLES api;
+    GraphicsCaps caps;
+    GraphicsCapsGLES capsGLES;
+    GLContextLevel level = kGfxLevelNone;
+
+    explicit ProbedGLES(GLContextLevel requested)
+    {
+        level = requested;
+        InitGraphicsCapsGLES(api, caps, capsGLES, level);
+    }
+    ~ProbedGLES()
+    {
+        if (gGraphicsCapsGLES == &capsGLES)
+            gGraphicsCapsGLES = nullptr;
+    }
+};
