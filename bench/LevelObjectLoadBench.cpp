@@ -22,6 +22,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/LevelObjectLoadBenchScripts.h"
@@ -209,18 +210,16 @@ Scene& GetScene()
     return SceneBuiltOnce<Scene>();
 }
 
-bool Checked(benchmark::State& state)
+// The check, once for the program: a wrong load ends it before any figure.
+void CheckOnce()
 {
     static const char* const s_Problem = GetScene().Check();
-    if (*s_Problem != '\0')
-        state.SkipWithError(s_Problem);
-    return *s_Problem == '\0';
+    CheckResult(*s_Problem == '\0', s_Problem);
 }
 
 void BM_LevelObjectLoader(benchmark::State& state)
 {
-    if (!Checked(state))
-        return;
+    CheckOnce();
     Scene& scene = GetScene();
     for (auto _ : state)
     {
@@ -234,8 +233,7 @@ BENCHMARK(BM_LevelObjectLoader)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_InstantiatePeer(benchmark::State& state)
 {
-    if (!Checked(state))
-        return;
+    CheckOnce();
     Scene& scene = GetScene();
     for (auto _ : state)
     {
@@ -250,8 +248,7 @@ BENCHMARK(BM_InstantiatePeer)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ContentHash(benchmark::State& state)
 {
-    if (!Checked(state))
-        return;
+    CheckOnce();
     Scene& scene = GetScene();
     int32_t hash = 0;
     for (auto _ : state)
@@ -262,8 +259,7 @@ BENCHMARK(BM_ContentHash)->Unit(benchmark::kMillisecond);
 
 void BM_PackageAndHashPeer(benchmark::State& state)
 {
-    if (!Checked(state))
-        return;
+    CheckOnce();
     Scene& scene = GetScene();
     for (auto _ : state)
     {
