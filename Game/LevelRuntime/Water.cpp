@@ -26,12 +26,12 @@ Ref<FarseerCollider> ColliderOf(const Ref<GamePhysics::Fixture>& fixture)
     return fixture ? ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get()) : Ref<FarseerCollider>();
 }
 } // namespace WaterDetail
-using namespace WaterDetail;
 
 void Water::Ctor()
 {
     fixtureIds = ScriptRuntime::New<System::Collections::Generic::HashSet<int32_t>>();
-    floatingBodies = ScriptRuntime::New<System::Collections::Generic::List<FarseerRigidbody>>(kBodyCapacity);
+    floatingBodies =
+        ScriptRuntime::New<System::Collections::Generic::List<FarseerRigidbody>>(WaterDetail::kBodyCapacity);
     StateListenerBehaviour::Ctor();
 }
 
@@ -90,7 +90,7 @@ void Water::Forget()
 void Water::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other,
                              Ref<GamePhysics::Contact> contact, bool&)
 {
-    Ref<FarseerCollider> collider = ColliderOf(other);
+    Ref<FarseerCollider> collider = WaterDetail::ColliderOf(other);
     if (!Object::op_Implicit(collider))
         return;
     if (Ref<Vehicle> vehicle = collider->GetComponentInParent<Vehicle>();
@@ -111,7 +111,7 @@ void Water::OnTriggerExited(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>
 {
     if (!other || !fixtureIds->Remove(other->get_FixtureId()))
         return;
-    if (Ref<FarseerCollider> collider = ColliderOf(other); Object::op_Implicit(collider))
+    if (Ref<FarseerCollider> collider = WaterDetail::ColliderOf(other); Object::op_Implicit(collider))
         floatingBodies->Remove(collider->get_rigidbody());
 }
 
