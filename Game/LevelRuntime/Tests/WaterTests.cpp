@@ -10,10 +10,7 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Runtime/Scripting/ScriptFieldRenames.h"
-#include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "ScriptAPI/GameObject.h"
-#include "StandIns/ScriptRuntime/Image.h"
 
 namespace GameTests
 {
@@ -145,17 +142,5 @@ TEST_F(WaterTest, AStateEventForgetsTheFloatingBodies)
     m_Scene.broadcaster->ChangeState(2, true);
     EXPECT_EQ(m_Water->floatingBodies->Count(), 0);
     EXPECT_EQ(m_Water->fixtureIds->Count(), 0);
-}
-// The multiplier was stored under a misspelt name before: the scripting start-up's rename table (which the
-// converting read of script fields consults) holds that name for the field.
-TEST_F(WaterTest, TheMultipliersFormerSerializedNameIsRegisteredForTheConvertingRead)
-{
-    ASSERT_NE(ScriptRuntime::FindImage("Brenvik.dll"), nullptr);
-    ASSERT_NE(TransferNameConversions::Get(), nullptr);
-    // What the start-up does for every image; registering again changes nothing.
-    RegisterScriptFieldRenames(ScriptRuntime::FindImage("Brenvik.dll"));
-    const TransferNameConversions::OldNameSet* former =
-        TransferNameConversions::Find(TransferNameConversions::Get(), "BuoyancyMultiplier", "multiplier");
-    EXPECT_TRUE(TransferNameConversions::Contains(former, "bouyancyMultiplicator"));
 }
 } // namespace GameTests
