@@ -12,8 +12,14 @@
 #include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/Transform.h"
 
+#include <string>
 #include <vector>
 
 namespace GameTests
@@ -226,5 +232,41 @@ TEST_F(DeathSequenceTest, AnOnlyWhenActiveEntryIsSkippedOnASetThatIsNotTheActive
     RunFrame();
     EXPECT_EQ(onClone->spawned->Count(), 0);
     EXPECT_EQ(onActive->spawned->Count(), 1);
+}
+TEST_F(DeathSequenceTest, AnEffectStillWaitingAppearsWhereTheVehicleWasDestroyedAfterTheVehicleIsGone)
+{
+    Start();
+    Ref<Vehicle> vehicle = m_Scene.vehicles[0];
+    Ref<QuarnEngine::GameObject> prefab = EffectPrefab();
+    DestroyEffectEntry entry = Entry(kReason, 0.5f, prefab);
+    entry.attach = false;
+    AddEffects({entry});
+    DestroyInfo info = DestroyInfo::Of(kReason);
+    info.point = QuarnEngine::Vector2{2.0f, -1.5f};
+    info.duration = 5.0f;
+    vehicle->Destroy(info);
+    RunFrame(); // the effect's routine starts its wait
+    QuarnEngine::Object::DestroyImmediate(vehicle->get_gameObject());
+    for (int32_t frame = 0; frame < 40; ++frame)
+        RunFrame();
+    // The effect has no parent: found among every game object by the name the pooled copy gets.
+    const std::string name = Ostrevan::PoolExtensions::PrefixedName(prefab)->ToUtf8();
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    FindObjectsOfType(GameObject::GetTypeStatic(), objects);
+    int32_t found = 0;
+    std::vector<GameObject*> made;
+    for (Object* object : objects)
+    {
+        auto* effect = static_cast<GameObject*>(object);
+        if (name != effect->GetName() || !effect->IsActive())
+            continue;
+        ++found;
+        made.push_back(effect);
+        EXPECT_NEAR(effect->QueryTransform()->GetPosition().x, 2.0f, 1e-4f);
+        EXPECT_NEAR(effect->QueryTransform()->GetPosition().y, -1.5f, 1e-4f);
+    }
+    EXPECT_EQ(found, 1) << "made by the routine the container registry owns";
+    for (GameObject* effect : made)
+        DestroyObjectHighLevel(effect);
 }
 } // namespace GameTests
