@@ -14,7 +14,7 @@ namespace Brenvik
 class SimulationRoutine;
 class Vehicle;
 
-// (the destroy info, the longest effect delay so far): a handler raises the delay to what it needs.
+// (the destroy info, the longest delay the earlier handlers asked for): a handler raises it to its own.
 using EffectDurationCallback = System::Action<DestroyInfo, float&>;
 
 class DeathSequence final : public StateListenerBehaviour
