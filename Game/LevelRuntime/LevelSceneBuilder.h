@@ -54,6 +54,11 @@ struct LevelSceneLayout
     float zoneWidth = 6.0f;
     // Friction of tyres, decks and ground; none (frictionless, the vehicles coast) when null.
     ScriptRuntime::Ref<QuarnEngine::PhysicsMaterial2D> surface;
+    // A kill zone filling the gap below the ground blocks, destroying the vehicles that fall in and
+    // breaking the links; the vehicles then carry a death sequence that fades and deactivates them.
+    bool killZone = false;
+    float killZoneDepth = 4.0f; // of the zone, from the ground blocks' bottom down
+    float killZoneFade = 5.0f;  // seconds of a destroyed vehicle's fade
     // Where every object the builder makes goes first (none: it stays a scene root). A data tool makes
     // the objects below an inactive parent, so that nothing wakes before it writes them.
     ScriptRuntime::Ref<QuarnEngine::Transform> parent;
@@ -66,6 +71,7 @@ enum class LevelObjectKind
     AnchoredJoint,
     ArrivalZone,
     Vehicle,
+    KillZone,
 };
 
 // One level object of the layout: its kind, its name (the build script names anchors by it), where its
@@ -101,7 +107,8 @@ public:
     // (none: the level session sets it later).
     LevelScene BuildLevelScene(ScriptRuntime::Ref<PlayableEntry> level);
     // The level objects in order: the two ground blocks, the anchors at the gap's edges ("left-anchor",
-    // "right-anchor"), the arrival zone, then the vehicles from the first (nearest the gap) on.
+    // "right-anchor"), the arrival zone, then the vehicles from the first (nearest the gap) on, and last
+    // the kill zone ("kill-zone") when the layout has one.
     std::vector<LevelObjectPlacement> Placements() const;
     // One level object's root, active, under no parent and in no scene list; at the origin it is the
     // object's prefab.
@@ -126,6 +133,7 @@ private:
     ScriptRuntime::Ref<QuarnEngine::GameObject> MakeGround(const char* name, QuarnEngine::Vector3 centre);
     ScriptRuntime::Ref<QuarnEngine::GameObject> MakeAnchor(const char* name, QuarnEngine::Vector3 position);
     ScriptRuntime::Ref<QuarnEngine::GameObject> MakeArrivalZone(const char* name, QuarnEngine::Vector3 centre);
+    ScriptRuntime::Ref<QuarnEngine::GameObject> MakeKillZone(const char* name, QuarnEngine::Vector3 centre);
 
     LevelSceneLayout m_Layout;
     LevelScene m_Scene;
