@@ -162,8 +162,6 @@ void InitPlayerNoGraphics(const char* applicationFolder)
         ExitWithStartupFailure("engine initialization failed");
     // The screen manager the engine has just made answers from these facts.
     WriteDeviceFactsToScreen();
-    // The autorotation permissions and the start orientation go to the screen manager, which this
-    // host does not have yet.
 }
 
 void InitPlayerGraphics()
@@ -337,8 +335,7 @@ void ShutdownPlayer()
     }
     PlayerCleanup(true);
     CleanupScriptingRuntime(); // after the engine stopped: its tear-down may still release script objects
-    // The displays hold no rendering objects on the null surface; the table is emptied. No
-    // graphics device exists on this host yet.
+    // The displays hold no rendering objects on the null surface; the table is emptied.
     ResetDisplayTable();
     PlayerStaticCleanup();
 }

@@ -88,8 +88,6 @@ bool QuarnAppController::DidFinishLaunching()
     // The view is made once the screen manager exists, and its layout reports its size there.
     if (m_Calls.layOutView != nullptr)
         m_Calls.layOutView();
-    // The rendering-API choice, the window, the display connection, the UI and the keyboard have
-    // no stand-in on this host yet.
     PreStartQuarn();
     return true;
 }
@@ -231,8 +229,9 @@ void CountFrameTouches()
 // wait for the first frame that samples input, whose reset would otherwise drop them.
 void DeliverShellEvents()
 {
-    // A microsecond of slack: the clock's frame times are sums of 1/30 s steps from an arbitrary
-    // start, so an event at 0.1 s must not miss the frame at 0.0999999 s.
+    // A microsecond of slack: the clock's frame times are sums of frame periods (the fixed step of
+    // 0.02 s in a stepped run) from an arbitrary start, so an event at 0.1 s must not miss the frame
+    // at 0.0999999 s.
     constexpr double kSlack = 1e-6;
     const PlayerRun& run = GetPlayerRun();
     if (run.touchScript != nullptr && IsInputSamplingStarted())

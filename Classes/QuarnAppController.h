@@ -6,7 +6,7 @@
 //
 // On this headless host nothing sends the events: RunApplicationMain stands in for the platform's
 // application loop and delivers them in the platform's order. The main view stands in only as the
-// size it reports; windows, the keyboard and snapshots have no stand-in yet; their places are marked.
+// size it reports.
 //
 // Threads: main thread. Exactly one controller exists while the application runs (GetAppController).
 #include <cstdint>
