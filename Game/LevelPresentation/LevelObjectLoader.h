@@ -5,7 +5,7 @@
 // rotation (Euler degrees) and scale and named by the node; a node's children are spawned below its
 // instance. When the load is over, ObjectsLoaded runs once and is cleared.
 //
-// The least of the loader so far: prefabs come from the resources (Resources.Load of the node's path,
+// Prefabs come from the resources (Resources.Load of the node's path,
 // whose text after its last "/" is the prefab's key); there is no bundle manager, no saved member state,
 // no folder objects, no hash check and no start sequencer, so the caller starts the load. A node naming a
 // prefab the resources lack fails the load: it is logged with the source and the path, its children are
