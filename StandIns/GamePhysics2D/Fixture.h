@@ -97,7 +97,7 @@ public:
     }
 
     SCRIPT_HIDDEN void Attach(Body* body, int32_t fixtureId, Ref<Shape> shape, Ref<System::Object> userData);
-    // Creates the Box2D fixture from the shape and the settings made so far (nothing when the shape has
+    // Creates the Box2D fixture from the shape and the settings made (nothing when the shape has
     // become unbuildable meanwhile, which it logs).
     SCRIPT_HIDDEN void CreateNative(b2Body& body);
     SCRIPT_HIDDEN b2Fixture* GetNative() const { return m_Native; }

@@ -111,7 +111,7 @@ public:
     Ref<System::Action<Ref<Contact>>> PreSolve;
     // Raised after the solver, after the fixtures' AfterCollision.
     Ref<System::Action<Ref<Contact>, ContactImpulse>> PostSolve;
-    // Simulation steps taken so far.
+    // Simulation steps taken.
     int32_t get_StepCount() const { return m_StepCount; }
     StepProfile get_LastStepProfile() const { return m_LastStepProfile; }
 
