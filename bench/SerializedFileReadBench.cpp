@@ -202,7 +202,7 @@ void TakeInstanceIDs(std::vector<int32_t>& ids)
         id = TakeNextRuntimeInstanceID();
 }
 
-// The floor's produce-and-assign part: the objects made as a load makes them (not yet registered)
+// The floor's produce-and-assign part: the objects made as a load makes them (still unregistered)
 // and given the stored values.
 void ProduceAndAssign(const std::vector<int32_t>& ids, std::vector<BenchAsset*>& objects)
 {
