@@ -58,7 +58,7 @@ private:
         std::atomic<int64_t> reserved{0};
         std::atomic<int64_t> overhead{0};
         std::atomic<int64_t> count{0};
-        std::atomic<int64_t> credit{0}; // freed bytes not yet given back to the ceiling
+        std::atomic<int64_t> credit{0}; // freed bytes still to give back to the ceiling
     };
     enum class Field
     {

@@ -290,7 +290,7 @@ public:
     virtual void BeginDynamicBatch(uint32_t shaderChannels, uint32_t channelMask, uint32_t vertexStride,
                                    VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
                                    GfxPrimitiveType topology);
-    // Appends one mesh: indices rebased by the vertices written so far, vertices transformed by the
+    // Appends one mesh: indices rebased by the vertices written before it, vertices transformed by the
     // matrix as the packed source layout and the transform flags say (BatchGeometry.h).
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,

@@ -241,7 +241,7 @@ void HandleMonoBehaviourMessage(Object* receiver, int32_t messageID, MessageData
         }
         else if (type == GetMessageParameterType(MessageParameterTypeID::Collision) ||
                  type == GetMessageParameterType(MessageParameterTypeID::Collision2D))
-            invocation.AddObject(nullptr); // no physics module makes collision objects yet
+            invocation.AddObject(nullptr); // no physics module makes collision objects
         else
         {
             // An engine object: its wrapper when it has one (wrappers of other classes are made by

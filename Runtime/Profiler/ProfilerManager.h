@@ -37,7 +37,7 @@ public:
     bool IsEnabled() const { return m_Enabled.load(std::memory_order_acquire); }
     // Only events of this thread count from now on.
     void SetThreadFilter(ThreadId thread);
-    // Stores the time and count accumulated so far as the last values; open samples end now and
+    // Stores the time and count accumulated in this period as the last values; open samples end now and
     // go on counting in the next period.
     void TakeSnapshot();
     int64_t GetLastElapsedNanoseconds() const;

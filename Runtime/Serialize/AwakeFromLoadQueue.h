@@ -55,7 +55,7 @@ public:
     // descending), AwakeFromLoad(mode). Objects destroyed since they were queued are skipped.
     void AwakeFromLoadInScriptOrder(AwakeFromLoadMode mode);
     void Clear();
-    // Builds the hierarchy record of every queued transform (bucket 2) that has none yet, in one
+    // Builds the hierarchy record of every queued transform (bucket 2) that has none, in one
     // pass per tree.
     void RebuildTransformHierarchies();
 

@@ -135,7 +135,7 @@ public:
     Object* PreallocateObjectThreaded(int32_t instanceID, uint32_t lockFlags = 0);
     void LoadObjects(const int32_t* instanceIDs, size_t count, bool sort, uint32_t lockFlags = 0,
                      LoadProgress* progress = nullptr);
-    // Any thread: the object a loading thread's look-up asks for, read when it is not yet. Inside a
+    // Any thread: the object a loading thread's look-up asks for, read when it is unread. Inside a
     // read only that object is read, at once (unless its read has begun: a cycle of references), as
     // persistent as the read that asks when both are in one file, so a scene's objects stay scene
     // objects; what its read preallocates is read later by the load that runs the outer read.

@@ -4,7 +4,7 @@
 // so each tree is generated once until the cache is cleared. Beside it, the script-class hash cache
 // keeps each script class's 64-bit hash under the complement of the class's identity.
 //
-// Keys combine with XXH64 over the values' machine bytes, each step seeded with the hash so far
+// Keys combine with XXH64 over the values' machine bytes, each step seeded with the hash of the steps before
 // (the keys never leave the process, so any good 64-bit hash serves).
 //
 // Lifecycle: both caches are created by the start-up pass (RegisterSerializeStatics, order -999) and

@@ -77,7 +77,7 @@ public:
     // Writer: restarts a growable recording at its beginning.
     void ResetWriter();
 
-    // Growable: the bytes recorded so far; other modes: the buffer size.
+    // Growable: the bytes recorded; other modes: the buffer size.
     uint32_t GetDataSize() const;
     const void* GetReadBuffer() const { return m_ReadBuffer; }
     uint32_t GetBufferSize() const { return m_ReadBufferSize; }
@@ -127,7 +127,7 @@ public:
     // first, so the reader can free the room the block may need.
     void WriteData(const void* data, uint32_t size);
 
-    // Publishes everything written so far (after a complete command) and wakes a sleeping reader.
+    // Publishes everything written (after a complete command) and wakes a sleeping reader.
     void SubmitWrite()
     {
         m_WriteCount.store(m_WriteWrapOffset + m_WritePosition, std::memory_order_seq_cst);

@@ -249,12 +249,12 @@ protected:
 private:
     friend class QuarnScene;
     friend struct TransformHierarchyLinksCpp::Rebuilder;
-    // A hierarchy for a transform that has none (loaded data not woken yet, objects built in code).
+    // A hierarchy for a transform that has none (loaded data still asleep, objects built in code).
     void EnsureHasHierarchy();
     void RemoveFromChildren(Transform& child);
     // True when walking up through m_Father comes back to this transform (broken data only).
     bool IsInFatherCycle() const;
-    // The storage side of a re-parenting (old father already left, new one not yet listing S).
+    // The storage side of a re-parenting (old father already left, new one still without S).
     uint32_t MoveSubtree(Transform* oldFather, Transform* newFather);
     // Marks the kinds on this transform and its descendants, filtered by interest.
     void MarkSubtree(uint64_t selfSystems, uint64_t descendantSystems);

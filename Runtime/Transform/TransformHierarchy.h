@@ -52,7 +52,7 @@ struct TransformHierarchy
     uint64_t positionInterestMask = 0; // kind 0
     uint64_t rotationInterestMask = 0; // kind 1
     uint64_t scaleInterestMask = 0;    // kind 2
-    uint64_t* changedBits = nullptr;   // per change system: a change not yet collected
+    uint64_t* changedBits = nullptr;   // per change system: a change still uncollected
     uint64_t* interestBits = nullptr;  // per change system: follows this transform
     uint64_t anyInterest = 0;
     uint32_t* hierarchyInterestBits = nullptr; // per hierarchy-change system
@@ -76,7 +76,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId l
 // Completes the fence, leaves the change dispatch's pending list and frees the block. Null ignored.
 void DestroyTransformHierarchy(TransformHierarchy* hierarchy);
 
-// Hierarchies created and not yet destroyed (leak checks in tests and fuzzing). Any thread.
+// Hierarchies created and still undestroyed (leak checks in tests and fuzzing). Any thread.
 size_t GetLiveTransformHierarchyCount();
 
 // Slots 0..lastSlot of a fresh hierarchy become the in-use chain.

@@ -47,7 +47,7 @@ public:
     }
     // Unlinks the record; called by the module's exit-time clean-up.
     static void Remove(InitCleanupNode& node) { GetGlobal().RemoveNode(node); }
-    // Player static start-up: runs the initialisers not run yet.
+    // Player static start-up: runs the initialisers that have not run.
     static void ExecuteInitializations() { GetGlobal().RunInitializations(); }
     // Player static shutdown, before any other static clean-up.
     static void ExecuteCleanup() { GetGlobal().RunCleanup(); }

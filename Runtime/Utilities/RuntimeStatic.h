@@ -53,7 +53,7 @@ public:
     bool IsRegistered() const { return m_Registry != nullptr; }
     const InitCleanupNode& GetRegistrationNode() const { return m_Node; }
 
-    // Under the spin lock: allocates and constructs the object when none exists yet, so threads
+    // Under the spin lock: allocates and constructs the object when none exists, so threads
     // racing to a missing object create it once between them.
     void Initialize(size_t size, Constructor constructor);
 

@@ -95,7 +95,7 @@ struct alignas(64) JobGroup
     // completion function is pending, plus kQueuedBit. Every job changes it, so it has a cache line
     // of its own: the fields above are read by every job.
     alignas(64) std::atomic<uint32_t> m_Count{0};
-    // The next for-each index to claim, and the claimers started so far; changed by every claimer,
+    // The next for-each index to claim, and the claimers started; changed by every claimer,
     // so on a line of their own too.
     alignas(64) std::atomic<uint32_t> m_ForEachCursor{0};
     std::atomic<uint32_t> m_ForEachClaimers{0};

@@ -83,7 +83,7 @@ public:
 
     // Building blocks of JobBatchDispatcher.
     // A group of jobCount nodes (fields left to the caller) depending on dependency; its state is
-    // (tag, first node). Not yet visible to any other thread.
+    // (tag, first node). Visible to no other thread.
     JobGroup* AcquireGroup(uint32_t jobCount, const JobFence& dependency);
     static JobNode* FirstJob(const JobGroup* group) { return static_cast<JobNode*>(group->m_State.LoadPointer()); }
     // A group of count for-each jobs calling function(userData, i) depending on dependency; a

@@ -1,5 +1,5 @@
 #pragma once
-// The command lists of every script class met so far: one entry per class holding its lists for all
+// The command lists of every script class met: one entry per class holding its lists for all
 // transfer kinds, built together at the class's first transfer with any backend. Lookups take no lock
 // and allocate nothing (a read-mostly concurrent map keyed by the class); insertions are serialized
 // by one mutex, and a table replaced by growth is freed at the end of the following frame. Entries

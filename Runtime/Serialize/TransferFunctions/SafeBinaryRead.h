@@ -56,7 +56,7 @@ public:
     // One open array.
     struct ArrayRecord
     {
-        int32_t index;          // elements begun so far
+        int32_t index;          // elements begun
         size_t cachedPosition;  // stream position of element cachedIndex
         int32_t cachedIndex;    // 0x7fffffff when none
         size_t positionDepth;   // the position record of the array node this belongs to

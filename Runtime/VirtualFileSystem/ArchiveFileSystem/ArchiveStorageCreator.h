@@ -97,7 +97,7 @@ private:
     uint32_t m_BlockSize = 0;
     ICompressor* m_Compressor = nullptr;
     void* m_StreamState = nullptr;
-    // Data not written yet; may view the caller's memory (wrap_external) without owning it.
+    // Data still to write; may view the caller's memory (wrap_external) without owning it.
     dynamic_array<uint8_t> m_Pending{kMemFile};
     dynamic_array<uint8_t> m_CompressedBuffer{kMemFile};
     ArchiveBlockInfo m_CurrentBlock;
