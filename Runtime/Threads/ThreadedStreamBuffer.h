@@ -4,17 +4,9 @@
 // same class records command lists into a growing buffer and replays a finished recording.
 // Owned by its creator, which creates it before the reader thread starts and destroys it after
 // that thread has been joined. Methods marked "writer" run on the writing thread only, "reader"
-// on the reading thread only.
-//
-// The common case costs one compare and a plain load or store on each side: each side keeps
-// private positions and publishes a running byte count; only when the other side is too far
-// behind does it spin, then sleep on its own semaphore.
-//
-// Items: every item occupies its size rounded up to 4 bytes; an item whose alignment exceeds 4
-// starts at its position rounded up to that alignment. An item never straddles the end of the
-// ring: one that does not fit in the rest of the pass starts at position 0 of the next pass. The
-// reader must read exactly the sizes and alignments the writer wrote, in the same order, so both
-// sides skip the same tails.
+// on the reading thread only. The common case costs one compare and a plain load or store on each
+// side: each side keeps private positions and publishes a running byte count; only when the other
+// side is too far behind does it spin, then sleep on its own semaphore.
 #include "Runtime/Allocator/MemLabelId.h"
 
 #include <atomic>
@@ -24,6 +16,11 @@
 
 class Semaphore;
 
+// Items: every item occupies its size rounded up to 4 bytes; an item whose alignment exceeds 4
+// starts at its position rounded up to that alignment. An item never straddles the end of the
+// ring: one that does not fit in the rest of the pass starts at position 0 of the next pass. The
+// reader must read exactly the sizes and alignments the writer wrote, in the same order, so both
+// sides skip the same tails.
 class alignas(64) ThreadedStreamBuffer
 {
 public:
