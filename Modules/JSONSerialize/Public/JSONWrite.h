@@ -51,14 +51,14 @@ public:
     // Renders the root object into out: compact (no whitespace) or indented by four spaces a level.
     void OutputToString(core::string& out, bool pretty) const;
 
+    // --- the field writers' side ---
     // The field writers' contract (see WriteField in the tests for the minimal form):
     //   if ShouldSkipField(metaFlags): stop;  PushMetaFlags(metaFlags);
     //   parent := GetCurrentNode();  JSONValue local(object);  SetCurrentNode(&local);
     //   fill local (a number, SetCurrentString, an array, or a nested transfer);
     //   if GetCurrentNode() != null: AppendValue(*parent, name, local);
     //   PopMetaFlags();  SetCurrentNode(parent).
-    //
-    // --- the field writers' side ---
+
     // Null means nothing is written for the field being transferred.
     JSONValue* GetCurrentNode() const { return m_CurrentNode; }
     void SetCurrentNode(JSONValue* node) { m_CurrentNode = node; }
