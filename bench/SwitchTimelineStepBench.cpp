@@ -411,7 +411,7 @@ void CheckSidesCaughtUp(Scene& scene, benchmark::IterationCount steps, void (*ot
 
 // 100 momentary switches (each step 10 of them change, pressed or released in turn), 300
 // switch-driven objects (three on each switch's channel, as on- and off-listeners), 300 switch-state
-// followers (one a object, deferred to the step's routines while the level runs) and 200 timelines
+// followers (one per object, deferred to the step's routines while the level runs) and 200 timelines
 // in 10 switched groups of 20 (each group under one follower, modes 0 to 4 twice, cycles of 0.3 s to
 // 0.75 s). The peer is checked: both end every step with the same objects, followers and timelines
 // on and the same times; its tests are each plate's lost contacts after the step, the level state,
