@@ -2,14 +2,11 @@
 // Transform (class ID 4): a game object's place in the world, always at index 0 of its component
 // list. The component owns the tree (father, ordered children, its place in its scene's root list)
 // and a serialized copy of its local position, rotation and scale; the live values sit in the slot
-// of the TransformHierarchy shared by its whole tree (m_HierarchySlot). It re-parents under the
-// engine's rules with their messages, keeps sibling order, finds transforms by name and path, marks
-// changes for the change dispatch and reads and writes its fields.
-//
-// While a transform is being loaded it has no hierarchy and its serialized fields are authoritative;
-// the accessors then read and write those fields. The hierarchy is built when it wakes up.
-//
-// Threads: main thread; every operation on slot data first completes the hierarchy's job fence.
+// of the TransformHierarchy shared by its whole tree (m_HierarchySlot); while it loads, the
+// serialized fields are authoritative (at the class). It re-parents under the engine's rules with
+// their messages, keeps sibling order, finds transforms by name and path, marks changes for the
+// change dispatch and reads and writes its fields. Threads: main thread; every operation on slot
+// data first completes the hierarchy's job fence.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Matrix3x3f.h"
@@ -35,6 +32,8 @@ namespace TransformHierarchyLinksCpp
 struct Rebuilder;
 }
 
+// While a transform is being loaded it has no hierarchy and its serialized fields are authoritative;
+// the accessors then read and write those fields. The hierarchy is built when it wakes up.
 class Transform : public Component
 {
     QUARN_DECLARE_OBJECT(Transform, Component)
