@@ -3,10 +3,6 @@
 // all in one allocation. The in-use slots form one chain (nextSlot / prevSlot) in depth-first
 // pre-order of the tree, so a subtree is `subtreeSize` consecutive chain entries; the free slots form
 // a second chain from freeHead. Slot numbers carry no order, only the chain does.
-//
-// The primitives below check nothing: slot numbers, sizes and links are trusted, and capacity is
-// ensured by the caller before copying into free slots (Transform::EnsureHierarchyCapacity).
-//
 // Threads: main thread, with the hierarchy's job fence completed by the caller; jobs touch the
 // arrays only between their scheduling and the completion of that fence.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -70,6 +66,9 @@ struct TransformSlotCopyFilter
     uint32_t hierarchyKeepMask = 0;
 };
 
+// The primitives below check nothing: slot numbers, sizes and links are trusted, and capacity is
+// ensured by the caller before copying into free slots (Transform::EnsureHierarchyCapacity).
+//
 // A new hierarchy of `slotCapacity` slots, all free and chained in slot order, interest masks taken
 // from the change dispatch. Per-slot arrays are undefined until their slot is taken.
 TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId label);
