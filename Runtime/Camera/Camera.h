@@ -2,12 +2,8 @@
 // Camera (class ID 20): the component through which the world is seen. It holds the view (its game
 // object's transform), how it projects (perspective, orthographic, physical sensor and lens, or an
 // explicit matrix), which part of the target it fills and in which order it renders among cameras.
-//
 // There is no rendering: the camera computes its matrices, pixel rect and point conversions
-// against the screen size given by SetCameraScreenSizeSource (no render textures, explicit target
-// buffers, XR device or dynamic resolution exist, so those branches are absent and every eye
-// argument uses the one non-stereo view).
-//
+// against the screen size given by SetCameraScreenSizeSource (what is therefore absent: there).
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -88,6 +84,9 @@ struct CameraRay
 
 // The screen size (pixels) a camera without a target fills; 0 x 0 until a screen source is set.
 using CameraScreenSizeSource = Vector2f (*)();
+// No render textures, explicit target buffers, XR device or dynamic resolution exist, so those
+// branches are absent and every eye argument uses the one non-stereo view.
+//
 // Returns the previous source; null restores the 0 x 0 screen.
 CameraScreenSizeSource SetCameraScreenSizeSource(CameraScreenSizeSource source);
 Vector2f GetCameraScreenSize();
