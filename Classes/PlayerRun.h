@@ -5,6 +5,7 @@
 // thread, except where a member says otherwise.
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/PlayerShell.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Core/Containers/String.h"
 
 #include <atomic>
@@ -17,6 +18,9 @@ class AssetCatalogFileSystemHandler;
 class FrameDriver;
 class QuarnAppController;
 class TouchScriptPlayer;
+
+// The touch phases a frame touch can be in, Began to Canceled.
+constexpr size_t kTouchPhaseCount = static_cast<size_t>(TouchPhase::Canceled) + 1;
 
 struct PlayerRun
 {
@@ -47,7 +51,8 @@ struct PlayerRun
     double framesStart = 0.0;
     TouchScriptPlayer* touchScript = nullptr;
     // Frame touches seen by phase while a touch script plays (reported at the end of the frames).
-    int64_t touchPhaseCounts[5] = {};
+    int64_t touchPhaseCounts[kTouchPhaseCount] = {};
+    int64_t TouchesIn(TouchPhase phase) const { return touchPhaseCounts[static_cast<size_t>(phase)]; }
 
     // The run's options: the frames, and what the run driver asks its host for (PlayerRun.cpp).
     PlayerFrameOptions frameOptions;

@@ -220,8 +220,8 @@ void CountFrameTouches()
     for (uint32_t i = 0; i < GetTouchCount(); ++i)
     {
         Touch touch;
-        if (GetTouch(i, touch) && static_cast<uint32_t>(touch.phase) < 5)
-            ++run.touchPhaseCounts[static_cast<uint32_t>(touch.phase)];
+        if (GetTouch(i, touch) && static_cast<size_t>(touch.phase) < kTouchPhaseCount)
+            ++run.touchPhaseCounts[static_cast<size_t>(touch.phase)];
     }
 }
 
@@ -380,9 +380,11 @@ int RunApplicationMain(QuarnAppController& controller)
         if (hasTouchScript)
             printf("Frame touches from the touch script: %lld began, %lld moved, %lld stationary, %lld ended, "
                    "%lld cancelled\n",
-                   static_cast<long long>(run.touchPhaseCounts[0]), static_cast<long long>(run.touchPhaseCounts[1]),
-                   static_cast<long long>(run.touchPhaseCounts[2]), static_cast<long long>(run.touchPhaseCounts[3]),
-                   static_cast<long long>(run.touchPhaseCounts[4]));
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Began)),
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Moved)),
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Stationary)),
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Ended)),
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Canceled)));
         if (ownsQuitHandler)
             controller.SetQuitHandler(nullptr, nullptr);
         run.touchScript = nullptr;
