@@ -1,17 +1,11 @@
 #pragma once
-// The level scene of the first bridge run, made in code as live game objects with their script components
-// and fields set, as a level file would bring them: the simulation (world owner and stepper), the state
-// broadcaster, the bridge controller with its companions and its pooled joint and link prefabs (drivable
-// links carry a deck collider), the statistics, two static ground blocks with a gap between them and an anchored
-// bridge joint at each edge, an arrival zone in goal mode on the far side, and vehicles waiting on the
-// near side: each a Vehicle root with an ArrivalCandidate and one body set (a box chassis and two circle
-// wheels on motorised wheel joints, a BridgeContact on each wheel). Units are the scene's (world) units;
-// the bridge's model units are half of them, with the left edge at the model origin. Needs the script
-// runtime with the game's modules; main thread only.
-//
-// The scene comes in two shares, as a level scene and its level file hold it: the level objects (ground
-// blocks, anchors, the arrival zone and the vehicles, each made by MakeLevelObject where Placements puts
-// it, or at the origin as a prefab) and the rest (BuildLevelScene). Build makes both.
+// The level scene of the first bridge run, made in code as live game objects with their script
+// components and fields set, as a level file would bring them (what it holds: at Build). Units are the
+// scene's (world) units; the bridge's model units are half of them, with the left edge at the model
+// origin. The scene comes in two shares, as a level scene and its level file hold it: the level
+// objects (ground blocks, anchors, the arrival zone and the vehicles, each made by MakeLevelObject
+// where Placements puts it, or at the origin as a prefab) and the rest (BuildLevelScene). Build makes
+// both. Needs the script runtime with the game's modules; main thread only.
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
 #include "ScriptAPI/Transform.h"
@@ -101,6 +95,13 @@ class LevelSceneBuilder
 public:
     explicit LevelSceneBuilder(const LevelSceneLayout& layout) : m_Layout(layout) {}
 
+    // The scene: the simulation (world owner and stepper), the state broadcaster, the bridge controller
+    // with its companions and its pooled joint and link prefabs (drivable links carry a deck collider),
+    // the statistics, two static ground blocks with a gap between them and an anchored bridge joint at
+    // each edge, an arrival zone in goal mode on the far side, and vehicles waiting on the near side:
+    // each a Vehicle root with an ArrivalCandidate and one body set (a box chassis and two circle wheels
+    // on motorised wheel joints, a BridgeContact on each wheel).
+    //
     // Makes the scene's objects. The bridge controller sets the level up in the player loop's next frames.
     LevelScene Build();
     // Everything but the level objects; the level being played goes to the level source and selection

@@ -219,7 +219,7 @@ void FarseerCollider::HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<
         enabled = false; // triggers never meet triggers
         return;
     }
-    // No filter component exists in the game yet, so useCollisionFilter never changes the answer.
+    // The game has no filter component, so useCollisionFilter never changes the answer.
     if (isTrigger != otherIsTrigger)
     {
         SubscribeTriggerSolving(true);

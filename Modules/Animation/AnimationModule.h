@@ -1,5 +1,5 @@
 #pragma once
-// The animation module: so far the least of the animator component (Public/Animator.h) and the natives
+// The animation module: the animator component (Public/Animator.h) and the natives
 // its script image calls (ScriptBindings/). Initialisation and clean-up only keep the module's loaded
 // flag, so a repeated entry does nothing. Main thread, start-up and shutdown.
 

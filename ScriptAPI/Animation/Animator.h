@@ -1,5 +1,5 @@
 #pragma once
-// QuarnEngine.Animator: the script face of the engine's animator component. So far its parameter calls
+// QuarnEngine.Animator: the script face of the engine's animator component: its parameter calls
 // by name (a trigger, a bool) and the name hash that identifies parameters, states and tags. A destroyed
 // animator raises NullReferenceException. Main thread (StringToHash: any thread).
 #include "ScriptAPI/Behaviour.h"

@@ -318,7 +318,7 @@ TEST_F(FarseerColliderTest, ResolvedHandlerAddedDuringAStepGetsTheWholeSolverRec
     MakeFloorScene(20.0f);
     Ref<FarseerBoxCollider> right = AddCollider<FarseerBoxCollider>(MakeBody("right", 3.0f, 1.0f));
     Ref<FarseerBoxCollider> left = AddCollider<FarseerBoxCollider>(MakeBody("left", -3.0f, 1.0f));
-    Steps(10); // resting, not yet asleep
+    Steps(10); // resting, still awake
     std::vector<GamePhysics::ContactImpulse> records;
     int step = 0;
     int subscribedAt = -1;

@@ -1,8 +1,8 @@
 #pragma once
-// Animator (class ID 95): the least of the animator component. It keeps the bool parameters and the
+// Animator (class ID 95): the animator component. It keeps the bool parameters and the
 // pending triggers that scripts set, each by the hash of its name (the CRC-32 of the UTF-8 text, as
 // StringToHash makes it), and records every call in order so tests can see what the game asked. There is
-// no controller, no state machine and no playback yet: nothing consumes a trigger and nothing is posed.
+// no controller, no state machine and no playback: nothing consumes a trigger and nothing is posed.
 // Main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -36,7 +36,7 @@ public:
     const dynamic_array<Call>& GetCalls() const { return m_Calls; }
     void ClearCalls() { m_Calls.clear(); }
 
-    // No animator manager exists yet: nothing to join or leave.
+    // No animator manager exists: nothing to join or leave.
     void AddToManager() override {}
     void RemoveFromManager() override {}
 
