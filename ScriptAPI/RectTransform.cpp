@@ -140,16 +140,6 @@ Vector2 RectTransform::GetParentSize()
     return Vector2{r.m_Width, r.m_Height};
 }
 
-void RectTransform::add_reapplyDrivenProperties(ScriptRuntime::Ref<ReapplyDrivenPropertiesHandler> handler)
-{
-    reapplyDrivenProperties += handler;
-}
-
-void RectTransform::remove_reapplyDrivenProperties(ScriptRuntime::Ref<ReapplyDrivenPropertiesHandler> handler)
-{
-    reapplyDrivenProperties -= handler;
-}
-
 void RectTransform::SendReapplyDrivenProperties(ScriptRuntime::Ref<RectTransform> driven)
 {
     if (reapplyDrivenProperties)

@@ -81,12 +81,12 @@ public:
     // a scene that is not valid or not loaded and a child object raise ArgumentException.
     static void MoveGameObjectToScene(ScriptRuntime::Ref<GameObject> go, Scene scene);
 
-    static void add_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler);
-    static void remove_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler);
-    static void add_sceneUnloaded(ScriptRuntime::Ref<SceneUnloadedAction> handler);
-    static void remove_sceneUnloaded(ScriptRuntime::Ref<SceneUnloadedAction> handler);
-    static void add_activeSceneChanged(ScriptRuntime::Ref<ActiveSceneChangedAction> handler);
-    static void remove_activeSceneChanged(ScriptRuntime::Ref<ActiveSceneChangedAction> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_sceneLoaded(ScriptRuntime::Ref<SceneLoadedAction> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_sceneUnloaded(ScriptRuntime::Ref<SceneUnloadedAction> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_sceneUnloaded(ScriptRuntime::Ref<SceneUnloadedAction> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_activeSceneChanged(ScriptRuntime::Ref<ActiveSceneChangedAction> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_activeSceneChanged(ScriptRuntime::Ref<ActiveSceneChangedAction> handler);
 
     static inline ScriptRuntime::Ref<SceneLoadedAction> sceneLoaded;
     static inline ScriptRuntime::Ref<SceneUnloadedAction> sceneUnloaded;

@@ -71,16 +71,6 @@ void LinkModeToggle::OnDisable()
     ExtendedBehaviour::OnDisable();
 }
 
-void LinkModeToggle::add_ModeToggled(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(ModeToggled, callback);
-}
-
-void LinkModeToggle::remove_ModeToggled(Ref<System::Action<>> callback)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(ModeToggled, callback);
-}
-
 void LinkModeToggle::ResetTypeCounters(Ref<LinkTypeCounter> counter)
 {
     AddAllTypes(counter);

@@ -2,47 +2,11 @@
 
 #include "Game/Input/PointerInputController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
 #include "StandIns/GestureKit/PressRecognizer.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
-
-void GestureSource::add_Pressed(Ref<PressCallback> callback)
-{
-    Subscribe(Pressed, callback);
-}
-void GestureSource::remove_Pressed(Ref<PressCallback> callback)
-{
-    Unsubscribe(Pressed, callback);
-}
-void GestureSource::add_Dragged(Ref<DragCallback> callback)
-{
-    Subscribe(Dragged, callback);
-}
-void GestureSource::remove_Dragged(Ref<DragCallback> callback)
-{
-    Unsubscribe(Dragged, callback);
-}
-void GestureSource::add_DragEnded(Ref<DragEndCallback> callback)
-{
-    Subscribe(DragEnded, callback);
-}
-void GestureSource::remove_DragEnded(Ref<DragEndCallback> callback)
-{
-    Unsubscribe(DragEnded, callback);
-}
-void GestureSource::add_Tapped(Ref<TapCallback> callback)
-{
-    Subscribe(Tapped, callback);
-}
-void GestureSource::remove_Tapped(Ref<TapCallback> callback)
-{
-    Unsubscribe(Tapped, callback);
-}
 
 void GestureSource::RaisePressed(int32_t state, Ref<System::String> gesture, QuarnEngine::Vector3 screenPoint)
 {

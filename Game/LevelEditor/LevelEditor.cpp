@@ -22,36 +22,6 @@ void LevelEditor::Ctor()
     Ostrevan::Singleton<LevelEditor>::Ctor();
 }
 
-void LevelEditor::add_ModeChanged(Ref<ModeChange> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(modeChanged, handler);
-}
-
-void LevelEditor::remove_ModeChanged(Ref<ModeChange> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(modeChanged, handler);
-}
-
-void LevelEditor::add_CancelRequested(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(cancelRequested, handler);
-}
-
-void LevelEditor::remove_CancelRequested(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(cancelRequested, handler);
-}
-
-void LevelEditor::add_SecondaryActionRequested(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(secondaryActionRequested, handler);
-}
-
-void LevelEditor::remove_SecondaryActionRequested(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(secondaryActionRequested, handler);
-}
-
 void LevelEditor::set_Mode(int32_t value)
 {
     if (value == mode)

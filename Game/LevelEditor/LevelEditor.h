@@ -28,12 +28,9 @@ public:
 
     void Ctor();
 
-    void add_ModeChanged(Ref<ModeChange> handler);
-    void remove_ModeChanged(Ref<ModeChange> handler);
-    void add_CancelRequested(Ref<System::Action<>> handler);
-    void remove_CancelRequested(Ref<System::Action<>> handler);
-    void add_SecondaryActionRequested(Ref<System::Action<>> handler);
-    void remove_SecondaryActionRequested(Ref<System::Action<>> handler);
+    SCRIPT_EVENT_ON(ModeChanged, modeChanged, ModeChange)
+    SCRIPT_EVENT_ON(CancelRequested, cancelRequested, System::Action<>)
+    SCRIPT_EVENT_ON(SecondaryActionRequested, secondaryActionRequested, System::Action<>)
 
     int32_t get_Mode() { return mode; }
     // A new value is stored, announced (previous, new) and notified; an equal one changes nothing. Any

@@ -4,7 +4,6 @@
 #include "Game/LevelObjects/TimelineStepRun.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/GameObject.h"
 #include "StandIns/ScriptRuntime/Heap.h"
@@ -230,13 +229,4 @@ void AnimationTimeline::OnEnterOverlayTwo()
     Stop();
 }
 
-void AnimationTimeline::add_TimeChanged(Ref<TimeChanged> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(timeChanged, handler);
-}
-
-void AnimationTimeline::remove_TimeChanged(Ref<TimeChanged> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(timeChanged, handler);
-}
 } // namespace Brenvik

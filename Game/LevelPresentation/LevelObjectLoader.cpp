@@ -30,16 +30,6 @@ Vector3 VectorOf(const Ref<Vector3Message>& message, Vector3 absent)
 } // namespace LevelObjectLoaderDetail
 using namespace LevelObjectLoaderDetail;
 
-void LevelObjectLoader::add_ObjectsLoaded(Ref<System::Action<>> callback)
-{
-    ObjectsLoaded += callback;
-}
-
-void LevelObjectLoader::remove_ObjectsLoaded(Ref<System::Action<>> callback)
-{
-    ObjectsLoaded -= callback;
-}
-
 Ref<System::Object> LevelObjectLoader::OnInitialize()
 {
     instance = Ref<LevelObjectLoader>(this);

@@ -8,14 +8,11 @@
 #include "Game/Session/ArrivalStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using Candidates = System::Collections::Generic::List<ArrivalCandidate>;
 using TriggerHandler =
@@ -75,23 +72,6 @@ void ArrivalZone::OnStateEvent1(int32_t previous, int32_t state)
     arrivedIds->Clear();
     pending->Clear();
     NotifyChanged();
-}
-
-void ArrivalZone::add_Arrived(Ref<System::Action<>> handler)
-{
-    Subscribe(Arrived, handler);
-}
-void ArrivalZone::remove_Arrived(Ref<System::Action<>> handler)
-{
-    Unsubscribe(Arrived, handler);
-}
-void ArrivalZone::add_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler)
-{
-    Subscribe(CandidateArrived, handler);
-}
-void ArrivalZone::remove_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler)
-{
-    Unsubscribe(CandidateArrived, handler);
 }
 
 int32_t ArrivalZone::get_Count()

@@ -29,11 +29,6 @@ public:
     void OnDisable();
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
-    void add_Arrived(Ref<System::Action<>> handler);
-    void remove_Arrived(Ref<System::Action<>> handler);
-    void add_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler);
-    void remove_CandidateArrived(Ref<System::Action<Ref<ArrivalCandidate>>> handler);
-
     int32_t get_Count();
     bool IsModeZeroOrTwo() { return mode == 0 || mode == 2; }
     bool IsModeOne() { return mode == 1; }
@@ -46,8 +41,8 @@ public:
     // After each step: counts the pending candidates not counted yet, in the order they arrived.
     void ProcessPending();
 
-    Ref<System::Action<>> Arrived;
-    Ref<System::Action<Ref<ArrivalCandidate>>> CandidateArrived;
+    SCRIPT_EVENT(Arrived, System::Action<>)
+    SCRIPT_EVENT(CandidateArrived, System::Action<Ref<ArrivalCandidate>>)
     Ref<System::Collections::Generic::HashSet<int32_t>> arrivedIds;
     int32_t mode = 0;
     Ref<System::String> arrivalSound;

@@ -13,7 +13,6 @@
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Camera.h"
@@ -53,8 +52,6 @@ constexpr bool InvertsForwardFlag(int32_t platform)
 }
 } // namespace BridgeControllerDetail
 using namespace BridgeControllerDetail;
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 
 void BridgeController::Ctor()
@@ -266,39 +263,6 @@ void BridgeController::SimulationStep()
         (*joints)[i]->FixedStep();
     for (int32_t i = 0; i < simulatedObjects->Count(); ++i)
         (*simulatedObjects)[i]->SimulationStep();
-}
-
-void BridgeController::add_BridgeReset(Ref<System::Action<>> callback)
-{
-    Subscribe(BridgeReset, callback);
-}
-void BridgeController::remove_BridgeReset(Ref<System::Action<>> callback)
-{
-    Unsubscribe(BridgeReset, callback);
-}
-void BridgeController::add_BridgeChanged(Ref<System::Action<bool>> callback)
-{
-    Subscribe(BridgeChanged, callback);
-}
-void BridgeController::remove_BridgeChanged(Ref<System::Action<bool>> callback)
-{
-    Unsubscribe(BridgeChanged, callback);
-}
-void BridgeController::add_LinksRemoved(Ref<System::Action<>> callback)
-{
-    Subscribe(LinksRemoved, callback);
-}
-void BridgeController::remove_LinksRemoved(Ref<System::Action<>> callback)
-{
-    Unsubscribe(LinksRemoved, callback);
-}
-void BridgeController::add_ElementChanged(Ref<ObjectCallback> callback)
-{
-    Subscribe(ElementChanged, callback);
-}
-void BridgeController::remove_ElementChanged(Ref<ObjectCallback> callback)
-{
-    Unsubscribe(ElementChanged, callback);
 }
 
 void BridgeController::RaiseBridgeChanged(bool loaded)

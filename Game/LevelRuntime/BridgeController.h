@@ -84,14 +84,6 @@ public:
     void SimulationStep();
 
     // Events.
-    void add_BridgeReset(Ref<System::Action<>> callback);
-    void remove_BridgeReset(Ref<System::Action<>> callback);
-    void add_BridgeChanged(Ref<System::Action<bool>> callback);
-    void remove_BridgeChanged(Ref<System::Action<bool>> callback);
-    void add_LinksRemoved(Ref<System::Action<>> callback);
-    void remove_LinksRemoved(Ref<System::Action<>> callback);
-    void add_ElementChanged(Ref<ObjectCallback> callback);
-    void remove_ElementChanged(Ref<ObjectCallback> callback);
     void RaiseBridgeChanged(bool loaded);
 
     bool get_IsSimulating() { return simulating; }
@@ -223,10 +215,10 @@ public:
     static bool RaycastAlong(Ref<FarseerCollider> collider, QuarnEngine::Ray ray, float distance);
     static QuarnEngine::Bounds GetColliderBounds(Ref<QuarnEngine::GameObject> gameObject);
 
-    Ref<System::Action<>> BridgeReset;
-    Ref<System::Action<bool>> BridgeChanged;
-    Ref<System::Action<>> LinksRemoved;
-    Ref<ObjectCallback> ElementChanged;
+    SCRIPT_EVENT(BridgeReset, System::Action<>)
+    SCRIPT_EVENT(BridgeChanged, System::Action<bool>)
+    SCRIPT_EVENT(LinksRemoved, System::Action<>)
+    SCRIPT_EVENT(ElementChanged, ObjectCallback)
     float ambientIntensity = 0.8f;
     float gravity = 1.0f;
     float gravityDivisor = 1.0f;

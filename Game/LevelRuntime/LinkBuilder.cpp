@@ -9,7 +9,6 @@
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/SelectionController.h"
 #include "ScriptAPI/Debug.h"
@@ -22,8 +21,6 @@
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using QuarnEngine::Vector3;
 
@@ -79,31 +76,6 @@ void LinkBuilder::OnDestroy()
     if (m_EndDrag && Object::op_Implicit(controller))
         controller->remove_BridgeReset(m_EndDrag);
     StateListenerBehaviour::OnDestroy();
-}
-
-void LinkBuilder::add_DragStarted(Ref<System::Action<>> callback)
-{
-    Subscribe(DragStarted, callback);
-}
-void LinkBuilder::remove_DragStarted(Ref<System::Action<>> callback)
-{
-    Unsubscribe(DragStarted, callback);
-}
-void LinkBuilder::add_LinkTypeChanged(Ref<System::Action<int32_t>> callback)
-{
-    Subscribe(LinkTypeChanged, callback);
-}
-void LinkBuilder::remove_LinkTypeChanged(Ref<System::Action<int32_t>> callback)
-{
-    Unsubscribe(LinkTypeChanged, callback);
-}
-void LinkBuilder::add_LinksPlaced(Ref<System::Action<>> callback)
-{
-    Subscribe(LinksPlaced, callback);
-}
-void LinkBuilder::remove_LinksPlaced(Ref<System::Action<>> callback)
-{
-    Unsubscribe(LinksPlaced, callback);
 }
 
 bool LinkBuilder::ChainLinksEnabled()

@@ -15,7 +15,6 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "ScriptAPI/Debug.h"
 
@@ -23,8 +22,6 @@
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using QuarnEngine::Vector3;
 
@@ -118,31 +115,6 @@ void SelectionController::OnStateEvent1(int32_t previous, int32_t state)
     StateListenerBehaviour::OnStateEvent1(previous, state);
     if (IsMoveActive())
         CancelMove();
-}
-
-void SelectionController::add_MoveStarted(Ref<MoveCallback> callback)
-{
-    Subscribe(MoveStarted, callback);
-}
-void SelectionController::remove_MoveStarted(Ref<MoveCallback> callback)
-{
-    Unsubscribe(MoveStarted, callback);
-}
-void SelectionController::add_MoveUpdated(Ref<MoveCallback> callback)
-{
-    Subscribe(MoveUpdated, callback);
-}
-void SelectionController::remove_MoveUpdated(Ref<MoveCallback> callback)
-{
-    Unsubscribe(MoveUpdated, callback);
-}
-void SelectionController::add_MoveEnded(Ref<MoveCallback> callback)
-{
-    Subscribe(MoveEnded, callback);
-}
-void SelectionController::remove_MoveEnded(Ref<MoveCallback> callback)
-{
-    Unsubscribe(MoveEnded, callback);
 }
 
 Ref<BridgeJoint> SelectionController::get_MovingJoint()

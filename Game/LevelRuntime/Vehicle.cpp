@@ -7,15 +7,12 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Session/LossStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using BodySets = System::Collections::Generic::List<VehicleBodySet>;
 
@@ -126,39 +123,6 @@ void Vehicle::SubscribePortalHandlers(Ref<VehicleBodySet> set, bool subscribe)
         set->add_PortalTouched(m_OnPortalTouched);
         set->add_PortalUntouched(m_OnPortalUntouched);
     }
-}
-
-void Vehicle::add_Destroyed(Ref<DestroyedCallback> handler)
-{
-    Subscribe(Destroyed, handler);
-}
-void Vehicle::remove_Destroyed(Ref<DestroyedCallback> handler)
-{
-    Unsubscribe(Destroyed, handler);
-}
-void Vehicle::add_ActiveBodiesChanged(Ref<System::Action<>> handler)
-{
-    Subscribe(ActiveBodiesChanged, handler);
-}
-void Vehicle::remove_ActiveBodiesChanged(Ref<System::Action<>> handler)
-{
-    Unsubscribe(ActiveBodiesChanged, handler);
-}
-void Vehicle::add_PortalEntered(Ref<PortalCallback> handler)
-{
-    Subscribe(PortalEntered, handler);
-}
-void Vehicle::remove_PortalEntered(Ref<PortalCallback> handler)
-{
-    Unsubscribe(PortalEntered, handler);
-}
-void Vehicle::add_PortalLeft(Ref<PortalCallback> handler)
-{
-    Subscribe(PortalLeft, handler);
-}
-void Vehicle::remove_PortalLeft(Ref<PortalCallback> handler)
-{
-    Unsubscribe(PortalLeft, handler);
 }
 
 void Vehicle::set_isDestroyed(bool value)

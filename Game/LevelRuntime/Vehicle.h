@@ -36,15 +36,6 @@ public:
     void OnDisable();
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
-    void add_Destroyed(Ref<DestroyedCallback> handler);
-    void remove_Destroyed(Ref<DestroyedCallback> handler);
-    void add_ActiveBodiesChanged(Ref<System::Action<>> handler);
-    void remove_ActiveBodiesChanged(Ref<System::Action<>> handler);
-    void add_PortalEntered(Ref<PortalCallback> handler);
-    void remove_PortalEntered(Ref<PortalCallback> handler);
-    void add_PortalLeft(Ref<PortalCallback> handler);
-    void remove_PortalLeft(Ref<PortalCallback> handler);
-
     bool get_isDestroyed() { return isDestroyed; }
     // Stores the value and tells the change listeners, only when it changes.
     void set_isDestroyed(bool value);
@@ -82,10 +73,10 @@ public:
     void OnPortalTouched(Ref<VehicleBodySet> set, Ref<Portal> touched);
     void OnPortalUntouched(Ref<VehicleBodySet> set);
 
-    Ref<DestroyedCallback> Destroyed;
-    Ref<System::Action<>> ActiveBodiesChanged;
-    Ref<PortalCallback> PortalEntered;
-    Ref<PortalCallback> PortalLeft;
+    SCRIPT_EVENT(Destroyed, DestroyedCallback)
+    SCRIPT_EVENT(ActiveBodiesChanged, System::Action<>)
+    SCRIPT_EVENT(PortalEntered, PortalCallback)
+    SCRIPT_EVENT(PortalLeft, PortalCallback)
     bool indestructible = false;
     // Excluded vehicles press no switch.
     bool excluded = false;

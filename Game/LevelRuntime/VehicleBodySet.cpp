@@ -5,14 +5,11 @@
 #include "Game/LevelRuntime/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/MathValueTypes.h"
 
 namespace Brenvik
 {
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 using QuarnEngine::Object;
 using Bodies = System::Collections::Generic::List<FarseerRigidbody>;
 using Fixtures = System::Collections::Generic::List<GamePhysics::Fixture>;
@@ -65,31 +62,6 @@ void VehicleBodySet::Initialize()
         body->TriggerEnter += TriggerHandler::Bind<&VehicleBodySet::OnTriggerEntered>(this);
         body->TriggerExit += ExitHandler::Bind<&VehicleBodySet::OnTriggerExited>(this);
     }
-}
-
-void VehicleBodySet::add_PortalTouched(Ref<BodySetPortalCallback> handler)
-{
-    Subscribe(PortalTouched, handler);
-}
-void VehicleBodySet::remove_PortalTouched(Ref<BodySetPortalCallback> handler)
-{
-    Unsubscribe(PortalTouched, handler);
-}
-void VehicleBodySet::add_PortalUntouched(Ref<BodySetCallback> handler)
-{
-    Subscribe(PortalUntouched, handler);
-}
-void VehicleBodySet::remove_PortalUntouched(Ref<BodySetCallback> handler)
-{
-    Unsubscribe(PortalUntouched, handler);
-}
-void VehicleBodySet::add_BodyCollisionResolved(Ref<BodyCollisionCallback> handler)
-{
-    Subscribe(BodyCollisionResolved, handler);
-}
-void VehicleBodySet::remove_BodyCollisionResolved(Ref<BodyCollisionCallback> handler)
-{
-    Unsubscribe(BodyCollisionResolved, handler);
 }
 
 int32_t VehicleBodySet::get_kind()

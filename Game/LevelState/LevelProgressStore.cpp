@@ -45,16 +45,6 @@ void LevelProgressStore::Ctor(Ref<SaveGameStore> saveData_)
     entryRecords = saveData->get_Data()->Levels;
 }
 
-void LevelProgressStore::add_Changed(Ref<System::Action<>> listener)
-{
-    changed += listener;
-}
-
-void LevelProgressStore::remove_Changed(Ref<System::Action<>> listener)
-{
-    changed -= listener;
-}
-
 void LevelProgressStore::NotifyChanged()
 {
     if (Ref<System::Action<>> listeners = changed)

@@ -19,10 +19,8 @@ public:
     int32_t get_result() { return result; }
     // 2 raises RunFinished and clears it.
     void set_result(int32_t value);
-    void add_RunFinished(Ref<System::Action<>> callback);
-    void remove_RunFinished(Ref<System::Action<>> callback);
 
     int32_t result = 0;
-    Ref<System::Action<>> RunFinished;
+    SCRIPT_EVENT(RunFinished, System::Action<>)
 };
 } // namespace Brenvik

@@ -112,34 +112,4 @@ void StateBroadcaster::OnDestroy()
         finishDetector->remove_RunFinished(m_HandleRunFinished);
     Ostrevan::Singleton<StateBroadcaster>::OnDestroy();
 }
-
-void StateBroadcaster::add_Event1(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Addition(Event1, callback);
-}
-
-void StateBroadcaster::remove_Event1(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Subtraction(Event1, callback);
-}
-
-void StateBroadcaster::add_Event2(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Addition(Event2, callback);
-}
-
-void StateBroadcaster::remove_Event2(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Subtraction(Event2, callback);
-}
-
-void StateBroadcaster::add_Event3(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Addition(Event3, callback);
-}
-
-void StateBroadcaster::remove_Event3(Ref<StateChange> callback)
-{
-    StateChangeEvent::op_Subtraction(Event3, callback);
-}
 } // namespace Brenvik

@@ -46,12 +46,9 @@ public:
     void Finish() { ChangeState(7, true); }
     void Stop() { ChangeState(8, true); }
 
-    void add_Event1(Ref<StateChange> callback);
-    void remove_Event1(Ref<StateChange> callback);
-    void add_Event2(Ref<StateChange> callback);
-    void remove_Event2(Ref<StateChange> callback);
-    void add_Event3(Ref<StateChange> callback);
-    void remove_Event3(Ref<StateChange> callback);
+    SCRIPT_EVENT_ON(Event1, Event1, StateChange)
+    SCRIPT_EVENT_ON(Event2, Event2, StateChange)
+    SCRIPT_EVENT_ON(Event3, Event3, StateChange)
 
     // Engine messages. Going to the background pauses a run; coming back resumes nothing.
     void OnApplicationPause(bool paused);

@@ -4,7 +4,6 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/PhysicsComponents/SimulationClock.h"
 #include "Libraries/StandardScripts/Formats/ComponentPath.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Bounds.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
@@ -20,8 +19,6 @@ using Contacts = System::Collections::Generic::List<Contact>;
 constexpr int32_t kListCapacity = 10; // overlaps per collider are few; the lists never grow in a step
 } // namespace FarseerColliderDetail
 using namespace FarseerColliderDetail;
-using Ostrevan::AtomicCallbackList::Subscribe;
-using Ostrevan::AtomicCallbackList::Unsubscribe;
 
 void FarseerCollider::Ctor()
 {
@@ -31,17 +28,6 @@ void FarseerCollider::Ctor()
     exitedFixtures = ScriptRuntime::New<Fixtures>();
     m_ActiveStamps.reserve(kListCapacity);
 }
-
-void FarseerCollider::add_CollisionEnter(Ref<CollisionEnterHandler> h) { Subscribe(CollisionEnter, h); }
-void FarseerCollider::remove_CollisionEnter(Ref<CollisionEnterHandler> h) { Unsubscribe(CollisionEnter, h); }
-void FarseerCollider::add_CollisionResolved(Ref<CollisionResolvedHandler> h) { Subscribe(CollisionResolved, h); }
-void FarseerCollider::remove_CollisionResolved(Ref<CollisionResolvedHandler> h) { Unsubscribe(CollisionResolved, h); }
-void FarseerCollider::add_CollisionExit(Ref<SeparationHandler> h) { Subscribe(CollisionExit, h); }
-void FarseerCollider::remove_CollisionExit(Ref<SeparationHandler> h) { Unsubscribe(CollisionExit, h); }
-void FarseerCollider::add_TriggerEnter(Ref<CollisionEnterHandler> h) { Subscribe(TriggerEnter, h); }
-void FarseerCollider::remove_TriggerEnter(Ref<CollisionEnterHandler> h) { Unsubscribe(TriggerEnter, h); }
-void FarseerCollider::add_TriggerExit(Ref<SeparationHandler> h) { Subscribe(TriggerExit, h); }
-void FarseerCollider::remove_TriggerExit(Ref<SeparationHandler> h) { Unsubscribe(TriggerExit, h); }
 
 Ref<FarseerWorld> FarseerCollider::WorldOwner()
 {

@@ -1,7 +1,6 @@
 #include "Game/Session/InputModeController.h"
 
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Input.h"
 #include "ScriptAPI/Screen.h"
@@ -36,16 +35,6 @@ void InputModeController::SetMode(int32_t mode)
     NotifyChanged();
     if (Ref<System::Action<>> changed = ModeChanged)
         changed->Invoke();
-}
-
-void InputModeController::add_ModeChanged(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(ModeChanged, handler);
-}
-
-void InputModeController::remove_ModeChanged(Ref<System::Action<>> handler)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(ModeChanged, handler);
 }
 
 Ref<System::Object> InputModeController::OnInitialize()

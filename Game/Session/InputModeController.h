@@ -20,13 +20,11 @@ public:
     // Applies the cursor every call; a new mode is logged, stored and announced (change listeners,
     // then ModeChanged).
     void SetMode(int32_t mode);
-    void add_ModeChanged(Ref<System::Action<>> handler);
-    void remove_ModeChanged(Ref<System::Action<>> handler);
 
     Ref<System::Object> OnInitialize() override;
     void Update();
 
     int32_t Mode = 0;
-    Ref<System::Action<>> ModeChanged;
+    SCRIPT_EVENT(ModeChanged, System::Action<>)
 };
 } // namespace Brenvik

@@ -10,7 +10,6 @@
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationWaits.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
@@ -101,16 +100,6 @@ void SimulationStepper::OnStateSet(int32_t state)
     default:
         break;
     }
-}
-
-void SimulationStepper::add_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback)
-{
-    Ostrevan::AtomicCallbackList::Subscribe(StoppedOrAltBuildingChanged, callback);
-}
-
-void SimulationStepper::remove_StoppedOrAltBuildingChanged(Ref<System::Action<bool>> callback)
-{
-    Ostrevan::AtomicCallbackList::Unsubscribe(StoppedOrAltBuildingChanged, callback);
 }
 
 void SimulationStepper::OnDestroy()

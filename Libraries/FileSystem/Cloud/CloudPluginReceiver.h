@@ -23,33 +23,33 @@ class CloudPluginReceiver : public QuarnEngine::MonoBehaviour
     SCRIPT_CLASS(CloudPluginReceiver, QuarnEngine::MonoBehaviour)
 
 public:
-    static void add_KeyValueStoreChanged(Ref<KeysChangedHandler> handler);
-    static void remove_KeyValueStoreChanged(Ref<KeysChangedHandler> handler);
-    static void add_KeyValueStoreChangeReason(Ref<ChangeReasonHandler> handler);
-    static void remove_KeyValueStoreChangeReason(Ref<ChangeReasonHandler> handler);
-    static void add_IdentityChanged(Ref<CloudNoticeHandler> handler);
-    static void remove_IdentityChanged(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_KeyValueStoreChanged(Ref<KeysChangedHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_KeyValueStoreChanged(Ref<KeysChangedHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_KeyValueStoreChangeReason(Ref<ChangeReasonHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_KeyValueStoreChangeReason(Ref<ChangeReasonHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_IdentityChanged(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_IdentityChanged(Ref<CloudNoticeHandler> handler);
     // No message of the plugin raises it.
-    static void add_SpareNotice(Ref<CloudNoticeHandler> handler);
-    static void remove_SpareNotice(Ref<CloudNoticeHandler> handler);
-    static void add_DocumentStoreUpdated(Ref<DocumentsUpdatedHandler> handler);
-    static void remove_DocumentStoreUpdated(Ref<DocumentsUpdatedHandler> handler);
-    static void add_SaveRecordFailed(Ref<CloudErrorHandler> handler);
-    static void remove_SaveRecordFailed(Ref<CloudErrorHandler> handler);
-    static void add_SaveRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void remove_SaveRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void add_FetchRecordFailed(Ref<CloudErrorHandler> handler);
-    static void remove_FetchRecordFailed(Ref<CloudErrorHandler> handler);
-    static void add_FetchRecordSucceeded(Ref<RecordFetchedHandler> handler);
-    static void remove_FetchRecordSucceeded(Ref<RecordFetchedHandler> handler);
-    static void add_UpdateRecordFailed(Ref<CloudErrorHandler> handler);
-    static void remove_UpdateRecordFailed(Ref<CloudErrorHandler> handler);
-    static void add_UpdateRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void remove_UpdateRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void add_DeleteRecordFailed(Ref<CloudErrorHandler> handler);
-    static void remove_DeleteRecordFailed(Ref<CloudErrorHandler> handler);
-    static void add_DeleteRecordSucceeded(Ref<CloudNoticeHandler> handler);
-    static void remove_DeleteRecordSucceeded(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_SpareNotice(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_SpareNotice(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_DocumentStoreUpdated(Ref<DocumentsUpdatedHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_DocumentStoreUpdated(Ref<DocumentsUpdatedHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_SaveRecordFailed(Ref<CloudErrorHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_SaveRecordFailed(Ref<CloudErrorHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_SaveRecordSucceeded(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_SaveRecordSucceeded(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_FetchRecordFailed(Ref<CloudErrorHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_FetchRecordFailed(Ref<CloudErrorHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_FetchRecordSucceeded(Ref<RecordFetchedHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_FetchRecordSucceeded(Ref<RecordFetchedHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_UpdateRecordFailed(Ref<CloudErrorHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_UpdateRecordFailed(Ref<CloudErrorHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_UpdateRecordSucceeded(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_UpdateRecordSucceeded(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_DeleteRecordFailed(Ref<CloudErrorHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_DeleteRecordFailed(Ref<CloudErrorHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void add_DeleteRecordSucceeded(Ref<CloudNoticeHandler> handler);
+    SCRIPT_EVENT_ACCESSOR static void remove_DeleteRecordSucceeded(Ref<CloudNoticeHandler> handler);
 
     // The plugin's messages.
     // The changed keys, as a JSON list.

@@ -46,8 +46,8 @@ public:
 
     // IAwaitable: the initialisation status.
     int32_t get_Status() override { return status; }
-    void add_StatusChanged(Ref<StatusCallback> callback) override;
-    void remove_StatusChanged(Ref<StatusCallback> callback) override;
+    SCRIPT_EVENT_ACCESSOR void add_StatusChanged(Ref<StatusCallback> callback) override;
+    SCRIPT_EVENT_ACCESSOR void remove_StatusChanged(Ref<StatusCallback> callback) override;
 
     // IInitializable.
     void SetState(int32_t newStatus, bool notify) override;
