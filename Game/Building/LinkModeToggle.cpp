@@ -55,7 +55,7 @@ void LinkModeToggle::OnEnable()
 
 void LinkModeToggle::Subscribe()
 {
-    if (m_Subscribed || !Object::op_Implicit(gestures))
+    if (m_Subscribed || !gestures)
         return;
     if (!m_OnTap)
         m_OnTap = System::Action<bool, QuarnEngine::Vector3>::Bind<&LinkModeToggle::OnTap>(this);
@@ -65,7 +65,7 @@ void LinkModeToggle::Subscribe()
 
 void LinkModeToggle::OnDisable()
 {
-    if (m_Subscribed && Object::op_Implicit(gestures))
+    if (m_Subscribed && gestures)
         gestures->remove_Tapped(m_OnTap);
     m_Subscribed = false;
     ExtendedBehaviour::OnDisable();
@@ -84,7 +84,7 @@ void LinkModeToggle::AddAllTypes(Ref<LinkTypeCounter> counter)
 
 bool LinkModeToggle::IsGateOpen()
 {
-    return !Object::op_Implicit(inputGate) || inputGate->IsIdleSettled;
+    return !inputGate || inputGate->IsIdleSettled;
 }
 
 void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
@@ -95,7 +95,7 @@ void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
         return;
     if (!IsGateOpen())
         return;
-    if (ElementPicker::DoesInstanceExist() && Object::op_Implicit(selection))
+    if (ElementPicker::DoesInstanceExist() && selection)
         selection->SetPicked(ElementPicker::get_Instance()->PickAt(screenPoint, 1, 1.0f));
     ToggleLinkMode(screenPoint);
 }
@@ -103,11 +103,11 @@ void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
 bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
 {
     const int32_t state = StateBroadcaster::DoesInstanceExist() ? StateBroadcaster::get_Instance()->get_State() : 0;
-    if ((state != 2 && state != 9) || !controller || !Object::op_Implicit(buildSettings) ||
-        !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !Object::op_Implicit(selection))
+    if ((state != 2 && state != 9) || !controller || !buildSettings ||
+        !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !selection)
         return false;
     Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selection->selected);
-    if (!Object::op_Implicit(link) || link->GetElementKind() != BridgeElement::kLinkKind)
+    if (!link || link->GetElementKind() != BridgeElement::kLinkKind)
         return false;
     if (!link || (link->LinkType != 1 && link->LinkType != 2) || !link->GetJoint(0) || !link->GetJoint(1))
         return false;

@@ -43,23 +43,23 @@ void GestureSource::OnEnable()
         m_OnPress = System::Action<GestureKit::PressRecognizer*>::Bind<&GestureSource::OnPress>(this);
     if (!m_OnDrag)
         m_OnDrag = System::Action<GestureKit::DragRecognizer*>::Bind<&GestureSource::OnDrag>(this);
-    if (QuarnEngine::Object::op_Implicit(pressRecognizer))
+    if (pressRecognizer)
         pressRecognizer->add_Pressed(m_OnPress);
-    if (QuarnEngine::Object::op_Implicit(dragRecognizer))
+    if (dragRecognizer)
         dragRecognizer->add_Dragged(m_OnDrag);
     if (!m_OnPointerTap)
         m_OnPointerTap = TapHandler::Bind<&GestureSource::OnPointerTap>(this);
-    if (QuarnEngine::Object::op_Implicit(pointerInput))
+    if (pointerInput)
         pointerInput->add_Tapped(m_OnPointerTap);
 }
 
 void GestureSource::OnDisable()
 {
-    if (QuarnEngine::Object::op_Implicit(pressRecognizer))
+    if (pressRecognizer)
         pressRecognizer->remove_Pressed(m_OnPress);
-    if (QuarnEngine::Object::op_Implicit(dragRecognizer))
+    if (dragRecognizer)
         dragRecognizer->remove_Dragged(m_OnDrag);
-    if (QuarnEngine::Object::op_Implicit(pointerInput))
+    if (pointerInput)
         pointerInput->remove_Tapped(m_OnPointerTap);
 }
 
@@ -87,7 +87,7 @@ void GestureSource::OnPointerTap(int32_t button, QuarnEngine::Vector2 from, Quar
 
 QuarnEngine::Vector3 GestureSource::ScreenToWorld(QuarnEngine::Vector3 screenPoint)
 {
-    if (!QuarnEngine::Object::op_Implicit(rayCamera))
+    if (!rayCamera)
         return screenPoint;
     const QuarnEngine::Ray ray = rayCamera->ScreenPointToRay(screenPoint);
     const QuarnEngine::Vector3 direction = ray.get_direction();

@@ -81,12 +81,12 @@ void LevelEditor::OnRefresh()
     if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, levelProvider) || !levelProvider->get_HasLevel())
         return;
     // Levels made in the level editor are the player's own.
-    if (!ScriptRuntime::As<UserLevelEntry>(levelProvider->get_CurrentLevel()) || !Object::op_Implicit(stateBroadcaster))
+    if (!ScriptRuntime::As<UserLevelEntry>(levelProvider->get_CurrentLevel()) || !stateBroadcaster)
         return;
     if (!m_OnStateChanged)
         m_OnStateChanged = System::Action<int32_t>::Bind<&LevelEditor::OnStateChanged>(this);
-    StateSetEvent::op_Subtraction(stateBroadcaster->stateSet, m_OnStateChanged);
-    StateSetEvent::op_Addition(stateBroadcaster->stateSet, m_OnStateChanged);
+    stateBroadcaster->stateSet -= m_OnStateChanged;
+    stateBroadcaster->stateSet += m_OnStateChanged;
 }
 
 void LevelEditor::OnStateChanged(int32_t state)
@@ -98,7 +98,7 @@ void LevelEditor::OnStateChanged(int32_t state)
 void LevelEditor::Unsubscribe()
 {
     if (m_OnStateChanged && stateBroadcaster)
-        StateSetEvent::op_Subtraction(stateBroadcaster->stateSet, m_OnStateChanged);
+        stateBroadcaster->stateSet -= m_OnStateChanged;
 }
 
 void LevelEditor::OnDestroy()

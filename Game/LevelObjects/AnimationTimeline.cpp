@@ -33,7 +33,7 @@ void AnimationTimeline::Awake()
 void AnimationTimeline::OnDestroy()
 {
     NamedStateListener::OnDestroy();
-    if (m_StepRun && Object::op_Implicit(m_Stepper))
+    if (m_StepRun && m_Stepper)
         m_StepRun->Leave(m_Stepper->afterStepPhase5, this);
 }
 
@@ -50,7 +50,7 @@ Ref<System::Collections::IEnumerator> AnimationTimeline::Initialize()
 
 void AnimationTimeline::BindTargets(Ref<QuarnEngine::Transform> node)
 {
-    if (!Object::op_Implicit(node))
+    if (!node)
         return;
     Ref<System::Array<ITimelineTarget>> targets = node->get_gameObject()->GetComponents<ITimelineTarget>();
     for (int32_t i = 0; i < targets->Length(); ++i)
@@ -60,7 +60,7 @@ void AnimationTimeline::BindTargets(Ref<QuarnEngine::Transform> node)
     {
         Ref<QuarnEngine::Transform> child = node->GetChild(i);
         // A child with a timeline of its own is that timeline's to drive.
-        if (!Object::op_Implicit(child->get_gameObject()->GetComponent<AnimationTimeline>()))
+        if (!(child->get_gameObject()->GetComponent<AnimationTimeline>()))
             BindTargets(child);
     }
 }
@@ -161,7 +161,7 @@ void AnimationTimeline::StopSound(const Ref<SoundReference>& sound)
 {
     if (!sound)
         return;
-    if (Ref<OstrevanAudio::AudioObject> playing = sound->Get(); Object::op_Implicit(playing))
+    if (Ref<OstrevanAudio::AudioObject> playing = sound->Get(); playing)
         playing->Stop();
 }
 

@@ -27,14 +27,14 @@ void AnimationTimelineGroup::Awake()
         return;
     m_CheckCycleEnd = System::Action<>::Bind<&AnimationTimelineGroup::CheckCycleEnd>(this);
     m_Stepper = SimulationStepper::get_Instance();
-    GameEvent::op_Addition(m_Stepper->afterStepPhase5, m_CheckCycleEnd);
+    m_Stepper->afterStepPhase5 += m_CheckCycleEnd;
 }
 
 void AnimationTimelineGroup::OnDestroy()
 {
     StateListenerBehaviour::OnDestroy();
-    if (m_CheckCycleEnd && Object::op_Implicit(m_Stepper))
-        GameEvent::op_Subtraction(m_Stepper->afterStepPhase5, m_CheckCycleEnd);
+    if (m_CheckCycleEnd && m_Stepper)
+        m_Stepper->afterStepPhase5 -= m_CheckCycleEnd;
 }
 
 Ref<System::Object> AnimationTimelineGroup::OnInitialize()

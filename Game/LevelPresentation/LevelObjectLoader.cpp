@@ -75,7 +75,7 @@ Ref<GameObject> LevelObjectLoader::Spawn(Ref<SceneNodeMessage> node, Ref<Transfo
     Ref<GameObject> prefab;
     if (node && !System::String::IsNullOrEmpty(node->Path.Get()))
         prefab = QuarnEngine::Resources::Load<GameObject>(node->Path);
-    if (!QuarnEngine::Object::op_Implicit(prefab))
+    if (!prefab)
     {
         ++missingCount;
         const std::string path = node ? TextOf(node->Path) : std::string();
@@ -100,7 +100,7 @@ Ref<GameObject> LevelObjectLoader::Instantiate(Ref<GameObject> prefab, Ref<Scene
     // Placed before it wakes, so that its bodies start where the level puts them.
     Ref<GameObject> clone = ScriptRuntime::Cast<GameObject>(
         QuarnEngine::Object::Instantiate(Ref<QuarnEngine::Object>(prefab), parent->TransformPoint(position),
-                                         Quaternion::op_Multiply(parent->get_rotation(), rotation), parent)
+                                         parent->get_rotation() * rotation, parent)
             .Get());
     Ref<Transform> transform = clone->get_transform();
     transform->set_localPosition(position);

@@ -42,7 +42,7 @@ Ref<System::Collections::IEnumerator> ArrivalZone::Initialize()
 {
     co_yield Ref<System::Object>(WaitForStateBroadcaster());
     trigger = GetComponent<FarseerCollider>();
-    if (Object::op_Implicit(trigger))
+    if (trigger)
     {
         m_OnTriggerEntered = TriggerHandler::Bind<&ArrivalZone::OnTriggerEntered>(this);
         trigger->add_TriggerEnter(m_OnTriggerEntered);
@@ -53,16 +53,16 @@ Ref<System::Collections::IEnumerator> ArrivalZone::Initialize()
     if (SimulationStepper::DoesInstanceExist())
     {
         m_ProcessPending = System::Action<>::Bind<&ArrivalZone::ProcessPending>(this);
-        GameEvent::op_Addition(SimulationStepper::get_Instance()->afterStepPhase5, m_ProcessPending);
+        SimulationStepper::get_Instance()->afterStepPhase5 += m_ProcessPending;
     }
 }
 
 void ArrivalZone::OnDisable()
 {
-    if (Object::op_Implicit(trigger) && m_OnTriggerEntered)
+    if (trigger && m_OnTriggerEntered)
         trigger->remove_TriggerEnter(m_OnTriggerEntered);
     if (m_ProcessPending && SimulationStepper::DoesInstanceExist())
-        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase5, m_ProcessPending);
+        SimulationStepper::get_Instance()->afterStepPhase5 -= m_ProcessPending;
     StateListenerBehaviour::OnDisable();
 }
 
@@ -93,10 +93,10 @@ void ArrivalZone::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::F
             Ref<QuarnEngine::Object>(this));
         return;
     }
-    if (!Object::op_Implicit(collider))
+    if (!collider)
         return;
     Ref<ArrivalCandidate> candidate = collider->GetComponentInParent<ArrivalCandidate>();
-    if (!Object::op_Implicit(candidate) || !candidate->IsAccepted())
+    if (!candidate || !candidate->IsAccepted())
         return;
     if (!pending->Contains(candidate))
         pending->Add(candidate);
@@ -108,7 +108,7 @@ void ArrivalZone::ProcessPending()
     for (int32_t i = 0; i < pending->Count(); ++i)
     {
         Ref<ArrivalCandidate> candidate = (*pending)[i];
-        if (!Object::op_Implicit(candidate) || arrivedIds->Contains(candidate->id))
+        if (!candidate || arrivedIds->Contains(candidate->id))
             continue;
         if (!CountArrival(candidate, soundPlayed))
             return; // the rest waits for the next step; what was counted is skipped by its id
@@ -132,7 +132,7 @@ bool ArrivalZone::CountArrival(const Ref<ArrivalCandidate>& candidate, bool soun
     if (CandidateArrived)
         CandidateArrived->Invoke(candidate);
     Ref<Vehicle> vehicle = candidate->GetComponent<Vehicle>();
-    if (!Object::op_Implicit(vehicle))
+    if (!vehicle)
     {
         QuarnEngine::Debug::LogError(System::String::FromUtf8("An arriving candidate has no vehicle to end"),
                                      Ref<QuarnEngine::Object>(candidate));

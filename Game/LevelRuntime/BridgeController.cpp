@@ -97,8 +97,8 @@ void BridgeController::SetUpLevel()
     {
         m_SimulationStep = System::Action<>::Bind<&BridgeController::SimulationStep>(this);
         // Listed once however often the level is set up: a second listing would step the bridge twice.
-        GameEvent::op_Subtraction(stepper->afterStepPhase1, m_SimulationStep);
-        GameEvent::op_Addition(stepper->afterStepPhase1, m_SimulationStep);
+        stepper->afterStepPhase1 -= m_SimulationStep;
+        stepper->afterStepPhase1 += m_SimulationStep;
     }
     set_useGUILayout(false);
     RecordTimeScale();
@@ -148,12 +148,12 @@ void BridgeController::Update()
 
 void BridgeController::SetForwardMarker(bool forward)
 {
-    if (!Object::op_Implicit(forwardMarker))
+    if (!forwardMarker)
         return;
     if (InvertsForwardFlag(static_cast<int32_t>(QuarnEngine::Application::get_platform())))
         forward = !forward;
     Ref<QuarnEngine::Renderer> renderer = forwardMarker->GetComponent<QuarnEngine::Renderer>();
-    if (!Object::op_Implicit(renderer))
+    if (!renderer)
         return;
     renderer->get_material()->SetFloat(System::String::FromUtf8(LevelNames::kForwardProperty), forward ? 1.0f : 0.0f);
 }
@@ -167,7 +167,7 @@ void BridgeController::ShowOverlay()
 void BridgeController::OnDestroy()
 {
     if (stepper && m_SimulationStep)
-        GameEvent::op_Subtraction(stepper->afterStepPhase1, m_SimulationStep);
+        stepper->afterStepPhase1 -= m_SimulationStep;
     if (overlay)
         overlay->SetVisible(true);
     if (m_OnStateEvent1 && StateBroadcaster::DoesInstanceExist())
@@ -337,16 +337,16 @@ void BridgeController::SetCameraNearPlane()
 
 void BridgeController::PreloadPool(Ref<QuarnEngine::GameObject> prefab)
 {
-    if (Object::op_Implicit(prefab))
+    if (prefab)
         Ostrevan::ObjectPoolController::Preload(prefab);
 }
 
 void BridgeController::DisableRenderer(Ref<QuarnEngine::GameObject> gameObject)
 {
-    if (!Object::op_Implicit(gameObject))
+    if (!gameObject)
         return;
     Ref<QuarnEngine::Renderer> renderer = gameObject->GetComponent<QuarnEngine::Renderer>();
-    if (Object::op_Implicit(renderer))
+    if (renderer)
         renderer->set_enabled(false);
 }
 

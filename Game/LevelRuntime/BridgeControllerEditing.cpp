@@ -107,7 +107,7 @@ Ref<BridgeJoint> BridgeController::CreateJoint(bool preview, Vector2 point)
 {
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
     Ref<GameObject> instance;
-    if (Object::op_Implicit(jointPrefab))
+    if (jointPrefab)
         instance = ContainerRegistry::Instantiate(
             jointPrefab, JointContainerName(), ContainerRegistry::OptionalPosition::Of(WorldOf(point)),
             ContainerRegistry::OptionalRotation::Of(QuarnEngine::Quaternion::get_identity()),
@@ -189,7 +189,7 @@ Ref<BridgeLink> BridgeController::CreateLink(int32_t type, int32_t segmentMode, 
     const bool drivable = takeMode ? segmentMode == 1 : DecideDrivable(segment);
     segment->SetMode(drivable ? 1 : 2);
     Ref<GameObject> prefab = SelectLinkPrefab(type, drivable, LevelGeometry::ContinuesLinks(segment, links));
-    if (!Object::op_Implicit(prefab) || !first || !second)
+    if (!prefab || !first || !second)
     {
         QuarnEngine::Debug::LogError(EditText("A link could not be made: its prefab or a joint is missing"),
                                      Ref<QuarnEngine::Object>(this));
@@ -230,7 +230,7 @@ Ref<BridgeLink> BridgeController::PlaceLink(int32_t type, int32_t segmentMode, b
 
 void BridgeController::SpawnJointEffect(Vector2 point)
 {
-    if (Object::op_Implicit(jointEffectPrefab))
+    if (jointEffectPrefab)
         Object::Instantiate(Ref<Object>(jointEffectPrefab.Get()), WorldOf(point), QuarnEngine::Quaternion::get_identity());
 }
 
@@ -276,7 +276,7 @@ Ref<BridgeLink> BridgeController::CreateLinkFromSegment(Ref<PackedSegment> segme
 
 void BridgeController::RemoveLink(Ref<BridgeLink> link, bool record)
 {
-    if (!Object::op_Implicit(link) || link->destroyedFlag || !link->IsActive())
+    if (!link || link->destroyedFlag || !link->IsActive())
         return;
     if (record && link->GetJoint(0) && link->GetJoint(1))
         RecordLinkRemoved(link->LinkType, link->IsDrivable ? 1 : 2, link->GetJoint(0)->GetPosition(),

@@ -27,7 +27,7 @@ float BridgeController::LinkForce(int32_t type, float restLength, float currentL
 
 void BridgeController::LimitBodySpeed(Ref<FarseerRigidbody> body)
 {
-    if (!Object::op_Implicit(body) || !body->get_hasBody())
+    if (!body || !body->get_hasBody())
         return;
     const Vector2 v = body->get_velocity();
     const float speed = v.get_magnitude();
@@ -46,7 +46,7 @@ void BridgeController::Blast(Vector2 center, float radius)
     for (int32_t i = 0; i < snapshot->Length(); ++i)
     {
         Ref<BridgeJoint> joint = snapshot->Data()[i];
-        if (!Object::op_Implicit(joint) || !joint->IsRegistered() || !joint->alive || joint->anchored ||
+        if (!joint || !joint->IsRegistered() || !joint->alive || joint->anchored ||
             (joint->GetPosition() - center).get_magnitude() > radius)
             continue;
         Ref<Links> attached = joint->GetLinks();
@@ -58,7 +58,7 @@ void BridgeController::Blast(Vector2 center, float radius)
     for (int32_t i = 0; i < links->Count(); ++i)
     {
         BridgeLink& link = *(*links)[i];
-        if (!Object::op_Implicit(link.body) || !link.body->get_hasBody() || !link.alive || !link.collider)
+        if (!link.body || !link.body->get_hasBody() || !link.alive || !link.collider)
             continue;
         const QuarnEngine::Vector3 c = link.collider->GetBounds().get_center();
         const Vector2 diff = Vector2{c.x, c.y} - worldCenter;

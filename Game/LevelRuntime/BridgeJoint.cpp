@@ -115,7 +115,7 @@ Ref<Links> BridgeJoint::GetLinks()
 {
     Ref<Links> links = ScriptRuntime::New<Links>(attachments->Count());
     for (int32_t i = 0; i < attachments->Count(); ++i)
-        if (Object::op_Implicit((*attachments)[i]->link))
+        if ((*attachments)[i]->link)
             links->Add((*attachments)[i]->link);
     return links;
 }

@@ -76,7 +76,7 @@ void BridgeLink::ElementInitialize()
     if (SimulationStepper::DoesInstanceExist())
     {
         m_ApplyPendingBreak = System::Action<>::Bind<&BridgeLink::ApplyPendingBreak>(this);
-        GameEvent::op_Addition(SimulationStepper::get_Instance()->afterStepPhase1, m_ApplyPendingBreak);
+        SimulationStepper::get_Instance()->afterStepPhase1 += m_ApplyPendingBreak;
     }
     SubscribeCollisionResolved(true);
 }
@@ -88,7 +88,7 @@ void BridgeLink::ElementDeinitialize()
     else
         DetachFromJoints();
     if (m_ApplyPendingBreak && SimulationStepper::DoesInstanceExist())
-        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase1, m_ApplyPendingBreak);
+        SimulationStepper::get_Instance()->afterStepPhase1 -= m_ApplyPendingBreak;
     m_ApplyPendingBreak = nullptr;
     SubscribeCollisionResolved(false);
     ClearRuntimeFields();
@@ -280,7 +280,7 @@ void BridgeLink::DetachFromJoints()
     {
         Ref<BridgeJoint> joint = joints->Data()[i];
         joints->Data()[i] = nullptr;
-        if (Object::op_Implicit(joint))
+        if (joint)
             joint->DetachLink(Ref<BridgeLink>(this));
     }
 }

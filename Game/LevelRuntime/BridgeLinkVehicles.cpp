@@ -98,7 +98,7 @@ void BridgeLink::SupportVehicles(QuarnEngine::Matrix4x4 linkMatrix, QuarnEngine:
         if (!vehicle)
             continue;
         Ref<FarseerRigidbody> body = vehicle->GetBody();
-        if (!Object::op_Implicit(body) || !body->get_hasBody())
+        if (!body || !body->get_hasBody())
             continue;
         Vector2 local = InLinkFrame(inverseLinkMatrix, body->get_position());
         const float a = local.x;
@@ -159,7 +159,7 @@ Vector2 BridgeLink::ImpactImpulse(Vector2 normal, float normalImpulse, float nor
 void BridgeLink::OnCollisionResolved(Ref<GamePhysics::Fixture> ownFixture, Ref<GamePhysics::Fixture>,
                                      Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulses)
 {
-    if (!HasController() || IsBroken || JointAt(0) == nullptr || JointAt(1) == nullptr || !Object::op_Implicit(body) ||
+    if (!HasController() || IsBroken || JointAt(0) == nullptr || JointAt(1) == nullptr || !body ||
         !contact)
         return;
     const Vector2 delta = GetDelta();
@@ -195,7 +195,7 @@ void BridgeLink::OnCollisionResolved(Ref<GamePhysics::Fixture> ownFixture, Ref<G
 
 void BridgeLink::SubscribeCollisionResolved(bool subscribe)
 {
-    if (!Object::op_Implicit(body))
+    if (!body)
         return;
     if (subscribe && !m_OnCollisionResolved)
     {

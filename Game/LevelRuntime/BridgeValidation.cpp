@@ -187,12 +187,12 @@ bool BridgeController::LinkLimitReached()
 bool BridgeController::IsJointMoveActive()
 {
     Ref<SelectionMode> mode = get_SceneObjectB();
-    return Object::op_Implicit(mode) && mode->get_Active();
+    return mode && mode->get_Active();
 }
 
 Ref<SelectionController> BridgeController::get_SceneObjectA()
 {
-    if (!sceneObjectA || !Object::op_Implicit(sceneObjectA))
+    if (!sceneObjectA || !sceneObjectA)
         sceneObjectA = Object::FindObjectOfType<SelectionController>();
     return sceneObjectA;
 }
@@ -201,7 +201,7 @@ Ref<SelectionMode> BridgeController::get_SceneObjectB()
 {
     // The scene's one selection mode is the one that woke last; asked at every validation, so no scene
     // search when the scene has none.
-    if (!selectionMode || !Object::op_Implicit(selectionMode))
+    if (!selectionMode || !selectionMode)
         selectionMode = SelectionMode::instance;
     return selectionMode;
 }

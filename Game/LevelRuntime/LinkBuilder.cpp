@@ -67,13 +67,13 @@ void LinkBuilder::Start()
 void LinkBuilder::OnDisable()
 {
     StateListenerBehaviour::OnDisable();
-    if (Object::op_Implicit(buildSettings))
+    if (buildSettings)
         EndDrag();
 }
 
 void LinkBuilder::OnDestroy()
 {
-    if (m_EndDrag && Object::op_Implicit(controller))
+    if (m_EndDrag && controller)
         controller->remove_BridgeReset(m_EndDrag);
     StateListenerBehaviour::OnDestroy();
 }
@@ -120,8 +120,8 @@ void LinkBuilder::SetLinkType(int32_t type)
 
 void LinkBuilder::CycleLinkType()
 {
-    const bool roadsAllowed = Object::op_Implicit(buildSettings) && buildSettings->type2Allowed;
-    const bool cablesAllowed = Object::op_Implicit(buildSettings) && buildSettings->type3Allowed;
+    const bool roadsAllowed = buildSettings && buildSettings->type2Allowed;
+    const bool cablesAllowed = buildSettings && buildSettings->type3Allowed;
     if ((linkType == 0 || linkType == 3) && roadsAllowed)
         SetLinkType(2);
     else if (linkType == 2 && cablesAllowed)
@@ -261,7 +261,7 @@ void LinkBuilder::RefillEndCandidates(Ref<BridgeJoint> from)
 
 void LinkBuilder::UpdateDrag()
 {
-    if (Object::op_Implicit(selection))
+    if (selection)
         selection->SetPicked(nullptr);
     ClearPreview();
     if (controller)
@@ -378,7 +378,7 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
 
 void LinkBuilder::DeleteElement(Ref<BridgeElement> element, Vector2 position, bool record)
 {
-    if (!IsBuildingState() || !Object::op_Implicit(element) || !element->get_isActiveAndEnabled())
+    if (!IsBuildingState() || !element || !element->get_isActiveAndEnabled())
         return;
     if (mode == kDragging)
         EndDrag();
@@ -409,7 +409,7 @@ Ref<BridgeJoint> LinkBuilder::PickJoint(Vector3 screenPoint)
 bool LinkBuilder::ScreenToPlane(Vector3 screenPoint, ScriptRuntime::Out<Vector2> point)
 {
     point = Vector2{};
-    if (!Object::op_Implicit(rayCamera) || !Object::op_Implicit(plane))
+    if (!rayCamera || !plane)
         return false;
     const QuarnEngine::Ray ray = rayCamera->ScreenPointToRay(screenPoint);
     const Vector3 normal = plane->get_forward();
@@ -461,7 +461,7 @@ float LinkBuilder::DistanceToLink(Ref<BridgeLink> link, Vector2 point)
 Ref<QuarnEngine::GameObject> LinkBuilder::FindRequired(Ref<System::String> name)
 {
     Ref<QuarnEngine::GameObject> found = QuarnEngine::GameObject::Find(name);
-    if (!Object::op_Implicit(found))
+    if (!found)
         QuarnEngine::Debug::LogError(System::String::Concat(BuilderText("Required object not found: ").Get(), name.Get()));
     return found;
 }

@@ -42,7 +42,7 @@ void LinkStressTint::OnEnable()
         return;
     if (!m_MarkDirty)
         m_MarkDirty = System::Action<>::Bind<&LinkStressTint::MarkDirty>(this);
-    GameEvent::op_Addition(link->changed, m_MarkDirty);
+    link->changed += m_MarkDirty;
     dirty = true;
 }
 
@@ -50,7 +50,7 @@ void LinkStressTint::OnDisable()
 {
     StateListenerBehaviour::OnDisable();
     if (link && m_MarkDirty)
-        GameEvent::op_Subtraction(link->changed, m_MarkDirty);
+        link->changed -= m_MarkDirty;
 }
 
 void LinkStressTint::OnDestroy()
@@ -78,12 +78,12 @@ void LinkStressTint::SetUp()
 {
     link = GetComponentInParent<BridgeLink>();
     Ref<SharedMeshRegistry> registry = GetComponent<SharedMeshRegistry>();
-    if (Object::op_Implicit(registry))
+    if (registry)
         mesh = registry->GetMesh(meshKey);
     else
         QuarnEngine::Debug::LogError(System::String::FromUtf8("A link stress tint has no shared mesh registry beside it"),
                                      Ref<Object>(this));
-    if (Object::op_Implicit(mesh))
+    if (mesh)
         mesh->GetVertices(vertices);
     setUp = true;
 }

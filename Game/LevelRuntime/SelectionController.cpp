@@ -84,7 +84,7 @@ void SelectionController::OnActivate()
 
 void SelectionController::SubscribeGestures()
 {
-    if (m_Subscribed || !Object::op_Implicit(gestures))
+    if (m_Subscribed || !gestures)
         return;
     if (!m_OnLongPress)
     {
@@ -100,7 +100,7 @@ void SelectionController::SubscribeGestures()
 
 void SelectionController::OnDisable()
 {
-    if (m_Subscribed && Object::op_Implicit(gestures))
+    if (m_Subscribed && gestures)
     {
         gestures->remove_Pressed(m_OnLongPress);
         gestures->remove_Dragged(m_OnDrag);
@@ -139,12 +139,12 @@ bool SelectionController::ContainsJoint(Ref<BridgeJoint> joint)
 
 bool SelectionController::IsGateOpen()
 {
-    return !Object::op_Implicit(inputGate) || inputGate->IsIdleSettled;
+    return !inputGate || inputGate->IsIdleSettled;
 }
 
 bool SelectionController::IsMoveActive()
 {
-    return Object::op_Implicit(selectionMode) && selectionMode->get_Active() && move;
+    return selectionMode && selectionMode->get_Active() && move;
 }
 
 bool SelectionController::IsJointMoveEnabled()
@@ -198,7 +198,7 @@ void SelectionController::OnLongPress(int32_t state, Ref<System::String> gesture
     if (state != GestureSource::kGestureEnded || selectionMode->get_Active() || !IsBuildingState())
         return;
     Ref<BridgeElement> element = ScriptRuntime::As<BridgeElement>(selection->selected);
-    if (!Object::op_Implicit(element) || element->GetElementKind() != BridgeElement::kJointKind || element->anchored)
+    if (!element || element->GetElementKind() != BridgeElement::kJointKind || element->anchored)
         return;
     if (uiHitTest->IsOverUi(screenPoint.x, screenPoint.y))
         return;
@@ -211,7 +211,7 @@ void SelectionController::BeginMove()
     if (!buildSettings->jointMoveEnabled || linkBuilder->IsDragging())
         return;
     Ref<BridgeJoint> joint = ScriptRuntime::As<BridgeJoint>(selection->selected);
-    if (!Object::op_Implicit(joint))
+    if (!joint)
         return;
     Ref<JointMove::Links> links = ScriptRuntime::New<JointMove::Links>();
     Ref<JointMove::LinkInfos> infos = ScriptRuntime::New<JointMove::LinkInfos>();
@@ -219,7 +219,7 @@ void SelectionController::BeginMove()
     for (int32_t i = 0; i < attached->Count(); ++i)
     {
         Ref<BridgeLink> link = (*attached)[i];
-        if (!Object::op_Implicit(link) || !link->get_IsAlive() || !link->GetJoint(0) || !link->GetJoint(1))
+        if (!link || !link->get_IsAlive() || !link->GetJoint(0) || !link->GetJoint(1))
             continue;
         links->Add(link);
         infos->Add(LinkInfo{link->IsDrivable, link->LinkType, link->GetJoint(0)->GetPosition(),

@@ -10,7 +10,7 @@ using QuarnEngine::Vector2;
 
 void UndoRecord::Revert()
 {
-    if (!QuarnEngine::Object::op_Implicit(controller))
+    if (!controller)
         return;
     const Vector2 start{startX, startY};
     const Vector2 end{endX, endY};

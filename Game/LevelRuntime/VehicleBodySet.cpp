@@ -36,7 +36,7 @@ void VehicleBodySet::Ctor()
 
 void VehicleBodySet::Start()
 {
-    if (!Object::op_Implicit(vehicle))
+    if (!vehicle)
         vehicle = GetComponentInParent<Vehicle>();
     if (!initialized)
         Initialize();
@@ -56,7 +56,7 @@ void VehicleBodySet::Initialize()
     for (int32_t i = 0; i < rigidbodies->Count(); ++i)
     {
         Ref<FarseerRigidbody> body = (*rigidbodies)[i];
-        if (!Object::op_Implicit(body))
+        if (!body)
             continue;
         body->CollisionResolved += ResolvedHandler::Bind<&VehicleBodySet::OnBodyCollisionResolved>(this);
         body->TriggerEnter += TriggerHandler::Bind<&VehicleBodySet::OnTriggerEntered>(this);
@@ -66,12 +66,12 @@ void VehicleBodySet::Initialize()
 
 int32_t VehicleBodySet::get_kind()
 {
-    return Object::op_Implicit(vehicle) ? vehicle->get_kind() : 0;
+    return vehicle ? vehicle->get_kind() : 0;
 }
 
 bool VehicleBodySet::IsActive()
 {
-    return Object::op_Implicit(vehicle) && vehicle->IsActiveBodies(Ref<VehicleBodySet>(this));
+    return vehicle && vehicle->IsActiveBodies(Ref<VehicleBodySet>(this));
 }
 
 bool VehicleBodySet::IsTouchingPortal()
@@ -89,7 +89,7 @@ Vector2 VehicleBodySet::GetCenterOfMass(ScriptRuntime::Out<float> totalMass)
     for (int32_t i = 0; i < rigidbodies->Count(); ++i)
     {
         Ref<FarseerRigidbody> body = (*rigidbodies)[i];
-        if (!Object::op_Implicit(body))
+        if (!body)
             continue;
         const float bodyMass = body->get_mass();
         weighted = weighted + body->get_worldCenterOfMass() * bodyMass;
@@ -101,7 +101,7 @@ Vector2 VehicleBodySet::GetCenterOfMass(ScriptRuntime::Out<float> totalMass)
     if (mass <= 0.0f)
     {
         Ref<FarseerRigidbody> main = (*rigidbodies)[0];
-        return Object::op_Implicit(main) ? main->get_position() : Vector2{};
+        return main ? main->get_position() : Vector2{};
     }
     return weighted * (1.0f / mass);
 }
@@ -110,15 +110,15 @@ void VehicleBodySet::OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhy
                                       Ref<GamePhysics::Contact>, bool& accept)
 {
     Ref<FarseerCollider> collider = ColliderOf(other);
-    if (!Object::op_Implicit(collider))
+    if (!collider)
         return;
     const int32_t layer = collider->get_gameObject()->get_layer();
     if ((portalLayers & (1 << (layer & 31))) == 0)
         return;
     Ref<Portal> touched = collider->GetComponentInChildren<Portal>();
-    if (!Object::op_Implicit(touched))
+    if (!touched)
         return;
-    if (Object::op_Implicit(vehicle))
+    if (vehicle)
         if (const std::optional<int32_t> pair = vehicle->GetPortalPair(); pair && *pair != touched->pair)
         {
             vehicle->Destroy(DestroyInfo::Of(DestroyInfo::kWrongPortal));
@@ -139,7 +139,7 @@ void VehicleBodySet::TouchPortal(Ref<GamePhysics::Fixture> own, Ref<Portal> touc
 void VehicleBodySet::OnTriggerExited(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other)
 {
     Ref<FarseerCollider> collider = ColliderOf(other);
-    if (Object::op_Implicit(collider))
+    if (collider)
     {
         const int32_t layer = collider->get_gameObject()->get_layer();
         if ((portalLayers & (1 << (layer & 31))) == 0)

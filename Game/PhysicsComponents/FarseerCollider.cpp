@@ -31,7 +31,7 @@ void FarseerCollider::Ctor()
 
 Ref<FarseerWorld> FarseerCollider::WorldOwner()
 {
-    if (!QuarnEngine::Object::op_Implicit(s_WorldOwner))
+    if (!s_WorldOwner)
         s_WorldOwner = FarseerWorld::get_Instance();
     return s_WorldOwner;
 }
@@ -39,7 +39,7 @@ Ref<FarseerWorld> FarseerCollider::WorldOwner()
 Ref<QuarnEngine::MonoBehaviour> FarseerCollider::Simulation()
 {
     // Looked up without making one: a scene stepped by other means has none, and asking would log.
-    if (!QuarnEngine::Object::op_Implicit(s_Simulation))
+    if (!s_Simulation)
         s_Simulation = SimulationClock::Existing();
     return s_Simulation;
 }
@@ -67,7 +67,7 @@ void FarseerCollider::Register()
     }
     WorldOwner()->AddCollider(Ref<FarseerCollider>(this));
     if (Ref<QuarnEngine::MonoBehaviour> simulation = Simulation())
-        GameEvent::op_Addition(SimulationClock::AfterContacts(simulation), StepHandler());
+        SimulationClock::AfterContacts(simulation) += StepHandler();
     if (m_Fixture)
         m_Fixture->set_CollidesWith(m_CollideWith);
 }
@@ -76,10 +76,10 @@ void FarseerCollider::OnDisable()
 {
     if (m_Fixture && !m_Fixture->get_IsDisposed())
         m_Fixture->set_CollidesWith(0);
-    if (QuarnEngine::Object::op_Implicit(s_WorldOwner))
+    if (s_WorldOwner)
         s_WorldOwner->RemoveCollider(Ref<FarseerCollider>(this));
-    if (QuarnEngine::Object::op_Implicit(s_Simulation))
-        GameEvent::op_Subtraction(SimulationClock::AfterContacts(s_Simulation), StepHandler());
+    if (s_Simulation)
+        SimulationClock::AfterContacts(s_Simulation) -= StepHandler();
 }
 
 const Ref<System::Action<>>& FarseerCollider::StepHandler()

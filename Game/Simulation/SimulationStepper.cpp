@@ -69,7 +69,7 @@ Ref<System::Collections::IEnumerator> SimulationStepper::Initialize()
                                        ResolveComponent<LevelSource>(this, levelSource));
     m_OnStateSet = System::Action<int32_t>::Bind<&SimulationStepper::OnStateSet>(this);
     m_OnStateChanged = System::Action<int32_t, int32_t>::Bind<&SimulationStepper::OnStateChanged>(this);
-    StateSetEvent::op_Addition(broadcaster->stateSet, m_OnStateSet);
+    broadcaster->stateSet += m_OnStateSet;
     broadcaster->add_Event1(m_OnStateChanged);
 }
 
@@ -107,7 +107,7 @@ void SimulationStepper::OnDestroy()
     Ostrevan::Singleton<SimulationStepper>::OnDestroy();
     if (broadcaster && m_OnStateSet)
     {
-        StateSetEvent::op_Subtraction(broadcaster->stateSet, m_OnStateSet);
+        broadcaster->stateSet -= m_OnStateSet;
         broadcaster->remove_Event1(m_OnStateChanged);
     }
     if (!m_World)

@@ -112,7 +112,7 @@ void RunDriver::Update()
 void RunDriver::OnDestroy()
 {
     if (m_Stepper && m_StepFinished)
-        GameEvent::op_Subtraction(m_Stepper->stepFinished, m_StepFinished);
+        m_Stepper->stepFinished -= m_StepFinished;
 }
 
 void RunDriver::FindScene()
@@ -275,7 +275,7 @@ bool RunDriver::ScreenPointOf(int32_t step, int32_t end, bool mustBeJoint, Vecto
     {
         Ref<QuarnEngine::GameObject> named = QuarnEngine::GameObject::Find(name);
         Ref<BridgeJoint> joint = named ? named->GetComponent<BridgeJoint>() : Ref<BridgeJoint>();
-        if (!QuarnEngine::Object::op_Implicit(joint))
+        if (!joint)
         {
             Fail(Text(TextOf(StepPlace(step)) + "the level has no joint named \"" + TextOf(name) + "\""));
             return false;
@@ -285,7 +285,7 @@ bool RunDriver::ScreenPointOf(int32_t step, int32_t end, bool mustBeJoint, Vecto
     else
     {
         model = Vector2{RunOptions::GetStepPoint(step, end, 0), RunOptions::GetStepPoint(step, end, 1)};
-        if (mustBeJoint && !QuarnEngine::Object::op_Implicit(JointAt(model)))
+        if (mustBeJoint && !JointAt(model))
         {
             char where[64];
             std::snprintf(where, sizeof(where), "%g,%g", static_cast<double>(model.x), static_cast<double>(model.y));
@@ -303,7 +303,7 @@ Ref<BridgeJoint> RunDriver::JointAt(Vector2 modelPoint)
     for (int32_t i = 0; i < joints->Count(); ++i)
     {
         Ref<BridgeJoint> joint = (*joints)[i];
-        if (QuarnEngine::Object::op_Implicit(joint) && Vector2::Distance(joint->CurrentModelPosition(), modelPoint) < 0.01f)
+        if (joint && Vector2::Distance(joint->CurrentModelPosition(), modelPoint) < 0.01f)
             return joint;
     }
     return Ref<BridgeJoint>();
@@ -313,7 +313,7 @@ void RunDriver::StartRun(int32_t step)
 {
     m_TargetSteps = RunOptions::GetStepNumber(step);
     m_StepFinished = System::Action<>::Bind<&RunDriver::OnStepFinished>(this);
-    GameEvent::op_Addition(m_Stepper->stepFinished, m_StepFinished);
+    m_Stepper->stepFinished += m_StepFinished;
     m_Phase = kRunning;
     RecordAttempt();
     m_Broadcaster->StartSimulation(true);
@@ -375,7 +375,7 @@ void RunDriver::Finish()
     {
         Ref<Vehicle> vehicle = root->GetChild(i)->GetComponent<Vehicle>();
         Ref<FarseerRigidbody> body = vehicle ? vehicle->GetMainBody() : Ref<FarseerRigidbody>();
-        if (!QuarnEngine::Object::op_Implicit(body))
+        if (!body)
             continue;
         char height[32];
         std::snprintf(height, sizeof(height), " %.2f", static_cast<double>(body->get_position().y));
