@@ -133,6 +133,19 @@ public:
     static Ref<IAwaitable> ResolveComponent(ExtendedBehaviour* requester, Ref<T>& field,
                                             Ref<System::String> name = Ref<System::String>(), bool fromParent = false,
                                             bool logError = true, bool record = true);
+    // ResolveComponent's choices by name.
+    struct ResolveOptions
+    {
+        bool fromParent = false;
+        bool logError = true;
+        bool record = true;
+    };
+    template <class T>
+    static Ref<IAwaitable> ResolveComponent(ExtendedBehaviour* requester, Ref<T>& field, Ref<System::String> name,
+                                            ResolveOptions options)
+    {
+        return ResolveComponent<T>(requester, field, name, options.fromParent, options.logError, options.record);
+    }
     template <class T> static Ref<IAwaitable> ResolveComponentNamed(ExtendedBehaviour* requester, Ref<System::String> name);
 
     int32_t get_hierarchyDepth() { return hierarchyDepth; }
