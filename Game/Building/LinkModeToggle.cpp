@@ -9,6 +9,8 @@
 #include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkTypeCounter.h"
+#include "Game/LevelRuntime/LinkTypes.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
@@ -103,13 +105,13 @@ void LinkModeToggle::OnTap(bool handled, QuarnEngine::Vector3 screenPoint)
 bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
 {
     const int32_t state = StateBroadcaster::DoesInstanceExist() ? StateBroadcaster::get_Instance()->get_State() : 0;
-    if ((state != 2 && state != 9) || !controller || !buildSettings ||
+    if (!LevelStates::IsBuilding(state) || !controller || !buildSettings ||
         !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !selection)
         return false;
     Ref<BridgeLink> link = ScriptRuntime::As<BridgeLink>(selection->selected);
     if (!link || link->GetElementKind() != BridgeElement::kLinkKind)
         return false;
-    if (!link || (link->LinkType != 1 && link->LinkType != 2) || !link->GetJoint(0) || !link->GetJoint(1))
+    if (!link || !LinkTypes::IsRigid(link->LinkType) || !link->GetJoint(0) || !link->GetJoint(1))
         return false;
     const Vector2 a = link->GetJoint(0)->GetPosition();
     const Vector2 b = link->GetJoint(1)->GetPosition();
@@ -119,7 +121,8 @@ bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
         System::String::FromUtf8(wasDrivable ? kToStructuralSound : kToDrivableSound));
     controller->BeginUndoGroup(false);
     controller->RemoveLink(link, true);
-    controller->PlaceLink(type, wasDrivable ? 2 : 1, false, true, true, false, a, b, TapTag(screenPoint), 0);
+    controller->PlaceLink(type, wasDrivable ? SegmentModes::kNotDrivable : SegmentModes::kDrivable, {.record = true, .takeMode = true}, a, b,
+                          TapTag(screenPoint));
     controller->EndUndoGroup();
     selection->SetPicked(nullptr); // the switched link is gone
     controller->RaiseBridgeChanged(false);

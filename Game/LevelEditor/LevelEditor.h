@@ -6,6 +6,7 @@
 // editing state whenever the level enters the editing state (8), once the current level is one made in
 // the editor. Main thread; its events are swapped with compare-and-exchange.
 #include "Game/LevelEditor/EditorObjectKind.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/GameObject.h"
 
@@ -24,7 +25,7 @@ class LevelEditor final : public Ostrevan::Singleton<LevelEditor>
 
 public:
     // The broadcaster's state while the level is edited.
-    static constexpr int32_t kEditingState = 8;
+    static constexpr int32_t kEditingState = LevelStates::kStopped;
 
     void Ctor();
 

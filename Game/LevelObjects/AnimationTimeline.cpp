@@ -2,6 +2,7 @@
 
 #include "Game/LevelObjects/ITimelineTarget.h"
 #include "Game/LevelObjects/TimelineStepRun.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/Application.h"
@@ -78,7 +79,7 @@ inline bool AnimationTimeline::IsSimulating()
     if (!broadcaster)
         return false;
     const int32_t state = broadcaster->get_State();
-    return state == 1 || state == 3;
+    return LevelStates::IsRunning(state);
 }
 
 inline bool AnimationTimeline::TakesStep(float& delta)
@@ -211,9 +212,9 @@ void AnimationTimeline::OnStateEvent1(int32_t previous, int32_t state)
     NamedStateListener::OnStateEvent1(previous, state);
     // A run starts from 0 with the timelines that start by themselves; building rewinds them stopped. The
     // sounds are left alone.
-    if (state == 1 || state == 3 || state == 2 || state == 9)
+    if (LevelStates::IsRunning(state) || LevelStates::IsBuilding(state))
         Rewind();
-    if (state == 1 || state == 3)
+    if (LevelStates::IsRunning(state))
         isRunning = startsRunning;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -96,7 +97,7 @@ bool Switch::IsSimulating()
     if (!broadcaster)
         return false;
     const int32_t state = broadcaster->get_State();
-    return state == 1 || state == 3;
+    return LevelStates::IsRunning(state);
 }
 
 bool Switch::CanBeTriggeredBy(Ref<Vehicle> entity)

@@ -4,6 +4,7 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -43,7 +44,7 @@ void SwitchableObject::OnDestroy()
 
 void SwitchableObject::OnEditorModeChanged(int32_t previous, int32_t)
 {
-    if (previous != 0 || !broadcaster || broadcaster->get_State() != LevelEditor::kEditingState)
+    if (previous != LevelStates::kNone || !broadcaster || broadcaster->get_State() != LevelEditor::kEditingState)
         return;
     if (ConnectionDisplay::DoesInstanceExist())
         ConnectionDisplay::get_Instance()->Show(entity);

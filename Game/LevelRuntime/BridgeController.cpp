@@ -1,12 +1,15 @@
 #include "Game/LevelRuntime/BridgeController.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildOverlay.h"
 #include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/LevelRuntime/SimulatedObject.h"
 #include "Game/LevelRuntime/UndoHistory.h"
 #include "Game/LevelData/LevelData.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
@@ -33,15 +36,15 @@ namespace BridgeControllerDetail
 // simulation (1, 3).
 constexpr bool ShowsBridge(int32_t state)
 {
-    return state == 1 || state == 2 || state == 3 || state == 8 || state == 9;
+    return LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelStates::kStopped;
 }
 constexpr bool IsBuildingState(int32_t state)
 {
-    return state == 2 || state == 9;
+    return LevelStates::IsBuilding(state);
 }
 constexpr bool StartsSimulation(int32_t state)
 {
-    return state == 1 || state == 3;
+    return LevelStates::IsRunning(state);
 }
 constexpr int32_t kDetailForTier[4] = {2, 2, 1, 0}; // tiers 0 and 1 draw least, tier 3 most
 constexpr float kCameraNearPlane = 1.5f;
@@ -103,7 +106,7 @@ void BridgeController::SetUpLevel()
     set_useGUILayout(false);
     RecordTimeScale();
     ApplyDetailLevel();
-    QuarnEngine::Physics2D::set_gravity(Vector2{0.0f, -2.0f * gravity});
+    QuarnEngine::Physics2D::set_gravity(Vector2{0.0f, ModelUnits::ToScene(-gravity)});
     QuarnEngine::RenderSettings::set_ambientIntensity(ambientIntensity);
     DisableRenderer(QuarnEngine::GameObject::Find(System::String::FromUtf8(LevelNames::kHiddenObjectA)));
     DisableRenderer(QuarnEngine::GameObject::Find(System::String::FromUtf8(LevelNames::kHiddenObjectB)));
@@ -295,12 +298,12 @@ void BridgeController::UnregisterSimulatedObject(Ref<SimulatedObject> simulated)
 
 Ref<LinkTypeSettings> BridgeController::GetTypeSettings(int32_t type)
 {
-    return type == 2 ? type2Settings : type == 3 ? type3Settings : type1Settings;
+    return type == LinkTypes::kRoad ? type2Settings : type == LinkTypes::kRope ? type3Settings : type1Settings;
 }
 
 float BridgeController::GetPricePerLength(int32_t type)
 {
-    return type >= 1 && type <= 3 ? GetTypeSettings(type)->pricePerLength : 0.0f;
+    return type >= LinkTypes::kBeam && type <= LinkTypes::kRope ? GetTypeSettings(type)->pricePerLength : 0.0f;
 }
 
 int32_t BridgeController::GetQualityTier()

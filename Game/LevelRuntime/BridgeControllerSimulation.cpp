@@ -1,7 +1,9 @@
 #include "Game/LevelRuntime/BridgeController.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "ScriptAPI/Bounds.h"
@@ -19,7 +21,7 @@ float BridgeController::LinkForce(int32_t type, float restLength, float currentL
     const float d = restLength - currentLength;
     if (std::fabs(d) < forceDeadZone)
         return 0.0f;
-    if (type == 3 && d > 0.0f) // a rope has no strength in compression
+    if (type == LinkTypes::kRope && d > 0.0f) // a rope has no strength in compression
         return 0.0f;
     const float sign = d > 0.0f ? 1.0f : -1.0f;
     return std::sqrt(std::fabs(d)) * GetStiffness(type) * sign * 0.1f;
@@ -31,7 +33,7 @@ void BridgeController::LimitBodySpeed(Ref<FarseerRigidbody> body)
         return;
     const Vector2 v = body->get_velocity();
     const float speed = v.get_magnitude();
-    const float limit = 2.0f * maxLinearSpeed;
+    const float limit = ModelUnits::ToScene(maxLinearSpeed);
     if (speed > limit)
         body->set_velocity(v * (limit / speed));
     const float w = body->get_angularVelocity();
@@ -54,7 +56,7 @@ void BridgeController::Blast(Vector2 center, float radius)
             if ((*attached)[j]->alive && !(*attached)[j]->IsBroken)
                 (*attached)[j]->Break();
     }
-    const Vector2 worldCenter = center * 2.0f;
+    const Vector2 worldCenter = ModelUnits::ToScene(center);
     for (int32_t i = 0; i < links->Count(); ++i)
     {
         BridgeLink& link = *(*links)[i];

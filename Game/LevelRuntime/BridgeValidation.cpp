@@ -2,6 +2,7 @@
 // limit) and its nearest-element lookups.
 #include "Game/LevelRuntime/BridgeController.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/LevelNames.h"
@@ -41,7 +42,7 @@ float SteepBound(float crossingAngleLimit)
 
 Vector2 WorldPoint(Vector2 model)
 {
-    return model * 2.0f;
+    return ModelUnits::ToScene(model);
 }
 
 // The colliders one ray of a level test crosses: refilled by every ray and emptied after it (main

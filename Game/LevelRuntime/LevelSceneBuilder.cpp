@@ -1,5 +1,6 @@
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
 
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/ArrivalCandidate.h"
 #include "Game/LevelRuntime/ArrivalZone.h"
 #include "Game/LevelRuntime/BridgeContact.h"
@@ -311,7 +312,7 @@ Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
         // controller's 1); at full support a link pushes with twice the maximum force times the force scale,
         // so the links hold up the given share of that half.
         Ref<BridgeContact> contact = wheel->AddComponent<BridgeContact>();
-        contact->contactRadius = 0.5f * m_Layout.wheelRadius; // model units
+        contact->contactRadius = ModelUnits::ToModel(m_Layout.wheelRadius);
         contact->forceScale = totalMass;
         contact->maxSupportForce = 0.5f * m_Layout.supportShare;
 

@@ -2,6 +2,7 @@
 
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeLink.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/LevelRuntime/SharedMeshRegistry.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/Mathf.h"
@@ -16,7 +17,6 @@ using QuarnEngine::Object;
 
 namespace LinkStressTintDetail
 {
-constexpr int32_t kRopeType = 3;
 // A beam's or road's quantised length, a rope's slack and x scale reach the shader in these units.
 constexpr float kLengthUnit = 100.0f;
 constexpr float kSlackUnit = 10.0f;
@@ -95,7 +95,7 @@ void LinkStressTint::Refresh()
         const float w = controller->tintSmoothing;
         displayLoad = (link->stress + w * displayLoad) / (w + 1.0f);
         colour = EvaluateColour();
-        if (link->LinkType == LinkStressTintDetail::kRopeType)
+        if (link->LinkType == LinkTypes::kRope)
         {
             colour.g = link->GetSlack() * 2.0f / LinkStressTintDetail::kSlackUnit;
             colour.b = link->xScale / LinkStressTintDetail::kScaleUnit;
@@ -126,7 +126,7 @@ void LinkStressTint::WriteColours(Color value)
         for (int32_t i = 0; i < count; ++i)
             (*colours)[i] = value;
     }
-    const bool rope = link && link->LinkType == LinkStressTintDetail::kRopeType;
+    const bool rope = link && link->LinkType == LinkTypes::kRope;
     for (int32_t i = 0; i < count; ++i)
     {
         Color vertexColour = value;

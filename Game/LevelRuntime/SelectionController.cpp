@@ -2,6 +2,7 @@
 
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/UiHitTester.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
@@ -10,7 +11,9 @@
 #include "Game/LevelRuntime/ElementPicker.h"
 #include "Game/LevelRuntime/FindIfUnset.h"
 #include "Game/LevelRuntime/LinkBuilder.h"
+#include "Game/LevelRuntime/LinkTypes.h"
 #include "Game/LevelRuntime/SelectionMode.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionController.h"
@@ -37,12 +40,12 @@ constexpr Vector2 kNoGridPoint{std::numeric_limits<float>::infinity(), std::nume
 // The model grid point under a world point (model units are half world units).
 Vector2 GridPointOf(Vector3 worldPoint)
 {
-    return LinkBuilder::SnapToGrid(Vector2{worldPoint.x * 0.5f, worldPoint.y * 0.5f});
+    return LinkBuilder::SnapToGrid(ModelUnits::ToModel(Vector2{worldPoint.x, worldPoint.y}));
 }
 
 Vector3 WorldPointOf(Vector2 modelPoint)
 {
-    return Vector3{modelPoint.x * 2.0f, modelPoint.y * 2.0f, 0.0f};
+    return ModelUnits::ToScenePoint(modelPoint);
 }
 } // namespace SelectionControllerDetail
 using namespace SelectionControllerDetail;
@@ -155,7 +158,7 @@ bool SelectionController::IsJointMoveEnabled()
 bool SelectionController::IsBuildingState()
 {
     const int32_t state = broadcaster ? broadcaster->get_State() : 0;
-    return state == 2 || state == 9;
+    return LevelStates::IsBuilding(state);
 }
 
 void SelectionController::RaiseMove(Ref<MoveCallback> callback, Ref<JointMove> value)
@@ -389,8 +392,7 @@ void SelectionController::RebuildMovedLinks()
             const LinkInfo info = (*rebuiltInfos)[i];
             if (info.isDrivable != drivable)
                 continue;
-            if (Ref<BridgeLink> link = controller->CreateLink(info.type, drivable ? 1 : 2, false, false, false, false,
-                                                              info.start, info.end, 0, 0))
+            if (Ref<BridgeLink> link = controller->CreateLink(info.type, SegmentModes::Of(drivable), {}, info.start, info.end))
                 move->links->Add(link);
         }
 }
@@ -401,12 +403,12 @@ void SelectionController::RecordMoveUndo()
     for (int32_t i = 0; i < move->startLinks->Count(); ++i)
     {
         const LinkInfo info = (*move->startLinks)[i];
-        controller->RecordLinkRemoved(info.type, info.isDrivable ? 1 : 2, info.start, info.end);
+        controller->RecordLinkRemoved(info.type, SegmentModes::Of(info.isDrivable), info.start, info.end);
     }
     for (int32_t i = 0; i < move->links->Count(); ++i)
     {
         Ref<BridgeLink> link = (*move->links)[i];
-        controller->RecordLinkCreated(link->IsDrivable ? 1 : 2, link->GetJoint(0)->GetPosition(),
+        controller->RecordLinkCreated(SegmentModes::Of(link->IsDrivable), link->GetJoint(0)->GetPosition(),
                                       link->GetJoint(1)->GetPosition(), 0, 0);
     }
     controller->EndUndoGroup();

@@ -3,6 +3,7 @@
 #include "Game/LevelData/AssetSource.h"
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelEntry.h"
+#include "Game/LevelState/LevelKinds.h"
 #include "Game/LevelState/LevelSelection.h"
 #include "Game/LevelState/SideEntry.h"
 #include "Game/LevelState/LevelProgressStore.h"
@@ -36,7 +37,7 @@ int32_t SequenceNumberOf(const Ref<CatalogEntry>& entry)
 
 int32_t ValidateKind(const Ref<LevelDescriptor>& descriptor)
 {
-    if (descriptor->kind == 0 || descriptor->kind == 1)
+    if (LevelKinds::IsKnown(descriptor->kind))
         return descriptor->kind;
     char text[512];
     std::snprintf(text, sizeof text, CatalogTexts::kBadDescriptorKind, TextOf(descriptor->id).c_str(), descriptor->kind);
@@ -180,7 +181,7 @@ void LevelCatalog::RecountSolvedLevels()
         for (int32_t e = 0; e < entries->Count(); ++e)
         {
             Ref<LevelEntry> level = ScriptRuntime::As<LevelEntry>((*entries)[e].Get());
-            if (level.IsNull() || !level->HasStatus(2) || (level->kind != 0 && level->kind != 1))
+            if (level.IsNull() || !level->HasStatus(2) || !LevelKinds::IsKnown(level->kind))
                 continue;
             solved[level->kind] += 1;
             seen[level->kind] = true;

@@ -20,7 +20,7 @@ Ref<System::Collections::IEnumerator> LevelSelection::Initialize()
 {
     // The catalogue is looked up only to wait for it.
     Ref<LevelCatalog> catalog;
-    co_yield Ostrevan::RoutineSet::Of(Singleton<LevelSelection>::OnInitialize(), ResolveComponent<LevelCatalog>(this, catalog, {}, false, true, false));
+    co_yield Ostrevan::RoutineSet::Of(Singleton<LevelSelection>::OnInitialize(), ResolveComponent<LevelCatalog>(this, catalog, {}, {.record = false}));
     sceneLoadedHandler = QuarnEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelSelection::OnSceneLoaded>(this);
     QuarnEngine::SceneManagement::SceneManager::add_sceneLoaded(sceneLoadedHandler);
 }

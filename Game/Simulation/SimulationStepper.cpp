@@ -1,5 +1,7 @@
 #include "Game/Simulation/SimulationStepper.h"
 
+#include "Game/LevelState/LevelKinds.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/UserLevelEntry.h"
@@ -75,26 +77,26 @@ Ref<System::Collections::IEnumerator> SimulationStepper::Initialize()
 
 void SimulationStepper::OnStateChanged(int32_t, int32_t state)
 {
-    if (state >= 0 && state <= 9 && ((0x30Eu >> state) & 1u) != 0)
+    if (LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelStates::kStopped)
         ClearSimulation();
 }
 
 void SimulationStepper::OnStateSet(int32_t state)
 {
     ContainerRegistry::FlushScheduledDestroys();
-    stoppedOrAltBuilding = state == 8 || state == 9;
+    stoppedOrAltBuilding = state == LevelStates::kStopped || state == LevelStates::kAltBuilding;
     if (Ref<System::Action<bool>> changed = StoppedOrAltBuildingChanged)
         changed->Invoke(stoppedOrAltBuilding);
     switch (state)
     {
-    case 1:
-    case 3:
+    case LevelStates::kSimulation:
+    case LevelStates::kSecondary:
         StartStepping();
         break;
-    case 2:
-    case 7:
-    case 8:
-    case 9:
+    case LevelStates::kBuilding:
+    case LevelStates::kFinished:
+    case LevelStates::kStopped:
+    case LevelStates::kAltBuilding:
         StopStepping();
         break;
     default:
@@ -155,14 +157,14 @@ void SimulationStepper::CheckOutcome()
     const int32_t state = broadcaster->get_State();
     if (ScriptRuntime::As<UserLevelEntry>(level))
     {
-        if (state == 8)
+        if (state == LevelStates::kStopped)
             return;
-        if (state == 2)
+        if (state == LevelStates::kBuilding)
             LevelFlow::CloseRunQuickly(kRunClosedBySimulation);
         else
             LevelFlow::CloseRun(kRunClosedBySimulation);
     }
-    else if (level->kind == 1 && state != 7 && state != 9)
+    else if (level->kind == LevelKinds::kAlternate && state != LevelStates::kFinished && state != LevelStates::kAltBuilding)
     {
         LevelFlow::CloseRun(kRunClosedBySimulation);
     }
