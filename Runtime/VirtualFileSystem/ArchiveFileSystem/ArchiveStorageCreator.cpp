@@ -326,13 +326,11 @@ bool ArchiveStorageCreator::AddNode(const char* path, uint32_t flags, uint64_t o
     {
         const ArchiveNode& node = m_Nodes[i];
         const unsigned __int128 nodeEnd = static_cast<unsigned __int128>(node.offset) + node.size;
-        if (size != 0 && node.size != 0 && node.offset < end && offset < nodeEnd)
-        {
-            ErrorString(
-                Format("Node '%s' overlaps with existing node '%s' in the archive", name.c_str(), node.path.c_str())
-                    .c_str());
-            return false; // the name stays taken (-1)
-        }
+        // On an overlap the name stays taken (-1).
+        QUARN_FAIL_RETURN_IF(
+            size != 0 && node.size != 0 && node.offset < end && offset < nodeEnd, false,
+            Format("Node '%s' overlaps with existing node '%s' in the archive", name.c_str(), node.path.c_str())
+                .c_str());
     }
     ArchiveNode& node = m_Nodes.emplace_back();
     node.offset = offset;
