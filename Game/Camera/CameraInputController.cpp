@@ -54,7 +54,7 @@ Ref<System::Collections::IEnumerator> CameraInputController::Initialize()
     {
         m_RunFinishedHandler = System::Action<>::Bind<&CameraInputController::OnRunFinished>(this);
         runFinishDetector->add_RunFinished(m_RunFinishedHandler);
-        if (runFinishDetector->get_result() == 2)
+        if (runFinishDetector->get_result() == RunResults::kFinished)
             OnRunFinished();
     }
     if (pointerInput)

@@ -81,7 +81,7 @@ void GestureSource::OnDrag(GestureKit::DragRecognizer* recognizer)
 void GestureSource::OnPointerTap(int32_t button, QuarnEngine::Vector2 from, QuarnEngine::Vector2 to)
 {
     // Button 0 is the primary pointer (a finger); the others are the controller's special releases.
-    if (button == 0)
+    if (button == PointerButtons::kPrimary)
         RaiseTapped(false, QuarnEngine::Vector3{to.x, to.y, 0.0f});
 }
 

@@ -350,16 +350,16 @@ void PointerInputController::PointerUp(int32_t button)
 {
     if (blocked)
         return;
-    if (button == 0)
+    if (button == PointerButtons::kPrimary)
     {
         if (secondaryModeSource && secondaryModeSource->get_IsSecondaryMode())
-            button = 4;
+            button = PointerButtons::kSpecial;
         if (modifierHeld)
-            button = 2;
+            button = PointerButtons::kMiddle;
     }
-    if (button == 2 && IsJointMoving())
-        button = 99;
-    if (button == 99 && !(jointMover && jointMover->get_HasDropTarget()))
+    if (button == PointerButtons::kMiddle && IsJointMoving())
+        button = PointerButtons::kDrop;
+    if (button == PointerButtons::kDrop && !(jointMover && jointMover->get_HasDropTarget()))
         return;
     if (cursorIndicator)
         cursorIndicator->Pulse(0, 1.0f);

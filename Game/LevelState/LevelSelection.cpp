@@ -57,7 +57,7 @@ void LevelSelection::Select(Ref<System::Object> value, float delay)
         return;
     Ref<Ostrevan::RoutineHandle> handle = StartRoutine(SelectAfter(value, delay, true));
     // A routine that ended in its first step has dropped its handle already.
-    if (handle->get_Status() == 1)
+    if (handle->get_Status() == Ostrevan::kStatusRunning)
         pendingSelectRoutine = handle;
 }
 

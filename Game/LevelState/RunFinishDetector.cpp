@@ -5,7 +5,7 @@ namespace Brenvik
 void RunFinishDetector::set_result(int32_t value)
 {
     result = value;
-    if (value != 2)
+    if (value != RunResults::kFinished)
         return;
     Ref<System::Action<>> finished = RunFinished;
     RunFinished = nullptr;
