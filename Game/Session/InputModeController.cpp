@@ -15,9 +15,9 @@ std::string ModeName(int32_t mode)
 {
     switch (mode)
     {
-    case 0: return "Touch";
-    case 1: return "MouseKeyboard";
-    case 2: return "Gamepad";
+    case InputModes::kTouch: return "Touch";
+    case InputModes::kMouseKeyboard: return "MouseKeyboard";
+    case InputModes::kGamepad: return "Gamepad";
     default: return std::to_string(mode);
     }
 }
@@ -25,7 +25,7 @@ std::string ModeName(int32_t mode)
 
 void InputModeController::SetMode(int32_t mode)
 {
-    QuarnEngine::Cursor::set_visible(mode == 1);
+    QuarnEngine::Cursor::set_visible(mode == InputModes::kMouseKeyboard);
     if (mode == Mode)
         return;
     using InputModeControllerDetail::ModeName;

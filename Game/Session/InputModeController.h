@@ -11,6 +11,14 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
+// The input modes, as the controller stores and announces them.
+namespace InputModes
+{
+constexpr int32_t kTouch = 0;
+constexpr int32_t kMouseKeyboard = 1;
+constexpr int32_t kGamepad = 2;
+} // namespace InputModes
+
 class InputModeController final : public Ostrevan::Singleton<InputModeController>
 {
     SCRIPT_CLASS(InputModeController, Ostrevan::Singleton<InputModeController>)
