@@ -3,9 +3,11 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
+#include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 #include "Runtime/GfxDevice/GfxDeviceImmediateState.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/XRDeviceModule.h"
@@ -425,10 +427,10 @@ void GfxDevice::ApplyPropertySheetShared(const ShaderPropertySheet& sheet)
     ApplyPropertySheet(sheet);
 }
 
-// No program factory exists in this layer: devices that compile programs override it.
-GpuProgram* GfxDevice::CreateGpuProgram(int32_t, const dynamic_array<uint8_t>&, CreateGpuProgramOutput&)
+GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
+                                        CreateGpuProgramOutput& output)
 {
-    return nullptr;
+    return ::CreateGpuProgram(GetRenderer(), GetGraphicsCaps(), programType, source, output);
 }
 
 void GfxDevice::DestroyGpuProgramParams(GpuProgramParameters* parameters)
@@ -713,18 +715,21 @@ void GfxDevice::CopyBuffer(GfxBuffer*, GfxBuffer*)
 
 AsyncReadbackData* GfxDevice::CreateAsyncReadbackData()
 {
-    ErrorString("This GfxDevice does not support asynchronous readback");
-    return nullptr;
+    return QUARN_NEW(GfxAsyncReadbackData, m_MemoryLabel);
 }
 
 void GfxDevice::DeleteAsyncReadbackData(AsyncReadbackData*& data)
 {
+    QUARN_DELETE(data, m_MemoryLabel);
     data = nullptr;
 }
 
-void GfxDevice::RequestAsyncReadback(AsyncReadbackData*, const AsyncReadbackRequest&)
+void GfxDevice::RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest&)
 {
+    if (data == nullptr)
+        return;
     ErrorString("This GfxDevice does not support asynchronous readback");
+    data->m_Status = GfxAsyncReadbackData::kStatusIdle;
 }
 
 void GfxDevice::UpdateAsyncReadback(AsyncReadbackData*, bool) {}

@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -222,6 +223,7 @@ public:
     virtual void ApplyPropertySheet(const ShaderPropertySheet& sheet) = 0;
     // A sheet shared with other threads (reference counted by its owner).
     virtual void ApplyPropertySheetShared(const ShaderPropertySheet& sheet);
+    // The program factory (GpuProgram.h) for this device's renderer and the process's capabilities.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                          CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
@@ -487,6 +489,8 @@ public:
     virtual void CopyComputeBufferCount(ComputeBufferID* source, ComputeBufferID* destination,
                                         uint32_t destinationOffset);
     virtual void CopyBuffer(GfxBuffer* source, GfxBuffer* destination);
+    // A base record under the device's label; Delete destroys it (null allowed) and clears the
+    // pointer. The base device reads nothing back: a request is reported and leaves the record idle.
     virtual AsyncReadbackData* CreateAsyncReadbackData();
     virtual void DeleteAsyncReadbackData(AsyncReadbackData*& data);
     virtual void RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request);
@@ -569,6 +573,10 @@ public:
     // Created on first use, once, under a process-wide lock: any thread may ask. Null for a device
     // that makes none.
     DynamicVBO* GetDynamicVBO();
+    // The layout's declaration through the caller's most-recently-used cache (0 to 3, one per
+    // thread that draws), in front of GetVertexDeclaration.
+    VertexDeclaration* GetCachedVertexDeclaration(const VertexChannelsInfo& channels, int32_t cacheIndex);
+    static constexpr int32_t kVertexDeclarationCacheCount = 4;
     // Up to 16384 quads the shared 16-bit buffer; more need 32-bit indices (null without them).
     GfxBuffer* GetQuadIndexBuffer(uint32_t quadCount);
     void RegisterBuffer(GfxBuffer* buffer);
@@ -741,6 +749,7 @@ private:
     GeometryJobSyncPoint m_GeometryJobSyncPoint = GeometryJobSyncPoint::AfterScriptUpdate;
     int32_t m_PresentWaitMode = 0;
     DynamicBatchState m_Batch;
+    VertexDeclarationMRUCache m_VertexDeclarationCaches[kVertexDeclarationCacheCount];
     bool m_IsThreadable = false;
     // Pre-mapped buffer checks and the frame and shutdown callbacks of the buffer pools.
     FrameCallbackArray m_FrameCallbacks;

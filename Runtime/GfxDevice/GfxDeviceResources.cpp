@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
 
@@ -112,6 +113,15 @@ void GfxDevice::DrawBuffersBatched(const GfxDrawBuffersBatchDesc&) {}
 VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelsInfo&)
 {
     return nullptr;
+}
+
+VertexDeclaration* GfxDevice::GetCachedVertexDeclaration(const VertexChannelsInfo& channels, int32_t cacheIndex)
+{
+    // Callers are the draw paths with their fixed indices; one outside the four goes uncached.
+    QUARN_ASSERT(cacheIndex >= 0 && cacheIndex < kVertexDeclarationCacheCount);
+    if (cacheIndex < 0 || cacheIndex >= kVertexDeclarationCacheCount)
+        return GetVertexDeclaration(channels);
+    return m_VertexDeclarationCaches[cacheIndex].Get(*this, channels);
 }
 
 GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int32_t kind, uint32_t vertexCount)

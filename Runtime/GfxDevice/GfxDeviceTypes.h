@@ -279,12 +279,15 @@ using DynamicVBOGeometryJobCompletion = void (*)(DynamicVBOGeometryJobDescriptor
 // their own headers (and the subsystems that own them) define them.
 class FrameTimingManager;
 class GpuProgram;
-class GpuProgramParameters;
+// The device operations name three of them by the aliases beside them.
+class GpuProgramParams;
+using GpuProgramParameters = GpuProgramParams;
 class ShaderPropertySheet;
 class VertexDeclaration;
 struct VertexChannelsInfo;
 struct GfxTextureParams;
-struct CreateGpuProgramOutput;
+struct GpuProgramCreationRecord;
+using CreateGpuProgramOutput = GpuProgramCreationRecord;
 struct RenderTargetSetup;
 struct RenderPassSetup;
 struct ImageReference;
@@ -297,7 +300,8 @@ struct BlendShapeJob;
 struct ComputeBufferID;
 struct ComputeProgram;
 struct ComputeProgramResources;
-struct AsyncReadbackData;
+class GfxAsyncReadbackData;
+using AsyncReadbackData = GfxAsyncReadbackData;
 struct AsyncReadbackRequest;
 struct GfxDrawBuffersBatchDesc;
 struct TextureCreationDesc;

@@ -95,10 +95,20 @@ struct alignas(64) JobGroup
     // completion function is pending, plus kQueuedBit. Every job changes it, so it has a cache line
     // of its own: the fields above are read by every job.
     alignas(64) std::atomic<uint32_t> m_Count{0};
-    // The next for-each index to claim, and the claimers started so far; changed by every claimer,
-    // so on a line of their own too.
+    // The next for-each index to claim, and the claimers started so far (or one of the marks below);
+    // changed by every claimer, so on a line of their own too.
     alignas(64) std::atomic<uint32_t> m_ForEachCursor{0};
     std::atomic<uint32_t> m_ForEachClaimers{0};
+    // A group that adds no claimers; one whose first claimer has not added the others yet; one whose
+    // first claimer is adding them. After that the word holds the claimer count.
+    static constexpr uint32_t kNoClaimersToAdd = 0;
+    static constexpr uint32_t kClaimersToAdd = 1;
+    static constexpr uint32_t kAddingClaimers = 0xFFFFFFFFu;
+    bool ClaimersPending() const
+    {
+        const uint32_t claimers = m_ForEachClaimers.load(std::memory_order_acquire);
+        return claimers == kClaimersToAdd || claimers == kAddingClaimers;
+    }
 
     // While free: the next group in a thread's cache or in a chain of the shared pool, and on a
     // chain's first group the chain's length. Only the pools touch these.

@@ -356,6 +356,7 @@ JobGroup* JobQueue::AcquireGroup(uint32_t jobCount, const JobFence& dependency)
     group->m_Manual.store(false, std::memory_order_relaxed);
     group->m_IsDefaultDependency.store(false, std::memory_order_relaxed);
     group->m_Queue.store(this, std::memory_order_relaxed);
+    group->m_ForEachClaimers.store(JobGroup::kNoClaimersToAdd, std::memory_order_relaxed);
     // Atomic although nobody else may change it now: a thread holding a fence of an earlier use
     // may still read the word.
     TaggedPointer state = group->m_State.Load();
@@ -561,8 +562,9 @@ void JobQueue::RunForEachClaims(const JobNode* claimer)
     // makes them from its own thread's cache, where the nodes are hot, all in one chain with one
     // wake-up, rather than each new claimer adding the next one steal later.
     const uint32_t maxClaimers = group->m_ForEachMaxClaimers;
-    if (maxClaimers > 1 && group->m_ForEachClaimers.load(std::memory_order_relaxed) == 1 &&
-        group->m_ForEachClaimers.exchange(maxClaimers, std::memory_order_relaxed) == 1)
+    if (maxClaimers > 1 && group->m_ForEachClaimers.load(std::memory_order_relaxed) == JobGroup::kClaimersToAdd &&
+        group->m_ForEachClaimers.exchange(JobGroup::kAddingClaimers, std::memory_order_relaxed) ==
+            JobGroup::kClaimersToAdd)
     {
         const uint32_t added = maxClaimers - 1;
         // The group cannot complete meanwhile: this claimer is still counted.
@@ -580,6 +582,8 @@ void JobQueue::RunForEachClaims(const JobNode* claimer)
         JobQueue* owner = group->m_Queue.load(std::memory_order_relaxed);
         owner->AddPendingJobs(added);
         owner->PushReady(first, last, added);
+        // Only now may a helping waiter give up looking for them and sleep.
+        group->m_ForEachClaimers.store(maxClaimers, std::memory_order_release);
     }
     for (;;)
     {
@@ -715,7 +719,10 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, int flags)
                 continue;
             }
         }
-        if (maySleep)
+        // A for-each group's first claimer adds the others to a ready stack after it starts; a helping
+        // waiter that slept before they were out would leave one to threads that may all be busy in the
+        // group's own jobs, so it keeps looking until they are.
+        if (maySleep && !(mayHelp && group->ClaimersPending()))
         {
             Semaphore& semaphore = JobThreadState::GetWaitSemaphore();
             if (AddWaiter(group, version, &semaphore))
@@ -814,7 +821,8 @@ JobGroup* JobQueue::AcquireForEachGroup(uint32_t count, const JobFence& dependen
     // the cursor from being fought over for every job.
     group->m_ForEachChunk = std::max<uint32_t>(count / (std::max(maxClaimers, 1u) * JobQueueImpl::kChunksPerClaimer), 1);
     group->m_ForEachCursor.store(0, std::memory_order_relaxed);
-    group->m_ForEachClaimers.store(1, std::memory_order_relaxed);
+    group->m_ForEachClaimers.store(maxClaimers > 1 ? JobGroup::kClaimersToAdd : JobGroup::kNoClaimersToAdd,
+                                   std::memory_order_relaxed);
     if (JobNode* node = FirstJob(group))
     {
         node->m_Function = reinterpret_cast<JobNode::AnyFunction>(function);

@@ -1,0 +1,3 @@
+#include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
+
+GfxAsyncReadbackData::~GfxAsyncReadbackData() = default;

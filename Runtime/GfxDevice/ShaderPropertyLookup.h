@@ -1,0 +1,54 @@
+#pragma once
+// What the device layer asks of a shader property sheet when it gathers a program's parameter
+// values (GpuProgramParams::PrepareValues): one find per section of the parameter buffer. The
+// shader system's property sheet implements it; callers search the draw's local sheet first, then
+// the global one. Every find also tells where the value comes from and its index there, which a
+// display list being recorded needs to patch the value at call time.
+//
+// Threads: the thread that prepares the draw, while no one changes the sheet.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <cstdint>
+
+// Where a found value comes from.
+enum class ShaderPropertySource : int32_t
+{
+    Local = 0,   // the draw's own sheet: a recorded list keeps the value it saw
+    Global = 1,  // the global sheet: looked up again by name when a recorded list is called
+    Builtin = 2, // the device's built-in tables: taken again by index
+    PerDraw = 4, // made for the draw itself (a stand-in value): it changes from draw to draw
+};
+
+// The plain value kinds; their elements are 4, 16 and 64 bytes (a float, four floats, 4 x 4
+// floats by columns).
+enum class ShaderValueKind : int32_t
+{
+    Float = 0,
+    Vector = 1,
+    Matrix = 2,
+};
+
+struct ShaderPropertyFound
+{
+    const void* data = nullptr; // the value in the sheet (the first element; a whole buffer's buffer)
+    int32_t count = 0;          // elements it holds (plain values)
+    ShaderPropertySource source = ShaderPropertySource::Local;
+    int32_t index = -1; // the property's index in its sheet or table
+};
+
+class ShaderPropertyLookup
+{
+public:
+    virtual ~ShaderPropertyLookup() = default;
+
+    // The values of the kind named nameID.
+    virtual bool FindValues(ShaderValueKind kind, int32_t nameID, ShaderPropertyFound& found) const = 0;
+    // The texture named nameID as the 16-byte binding of a program's texture slot (its index,
+    // sampler index and dimension) for the stage.
+    virtual bool FindTexture(int32_t nameID, int32_t textureIndex, int32_t samplerIndex, int32_t dimension,
+                             ShaderStage stage, GfxTextureBinding& binding, ShaderPropertyFound& found) const = 0;
+    // A constant buffer a property supplies whole: the buffer in found.data and its 32-bit value.
+    virtual bool FindConstantBuffer(int32_t nameID, uint32_t& value, ShaderPropertyFound& found) const = 0;
+    // The random-write target named nameID, as the 32-bit value the device binds.
+    virtual bool FindRandomWrite(int32_t nameID, int32_t& value, ShaderPropertyFound& found) const = 0;
+};
