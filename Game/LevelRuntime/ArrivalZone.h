@@ -30,9 +30,9 @@ public:
     void OnStateEvent1(int32_t previous, int32_t state) override;
 
     int32_t get_Count();
-    bool IsModeZeroOrTwo() { return mode == 0 || mode == 2; }
+    bool IsModeZeroOrTwo() { return mode == 0 || mode == kGoalMode; }
     bool IsModeOne() { return mode == 1; }
-    bool IsModeTwo() { return mode == 2; }
+    bool IsModeTwo() { return mode == kGoalMode; }
     bool IsModeThree() { return mode == 3; }
 
     // The trigger's handler: the candidate of the entering collider joins the pending list once.

@@ -7,6 +7,7 @@
 // of the run (disabled; its accessors answer neutral values). The portal passage is not simulated yet: the
 // vehicle only counts the portal touches of its active set. Main thread only.
 #include "Game/LevelRuntime/DestroyInfo.h"
+#include "Game/LevelRuntime/VehicleKinds.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Vector2.h"
 
@@ -83,7 +84,7 @@ public:
     bool scheduleDestroyOnDeactivate = false;
     bool isDestroyed = false;
     bool mirrored = false;
-    int32_t kind = 0;
+    int32_t kind = VehicleKinds::kPlayer;
     Ref<VehicleBodySet> bodies;
     Ref<VehicleBodySet> clone;
     Ref<Portal> portal;

@@ -1,6 +1,7 @@
 #include "Game/LevelState/LevelProgressStore.h"
 
 #include "Game/LevelState/CatalogEntry.h"
+#include "Game/LevelState/LevelStatuses.h"
 
 #include <algorithm>
 
@@ -78,7 +79,7 @@ void LevelProgressStore::SetStatus(Ref<System::String> entryId, int32_t value, b
 
 void LevelProgressStore::ClearStatus(Ref<System::String> entryId)
 {
-    SetStatus(entryId, 0, true);
+    SetStatus(entryId, LevelStatuses::kNothing, true);
 }
 
 int32_t LevelProgressStore::GetScore(Ref<System::String> entryId)
@@ -171,7 +172,7 @@ bool LevelProgressStore::ArePrerequisitesMet(Ref<IUnlockableEntry> entry)
     if (prerequisites.IsNull())
         return true;
     for (int32_t i = 0; i < prerequisites->Count(); ++i)
-        if (!(*prerequisites)[i]->HasStatus(1))
+        if (!(*prerequisites)[i]->HasStatus(LevelStatuses::kSolved))
             return false;
     return true;
 }

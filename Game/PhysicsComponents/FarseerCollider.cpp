@@ -317,7 +317,7 @@ void FarseerCollider::ProcessTriggerExits()
             // Box2D reports static bodies as never awake: only a moving body that fell asleep keeps an
             // unconfirmed overlap.
             Ref<GamePhysics::Body> otherBody = other->get_Body();
-            const bool asleep = otherBody->get_BodyType() != 0 && !otherBody->get_Awake();
+            const bool asleep = otherBody->get_BodyType() != GamePhysics::BodyTypes::kStatic && !otherBody->get_Awake();
             if (m_ActiveStamps[static_cast<size_t>(i)] == step || asleep)
                 continue;
         }

@@ -2,9 +2,10 @@
 """Checks the house rules that a reader can check by pattern: names rather than numbers for the game's
 states, types and modes, errors one way, operators written as operators, and no row of bare booleans.
 
-- game-number: a level state, link type, segment mode or level kind compared against a bare number in the
-  game's code (Game/): the names are in Game/LevelState/LevelStates.h, LevelKinds.h and
-  Game/LevelRuntime/LinkTypes.h.
+- game-number: a level state, link type, segment mode, level kind, progress status, vehicle kind or body
+  type compared against (or passed as) a bare number in the game's code (Game/): the names are in
+  Game/LevelState/LevelStates.h, LevelKinds.h, LevelStatuses.h, Game/LevelRuntime/LinkTypes.h,
+  VehicleKinds.h and GamePhysics::BodyTypes.
 - plain-assert: `assert(` or <cassert> outside test code: QUARN_ASSERT (Runtime/Logging/ErrorMacros.h).
 - log-then-return: an `if` whose block is one log call and a return: QUARN_FAIL_RETURN_IF and its family.
 - operator-call: a call of an operator method where C++ spells the operator (an engine object's existence
@@ -26,7 +27,9 @@ SKIPPED_PARTS = ("Tests", "Generated", "build", "bench")
 
 _STATE = r"(?:\bstate|\bprevious|\bresumeState|\bnewState|get_State\(\))"
 _LINK = r"(?:\bLinkType|\blinkType|\bsegmentMode|GetMode\(\)|GetKind\(\)|->kind|\.kind)"
-GAME_NUMBER = re.compile(rf"(?:{_STATE}|{_LINK})\s*(?:==|!=|<=|>=|<|>)\s*-?\d+\b|ChangeState\(\s*\d")
+_OTHER = r"(?:\bstatus|\bvehicleKind|[bB]odyType(?:\(\))?)"
+GAME_NUMBER = re.compile(rf"(?:{_STATE}|{_LINK}|{_OTHER})\s*(?:==|!=|<=|>=|<|>)\s*-?\d+\b|ChangeState\(\s*\d"
+                         r"|HasStatus\((?:[^(),]+,\s*)?\d|SetStatus\([^(),]+,\s*\d|set_[bB]odyType\(\s*\d")
 PLAIN_ASSERT = re.compile(r"(?:^|[^\w.])assert\s*\(|#\s*include\s*<(?:cassert|assert\.h)>")
 OPERATOR_CALL = re.compile(r"\bObject::op_Implicit\(|\b\w*Event\w*::op_(?:Addition|Subtraction)\(")
 VECTOR_OPERATOR_CALL = re.compile(r"\b(?:Vector2|Vector3|Vector4|Vector2Int|Quaternion|Color|Matrix4x4)::op_"
