@@ -6,8 +6,8 @@
 // its home set. A vehicle without a body set with bodies is reported once when it wakes and then stays out
 // of the run (disabled; its accessors answer neutral values). The portal passage is not simulated yet: the
 // vehicle only counts the portal touches of its active set. Main thread only.
+#include "Game/LevelData/VehicleKinds.h"
 #include "Game/LevelRuntime/DestroyInfo.h"
-#include "Game/LevelRuntime/VehicleKinds.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Vector2.h"
 

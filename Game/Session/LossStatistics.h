@@ -2,7 +2,7 @@
 // LossStatistics: the player's count of vehicles lost in levels. A destroyed vehicle of the player's
 // own kind and of the portal-barred kind are counted apart; other kinds are not counted. The scene holds
 // one; without one nothing is counted. Main thread only.
-#include "Game/LevelRuntime/VehicleKinds.h"
+#include "Game/LevelData/VehicleKinds.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 #include <cstdint>
