@@ -147,7 +147,7 @@ void VehicleBodySet::OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhy
     if (!Object::op_Implicit(touched))
         return;
     if (Object::op_Implicit(vehicle))
-        if (const std::optional<int32_t> pair = vehicle->GetPortalPair(); pair && *pair != touched->pair)
+        if (const std::optional<int32_t> pair = vehicle->GetPortalPair(); pair && *pair != touched->pairNumber)
         {
             vehicle->Destroy(DestroyInfo::Of(DestroyInfo::kWrongPortal));
             accept = false;
