@@ -1,15 +1,18 @@
 #include "StandIns/ScriptRuntime/MemberInfo.h"
 
 #include "StandIns/ScriptRuntime/Attribute.h"
+#include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Field.h"
+#include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
 #include "StandIns/ScriptRuntime/Type.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -162,6 +165,68 @@ int32_t FieldInfo::GetHashCode()
 ScriptRuntime::Ref<String> FieldInfo::ToString()
 {
     return QualifiedName(m_RuntimeField->GetParent(), m_RuntimeField->GetName());
+}
+
+namespace FieldInfoCpp
+{
+// Where the field's bytes are in target.
+char* FieldAddress(const ScriptRuntime::Field* field, Object* target)
+{
+    if (field->IsStatic())
+        return static_cast<char*>(field->GetStaticAddress());
+    if (target == nullptr)
+        ScriptRuntime::ThrowReflection<TargetException>("Non-static field requires a target.");
+    if (!ScriptRuntime::IsInstanceOfClass(target, field->GetParent()))
+        ScriptRuntime::ThrowArgument(std::string("Field '") + field->GetName() + "' is not defined on the target's type.");
+    return reinterpret_cast<char*>(target) + field->GetOffset();
+}
+
+// A value class whose bytes hold references (it has a destructor) cannot be copied as plain bytes.
+void RequirePlainValue(const ScriptRuntime::Class* cls)
+{
+    if (cls->GetValueDestroy() != nullptr)
+        ScriptRuntime::ThrowNotSupported(std::string("Values of '") + cls->GetFullName() +
+                                         "' hold references and are not copied through reflection.");
+}
+} // namespace FieldInfoCpp
+
+ScriptRuntime::Ref<Object> FieldInfo::GetValue(ScriptRuntime::Ref<Object> target)
+{
+    char* address = FieldInfoCpp::FieldAddress(m_RuntimeField, target.GetObject());
+    ScriptRuntime::Class* cls = m_RuntimeField->GetType()->GetClass();
+    if (!cls->IsValueType())
+        return ScriptRuntime::Ref<Object>(*reinterpret_cast<Object**>(address));
+    FieldInfoCpp::RequirePlainValue(cls);
+    ScriptRuntime::BoxedValue* box = ScriptRuntime::BoxedValue::Create(cls);
+    if (box == nullptr)
+        ScriptRuntime::Detail::ThrowOutOfMemory();
+    std::memcpy(box->GetData(), address, static_cast<size_t>(cls->GetValueSize()));
+    return ScriptRuntime::Ref<Object>::Adopt(box);
+}
+
+void FieldInfo::SetValue(ScriptRuntime::Ref<Object> target, ScriptRuntime::Ref<Object> value)
+{
+    char* address = FieldInfoCpp::FieldAddress(m_RuntimeField, target.GetObject());
+    ScriptRuntime::Class* cls = m_RuntimeField->GetType()->GetClass();
+    Object* object = value.GetObject();
+    if (cls->IsValueType())
+    {
+        FieldInfoCpp::RequirePlainValue(cls);
+        const size_t size = static_cast<size_t>(cls->GetValueSize());
+        if (object == nullptr)
+            std::memset(address, 0, size);
+        else if (object->GetClass() != cls)
+            ScriptRuntime::ThrowArgument(std::string("Object of type '") + object->GetClass()->GetFullName() +
+                                         "' cannot be converted to type '" + cls->GetFullName() + "'.");
+        else
+            std::memcpy(address, ScriptRuntime::UnboxAddress(object), size);
+        return;
+    }
+    if (object != nullptr && !ScriptRuntime::IsInstanceOfClass(object, cls))
+        ScriptRuntime::ThrowArgument(std::string("Object of type '") + object->GetClass()->GetFullName() +
+                                     "' cannot be converted to type '" + cls->GetFullName() + "'.");
+    // A reference field is one counted reference in memory.
+    *reinterpret_cast<ScriptRuntime::Ref<Object>*>(address) = value;
 }
 
 void FieldInfo::GetAttributeSources(bool, ScriptRuntime::RuntimeVector<int32_t>& sources)

@@ -95,6 +95,13 @@ public:
     bool get_IsStatic();
     bool get_IsPublic();
     bool get_IsPrivate();
+    // The field's value in target (ignored for a static field): references as they are, values boxed.
+    // A missing target of an instance field raises TargetException, one of another class ArgumentException.
+    ScriptRuntime::Ref<Object> GetValue(ScriptRuntime::Ref<Object> target);
+    // Stores value (a box of the field's class for a value field, null: its default; an instance of the
+    // field's class or null for a reference field), raising ArgumentException for another type. A value
+    // type holding references is not copied byte for byte: NotSupportedException.
+    void SetValue(ScriptRuntime::Ref<Object> target, ScriptRuntime::Ref<Object> value);
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
     ScriptRuntime::Ref<String> ToString() override; // "Namespace.Class::Field"
