@@ -78,10 +78,11 @@ public:
 
     // The level scene with one vehicle left of a portal pair: the entry facing the vehicle, the exit on
     // the far ground turned over so that the vehicle goes on in the same direction (a plain shift).
-    Ref<Vehicle> StartScene(float vehicleX = -10.0f)
+    Ref<Vehicle> StartScene(float vehicleX = -10.0f, float speed = 1.5f)
     {
         Brenvik::LevelSceneLayout layout = Layout();
         layout.firstVehicleX = vehicleX;
+        layout.vehicleSpeed = speed;
         BuildScene(layout);
         m_Entry = MakePortal(1, kEntryX);
         m_Exit = MakePortal(1, kExitX, Vector3{0.0f, 180.0f, 0.0f});
@@ -104,6 +105,11 @@ public:
         return done();
     }
 
+    static bool Played(const char* sound)
+    {
+        return OstrevanAudio::AudioController::get_PlayedItems()->Contains(System::String::FromUtf8(sound));
+    }
+
     static Ref<Brenvik::FarseerRigidbody> Body(const Ref<VehicleBodySet>& set, int32_t index)
     {
         return (*set->rigidbodies)[index];
@@ -120,8 +126,10 @@ public:
 TEST_F(VehicleTransitTest, AVehicleDrivesThroughAPairAndEmergesAtThePartner)
 {
     Ref<Vehicle> vehicle = StartScene();
+    Make("sounds", vehicle->get_gameObject())->AddComponent<Brenvik::PortalSounds>();
     Ref<VehicleBodySet> home = vehicle->get_bodies();
     ASSERT_TRUE(RunUntil([&] { return vehicle->HasClone(); })) << "the entry's trigger starts a passage";
+    EXPECT_TRUE(Played("portal_enter"));
     EXPECT_EQ(vehicle->portal.Get(), m_Entry.Get());
     EXPECT_TRUE(m_Entry->HasVehicles());
     EXPECT_TRUE(m_Exit->HasVehicles());
@@ -151,10 +159,151 @@ TEST_F(VehicleTransitTest, AVehicleDrivesThroughAPairAndEmergesAtThePartner)
     EXPECT_FALSE(home->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(m_Entry->HasVehicles());
     EXPECT_EQ(m_Statistics->maxSameDirection, 1) << "one passage counted";
+    EXPECT_TRUE(Played("portal_leave"));
     EXPECT_TRUE(Portal::get_activePairs()->Contains(1));
     for (int32_t i = 0; i < 100; ++i)
         RunFrame();
     EXPECT_GT(vehicle->GetCenterOfMass().x, kExitX + 1.0f);
     EXPECT_NEAR(vehicle->GetCenterOfMass().y, Body(vehicle->get_bodies(), 0)->get_position().y, 0.5f);
+}
+
+// Half way into the entry, then backwards out of it: the centre of mass never crosses.
+TEST_F(VehicleTransitTest, AVehicleThatBacksOutNeverSwapsAndCountsNoPassage)
+{
+    Ref<Vehicle> vehicle = StartScene(kEntryX - 0.9f, -1.5f);
+    Ref<VehicleBodySet> home = vehicle->get_bodies();
+    ASSERT_TRUE(RunUntil([&] { return vehicle->HasClone(); }, 20));
+    ASSERT_TRUE(RunUntil([&] { return !vehicle->HasClone(); }));
+    EXPECT_EQ(m_Swaps, 0);
+    EXPECT_FALSE(vehicle->mirrored);
+    EXPECT_EQ(vehicle->get_bodies().Get(), home.Get());
+    EXPECT_EQ(m_Statistics->runs->Count(), 0) << "no passage counted";
+    EXPECT_FALSE(m_Entry->HasVehicles());
+    EXPECT_FALSE(m_Exit->HasVehicles());
+    EXPECT_LT(vehicle->GetCenterOfMass().x, kEntryX - 1.0f);
+}
+
+TEST_F(VehicleTransitTest, ASecondPassageReusesTheInactiveClone)
+{
+    Ref<Vehicle> vehicle = StartScene(kEntryX - 0.9f, -1.5f);
+    ASSERT_TRUE(RunUntil([&] { return vehicle->HasClone(); }, 20));
+    Ref<VehicleBodySet> first = vehicle->clone;
+    ASSERT_TRUE(RunUntil([&] { return !vehicle->HasClone(); }));
+    const int32_t children = vehicle->get_transform()->get_childCount();
+    ASSERT_EQ(vehicle->bodySets->Count(), 2);
+
+    vehicle->OnPortalTouched(vehicle->get_bodies(), m_Entry);
+    RunFrame();
+    ASSERT_TRUE(vehicle->HasClone());
+    EXPECT_EQ(vehicle->clone.Get(), first.Get()) << "the same set again";
+    EXPECT_EQ(vehicle->bodySets->Count(), 2);
+    EXPECT_EQ(vehicle->get_transform()->get_childCount(), children) << "no new object";
+    EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(VehicleTransitTest, TouchingAPortalOfAnotherPairMidPassageDestroysTheVehicle)
+{
+    Ref<Vehicle> vehicle = StartScene();
+    Ref<Portal> stranger = MakePortal(2, -30.0f);
+    RunFrame();
+    int32_t reason = -1;
+    vehicle->add_Destroyed(System::Action<Brenvik::DestroyInfo>::FromLambda(
+        [&reason](Brenvik::DestroyInfo info) { reason = info.kind; }));
+    ASSERT_TRUE(RunUntil([&] { return vehicle->HasClone(); }));
+    Ref<VehicleBodySet> set = vehicle->get_bodies();
+    Ref<GamePhysics::Fixture> tyre = Body(set, 1)->GetComponent<Brenvik::FarseerCollider>()->get_fixture();
+    Ref<GamePhysics::Fixture> mouth = stranger->GetComponent<Brenvik::FarseerCollider>()->get_fixture();
+    bool accept = true;
+    set->OnTriggerEntered(tyre, mouth, Ref<GamePhysics::Contact>(), accept);
+    EXPECT_EQ(reason, Brenvik::DestroyInfo::kWrongPortal);
+    EXPECT_FALSE(accept);
+    EXPECT_TRUE(vehicle->get_isDestroyed());
+}
+
+// Touches while a clone exists, by vehicles of kind 3 and of lone portals start nothing.
+TEST_F(VehicleTransitTest, TouchesThatStartNoPassage)
+{
+    Ref<Vehicle> vehicle = StartScene();
+    Ref<Portal> lone = MakePortal(7, -30.0f);
+    RunFrame();
+    LogCapture log;
+    vehicle->OnPortalTouched(vehicle->get_bodies(), lone);
+    EXPECT_FALSE(vehicle->entering) << "a lone portal leads nowhere";
+    vehicle->OnPortalTouched(vehicle->get_bodies(), lone);
+    EXPECT_EQ(CountOf(log, LogType::Error), 1) << "said once";
+
+    vehicle->kind = 3;
+    ASSERT_FALSE(RunUntil([&] { return vehicle->IsInPortal(); }, 400)) << "kind 3 never enters";
+    EXPECT_GT(vehicle->GetCenterOfMass().x, kEntryX + 1.0f) << "it drove through the entry";
+
+    vehicle->kind = 0;
+    vehicle->OnPortalTouched(vehicle->get_bodies(), m_Entry);
+    RunFrame();
+    ASSERT_TRUE(vehicle->HasClone());
+    Ref<VehicleBodySet> clone = vehicle->clone;
+    vehicle->OnPortalTouched(vehicle->get_bodies(), m_Exit);
+    EXPECT_FALSE(vehicle->entering) << "no second passage";
+    RunFrame();
+    EXPECT_EQ(vehicle->clone.Get(), clone.Get());
+}
+
+// The portal's right axis points up at the exit, or down: the pair turns a rightward velocity of 0.5.
+TEST_F(VehicleTransitTest, AnUpwardExitHasTheLeastExitSpeedAndADownwardOneKeepsItsSpeed)
+{
+    struct Case
+    {
+        int32_t pair;
+        float exitTurn;
+        Vector2 velocity;
+    };
+    const Case cases[] = {{5, -90.0f, {0.0f, 2.0f}}, {6, 90.0f, {0.0f, -0.5f}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.exitTurn);
+        Ref<Vehicle> vehicle = StartScene();
+        Ref<Portal> entry = MakePortal(c.pair, -30.0f);
+        MakePortal(c.pair, -40.0f, Vector3{0.0f, 0.0f, c.exitTurn});
+        RunFrame();
+        vehicle->OnPortalTouched(vehicle->get_bodies(), entry);
+        RunFrame();
+        ASSERT_TRUE(vehicle->HasClone());
+        Ref<VehicleBodySet> clone = vehicle->clone;
+        for (int32_t i = 0; i < vehicle->get_bodies()->rigidbodies->Count(); ++i)
+        {
+            Body(vehicle->get_bodies(), i)->set_velocity(Vector2{0.5f, 0.0f});
+            Body(vehicle->get_bodies(), i)->set_angularVelocity(0.0f);
+        }
+        vehicle->SwapToClone();
+        ASSERT_EQ(vehicle->get_bodies().Get(), clone.Get());
+        for (int32_t i = 0; i < clone->rigidbodies->Count(); ++i)
+        {
+            EXPECT_NEAR(Body(clone, i)->get_velocity().x, c.velocity.x, 1e-4f);
+            EXPECT_NEAR(Body(clone, i)->get_velocity().y, c.velocity.y, 1e-4f);
+        }
+        TearDownScene();
+        m_Swaps = 0;
+    }
+}
+
+// A wall just behind the exit: the clone runs into it first, and the active set feels it.
+TEST_F(VehicleTransitTest, ImpulsesOnTheCloneAreReplayedOnTheActiveSet)
+{
+    Ref<Vehicle> vehicle = StartScene();
+    Ref<QuarnEngine::GameObject> wall = Make("wall");
+    wall->SetActive(false);
+    wall->get_transform()->set_position(Vector3{kExitX + 1.3f, 1.0f, 0.0f});
+    wall->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 0;
+    wall->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{0.2f, 2.0f};
+    wall->SetActive(true);
+    RunFrame();
+    ASSERT_TRUE(RunUntil([&] { return vehicle->HasClone(); }));
+    Ref<VehicleBodySet> home = vehicle->get_bodies();
+    bool pushedBack = false;
+    RunUntil([&] {
+        pushedBack = pushedBack || Body(home, 0)->get_velocity().x < 0.0f;
+        return pushedBack || !vehicle->HasClone();
+    }, 400);
+    EXPECT_TRUE(pushedBack) << "the wall at the exit stops the vehicle at the entry";
+    EXPECT_LT(Body(home, 0)->get_position().x, kEntryX + 1.0f);
 }
 } // namespace GameTests
