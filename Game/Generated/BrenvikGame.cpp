@@ -2365,7 +2365,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Mo
             .Field("rigidbodies", &::Brenvik::VehicleBodySet::rigidbodies)
             .Field("portalContacts", &::Brenvik::VehicleBodySet::portalContacts)
             .Field("portalLayers", &::Brenvik::VehicleBodySet::portalLayers)
-            .Field("initialized", &::Brenvik::VehicleBodySet::initialized)
+            .Field("m_Initialized", &::Brenvik::VehicleBodySet::m_Initialized, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::VehicleBodySet::Start>("Start")
             .Method<&::Brenvik::VehicleBodySet::OnDisable>("OnDisable")

@@ -41,7 +41,7 @@ void VehicleBodySet::Start()
 {
     if (!Object::op_Implicit(vehicle))
         vehicle = GetComponentInParent<Vehicle>();
-    if (!initialized)
+    if (!m_Initialized)
         Initialize();
 }
 
@@ -52,7 +52,7 @@ void VehicleBodySet::OnDisable()
 
 void VehicleBodySet::Initialize()
 {
-    initialized = true;
+    m_Initialized = true;
     Ref<System::Array<System::String>> names = System::Array<System::String>::New(1);
     names->Data()[0] = System::String::FromUtf8(LevelNames::kPortalLayer);
     portalLayers = QuarnEngine::LayerMask::GetMask(names);

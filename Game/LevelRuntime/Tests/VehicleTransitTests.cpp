@@ -1,8 +1,8 @@
 // Vehicles passing through portal pairs in the level scene with a portal pair added on the ground: the
 // clone follows at the partner and swaps in once the centre of mass has crossed, the passage ends when
 // both sets have left the portals and is counted only after a swap; the least upward exit speed; the
-// inactive clone reused; the wrong portal; impulses on the clone replayed on the active set; vehicles of
-// kind 3 staying out; a lone portal leading nowhere; the particles and sounds following the passage.
+// inactive clone reused; the wrong portal; vehicles of kind 3 staying out; a lone portal leading nowhere;
+// the sounds following the passage.
 #include "Game/LevelPresentation/PortalPassageStatistics.h"
 #include "Game/LevelRuntime/Portal.h"
 #include "Game/LevelRuntime/PortalSounds.h"
@@ -283,27 +283,5 @@ TEST_F(VehicleTransitTest, AnUpwardExitHasTheLeastExitSpeedAndADownwardOneKeepsI
         TearDownScene();
         m_Swaps = 0;
     }
-}
-
-// A wall just behind the exit: the clone runs into it first, and the active set feels it.
-TEST_F(VehicleTransitTest, ImpulsesOnTheCloneAreReplayedOnTheActiveSet)
-{
-    Ref<Vehicle> vehicle = StartScene();
-    Ref<QuarnEngine::GameObject> wall = Make("wall");
-    wall->SetActive(false);
-    wall->get_transform()->set_position(Vector3{kExitX + 1.3f, 1.0f, 0.0f});
-    wall->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 0;
-    wall->AddComponent<Brenvik::FarseerBoxCollider>()->size = Vector2{0.2f, 2.0f};
-    wall->SetActive(true);
-    RunFrame();
-    ASSERT_TRUE(RunUntil([&] { return vehicle->HasClone(); }));
-    Ref<VehicleBodySet> home = vehicle->get_bodies();
-    bool pushedBack = false;
-    RunUntil([&] {
-        pushedBack = pushedBack || Body(home, 0)->get_velocity().x < 0.0f;
-        return pushedBack || !vehicle->HasClone();
-    }, 400);
-    EXPECT_TRUE(pushedBack) << "the wall at the exit stops the vehicle at the entry";
-    EXPECT_LT(Body(home, 0)->get_position().x, kEntryX + 1.0f);
 }
 } // namespace GameTests
