@@ -231,16 +231,15 @@ bool Vehicle::IsInPortal()
     return entering || HasClone();
 }
 
-Ref<Portal> Vehicle::GetPortalFor(Ref<VehicleBodySet> set)
-{
-    // Without a passage there is no partner portal; the active set's portal answers for both.
-    return portal;
-}
-
 void Vehicle::ResetVehicle()
 {
     set_isDestroyed(false);
+    // A reset is no completed passage: it ends one without counting it.
+    mirrored = false;
+    if (IsInPortal() && !leaving)
+        RegisterWithPortals(false);
     EndTransit();
+    portal = nullptr;
     if (bodies.Get() != homeBodies.Get())
     {
         SubscribePortalHandlers(bodies, false);
@@ -254,18 +253,4 @@ void Vehicle::ResetVehicle()
     entering = false;
     leaving = false;
 }
-
-void Vehicle::EndTransit()
-{
-    clone = nullptr;
-    portal = nullptr;
-    mirrored = false;
-}
-
-void Vehicle::OnPortalTouched(Ref<VehicleBodySet>, Ref<Portal>)
-{
-    ++portalTouches;
-}
-
-void Vehicle::OnPortalUntouched(Ref<VehicleBodySet>) {}
 } // namespace Brenvik

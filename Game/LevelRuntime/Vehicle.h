@@ -4,11 +4,14 @@
 // active set, the set's centre of mass, mass and velocity; it is destroyed once for a reason (counted as a
 // loss unless it arrived), deactivated afterwards, and a level state or a disable brings it back alive on
 // its home set. A vehicle without a body set with bodies is reported once when it wakes and then stays out
-// of the run (disabled; its accessors answer neutral values). No vehicle passes through a portal: the
-// vehicle only counts the portal touches of its active set. Main thread only.
+// of the run (disabled; its accessors answer neutral values). Its portal half (VehicleTransit.cpp) carries it
+// through a portal pair with a clone of its bodies at the partner; every change of a passage happens after
+// the physics step, never inside a physics callback. Main thread only.
 #include "Game/LevelData/VehicleKinds.h"
 #include "Game/LevelRuntime/DestroyInfo.h"
+#include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Vector2.h"
 
 #include <cstdint>
@@ -17,6 +20,7 @@
 namespace Brenvik
 {
 using QuarnEngine::Vector2;
+class FarseerCollider;
 class FarseerRigidbody;
 class Portal;
 class VehicleBodySet;
@@ -68,11 +72,22 @@ public:
     // Whether the vehicle has a body set with bodies and takes part in the run.
     bool IsValid() { return valid; }
 
-    // Transit hooks: empty, as no vehicle passes through a portal.
-    void OnSimulationStep() {}
-    void EndTransit();
+    // The portal passage (VehicleTransit.cpp). The touch handlers only request; OnSimulationStep, after
+    // each physics step, starts and ends passages, keeps the clone on the active set and swaps the two
+    // once the centre of mass has crossed the portal.
+    void OnSimulationStep();
     void OnPortalTouched(Ref<VehicleBodySet> set, Ref<Portal> touched);
     void OnPortalUntouched(Ref<VehicleBodySet> set);
+    void StartTransit();
+    void EndTransit();
+    void SwapToClone();
+    Ref<QuarnEngine::GameObject> CreateClone(float side);
+    SCRIPT_HIDDEN void ForEachBody(void (Vehicle::*step)(int32_t));
+    void SyncBodyPose(int32_t index);
+    void SyncBodyVelocity(int32_t index);
+    void OnCloneCollisionResolved(Ref<VehicleBodySet> set, Ref<FarseerCollider> own, Ref<FarseerCollider> other,
+                                  Ref<GamePhysics::Contact> contact, GamePhysics::ContactImpulse impulses);
+    void ApplyImpulseFromClone(int32_t index, Vector2 impulse, Vector2 point);
 
     SCRIPT_EVENT(Destroyed, DestroyedCallback)
     SCRIPT_EVENT(ActiveBodiesChanged, System::Action<>)
@@ -95,16 +110,18 @@ public:
     Ref<System::Collections::Generic::List<VehicleBodySet>> bodySets;
     Ref<System::Action<>> pendingImpulses;
     bool bodySetsCollected = false;
-    // Portal touches of the active set handled.
-    int32_t portalTouches = 0;
     bool valid = true;
 
 private:
     SCRIPT_HIDDEN void CollectBodySets();
     SCRIPT_HIDDEN void SubscribePortalHandlers(Ref<VehicleBodySet> set, bool subscribe);
+    SCRIPT_HIDDEN void SubscribeCloneCollisions(bool subscribe);
+    // Registers the vehicle with the passage's portal and its partner, or takes it off both.
+    SCRIPT_HIDDEN void RegisterWithPortals(bool add);
 
     Ref<System::Action<>> m_OnSimulationStep;
     Ref<System::Action<Ref<VehicleBodySet>, Ref<Portal>>> m_OnPortalTouched;
     Ref<System::Action<Ref<VehicleBodySet>>> m_OnPortalUntouched;
+    Ref<BodyCollisionCallback> m_OnCloneCollision;
 };
 } // namespace Brenvik

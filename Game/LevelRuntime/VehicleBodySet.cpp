@@ -38,7 +38,7 @@ void VehicleBodySet::Start()
 {
     if (!vehicle)
         vehicle = GetComponentInParent<Vehicle>();
-    if (!initialized)
+    if (!m_Initialized)
         Initialize();
 }
 
@@ -49,7 +49,7 @@ void VehicleBodySet::OnDisable()
 
 void VehicleBodySet::Initialize()
 {
-    initialized = true;
+    m_Initialized = true;
     Ref<System::Array<System::String>> names = System::Array<System::String>::New(1);
     names->Data()[0] = System::String::FromUtf8(LevelNames::kPortalLayer);
     portalLayers = QuarnEngine::LayerMask::GetMask(names);
@@ -119,7 +119,7 @@ void VehicleBodySet::OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhy
     if (!touched)
         return;
     if (vehicle)
-        if (const std::optional<int32_t> pair = vehicle->GetPortalPair(); pair && *pair != touched->pair)
+        if (const std::optional<int32_t> pair = vehicle->GetPortalPair(); pair && *pair != touched->pairNumber)
         {
             vehicle->Destroy(DestroyInfo::Of(DestroyInfo::kWrongPortal));
             accept = false;

@@ -60,6 +60,10 @@ public:
     Ref<System::Collections::Generic::List<FarseerRigidbody>> rigidbodies;
     Ref<System::Collections::Generic::List<GamePhysics::Fixture>> portalContacts;
     int32_t portalLayers = 0;
-    bool initialized = false;
+
+private:
+    // Private, so that a copy of the set (a portal clone) is not taken for initialised: its own bodies
+    // still need their handlers.
+    bool m_Initialized = false;
 };
 } // namespace Brenvik

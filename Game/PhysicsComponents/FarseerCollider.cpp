@@ -1,5 +1,6 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 
+#include "Game/PhysicsComponents/FarseerCollisionFilter.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/PhysicsComponents/SimulationClock.h"
@@ -205,17 +206,33 @@ void FarseerCollider::HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<
         enabled = false; // triggers never meet triggers
         return;
     }
-    // The game has no filter component, so useCollisionFilter never changes the answer.
-    if (isTrigger != otherIsTrigger)
+    const int32_t verdict = AskFilter(own, other, contact);
+    if (verdict == FarseerCollisionFilter::kIgnore)
+    {
+        enabled = false;
+        return;
+    }
+    if (isTrigger != otherIsTrigger || verdict == FarseerCollisionFilter::kAsTrigger)
     {
         SubscribeTriggerSolving(true);
         pendingOthers->Add(other);
         pendingContacts->Add(contact);
+        m_PendingFromFilter.push_back(isTrigger == otherIsTrigger);
         enabled = false;
         return;
     }
     if (CollisionEnter)
         CollisionEnter->Invoke(own, other, contact, enabled);
+}
+
+int32_t FarseerCollider::AskFilter(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact)
+{
+    if (!useCollisionFilter)
+        return FarseerCollisionFilter::kPass;
+    Ref<FarseerCollisionFilter> filter = GetComponent<FarseerCollisionFilter>();
+    if (!filter || !filter->get_enabled())
+        return FarseerCollisionFilter::kPass;
+    return filter->Filter(own, other, contact);
 }
 
 void FarseerCollider::HandleAfterCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact,
@@ -272,7 +289,9 @@ void FarseerCollider::ProcessPendingTriggers(Ref<Contact> current)
     {
         Ref<Fixture> other = (*pendingOthers)[i];
         FarseerCollider* otherCollider = ScriptRuntime::Cast<FarseerCollider>(other->get_UserData().Get()).Get();
-        if (otherCollider == nullptr || !otherCollider->HoldsPending(m_Fixture.Get(), (*pendingContacts)[i].Get()))
+        const bool fromFilter = static_cast<size_t>(i) < m_PendingFromFilter.size() && m_PendingFromFilter[static_cast<size_t>(i)];
+        if (!fromFilter &&
+            (otherCollider == nullptr || !otherCollider->HoldsPending(m_Fixture.Get(), (*pendingContacts)[i].Get())))
             continue;
         // A contact deferred when it began was handed over by that callback, which has ended; the pending
         // lists are emptied at the end of every pre-solve, so what they hold is the contact being solved
@@ -288,6 +307,7 @@ void FarseerCollider::ClearPendingTriggers(Ref<Contact>)
 {
     pendingOthers->Clear();
     pendingContacts->Clear();
+    m_PendingFromFilter.clear();
 }
 
 void FarseerCollider::EnterOrStayTrigger(Ref<Fixture> other, Ref<Contact> contact)

@@ -111,6 +111,9 @@ protected:
     Vector2 BodyFramePoint(const Ref<FarseerRigidbody>& body, Vector2 localPoint);
 
 private:
+    // The filter's answer for a new contact; kPass (0) without useCollisionFilter or without a filter.
+    int32_t AskFilter(Ref<Fixture> own, Ref<Fixture> other, Ref<Contact> contact);
+
     static Ref<FarseerWorld> WorldOwner();
     static Ref<QuarnEngine::MonoBehaviour> Simulation();
     // Logs the hierarchy path after the layer refused the shape (it logged why).
@@ -133,6 +136,9 @@ private:
     SCRIPT_HIDDEN const Ref<System::Action<>>& StepHandler();
 
     SCRIPT_HIDDEN std::vector<int32_t> m_ActiveStamps;
+    // Per pending entry: the filter turned a solid contact into a trigger, so the other side, which sees
+    // a solid contact, does not defer it too.
+    SCRIPT_HIDDEN std::vector<bool> m_PendingFromFilter;
     bool m_TriggerSolvingSubscribed = false;
 
     // The step handler, the fixture's handlers and the relays to the rigid body, made once (the relays

@@ -34,6 +34,11 @@ Vector2 Contact::GetWorldPoint(int32_t index)
     return Vector2{manifold.points[index].x, manifold.points[index].y};
 }
 
+int32_t Contact::get_PointCount()
+{
+    return RequireNative()->GetManifold()->pointCount;
+}
+
 bool Contact::get_IsTouching()
 {
     return RequireNative()->IsTouching();

@@ -43,6 +43,8 @@ public:
     // The world position of contact point index (0 or 1) of the current manifold; (0, 0) for an index the
     // manifold does not have.
     Vector2 GetWorldPoint(int32_t index);
+    // The number of points of the current manifold (0 to 2).
+    int32_t get_PointCount();
     // Disabling holds for the current step only.
     bool get_Enabled();
     void set_Enabled(bool value);

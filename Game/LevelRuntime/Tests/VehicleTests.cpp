@@ -99,6 +99,8 @@ TEST_F(VehicleTest, PortalTouchesAreHandledOnceAfterDisableAndEnable)
 {
     Ref<Vehicle> vehicle = StartVehicle();
     Ref<Brenvik::Portal> portal = Make("portal")->AddComponent<Brenvik::Portal>();
+    Ref<Brenvik::Portal> partner = Make("partner")->AddComponent<Brenvik::Portal>();
+    RunFrame();
     Ref<Brenvik::VehicleBodySet> set = vehicle->get_bodies();
     Ref<GamePhysics::Fixture> tyre = (*set->rigidbodies)[1]->GetComponent<Brenvik::FarseerCollider>()->get_fixture();
     ASSERT_TRUE(tyre);
@@ -108,7 +110,11 @@ TEST_F(VehicleTest, PortalTouchesAreHandledOnceAfterDisableAndEnable)
     EXPECT_TRUE(vehicle->IsActiveBodies(set)) << "back on its home set";
     set->TouchPortal(tyre, portal);
     set->TouchPortal(tyre, portal);
-    EXPECT_EQ(vehicle->portalTouches, 1);
+    EXPECT_EQ(set->PortalTouched->GetInvocationCount(), 1) << "one handler";
+    EXPECT_TRUE(vehicle->entering) << "the touch requests a passage";
+    EXPECT_EQ(vehicle->portal.Get(), portal.Get());
+    EXPECT_EQ(portal->vehicles->Count(), 1);
+    EXPECT_EQ(partner->vehicles->Count(), 1);
     EXPECT_TRUE(set->IsTouchingPortal());
 }
 

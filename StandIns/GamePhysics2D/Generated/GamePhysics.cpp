@@ -103,6 +103,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GamePhysicsRegistration::Mo
             .Method<&::GamePhysics::Contact::get_FixtureB>("get_FixtureB")
             .Method<&::GamePhysics::Contact::get_IsTouching>("get_IsTouching")
             .Method<&::GamePhysics::Contact::GetWorldPoint>("GetWorldPoint")
+            .Method<&::GamePhysics::Contact::get_PointCount>("get_PointCount")
             .Method<&::GamePhysics::Contact::get_Enabled>("get_Enabled")
             .Method<&::GamePhysics::Contact::set_Enabled>("set_Enabled");
         DefineClass<::GamePhysics::Fixture>(image, "GamePhysics", "Fixture")

@@ -554,3 +554,32 @@ TEST_F(ReflectionTest, FieldValuesReadAndWriteThroughTheirFieldInfo)
     }
     EXPECT_EQ(dog->m_Legs, 3) << "a refused value changes nothing";
 }
+
+TEST_F(ReflectionTest, FieldValuesAreReadAndWrittenByTheirKind)
+{
+    const BindingFlags instance = BindingFlags::Public | BindingFlags::NonPublic | BindingFlags::Instance;
+    Ref<Dog> source = New<Dog>();
+    Ref<Dog> target = New<Dog>();
+    source->m_Legs = 3;
+    Ref<System::Reflection::FieldInfo> legs = TypeOf<Animal>()->GetField(Text("m_Legs"), instance);
+    Ref<System::Reflection::FieldInfo> secret = TypeOf<Animal>()->GetField(Text("m_Secret"), instance);
+    ASSERT_FALSE(legs.IsNull());
+    legs->SetValue(target, legs->GetValue(source));
+    EXPECT_EQ(target->m_Legs, 3) << "a value, boxed and stored";
+    EXPECT_EQ(Unbox<int32_t>(secret->GetValue(source).GetObject()), 7) << "a private field of the base";
+    legs->SetValue(target, nullptr);
+    EXPECT_EQ(target->m_Legs, 0) << "null stores the default";
+
+    Ref<ScriptRuntimeTests::Node> first = New<ScriptRuntimeTests::Node>(1);
+    Ref<ScriptRuntimeTests::Node> second = New<ScriptRuntimeTests::Node>(2);
+    first->m_Next = second;
+    Ref<System::Reflection::FieldInfo> next = TypeOf<ScriptRuntimeTests::Node>()->GetField(Text("m_Next"), instance);
+    Ref<ScriptRuntimeTests::Node> copy = New<ScriptRuntimeTests::Node>(3);
+    next->SetValue(copy, next->GetValue(first));
+    EXPECT_EQ(copy->m_Next.Get(), second.Get()) << "a reference stays the same object";
+
+    EXPECT_EQ(RaisedClass([&] { legs->SetValue(target, Box(2.0f)); }), ClassOf<System::ArgumentException>());
+    EXPECT_EQ(RaisedClass([&] { next->SetValue(copy, target); }), ClassOf<System::ArgumentException>());
+    EXPECT_EQ(RaisedClass([&] { legs->GetValue(first); }), ClassOf<System::ArgumentException>());
+    EXPECT_EQ(RaisedClass([&] { legs->GetValue(nullptr); }), ClassOf<System::Reflection::TargetException>());
+}
