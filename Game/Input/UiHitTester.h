@@ -1,14 +1,10 @@
 #pragma once
-// UiHitTester answers whether the canvas UI lies under a screen point, so that touches and clicks
-// meant for the interface are not taken for the play field: true only when the current event
-// system's ray casters hit at least two game objects that do not carry the excluded tag (one hit, a
-// lone background, is not UI). The suspending test switches the world canvas's ray caster off (its
-// RaycastSwitch, found at initialisation) during the cast and back on after it, also when the cast
-// fails. The event data and the result list are made on first use and reused, so a test allocates
-// nothing after the first. Without a current event system a test raises NullReferenceException.
-// Main thread; not reentrant.
-//
-// PointerDeviceCheck: whether a pointer device exists at all and whether the player uses the mouse now.
+// UiHitTester answers whether the canvas UI lies under a screen point, so that touches meant for the
+// interface are not taken for the play field: true only when the current event system's ray casters hit
+// at least two game objects without the excluded tag (a lone background is not UI). The suspending test
+// switches the world canvas's ray caster off during the cast and back on after it, also when the cast
+// fails. The event data and result list are reused, so a test allocates nothing after the first. Without
+// a current event system a test raises NullReferenceException. Main thread; not reentrant.
 #include "Game/Input/WorldCanvasRaycaster.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
@@ -37,6 +33,7 @@ private:
     SCRIPT_HIDDEN static Ref<System::String> ExcludedTag();
 };
 
+// PointerDeviceCheck: whether a pointer device exists at all and whether the player uses the mouse now.
 class PointerDeviceCheck : public System::Object
 {
     SCRIPT_CLASS(PointerDeviceCheck, System::Object)

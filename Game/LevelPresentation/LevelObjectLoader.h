@@ -1,13 +1,11 @@
 #pragma once
-// LevelObjectLoader: rebuilds a level's objects in the scene from the level data, as one of the components
-// the scene start sequencer activates. Once the current level's layout is there, a level of the game's own
-// list whose layout flag is clear is checked against hashTable; a refused level logs an error, asks for
-// the menu scene and builds nothing. Otherwise, inside one initialisation batch, the root is recreated at
-// (0, 0, 3) and every record is made from the level's prefab bundle (kBundlePrefix + the bundle name),
-// placed in its path's folders with its transform, name, LevelObjectKey and saved member state, and its
-// listeners told; once no request is pending, ObjectsLoaded runs once and is cleared. A record that cannot
-// be made, or a saved member that does not read, is dropped with one error, so the load still ends.
-// Main thread; ObjectsLoaded may be subscribed from any thread.
+// LevelObjectLoader: rebuilds a level's objects from the level data, as a component the scene start
+// sequencer activates. A level of the game's own list is first checked against hashTable (refused: one
+// error, back to the menu scene, nothing built). Then, in one initialisation batch, every record is made
+// from the level's prefab bundle, placed in its path's folders with its transform, key and saved member
+// state, and its listeners told; once none is pending, ObjectsLoaded runs once and is cleared. A record
+// or saved member that cannot be read is dropped with one error, so the load still ends. Main thread;
+// ObjectsLoaded may be subscribed from any thread.
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelPresentation/AssetBundleManager.h"
 #include "Game/LevelPresentation/IPrefabSource.h"

@@ -1,15 +1,10 @@
 #pragma once
-// SceneStartSequencer: the start sequence of a scene, one per scene (found by lookups from anywhere). After
-// a scene load it waits startDelay seconds of real time, then activates (task run with argument 1) the
-// lifecycle behaviours registered while it had not started, in registration order, and awaits their ends
-// in that order; a behaviour registered later is activated at once and awaited after the others. Its
-// State (fixed numbers: NotStarted 0, Waiting 1, Done 2, Starting 3) is notified once per change; the first
-// Done after callbacks were added fires Completed once and clears it. A destroyed behaviour counts as
-// finished; one that never finishes holds the state at Waiting. One processing routine runs at a time: a
-// new scene-loaded event stops the running one and starts another. The subscription to the engine's
-// scene-loaded event is made when the sequencer wakes, so that a sequencer whose initialisation ends after
-// its scene's loaded event still starts: such an event is kept and processed when the sequencer is
-// activated. Main thread; Completed may be subscribed from any thread.
+// SceneStartSequencer: the start sequence of a scene, one per scene. After a scene load it waits
+// startDelay seconds of real time, then activates the behaviours registered before it started, in
+// registration order, and awaits their ends in that order (a later one is activated at once and awaited
+// after the others; a destroyed one counts as finished). State changes are notified once each; the first
+// Done fires Completed once. A new scene-loaded event restarts the routine; one that came before the
+// sequencer was activated is kept for it. Main thread; Completed may be subscribed from any thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/SceneManager.h"
 

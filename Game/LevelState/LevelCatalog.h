@@ -1,14 +1,10 @@
 #pragma once
-// The catalogue the level menus show, built from the level list once the catalogue has initialised:
-// groups in the order their keys first appear, each with its entries in list order. Sequence numbers run
-// from 1 over all entries, level entries are numbered per kind (0 and 1) across groups, side entries on
-// their own; a prerequisite id names only an entry built earlier (a later one is ignored). A level
-// descriptor of another kind stops the build with ArgumentOutOfRangeException naming the descriptor;
-// the groups built before it stay. The catalogue keeps the current group (chosen lazily: the last
-// selected available group, else the last available group of section 0), moves between groups of one
-// section, finds entries, hands solved counts to the tracker and computes the completion (0 for an
-// empty catalogue, as it is stored in the save data). Failing navigation raises the runtime's
-// exceptions and changes nothing. Main thread.
+// The catalogue the level menus show, built from the level list: groups in the order their keys first
+// appear, entries in list order, sequence numbers from 1 over all entries, level entries numbered per
+// kind across groups. A descriptor of another kind stops the build with ArgumentOutOfRangeException (the
+// groups built before it stay). It keeps the current group, moves between groups of a section, finds
+// entries and computes the completion (0 for an empty catalogue). Failing navigation raises the
+// runtime's exceptions and changes nothing. Main thread.
 #include "Game/LevelState/LevelEntry.h"
 #include "Game/LevelState/LevelGroup.h"
 #include "Game/LevelState/LevelList.h"

@@ -1,14 +1,10 @@
 #pragma once
-// ScreenFader: the full-screen fader (Singleton) over the canvas group on its own object, which its
-// initialisation takes and sets to block ray casts. A cover fade raises the group's alpha to 1 over its
-// duration, a reveal lowers it to 0 and then lets ray casts through; both count scaled time, start from
-// the alpha the group has, end at their first step when the duration is 0 or less, and finish a fade of
-// the other kind that still runs (whose flag and handle are cleared then, so that IsBusy holds only while
-// a fade or transition really runs). FadeThrough covers, holds for `hold` seconds of scaled time counted
-// from the start of the cover, then reveals: (hold) with 0.2 s fades, (hold, reveal) with an immediate
-// cover, (hold, reveal, cover). Each end of a fade, and each start of one by a transition, notifies the
-// change listeners (FaderBusyUiState). Without a canvas group the initialisation fails with a
-// NullReferenceException naming the object. Main thread.
+// ScreenFader: the full-screen fader (Singleton) over the canvas group on its own object. A cover fade
+// raises the group's alpha to 1 over its duration, a reveal lowers it to 0 and then lets ray casts
+// through; both count scaled time from the alpha the group has, end at once for a duration of 0 or less,
+// and finish a fade of the other kind still running. FadeThrough covers, holds, then reveals. Each end
+// of a fade, and each start by a transition, notifies the change listeners (FaderBusyUiState). Without
+// a canvas group the initialisation raises NullReferenceException naming the object. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/UI/CanvasGroup.h"
 

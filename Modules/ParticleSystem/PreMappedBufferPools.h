@@ -1,14 +1,10 @@
 #pragma once
-// Two pools of graphics buffers kept mapped for writing, so that the particle renderer writes each
-// system's geometry straight into mapped memory without a device call per system. Pool 0 serves
-// vertex requests (kind 1), pool 1 every other kind (index buffers). A request takes a free mapped
-// buffer that is large enough or gets an empty answer and falls back to its ordinary path; the
-// pool then grows (another buffer, or larger ones in powers of 1.5) at the next maintenance, the
-// device's frame callback, which also remaps the buffers used in the previous frame.
-//
-// Threads: requests from any thread (shared lock; an entry is claimed with an atomic exchange, so
-// two requests never take the same one); maintenance on the device's thread (exclusive lock while
-// buffers are replaced or added). Init and shutdown on the main thread.
+// Two pools of graphics buffers kept mapped for writing, so the particle renderer writes each system's
+// geometry straight into mapped memory: pool 0 for vertex requests, pool 1 for the other kinds. A request
+// takes a free mapped buffer large enough or gets an empty answer and falls back to its ordinary path;
+// the pool grows at the next maintenance (the device's frame callback), which also remaps last frame's
+// buffers. Requests from any thread (shared lock, entries claimed by atomic exchange); maintenance on the
+// device's thread (exclusive lock); init and shutdown on the main thread.
 #include "Runtime/Threads/Primitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -1,15 +1,10 @@
 #pragma once
-// The engine's checks, each one line at the call site.
-//
-// QUARN_FAIL_RETURN_IF guards what can go wrong at run time (bad data, a caller outside the area, a
-// missing resource): it logs an error naming this file and line, then returns a neutral value, in
-// every build. Check before mutating, so a refused call changes nothing.
-//
-// QUARN_ASSERT states an invariant our own code guarantees. It reports an assertion entry (the
-// expression, file and line) in debug builds and compiles out when NDEBUG is defined, so it is never
-// the only guard on input, and its expression must have no side effect. QUARN_VALIDATE is the same
-// check around an expression whose side effect is needed: the expression runs in every build, only
-// the check is debug-only.
+// The engine's checks, each one line at the call site. QUARN_FAIL_RETURN_IF guards what can go wrong at
+// run time (bad data, a caller outside the area, a missing resource): it logs an error naming this file
+// and line and returns a neutral value, in every build; check before mutating, so a refused call changes
+// nothing. QUARN_ASSERT states an invariant our own code guarantees: reported in debug builds, compiled
+// out under NDEBUG, so it is never the only guard on input and its expression has no side effect.
+// QUARN_VALIDATE runs its expression in every build and checks it only in debug builds.
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogType.h"

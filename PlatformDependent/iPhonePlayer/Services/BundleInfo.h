@@ -1,14 +1,8 @@
 #pragma once
-// What the application bundle says about itself: its identifier and version from the bundle's
-// "Info.plist", and the install mode from its embedded provisioning profile ("embedded.mobileprovision",
-// a signed file whose property list is found between "<plist" and "</plist>"). Each answer is
-// read once per process and kept.
-//
-// Install modes: 1 store (no readable profile, or one that provisions no devices), 2 developer
-// build (a device list and "get-task-allow" true), 3 ad hoc (a device list otherwise), 4
-// enterprise ("ProvisionsAllDevices" true).
-//
-// Threads: any thread (each answer is computed under a once-only guard).
+// What the application bundle says about itself: its identifier and version from "Info.plist", and the
+// install mode (GetInstallMode below) from its embedded provisioning profile
+// ("embedded.mobileprovision", a signed file whose property list lies between "<plist" and "</plist>").
+// Each answer is read once per process and kept. Any thread (each under a once-only guard).
 #include "Runtime/Core/Containers/String.h"
 
 #include <cstddef>
@@ -18,6 +12,9 @@ core::string GetBundleIdentifier();
 // "CFBundleShortVersionString", else "CFBundleVersion", else the fallback (the player settings'
 // bundle version).
 core::string GetApplicationVersion(const char* fallback);
+// 1 store (no readable profile, or one that provisions no devices), 2 developer build (a device list
+// and "get-task-allow" true), 3 ad hoc (a device list otherwise), 4 enterprise ("ProvisionsAllDevices"
+// true).
 int32_t GetInstallMode();
 // "Apple Store" in install mode 1, else empty.
 const char* GetInstallerName();
