@@ -118,6 +118,20 @@ enum class SubmitKindGLES : int32_t
     Finish = 1,
 };
 
+// The device-independent sampling settings a texture's parameters come from.
+struct SamplingSettingsGLES
+{
+    int32_t dimension = 2;
+    int32_t filterMode = 1; // 0 point, 1 bilinear, 2 trilinear
+    int32_t wrapU = 0;      // 0 repeat, 1 clamp, 2 mirror, 3 mirror once
+    int32_t wrapV = 0;
+    int32_t wrapW = 0;
+    int32_t anisotropy = 1;
+    float mipBias = 0.0f;
+    bool hasMipLevels = false;
+    int32_t compareMode = 2; // 0 compare less-or-equal, 1 no compare, other: left alone
+};
+
 class ApiGLES : public ApiGLESEntryPoints
 {
 public:
@@ -272,9 +286,47 @@ public:
 
     // --- textures and samplers the device state makes ---
     uint32_t GenTexture();
+    // The texture operations below bind the texture on the active unit through the cache and put
+    // the unit's previous binding back afterwards.
+    void BindTextureOnActiveUnit(uint32_t name, uint32_t target);
+    // Unbinds the name from every unit that holds it, deletes it and leaves 0xFFFFFFFF in name.
+    void DeleteTexture(uint32_t& name);
+    void UnbindTexture(uint32_t name);
+    // Storage for a texture (immutable where the format allows it); the level count it got.
+    int32_t CreateTexture(uint32_t name, uint32_t target, int32_t format, int32_t mipCount, int32_t samples,
+                          int32_t width, int32_t height, int32_t depth);
+    void UploadTexture(uint32_t name, uint32_t target, int32_t faceOrLayer, int32_t format, int32_t level,
+                       int32_t width, int32_t height, int32_t depth, int32_t imageSize, const void* data);
+    void UploadTextureSubImage(uint32_t name, uint32_t target, int32_t format, int32_t level, int32_t x, int32_t y,
+                               int32_t z, int32_t width, int32_t height, int32_t depth, int32_t imageSize,
+                               const void* data);
+    void GenerateMipmap(uint32_t name, uint32_t target);
+    // Sampling parameters of the texture bound by the caller.
+    void ApplySamplingSettings(int32_t format, uint32_t target, const SamplingSettingsGLES& settings,
+                               bool sRGBDecode);
+    void SetTextureSwizzle(uint32_t target, uint32_t r, uint32_t g, uint32_t b, uint32_t a);
     // A sampler object with the filter and wrap modes of a sampler-state value's fields.
     uint32_t CreateSampler(uint32_t filter, uint32_t wrapU, uint32_t wrapV, uint32_t wrapW, int32_t anisotropy);
     void DeleteSampler(uint32_t& name);
+
+    // --- framebuffers and renderbuffers (ApiGLESTextures.cpp) ---
+    ContextBoundName GenFramebuffer();
+    // Rebinds the fallback (or name 0 when fb is the fallback) where fb is bound, then deletes fb
+    // and leaves {0xFFFFFFFF, kInvalidContext} in it.
+    void DeleteFramebuffer(ContextBoundName& fb, const ContextBoundName& fallback);
+    // readBuffer indexes the draw/read buffer table (1: leave the read buffer alone); maskIndex the
+    // blit mask table. A scaled multisampled blit without scaled resolves goes through resolve.
+    void BlitFramebuffer(const ContextBoundName& source, int32_t readBuffer, const ContextBoundName& destination,
+                         const ContextBoundName& resolve, const int32_t srcOrigin[2], const int32_t srcSize[2],
+                         const int32_t dstOrigin[2], const int32_t dstSize[2], int32_t maskIndex);
+    void CopyFramebuffer(const ContextBoundName& source, int32_t readBuffer, const ContextBoundName& destination,
+                         int32_t width, int32_t height, int32_t maskIndex);
+    void DrawBuffers(int32_t count, const uint32_t* buffers);
+    uint32_t CreateRenderbuffer(int32_t samples, int32_t format, int32_t width, int32_t height);
+    void DeleteRenderbuffer(uint32_t& name);
+    void InvalidateFramebuffer(int32_t count, const uint32_t* attachments);
+    void Viewport(const int32_t rect[4]);
+    void Scissor(const int32_t rect[4]);
 
 private:
     struct TextureUnit
