@@ -134,6 +134,9 @@ using GLDebugProcGLES = void (*)(uint32_t source, uint32_t type, uint32_t id, ui
     X(void, glEndQuery, (uint32_t target)) \
     X(void, glBindVertexArray, (uint32_t array)) \
     X(uint8_t, glIsVertexArray, (uint32_t array)) \
+    X(uint8_t, glIsTexture, (uint32_t texture)) \
+    X(uint8_t, glIsRenderbuffer, (uint32_t renderbuffer)) \
+    X(uint8_t, glIsFramebuffer, (uint32_t framebuffer)) \
     X(void, glDeleteVertexArrays, (int32_t n, const uint32_t* arrays)) \
     X(void, glGenVertexArrays, (int32_t n, uint32_t* arrays)) \
     X(void, glBeginTransformFeedback, (uint32_t primitiveMode)) \
