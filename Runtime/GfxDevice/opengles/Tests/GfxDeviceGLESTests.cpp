@@ -192,6 +192,33 @@ TEST_F(DeviceTest, DrawsIntoTheDisplaysBackBufferAtItsFullSize)
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 }
 
+TEST_F(DeviceTest, ANewTargetsViewportWaitsForTheNextDraw)
+{
+    GfxDeviceGLES& created = Create();
+    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
+    ASSERT_NE(surface, nullptr);
+    created.SetViewport(RectInt{0, 0, 100, 50}); // nothing pending: issued at once
+    int32_t viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 100);
+
+    RenderTargetSetup setup;
+    setup.color[0] = created.GetBackBufferColorSurface().object;
+    setup.depth = created.GetBackBufferDepthSurface().object;
+    setup.colorCount = 1;
+    created.SetRenderTargetsImpl(setup);
+    created.SetViewport(RectInt{10, 10, 20, 20});
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 100);
+    EXPECT_TRUE(created.GetFramebufferState().IsPending());
+    created.BeforeDrawCall();
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 10);
+    EXPECT_EQ(viewport[2], 20);
+    EXPECT_EQ(created.GetApi().GetInteger(GL_FRAMEBUFFER_BINDING), static_cast<int32_t>(surface->framebuffer));
+    EXPECT_EQ(created.GetFramebufferState().GetDefaultFramebuffer().name, surface->framebuffer);
+}
+
 TEST_F(DeviceTest, SendsInitializeAfterTheSharedBuffersAndShutdownBeforeAnyGLObjectIsDeleted)
 {
     GfxDeviceGLES& created = Create();
