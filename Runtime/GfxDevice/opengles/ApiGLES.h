@@ -305,6 +305,29 @@ public:
     void ApplySamplingSettings(int32_t format, uint32_t target, const SamplingSettingsGLES& settings,
                                bool sRGBDecode);
     void SetTextureSwizzle(uint32_t target, uint32_t r, uint32_t g, uint32_t b, uint32_t a);
+    // Sparse storage for the texture bound by the caller (SparseTextureGLES.cpp); false, with the
+    // error logged, when the size is not a multiple of the format's tile size.
+    bool CreateSparseTexture(uint32_t name, uint32_t target, int32_t format, int32_t levels, int32_t width,
+                             int32_t height, int32_t& tileWidth, int32_t& tileHeight, int32_t& sparseLevels);
+    void TexPageCommitment(uint32_t name, uint32_t target, int32_t level, int32_t x, int32_t y, int32_t z,
+                           int32_t width, int32_t height, int32_t depth, bool commit);
+    // glCopyImageSubData per layer and mip, where image copies exist.
+    struct TextureCopyRegionGLES
+    {
+        uint32_t name = 0;
+        uint32_t target = 0;
+        int32_t layer = 0;
+        int32_t level = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t z = 0;
+    };
+    void CopyTexture(const TextureCopyRegionGLES& source, const TextureCopyRegionGLES& destination,
+                     int32_t layerCount, int32_t mipCount, int32_t width, int32_t height, int32_t depth);
+    void SetTextureBuffer(uint32_t name, int32_t format, uint32_t buffer);
+    // Red, green, blue, alpha, depth, stencil bits, samples, sample buffers, then the two coverage
+    // values; absent values are 0.
+    void QueryFramebufferBits(int32_t bits[10]);
     // A sampler object with the filter and wrap modes of a sampler-state value's fields.
     uint32_t CreateSampler(uint32_t filter, uint32_t wrapU, uint32_t wrapV, uint32_t wrapW, int32_t anisotropy);
     void DeleteSampler(uint32_t& name);

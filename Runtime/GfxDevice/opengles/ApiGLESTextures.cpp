@@ -105,12 +105,12 @@ private:
 
 using namespace ApiGLESTexturesCpp;
 
-#define QUARN_BIND_TEXTURE_SCOPE(name, target)                                                                     \
+#define QUARN_BIND_TEXTURE_SCOPE(textureName, textureTarget)                                                  \
     ScopedTextureBinding scopedBinding(*this, m_ActiveTextureUnit, m_TextureUnits[m_ActiveTextureUnit].texture, \
                                        m_TextureUnits[m_ActiveTextureUnit].target == 0                          \
-                                           ? static_cast<uint32_t>(target)                                      \
+                                           ? static_cast<uint32_t>(textureTarget)                               \
                                            : m_TextureUnits[m_ActiveTextureUnit].target,                        \
-                                       name, target)
+                                       textureName, textureTarget)
 
 void ApiGLES::BindTextureOnActiveUnit(uint32_t name, uint32_t target)
 {
@@ -356,6 +356,54 @@ void ApiGLES::SetTextureSwizzle(uint32_t target, uint32_t r, uint32_t g, uint32_
     glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, static_cast<int32_t>(kSwizzles[std::min(a, 5u)]));
 }
 
+void ApiGLES::CopyTexture(const TextureCopyRegionGLES& source, const TextureCopyRegionGLES& destination,
+                          int32_t layerCount, int32_t mipCount, int32_t width, int32_t height, int32_t depth)
+{
+    if (m_CapsGLES->copyTextureFlags == 0 || glCopyImageSubData == nullptr)
+        return;
+    const bool source3D = GetTextureDimension(*m_FormatTables, source.target) == kTexDim3D;
+    const bool destination3D = GetTextureDimension(*m_FormatTables, destination.target) == kTexDim3D;
+    for (int32_t layer = 0; layer < layerCount; ++layer)
+    {
+        for (int32_t mip = 0; mip < mipCount; ++mip)
+        {
+            const int32_t sourceZ = (source3D ? source.z : source.layer) + layer;
+            const int32_t destinationZ = (destination3D ? destination.z : destination.layer) + layer;
+            const int32_t copyDepth = destination3D ? std::max(depth >> mip, 1) : depth;
+            glCopyImageSubData(source.name, source.target, source.level + mip, source.x, source.y, sourceZ,
+                               destination.name, destination.target, destination.level + mip, destination.x,
+                               destination.y, destinationZ, std::max(width >> mip, 1), std::max(height >> mip, 1),
+                               copyDepth);
+        }
+    }
+}
+
+void ApiGLES::SetTextureBuffer(uint32_t name, int32_t format, uint32_t buffer)
+{
+    QUARN_BIND_TEXTURE_SCOPE(name, GL_TEXTURE_BUFFER);
+    glTexBuffer(GL_TEXTURE_BUFFER, GetTextureFormat(*m_FormatTables, format).internalFormat, buffer);
+}
+
+void ApiGLES::QueryFramebufferBits(int32_t bits[10])
+{
+    static const uint32_t kQueries[] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS,
+                                        GL_DEPTH_BITS, GL_STENCIL_BITS};
+    for (int32_t i = 0; i < 10; ++i)
+        bits[i] = 0;
+    for (int32_t i = 0; i < 6; ++i)
+        glGetIntegerv(kQueries[i], &bits[i]);
+    if (m_CapsGLES->hasMultiSample)
+    {
+        glGetIntegerv(GL_SAMPLES, &bits[6]);
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &bits[7]);
+    }
+    if (m_CapsGLES->hasNVCoverageSample)
+    {
+        glGetIntegerv(0x8ED4, &bits[8]); // GL_COVERAGE_SAMPLES_NV
+        glGetIntegerv(0x8ED3, &bits[9]); // GL_COVERAGE_BUFFERS_NV
+    }
+}
+
 // --- framebuffers and renderbuffers ---
 
 ContextBoundName ApiGLES::GenFramebuffer()
@@ -435,7 +483,10 @@ void ApiGLES::CopyFramebuffer(const ContextBoundName& source, int32_t readBuffer
 
 void ApiGLES::DrawBuffers(int32_t count, const uint32_t* buffers)
 {
-    glDrawBuffers(count, buffers);
+    if (m_CapsGLES->isGLESLevel || count > 1 || glDrawBuffer == nullptr)
+        glDrawBuffers(count, buffers);
+    else
+        glDrawBuffer(buffers[0]);
 }
 
 uint32_t ApiGLES::CreateRenderbuffer(int32_t samples, int32_t format, int32_t width, int32_t height)

@@ -1,11 +1,15 @@
 // The texture, sampling, framebuffer and renderbuffer wrappers on a real context: level counts and
 // immutable storage, the unit binding put back after an operation, sampling parameters under the
 // mirror and HDR rules, renderbuffer storage, framebuffer deletion's rebinding, and the blit's
-// resolve path (the sample count and blit calls observed).
+// resolve path (the sample count and blit calls observed), image copies, and the sparse-texture
+// bookkeeping (the driver's sparse entry points answered by the test: llvmpipe has none).
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
+#include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
+#include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <GLES3/gl32.h>
 #include <gtest/gtest.h>
@@ -236,4 +240,114 @@ TEST_F(TexturesApiTest, AScaledMultisampledBlitResolvesFirstWithoutScaledResolve
         EXPECT_EQ(256, s_Blits.back().dstX1);
         EXPECT_EQ(ContextBoundName{}.name, api().GetFramebufferBinding(0).name); // put back
     }
+}
+
+namespace ApiGLESTexturesTestsLocal
+{
+struct Commitment
+{
+    int32_t level;
+    int32_t x;
+    int32_t width;
+    bool commit;
+};
+std::vector<Commitment> s_Commitments;
+std::vector<int32_t> s_UploadWidths;
+int32_t s_TileSize = 128;
+
+// The sparse-texture entry points llvmpipe lacks, answered for a driver with the test's tile size
+// and 3 sparse levels.
+void InstallSparseFakes(ApiGLES& api)
+{
+    s_Commitments.clear();
+    s_UploadWidths.clear();
+    api.glGetInternalformativ = [](uint32_t, uint32_t, uint32_t, int32_t, int32_t* value) { *value = s_TileSize; };
+    api.glTexParameteri = [](uint32_t, uint32_t, int32_t) {};
+    api.glTexStorage2D = [](uint32_t, int32_t, uint32_t, int32_t, int32_t) {};
+    api.glGetTexParameteriv = [](uint32_t, uint32_t, int32_t* value) { *value = 3; };
+    api.glTexPageCommitment = [](uint32_t, int32_t level, int32_t x, int32_t, int32_t, int32_t width, int32_t,
+                                 int32_t, uint8_t commit) { s_Commitments.push_back({level, x, width, commit != 0}); };
+    api.glTexSubImage2D = [](uint32_t, int32_t, int32_t, int32_t, int32_t width, int32_t, uint32_t, uint32_t,
+                             const void*) { s_UploadWidths.push_back(width); };
+}
+} // namespace ApiGLESTexturesTestsLocal
+
+TEST_F(TexturesApiTest, SparseTexturesNeedWholeTilesAndCommitTheirMipTail)
+{
+    InstallSparseFakes(api());
+    const TextureID refused(401), made(402);
+    {
+        LogCapture log;
+        const SparseTileSizeGLES tile = CreateSparseTextureGLES(api(), refused, 1000, 1024, kFormatRGBA8, 4);
+        EXPECT_EQ(1, tile.width);
+        EXPECT_EQ(1, tile.height);
+        EXPECT_TRUE(log.HasEntryContaining("Sparse textures on OpenGL must be multiple of tile size. Tile size for "
+                                           "this format is 128x128; trying to create texture of size 1000x1024"));
+        EXPECT_EQ(nullptr, FindSparseTextureInfoGLES(refused));
+    }
+    const SparseTileSizeGLES tile = CreateSparseTextureGLES(api(), made, 512, 256, kFormatRGBA8, 5);
+    EXPECT_EQ(128, tile.width);
+    const SparseTextureInfoGLES* info = FindSparseTextureInfoGLES(made);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(3, info->firstTailLevel);
+    // The mip tail (levels 3 and up) is committed at creation: 512 >> 3 = 64 wide.
+    ASSERT_EQ(1u, s_Commitments.size());
+    EXPECT_EQ(3, s_Commitments[0].level);
+    EXPECT_EQ(64, s_Commitments[0].width);
+
+    const uint8_t pixels[128 * 128 * 4] = {};
+    UpdateSparseTextureTileGLES(api(), made, 2, 1, 0, pixels);
+    ASSERT_EQ(2u, s_Commitments.size());
+    EXPECT_TRUE(s_Commitments[1].commit);
+    EXPECT_EQ(256, s_Commitments[1].x);
+    EXPECT_EQ(std::vector<int32_t>{128}, s_UploadWidths);
+    // No data releases the tile's pages and uploads nothing; a tail level commits nothing.
+    UpdateSparseTextureTileGLES(api(), made, 2, 1, 0, nullptr);
+    ASSERT_EQ(3u, s_Commitments.size());
+    EXPECT_FALSE(s_Commitments[2].commit);
+    UpdateSparseTextureTileGLES(api(), made, 0, 0, 4, pixels);
+    EXPECT_EQ(3u, s_Commitments.size());
+    EXPECT_EQ(32, s_UploadWidths.back()); // 512 >> 4
+
+    EXPECT_TRUE(DeleteSparseTextureInfoGLES(made));
+    EXPECT_FALSE(DeleteSparseTextureInfoGLES(made));
+    TextureIdMapGLES::Remove(made);
+    TextureIdMapGLES::Remove(refused);
+}
+
+TEST_F(TexturesApiTest, CopyTextureCopiesEveryLevelAndTheFramebufferBitsAreRead)
+{
+    ASSERT_NE(0, probed->capsGLES.copyTextureFlags);
+    uint32_t source = api().GenTexture();
+    uint32_t destination = api().GenTexture();
+    api().CreateTexture(source, GL_TEXTURE_2D, kFormatRGBA8, 2, 1, 8, 8, 1);
+    api().CreateTexture(destination, GL_TEXTURE_2D, kFormatRGBA8, 2, 1, 8, 8, 1);
+    std::vector<uint8_t> red(8 * 8 * 4);
+    for (size_t i = 0; i < red.size(); i += 4)
+        red[i] = red[i + 3] = 255;
+    api().UploadTexture(source, GL_TEXTURE_2D, 0, kFormatRGBA8, 0, 8, 8, 1, static_cast<int32_t>(red.size()), red.data());
+    api().UploadTexture(source, GL_TEXTURE_2D, 0, kFormatRGBA8, 1, 4, 4, 1, 64, red.data());
+    ApiGLES::TextureCopyRegionGLES from{source, GL_TEXTURE_2D};
+    ApiGLES::TextureCopyRegionGLES to{destination, GL_TEXTURE_2D};
+    api().CopyTexture(from, to, 1, 2, 8, 8, 1);
+    EXPECT_EQ(GL_NO_ERROR, api().glGetError());
+    for (int32_t level = 0; level < 2; ++level)
+    {
+        SCOPED_TRACE(level);
+        ContextBoundName fb = api().GenFramebuffer();
+        api().BindFramebuffer(0, fb.name, fb.context); // the bits are the draw framebuffer's
+        api().BindFramebuffer(1, fb.name, fb.context);
+        api().glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, destination, level);
+        uint8_t pixel[4] = {};
+        api().glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(255, pixel[0]);
+        int32_t bits[10] = {};
+        api().QueryFramebufferBits(bits);
+        EXPECT_EQ(8, bits[0]);
+        EXPECT_EQ(8, bits[3]);
+        EXPECT_EQ(0, bits[8]);
+        api().DeleteFramebuffer(fb, ContextBoundName{0, fb.context});
+    }
+    api().DeleteTexture(source);
+    api().DeleteTexture(destination);
 }
