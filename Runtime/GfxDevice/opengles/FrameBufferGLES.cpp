@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Sink/Format.h"
 
 #include <GLES3/gl32.h>
 #include <GLES2/gl2ext.h>
@@ -227,7 +228,7 @@ void AttachSurfaceToFramebuffer(ApiGLES& api, const RenderTargetSetup& setup, co
 // --- the framebuffer state ---
 
 FramebufferStateGLES::FramebufferStateGLES(ApiGLES& api)
-    : m_Api(api), m_PendingTextureDeletes(kMemGfxDevice), m_PendingRenderbufferDeletes(kMemGfxDevice)
+    : m_Api(api), m_IncompleteFramebuffers(kMemGfxDevice), m_PendingTextureDeletes(kMemGfxDevice), m_PendingRenderbufferDeletes(kMemGfxDevice)
 {
     m_DefaultColor.samples = 1;
     m_DefaultColor.mipCount = 1;
@@ -336,8 +337,23 @@ ContextBoundName FramebufferStateGLES::CreateFramebuffer(const RenderTargetSetup
         api.DrawBuffers(1, &none);
     }
 
+    const uint32_t status = api.glCheckFramebufferStatus(t);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        ErrorString(Format("OpenGL ES: framebuffer object %u is incomplete (status 0x%04X); draws into it are skipped",
+                           framebuffer.name, status)
+                        .c_str());
+        m_IncompleteFramebuffers.push_back(framebuffer.name);
+    }
+
     api.BindFramebuffer(0, previous.name, previous.context);
     return framebuffer;
+}
+
+bool FramebufferStateGLES::IsActiveTargetComplete() const
+{
+    return std::find(m_IncompleteFramebuffers.begin(), m_IncompleteFramebuffers.end(), m_ActiveFramebuffer.name) ==
+           m_IncompleteFramebuffers.end();
 }
 
 void FramebufferStateGLES::DeleteCachedFramebuffer(Cache::iterator entry)
@@ -353,6 +369,9 @@ void FramebufferStateGLES::DeleteCachedFramebuffer(Cache::iterator entry)
         api.glFramebufferRenderbuffer(t, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     }
     ContextBoundName name = entry->second;
+    auto incomplete = std::find(m_IncompleteFramebuffers.begin(), m_IncompleteFramebuffers.end(), name.name);
+    if (incomplete != m_IncompleteFramebuffers.end())
+        m_IncompleteFramebuffers.erase(incomplete);
     api.DeleteFramebuffer(name, m_DefaultFramebuffer);
     m_Cache.erase(entry);
 }

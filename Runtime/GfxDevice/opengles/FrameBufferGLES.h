@@ -128,6 +128,9 @@ public:
 
     // --- what the device and tests read ---
     bool IsPending() const { return m_Pending; }
+    // False when the active set's framebuffer object was incomplete when made: draws into it are
+    // to be skipped.
+    bool IsActiveTargetComplete() const;
     const RenderTargetSetup& GetActiveSet() const { return m_ActiveSet; }
     const RenderTargetSetup& GetBoundSet() const { return m_BoundSet; }
     const RenderTargetSetup& GetBackBufferSet() const { return m_BackBufferSet; }
@@ -174,6 +177,7 @@ private:
     ContextBoundName m_DefaultFramebuffer{0, ~0ull};
     RenderSurfaceGLES m_DefaultColor{};
     RenderSurfaceGLES m_DefaultDepth{};
+    dynamic_array<uint32_t> m_IncompleteFramebuffers; // names made incomplete, of this context
     dynamic_array<uint32_t> m_PendingTextureDeletes;
     dynamic_array<uint32_t> m_PendingRenderbufferDeletes;
     ContextBoundName m_ResolveFramebuffer{0, ~0ull};

@@ -406,3 +406,16 @@ TEST_F(FramebufferStateTest, TwoContextsKeepTheirOwnFramebuffersAndDeleteLateOne
     EXPECT_TRUE(api().glIsFramebuffer(backBuffer.name));
     GLESContext::Release(second);
 }
+
+TEST_F(FramebufferStateTest, AnIncompleteFramebufferIsReportedWithItsStatus)
+{
+    owned.push_back(std::make_unique<RenderSurfaceGLES>(Surface(0, 8, true))); // no storage at all
+    RenderSurfaceGLES* empty = owned.back().get();
+    LogCapture log;
+    state().SetRenderTarget(Setup(empty));
+    EXPECT_TRUE(log.HasEntryContaining("is incomplete (status 0x8CD7)")); // missing attachment
+    EXPECT_FALSE(state().IsActiveTargetComplete());
+    RenderSurfaceGLES* color = RenderTexture(316);
+    state().SetRenderTarget(Setup(color));
+    EXPECT_TRUE(state().IsActiveTargetComplete());
+}
