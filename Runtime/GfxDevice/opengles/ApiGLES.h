@@ -325,6 +325,11 @@ public:
     void CopyTexture(const TextureCopyRegionGLES& source, const TextureCopyRegionGLES& destination,
                      int32_t layerCount, int32_t mipCount, int32_t width, int32_t height, int32_t depth);
     void SetTextureBuffer(uint32_t name, int32_t format, uint32_t buffer);
+    // The GL target an existing texture was made with, for its dimension kind (0 when no
+    // candidate matches). The first query of a kind picks the way to ask: the kind's default target
+    // when it has one candidate, else the first of a direct query, a bind probe and a framebuffer
+    // probe that names test textures of every candidate correctly.
+    uint32_t QueryTextureTarget(uint32_t name, int32_t dimension);
     // Red, green, blue, alpha, depth, stencil bits, samples, sample buffers, then the two coverage
     // values; absent values are 0.
     void QueryFramebufferBits(int32_t bits[10]);
@@ -382,6 +387,17 @@ private:
         kBufferBindingCount
     };
 
+    enum class TargetQueryGLES : uint8_t
+    {
+        Select = 0,
+        Default,
+        DirectQuery,
+        BindProbe,
+        FramebufferProbe,
+    };
+    void SelectTargetQuery(int32_t dimension);
+    uint32_t RunTargetQuery(TargetQueryGLES method, uint32_t name, int32_t dimension);
+
     // A name of another context goes to GL as 0xFFFFFFFF.
     uint32_t NameForCurrentContext(uint32_t name, GLESContextHandle context) const;
     int32_t TextureUnitCount() const;
@@ -396,7 +412,8 @@ private:
     uint32_t m_Program = 0;
     uint32_t m_ProgramUsesTessellation = 0;
     ContextBoundName m_Framebuffers[2];
-    ContextBoundName m_ScratchFramebuffer;
+    ContextBoundName m_ScratchFramebuffer{kGLUnknownName, kInvalidContext};
+    TargetQueryGLES m_TargetQueries[6] = {}; // dimension kinds 2 to 7
     uint32_t m_BufferBindings[kBufferBindingCount] = {};
     UniformBufferSlot m_UniformBuffers[kMaxUniformBufferBindings];
     uint32_t m_TransformFeedbackBuffers[kMaxTransformFeedbackBuffers] = {};

@@ -404,6 +404,122 @@ void ApiGLES::QueryFramebufferBits(int32_t bits[10])
     }
 }
 
+uint32_t ApiGLES::QueryTextureTarget(uint32_t name, int32_t dimension)
+{
+    if (dimension < kFirstTextureDimensionGLES || dimension > kTexDimBufferGLES)
+        return 0;
+    TargetQueryGLES& method = m_TargetQueries[dimension - kFirstTextureDimensionGLES];
+    if (method == TargetQueryGLES::Select)
+        SelectTargetQuery(dimension);
+    return RunTargetQuery(method, name, dimension);
+}
+
+void ApiGLES::SelectTargetQuery(int32_t dimension)
+{
+    TargetQueryGLES& method = m_TargetQueries[dimension - kFirstTextureDimensionGLES];
+    method = TargetQueryGLES::Default;
+    const int32_t count = GetTargetCount(*m_FormatTables, dimension);
+    if (count <= 1)
+        return;
+    struct TestTexture
+    {
+        uint32_t name;
+        uint32_t target;
+    };
+    TestTexture textures[8];
+    int32_t made = 0;
+    for (int32_t i = 0; i < count && made < 8; ++i)
+    {
+        const uint32_t target = GetTarget(*m_FormatTables, dimension, i);
+        if (target == kTextureExternal)
+            continue;
+        const uint32_t texture = GenTexture();
+        // One texel, so that a complete attachment tells the framebuffer probe the target is right.
+        CreateTexture(texture, target, 8, 1, 1, 1, 1, 1);
+        textures[made++] = {texture, target};
+    }
+    const TargetQueryGLES candidates[] = {TargetQueryGLES::DirectQuery, TargetQueryGLES::BindProbe,
+                                          TargetQueryGLES::FramebufferProbe};
+    for (TargetQueryGLES candidate : candidates)
+    {
+        bool allRight = made > 0;
+        for (int32_t i = 0; i < made && allRight; ++i)
+            allRight = RunTargetQuery(candidate, textures[i].name, dimension) == textures[i].target;
+        if (allRight)
+        {
+            method = candidate;
+            break;
+        }
+    }
+    for (int32_t i = 0; i < made; ++i)
+        DeleteTexture(textures[i].name);
+    // Test textures that failed to bind leave errors nothing else should read.
+    while (glGetError != nullptr && glGetError() != GL_NO_ERROR)
+    {
+    }
+}
+
+uint32_t ApiGLES::RunTargetQuery(TargetQueryGLES method, uint32_t name, int32_t dimension)
+{
+    const uint32_t defaultTarget = GetTarget(*m_FormatTables, dimension, 0);
+    const int32_t count = GetTargetCount(*m_FormatTables, dimension);
+    switch (method)
+    {
+    case TargetQueryGLES::DirectQuery:
+    {
+        if (!m_CapsGLES->hasDirectStateAccess || glGetTextureParameteriv == nullptr)
+            return 0;
+        int32_t target = 0;
+        glGetTextureParameteriv(name, 0x1006, &target); // GL_TEXTURE_TARGET (direct state access)
+        return GetTextureDimension(*m_FormatTables, static_cast<uint32_t>(target)) == dimension
+                   ? static_cast<uint32_t>(target)
+                   : defaultTarget;
+    }
+    case TargetQueryGLES::BindProbe:
+    {
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        uint32_t found = 0;
+        for (int32_t i = 0; i < count && found == 0; ++i)
+        {
+            const uint32_t target = GetTarget(*m_FormatTables, dimension, i);
+            glBindTexture(target, name);
+            if (glGetError() == GL_NO_ERROR)
+                found = target;
+        }
+        const TextureUnit& unit = m_TextureUnits[m_ActiveTextureUnit];
+        glBindTexture(unit.target != 0 ? unit.target : defaultTarget, unit.texture);
+        return found;
+    }
+    case TargetQueryGLES::FramebufferProbe:
+    {
+        if (dimension != kTexDim2D && dimension != kTexDim3D)
+            return 0;
+        if (m_ScratchFramebuffer.context != m_Context)
+            m_ScratchFramebuffer = GenFramebuffer();
+        const ContextBoundName read = m_Framebuffers[1];
+        BindFramebuffer(1, m_ScratchFramebuffer.name, m_ScratchFramebuffer.context);
+        uint32_t found = 0;
+        for (int32_t i = 0; i < count && found == 0; ++i)
+        {
+            const uint32_t target = GetTarget(*m_FormatTables, dimension, i);
+            if (dimension == kTexDim2D)
+                glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, name, 0);
+            else
+                glFramebufferTexture3D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, name, 0, 0);
+            if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+                found = target;
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        }
+        BindFramebuffer(1, read.name, read.context);
+        return found;
+    }
+    default:
+        return defaultTarget;
+    }
+}
+
 // --- framebuffers and renderbuffers ---
 
 ContextBoundName ApiGLES::GenFramebuffer()

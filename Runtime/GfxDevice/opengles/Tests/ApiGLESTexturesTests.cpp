@@ -351,3 +351,25 @@ TEST_F(TexturesApiTest, CopyTextureCopiesEveryLevelAndTheFramebufferBitsAreRead)
     api().DeleteTexture(source);
     api().DeleteTexture(destination);
 }
+
+TEST_F(TexturesApiTest, TheTargetOfAnExistingTextureIsFoundAmongTheCandidates)
+{
+    probed = std::make_unique<ProbedGLES>(kGfxLevelES31);
+    api().ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
+    ASSERT_TRUE(probed->capsGLES.hasTextureMultisample);
+    AddExtraTarget(api().GetFormatTables(), kTexDim2D, GL_TEXTURE_2D_MULTISAMPLE);
+    uint32_t plain = api().GenTexture();
+    uint32_t multisample = api().GenTexture();
+    uint32_t cube = api().GenTexture();
+    api().CreateTexture(plain, GL_TEXTURE_2D, kFormatRGBA8, 1, 1, 4, 4, 1);
+    api().CreateTexture(multisample, GL_TEXTURE_2D_MULTISAMPLE, kFormatRGBA8, 1, 4, 4, 4, 1);
+    api().CreateTexture(cube, GL_TEXTURE_CUBE_MAP, kFormatRGBA8, 1, 1, 4, 4, 1);
+    EXPECT_EQ(static_cast<uint32_t>(GL_TEXTURE_2D_MULTISAMPLE), api().QueryTextureTarget(multisample, kTexDim2D));
+    EXPECT_EQ(static_cast<uint32_t>(GL_TEXTURE_2D), api().QueryTextureTarget(plain, kTexDim2D));
+    EXPECT_EQ(static_cast<uint32_t>(GL_TEXTURE_CUBE_MAP), api().QueryTextureTarget(cube, kTexDimCube)); // one candidate
+    EXPECT_EQ(0u, api().QueryTextureTarget(plain, 9));
+    EXPECT_EQ(GL_NO_ERROR, api().glGetError());
+    api().DeleteTexture(plain);
+    api().DeleteTexture(multisample);
+    api().DeleteTexture(cube);
+}
