@@ -55,18 +55,6 @@ bool IsLayeredDimension(int32_t dimension)
     return dimension == kTexDim3D || dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
 }
 
-// Mip levels down to 1x1 (block-sized levels count as one for compressed formats).
-int32_t ComputeMipChainLength(int32_t width, int32_t height, int32_t depth)
-{
-    int32_t largest = std::max(width, std::max(height, depth));
-    int32_t levels = 1;
-    while (largest > 1)
-    {
-        largest >>= 1;
-        ++levels;
-    }
-    return levels;
-}
 
 uint32_t WrapMode(const GraphicsCapsGLES& caps, uint32_t target, int32_t wrap)
 {
@@ -156,7 +144,7 @@ int32_t ApiGLES::CreateTexture(uint32_t name, uint32_t target, int32_t format, i
     const int32_t dimension = GetTextureDimension(*m_FormatTables, target);
     const TextureFormatGLES& entry = GetTextureFormat(*m_FormatTables, format);
     const int32_t levels =
-        mipCount < 2 ? mipCount : std::min(mipCount, ComputeMipChainLength(width, height, depth));
+        mipCount < 2 ? mipCount : std::min<int32_t>(mipCount, CalculateMipMapCount3D(static_cast<uint32_t>(std::max(width, 1)), static_cast<uint32_t>(std::max(height, 1)), static_cast<uint32_t>(std::max(depth, 1))));
     // Immutable storage cannot hold more levels than the chain: asking for more fails in GL and
     // leaves the texture without storage.
     const int32_t storageLevels = std::max(levels, 1);

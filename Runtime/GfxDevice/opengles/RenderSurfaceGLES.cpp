@@ -26,17 +26,6 @@ bool HasStencil(int32_t format)
     return (GetGraphicsFormatDesc(format).flags & kFormatStencil) != 0;
 }
 
-int32_t MipCountFor(int32_t width, int32_t height, int32_t depth)
-{
-    int32_t largest = std::max(width, std::max(height, depth));
-    int32_t levels = 1;
-    while (largest > 1)
-    {
-        largest >>= 1;
-        ++levels;
-    }
-    return levels;
-}
 } // namespace RenderSurfaceGLESCpp
 
 using namespace RenderSurfaceGLESCpp;
@@ -98,7 +87,8 @@ void CreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDec
             api.BindTexture(0, record->name, record->target);
             int32_t mips = 1;
             if ((surface.flags & kSurfaceMipMapped) != 0)
-                mips = MipCountFor(surface.width, surface.height, surface.dim == kTexDim3D ? surface.depth : 1);
+                mips = CalculateMipMapCount3D(std::max<uint32_t>(surface.width, 1), std::max<uint32_t>(surface.height, 1),
+                                              surface.dim == kTexDim3D ? std::max<uint32_t>(surface.depth, 1) : 1u);
             const int32_t depth = std::max<int32_t>(surface.depth, 1);
             api.CreateTexture(record->name, record->target, format, mips, surface.samples, surface.width,
                               surface.height, depth);
