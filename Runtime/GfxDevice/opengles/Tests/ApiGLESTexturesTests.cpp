@@ -32,27 +32,15 @@ std::vector<BlitCall> s_Blits;
 int32_t s_FakeSamples = 0;
 uint32_t s_DrawBinding = 0;
 
-class TexturesApiTest : public testing::Test
+class TexturesApiTest : public ProbedGLESTest
 {
 protected:
-    void SetUp() override
-    {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(context.IsValid());
-        probed = std::make_unique<ProbedGLES>(kGfxLevelES3);
-        api().ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
-    }
-    void TearDown() override { probed.reset(); }
-    ApiGLES& api() { return probed->api; }
     int32_t TexParameter(uint32_t target, uint32_t pname)
     {
         int32_t value = 0;
         api().glGetTexParameteriv(target, pname, &value);
         return value;
     }
-
-    ScopedGLESContext context;
-    std::unique_ptr<ProbedGLES> probed;
 };
 } // namespace ApiGLESTexturesTestsLocal
 
@@ -354,8 +342,7 @@ TEST_F(TexturesApiTest, CopyTextureCopiesEveryLevelAndTheFramebufferBitsAreRead)
 
 TEST_F(TexturesApiTest, TheTargetOfAnExistingTextureIsFoundAmongTheCandidates)
 {
-    probed = std::make_unique<ProbedGLES>(kGfxLevelES31);
-    api().ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
+    Reprobe(kGfxLevelES31);
     ASSERT_TRUE(probed->capsGLES.hasTextureMultisample);
     AddExtraTarget(api().GetFormatTables(), kTexDim2D, GL_TEXTURE_2D_MULTISAMPLE);
     uint32_t plain = api().GenTexture();

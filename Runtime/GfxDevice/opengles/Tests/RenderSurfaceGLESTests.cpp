@@ -20,19 +20,9 @@ enum class StorageKind
     None,
 };
 
-class RenderSurfaceTest : public testing::Test
+class RenderSurfaceTest : public ProbedGLESTest
 {
 protected:
-    void SetUp() override
-    {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(context.IsValid());
-        probed = std::make_unique<ProbedGLES>(kGfxLevelES3);
-        api().ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
-    }
-    void TearDown() override { probed.reset(); }
-    ApiGLES& api() { return probed->api; }
-
     static RenderSurfaceGLES MakeSurface(uint32_t textureID, int32_t format, bool color, int32_t samples = 1,
                                          uint32_t flags = 0, int32_t dim = kTexDim2D)
     {
@@ -75,9 +65,6 @@ protected:
         api().glDeleteFramebuffers(1, &fb);
         return status;
     }
-
-    ScopedGLESContext context;
-    std::unique_ptr<ProbedGLES> probed;
 };
 } // namespace RenderSurfaceGLESTestsLocal
 
@@ -169,8 +156,7 @@ TEST_F(RenderSurfaceTest, EachSurfaceKindGetsItsObjectFormatAndCompleteness)
 
 TEST_F(RenderSurfaceTest, AMultisampleTextureSurfaceIsCompleteWhereTheLevelHasThem)
 {
-    probed = std::make_unique<ProbedGLES>(kGfxLevelES31);
-    api().ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
+    Reprobe(kGfxLevelES31);
     ASSERT_TRUE(probed->capsGLES.hasTextureMultisample);
     RenderSurfaceGLES surface = MakeSurface(209, 8, true, 4, kSurfaceMultisampledTexture);
     Create(surface);
