@@ -120,20 +120,5 @@ BENCHMARK(BM_RawFramebufferFrame);
 
 int main(int argc, char** argv)
 {
-    RunStartup(StartupStage::Static);
-    GLESContext* context = GLESContext::Create(3);
-    if (context == nullptr || !GLESContext::SetCurrentContext(context))
-    {
-        fprintf(stderr, "GLESFramebufferBench: no OpenGL ES 3 context could be made\n");
-        return 1;
-    }
-    GLESBenchDevice device;
-    s_Device = &device;
-    gApiGLES = &device.api;
-    const int result = RunInterleavedRepetitions(argc, argv, 5);
-    gApiGLES = nullptr;
-    s_Device = nullptr;
-    GLESContext::SetCurrentContext(nullptr);
-    GLESContext::Release(context);
-    return result;
+    return RunGLESBenchmarks(argc, argv, "GLESFramebufferBench", s_Device);
 }
