@@ -333,8 +333,10 @@ public:
     // Red, green, blue, alpha, depth, stencil bits, samples, sample buffers, then the two coverage
     // values; absent values are 0.
     void QueryFramebufferBits(int32_t bits[10]);
-    // A sampler object with the filter and wrap modes of a sampler-state value's fields.
-    uint32_t CreateSampler(uint32_t filter, uint32_t wrapU, uint32_t wrapV, uint32_t wrapW, int32_t anisotropy);
+    // A sampler object with the filter and wrap modes of a sampler-state value's fields; without
+    // keepDecode, sRGB textures sampled through it skip their decode where that can be chosen.
+    uint32_t CreateSampler(uint32_t target, uint32_t filter, uint32_t wrapU, uint32_t wrapV, uint32_t wrapW,
+                           int32_t anisotropy, bool keepDecode);
     void DeleteSampler(uint32_t& name);
 
     // --- framebuffers and renderbuffers (ApiGLESTextures.cpp) ---

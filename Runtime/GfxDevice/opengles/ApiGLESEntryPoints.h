@@ -181,6 +181,8 @@ using GLDebugProcGLES = void (*)(uint32_t source, uint32_t type, uint32_t id, ui
     X(void, glDeleteSamplers, (int32_t count, const uint32_t* samplers)) \
     X(void, glBindSampler, (uint32_t unit, uint32_t sampler)) \
     X(void, glSamplerParameteri, (uint32_t sampler, uint32_t pname, int32_t param)) \
+    X(void, glSamplerParameterf, (uint32_t sampler, uint32_t pname, float param)) \
+    X(void, glGetSamplerParameteriv, (uint32_t sampler, uint32_t pname, int32_t* params)) \
     X(void, glGetInternalformativ, (uint32_t target, uint32_t internalformat, uint32_t pname, int32_t bufSize, int32_t* params)) \
     X(void*, glFenceSync, (uint32_t condition, uint32_t flags)) \
     X(uint32_t, glClientWaitSync, (void* sync, uint32_t flags, uint64_t timeout)) \

@@ -508,6 +508,28 @@ uint32_t ApiGLES::RunTargetQuery(TargetQueryGLES method, uint32_t name, int32_t 
     }
 }
 
+uint32_t ApiGLES::CreateSampler(uint32_t target, uint32_t filter, uint32_t wrapU, uint32_t wrapV, uint32_t wrapW,
+                                int32_t anisotropy, bool keepDecode)
+{
+    const GraphicsCapsGLES& caps = *m_CapsGLES;
+    const int32_t mode = static_cast<int32_t>(std::min(filter, 2u));
+    uint32_t name = 0;
+    glGenSamplers(1, &name);
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, static_cast<int32_t>(WrapMode(caps, target, static_cast<int32_t>(wrapU))));
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, static_cast<int32_t>(WrapMode(caps, target, static_cast<int32_t>(wrapV))));
+    if (caps.has3DTextures)
+        glSamplerParameteri(name, GL_TEXTURE_WRAP_R,
+                            static_cast<int32_t>(WrapMode(caps, target, static_cast<int32_t>(wrapW))));
+    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, static_cast<int32_t>(kMagFilters[mode]));
+    // Sampler objects take the minification without mip levels (external textures alike).
+    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<int32_t>(kMinFilters[mode]));
+    if (anisotropy > 0 && caps.hasAnisoFilter && m_Caps != nullptr && glSamplerParameterf != nullptr)
+        glSamplerParameterf(name, kMaxAnisotropy, static_cast<float>(std::min(m_Caps->m_MaxAnisotropy, anisotropy)));
+    if (!keepDecode && caps.hasSRGBDecode)
+        glSamplerParameteri(name, kSRGBDecode, static_cast<int32_t>(kSkipDecode));
+    return name;
+}
+
 // --- framebuffers and renderbuffers ---
 
 ContextBoundName ApiGLES::GenFramebuffer()

@@ -12,6 +12,7 @@
 #include "Runtime/Logging/Sink/LogCapture.h"
 
 #include <GLES3/gl32.h>
+#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -359,4 +360,27 @@ TEST_F(TexturesApiTest, TheTargetOfAnExistingTextureIsFoundAmongTheCandidates)
     api().DeleteTexture(plain);
     api().DeleteTexture(multisample);
     api().DeleteTexture(cube);
+}
+
+TEST_F(TexturesApiTest, SamplerObjectsTakeTheMinificationWithoutMipLevels)
+{
+    const auto parameter = [&](uint32_t sampler, uint32_t pname) {
+        int32_t value = 0;
+        api().glGetSamplerParameteriv(sampler, pname, &value);
+        return value;
+    };
+    probed->capsGLES.hasMirrorOnceWrap = false;
+    uint32_t trilinear = api().CreateSampler(GL_TEXTURE_2D, 2, 3, 1, 0, 1, true);
+    EXPECT_EQ(GL_LINEAR, parameter(trilinear, GL_TEXTURE_MIN_FILTER));
+    EXPECT_EQ(GL_LINEAR, parameter(trilinear, GL_TEXTURE_MAG_FILTER));
+    EXPECT_EQ(GL_MIRRORED_REPEAT, parameter(trilinear, GL_TEXTURE_WRAP_S));
+    EXPECT_EQ(GL_CLAMP_TO_EDGE, parameter(trilinear, GL_TEXTURE_WRAP_T));
+    uint32_t external = api().CreateSampler(GL_TEXTURE_EXTERNAL_OES, 0, 0, 2, 0, 0, false);
+    EXPECT_EQ(GL_NEAREST, parameter(external, GL_TEXTURE_MIN_FILTER));
+    EXPECT_EQ(GL_CLAMP_TO_EDGE, parameter(external, GL_TEXTURE_WRAP_S));
+    EXPECT_EQ(GL_CLAMP_TO_EDGE, parameter(external, GL_TEXTURE_WRAP_T));
+    EXPECT_EQ(GL_NO_ERROR, api().glGetError());
+    api().DeleteSampler(trilinear);
+    api().DeleteSampler(external);
+    EXPECT_EQ(kGLUnknownName, trilinear);
 }
