@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
@@ -59,6 +60,51 @@ void FullRect(const RenderSurfaceBase* surface, int32_t rect[4])
     rect[1] = 0;
     rect[2] = surface != nullptr ? surface->width : 0;
     rect[3] = surface != nullptr ? surface->height : 0;
+}
+// The debug label of one GL object (empty when it has none), through whichever label entry
+// points the context has.
+core::string ReadObjectLabel(const ApiGLES& api, int32_t kind, uint32_t name)
+{
+    char label[129] = {};
+    int32_t length = 0;
+    const uint32_t identifier = GetObjectLabelIdentifier(api.GetFormatTables(), kind);
+    if (api.glGetObjectLabelEXT != nullptr)
+        api.glGetObjectLabelEXT(identifier, name, 128, &length, label);
+    else if (api.glGetObjectLabel != nullptr)
+        api.glGetObjectLabel(identifier, name, 128, &length, label);
+    return core::string(label, static_cast<size_t>(std::clamp(length, 0, 128)));
+}
+
+// Labels the framebuffer with its attachments' label when they all share one.
+void LabelFramebuffer(const ApiGLES& api, const RenderTargetSetup& setup, const ContextBoundName& framebuffer)
+{
+    if (!api.GetCaps().hasDebugLabel)
+        return;
+    core::string shared;
+    bool any = false;
+    bool same = true;
+    const auto read = [&](const RenderSurfaceGLES* surface) {
+        if (surface == nullptr || IsPlaceholderSurface(surface))
+            return;
+        const TextureRecordGLES* record = FindRecord(surface->textureID);
+        const core::string label = record != nullptr && record->name != 0
+                                       ? ReadObjectLabel(api, kObjectLabelTexture, record->name)
+                                       : ReadObjectLabel(api, kObjectLabelRenderbuffer, surface->renderbuffer);
+        same = same && (!any || label == shared);
+        shared = label;
+        any = true;
+    };
+    for (uint32_t i = 0; i < setup.colorCount && i < FramebufferKeyGLES::kMaxColors; ++i)
+        read(AsGLES(setup.color[i]));
+    read(AsGLES(setup.depth));
+    if (!any || !same || shared.empty())
+        return;
+    const uint32_t name = framebuffer.context == api.GetCurrentContext() ? framebuffer.name : kGLUnknownName;
+    const uint32_t identifier = GetObjectLabelIdentifier(api.GetFormatTables(), kObjectLabelFramebuffer);
+    if (api.glLabelObjectEXT != nullptr)
+        api.glLabelObjectEXT(identifier, name, static_cast<int32_t>(shared.size()), shared.c_str());
+    else if (api.glObjectLabel != nullptr)
+        api.glObjectLabel(identifier, name, static_cast<int32_t>(shared.size()), shared.c_str());
 }
 } // namespace FrameBufferGLESCpp
 
@@ -336,6 +382,8 @@ ContextBoundName FramebufferStateGLES::CreateFramebuffer(const RenderTargetSetup
         const uint32_t none = GL_NONE;
         api.DrawBuffers(1, &none);
     }
+
+    LabelFramebuffer(api, setup, framebuffer);
 
     const uint32_t status = api.glCheckFramebufferStatus(t);
     if (status != GL_FRAMEBUFFER_COMPLETE)

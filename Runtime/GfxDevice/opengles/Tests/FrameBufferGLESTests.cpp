@@ -419,3 +419,30 @@ TEST_F(FramebufferStateTest, AnIncompleteFramebufferIsReportedWithItsStatus)
     state().SetRenderTarget(Setup(color));
     EXPECT_TRUE(state().IsActiveTargetComplete());
 }
+
+TEST_F(FramebufferStateTest, AFramebufferTakesTheLabelItsAttachmentsShare)
+{
+    ASSERT_TRUE(probed->capsGLES.hasDebugLabel);
+    const auto label = [&](uint32_t identifier, uint32_t name) {
+        char text[129] = {};
+        int32_t length = 0;
+        api().glGetObjectLabelEXT(identifier, name, 128, &length, text);
+        return std::string(text, static_cast<size_t>(length));
+    };
+    const auto setLabel = [&](const RenderSurfaceGLES* surface, const char* text) {
+        api().glLabelObjectEXT(GL_TEXTURE, TextureIdMapGLES::Find(surface->textureID)->name, 0, text); // 0: terminated
+    };
+    RenderSurfaceGLES* colors[3] = {RenderTexture(317), RenderTexture(318), RenderTexture(319)};
+    setLabel(colors[0], "Shadow");
+    setLabel(colors[1], "Shadow");
+    setLabel(colors[2], "Bloom");
+    RenderTargetSetup shared = Setup(colors[0]);
+    shared.color[1] = colors[1];
+    shared.colorCount = 2;
+    RenderTargetSetup mixed = shared;
+    mixed.color[1] = colors[2];
+    const uint32_t framebufferIdentifier = 0x8D40; // GL_FRAMEBUFFER, the EXT label type
+    EXPECT_EQ("Shadow", label(framebufferIdentifier, state().GetFramebuffer(shared).name));
+    EXPECT_EQ("", label(framebufferIdentifier, state().GetFramebuffer(mixed).name));
+    EXPECT_EQ(GL_NO_ERROR, api().glGetError());
+}
