@@ -446,3 +446,29 @@ TEST_F(FramebufferStateTest, AFramebufferTakesTheLabelItsAttachmentsShare)
     EXPECT_EQ("", label(framebufferIdentifier, state().GetFramebuffer(mixed).name));
     EXPECT_EQ(GL_NO_ERROR, api().glGetError());
 }
+
+TEST_F(FramebufferStateTest, TheMasterContextIsTheFirstRegisteredAndReleaseAllForgetsTheCaches)
+{
+    GLESContext* first = GLESContext::GetCurrentContext();
+    GLESContext* second = GLESContext::Create(3, first);
+    ASSERT_NE(nullptr, second);
+    const GLESContextHandle firstHandle = GetCurrentContextHandle();
+    EXPECT_EQ(firstHandle, table->GetMasterHandle());
+    GLESContext::SetCurrentContext(second);
+    table->MakeCurrent(api(), GetCurrentContextHandle());
+    EXPECT_NE(firstHandle, table->GetCurrentHandle());
+    EXPECT_EQ(firstHandle, table->GetMasterHandle());
+
+    GLESContext::SetCurrentContext(first);
+    FramebufferContextGLES& master = table->MakeCurrent(api(), FramebufferTableGLES::kMasterContext);
+    EXPECT_EQ(firstHandle, master.handle);
+    EXPECT_EQ(backBuffer, table->GetDefaultFramebuffer());
+
+    RenderSurfaceGLES* color = RenderTexture(320);
+    const ContextBoundName made = state().GetFramebuffer(Setup(color));
+    table->ReleaseAll();
+    EXPECT_EQ(nullptr, table->GetCurrent());
+    EXPECT_TRUE(master.state.GetCache().empty());
+    EXPECT_TRUE(api().glIsFramebuffer(made.name)); // forgotten, not deleted
+    GLESContext::Release(second);
+}
