@@ -1,6 +1,9 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
@@ -158,4 +161,122 @@ void InitPlaceholderSurface(RenderSurfaceGLES& surface, const PlaceholderSurface
     surface.flags = kSurfacePlaceholder;
     if (surface.sharedCount == nullptr)
         surface.sharedCount = NewSharedCount();
+}
+
+RenderSurfaceGLES* CreatePlaceholderSurface(bool color, const PlaceholderSurfaceDescGLES& desc)
+{
+    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(GetRealGfxDevice().AllocRenderSurface(color));
+    InitPlaceholderSurface(*surface, desc);
+    return surface;
+}
+
+TextureID RegisterNativeTexture(RenderSurfaceGLES* surface, uint32_t glTexture)
+{
+    TextureID id = surface != nullptr ? surface->textureID : TextureID();
+    if (glTexture != 0 && id.m_ID == 0 && IsGfxDevice())
+        id = GetRealGfxDevice().CreateOwnedTextureID();
+    if (id.m_ID == 0)
+        return id;
+    if (surface != nullptr)
+        surface->textureID = id;
+    if (!TextureIdMapGLES::IsKept(id))
+    {
+        TextureIdMapGLES::Find(id); // reports the out-of-range ID
+        return id;
+    }
+    TextureRecordGLES* record = TextureIdMapGLES::Find(id);
+    if (record == nullptr)
+    {
+        record = QUARN_NEW(TextureRecordGLES, kMemGfxDevice);
+        record->target = GL_TEXTURE_2D;
+        GetGfxResourceIDMap().SetResource(id.m_ID, record);
+    }
+    record->name = glTexture;
+    record->format = surface != nullptr ? surface->graphicsFormat : 8u;
+    record->width = surface != nullptr ? surface->width : 1;
+    record->height = surface != nullptr ? surface->height : 1;
+    record->depth = 1;
+    record->mipCount = 1;
+    return id;
+}
+
+uint32_t GraphicsFormatOfNativeFormat(const ApiGLES& api, uint32_t glInternalFormat)
+{
+    for (int32_t format = 0; format < kGraphicsFormatCount; ++format)
+    {
+        if (GetTextureFormat(api.GetFormatTables(), format).internalFormat == glInternalFormat)
+            return static_cast<uint32_t>(format);
+    }
+    switch (glInternalFormat)
+    {
+    case 0x8C42: // GL_SRGB_ALPHA_EXT
+        return 4;
+    case 0x8D64: // GL_ETC1_RGB8_OES
+        return 120;
+    case 0x93A1: // GL_BGRA8_EXT
+        return 59;
+    default:
+        return 8;
+    }
+}
+
+RenderSurfaceGLES* CreateSurfaceFromNative(ApiGLES& api, RenderSurfaceGLES* surface, bool color, int32_t dimension,
+                                           TextureID texture, uint32_t renderbuffer, uint32_t glInternalFormat,
+                                           uint32_t flags, const PlaceholderSurfaceDescGLES& desc)
+{
+    const uint32_t format = GraphicsFormatOfNativeFormat(api, glInternalFormat);
+    // Off the device's thread the device is borrowed for the call.
+    const bool borrow = IsGfxDevice() && !IsRealGfxDeviceThread();
+    if (borrow)
+        GetGfxDevice().AcquireThreadOwnership();
+    RenderSurfaceGLES* result = surface;
+    if (result == nullptr)
+        result = static_cast<RenderSurfaceGLES*>(GetRealGfxDevice().AllocRenderSurface(color));
+    if ((flags & kSurfacePlaceholder) != 0)
+    {
+        InitPlaceholderSurface(*result, desc);
+    }
+    else
+    {
+        const uint8_t previousMips = result->mipCount;
+        result->textureID = texture;
+        result->width = result->scaledWidth = static_cast<uint16_t>(desc.width);
+        result->height = result->scaledHeight = static_cast<uint16_t>(desc.height);
+        result->depth = static_cast<uint16_t>(desc.depth);
+        result->samples = static_cast<uint8_t>(desc.samples);
+        result->flags = flags;
+        result->dim = dimension;
+        result->backBuffer = desc.backBuffer ? 1 : 0;
+        if ((flags & kSurfaceMemoryless) != 0)
+        {
+            result->loadAction = kLoadActionDontCare;
+            result->storeAction = kStoreActionMemoryless;
+        }
+        if ((flags & kSurfaceMipMapped) != 0)
+        {
+            result->mipCount = CalculateMipMapCount3D(std::max<uint32_t>(result->width, 1),
+                                                      std::max<uint32_t>(result->height, 1),
+                                                      dimension == kTexDim3D ? std::max<uint32_t>(result->depth, 1) : 1u);
+            if (api.GetCaps().hasMipLevelControl && previousMips != 0)
+                result->mipCount = std::min(result->mipCount, previousMips);
+        }
+        if (result->sharedCount == nullptr)
+            result->sharedCount = NewSharedCount();
+        result->samples = static_cast<uint8_t>(
+            std::clamp<int32_t>(result->samples, 1, std::max(api.GetCaps().maxAASamples, 1)));
+        result->renderbuffer = renderbuffer;
+        result->graphicsFormat = format;
+        result->stencilRenderbuffer = 0;
+        if (TextureRecordGLES* record = GetOrCreateSurfaceTexture(api, *result))
+        {
+            record->format = format;
+            record->width = surface != nullptr ? result->width : 1;
+            record->height = surface != nullptr ? result->height : 1;
+            record->depth = 1;
+            record->mipCount = 1;
+        }
+    }
+    if (borrow)
+        GetGfxDevice().ReleaseThreadOwnership();
+    return result;
 }

@@ -62,3 +62,18 @@ void CreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDec
 // Drops this surface's use of the GL objects; the last user deletes them.
 void DestroySurfaceObjects(ApiGLES& api, RenderSurfaceGLES& surface);
 void InitPlaceholderSurface(RenderSurfaceGLES& surface, const PlaceholderSurfaceDescGLES& desc);
+
+// --- surfaces over a platform's own GL objects (the system back buffer) ---
+// A placeholder allocated by the real device.
+RenderSurfaceGLES* CreatePlaceholderSurface(bool color, const PlaceholderSurfaceDescGLES& desc);
+// Registers the GL texture under the surface's texture ID (a new ID from the device when it has
+// none); the ID, 0 when there is none to register.
+TextureID RegisterNativeTexture(RenderSurfaceGLES* surface, uint32_t glTexture);
+// The engine format of a GL internal format: the first table entry with it, else the few native
+// formats the table does not list, else RGBA8.
+uint32_t GraphicsFormatOfNativeFormat(const ApiGLES& api, uint32_t glInternalFormat);
+// Wraps the platform's objects as a surface (the given one, or a new one from the real device);
+// a placeholder when flags hold 0x40. Takes the device's thread ownership off its thread.
+RenderSurfaceGLES* CreateSurfaceFromNative(ApiGLES& api, RenderSurfaceGLES* surface, bool color, int32_t dimension,
+                                           TextureID texture, uint32_t renderbuffer, uint32_t glInternalFormat,
+                                           uint32_t flags, const PlaceholderSurfaceDescGLES& desc);

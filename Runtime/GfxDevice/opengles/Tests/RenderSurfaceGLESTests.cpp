@@ -280,3 +280,49 @@ TEST_F(RenderSurfaceTest, APlaceholderTakesTheDescriptionAndNoStorage)
     DestroySurfaceObjects(api(), surface);
     EXPECT_EQ(nullptr, surface.sharedCount);
 }
+
+TEST_F(RenderSurfaceTest, NativeFormatsMapToTheEngineFormats)
+{
+    struct Case
+    {
+        uint32_t glFormat;
+        uint32_t format;
+    };
+    const Case cases[] = {{0x93A1, 59}, {0x8C42, 4}, {0x8D64, 120}, {0x1234, 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.format, GraphicsFormatOfNativeFormat(api(), c.glFormat)) << std::hex << c.glFormat;
+    const uint32_t rgba16f = GraphicsFormatOfNativeFormat(api(), GL_RGBA16F);
+    EXPECT_EQ(static_cast<uint32_t>(GL_RGBA16F), GetTextureFormat(api().GetFormatTables(), static_cast<int32_t>(rgba16f)).internalFormat);
+}
+
+TEST_F(RenderSurfaceTest, ANativeTextureBecomesASurfaceOverIt)
+{
+    uint32_t glTexture = api().GenTexture();
+    api().CreateTexture(glTexture, GL_TEXTURE_2D, 8, 1, 1, 32, 16, 1);
+    RenderSurfaceGLES surface{};
+    surface.textureID = TextureID(214);
+    surface.samples = 1;
+    PlaceholderSurfaceDescGLES desc;
+    desc.width = 32;
+    desc.height = 16;
+    desc.backBuffer = true;
+    EXPECT_EQ(TextureID(214), RegisterNativeTexture(&surface, glTexture));
+    RenderSurfaceGLES* made = CreateSurfaceFromNative(api(), &surface, true, kTexDim2D, TextureID(214), 0, GL_RGBA8, 0, desc);
+    ASSERT_EQ(&surface, made);
+    EXPECT_EQ(32, surface.width);
+    EXPECT_EQ(1, surface.backBuffer);
+    EXPECT_EQ(8u, surface.graphicsFormat);
+    const TextureRecordGLES* record = TextureIdMapGLES::Find(surface.textureID);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(glTexture, record->name);
+    EXPECT_EQ(32, record->width);
+    EXPECT_EQ(static_cast<uint32_t>(GL_FRAMEBUFFER_COMPLETE), Completeness(surface, GL_COLOR_ATTACHMENT0));
+
+    RenderSurfaceGLES placeholder{};
+    CreateSurfaceFromNative(api(), &placeholder, true, kTexDim2D, TextureID(), 0, GL_RGBA8, kSurfacePlaceholder, desc);
+    EXPECT_TRUE(IsPlaceholderSurface(&placeholder));
+    EXPECT_EQ(16, placeholder.scaledHeight);
+    DestroySurfaceObjects(api(), placeholder);
+    DestroySurfaceObjects(api(), surface);
+    EXPECT_EQ(nullptr, TextureIdMapGLES::Find(TextureID(214)));
+}
