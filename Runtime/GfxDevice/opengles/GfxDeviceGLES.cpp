@@ -15,6 +15,8 @@
 
 #include <GLES3/gl32.h>
 
+#include <algorithm>
+
 namespace GfxDeviceGLESCpp
 {
 // The stereo support's per-eye constant block.
@@ -38,7 +40,7 @@ int32_t RendererForLevel(GLContextLevel level)
 } // namespace GfxDeviceGLESCpp
 
 GfxDeviceGLES::GfxDeviceGLES(MemLabelId label)
-    : GfxThreadableDevice(label), m_BlendStates(label), m_DepthStates(label),
+    : GfxThreadableDevice(label), m_PendingMips(kMemDynamicArray), m_BlendStates(label), m_DepthStates(label),
       m_StencilStates(label), m_RasterStates(label), m_Buffers(label)
 {
     SetThreadable(true);
@@ -177,6 +179,8 @@ void GfxDeviceGLES::SetActiveContext(void* context)
     const GLESContextHandle handle = value == kMasterContext ? m_MasterContext : static_cast<GLESContextHandle>(value);
     m_ActiveContext = handle;
     FramebufferContextGLES& record = m_Framebuffers.MakeCurrent(m_Api, handle);
+    record.state.SetHooks(this);
+    DrainPendingMips();
     // A context seen for the first time has no default framebuffer yet.
     if (record.state.GetDefaultFramebuffer().context != handle)
         record.state.SetBackBuffer(&m_BackBufferColorRecord, &m_BackBufferDepthRecord, DisplayFramebufferFor(handle));
@@ -187,6 +191,34 @@ void GfxDeviceGLES::SetActiveContext(void* context)
     if (m_State.viewport.width > 0)
         SetViewport(m_State.viewport);
     SetSRGBWrite(m_SRGBWrite);
+}
+
+void GfxDeviceGLES::DrainPendingMips()
+{
+    for (RenderSurfaceBase* surface : m_PendingMips)
+    {
+        const TextureRecordGLES* record = TextureIdMapGLES::Find(surface->textureID);
+        if (record != nullptr && record->name != 0)
+            m_Api.GenerateMipmap(record->name, record->target);
+    }
+    m_PendingMips.clear_dealloc();
+}
+
+void GfxDeviceGLES::OnTargetApplied(const RenderTargetSetup& bound)
+{
+    DrainPendingMips();
+    constexpr uint32_t kAutoMips = kSurfaceMipMapped | kSurfaceAutoGenerateMips;
+    for (uint32_t i = 0; i < bound.colorCount && i < FramebufferKeyGLES::kMaxColors; ++i)
+    {
+        RenderSurfaceBase* color = bound.color[i];
+        if (color != nullptr && (color->flags & kAutoMips) == kAutoMips)
+            m_PendingMips.push_back(color);
+    }
+}
+
+void GfxDeviceGLES::OnSurfaceDestroyed(const RenderSurfaceBase* surface)
+{
+    m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
 }
 
 void GfxDeviceGLES::ApplyFrontFace()

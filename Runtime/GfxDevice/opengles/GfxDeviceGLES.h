@@ -23,7 +23,7 @@
 
 class BufferGLES;
 
-class alignas(64) GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl
+class alignas(64) GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl, private FramebufferHooksGLES
 {
 public:
     // The value of SetActiveContext that names the master context (the one current at start-up).
@@ -161,6 +161,15 @@ private:
     ContextBoundName DisplayFramebufferFor(GLESContextHandle context) const;
     // Gives the current context's framebuffer state the device's back-buffer records.
     void RefreshBackBuffer();
+    // The pending mip list: render textures whose mips are regenerated before their next use.
+    void OnTargetApplied(const RenderTargetSetup& bound) override;
+    void OnSurfaceDestroyed(const RenderSurfaceBase* surface) override;
+    void DrainPendingMips();
+
+public:
+    size_t GetPendingMipCount() const { return m_PendingMips.size(); }
+
+private:
     void CreateDefaultStateObjects();
     void ApplyFrontFace();
     void ReportUnsupportedOnce(int32_t operation, const char* name);
@@ -169,6 +178,7 @@ private:
     DeviceStateGLES m_State;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     FramebufferTableGLES m_Framebuffers;
+    dynamic_array<RenderSurfaceBase*> m_PendingMips;
     GLESContextHandle m_MasterContext = kInvalidContext;
     GLESContextHandle m_ActiveContext = kInvalidContext;
     BufferGLES* m_ComputeBufferSlots[256] = {};

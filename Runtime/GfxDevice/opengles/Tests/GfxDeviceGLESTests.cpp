@@ -219,6 +219,57 @@ TEST_F(DeviceTest, ANewTargetsViewportWaitsForTheNextDraw)
     EXPECT_EQ(created.GetFramebufferState().GetDefaultFramebuffer().name, surface->framebuffer);
 }
 
+TEST_F(DeviceTest, AnAutoMipTargetHasItsMipsMadeWhenTheNextTargetIsApplied)
+{
+    GfxDeviceGLES& created = Create();
+    ApiGLES& api = created.GetApi();
+    RenderSurfaceGLES surface{};
+    surface.textureID = TextureID(78);
+    surface.width = surface.scaledWidth = 8;
+    surface.height = surface.scaledHeight = 8;
+    surface.depth = 1;
+    surface.samples = 1;
+    surface.dim = kTexDim2D;
+    surface.colorSurface = 1;
+    surface.flags = kSurfaceMipMapped | kSurfaceAutoGenerateMips;
+    surface.graphicsFormat = 8;
+    InitSurfaceGLES(api, surface);
+    CreateSurfaceStorage(api, surface, true);
+    RenderTargetSetup setup;
+    MakeRenderTargetSetup(setup, &surface, nullptr);
+    created.SetRenderTargetsImpl(setup);
+    created.BeforeDrawCall();
+    EXPECT_EQ(created.GetPendingMipCount(), 1u);
+    created.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+
+    RenderTargetSetup backBuffer;
+    backBuffer.color[0] = created.GetBackBufferColorSurface().object;
+    backBuffer.colorCount = 1;
+    created.SetRenderTargetsImpl(backBuffer);
+    created.BeforeDrawCall();
+    EXPECT_EQ(created.GetPendingMipCount(), 0u);
+    // Level 1 came from the cleared level 0.
+    uint32_t fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           TextureIdMapGLES::Find(surface.textureID)->name, 1);
+    uint8_t pixel[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[2], 255);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fb);
+    created.InvalidateState();
+
+    // A destroyed surface leaves the list.
+    created.SetRenderTargetsImpl(setup);
+    created.BeforeDrawCall();
+    EXPECT_EQ(created.GetPendingMipCount(), 1u);
+    created.DestroyRenderSurface(&surface);
+    EXPECT_EQ(created.GetPendingMipCount(), 0u);
+    EXPECT_EQ(TextureIdMapGLES::Find(TextureID(78)), nullptr);
+}
+
 TEST_F(DeviceTest, SendsInitializeAfterTheSharedBuffersAndShutdownBeforeAnyGLObjectIsDeleted)
 {
     GfxDeviceGLES& created = Create();
