@@ -340,7 +340,7 @@ RenderSurfaceHandle GfxDevice::CreateSurface(bool color, TextureID texture, int3
     {
         const uint32_t mipDepth = dim == kTexDim3D ? static_cast<uint32_t>(std::max(depth, 1)) : 1u;
         surface->mipCount = CalculateMipMapCount3D(static_cast<uint32_t>(std::max(width, 1)),
-                                       static_cast<uint32_t>(std::max(height, 1)), mipDepth);
+                                                   static_cast<uint32_t>(std::max(height, 1)), mipDepth);
         if (mipLimit >= 0 && GetGraphicsCaps().m_HasMipLevelLimit)
             surface->mipCount = static_cast<uint8_t>(std::min<int32_t>(surface->mipCount, mipLimit));
     }

@@ -302,8 +302,7 @@ public:
                                const void* data);
     void GenerateMipmap(uint32_t name, uint32_t target);
     // Sampling parameters of the texture bound by the caller.
-    void ApplySamplingSettings(int32_t format, uint32_t target, const SamplingSettingsGLES& settings,
-                               bool sRGBDecode);
+    void ApplySamplingSettings(int32_t format, uint32_t target, const SamplingSettingsGLES& settings, bool sRGBDecode);
     void SetTextureSwizzle(uint32_t target, uint32_t r, uint32_t g, uint32_t b, uint32_t a);
     // Sparse storage for the texture bound by the caller (SparseTextureGLES.cpp); false, with the
     // error logged, when the size is not a multiple of the format's tile size.
@@ -322,8 +321,8 @@ public:
         int32_t y = 0;
         int32_t z = 0;
     };
-    void CopyTexture(const TextureCopyRegionGLES& source, const TextureCopyRegionGLES& destination,
-                     int32_t layerCount, int32_t mipCount, int32_t width, int32_t height, int32_t depth);
+    void CopyTexture(const TextureCopyRegionGLES& source, const TextureCopyRegionGLES& destination, int32_t layerCount,
+                     int32_t mipCount, int32_t width, int32_t height, int32_t depth);
     void SetTextureBuffer(uint32_t name, int32_t format, uint32_t buffer);
     // The GL target an existing texture was made with, for its dimension kind (0 when no
     // candidate matches). The first query of a kind picks the way to ask: the kind's default target

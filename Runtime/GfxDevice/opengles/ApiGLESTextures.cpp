@@ -17,7 +17,7 @@ namespace ApiGLESTexturesCpp
 {
 constexpr uint32_t kTextureExternal = GL_TEXTURE_EXTERNAL_OES;
 constexpr uint32_t kScaledResolveNicest = 0x90BB; // GL_SCALED_RESOLVE_NICEST_EXT
-constexpr uint32_t kTextureLodBias = 0x8501;     // GL_TEXTURE_LOD_BIAS (desktop levels)
+constexpr uint32_t kTextureLodBias = 0x8501;      // GL_TEXTURE_LOD_BIAS (desktop levels)
 constexpr uint32_t kSkipDecode = 0x8A4A;          // GL_SKIP_DECODE_EXT
 constexpr uint32_t kDecode = 0x8A49;              // GL_DECODE_EXT
 constexpr uint32_t kSRGBDecode = 0x8A48;          // GL_TEXTURE_SRGB_DECODE_EXT
@@ -54,7 +54,6 @@ bool IsLayeredDimension(int32_t dimension)
 {
     return dimension == kTexDim3D || dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
 }
-
 
 uint32_t WrapMode(const GraphicsCapsGLES& caps, uint32_t target, int32_t wrap)
 {
@@ -93,11 +92,11 @@ private:
 
 using namespace ApiGLESTexturesCpp;
 
-#define QUARN_BIND_TEXTURE_SCOPE(textureName, textureTarget)                                                  \
-    ScopedTextureBinding scopedBinding(*this, m_ActiveTextureUnit, m_TextureUnits[m_ActiveTextureUnit].texture, \
-                                       m_TextureUnits[m_ActiveTextureUnit].target == 0                          \
-                                           ? static_cast<uint32_t>(textureTarget)                               \
-                                           : m_TextureUnits[m_ActiveTextureUnit].target,                        \
+#define QUARN_BIND_TEXTURE_SCOPE(textureName, textureTarget)                                                           \
+    ScopedTextureBinding scopedBinding(*this, m_ActiveTextureUnit, m_TextureUnits[m_ActiveTextureUnit].texture,        \
+                                       m_TextureUnits[m_ActiveTextureUnit].target == 0                                 \
+                                           ? static_cast<uint32_t>(textureTarget)                                      \
+                                           : m_TextureUnits[m_ActiveTextureUnit].target,                               \
                                        textureName, textureTarget)
 
 void ApiGLES::BindTextureOnActiveUnit(uint32_t name, uint32_t target)
@@ -144,7 +143,10 @@ int32_t ApiGLES::CreateTexture(uint32_t name, uint32_t target, int32_t format, i
     const int32_t dimension = GetTextureDimension(*m_FormatTables, target);
     const TextureFormatGLES& entry = GetTextureFormat(*m_FormatTables, format);
     const int32_t levels =
-        mipCount < 2 ? mipCount : std::min<int32_t>(mipCount, CalculateMipMapCount3D(static_cast<uint32_t>(std::max(width, 1)), static_cast<uint32_t>(std::max(height, 1)), static_cast<uint32_t>(std::max(depth, 1))));
+        mipCount < 2 ? mipCount
+                     : std::min<int32_t>(mipCount, CalculateMipMapCount3D(static_cast<uint32_t>(std::max(width, 1)),
+                                                                          static_cast<uint32_t>(std::max(height, 1)),
+                                                                          static_cast<uint32_t>(std::max(depth, 1))));
     // Immutable storage cannot hold more levels than the chain: asking for more fails in GL and
     // leaves the texture without storage.
     const int32_t storageLevels = std::max(levels, 1);
@@ -244,16 +246,15 @@ void ApiGLES::UploadTexture(uint32_t name, uint32_t target, int32_t faceOrLayer,
     if (IsCompressedFormat(format))
     {
         if (arrayKind)
-            glCompressedTexSubImage3D(uploadTarget, level, 0, 0, faceOrLayer, width, height, depth, internal,
-                                      imageSize, data);
+            glCompressedTexSubImage3D(uploadTarget, level, 0, 0, faceOrLayer, width, height, depth, internal, imageSize,
+                                      data);
         else if (storage)
             glCompressedTexSubImage2D(uploadTarget, level, 0, 0, width, height, internal, imageSize, data);
         else
             glCompressedTexImage2D(uploadTarget, level, internal, width, height, 0, imageSize, data);
         return;
     }
-    const int32_t internalUnsized =
-        static_cast<int32_t>(m_Level <= kGfxLevelES2 ? entry.externalFormat : internal);
+    const int32_t internalUnsized = static_cast<int32_t>(m_Level <= kGfxLevelES2 ? entry.externalFormat : internal);
     if (arrayKind)
         glTexSubImage3D(uploadTarget, level, 0, 0, faceOrLayer, width, height, depth, entry.externalFormat,
                         entry.componentType, data);
@@ -266,13 +267,13 @@ void ApiGLES::UploadTexture(uint32_t name, uint32_t target, int32_t faceOrLayer,
     else if (storage)
         glTexSubImage2D(uploadTarget, level, 0, 0, width, height, entry.externalFormat, entry.componentType, data);
     else
-        glTexImage2D(uploadTarget, level, internalUnsized, width, height, 0, entry.externalFormat,
-                     entry.componentType, data);
+        glTexImage2D(uploadTarget, level, internalUnsized, width, height, 0, entry.externalFormat, entry.componentType,
+                     data);
 }
 
-void ApiGLES::UploadTextureSubImage(uint32_t name, uint32_t target, int32_t format, int32_t level, int32_t x,
-                                    int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth,
-                                    int32_t imageSize, const void* data)
+void ApiGLES::UploadTextureSubImage(uint32_t name, uint32_t target, int32_t format, int32_t level, int32_t x, int32_t y,
+                                    int32_t z, int32_t width, int32_t height, int32_t depth, int32_t imageSize,
+                                    const void* data)
 {
     const TextureFormatGLES& entry = GetTextureFormat(*m_FormatTables, format);
     QUARN_BIND_TEXTURE_SCOPE(name, target);
@@ -305,7 +306,8 @@ void ApiGLES::ApplySamplingSettings(int32_t format, uint32_t target, const Sampl
 
     int32_t filter = std::clamp(settings.filterMode, 0, 2);
     bool forcedPoint = false;
-    if (IsHDRFormat(format) && m_Caps != nullptr && !m_Caps->IsFormatSupported(format, kFormatUsageLinearFilter, kFormatNoFallback))
+    if (IsHDRFormat(format) && m_Caps != nullptr &&
+        !m_Caps->IsFormatSupported(format, kFormatUsageLinearFilter, kFormatNoFallback))
     {
         filter = 0;
         forcedPoint = true;
@@ -317,7 +319,8 @@ void ApiGLES::ApplySamplingSettings(int32_t format, uint32_t target, const Sampl
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, static_cast<int32_t>(minFilter));
 
     if (settings.anisotropy > 0 && caps.hasAnisoFilter && m_Caps != nullptr)
-        glTexParameterf(target, kMaxAnisotropy, static_cast<float>(std::min(m_Caps->m_MaxAnisotropy, settings.anisotropy)));
+        glTexParameterf(target, kMaxAnisotropy,
+                        static_cast<float>(std::min(m_Caps->m_MaxAnisotropy, settings.anisotropy)));
     if (caps.isDesktopLevel)
         glTexParameterf(target, kTextureLodBias, settings.mipBias);
     if (caps.hasShadowSamplers)
@@ -374,8 +377,8 @@ void ApiGLES::SetTextureBuffer(uint32_t name, int32_t format, uint32_t buffer)
 
 void ApiGLES::QueryFramebufferBits(int32_t bits[10])
 {
-    static const uint32_t kQueries[] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS,
-                                        GL_DEPTH_BITS, GL_STENCIL_BITS};
+    static const uint32_t kQueries[] = {GL_RED_BITS,   GL_GREEN_BITS, GL_BLUE_BITS,
+                                        GL_ALPHA_BITS, GL_DEPTH_BITS, GL_STENCIL_BITS};
     for (int32_t i = 0; i < 10; ++i)
         bits[i] = 0;
     for (int32_t i = 0; i < 6; ++i)
@@ -515,8 +518,10 @@ uint32_t ApiGLES::CreateSampler(uint32_t target, uint32_t filter, uint32_t wrapU
     const int32_t mode = static_cast<int32_t>(std::min(filter, 2u));
     uint32_t name = 0;
     glGenSamplers(1, &name);
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, static_cast<int32_t>(WrapMode(caps, target, static_cast<int32_t>(wrapU))));
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, static_cast<int32_t>(WrapMode(caps, target, static_cast<int32_t>(wrapV))));
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_S,
+                        static_cast<int32_t>(WrapMode(caps, target, static_cast<int32_t>(wrapU))));
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_T,
+                        static_cast<int32_t>(WrapMode(caps, target, static_cast<int32_t>(wrapV))));
     if (caps.has3DTextures)
         glSamplerParameteri(name, GL_TEXTURE_WRAP_R,
                             static_cast<int32_t>(WrapMode(caps, target, static_cast<int32_t>(wrapW))));

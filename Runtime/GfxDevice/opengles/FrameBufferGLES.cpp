@@ -33,7 +33,8 @@ bool HasStencilFormat(int32_t format)
 // A depth surface holds stencil when it is a back buffer or its format has stencil.
 bool DepthHasStencil(const RenderSurfaceBase* depth)
 {
-    return depth != nullptr && (depth->backBuffer != 0 || HasStencilFormat(static_cast<int32_t>(AsGLES(depth)->graphicsFormat)));
+    return depth != nullptr &&
+           (depth->backBuffer != 0 || HasStencilFormat(static_cast<int32_t>(AsGLES(depth)->graphicsFormat)));
 }
 
 TextureRecordGLES* FindRecord(TextureID id)
@@ -83,7 +84,8 @@ void LabelFramebuffer(const ApiGLES& api, const RenderTargetSetup& setup, const 
     core::string shared;
     bool any = false;
     bool same = true;
-    const auto read = [&](const RenderSurfaceGLES* surface) {
+    const auto read = [&](const RenderSurfaceGLES* surface)
+    {
         if (surface == nullptr || IsPlaceholderSurface(surface))
             return;
         const TextureRecordGLES* record = FindRecord(surface->textureID);
@@ -233,7 +235,8 @@ void AttachSurfaceToFramebuffer(ApiGLES& api, const RenderTargetSetup& setup, co
         if (allSlices && layered && caps.hasMultiview)
         {
             const int32_t views = std::max<int32_t>(surface.depth, 1);
-            const auto attachViews = [&](uint32_t point) {
+            const auto attachViews = [&](uint32_t point)
+            {
                 if (surface.samples > 1 && caps.hasMultiviewMSAA)
                     api.glFramebufferTextureMultisampleMultiviewOVR(GL_DRAW_FRAMEBUFFER, point, name, level,
                                                                     surface.samples, 0, views);
@@ -274,7 +277,8 @@ void AttachSurfaceToFramebuffer(ApiGLES& api, const RenderTargetSetup& setup, co
 // --- the framebuffer state ---
 
 FramebufferStateGLES::FramebufferStateGLES(ApiGLES& api)
-    : m_Api(api), m_IncompleteFramebuffers(kMemGfxDevice), m_PendingTextureDeletes(kMemGfxDevice), m_PendingRenderbufferDeletes(kMemGfxDevice)
+    : m_Api(api), m_IncompleteFramebuffers(kMemGfxDevice), m_PendingTextureDeletes(kMemGfxDevice),
+      m_PendingRenderbufferDeletes(kMemGfxDevice)
 {
     m_DefaultColor.samples = 1;
     m_DefaultColor.mipCount = 1;
@@ -352,7 +356,8 @@ ContextBoundName FramebufferStateGLES::CreateFramebuffer(const RenderTargetSetup
             if (stencil && !caps.isLegacyAdreno)
             {
                 if (depth->stencilRenderbuffer != 0)
-                    api.glFramebufferRenderbuffer(t, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth->stencilRenderbuffer);
+                    api.glFramebufferRenderbuffer(t, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                                  depth->stencilRenderbuffer);
                 else
                     AttachSurfaceToFramebuffer(api, setup, *depth, GL_STENCIL_ATTACHMENT, *record, t, layered);
             }
@@ -444,7 +449,8 @@ void FramebufferStateGLES::DeleteFramebuffersUsingRenderbuffer(uint32_t renderbu
     for (auto entry = m_Cache.begin(); entry != m_Cache.end();)
     {
         const FramebufferKeyGLES& key = entry->first;
-        bool uses = key.hasDepth != 0 && (key.depthRenderbuffer == renderbuffer || key.stencilRenderbuffer == renderbuffer);
+        bool uses =
+            key.hasDepth != 0 && (key.depthRenderbuffer == renderbuffer || key.stencilRenderbuffer == renderbuffer);
         for (uint32_t i = 0; i < key.colorCount && !uses; ++i)
             uses = key.colorRenderbuffers[i] == renderbuffer;
         auto next = std::next(entry);
@@ -697,7 +703,8 @@ void FramebufferStateGLES::InvalidateAttachments(const bool colours[FramebufferK
 void FramebufferStateGLES::SetupDefaultFramebuffer(RenderSurfaceGLES** color, RenderSurfaceGLES** depth,
                                                    const ContextBoundName& framebuffer)
 {
-    const auto reset = [](RenderSurfaceGLES& surface, uint8_t colorFlag) {
+    const auto reset = [](RenderSurfaceGLES& surface, uint8_t colorFlag)
+    {
         const uint32_t renderbuffer = surface.renderbuffer;
         const uint32_t format = surface.graphicsFormat;
         const uint32_t stencil = surface.stencilRenderbuffer;
@@ -821,10 +828,12 @@ void FramebufferStateGLES::DestroySurface(RenderSurfaceGLES* surface, Framebuffe
     if (table != nullptr)
     {
         const GLESContextHandle current = table->GetCurrentHandle();
-        table->ForEachContext([&](GLESContextHandle handle, FramebufferContextGLES& record) {
-            if (handle != current)
-                record.state.ForgetSurface(*surface);
-        });
+        table->ForEachContext(
+            [&](GLESContextHandle handle, FramebufferContextGLES& record)
+            {
+                if (handle != current)
+                    record.state.ForgetSurface(*surface);
+            });
     }
     if (m_Hooks != nullptr)
         m_Hooks->OnSurfaceDestroyed(surface);

@@ -209,8 +209,7 @@ public:
     ContextBoundName GetDefaultFramebuffer() const;
     // Forgets every cached object without deleting it (the context's resources are gone).
     void ReleaseAll();
-    template <typename Visit>
-    void ForEachContext(Visit visit)
+    template <typename Visit> void ForEachContext(Visit visit)
     {
         for (auto& entry : m_Contexts)
             visit(entry.first, *entry.second);

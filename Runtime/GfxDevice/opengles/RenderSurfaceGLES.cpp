@@ -35,9 +35,9 @@ using namespace RenderSurfaceGLESCpp;
 
 uint32_t GetSurfaceTextureTarget(const ApiGLES& api, const RenderSurfaceGLES& surface)
 {
-    const bool multisampleTexture = (surface.flags & kSurfaceMultisampledTexture) != 0 ||
-                                    (surface.dim == kTexDim2DArray && surface.samples >= 2 &&
-                                     !api.GetCaps().hasMultiviewMSAA);
+    const bool multisampleTexture =
+        (surface.flags & kSurfaceMultisampledTexture) != 0 ||
+        (surface.dim == kTexDim2DArray && surface.samples >= 2 && !api.GetCaps().hasMultiviewMSAA);
     switch (surface.dim)
     {
     case kTexDim3D:
@@ -58,7 +58,8 @@ uint32_t GetSurfaceTextureTarget(const ApiGLES& api, const RenderSurfaceGLES& su
 void InitSurfaceGLES(ApiGLES& api, RenderSurfaceGLES& surface)
 {
     surface.sharedCount = NewSharedCount();
-    surface.samples = static_cast<uint8_t>(std::clamp<int32_t>(surface.samples, 1, std::max(api.GetCaps().maxAASamples, 1)));
+    surface.samples =
+        static_cast<uint8_t>(std::clamp<int32_t>(surface.samples, 1, std::max(api.GetCaps().maxAASamples, 1)));
     if (TextureRecordGLES* record = GetOrCreateSurfaceTexture(api, surface))
         record->format = surface.graphicsFormat;
 }
@@ -79,7 +80,8 @@ TextureRecordGLES* GetOrCreateSurfaceTexture(ApiGLES& api, RenderSurfaceGLES& su
 
 void CreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDecode)
 {
-    const TextureRecordGLES* lookedUp = TextureIdMapGLES::IsKept(surface.textureID) ? TextureIdMapGLES::Find(surface.textureID) : nullptr;
+    const TextureRecordGLES* lookedUp =
+        TextureIdMapGLES::IsKept(surface.textureID) ? TextureIdMapGLES::Find(surface.textureID) : nullptr;
     TextureRecordGLES* record = const_cast<TextureRecordGLES*>(lookedUp);
     const int32_t format = static_cast<int32_t>(surface.graphicsFormat);
     if (record != nullptr)
@@ -90,8 +92,9 @@ void CreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDec
             api.BindTexture(0, record->name, record->target);
             int32_t mips = 1;
             if ((surface.flags & kSurfaceMipMapped) != 0)
-                mips = CalculateMipMapCount3D(std::max<uint32_t>(surface.width, 1), std::max<uint32_t>(surface.height, 1),
-                                              surface.dim == kTexDim3D ? std::max<uint32_t>(surface.depth, 1) : 1u);
+                mips =
+                    CalculateMipMapCount3D(std::max<uint32_t>(surface.width, 1), std::max<uint32_t>(surface.height, 1),
+                                           surface.dim == kTexDim3D ? std::max<uint32_t>(surface.depth, 1) : 1u);
             const int32_t depth = std::max<int32_t>(surface.depth, 1);
             api.CreateTexture(record->name, record->target, format, mips, surface.samples, surface.width,
                               surface.height, depth);
@@ -122,8 +125,8 @@ void CreateSurfaceStorage(ApiGLES& api, RenderSurfaceGLES& surface, bool sRGBDec
 
 void DestroySurfaceObjects(ApiGLES& api, RenderSurfaceGLES& surface)
 {
-    const bool last = surface.sharedCount == nullptr ||
-                      surface.sharedCount->fetch_sub(1, std::memory_order_acq_rel) == 1;
+    const bool last =
+        surface.sharedCount == nullptr || surface.sharedCount->fetch_sub(1, std::memory_order_acq_rel) == 1;
     const TextureID id = surface.textureID;
     if (last)
     {
@@ -254,16 +257,16 @@ RenderSurfaceGLES* CreateSurfaceFromNative(ApiGLES& api, RenderSurfaceGLES* surf
         }
         if ((flags & kSurfaceMipMapped) != 0)
         {
-            result->mipCount = CalculateMipMapCount3D(std::max<uint32_t>(result->width, 1),
-                                                      std::max<uint32_t>(result->height, 1),
-                                                      dimension == kTexDim3D ? std::max<uint32_t>(result->depth, 1) : 1u);
+            result->mipCount =
+                CalculateMipMapCount3D(std::max<uint32_t>(result->width, 1), std::max<uint32_t>(result->height, 1),
+                                       dimension == kTexDim3D ? std::max<uint32_t>(result->depth, 1) : 1u);
             if (api.GetCaps().hasMipLevelControl && previousMips != 0)
                 result->mipCount = std::min(result->mipCount, previousMips);
         }
         if (result->sharedCount == nullptr)
             result->sharedCount = NewSharedCount();
-        result->samples = static_cast<uint8_t>(
-            std::clamp<int32_t>(result->samples, 1, std::max(api.GetCaps().maxAASamples, 1)));
+        result->samples =
+            static_cast<uint8_t>(std::clamp<int32_t>(result->samples, 1, std::max(api.GetCaps().maxAASamples, 1)));
         result->renderbuffer = renderbuffer;
         result->graphicsFormat = format;
         result->stencilRenderbuffer = 0;

@@ -18,10 +18,10 @@ struct TextureRecordGLES;
 // Surface flags the OpenGL ES device reads beyond the common ones.
 enum RenderSurfaceFlagsGLES : uint32_t
 {
-    kSurfacePlaceholder = 0x40,             // no storage
+    kSurfacePlaceholder = 0x40, // no storage
     kSurfaceAutoGenerateMips = 0x80,
-    kSurfaceLayered = 0x200,                // every slice attached at once
-    kSurfaceMultisampledTexture = 0x4000,   // a multisample texture without resolve
+    kSurfaceLayered = 0x200,              // every slice attached at once
+    kSurfaceMultisampledTexture = 0x4000, // a multisample texture without resolve
 };
 
 // The common record followed by the device's fields (GetRenderSurfaceSize gives this size).
@@ -30,7 +30,7 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     std::atomic<uint32_t>* sharedCount; // one block per GL texture, shared by its aliases
     uint32_t renderbuffer;              // 0 when the surface is a texture
     uint32_t graphicsFormat;
-    uint32_t stencilRenderbuffer;       // separate stencil, 0 when none
+    uint32_t stencilRenderbuffer; // separate stencil, 0 when none
 };
 
 // The placeholder description a platform gives for a surface it renders to itself.

@@ -17,8 +17,8 @@ namespace SparseTextureGLESCpp
 {
 constexpr uint32_t kVirtualPageSizeX = 0x9195; // GL_VIRTUAL_PAGE_SIZE_X_ARB
 constexpr uint32_t kVirtualPageSizeY = 0x9196;
-constexpr uint32_t kTextureSparse = 0x91A6;    // GL_TEXTURE_SPARSE_ARB
-constexpr uint32_t kNumSparseLevels = 0x91AA;  // GL_NUM_SPARSE_LEVELS_ARB
+constexpr uint32_t kTextureSparse = 0x91A6;   // GL_TEXTURE_SPARSE_ARB
+constexpr uint32_t kNumSparseLevels = 0x91AA; // GL_NUM_SPARSE_LEVELS_ARB
 constexpr uint32_t kAnyTileSize = 0xFFFFFFFFu;
 
 using SparseMap = std::map<uint32_t, SparseTextureInfoGLES>;
@@ -103,8 +103,8 @@ SparseTileSizeGLES CreateSparseTextureGLES(ApiGLES& api, TextureID texture, int3
         QUARN_DELETE(record, kMemGfxDevice);
     if (!created || s_Map == nullptr)
         return SparseTileSizeGLES{};
-    (*s_Map)[texture.m_ID] = {texture.m_ID, width, height, tileWidth, tileHeight, sparseLevels,
-                              static_cast<uint32_t>(format)};
+    (*s_Map)[texture.m_ID] = {
+        texture.m_ID, width, height, tileWidth, tileHeight, sparseLevels, static_cast<uint32_t>(format)};
     return SparseTileSizeGLES{tileWidth, tileHeight};
 }
 

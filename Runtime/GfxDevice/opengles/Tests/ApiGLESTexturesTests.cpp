@@ -188,7 +188,8 @@ TEST_F(TexturesApiTest, DeletingTheBoundFramebufferRebindsTheFallback)
 TEST_F(TexturesApiTest, AScaledMultisampledBlitResolvesFirstWithoutScaledResolves)
 {
     api().glGetIntegerv = [](uint32_t pname, int32_t* value) { *value = pname == GL_SAMPLES ? s_FakeSamples : 0; };
-    api().glBindFramebuffer = [](uint32_t target, uint32_t name) {
+    api().glBindFramebuffer = [](uint32_t target, uint32_t name)
+    {
         if (target != GL_READ_FRAMEBUFFER)
             s_DrawBinding = name;
     };
@@ -254,8 +255,10 @@ void InstallSparseFakes(ApiGLES& api)
     api.glTexParameteri = [](uint32_t, uint32_t, int32_t) {};
     api.glTexStorage2D = [](uint32_t, int32_t, uint32_t, int32_t, int32_t) {};
     api.glGetTexParameteriv = [](uint32_t, uint32_t, int32_t* value) { *value = 3; };
-    api.glTexPageCommitment = [](uint32_t, int32_t level, int32_t x, int32_t, int32_t, int32_t width, int32_t,
-                                 int32_t, uint8_t commit) { s_Commitments.push_back({level, x, width, commit != 0}); };
+    api.glTexPageCommitment = [](uint32_t, int32_t level, int32_t x, int32_t, int32_t, int32_t width, int32_t, int32_t,
+                                 uint8_t commit) {
+        s_Commitments.push_back({level, x, width, commit != 0});
+    };
     api.glTexSubImage2D = [](uint32_t, int32_t, int32_t, int32_t, int32_t width, int32_t, uint32_t, uint32_t,
                              const void*) { s_UploadWidths.push_back(width); };
 }
@@ -314,7 +317,8 @@ TEST_F(TexturesApiTest, CopyTextureCopiesEveryLevelAndTheFramebufferBitsAreRead)
     std::vector<uint8_t> red(8 * 8 * 4);
     for (size_t i = 0; i < red.size(); i += 4)
         red[i] = red[i + 3] = 255;
-    api().UploadTexture(source, GL_TEXTURE_2D, 0, kFormatRGBA8, 0, 8, 8, 1, static_cast<int32_t>(red.size()), red.data());
+    api().UploadTexture(source, GL_TEXTURE_2D, 0, kFormatRGBA8, 0, 8, 8, 1, static_cast<int32_t>(red.size()),
+                        red.data());
     api().UploadTexture(source, GL_TEXTURE_2D, 0, kFormatRGBA8, 1, 4, 4, 1, 64, red.data());
     ApiGLES::TextureCopyRegionGLES from{source, GL_TEXTURE_2D};
     ApiGLES::TextureCopyRegionGLES to{destination, GL_TEXTURE_2D};
@@ -364,7 +368,8 @@ TEST_F(TexturesApiTest, TheTargetOfAnExistingTextureIsFoundAmongTheCandidates)
 
 TEST_F(TexturesApiTest, SamplerObjectsTakeTheMinificationWithoutMipLevels)
 {
-    const auto parameter = [&](uint32_t sampler, uint32_t pname) {
+    const auto parameter = [&](uint32_t sampler, uint32_t pname)
+    {
         int32_t value = 0;
         api().glGetSamplerParameteriv(sampler, pname, &value);
         return value;

@@ -40,24 +40,29 @@ void InstallCounters(ApiGLES& api)
     s_RealScissor = api.glScissor;
     s_RealClear = api.glClear;
     s_RealInvalidate = api.glInvalidateFramebuffer;
-    api.glBindFramebuffer = [](uint32_t target, uint32_t name) {
+    api.glBindFramebuffer = [](uint32_t target, uint32_t name)
+    {
         ++s_Counts.binds;
         s_RealBind(target, name);
     };
-    api.glViewport = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+    api.glViewport = [](int32_t x, int32_t y, int32_t w, int32_t h)
+    {
         ++s_Counts.viewports;
         s_RealViewport(x, y, w, h);
     };
-    api.glScissor = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+    api.glScissor = [](int32_t x, int32_t y, int32_t w, int32_t h)
+    {
         ++s_Counts.scissors;
         s_RealScissor(x, y, w, h);
     };
-    api.glClear = [](uint32_t mask) {
+    api.glClear = [](uint32_t mask)
+    {
         ++s_Counts.clears;
         s_Counts.lastClearMask = mask;
         s_RealClear(mask);
     };
-    api.glInvalidateFramebuffer = [](uint32_t target, int32_t count, const uint32_t* attachments) {
+    api.glInvalidateFramebuffer = [](uint32_t target, int32_t count, const uint32_t* attachments)
+    {
         s_Counts.invalidations.emplace_back(attachments, attachments + count);
         s_RealInvalidate(target, count, attachments);
     };
@@ -102,7 +107,8 @@ protected:
         ContextBoundName fb = api().GenFramebuffer();
         api().BindFramebuffer(0, fb.name, fb.context);
         api().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.renderbuffer);
-        api().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.renderbuffer);
+        api().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                        depth.renderbuffer);
         target.SetBackBuffer(&color, &depth, fb);
         backBuffer = fb;
     }
@@ -177,8 +183,8 @@ TEST_F(FramebufferStateTest, EqualAttachmentSetsShareOneFramebufferAndOthersGetT
     RenderTargetSetup slice1 = Setup(array), slice2 = Setup(array);
     slice1.depthSlice = 1;
     slice2.depthSlice = 2;
-    const ContextBoundName others[] = {state().GetFramebuffer(mip1), state().GetFramebuffer(face2),
-                                       state().GetFramebuffer(face3), state().GetFramebuffer(slice1),
+    const ContextBoundName others[] = {state().GetFramebuffer(mip1),   state().GetFramebuffer(face2),
+                                       state().GetFramebuffer(face3),  state().GetFramebuffer(slice1),
                                        state().GetFramebuffer(slice2), state().GetFramebuffer(Setup(color))};
     for (size_t i = 0; i < std::size(others); ++i)
     {
@@ -358,7 +364,10 @@ TEST_F(FramebufferStateTest, DestroyingTheActiveTargetSwitchesToTheBackBufferWit
     const dynamic_array<CapturedLogEntry> entries = log.GetEntries();
     int messages = 0;
     for (const CapturedLogEntry& entry : entries)
-        messages += entry.message.find("Destroying active render texture. Switching to main context.") != core::string::npos ? 1 : 0;
+        messages +=
+            entry.message.find("Destroying active render texture. Switching to main context.") != core::string::npos
+                ? 1
+                : 0;
     EXPECT_EQ(1, messages);
     EXPECT_EQ(state().GetDefaultColorSurface(), state().GetActiveSet().color[0]);
     EXPECT_EQ(128, state().GetRequestedViewport()[2]);
@@ -388,10 +397,12 @@ TEST_F(FramebufferStateTest, TwoContextsKeepTheirOwnFramebuffersAndDeleteLateOne
     secondRecord.state.DestroySurface(color, table.get());
     surfaces.clear();
     FramebufferStateGLES* firstState = nullptr;
-    table->ForEachContext([&](GLESContextHandle handle, FramebufferContextGLES& record) {
-        if (handle == firstHandle)
-            firstState = &record.state;
-    });
+    table->ForEachContext(
+        [&](GLESContextHandle handle, FramebufferContextGLES& record)
+        {
+            if (handle == firstHandle)
+                firstState = &record.state;
+        });
     ASSERT_NE(nullptr, firstState);
     EXPECT_EQ(1u, firstState->GetPendingTextureDeleteCount());
     EXPECT_EQ(2u, firstState->GetCache().size());
@@ -423,13 +434,15 @@ TEST_F(FramebufferStateTest, AnIncompleteFramebufferIsReportedWithItsStatus)
 TEST_F(FramebufferStateTest, AFramebufferTakesTheLabelItsAttachmentsShare)
 {
     ASSERT_TRUE(probed->capsGLES.hasDebugLabel);
-    const auto label = [&](uint32_t identifier, uint32_t name) {
+    const auto label = [&](uint32_t identifier, uint32_t name)
+    {
         char text[129] = {};
         int32_t length = 0;
         api().glGetObjectLabelEXT(identifier, name, 128, &length, text);
         return std::string(text, static_cast<size_t>(length));
     };
-    const auto setLabel = [&](const RenderSurfaceGLES* surface, const char* text) {
+    const auto setLabel = [&](const RenderSurfaceGLES* surface, const char* text)
+    {
         api().glLabelObjectEXT(GL_TEXTURE, TextureIdMapGLES::Find(surface->textureID)->name, 0, text); // 0: terminated
     };
     RenderSurfaceGLES* colors[3] = {RenderTexture(317), RenderTexture(318), RenderTexture(319)};

@@ -143,8 +143,8 @@ TEST_F(RenderSurfaceTest, EachSurfaceKindGetsItsObjectFormatAndCompleteness)
         EXPECT_EQ(c.internalFormat, internalFormat);
         if (c.kind != StorageKind::None)
         {
-            const uint32_t attachment = c.color ? GL_COLOR_ATTACHMENT0
-                                                : (c.format == 92 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT);
+            const uint32_t attachment =
+                c.color ? GL_COLOR_ATTACHMENT0 : (c.format == 92 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT);
             EXPECT_EQ(static_cast<uint32_t>(GL_FRAMEBUFFER_COMPLETE), Completeness(surface, attachment));
         }
         EXPECT_EQ(GL_NO_ERROR, api().glGetError());
@@ -292,7 +292,8 @@ TEST_F(RenderSurfaceTest, NativeFormatsMapToTheEngineFormats)
     for (const Case& c : cases)
         EXPECT_EQ(c.format, GraphicsFormatOfNativeFormat(api(), c.glFormat)) << std::hex << c.glFormat;
     const uint32_t rgba16f = GraphicsFormatOfNativeFormat(api(), GL_RGBA16F);
-    EXPECT_EQ(static_cast<uint32_t>(GL_RGBA16F), GetTextureFormat(api().GetFormatTables(), static_cast<int32_t>(rgba16f)).internalFormat);
+    EXPECT_EQ(static_cast<uint32_t>(GL_RGBA16F),
+              GetTextureFormat(api().GetFormatTables(), static_cast<int32_t>(rgba16f)).internalFormat);
 }
 
 TEST_F(RenderSurfaceTest, ANativeTextureBecomesASurfaceOverIt)
@@ -307,7 +308,8 @@ TEST_F(RenderSurfaceTest, ANativeTextureBecomesASurfaceOverIt)
     desc.height = 16;
     desc.backBuffer = true;
     EXPECT_EQ(TextureID(214), RegisterNativeTexture(&surface, glTexture));
-    RenderSurfaceGLES* made = CreateSurfaceFromNative(api(), &surface, true, kTexDim2D, TextureID(214), 0, GL_RGBA8, 0, desc);
+    RenderSurfaceGLES* made =
+        CreateSurfaceFromNative(api(), &surface, true, kTexDim2D, TextureID(214), 0, GL_RGBA8, 0, desc);
     ASSERT_EQ(&surface, made);
     EXPECT_EQ(32, surface.width);
     EXPECT_EQ(1, surface.backBuffer);
