@@ -263,6 +263,13 @@ void GfxDeviceGLES::SetInvertProjectionMatrix(bool) {}
 
 void GfxDeviceGLES::BeginFrame()
 {
+    if (m_Initialized)
+    {
+        m_Framebuffers.GetCurrentState().BeginFrame();
+        // The frame's target starts at the viewport the device holds.
+        if (m_State.viewport.width > 0)
+            SetViewport(m_State.viewport);
+    }
     SetInsideFrame(true);
     MarkStateChanged();
     SendFrameEvent(kGfxFrameEventBeginFrame);

@@ -270,6 +270,30 @@ TEST_F(DeviceTest, AnAutoMipTargetHasItsMipsMadeWhenTheNextTargetIsApplied)
     EXPECT_EQ(TextureIdMapGLES::Find(TextureID(78)), nullptr);
 }
 
+int s_Invalidations = 0;
+
+TEST_F(DeviceTest, AFramesFirstDrawInvalidatesTheBackBufferInsteadOfLoadingIt)
+{
+    GfxDeviceGLES& created = Create();
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    caps.useFramebufferInvalidate = true;
+    ASSERT_TRUE(caps.hasInvalidateFramebuffer);
+    s_Invalidations = 0;
+    created.GetApi().glInvalidateFramebuffer = [](uint32_t, int32_t, const uint32_t*) { ++s_Invalidations; };
+    created.SetViewport(RectInt{0, 0, 640, 360});
+    created.BeginFrame();
+    EXPECT_EQ(s_Invalidations, 0);
+    created.BeforeDrawCall();
+    EXPECT_EQ(s_Invalidations, 1);
+    created.BeforeDrawCall(); // only the first use in the frame
+    EXPECT_EQ(s_Invalidations, 1);
+    int32_t viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 640); // the device's viewport survives the frame's new target
+    created.EndFrame();
+    caps.useFramebufferInvalidate = false;
+}
+
 TEST_F(DeviceTest, SendsInitializeAfterTheSharedBuffersAndShutdownBeforeAnyGLObjectIsDeleted)
 {
     GfxDeviceGLES& created = Create();
