@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESProbeSupport.h"
 
 #include <GLES3/gl32.h>
