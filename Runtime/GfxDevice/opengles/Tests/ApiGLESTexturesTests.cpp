@@ -30,6 +30,7 @@ struct BlitCall
     uint32_t drawFramebuffer;
 };
 std::vector<BlitCall> s_Blits;
+uint32_t s_SpecifiedInternal = 0;
 int32_t s_FakeSamples = 0;
 uint32_t s_DrawBinding = 0;
 
@@ -388,4 +389,17 @@ TEST_F(TexturesApiTest, SamplerObjectsTakeTheMinificationWithoutMipLevels)
     api().DeleteSampler(trilinear);
     api().DeleteSampler(external);
     EXPECT_EQ(kGLUnknownName, trilinear);
+}
+
+TEST_F(TexturesApiTest, AnES2TextureWithoutStorageTakesTheUnsizedFormat)
+{
+    Reprobe(kGfxLevelES2);
+    ASSERT_EQ(0u, GetTextureFormat(api().GetFormatTables(), kFormatRGBA8).flags & kTextureFormatImmutableStorage);
+    s_SpecifiedInternal = 0;
+    api().glTexImage2D = [](uint32_t, int32_t, int32_t internal, int32_t, int32_t, int32_t, uint32_t, uint32_t,
+                            const void*) { s_SpecifiedInternal = static_cast<uint32_t>(internal); };
+    uint32_t name = api().GenTexture();
+    EXPECT_EQ(1, api().CreateTexture(name, GL_TEXTURE_2D, kFormatRGBA8, 1, 1, 4, 4, 1));
+    EXPECT_EQ(static_cast<uint32_t>(GL_RGBA), s_SpecifiedInternal);
+    api().DeleteTexture(name);
 }
