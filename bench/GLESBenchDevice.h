@@ -4,6 +4,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "StandIns/GLES/GLESContext.h"
+#include "bench/InterleavedRepetitions.h"
+
+#include <cstdio>
 
 struct GLESBenchDevice
 {
@@ -18,3 +23,28 @@ struct GLESBenchDevice
         api.ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
     }
 };
+
+// The benchmarks of the program on a current ES 3 context, with the API layer probed on it and
+// published (gApiGLES) while they run, in interleaved repetitions; 1 when no context can be made.
+inline int RunGLESBenchmarks(int argc, char** argv, const char* program, GLESBenchDevice*& device)
+{
+    RunStartup(StartupStage::Static);
+    GLESContext* context = GLESContext::Create(3);
+    if (context == nullptr || !GLESContext::SetCurrentContext(context))
+    {
+        fprintf(stderr, "%s: no OpenGL ES 3 context could be made\n", program);
+        return 1;
+    }
+    int result = 0;
+    {
+        GLESBenchDevice probed;
+        device = &probed;
+        gApiGLES = &probed.api;
+        result = RunInterleavedRepetitions(argc, argv, 5);
+        gApiGLES = nullptr;
+        device = nullptr;
+    }
+    GLESContext::SetCurrentContext(nullptr);
+    GLESContext::Release(context);
+    return result;
+}

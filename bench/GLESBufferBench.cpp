@@ -91,22 +91,7 @@ BENCHMARK(BM_RawBufferDataFrame);
 
 int main(int argc, char** argv)
 {
-    RunStartup(StartupStage::Static);
-    GLESContext* context = GLESContext::Create(3);
-    if (context == nullptr || !GLESContext::SetCurrentContext(context))
-    {
-        fprintf(stderr, "GLESBufferBench: no OpenGL ES 3 context could be made\n");
-        return 1;
-    }
     for (size_t i = 0; i < kBytes; ++i)
         s_Data[i] = static_cast<uint8_t>(i * 7);
-    Device device;
-    s_Device = &device;
-    gApiGLES = &device.api;
-    const int result = RunInterleavedRepetitions(argc, argv, 5);
-    gApiGLES = nullptr;
-    s_Device = nullptr;
-    GLESContext::SetCurrentContext(nullptr);
-    GLESContext::Release(context);
-    return result;
+    return RunGLESBenchmarks(argc, argv, "GLESBufferBench", s_Device);
 }

@@ -46,18 +46,6 @@ void FillDefaultVertices(uint8_t* data, uint32_t count, uint32_t stride)
         memset(data + static_cast<size_t>(v) * stride + 12, 0xFF, 4);
 }
 
-uint8_t MipCountOf(uint32_t width, uint32_t height, uint32_t depth)
-{
-    uint32_t largest = std::max(width, std::max(height, depth));
-    uint8_t mips = 1;
-    while (largest > 1)
-    {
-        largest >>= 1;
-        ++mips;
-    }
-    return mips;
-}
-
 bool IsScalableSurface(const RenderSurfaceBase& surface, bool color)
 {
     const uint32_t mask = color ? (kSurfaceDynamicallyScalable | kSurfaceCreationFailed) : kSurfaceScalingMask;
@@ -351,8 +339,8 @@ RenderSurfaceHandle GfxDevice::CreateSurface(bool color, TextureID texture, int3
     if ((flags & kSurfaceMipMapped) != 0)
     {
         const uint32_t mipDepth = dim == kTexDim3D ? static_cast<uint32_t>(std::max(depth, 1)) : 1u;
-        surface->mipCount = MipCountOf(static_cast<uint32_t>(std::max(width, 1)),
-                                       static_cast<uint32_t>(std::max(height, 1)), mipDepth);
+        surface->mipCount = CalculateMipMapCount3D(static_cast<uint32_t>(std::max(width, 1)),
+                                                   static_cast<uint32_t>(std::max(height, 1)), mipDepth);
         if (mipLimit >= 0 && GetGraphicsCaps().m_HasMipLevelLimit)
             surface->mipCount = static_cast<uint8_t>(std::min<int32_t>(surface->mipCount, mipLimit));
     }
@@ -598,3 +586,15 @@ void GfxDevice::CreateSparseTexture(TextureID, int32_t, int32_t, int32_t, int32_
 }
 
 void GfxDevice::UploadSparseTextureTile(TextureID, int32_t, int32_t, int32_t, const void*, int32_t, int32_t) {}
+
+uint8_t CalculateMipMapCount3D(uint32_t width, uint32_t height, uint32_t depth)
+{
+    uint32_t largest = std::max(width, std::max(height, depth));
+    uint8_t mips = 1;
+    while (largest > 1)
+    {
+        largest >>= 1;
+        ++mips;
+    }
+    return mips;
+}

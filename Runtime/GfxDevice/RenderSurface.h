@@ -73,3 +73,6 @@ struct RenderSurfaceHandle
     explicit RenderSurfaceHandle(RenderSurfaceBase* surface) : object(surface) {}
     bool IsValid() const { return object != nullptr; }
 };
+
+// Mip levels of a full chain down to 1 x 1 x 1.
+uint8_t CalculateMipMapCount3D(uint32_t width, uint32_t height, uint32_t depth);

@@ -9,6 +9,7 @@
 #include "Runtime/Input/InputStatics.h"
 #include "Runtime/Jobs/ScriptJobs/ScriptJobStatics.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/AssetReference.h"
@@ -59,6 +60,7 @@ void RegisterRuntimeStatics()
     RegisterPlayerProfilerMarkers();
     ScriptingProfiler::RegisterMarkers();
     RegisterProfilerManagerStatics();
+    RegisterSparseTextureStatics();
     RegisterCRC32Table();
     RegisterReportedOnceEntries();
     RegisterCommonStringTable();

@@ -111,6 +111,20 @@ enum class SubmitKindGLES : int32_t
     Finish = 1,
 };
 
+// The device-independent sampling settings a texture's parameters come from.
+struct SamplingSettingsGLES
+{
+    int32_t dimension = 2;
+    int32_t filterMode = 1; // 0 point, 1 bilinear, 2 trilinear
+    int32_t wrapU = 0;      // 0 repeat, 1 clamp, 2 mirror, 3 mirror once
+    int32_t wrapV = 0;
+    int32_t wrapW = 0;
+    int32_t anisotropy = 1;
+    float mipBias = 0.0f;
+    bool hasMipLevels = false;
+    int32_t compareMode = 2; // 0 compare less-or-equal, 1 no compare, other: left alone
+};
+
 class ApiGLES : public ApiGLESEntryPoints
 {
 public:
@@ -271,9 +285,76 @@ public:
 
     // --- textures and samplers the device state makes ---
     uint32_t GenTexture();
-    // A sampler object with the filter and wrap modes of a sampler-state value's fields.
-    uint32_t CreateSampler(uint32_t filter, uint32_t wrapU, uint32_t wrapV, uint32_t wrapW, int32_t anisotropy);
+    // The texture operations below bind the texture on the active unit through the cache and put
+    // the unit's previous binding back afterwards.
+    void BindTextureOnActiveUnit(uint32_t name, uint32_t target);
+    // Unbinds the name from every unit that holds it, deletes it and leaves 0xFFFFFFFF in name.
+    void DeleteTexture(uint32_t& name);
+    void UnbindTexture(uint32_t name);
+    // Storage for a texture (immutable where the format allows it); the level count it got.
+    int32_t CreateTexture(uint32_t name, uint32_t target, int32_t format, int32_t mipCount, int32_t samples,
+                          int32_t width, int32_t height, int32_t depth);
+    void UploadTexture(uint32_t name, uint32_t target, int32_t faceOrLayer, int32_t format, int32_t level,
+                       int32_t width, int32_t height, int32_t depth, int32_t imageSize, const void* data);
+    void UploadTextureSubImage(uint32_t name, uint32_t target, int32_t format, int32_t level, int32_t x, int32_t y,
+                               int32_t z, int32_t width, int32_t height, int32_t depth, int32_t imageSize,
+                               const void* data);
+    void GenerateMipmap(uint32_t name, uint32_t target);
+    // Sampling parameters of the texture bound by the caller.
+    void ApplySamplingSettings(int32_t format, uint32_t target, const SamplingSettingsGLES& settings, bool sRGBDecode);
+    void SetTextureSwizzle(uint32_t target, uint32_t r, uint32_t g, uint32_t b, uint32_t a);
+    // Sparse storage for the texture bound by the caller (SparseTextureGLES.cpp); false, with the
+    // error logged, when the size is not a multiple of the format's tile size.
+    bool CreateSparseTexture(uint32_t name, uint32_t target, int32_t format, int32_t levels, int32_t width,
+                             int32_t height, int32_t& tileWidth, int32_t& tileHeight, int32_t& sparseLevels);
+    void TexPageCommitment(uint32_t name, uint32_t target, int32_t level, int32_t x, int32_t y, int32_t z,
+                           int32_t width, int32_t height, int32_t depth, bool commit);
+    // glCopyImageSubData per layer and mip, where image copies exist.
+    struct TextureCopyRegionGLES
+    {
+        uint32_t name = 0;
+        uint32_t target = 0;
+        int32_t layer = 0;
+        int32_t level = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t z = 0;
+    };
+    void CopyTexture(const TextureCopyRegionGLES& source, const TextureCopyRegionGLES& destination, int32_t layerCount,
+                     int32_t mipCount, int32_t width, int32_t height, int32_t depth);
+    void SetTextureBuffer(uint32_t name, int32_t format, uint32_t buffer);
+    // The GL target an existing texture was made with, for its dimension kind (0 when no
+    // candidate matches). The first query of a kind picks the way to ask: the kind's default target
+    // when it has one candidate, else the first of a direct query, a bind probe and a framebuffer
+    // probe that names test textures of every candidate correctly.
+    uint32_t QueryTextureTarget(uint32_t name, int32_t dimension);
+    // Red, green, blue, alpha, depth, stencil bits, samples, sample buffers, then the two coverage
+    // values; absent values are 0.
+    void QueryFramebufferBits(int32_t bits[10]);
+    // A sampler object with the filter and wrap modes of a sampler-state value's fields; without
+    // keepDecode, sRGB textures sampled through it skip their decode where that can be chosen.
+    uint32_t CreateSampler(uint32_t target, uint32_t filter, uint32_t wrapU, uint32_t wrapV, uint32_t wrapW,
+                           int32_t anisotropy, bool keepDecode);
     void DeleteSampler(uint32_t& name);
+
+    // --- framebuffers and renderbuffers (ApiGLESTextures.cpp) ---
+    ContextBoundName GenFramebuffer();
+    // Rebinds the fallback (or name 0 when fb is the fallback) where fb is bound, then deletes fb
+    // and leaves {0xFFFFFFFF, kInvalidContext} in it.
+    void DeleteFramebuffer(ContextBoundName& fb, const ContextBoundName& fallback);
+    // readBuffer indexes the draw/read buffer table (1: leave the read buffer alone); maskIndex the
+    // blit mask table. A scaled multisampled blit without scaled resolves goes through resolve.
+    void BlitFramebuffer(const ContextBoundName& source, int32_t readBuffer, const ContextBoundName& destination,
+                         const ContextBoundName& resolve, const int32_t srcOrigin[2], const int32_t srcSize[2],
+                         const int32_t dstOrigin[2], const int32_t dstSize[2], int32_t maskIndex);
+    void CopyFramebuffer(const ContextBoundName& source, int32_t readBuffer, const ContextBoundName& destination,
+                         int32_t width, int32_t height, int32_t maskIndex);
+    void DrawBuffers(int32_t count, const uint32_t* buffers);
+    uint32_t CreateRenderbuffer(int32_t samples, int32_t format, int32_t width, int32_t height);
+    void DeleteRenderbuffer(uint32_t& name);
+    void InvalidateFramebuffer(int32_t count, const uint32_t* attachments);
+    void Viewport(const int32_t rect[4]);
+    void Scissor(const int32_t rect[4]);
 
 private:
     struct TextureUnit
@@ -306,6 +387,17 @@ private:
         kBufferBindingCount
     };
 
+    enum class TargetQueryGLES : uint8_t
+    {
+        Select = 0,
+        Default,
+        DirectQuery,
+        BindProbe,
+        FramebufferProbe,
+    };
+    void SelectTargetQuery(int32_t dimension);
+    uint32_t RunTargetQuery(TargetQueryGLES method, uint32_t name, int32_t dimension);
+
     // A name of another context goes to GL as 0xFFFFFFFF.
     uint32_t NameForCurrentContext(uint32_t name, GLESContextHandle context) const;
     int32_t TextureUnitCount() const;
@@ -320,7 +412,8 @@ private:
     uint32_t m_Program = 0;
     uint32_t m_ProgramUsesTessellation = 0;
     ContextBoundName m_Framebuffers[2];
-    ContextBoundName m_ScratchFramebuffer;
+    ContextBoundName m_ScratchFramebuffer{kGLUnknownName, kInvalidContext};
+    TargetQueryGLES m_TargetQueries[6] = {}; // dimension kinds 2 to 7
     uint32_t m_BufferBindings[kBufferBindingCount] = {};
     UniformBufferSlot m_UniformBuffers[kMaxUniformBufferBindings];
     uint32_t m_TransformFeedbackBuffers[kMaxTransformFeedbackBuffers] = {};

@@ -277,23 +277,6 @@ uint32_t ApiGLES::GenTexture()
     return name;
 }
 
-uint32_t ApiGLES::CreateSampler(uint32_t filter, uint32_t wrapU, uint32_t wrapV, uint32_t wrapW, int32_t anisotropy)
-{
-    // Filter modes point, bilinear, trilinear; wrap modes repeat, clamp, mirror, mirror once.
-    static const uint32_t kMinFilters[] = {GL_NEAREST, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_LINEAR};
-    static const uint32_t kMagFilters[] = {GL_NEAREST, GL_LINEAR, GL_LINEAR, GL_LINEAR};
-    static const uint32_t kWraps[] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT, GL_MIRRORED_REPEAT};
-    uint32_t name = 0;
-    glGenSamplers(1, &name);
-    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<int32_t>(kMinFilters[filter & 3]));
-    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, static_cast<int32_t>(kMagFilters[filter & 3]));
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, static_cast<int32_t>(kWraps[wrapU & 3]));
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, static_cast<int32_t>(kWraps[wrapV & 3]));
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_R, static_cast<int32_t>(kWraps[wrapW & 3]));
-    (void)anisotropy; // anisotropic filtering is applied per texture
-    return name;
-}
-
 void ApiGLES::DeleteSampler(uint32_t& name)
 {
     if (!ApiGLESBuffersCpp::IsLiveName(name))

@@ -134,6 +134,9 @@ using GLDebugProcGLES = void (*)(uint32_t source, uint32_t type, uint32_t id, ui
     X(void, glEndQuery, (uint32_t target)) \
     X(void, glBindVertexArray, (uint32_t array)) \
     X(uint8_t, glIsVertexArray, (uint32_t array)) \
+    X(uint8_t, glIsTexture, (uint32_t texture)) \
+    X(uint8_t, glIsRenderbuffer, (uint32_t renderbuffer)) \
+    X(uint8_t, glIsFramebuffer, (uint32_t framebuffer)) \
     X(void, glDeleteVertexArrays, (int32_t n, const uint32_t* arrays)) \
     X(void, glGenVertexArrays, (int32_t n, uint32_t* arrays)) \
     X(void, glBeginTransformFeedback, (uint32_t primitiveMode)) \
@@ -178,6 +181,8 @@ using GLDebugProcGLES = void (*)(uint32_t source, uint32_t type, uint32_t id, ui
     X(void, glDeleteSamplers, (int32_t count, const uint32_t* samplers)) \
     X(void, glBindSampler, (uint32_t unit, uint32_t sampler)) \
     X(void, glSamplerParameteri, (uint32_t sampler, uint32_t pname, int32_t param)) \
+    X(void, glSamplerParameterf, (uint32_t sampler, uint32_t pname, float param)) \
+    X(void, glGetSamplerParameteriv, (uint32_t sampler, uint32_t pname, int32_t* params)) \
     X(void, glGetInternalformativ, (uint32_t target, uint32_t internalformat, uint32_t pname, int32_t bufSize, int32_t* params)) \
     X(void*, glFenceSync, (uint32_t condition, uint32_t flags)) \
     X(uint32_t, glClientWaitSync, (void* sync, uint32_t flags, uint64_t timeout)) \

@@ -9,6 +9,8 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/ErrorMacros.h"
 
+#include <GLES3/gl32.h>
+
 DeviceStateGLES* gDeviceStateGLES = nullptr;
 
 // --- memory barriers ---
@@ -146,8 +148,8 @@ void DeviceStateGLES::BindTexture(uint32_t texture, uint32_t target, uint32_t un
         {
             uint32_t& sampler = m_SamplerCache[samplerState];
             if (sampler == 0)
-                sampler = m_Api->CreateSampler(samplerState & 3, (samplerState >> 2) & 3, (samplerState >> 4) & 3,
-                                               (samplerState >> 6) & 3, 0);
+                sampler = m_Api->CreateSampler(GL_TEXTURE_2D, samplerState & 3, (samplerState >> 2) & 3,
+                                               (samplerState >> 4) & 3, (samplerState >> 6) & 3, 0, true);
             m_Api->BindSampler(unit, sampler);
         }
         else

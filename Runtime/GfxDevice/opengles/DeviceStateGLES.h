@@ -64,7 +64,7 @@ struct TextureRecordGLES
     int32_t height = 1;
     int32_t depth = 1;
     int32_t mipCount = 1;
-    uint32_t reserved0 = 0;
+    uint32_t internalFormat = 0; // GL internal format of a render surface's texture
     uint64_t reserved1 = 0;
     uint64_t reserved2 = 0;
 };

@@ -15,6 +15,8 @@
 
 #include <GLES3/gl32.h>
 
+#include <algorithm>
+
 namespace GfxDeviceGLESCpp
 {
 // The stereo support's per-eye constant block.
@@ -38,7 +40,7 @@ int32_t RendererForLevel(GLContextLevel level)
 } // namespace GfxDeviceGLESCpp
 
 GfxDeviceGLES::GfxDeviceGLES(MemLabelId label)
-    : GfxThreadableDevice(label), m_Contexts(label), m_BlendStates(label), m_DepthStates(label),
+    : GfxThreadableDevice(label), m_PendingMips(kMemDynamicArray), m_BlendStates(label), m_DepthStates(label),
       m_StencilStates(label), m_RasterStates(label), m_Buffers(label)
 {
     SetThreadable(true);
@@ -66,7 +68,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_VertexDeclarations.DestroyAll();
     if (m_Initialized && m_Api.GetCaps().hasSamplerObjects)
         m_State.DeleteSamplers();
-    m_Contexts.clear_dealloc();
     if (m_Initialized)
         ReleasePlatformObjectsGLES();
     DeleteDeviceStates(m_BlendStates, GetMemoryLabel());
@@ -129,8 +130,12 @@ bool GfxDeviceGLES::Init(GLContextLevel level)
         m_BackBufferColorRecord.width = m_BackBufferDepthRecord.width = static_cast<uint16_t>(surface->width);
         m_BackBufferColorRecord.height = m_BackBufferDepthRecord.height = static_cast<uint16_t>(surface->height);
         // A surfaceless context starts with a 0 x 0 viewport: nothing would reach a pixel.
-        SetViewport(RectInt{0, 0, surface->width, surface->height});
     }
+    RefreshBackBuffer();
+    if (surface != nullptr)
+        SetViewport(RectInt{0, 0, surface->width, surface->height});
+    // The back buffer is bound and its viewport issued before anything draws.
+    m_Framebuffers.GetCurrentState().ApplyPending(true);
     SetBackBufferSurfaces(RenderSurfaceHandle(&m_BackBufferColorRecord), RenderSurfaceHandle(&m_BackBufferDepthRecord));
     m_Initialized = true;
     DispatchPluginDeviceEvent(GetRenderer(), kGfxDevicePluginEventInitialize);
@@ -151,40 +156,69 @@ void GfxDeviceGLES::CreateDefaultStateObjects()
     m_DefaultBlendState = CreateBlendState(blend);
 }
 
-GfxDeviceGLES::ContextRecord& GfxDeviceGLES::FindOrCreateContextRecord(GLESContextHandle context)
+ContextBoundName GfxDeviceGLES::DisplayFramebufferFor(GLESContextHandle context) const
 {
-    for (ContextRecord& record : m_Contexts)
-    {
-        if (record.context == context)
-            return record;
-    }
-    ContextRecord record;
-    record.context = context;
-    // The main display's context draws into its back-buffer framebuffer object; other contexts
-    // into their own default framebuffer.
     const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
     const bool isMainDisplay =
         surface != nullptr && context == static_cast<GLESContextHandle>(reinterpret_cast<uintptr_t>(surface->context));
-    record.defaultFramebuffer = {isMainDisplay ? surface->framebuffer : 0u, context};
-    record.defaultVertexArray = {0, context};
-    m_Contexts.push_back(record);
-    return m_Contexts.back();
+    return {isMainDisplay ? surface->framebuffer : 0u, context};
 }
 
-GfxDeviceGLES::ContextRecord& GfxDeviceGLES::CurrentContextRecord()
+void GfxDeviceGLES::RefreshBackBuffer()
 {
-    return FindOrCreateContextRecord(m_ActiveContext);
+    FramebufferStateGLES& state = m_Framebuffers.GetCurrentState();
+    m_BackBufferColorRecord.colorSurface = 1;
+    m_BackBufferColorRecord.backBuffer = m_BackBufferDepthRecord.backBuffer = 1;
+    state.SetBackBuffer(&m_BackBufferColorRecord, &m_BackBufferDepthRecord, state.GetDefaultFramebuffer());
+    state.SetRenderTarget(state.GetBackBufferSet());
 }
 
 void GfxDeviceGLES::SetActiveContext(void* context)
 {
     const uintptr_t value = reinterpret_cast<uintptr_t>(context);
     const GLESContextHandle handle = value == kMasterContext ? m_MasterContext : static_cast<GLESContextHandle>(value);
-    m_Api.SetCurrentContext(handle);
     m_ActiveContext = handle;
-    const ContextRecord& record = FindOrCreateContextRecord(handle);
-    m_State.Invalidate(record.defaultFramebuffer, record.defaultVertexArray);
+    FramebufferContextGLES& record = m_Framebuffers.MakeCurrent(m_Api, handle);
+    record.state.SetHooks(this);
+    DrainPendingMips();
+    // A context seen for the first time has no default framebuffer yet.
+    if (record.state.GetDefaultFramebuffer().context != handle)
+        record.state.SetBackBuffer(&m_BackBufferColorRecord, &m_BackBufferDepthRecord, DisplayFramebufferFor(handle));
+    record.state.OnContextActivated(nullptr, nullptr);
+    RefreshBackBuffer();
+    m_State.Invalidate(m_Framebuffers.GetDefaultFramebuffer(), m_Framebuffers.GetDefaultVertexArray());
+    record.state.Invalidate();
+    if (m_State.viewport.width > 0)
+        SetViewport(m_State.viewport);
     SetSRGBWrite(m_SRGBWrite);
+}
+
+void GfxDeviceGLES::DrainPendingMips()
+{
+    for (RenderSurfaceBase* surface : m_PendingMips)
+    {
+        const TextureRecordGLES* record = TextureIdMapGLES::Find(surface->textureID);
+        if (record != nullptr && record->name != 0)
+            m_Api.GenerateMipmap(record->name, record->target);
+    }
+    m_PendingMips.clear_dealloc();
+}
+
+void GfxDeviceGLES::OnTargetApplied(const RenderTargetSetup& bound)
+{
+    DrainPendingMips();
+    constexpr uint32_t kAutoMips = kSurfaceMipMapped | kSurfaceAutoGenerateMips;
+    for (uint32_t i = 0; i < bound.colorCount && i < FramebufferKeyGLES::kMaxColors; ++i)
+    {
+        RenderSurfaceBase* color = bound.color[i];
+        if (color != nullptr && (color->flags & kAutoMips) == kAutoMips)
+            m_PendingMips.push_back(color);
+    }
+}
+
+void GfxDeviceGLES::OnSurfaceDestroyed(const RenderSurfaceBase* surface)
+{
+    m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
 }
 
 void GfxDeviceGLES::ApplyFrontFace()
@@ -196,8 +230,8 @@ void GfxDeviceGLES::ApplyFrontFace()
 void GfxDeviceGLES::InvalidateState()
 {
     GfxThreadableDevice::InvalidateState();
-    const ContextRecord& record = CurrentContextRecord();
-    m_State.Invalidate(record.defaultFramebuffer, record.defaultVertexArray);
+    m_State.Invalidate(m_Framebuffers.GetDefaultFramebuffer(), m_Framebuffers.GetDefaultVertexArray());
+    m_Framebuffers.GetCurrentState().Invalidate();
     ApplyFrontFace();
     SetSRGBWrite(m_SRGBWrite);
 }
@@ -229,6 +263,13 @@ void GfxDeviceGLES::SetInvertProjectionMatrix(bool) {}
 
 void GfxDeviceGLES::BeginFrame()
 {
+    if (m_Initialized)
+    {
+        m_Framebuffers.GetCurrentState().BeginFrame();
+        // The frame's target starts at the viewport the device holds.
+        if (m_State.viewport.width > 0)
+            SetViewport(m_State.viewport);
+    }
     SetInsideFrame(true);
     MarkStateChanged();
     SendFrameEvent(kGfxFrameEventBeginFrame);
@@ -236,6 +277,8 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    if (m_Initialized)
+        m_Framebuffers.GetCurrentState().EndFrame(true);
     DataBufferPoolGLES::Get().AdvanceFrame();
     SetInsideFrame(false);
     MarkStateChanged();

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -22,7 +23,7 @@
 
 class BufferGLES;
 
-class alignas(64) GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl
+class alignas(64) GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl, private FramebufferHooksGLES
 {
 public:
     // The value of SetActiveContext that names the master context (the one current at start-up).
@@ -150,15 +151,25 @@ public:
     void FlushMemoryBarriers();
     uint32_t GetFrameCount() const { return m_Frames; }
 
+    // The framebuffer states of the contexts the device has rendered with.
+    FramebufferTableGLES& GetFramebuffers() { return m_Framebuffers; }
+    FramebufferStateGLES& GetFramebufferState() { return m_Framebuffers.GetCurrentState(); }
+
 private:
-    struct ContextRecord
-    {
-        GLESContextHandle context = kInvalidContext;
-        ContextBoundName defaultFramebuffer;
-        ContextBoundName defaultVertexArray;
-    };
-    ContextRecord& FindOrCreateContextRecord(GLESContextHandle context);
-    ContextRecord& CurrentContextRecord();
+    // The main display's context draws into its back-buffer framebuffer object; other contexts
+    // into their own default framebuffer.
+    ContextBoundName DisplayFramebufferFor(GLESContextHandle context) const;
+    // Gives the current context's framebuffer state the device's back-buffer records.
+    void RefreshBackBuffer();
+    // The pending mip list: render textures whose mips are regenerated before their next use.
+    void OnTargetApplied(const RenderTargetSetup& bound) override;
+    void OnSurfaceDestroyed(const RenderSurfaceBase* surface) override;
+    void DrainPendingMips();
+
+public:
+    size_t GetPendingMipCount() const { return m_PendingMips.size(); }
+
+private:
     void CreateDefaultStateObjects();
     void ApplyFrontFace();
     void ReportUnsupportedOnce(int32_t operation, const char* name);
@@ -166,7 +177,8 @@ private:
     ApiGLES m_Api;
     DeviceStateGLES m_State;
     VertexDeclarationCacheGLES m_VertexDeclarations;
-    dynamic_array<ContextRecord> m_Contexts;
+    FramebufferTableGLES m_Framebuffers;
+    dynamic_array<RenderSurfaceBase*> m_PendingMips;
     GLESContextHandle m_MasterContext = kInvalidContext;
     GLESContextHandle m_ActiveContext = kInvalidContext;
     BufferGLES* m_ComputeBufferSlots[256] = {};
@@ -178,8 +190,8 @@ private:
     dynamic_array<BufferGLES*> m_Buffers;
     const DeviceDepthState* m_DefaultDepthState = nullptr;
     const DeviceBlendState* m_DefaultBlendState = nullptr;
-    RenderSurfaceBase m_BackBufferColorRecord{};
-    RenderSurfaceBase m_BackBufferDepthRecord{};
+    RenderSurfaceGLES m_BackBufferColorRecord{};
+    RenderSurfaceGLES m_BackBufferDepthRecord{};
     uint32_t m_StereoConstantSlots[2] = {ConstantBufferSetGLES::kNotFound, ConstantBufferSetGLES::kNotFound};
     uint64_t m_ReportedUnsupported = 0; // one bit per operation reported
     uint32_t m_Frames = 0;

@@ -51,6 +51,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     if ((clearFlags & kGfxClearStencil) != 0)
         mask |= GL_STENCIL_BUFFER_BIT;
     const float colour[4] = {color.r, color.g, color.b, color.a};
+    m_Framebuffers.GetCurrentState().ApplyPending(false);
     m_Api.Clear(mask, colour, false, static_cast<int32_t>(stencil), depth);
     // The clear wrote through GL's own masks and tests; the cached states no longer match.
     m_State.depthState = nullptr;
@@ -145,7 +146,8 @@ void GfxDeviceGLES::SetNegativeScaleFlip(bool enable)
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_State.viewport = rect;
-    m_Api.glViewport(rect.x, rect.y, rect.width, rect.height);
+    const int32_t requested[4] = {rect.x, rect.y, rect.width, rect.height};
+    m_Framebuffers.GetCurrentState().SetViewport(requested);
 }
 
 RectInt GfxDeviceGLES::GetViewport() const
@@ -158,7 +160,8 @@ void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
     m_State.scissor = rect;
     m_State.scissorEnabled = 1;
     m_Api.Enable(CapabilityGLES::ScissorTest);
-    m_Api.glScissor(rect.x, rect.y, rect.width, rect.height);
+    const int32_t requested[4] = {rect.x, rect.y, rect.width, rect.height};
+    m_Framebuffers.GetCurrentState().SetScissor(requested);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -254,7 +257,7 @@ int32_t GfxDeviceGLES::GetActiveRenderTargetCount() const
 
 size_t GfxDeviceGLES::GetRenderSurfaceSize(bool, RenderSurfaceBase*) const
 {
-    return sizeof(RenderSurfaceBase);
+    return sizeof(RenderSurfaceGLES);
 }
 
 bool GfxDeviceGLES::CreateRenderColorSurface(RenderSurfaceBase*, uint32_t)
@@ -269,10 +272,31 @@ bool GfxDeviceGLES::CreateRenderDepthSurface(RenderSurfaceBase*, int32_t)
     return false;
 }
 
-void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*) {}
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
+{
+    RenderSurfaceGLES* record = static_cast<RenderSurfaceGLES*>(surface);
+    // Only surfaces this device gave GL objects (a shared count) have anything to delete.
+    if (record == nullptr || record->sharedCount == nullptr || !m_Initialized)
+        return;
+    m_Framebuffers.GetCurrentState().DestroySurface(record, &m_Framebuffers);
+}
 
-// The back buffer stays bound: other targets are not made by this device.
-void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup&) {}
+void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    FramebufferStateGLES& state = m_Framebuffers.GetCurrentState();
+    // The common layer's back-buffer surfaces stand for the state's own back-buffer set.
+    if (setup.color[0] == nullptr || setup.color[0]->backBuffer != 0)
+    {
+        RenderTargetSetup backBuffer = state.GetBackBufferSet();
+        std::copy(std::begin(setup.colorLoadAction), std::end(setup.colorLoadAction), backBuffer.colorLoadAction);
+        std::copy(std::begin(setup.colorStoreAction), std::end(setup.colorStoreAction), backBuffer.colorStoreAction);
+        backBuffer.depthLoadAction = setup.depthLoadAction;
+        backBuffer.depthStoreAction = setup.depthStoreAction;
+        state.SetRenderTarget(backBuffer);
+        return;
+    }
+    state.SetRenderTarget(setup);
+}
 
 bool GfxDeviceGLES::ReadbackImage(int32_t, int32_t, int32_t, int32_t, ImageReference&)
 {
@@ -391,6 +415,7 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBuffer*
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    m_Framebuffers.GetCurrentState().ApplyPending(false);
     if ((GetGraphicsCaps().m_ShaderCaps & kShaderCapsRandomWrite) != 0)
         FlushMemoryBarriers();
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 // Skips the calling test when no context can exist on this machine.
@@ -78,4 +79,27 @@ struct ProbedGLES
         if (gGraphicsCapsGLES == &capsGLES)
             gGraphicsCapsGLES = nullptr;
     }
+};
+
+// A test on a current OpenGL ES 3 context, probed at ES 3.0 with the default state issued;
+// Reprobe starts over at another level.
+class ProbedGLESTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUARN_REQUIRE_GLES_CONTEXT();
+        ASSERT_TRUE(context.IsValid());
+        Reprobe(kGfxLevelES3);
+    }
+    void TearDown() override { probed.reset(); }
+    void Reprobe(GLContextLevel level)
+    {
+        probed = std::make_unique<ProbedGLES>(level);
+        probed->api.ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
+    }
+    ApiGLES& api() { return probed->api; }
+
+    ScopedGLESContext context;
+    std::unique_ptr<ProbedGLES> probed;
 };

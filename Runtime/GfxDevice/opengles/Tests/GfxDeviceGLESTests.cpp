@@ -192,6 +192,108 @@ TEST_F(DeviceTest, DrawsIntoTheDisplaysBackBufferAtItsFullSize)
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 }
 
+TEST_F(DeviceTest, ANewTargetsViewportWaitsForTheNextDraw)
+{
+    GfxDeviceGLES& created = Create();
+    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
+    ASSERT_NE(surface, nullptr);
+    created.SetViewport(RectInt{0, 0, 100, 50}); // nothing pending: issued at once
+    int32_t viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 100);
+
+    RenderTargetSetup setup;
+    setup.color[0] = created.GetBackBufferColorSurface().object;
+    setup.depth = created.GetBackBufferDepthSurface().object;
+    setup.colorCount = 1;
+    created.SetRenderTargetsImpl(setup);
+    created.SetViewport(RectInt{10, 10, 20, 20});
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 100);
+    EXPECT_TRUE(created.GetFramebufferState().IsPending());
+    created.BeforeDrawCall();
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 10);
+    EXPECT_EQ(viewport[2], 20);
+    EXPECT_EQ(created.GetApi().GetInteger(GL_FRAMEBUFFER_BINDING), static_cast<int32_t>(surface->framebuffer));
+    EXPECT_EQ(created.GetFramebufferState().GetDefaultFramebuffer().name, surface->framebuffer);
+}
+
+TEST_F(DeviceTest, AnAutoMipTargetHasItsMipsMadeWhenTheNextTargetIsApplied)
+{
+    GfxDeviceGLES& created = Create();
+    ApiGLES& api = created.GetApi();
+    RenderSurfaceGLES surface{};
+    surface.textureID = TextureID(78);
+    surface.width = surface.scaledWidth = 8;
+    surface.height = surface.scaledHeight = 8;
+    surface.depth = 1;
+    surface.samples = 1;
+    surface.dim = kTexDim2D;
+    surface.colorSurface = 1;
+    surface.flags = kSurfaceMipMapped | kSurfaceAutoGenerateMips;
+    surface.graphicsFormat = 8;
+    InitSurfaceGLES(api, surface);
+    CreateSurfaceStorage(api, surface, true);
+    RenderTargetSetup setup;
+    MakeRenderTargetSetup(setup, &surface, nullptr);
+    created.SetRenderTargetsImpl(setup);
+    created.BeforeDrawCall();
+    EXPECT_EQ(created.GetPendingMipCount(), 1u);
+    created.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+
+    RenderTargetSetup backBuffer;
+    backBuffer.color[0] = created.GetBackBufferColorSurface().object;
+    backBuffer.colorCount = 1;
+    created.SetRenderTargetsImpl(backBuffer);
+    created.BeforeDrawCall();
+    EXPECT_EQ(created.GetPendingMipCount(), 0u);
+    // Level 1 came from the cleared level 0.
+    uint32_t fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           TextureIdMapGLES::Find(surface.textureID)->name, 1);
+    uint8_t pixel[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[2], 255);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fb);
+    created.InvalidateState();
+
+    // A destroyed surface leaves the list.
+    created.SetRenderTargetsImpl(setup);
+    created.BeforeDrawCall();
+    EXPECT_EQ(created.GetPendingMipCount(), 1u);
+    created.DestroyRenderSurface(&surface);
+    EXPECT_EQ(created.GetPendingMipCount(), 0u);
+    EXPECT_EQ(TextureIdMapGLES::Find(TextureID(78)), nullptr);
+}
+
+int s_Invalidations = 0;
+
+TEST_F(DeviceTest, AFramesFirstDrawInvalidatesTheBackBufferInsteadOfLoadingIt)
+{
+    GfxDeviceGLES& created = Create();
+    GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
+    caps.useFramebufferInvalidate = true;
+    ASSERT_TRUE(caps.hasInvalidateFramebuffer);
+    s_Invalidations = 0;
+    created.GetApi().glInvalidateFramebuffer = [](uint32_t, int32_t, const uint32_t*) { ++s_Invalidations; };
+    created.SetViewport(RectInt{0, 0, 640, 360});
+    created.BeginFrame();
+    EXPECT_EQ(s_Invalidations, 0);
+    created.BeforeDrawCall();
+    EXPECT_EQ(s_Invalidations, 1);
+    created.BeforeDrawCall(); // only the first use in the frame
+    EXPECT_EQ(s_Invalidations, 1);
+    int32_t viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 640); // the device's viewport survives the frame's new target
+    created.EndFrame();
+    caps.useFramebufferInvalidate = false;
+}
+
 TEST_F(DeviceTest, SendsInitializeAfterTheSharedBuffersAndShutdownBeforeAnyGLObjectIsDeleted)
 {
     GfxDeviceGLES& created = Create();
