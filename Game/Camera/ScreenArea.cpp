@@ -18,7 +18,7 @@ bool IsViewportUnit(float value)
     return std::isfinite(value) && value >= 0.0f && value <= 1.0f;
 }
 
-Rect MakeRect(float x, float y, float width, float height)
+Rect ViewportRect(float x, float y, float width, float height)
 {
     Rect rect{};
     rect.Ctor(x, y, width, height);
@@ -34,7 +34,7 @@ void ScreenArea::Ctor()
     ySetting = NewSetting(System::String::FromUtf8(kYKey), 0.0f);
     widthSetting = NewSetting(System::String::FromUtf8(kWidthKey), 1.0f);
     heightSetting = NewSetting(System::String::FromUtf8(kHeightKey), 1.0f);
-    area = MakeRect(0.0f, 0.0f, 1.0f, 1.0f);
+    area = ViewportRect(0.0f, 0.0f, 1.0f, 1.0f);
     QuarnEngine::MonoBehaviour::Ctor();
 }
 
@@ -69,12 +69,12 @@ Rect ScreenArea::Load()
     const float width = widthSetting->get_Value();
     const float height = heightSetting->get_Value();
     if (IsViewportUnit(x) && IsViewportUnit(y) && IsViewportUnit(width) && IsViewportUnit(height))
-        area = MakeRect(x, y, width, height);
+        area = ViewportRect(x, y, width, height);
     else
     {
         QuarnEngine::Debug::LogWarning(System::String::FromUtf8(
             "ScreenArea: the stored screen area is damaged (a value is not a number from 0 to 1); using the full screen"));
-        area = MakeRect(0.0f, 0.0f, 1.0f, 1.0f);
+        area = ViewportRect(0.0f, 0.0f, 1.0f, 1.0f);
     }
     return area;
 }
@@ -89,7 +89,7 @@ void ScreenArea::ApplyToAllCameras(float x, float y, float width, float height)
     static const Ref<System::String> s_Excluded = System::String::FromUtf8(kExcludedTag);
     Ref<System::Array<QuarnEngine::Object>> cameras =
         QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::Camera>());
-    const Rect rect = MakeRect(x, y, width, height);
+    const Rect rect = ViewportRect(x, y, width, height);
     for (int32_t i = 0; i < cameras->Length(); ++i)
     {
         Ref<QuarnEngine::Camera> camera = ScriptRuntime::Cast<QuarnEngine::Camera>((*cameras)[i].Get());
