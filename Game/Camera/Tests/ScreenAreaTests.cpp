@@ -108,11 +108,13 @@ public:
         return camera;
     }
     // A calibration over a frame and a camera, initialised, with flat resize curves.
-    Ref<ScreenAreaCalibration> MakeCalibration()
+    Ref<ScreenAreaCalibration> MakeCalibration(float maxWidth = 1.0f, float maxHeight = 1.0f)
     {
         Ref<QuarnEngine::GameObject> holder = Make("calibration");
         holder->SetActive(false);
         m_Calibration = holder->AddComponent<ScreenAreaCalibration>();
+        m_Calibration->maxWidth = maxWidth;
+        m_Calibration->maxHeight = maxHeight;
         m_Calibration->frame = Make("frame");
         m_Calibration->viewCamera = MakeCamera("view", AreaRect(0.0f, 0.0f, 1.0f, 1.0f));
         m_Calibration->widthCurve = Flat();
@@ -208,6 +210,24 @@ TEST_F(ScreenAreaTest, AResizeHeldAtTheMaximumWidthKeepsTheWidthAndRestartsTheHo
     EXPECT_EQ(calibration->widthHoldTime, 0.0f) << "no input resets the hold";
     Ref<QuarnEngine::Transform> frame = calibration->frame->get_transform();
     EXPECT_NEAR(frame->get_localScale().x, 0.88f, 1e-5f);
+}
+
+TEST_F(ScreenAreaTest, LimitsNarrowerThanTheRangeAreLoggedOnceEachAtTheStart)
+{
+    struct Case
+    {
+        float maxWidth, maxHeight;
+        int widthErrors, heightErrors;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f, 0, 0}, Case{0.9f, 1.0f, 1, 0}, Case{1.0f, 0.9f, 0, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.maxWidth << " x " << c.maxHeight);
+        m_Log.Clear();
+        MakeCalibration(c.maxWidth, c.maxHeight);
+        EXPECT_EQ(CountLogged("maxWidth is smaller"), c.widthErrors);
+        EXPECT_EQ(CountLogged("maxHeight is smaller"), c.heightErrors);
+        QuarnEngine::Object::DestroyImmediate(m_Calibration->get_gameObject());
+    }
 }
 
 TEST_F(ScreenAreaTest, AMovePinsTheRightEdgeThenTheLeftWhenTheAreaIsWiderThanTheRange)
