@@ -27,6 +27,8 @@ struct GUIDrawCall
     std::string text;
     // Null for the default style.
     ScriptRuntime::Ref<GUIStyle> style;
+    // The style's normal text colour when the call was made (a shared style changes between calls).
+    Color textColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 namespace GUIRecording

@@ -181,7 +181,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
     FramebufferContextGLES& record = m_Framebuffers.MakeCurrent(m_Api, handle);
     record.state.SetHooks(this);
     DrainPendingMips();
-    // A context seen for the first time has no default framebuffer yet.
+    // A context seen for the first time has no default framebuffer.
     if (record.state.GetDefaultFramebuffer().context != handle)
         record.state.SetBackBuffer(&m_BackBufferColorRecord, &m_BackBufferDepthRecord, DisplayFramebufferFor(handle));
     record.state.OnContextActivated(nullptr, nullptr);

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FormatTablesGLES.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -62,14 +63,11 @@ bool ApiGLES::CreateSparseTexture(uint32_t, uint32_t target, int32_t format, int
     const uint32_t internal = GetTextureFormat(*m_FormatTables, format).internalFormat;
     glGetInternalformativ(target, internal, kVirtualPageSizeX, 1, &tileWidth);
     glGetInternalformativ(target, internal, kVirtualPageSizeY, 1, &tileHeight);
-    if (!FitsTiles(width, tileWidth) || !FitsTiles(height, tileHeight))
-    {
-        ErrorString(Format("Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is "
-                           "%ix%i; trying to create texture of size %ix%i",
-                           tileWidth, tileHeight, width, height)
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!FitsTiles(width, tileWidth) || !FitsTiles(height, tileHeight), false,
+                         Format("Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is "
+                                "%ix%i; trying to create texture of size %ix%i",
+                                tileWidth, tileHeight, width, height)
+                             .c_str());
     glTexParameteri(target, kTextureSparse, GL_TRUE);
     glTexStorage2D(target, levels, internal, width, height);
     glGetTexParameteriv(target, kNumSparseLevels, &sparseLevels);
