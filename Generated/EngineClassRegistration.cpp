@@ -6,6 +6,7 @@
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Public/Motion.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
@@ -99,7 +100,7 @@ void RegisterEngineClasses()
     // Canvas (UI): not in this build yet
     // Font (TextRendering): not in this build yet
     Rigidbody2D::RegisterClass("Physics2D");
-    // Collider2D (Physics2D): not in this build yet
+    Collider2D::RegisterClass("Physics2D");
     // EdgeCollider2D (Physics2D): not in this build yet
     // PolygonCollider2D (Physics2D): not in this build yet
     PhysicsMaterial2D::RegisterClass("Physics2D");
@@ -203,7 +204,7 @@ const EngineClassListEntry kEntries[] = {
     {"Canvas", 223, "UI", "Behaviour", false, "UI", false},
     {"Font", 128, "TextRendering", "NamedObject", false, "TextRendering", false},
     {"Rigidbody2D", 50, "", "Component", false, "Physics2D", true},
-    {"Collider2D", 53, "", "Behaviour", true, "Physics2D", false},
+    {"Collider2D", 53, "", "Behaviour", true, "Physics2D", true},
     {"EdgeCollider2D", 68, "", "Collider2D", false, "Physics2D", false},
     {"PolygonCollider2D", 60, "", "Collider2D", false, "Physics2D", false},
     {"PhysicsMaterial2D", 62, "", "NamedObject", false, "Physics2D", true},

@@ -526,6 +526,11 @@ void Register_QuarnEngine_Camera__get_actualRenderingPath()
     ScriptingRegisterBinding("QuarnEngine.Camera::get_actualRenderingPath", reinterpret_cast<const void*>(&CameraBindings::get_actualRenderingPath));
 }
 
+void Register_QuarnEngine_Collider2D__set_isTrigger()
+{
+    ScriptingRegisterBinding("QuarnEngine.Collider2D::set_isTrigger", reinterpret_cast<const void*>(&Collider2DBindings::set_isTrigger));
+}
+
 void Register_QuarnEngine_Component__GetComponentFastPath()
 {
     ScriptingRegisterBinding("QuarnEngine.Component::GetComponentFastPath", reinterpret_cast<const void*>(&ComponentBindings::GetComponentFastPath));
@@ -2224,6 +2229,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__get_clearFlags();
     Register_QuarnEngine_Camera__get_depthTextureMode();
     Register_QuarnEngine_Camera__get_actualRenderingPath();
+    Register_QuarnEngine_Collider2D__set_isTrigger();
     Register_QuarnEngine_Component__GetComponentFastPath();
     Register_QuarnEngine_Component__GetComponentsForListInternal();
     Register_QuarnEngine_Component__SendMessage();

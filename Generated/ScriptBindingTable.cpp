@@ -357,7 +357,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.CapsuleCollider::get_center_Injected", nullptr},
     {"QuarnEngine.Collider::Raycast_Injected", nullptr},
     {"QuarnEngine.Collider::get_attachedRigidbody", nullptr},
-    {"QuarnEngine.Collider2D::set_isTrigger", nullptr},
+    {"QuarnEngine.Collider2D::set_isTrigger", reinterpret_cast<const void*>(&Collider2DBindings::set_isTrigger)},
     {"QuarnEngine.Component::GetComponentFastPath", reinterpret_cast<const void*>(&ComponentBindings::GetComponentFastPath)},
     {"QuarnEngine.Component::GetComponentsForListInternal", reinterpret_cast<const void*>(&ComponentBindings::GetComponentsForListInternal)},
     {"QuarnEngine.Component::SendMessage", reinterpret_cast<const void*>(&ComponentBindings::SendMessage)},

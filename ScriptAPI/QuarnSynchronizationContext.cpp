@@ -204,12 +204,14 @@ bool QuarnSynchronizationContext::ExecutePendingTasks(int64_t millisecondsTimeou
         return true;
     Ref<QuarnSynchronizationContext> context(current);
     Ref<System::Diagnostics::Stopwatch> stopwatch = System::Diagnostics::Stopwatch::StartNew();
+    // The clock is read after each drain, not before the first: with no time left what is queued still
+    // runs once, however long this thread waited between starting the stopwatch and draining.
     while (context->HasPendingTasks())
     {
-        if (stopwatch->get_ElapsedMilliseconds() > millisecondsTimeout)
-            break;
         context->Exec();
         System::Threading::Thread::Sleep(1);
+        if (stopwatch->get_ElapsedMilliseconds() > millisecondsTimeout)
+            break;
     }
     return !context->HasPendingTasks();
 }

@@ -69,7 +69,8 @@ public:
     // Drains the calling thread's current context when it is exactly this class; else nothing.
     static void ExecuteTasks();
     // Drains the current context until nothing is pending or the time-out (milliseconds) has passed,
-    // sleeping 1 ms between drains; whether nothing is pending. True without such a context.
+    // sleeping 1 ms after each drain; whether nothing is pending. A queue with work is drained at least
+    // once, whatever the time-out. True without such a context.
     static bool ExecutePendingTasks(int64_t millisecondsTimeout);
     // Scripting stops: the calling thread's context (when exactly this class) runs what is queued, refuses
     // work from then on and stops being the thread's current context.

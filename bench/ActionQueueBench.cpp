@@ -18,9 +18,12 @@
 #include "ScriptAPI/QuarnSynchronizationContext.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "bench/CheckResult.h"
+#include "bench/InterleavedRepetitions.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -124,16 +127,14 @@ void ResetHits(benchmark::State& state)
     state.ResumeTiming();
 }
 
-// Fails the benchmark unless every action of the last iteration ran exactly once.
+// Fails the program unless every action of the last iteration ran exactly once.
 void CheckHits(benchmark::State& state)
 {
-    for (int i = 0; i < kActions; ++i)
-        if (g_Hits[i] != 1)
-        {
-            state.SkipWithError(
-                ("action " + std::to_string(i) + " ran " + std::to_string(g_Hits[i]) + " times").c_str());
-            return;
-        }
+    const auto wrong = std::find_if(g_Hits.begin(), g_Hits.end(), [](uint8_t hits) { return hits != 1; });
+    const std::string what = wrong == g_Hits.end() ? std::string()
+                                                   : "action " + std::to_string(wrong - g_Hits.begin()) + " ran " +
+                                                         std::to_string(*wrong) + " times";
+    CheckResult(wrong == g_Hits.end(), what.c_str());
     // Seconds per action (printed with its unit prefix: "95n" is 95 ns).
     state.counters["per_action"] =
         benchmark::Counter(kActions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -285,19 +286,5 @@ BENCHMARK(ActionQueueBench::BM_SynchronizationContextPost)
 
 int main(int argc, char** argv)
 {
-    // Interleaved repetitions with medians unless the caller chose otherwise.
-    std::vector<std::string> defaults = {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
-                                         "--benchmark_report_aggregates_only=true"};
-    std::vector<char*> arguments(argv, argv + argc);
-    bool chosen = false;
-    for (int i = 1; i < argc; ++i)
-        chosen = chosen || std::string(argv[i]).starts_with("--benchmark_repetitions");
-    if (!chosen)
-        for (std::string& flag : defaults)
-            arguments.push_back(flag.data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleavedRepetitions(argc, argv, 7);
 }

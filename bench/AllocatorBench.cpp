@@ -8,6 +8,7 @@
 // Fixed: one block of a fixed size allocated and freed at once.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,7 @@ template <class Path> void RandomSizes(benchmark::State& state)
         benchmark::DoNotOptimize(live[slot]);
         step = (step + 1) & (kPlanSteps - 1);
     }
+    CheckAllocated(live, kLiveBlocks, 16);
     for (void* ptr : live)
         Path::Free(ptr);
     state.SetItemsProcessed(state.iterations());
@@ -81,12 +83,15 @@ template <class Path> void RandomSizes(benchmark::State& state)
 template <class Path> void Fixed(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
+    void* last = nullptr;
     for (auto _ : state)
     {
         void* ptr = Path::Allocate(size);
         benchmark::DoNotOptimize(ptr);
+        last = ptr;
         Path::Free(ptr);
     }
+    CheckAllocated(&last, 1, 16);
     state.SetItemsProcessed(state.iterations());
 }
 } // namespace AllocatorBench

@@ -17,6 +17,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveReadFile.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,8 +129,7 @@ size_t LargestNode(const Fixture& fixture)
 
 void Finish(benchmark::State& state, uint64_t total)
 {
-    if (total != kDataSize)
-        state.SkipWithError("short read");
+    CheckResult(total == kDataSize, "the last read did not read the whole archive file");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDataSize));
 }
 } // namespace ArchiveReadBench

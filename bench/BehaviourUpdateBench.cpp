@@ -16,6 +16,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "bench/BehaviourUpdateBenchScripts.h"
+#include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 
@@ -76,6 +77,18 @@ Scene& GetScene()
     return SceneBuiltOnce<Scene>();
 }
 
+// Update is empty, so what the walks leave to check is that every behaviour is still there to be updated:
+// alive, active and enabled.
+void CheckEveryBehaviourUpdatable(const Scene& scene)
+{
+    for (EmptyUpdater* script : scene.scripts)
+    {
+        const auto* behaviour = static_cast<const ::MonoBehaviour*>(script->GetCachedPtr());
+        CheckResult(behaviour != nullptr && behaviour->GetEnabled() && behaviour->IsActive(),
+                    "a behaviour is gone or no longer active and enabled");
+    }
+}
+
 void BM_BehaviourManagerUpdate(benchmark::State& state)
 {
     GetScene();
@@ -85,6 +98,7 @@ void BM_BehaviourManagerUpdate(benchmark::State& state)
         manager->Update();
         ScriptingReachSafePoint(); // the frame's end
     }
+    CheckEveryBehaviourUpdatable(GetScene());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
 }
 BENCHMARK(BM_BehaviourManagerUpdate)->Unit(benchmark::kMicrosecond);
@@ -101,6 +115,7 @@ void BM_DirectVirtualUpdate(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    CheckEveryBehaviourUpdatable(scene);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
 }
 BENCHMARK(BM_DirectVirtualUpdate)->Unit(benchmark::kMicrosecond);
@@ -123,6 +138,7 @@ void BM_VirtualCallUpdate(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    CheckEveryBehaviourUpdatable(scene);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
 }
 BENCHMARK(BM_VirtualCallUpdate)->Unit(benchmark::kMicrosecond);

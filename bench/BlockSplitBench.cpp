@@ -12,6 +12,7 @@
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "bench/CheckResult.h"
 #include "bench/SummedFloats.h"
 
 #include <benchmark/benchmark.h>
@@ -129,8 +130,7 @@ template <void (Sides::*Side)()> void Run(benchmark::State& state)
     Sides sides(static_cast<int>(state.range(0)));
     for (auto _ : state)
         (sides.*Side)();
-    if (!sides.IsRight())
-        state.SkipWithError("a block was not summed");
+    CheckResult(sides.IsRight(), "a block was not summed");
     state.counters["blocks"] = static_cast<double>(sides.split.count);
 }
 
@@ -170,17 +170,15 @@ int CheckGoals()
         tbb.push_back(TimeCall([&] { sides.Tbb(); }, kCalls));
     }
     right = sides.IsRight() && right;
-    if (!right)
-    {
-        std::fprintf(stderr, "BlockSplitBench: a side did not sum every block\n");
-        return 1;
-    }
+    CheckResult(right, "a side did not sum every block");
     const double serialUs = Median(serial), oursUs = Median(ours), tbbUs = Median(tbb);
     const bool met = oursUs <= kGoal * serialUs;
-    std::printf("%zu blocks on 2 threads, medians of %d rounds: serial %.0f us, job queue %.0f us (%.2fx), oneTBB %.0f us "
-                "(%.2fx); goal %.2fx: %s\n",
-                sides.split.count, kRounds, serialUs, oursUs, oursUs / serialUs, tbbUs, tbbUs / serialUs, kGoal,
-                met ? "met" : "missed");
+    std::fprintf(
+        stderr,
+        "%zu blocks on 2 threads, medians of %d rounds: serial %.0f us, job queue %.0f us (%.2fx), oneTBB %.0f us "
+        "(%.2fx); goal %.2fx: %s\n",
+        sides.split.count, kRounds, serialUs, oursUs, oursUs / serialUs, tbbUs, tbbUs / serialUs, kGoal,
+        met ? "met" : "missed");
     return met ? 0 : 1;
 }
 } // namespace BlockSplitBenchImpl

@@ -19,6 +19,7 @@
 #include "ScriptAPI/Transform.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "StandIns/ScriptRuntime/Heap.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace BridgeModelBench
@@ -106,14 +108,17 @@ __attribute__((noinline)) void SubjectLoad(Scene& scene)
     FinishFrame(scene);
 }
 
-__attribute__((noinline)) void PeerLoad(Scene& scene)
+// The elements it made and destroyed.
+__attribute__((noinline)) size_t PeerLoad(Scene& scene)
 {
     MakePeerElements(scene, scene.peerJointPrefab, scene.jointPoints);
     MakePeerElements(scene, scene.peerLinkPrefab, scene.linkPoints);
+    const size_t made = scene.peerObjects.size();
     for (const Ref<QuarnEngine::GameObject>& object : scene.peerObjects)
         QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(object.Get()));
     scene.peerObjects.clear();
     FinishFrame(scene);
+    return made;
 }
 
 __attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
@@ -155,14 +160,19 @@ void BM_LoadBridge(benchmark::State& state)
         SubjectLoad(scene);
     state.counters["elements"] =
         static_cast<double>(scene.controller->get_LinkCount() + scene.controller->joints->Count());
+    CheckResult(static_cast<size_t>(scene.controller->links->Count()) == scene.linkPoints.size() &&
+                    static_cast<size_t>(scene.controller->joints->Count()) == scene.jointPoints.size(),
+                "the bridge loaded does not have the truss's links and joints");
 }
 
 void BM_InstantiateAndDestroyPeer(benchmark::State& state)
 {
     Scene& scene = GetScene();
+    size_t made = 0;
     for (auto _ : state)
-        PeerLoad(scene);
+        made = PeerLoad(scene);
     state.counters["elements"] = static_cast<double>(scene.jointPoints.size() + scene.linkPoints.size());
+    CheckResult(made == scene.jointPoints.size() + scene.linkPoints.size(), "the peer did not make every element");
 }
 
 void BM_ValidateLink(benchmark::State& state)
@@ -172,9 +182,11 @@ void BM_ValidateLink(benchmark::State& state)
     for (auto _ : state)
     {
         result = SubjectValidate(scene);
-        benchmark::DoNotOptimize(result);
+        benchmark::DoNotOptimize(std::as_const(result));
     }
     state.counters["result"] = result;
+    // The candidate stands between two of the truss's joints and crosses none of its links.
+    CheckResult(result == Brenvik::BridgeController::kLinkValid, "the candidate link is not valid");
 }
 
 void BM_RawRayCastsPeer(benchmark::State& state)
@@ -185,9 +197,10 @@ void BM_RawRayCastsPeer(benchmark::State& state)
     for (auto _ : state)
     {
         found = PeerRays(scene, callback);
-        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(std::as_const(found));
     }
     state.counters["fixtures"] = static_cast<double>(found);
+    CheckResult(found == 4, "the rays do not cross the truss's four fixtures on the candidate's line");
 }
 
 BENCHMARK(BM_LoadBridge)->Unit(benchmark::kMillisecond);
@@ -227,10 +240,10 @@ int main(int argc, char** argv)
             BridgeModelBench::FinishFrame(scene);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            std::printf("load %d: %.1f ms, bodies %d colliders %d objects %d\n", i, ms, scene.owner->bodies->Count(),
-                        scene.owner->colliders->Count(),
-                        (int)QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::GameObject>())
-                            ->Length());
+            std::fprintf(stderr, "load %d: %.1f ms, bodies %d colliders %d objects %d\n", i, ms,
+                         scene.owner->bodies->Count(), scene.owner->colliders->Count(),
+                         (int)QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::GameObject>())
+                             ->Length());
         }
         return 0;
     }

@@ -27,6 +27,7 @@
 #include "StandIns/GamePhysics2D/SpringMass.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "bench/BridgeStepPeer.h"
+#include "bench/CheckResult.h"
 #include "bench/CountedSteps.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
@@ -36,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -312,6 +314,19 @@ __attribute__((noinline)) void SubjectStep(Scene& scene)
     scene.level.stepper->Step();
 }
 
+// What the steps leave: every vehicle's chassis still standing on the deck (as --report-shape shows, 0.3 to
+// 0.6 units above it, rocking a little), none fallen through or thrown off.
+void CheckVehiclesStand(const std::vector<b2Body*>& chassis)
+{
+    CheckResult(chassis.size() == static_cast<size_t>(kVehicleCount), "a vehicle is missing");
+    for (const b2Body* body : chassis)
+    {
+        const float y = body->GetPosition().y;
+        CheckResult(std::isfinite(y) && y > -0.5f && y < 1.5f && body->GetLinearVelocity().Length() < 2.0f,
+                    "a vehicle no longer stands on the bridge");
+    }
+}
+
 __attribute__((noinline)) void PeerStep(Scene& scene)
 {
     scene.peer.StepWithVehicles();
@@ -324,6 +339,11 @@ void BM_BridgeWithVehiclesStep(benchmark::State& state)
         SubjectStep(scene);
     state.counters["links"] = static_cast<double>(scene.level.controller->get_LinkCount());
     state.counters["bodies"] = static_cast<double>(scene.level.world->get_World()->get_BodyList()->Count());
+    CheckResult(scene.level.controller->get_LinkCount() == kLinkCount, "the bridge lost links");
+    std::vector<b2Body*> chassis;
+    for (const auto& vehicle : scene.level.vehicles)
+        chassis.push_back((*vehicle->bodies->rigidbodies)[0]->get_body()->GetNative());
+    CheckVehiclesStand(chassis);
 }
 
 void BM_PlainArraysPeerWithVehiclesStep(benchmark::State& state)
@@ -332,6 +352,10 @@ void BM_PlainArraysPeerWithVehiclesStep(benchmark::State& state)
     for (auto _ : state)
         PeerStep(scene);
     state.counters["bodies"] = static_cast<double>(scene.peer.world->GetBodyCount());
+    std::vector<b2Body*> chassis;
+    for (int i = 0; i < kVehicleCount; ++i)
+        chassis.push_back(scene.peer.vehicleBodies[3 * i]);
+    CheckVehiclesStand(chassis);
 }
 
 BENCHMARK(BM_BridgeWithVehiclesStep)->Unit(benchmark::kMicrosecond);
@@ -356,7 +380,7 @@ int CheckGoals()
     const double step = steps[steps.size() / 2];
     const double ratio = ratios[ratios.size() / 2];
     const bool met = step < 1000.0 && ratio <= 1.5;
-    std::printf("bridge run step %.1f us, %.2fx the peer: goals %s\n", step, ratio, met ? "met" : "NOT met");
+    std::fprintf(stderr, "bridge run step %.1f us, %.2fx the peer: goals %s\n", step, ratio, met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace BridgeRunBench
@@ -388,11 +412,12 @@ int main(int argc, char** argv)
             {
                 b2Body* subject = (*bodies)[j]->get_body()->GetNative();
                 b2Body* peer = scene.peer.vehicleBodies[3 * i + j];
-                std::printf("vehicle %d body %d: subject (%.4f, %.4f) v %.4f touching %d, peer (%.4f, %.4f) v %.4f "
-                            "touching %d\n",
-                            i, j, subject->GetPosition().x, subject->GetPosition().y, subject->GetLinearVelocity().y,
-                            touching(subject), peer->GetPosition().x, peer->GetPosition().y,
-                            peer->GetLinearVelocity().y, touching(peer));
+                std::fprintf(stderr,
+                             "vehicle %d body %d: subject (%.4f, %.4f) v %.4f touching %d, peer (%.4f, %.4f) v %.4f "
+                             "touching %d\n",
+                             i, j, subject->GetPosition().x, subject->GetPosition().y, subject->GetLinearVelocity().y,
+                             touching(subject), peer->GetPosition().x, peer->GetPosition().y,
+                             peer->GetLinearVelocity().y, touching(peer));
             }
         }
         return 0;

@@ -21,6 +21,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 #include "bench/BridgeStepPeer.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
 #include "bench/PinToOneCore.h"
@@ -90,14 +91,10 @@ struct Scene
         stepper->ResetSimulation(true);
         controller->StartSimulation();
         peer.Create();
-        ScriptRuntime::Ref<Brenvik::BridgeJoint> j17 = controller->FindRealJointAt(QuarnEngine::Vector2{17.0f, 0.0f});
         for (int i = 0; i < kSettleSteps; ++i)
         {
             stepper->Step();
             peer.Step();
-            if (i < 40 || i % 20 == 0)
-                std::printf("gs %.2f m %.2f ", j17->body->get_body()->GetNative()->GetGravityScale(), j17->body->get_body()->GetNative()->GetMass()), std::printf("settle %d j17 subject p (%.5f %.5f) v (%.5f %.5f) | peer p (%.5f %.5f) v (%.5f %.5f)\n", i, j17->CurrentModelPosition().x, j17->CurrentModelPosition().y,
-                    j17->GetVelocity().x, j17->GetVelocity().y, peer.Position(17).x, peer.Position(17).y, peer.velocity[17].x, peer.velocity[17].y);
         }
     }
 };
@@ -105,6 +102,16 @@ struct Scene
 Scene& GetScene()
 {
     return SceneBuiltOnce<Scene>();
+}
+
+constexpr int kMiddleJoint = kJointCount / 2 + 2; // between two pillars
+
+// What the steps leave of a loaded bridge at rest: its middle joint sagging a little below the road (as
+// --report-shape shows, about 0.2 units) and all but still, not fallen or flung.
+void CheckBridgeHangs(float middleY, float middleSpeed)
+{
+    CheckResult(std::isfinite(middleY) && middleY < 0.0f && middleY > -1.0f && middleSpeed < 1.0f,
+                "the bridge does not hang at rest between its pillars");
 }
 
 __attribute__((noinline)) void SubjectStep(Scene& scene)
@@ -123,6 +130,11 @@ void BM_BridgeControllerStep(benchmark::State& state)
     for (auto _ : state)
         SubjectStep(scene);
     state.counters["links"] = static_cast<double>(scene.controller->get_LinkCount());
+    CheckResult(scene.controller->get_LinkCount() == kLinkCount, "the bridge lost links");
+    ScriptRuntime::Ref<Brenvik::BridgeJoint> middle =
+        scene.controller->FindRealJointAt(QuarnEngine::Vector2{kLinkLength * kMiddleJoint, 0.0f});
+    CheckResult(!middle.IsNull(), "the bridge's middle joint is gone");
+    CheckBridgeHangs(middle->CurrentModelPosition().y, middle->GetVelocity().get_magnitude());
 }
 
 void BM_PlainArraysPeerStep(benchmark::State& state)
@@ -131,6 +143,7 @@ void BM_PlainArraysPeerStep(benchmark::State& state)
     for (auto _ : state)
         PeerStep(scene);
     benchmark::DoNotOptimize(scene.peer.velocity[kJointCount / 2].y);
+    CheckBridgeHangs(scene.peer.Position(kMiddleJoint).y, scene.peer.velocity[kMiddleJoint].get_magnitude());
 }
 
 BENCHMARK(BM_BridgeControllerStep)->Unit(benchmark::kMicrosecond);
@@ -148,15 +161,15 @@ int main(int argc, char** argv)
     {
         // The middle joint's height and speed on both sides: the timed bridges should be at rest and alike.
         BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
-        const int m = BridgeStepBench::kJointCount / 2 + 2; // between two pillars
+        const int m = BridgeStepBench::kMiddleJoint;
         ScriptRuntime::Ref<Brenvik::BridgeJoint> middle =
             scene.controller->FindRealJointAt(QuarnEngine::Vector2{BridgeStepBench::kLinkLength * m, 0.0f});
         for (int round = 0; round < 3; ++round)
         {
-            std::printf("subject middle y %.4f speed %.5f; peer middle y %.4f speed %.5f\n",
-                        middle ? middle->CurrentModelPosition().y : 0.0f,
-                        middle ? middle->GetVelocity().get_magnitude() : 0.0f, scene.peer.Position(m).y,
-                        scene.peer.velocity[m].get_magnitude());
+            std::fprintf(stderr, "subject middle y %.4f speed %.5f; peer middle y %.4f speed %.5f\n",
+                         middle ? middle->CurrentModelPosition().y : 0.0f,
+                         middle ? middle->GetVelocity().get_magnitude() : 0.0f, scene.peer.Position(m).y,
+                         scene.peer.velocity[m].get_magnitude());
             for (int i = 0; i < 100; ++i)
             {
                 BridgeStepBench::SubjectStep(scene);

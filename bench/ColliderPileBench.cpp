@@ -12,6 +12,7 @@
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
@@ -165,13 +166,29 @@ void ReportDifferences(b2World& subject, b2World& peer)
             ma.pointCount == mb.pointCount && (ma.pointCount == 0 || ma.points[0].id.key == mb.points[0].id.key);
         differing += sameBodies && sameState && samePoints ? 0 : 1;
     }
-    std::printf("bodies %zu, largest pose difference %g; contacts %d and %d, %d differing\n", subjectBodies.size(),
-                largest, subject.GetContactCount(), peer.GetContactCount(), differing);
+    std::fprintf(stderr, "bodies %zu, largest pose difference %g; contacts %d and %d, %d differing\n",
+                 subjectBodies.size(), largest, subject.GetContactCount(), peer.GetContactCount(), differing);
 }
 
 Scene& GetScene()
 {
     return SceneBuiltOnce<Scene>();
+}
+
+// A settled pile: every box above the ground (none fell through it) and the boxes touching each other.
+void CheckPileSettled(b2World& world)
+{
+    int boxes = 0;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() != b2_dynamicBody)
+            continue;
+        ++boxes;
+        CheckResult(std::isfinite(body->GetPosition().y) && body->GetPosition().y > 0.3f,
+                    "a box fell through the ground");
+    }
+    CheckResult(boxes == kBoxCount && world.GetContactCount() >= kBoxCount,
+                "the boxes did not come to lie on each other");
 }
 
 __attribute__((noinline)) void SubjectSettle(Scene& scene)
@@ -197,6 +214,8 @@ void BM_ColliderPileThroughWorldOwner(benchmark::State& state)
         SubjectSettle(scene);
     }
     benchmark::DoNotOptimize(scene.enters);
+    CheckResult(scene.enters > 0, "no collision entered the game's colliders");
+    CheckPileSettled(*scene.owner->get_World()->GetNative());
 }
 
 void BM_ColliderPileRawBox2D(benchmark::State& state)
@@ -210,6 +229,7 @@ void BM_ColliderPileRawBox2D(benchmark::State& state)
         PeerSettle(scene);
     }
     state.counters["contacts"] = static_cast<double>(scene.peerWorld->GetContactCount());
+    CheckPileSettled(*scene.peerWorld);
 }
 
 BENCHMARK(BM_ColliderPileThroughWorldOwner)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,11 @@
 // Hermite segment on every call.
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -36,6 +38,21 @@ std::vector<float> MakeTimes()
     return times;
 }
 
+// The sum of the other path's evaluations, once: both paths evaluate the same curve at the same times.
+template <class Evaluate> float SumOf(Evaluate evaluate, const std::vector<float>& times)
+{
+    float sum = 0.0f;
+    for (float t : times)
+        sum += evaluate(t);
+    return sum;
+}
+
+void CheckSum(float sum, float reference)
+{
+    CheckResult(std::isfinite(sum) && sum != 0.0f && std::fabs(sum - reference) <= 1e-4f * std::fabs(reference),
+                "the curve's evaluations do not add up to the other path's");
+}
+
 void ReportPerEvaluation(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * kEvaluations);
@@ -48,13 +65,15 @@ static void BM_CurveEvaluateCached(benchmark::State& state)
 {
     const AnimationCurve curve = MakeCurve();
     const std::vector<float> times = MakeTimes();
+    float sum = 0.0f;
     for (auto _ : state)
     {
-        float sum = 0.0f;
+        sum = 0.0f;
         for (float t : times)
             sum += curve.Evaluate(t);
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(std::as_const(sum));
     }
+    CheckSum(sum, SumOf([&curve](float t) { return curve.EvaluateWithoutCache(t); }, times));
     ReportPerEvaluation(state);
 }
 BENCHMARK(BM_CurveEvaluateCached)->Unit(benchmark::kMillisecond);
@@ -63,13 +82,15 @@ static void BM_CurveEvaluateWithoutCache(benchmark::State& state)
 {
     const AnimationCurve curve = MakeCurve();
     const std::vector<float> times = MakeTimes();
+    float sum = 0.0f;
     for (auto _ : state)
     {
-        float sum = 0.0f;
+        sum = 0.0f;
         for (float t : times)
             sum += curve.EvaluateWithoutCache(t);
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(std::as_const(sum));
     }
+    CheckSum(sum, SumOf([&curve](float t) { return curve.Evaluate(t); }, times));
     ReportPerEvaluation(state);
 }
 BENCHMARK(BM_CurveEvaluateWithoutCache)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "StandIns/ScriptRuntime/Random.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,32 +60,44 @@ StdTable FilledStdTable(const Data& data)
     return table;
 }
 
+// Every key went in (or was found, or came out) once an iteration.
+void CheckEveryKey(const benchmark::State& state, int64_t count, const char* what)
+{
+    CheckResult(count == static_cast<int64_t>(state.iterations()) * kKeyCount, what);
+}
+
 void BM_DictionaryAdd(benchmark::State& state)
 {
     const Data& data = GetData();
+    int64_t added = 0;
     for (auto _ : state)
     {
         Ref<Table> table = FilledTable(data);
         benchmark::DoNotOptimize(table.GetObject());
         state.PauseTiming();
+        added += table->get_Count();
         table = nullptr;
         ScriptRuntime::DrainDeferredReleases();
         state.ResumeTiming();
     }
+    CheckEveryKey(state, added, "the table does not hold every key added");
     state.SetItemsProcessed(state.iterations() * kKeyCount);
 }
 
 void BM_UnorderedMapAdd(benchmark::State& state)
 {
     const Data& data = GetData();
+    int64_t added = 0;
     for (auto _ : state)
     {
         StdTable* table = new StdTable(FilledStdTable(data));
         benchmark::DoNotOptimize(table);
         state.PauseTiming();
+        added += static_cast<int64_t>(table->size());
         delete table;
         state.ResumeTiming();
     }
+    CheckEveryKey(state, added, "the map does not hold every key added");
     state.SetItemsProcessed(state.iterations() * kKeyCount);
 }
 
@@ -92,13 +105,15 @@ void BM_DictionaryLookup(benchmark::State& state)
 {
     const Data& data = GetData();
     Ref<Table> table = FilledTable(data);
+    int64_t found = 0;
     for (auto _ : state)
         for (int32_t key : data.keys)
         {
             Ref<System::Random> value;
-            table->TryGetValue(key, ScriptRuntime::Out(value));
+            found += table->TryGetValue(key, ScriptRuntime::Out(value)) ? 1 : 0;
             benchmark::DoNotOptimize(value.GetObject());
         }
+    CheckEveryKey(state, found, "a lookup missed a key the table holds");
     state.SetItemsProcessed(state.iterations() * kKeyCount);
 }
 
@@ -106,48 +121,61 @@ void BM_UnorderedMapLookup(benchmark::State& state)
 {
     const Data& data = GetData();
     StdTable table = FilledStdTable(data);
+    int64_t hits = 0;
     for (auto _ : state)
         for (int32_t key : data.keys)
         {
             auto found = table.find(key);
             Ref<System::Random> value = found != table.end() ? found->second : Ref<System::Random>();
+            hits += value.IsNull() ? 0 : 1;
             benchmark::DoNotOptimize(value.GetObject());
         }
+    CheckEveryKey(state, hits, "a lookup missed a key the map holds");
     state.SetItemsProcessed(state.iterations() * kKeyCount);
 }
 
 void BM_DictionaryRemove(benchmark::State& state)
 {
     const Data& data = GetData();
+    int64_t removed = 0;
+    int64_t left = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         Ref<Table> table = FilledTable(data);
         state.ResumeTiming();
         for (int32_t key : data.keys)
-            benchmark::DoNotOptimize(table->Remove(key));
+            removed += table->Remove(key) ? 1 : 0;
         state.PauseTiming();
+        left += table->get_Count();
         table = nullptr;
         ScriptRuntime::DrainDeferredReleases();
         state.ResumeTiming();
     }
+    CheckEveryKey(state, removed, "a removal missed a key the table held");
+    CheckResult(left == 0, "the table kept keys after every key was removed");
     state.SetItemsProcessed(state.iterations() * kKeyCount);
 }
 
 void BM_UnorderedMapRemove(benchmark::State& state)
 {
     const Data& data = GetData();
+    int64_t removed = 0;
+    int64_t left = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         StdTable table = FilledStdTable(data);
         state.ResumeTiming();
         for (int32_t key : data.keys)
-            benchmark::DoNotOptimize(table.erase(key));
+            removed += static_cast<int64_t>(table.erase(key));
         state.PauseTiming();
+        left += static_cast<int64_t>(table.size());
         table = StdTable();
         state.ResumeTiming();
     }
+    CheckEveryKey(state, removed, "a removal missed a key the map held");
+    CheckResult(left == 0, "the map kept keys after every key was removed");
     state.SetItemsProcessed(state.iterations() * kKeyCount);
 }
 } // namespace DictionaryBench

@@ -3,15 +3,17 @@
 // EndDynamicBatch on the null device, against a plain loop that writes the same transformed vertices
 // and rebased indices into one array. Goal: the device at most 1.3 times the plain loop.
 // Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more. The two
-// outputs are compared once before timing; a difference fails the run.
+// outputs are compared once before timing, and each benchmark's last batch with the other side's after
+// its timing; a difference fails the run.
 #include "Runtime/GfxDevice/BatchGeometry.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/null/NullDynamicVBO.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -71,6 +73,21 @@ void RunPlainLoop(const Scene& scene, std::vector<float>& vertices, std::vector<
     }
 }
 
+// Whether the device's last batch holds the plain loop's arrays, and its counters show every batch it drew
+// whole.
+bool SameBatch(GfxDeviceNull& device, uint64_t batches, const std::vector<float>& vertices,
+               const std::vector<uint16_t>& indices)
+{
+    const NullDynamicVBO& vbo = *static_cast<NullDynamicVBO*>(device.GetDynamicVBO());
+    const GfxDeviceStats& stats = device.GetStats();
+    return vbo.GetLastChunk().vertexCount == kQuads * 4 && vbo.GetLastChunk().indexCount == kQuads * 6 &&
+           memcmp(vbo.GetVertexBytes(), vertices.data(), vertices.size() * sizeof(float)) == 0 &&
+           memcmp(vbo.GetIndices(), indices.data(), indices.size() * sizeof(uint16_t)) == 0 &&
+           stats.batches == static_cast<uint32_t>(batches) &&
+           stats.batchedDrawCalls == static_cast<uint32_t>(batches * kQuads) &&
+           stats.primitives == static_cast<uint32_t>(batches * kQuads * 2);
+}
+
 void BM_DeviceDynamicBatch(benchmark::State& state)
 {
     Scene scene;
@@ -81,6 +98,11 @@ void BM_DeviceDynamicBatch(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kQuads);
+    std::vector<float> vertices(kQuads * 4 * 5);
+    std::vector<uint16_t> indices(kQuads * 6);
+    RunPlainLoop(scene, vertices, indices);
+    CheckResult(SameBatch(device, state.iterations(), vertices, indices),
+                "the device's last batch differs from the plain loop's arrays, or a batch was not drawn whole");
 }
 BENCHMARK(BM_DeviceDynamicBatch);
 
@@ -97,6 +119,9 @@ void BM_PlainLoopBatch(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kQuads);
+    GfxDeviceNull device;
+    RunDeviceBatch(device, scene);
+    CheckResult(SameBatch(device, 1, vertices, indices), "the plain loop's arrays differ from the device's batch");
 }
 BENCHMARK(BM_PlainLoopBatch);
 
@@ -108,22 +133,14 @@ bool OutputsMatch()
     std::vector<float> vertices(kQuads * 4 * 5);
     std::vector<uint16_t> indices(kQuads * 6);
     RunPlainLoop(scene, vertices, indices);
-    const NullDynamicVBO& vbo = *static_cast<NullDynamicVBO*>(device.GetDynamicVBO());
-    return vbo.GetLastChunk().vertexCount == kQuads * 4 && vbo.GetLastChunk().indexCount == kQuads * 6 &&
-           memcmp(vbo.GetVertexBytes(), vertices.data(), vertices.size() * sizeof(float)) == 0 &&
-           memcmp(vbo.GetIndices(), indices.data(), indices.size() * sizeof(uint16_t)) == 0 &&
-           device.GetStats().primitives == kQuads * 2;
+    return SameBatch(device, 1, vertices, indices);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
-    if (!OutputsMatch())
-    {
-        fprintf(stderr, "DynamicBatchBench: the device's batch differs from the plain loop's arrays\n");
-        return 1;
-    }
+    CheckResult(OutputsMatch(), "the device's batch differs from the plain loop's arrays");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

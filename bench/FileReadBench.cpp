@@ -6,6 +6,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Utilities/Files/FileVFS.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,8 +56,7 @@ struct ChunkBuffer
 
 void Finish(benchmark::State& state, uint64_t total)
 {
-    if (total != kFileSize)
-        state.SkipWithError("short read");
+    CheckResult(total == kFileSize, "the last read did not read the whole file");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
 } // namespace FileReadBench

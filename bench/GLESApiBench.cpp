@@ -3,12 +3,14 @@
 // (goal: at most 0.3 times the raw call), and blending switched on and off, which goes through to GL
 // every time (goal: at most 1.2 times the raw calls). Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more. Before timing, the
-// program checks that both paths leave blending as asked and raise no GL error; a failure fails the run.
+// program checks that both paths leave blending as asked and raise no GL error, and each benchmark
+// checks the same of its calls after its timing; a failure fails the run.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
+#include "bench/CheckResult.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -35,6 +37,13 @@ struct Device
 
 Device* s_Device = nullptr;
 
+// After a benchmark's calls: GL's blend state is the last call's and no call raised a GL error.
+void CheckBlending(bool on, const char* what)
+{
+    const bool asAsked = glIsEnabled(GL_BLEND) == (on ? GL_TRUE : GL_FALSE);
+    CheckResult(s_Device->api.CheckErrors("GLESApiBench", __FILE__, __LINE__) && asAsked, what);
+}
+
 void BM_ApiRedundantEnable(benchmark::State& state)
 {
     ApiGLES& api = s_Device->api;
@@ -46,6 +55,7 @@ void BM_ApiRedundantEnable(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+    CheckBlending(true, "blending is off or GL raised an error after the API layer's enables");
 }
 BENCHMARK(BM_ApiRedundantEnable);
 
@@ -59,6 +69,7 @@ void BM_RawRedundantEnable(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+    CheckBlending(true, "blending is off or GL raised an error after the raw enables");
     // The raw calls bypass the cache: it must not think blending is still as it was.
     s_Device->api.ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
 }
@@ -77,6 +88,7 @@ void BM_ApiChangingEnable(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+    CheckBlending(false, "blending is on or GL raised an error after the API layer's enables and disables");
 }
 BENCHMARK(BM_ApiChangingEnable);
 
@@ -92,6 +104,7 @@ void BM_RawChangingEnable(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+    CheckBlending(false, "blending is on or GL raised an error after the raw enables and disables");
     s_Device->api.ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
 }
 BENCHMARK(BM_RawChangingEnable);
@@ -123,11 +136,7 @@ int main(int argc, char** argv)
     }
     Device device;
     s_Device = &device;
-    if (!BothPathsSetBlending())
-    {
-        fprintf(stderr, "GLESApiBench: the API layer and raw GL disagree on the blend state\n");
-        return 1;
-    }
+    CheckResult(BothPathsSetBlending(), "the API layer and raw GL disagree on the blend state");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     s_Device = nullptr;

@@ -18,6 +18,7 @@
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
+#include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 #include "bench/SceneBuiltOnce.h"
 
@@ -69,18 +70,27 @@ Scene& GetScene()
     return SceneBuiltOnce<Scene>();
 }
 
+// A search's result: the game object's transform, by its script object.
+void CheckFoundTransform(const System::Object* found)
+{
+    CheckResult(found != nullptr && found == GetScene().transform.GetObject(), "the search did not find the transform");
+}
+
 void ScriptGetComponentTransform(benchmark::State& state)
 {
     Scene& scene = GetScene();
     QuarnEngine::GameObject* gameObject = scene.gameObject.Get();
+    System::Object* last = nullptr;
     for (auto _ : state)
     {
         for (int i = 0; i < kCallsPerIteration; ++i)
         {
             ScriptRuntime::Ref<QuarnEngine::Transform> found = gameObject->GetComponent<QuarnEngine::Transform>();
             benchmark::DoNotOptimize(found.GetObject());
+            last = found.GetObject();
         }
     }
+    CheckFoundTransform(last);
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
@@ -90,6 +100,7 @@ void ScriptGetComponentTransformUncounted(benchmark::State& state)
 {
     QuarnEngine::GameObject* gameObject = GetScene().gameObject.Get();
     System::Type* type = QuarnEngine::Detail::CachedTypeOf<QuarnEngine::Transform>();
+    System::Object* last = nullptr;
     for (auto _ : state)
     {
         for (int i = 0; i < kCallsPerIteration; ++i)
@@ -97,8 +108,10 @@ void ScriptGetComponentTransformUncounted(benchmark::State& state)
             System::Object* slots[2] = {nullptr, nullptr};
             gameObject->FastPath(type, &slots[1]);
             benchmark::DoNotOptimize(slots[0]);
+            last = slots[0];
         }
     }
+    CheckFoundTransform(last);
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
@@ -106,14 +119,18 @@ void ScriptGetComponentTransformUncounted(benchmark::State& state)
 // stores) against one another thread made (counted with atomic read-modify-writes).
 void HoldReference(benchmark::State& state, const ScriptRuntime::Ref<System::String>& held)
 {
+    System::Object* last = nullptr;
     for (auto _ : state)
     {
         for (int i = 0; i < kCallsPerIteration; ++i)
         {
             ScriptRuntime::Ref<System::String> copy = held;
             benchmark::DoNotOptimize(copy.GetObject());
+            last = copy.GetObject();
         }
     }
+    CheckResult(last != nullptr && last == held.GetObject() && held->GetLength() > 0,
+                "the copies are not the string held");
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
@@ -145,6 +162,7 @@ void ScriptHoldAtomicReference(benchmark::State& state)
 void EngineGetComponentTransform(benchmark::State& state)
 {
     ::GameObject* native = GetScene().native;
+    Transform* last = nullptr;
     for (auto _ : state)
     {
         for (int i = 0; i < kCallsPerIteration; ++i)
@@ -152,17 +170,26 @@ void EngineGetComponentTransform(benchmark::State& state)
             benchmark::DoNotOptimize(native);
             Transform* found = native->QueryComponent<Transform>();
             benchmark::DoNotOptimize(found);
+            last = found;
         }
     }
+    CheckResult(last != nullptr && last == native->QueryTransform(), "the search did not find the transform");
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+// A null test's count of the last round: the transform lives, so every test said so.
+void CheckAlive(int alive)
+{
+    CheckResult(alive == kCallsPerIteration, "a test called the living transform gone");
 }
 
 void ScriptNullTest(benchmark::State& state)
 {
     const ScriptRuntime::Ref<QuarnEngine::Transform>& transform = GetScene().transform;
+    int alive = 0;
     for (auto _ : state)
     {
-        int alive = 0;
+        alive = 0;
         for (int i = 0; i < kCallsPerIteration; ++i)
         {
             benchmark::DoNotOptimize(transform);
@@ -170,15 +197,17 @@ void ScriptNullTest(benchmark::State& state)
         }
         benchmark::DoNotOptimize(alive);
     }
+    CheckAlive(alive);
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
 void EnginePointerNullTest(benchmark::State& state)
 {
     Transform* transform = GetScene().native->QueryComponent<Transform>();
+    int alive = 0;
     for (auto _ : state)
     {
-        int alive = 0;
+        alive = 0;
         for (int i = 0; i < kCallsPerIteration; ++i)
         {
             benchmark::DoNotOptimize(transform);
@@ -186,6 +215,7 @@ void EnginePointerNullTest(benchmark::State& state)
         }
         benchmark::DoNotOptimize(alive);
     }
+    CheckAlive(alive);
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 
@@ -193,9 +223,10 @@ void EnginePointerNullTest(benchmark::State& state)
 void EngineInstanceIDLiveTest(benchmark::State& state)
 {
     const int32_t instanceID = GetScene().native->QueryComponent<Transform>()->GetInstanceID();
+    int alive = 0;
     for (auto _ : state)
     {
-        int alive = 0;
+        alive = 0;
         for (int i = 0; i < kCallsPerIteration; ++i)
         {
             int32_t id = instanceID;
@@ -204,6 +235,7 @@ void EngineInstanceIDLiveTest(benchmark::State& state)
         }
         benchmark::DoNotOptimize(alive);
     }
+    CheckAlive(alive);
     state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
 }
 } // namespace GameObjectScriptBench

@@ -11,6 +11,7 @@
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
 #include "bench/PinToOneCore.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -111,12 +113,26 @@ __attribute__((noinline)) void PeerStep(Scene& scene)
     }
 }
 
+// The steps moved the bodies and wrote their transforms: every body has fallen from its place.
+void CheckEveryBodyFell(const std::vector<Ref<QuarnEngine::Transform>>& transforms)
+{
+    for (size_t i = 0; i < transforms.size(); ++i)
+    {
+        const float y = transforms[i]->get_position().y;
+        CheckResult(std::isfinite(y) && y < GridY(static_cast<int>(i)), "a body's transform does not show it falling");
+    }
+}
+
 void BM_WorldOwnerStep(benchmark::State& state)
 {
     Scene& scene = GetScene();
     for (auto _ : state)
         SubjectStep(scene);
     benchmark::DoNotOptimize(scene.bodies.front()->get_transform()->get_position().y);
+    std::vector<Ref<QuarnEngine::Transform>> transforms;
+    for (const Ref<Brenvik::FarseerRigidbody>& body : scene.bodies)
+        transforms.push_back(body->get_transform());
+    CheckEveryBodyFell(transforms);
 }
 
 void BM_RawBox2DStepWithTransformWrites(benchmark::State& state)
@@ -125,6 +141,7 @@ void BM_RawBox2DStepWithTransformWrites(benchmark::State& state)
     for (auto _ : state)
         PeerStep(scene);
     benchmark::DoNotOptimize(scene.peerTransforms.front()->get_position().y);
+    CheckEveryBodyFell(scene.peerTransforms);
 }
 
 BENCHMARK(BM_WorldOwnerStep)->Unit(benchmark::kMicrosecond);

@@ -2,15 +2,16 @@
 // find in sparsehash's dense_hash_map holding the same keys with the same hash (XXH32 of the key's
 // bytes) and byte-wise equality. Goal: the cache's hit at most 1.3 times the dense table's find.
 // Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more. Both
-// tables are checked once before timing to answer every key with its own value; a difference fails
-// the run.
+// tables are checked once before timing to answer every key with its own value, and each benchmark's
+// sum of the values it found after its timing; a difference fails the run.
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Serialize/GfxDoubleCache.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 #include <sparsehash/dense_hash_map>
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,12 @@ Tables& GetTables()
     return tables;
 }
 
+// After the timing: every pass over the keys found every key's own value (1 to kKeys).
+void CheckSum(const benchmark::State& state, uint64_t sum, const char* what)
+{
+    CheckResult(sum == static_cast<uint64_t>(state.iterations()) * (uint64_t(kKeys) * (kKeys + 1) / 2), what);
+}
+
 void BM_GfxDoubleCacheHit(benchmark::State& state)
 {
     Tables& tables = GetTables();
@@ -74,6 +81,7 @@ void BM_GfxDoubleCacheHit(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kKeys);
+    CheckSum(state, sum, "the cache missed a key or answered another key's value");
 }
 BENCHMARK(BM_GfxDoubleCacheHit);
 
@@ -91,6 +99,7 @@ void BM_DenseHashMapFind(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kKeys);
+    CheckSum(state, sum, "the dense table missed a key or answered another key's value");
 }
 BENCHMARK(BM_DenseHashMapFind);
 
@@ -110,11 +119,7 @@ bool TablesAgree()
 int main(int argc, char** argv)
 {
     RunStartup(StartupStage::Static);
-    if (!TablesAgree())
-    {
-        fprintf(stderr, "GfxDoubleCacheBench: the cache and the dense table disagree on the keys\n");
-        return 1;
-    }
+    CheckResult(TablesAgree(), "the cache and the dense table disagree on the keys");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

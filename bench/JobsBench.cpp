@@ -9,6 +9,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/task_group.h>
@@ -135,8 +136,7 @@ static void BM_QuarnJobQueue(benchmark::State& state)
         scheduleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SyncFences(tails.data(), static_cast<uint32_t>(tails.size()));
     }
-    if (!workload.IsCorrect())
-        state.SkipWithError("wrong results");
+    CheckResult(workload.IsCorrect(), "wrong results");
     state.SetItemsProcessed(state.iterations() * kTotalJobs);
     state.counters["workers"] = GetJobWorkerCount();
     state.counters["schedule_ms"] = scheduleSeconds * 1000.0 / static_cast<double>(state.iterations());
@@ -165,8 +165,7 @@ static void BM_TbbTaskGroup(benchmark::State& state)
             SpawnTbbGroup(tasks, &groups[workload.Group(chain, 0)]);
         tasks.wait();
     }
-    if (!workload.IsCorrect())
-        state.SkipWithError("wrong results");
+    CheckResult(workload.IsCorrect(), "wrong results");
     state.SetItemsProcessed(state.iterations() * kTotalJobs);
 }
 

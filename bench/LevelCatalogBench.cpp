@@ -10,6 +10,7 @@
 // (toggle-collect SubjectBuild, PeerBuild).
 #include "Game/LevelState/LevelCatalog.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
@@ -193,10 +194,9 @@ __attribute__((noinline)) void SubjectBuild(Scene& scene)
 }
 
 // Checks once that both sides built the same numbers and links.
-bool SameCatalogues(Scene& scene)
+// Whether the catalogue and the peer, as last built, hold the same entries and groups.
+bool SameBuilds(Scene& scene)
 {
-    SubjectBuild(scene);
-    PeerBuild(scene.plain, scene.peer);
     if (scene.catalog->allEntries->Count() != static_cast<int32_t>(scene.peer.entries.size()) ||
         scene.catalog->groups->Count() != static_cast<int32_t>(scene.peer.groups.size()))
         return false;
@@ -210,6 +210,13 @@ bool SameCatalogues(Scene& scene)
             return false;
     }
     return true;
+}
+
+bool SameCatalogues(Scene& scene)
+{
+    SubjectBuild(scene);
+    PeerBuild(scene.plain, scene.peer);
+    return SameBuilds(scene);
 }
 
 // Builds leave cycles between groups and entries that the collector frees every 64 builds, outside the
@@ -234,16 +241,18 @@ template <class Build> void Run(benchmark::State& state, Build build, bool timeC
 void BM_BuildCatalogue(benchmark::State& state)
 {
     Scene& scene = GetScene();
-    if (!SameCatalogues(scene))
-        state.SkipWithError("the catalogue and its peer differ");
     Run(state, [&] { SubjectBuild(scene); });
     state.counters["entries"] = scene.catalog->allEntries->Count();
+    PeerBuild(scene.plain, scene.peer);
+    CheckResult(SameBuilds(scene), "the catalogue built differs from the peer's");
 }
 
 void BM_BuildCatalogueCollected(benchmark::State& state)
 {
     Scene& scene = GetScene();
     Run(state, [&] { SubjectBuild(scene); }, true);
+    PeerBuild(scene.plain, scene.peer);
+    CheckResult(SameBuilds(scene), "the catalogue built differs from the peer's");
 }
 
 void BM_BuildCataloguePeer(benchmark::State& state)
@@ -251,6 +260,8 @@ void BM_BuildCataloguePeer(benchmark::State& state)
     Scene& scene = GetScene();
     Run(state, [&] { PeerBuild(scene.plain, scene.peer); });
     state.counters["entries"] = static_cast<double>(scene.peer.entries.size());
+    SubjectBuild(scene);
+    CheckResult(SameBuilds(scene), "the peer's build differs from the catalogue");
 }
 
 BENCHMARK(BM_BuildCatalogue)->Unit(benchmark::kMicrosecond);
@@ -265,7 +276,7 @@ int CheckGoals()
     Scene& scene = GetScene();
     if (!SameCatalogues(scene))
     {
-        std::printf("the catalogue and its peer differ\n");
+        std::fprintf(stderr, "the catalogue and its peer differ\n");
         return 1;
     }
     const auto collect = [] { ScriptRuntime::CollectGarbage(); };
@@ -283,7 +294,8 @@ int CheckGoals()
     const double subject = subjects[subjects.size() / 2];
     const double ratio = ratios[ratios.size() / 2];
     const bool met = subject < 5000.0 && ratio <= 3.0;
-    std::printf("BuildCatalogue %.0f us, %.2fx the plain build: goals %s\n", subject, ratio, met ? "met" : "NOT met");
+    std::fprintf(stderr, "BuildCatalogue %.0f us, %.2fx the plain build: goals %s\n", subject, ratio,
+                 met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace LevelCatalogBench

@@ -17,10 +17,12 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/CoreModuleScripts.h"
+#include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 
 namespace LevelFileBench
@@ -148,44 +150,82 @@ LevelData& Shared()
     return level;
 }
 
-// Runs one of the above per iteration, then lets the collector free what it made.
-template <class Result> void Measure(benchmark::State& state, Result (*once)(const LevelData&), const char* failure)
+// What a write gave: the same bytes as the file (or body) made once at the start.
+bool SameBytes(const Ref<System::Array<uint8_t>>& written, const Ref<System::Array<uint8_t>>& expected)
+{
+    return written && written->Length() == expected->Length() &&
+           std::memcmp(written->Data(), expected->Data(), static_cast<size_t>(expected->Length())) == 0;
+}
+
+bool WroteTheFile(const LevelData& data, const Ref<System::Array<uint8_t>>& written)
+{
+    return SameBytes(written, data.file);
+}
+
+bool WroteTheBody(const LevelData& data, const Ref<System::Array<uint8_t>>& written)
+{
+    return SameBytes(written, data.body);
+}
+
+// What a read gave: the level with its text and every root with its children.
+bool ReadTheLevel(const LevelData& data, const Ref<System::Object>& read)
+{
+    Ref<LevelDocumentMessage> level = ScriptRuntime::As<LevelDocumentMessage>(read);
+    if (!level || level->Nodes->Count() != kRoots || level->Text->ToUtf8() != data.level->Text->ToUtf8())
+        return false;
+    for (int32_t r = 0; r < kRoots; ++r)
+        if ((*level->Nodes)[r]->Children->Count() != kChildrenPerRoot)
+            return false;
+    return true;
+}
+
+// Runs one of the above per iteration, then lets the collector free what it made; every result must be
+// there and the last one right.
+template <class Result>
+void Measure(benchmark::State& state, Result (*once)(const LevelData&), bool (*right)(const LevelData&, const Result&),
+             const char* failure)
 {
     const LevelData& data = Shared();
+    bool made = true;
+    Result last;
     for (auto _ : state)
     {
         Result result = once(data);
-        if (result.IsNull())
-            state.SkipWithError(failure);
+        made = made && !result.IsNull();
         benchmark::DoNotOptimize(result.GetObject());
+        last = result;
         result = Result();
         ScriptingReachSafePoint();
     }
+    CheckResult(made, failure);
+    CheckResult(right(data, last), "the last result differs from what the level holds");
+    last = Result();
+    ScriptingReachSafePoint();
 }
 
 void BM_WriteLevelCodec(benchmark::State& state)
 {
-    Measure(state, &WriteCodecOnce, "the level did not write");
+    Measure(state, &WriteCodecOnce, &WroteTheFile, "the level did not write");
     state.counters["bytes"] = static_cast<double>(Shared().file->Length());
 }
 BENCHMARK(BM_WriteLevelCodec)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteLevelDirect(benchmark::State& state)
 {
-    Measure(state, &WriteDirectOnce, "the body did not write");
+    Measure(state, &WriteDirectOnce, &WroteTheBody, "the body did not write");
     state.counters["bytes"] = static_cast<double>(Shared().body->Length());
 }
 BENCHMARK(BM_WriteLevelDirect)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadLevelCodec(benchmark::State& state)
 {
-    Measure(state, &ReadCodecOnce, "the level did not read");
+    Measure(state, &ReadCodecOnce, &ReadTheLevel, "the level did not read");
 }
 BENCHMARK(BM_ReadLevelCodec)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadLevelDirect(benchmark::State& state)
 {
-    Measure(state, &ReadDirectOnce, "the body's checksum differs or it did not read");
+    Measure(state, &ReadDirectOnce, &ReadTheLevel, "the body's checksum differs or it did not read");
 }
 BENCHMARK(BM_ReadLevelDirect)->Unit(benchmark::kMicrosecond);
 } // namespace LevelFileBench

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/CoreModuleScripts.h"
+#include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace LevelModelBench
 {
@@ -62,9 +64,10 @@ Bridges& Shared()
         ScriptRuntime::New<TessarineSerializer>()->WriteDocument(stream, bridges->ours, ScriptRuntime::TypeOf<BridgeModelMessage>());
         bridges->document = stream->ToArray();
         bridges->message = bridges->peer.SerializeAsString();
-        if (bridges->message.size() + 4 != static_cast<size_t>(bridges->document->Length()) ||
-            std::memcmp(bridges->message.data(), bridges->document->Data() + 4, bridges->message.size()) != 0)
-            std::fprintf(stderr, "LevelModelBench: the two sides' bytes differ\n");
+        CheckResult(bridges->message.size() + 4 == static_cast<size_t>(bridges->document->Length()) &&
+                        std::memcmp(bridges->message.data(), bridges->document->Data() + 4, bridges->message.size()) ==
+                            0,
+                    "the two sides' bytes differ");
         return bridges;
     }();
     return *s_Bridges;
@@ -75,26 +78,32 @@ void BM_WriteBridgeOurs(benchmark::State& state)
     Bridges& bridges = Shared();
     Ref<TessarineSerializer> serializer = ScriptRuntime::New<TessarineSerializer>();
     Ref<System::Type> type = ScriptRuntime::TypeOf<BridgeModelMessage>();
+    int64_t written = 0;
     for (auto _ : state)
     {
         Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>();
         serializer->WriteDocument(stream, bridges.ours, type);
-        benchmark::DoNotOptimize(stream->get_Length());
+        written = stream->get_Length();
+        benchmark::DoNotOptimize(std::as_const(written));
         stream = Ref<System::IO::MemoryStream>();
         ScriptingReachSafePoint();
     }
+    CheckResult(written == bridges.document->Length(), "the document written is not the bridge's whole document");
 }
 BENCHMARK(BM_WriteBridgeOurs)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteBridgePeer(benchmark::State& state)
 {
     Bridges& bridges = Shared();
+    size_t written = 0;
     for (auto _ : state)
     {
         std::string bytes;
         bridges.peer.SerializeToString(&bytes);
         benchmark::DoNotOptimize(bytes.data());
+        written = bytes.size();
     }
+    CheckResult(written == bridges.message.size(), "the peer's message is not the bridge's whole message");
 }
 BENCHMARK(BM_WriteBridgePeer)->Unit(benchmark::kMicrosecond);
 
@@ -103,27 +112,35 @@ void BM_ReadBridgeOurs(benchmark::State& state)
     Bridges& bridges = Shared();
     Ref<TessarineSerializer> serializer = ScriptRuntime::New<TessarineSerializer>();
     Ref<System::Type> type = ScriptRuntime::TypeOf<BridgeModelMessage>();
+    int32_t segments = 0;
     for (auto _ : state)
     {
         Ref<System::IO::MemoryStream> stream = ScriptRuntime::New<System::IO::MemoryStream>(bridges.document, false);
         Ref<System::Object> model = serializer->ReadDocument(stream, type);
         benchmark::DoNotOptimize(model.GetObject());
+        Ref<BridgeModelMessage> read = ScriptRuntime::As<BridgeModelMessage>(model);
+        segments = read ? read->Segments->Count() : -1;
+        read = Ref<BridgeModelMessage>();
         model = Ref<System::Object>();
         stream = Ref<System::IO::MemoryStream>();
         ScriptingReachSafePoint();
     }
+    CheckResult(segments == kSegmentCount, "the document read back does not hold every segment");
 }
 BENCHMARK(BM_ReadBridgeOurs)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadBridgePeer(benchmark::State& state)
 {
     Bridges& bridges = Shared();
+    int segments = 0;
     for (auto _ : state)
     {
         levelmodelpeer::BridgeModelMessage model;
         model.ParseFromString(bridges.message);
-        benchmark::DoNotOptimize(model.segments_size());
+        segments = model.segments_size();
+        benchmark::DoNotOptimize(std::as_const(segments));
     }
+    CheckResult(segments == kSegmentCount, "the peer's message read back does not hold every segment");
 }
 BENCHMARK(BM_ReadBridgePeer)->Unit(benchmark::kMicrosecond);
 } // namespace LevelModelBench

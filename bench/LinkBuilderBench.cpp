@@ -31,6 +31,7 @@
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/World.h"
 #include "StandIns/ScriptRuntime/Heap.h"
+#include "bench/CheckResult.h"
 #include "bench/CountedSteps.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/MedianTime.h"
@@ -49,6 +50,7 @@
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace LinkBuilderBench
@@ -617,11 +619,32 @@ void VerifyPeer(Scene& scene)
                SameMovedLinks(scene);
     }
     scene.FinishFrame();
-    if (!same)
-    {
-        std::fprintf(stderr, "LinkBuilderBench: the peer's preview, candidates or links differ from the subject's\n");
-        std::exit(1);
-    }
+    CheckResult(same, "the peer's preview, candidates or links differ from the subject's");
+}
+
+// After a side's timed drags (or moves): the other side brought to the same end (or point) agrees with it.
+void CheckDragsAgree(Scene& scene, const Vector2 end, bool subjectTimed)
+{
+    if (subjectTimed)
+        scene.peer.DragUpdate(kDragStart, end);
+    else
+        scene.builder->SetEnd(end);
+    CheckResult(scene.builder->endCandidates->Count() == static_cast<int32_t>(scene.peer.candidates.size()) &&
+                    SamePreview(scene),
+                "the drag's preview or candidates differ from the peer's");
+    scene.FinishFrame();
+}
+
+void CheckMovesAgree(Scene& scene, const Vector2 point, bool subjectTimed)
+{
+    if (subjectTimed)
+        scene.peer.MoveStep(point);
+    else
+        scene.movement->MoveJointTo(point);
+    CheckResult(scene.movement->move->candidates->Count() == static_cast<int32_t>(scene.peer.candidates.size()) &&
+                    SameMovedLinks(scene),
+                "the move's links or candidates differ from the peer's");
+    scene.FinishFrame();
 }
 
 Scene& GetScene()
@@ -680,6 +703,7 @@ void BM_DragUpdate(benchmark::State& state)
         SubjectDrag(scene);
     state.counters["candidates"] = scene.builder->endCandidates->Count();
     state.counters["previews"] = scene.controller->previewLinks->Count();
+    CheckDragsAgree(scene, kDragEnds[scene.endIndex], true);
 }
 
 void BM_DragUpdatePeer(benchmark::State& state)
@@ -689,6 +713,7 @@ void BM_DragUpdatePeer(benchmark::State& state)
     for (auto _ : state)
         PeerDrag(scene);
     state.counters["candidates"] = static_cast<double>(scene.peer.candidates.size());
+    CheckDragsAgree(scene, kDragEnds[scene.peer.endIndex], false);
 }
 
 void BM_JointMoveStep(benchmark::State& state)
@@ -699,6 +724,7 @@ void BM_JointMoveStep(benchmark::State& state)
         SubjectStep(scene);
     state.counters["links"] = scene.movement->move->links->Count();
     state.counters["candidates"] = scene.movement->move->candidates->Count();
+    CheckMovesAgree(scene, kMoveSteps[scene.stepIndex], true);
 }
 
 void BM_JointMoveStepPeer(benchmark::State& state)
@@ -709,6 +735,7 @@ void BM_JointMoveStepPeer(benchmark::State& state)
         PeerStep(scene);
     state.counters["links"] = static_cast<double>(scene.peer.movedLinks.size());
     state.counters["candidates"] = static_cast<double>(scene.peer.candidates.size());
+    CheckMovesAgree(scene, kMoveSteps[scene.peer.stepIndex], false);
 }
 
 void BM_ValidateLink(benchmark::State& state)
@@ -718,9 +745,10 @@ void BM_ValidateLink(benchmark::State& state)
     for (auto _ : state)
     {
         result = SubjectValidate(scene);
-        benchmark::DoNotOptimize(result);
+        benchmark::DoNotOptimize(std::as_const(result));
     }
     state.counters["result"] = result;
+    CheckResult(result == Brenvik::BridgeController::kLinkValid, "the first drag's link is not valid");
 }
 
 BENCHMARK(BM_DragUpdate)->Unit(benchmark::kMicrosecond);
@@ -751,8 +779,9 @@ int CheckGoals()
     }
     const double d = Median(drag), dp = Median(dragPeer), s = Median(step), sp = Median(stepPeer);
     const bool met = d < 2000.0 && s < 2000.0 && d <= 3.0 * dp && s <= 3.0 * sp;
-    std::printf("drag update %.1f us (peer %.1f us, %.2fx); joint move step %.1f us (peer %.1f us, %.2fx): goals %s\n",
-                d, dp, d / dp, s, sp, s / sp, met ? "met" : "NOT met");
+    std::fprintf(stderr,
+                 "drag update %.1f us (peer %.1f us, %.2fx); joint move step %.1f us (peer %.1f us, %.2fx): goals %s\n",
+                 d, dp, d / dp, s, sp, s / sp, met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace LinkBuilderBench

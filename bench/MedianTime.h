@@ -25,3 +25,25 @@ template <class Fn> double MedianMicroseconds(Fn fn, int calls)
 {
     return MedianMicroseconds(fn, calls, [] {});
 }
+
+// Subject and peer timed by turns, repetitions times (each a MedianMicroseconds of calls calls): the
+// median of the subject's times and the median of the ratios subject / peer.
+struct MedianRatio
+{
+    double subject;
+    double ratio;
+};
+template <class Subject, class Peer> MedianRatio MedianRatioByTurns(Subject subject, Peer peer, int calls, int repetitions)
+{
+    std::vector<double> subjects;
+    std::vector<double> ratios;
+    for (int repetition = 0; repetition < repetitions; ++repetition)
+    {
+        const double time = MedianMicroseconds(subject, calls);
+        subjects.push_back(time);
+        ratios.push_back(time / MedianMicroseconds(peer, calls));
+    }
+    std::sort(subjects.begin(), subjects.end());
+    std::sort(ratios.begin(), ratios.end());
+    return MedianRatio{subjects[subjects.size() / 2], ratios[ratios.size() / 2]};
+}

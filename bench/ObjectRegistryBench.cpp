@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -145,10 +146,24 @@ struct Population
 };
 Population s_Population;
 
+// Every look-up of every round found its object.
+void CheckEveryObjectFound(const benchmark::State& state, int64_t found)
+{
+    CheckResult(found == static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kObjectCount),
+                "a look-up did not find a live object");
+}
+
+template <class T> T* Counted(T* object, int64_t& found)
+{
+    found += object != nullptr ? 1 : 0;
+    return object;
+}
+
 void BM_CreateLookUpDestroy(benchmark::State& state)
 {
     std::vector<Object*> objects(kObjectCount);
     std::vector<int32_t> ids(kObjectCount);
+    int64_t found = 0;
     for (auto _ : state)
     {
         for (size_t i = 0; i < kObjectCount; ++i)
@@ -157,10 +172,12 @@ void BM_CreateLookUpDestroy(benchmark::State& state)
             ids[i] = objects[i]->GetInstanceID();
         }
         for (int32_t id : ids)
-            benchmark::DoNotOptimize(InstanceIDToObject(id));
+            benchmark::DoNotOptimize(Counted(InstanceIDToObject(id), found));
         for (Object* object : objects)
             DestroySingleObject(object);
     }
+    CheckEveryObjectFound(state, found);
+    CheckResult(InstanceIDToObject(ids.back()) == nullptr, "a destroyed object is still found");
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
 BENCHMARK(BM_CreateLookUpDestroy)->Unit(benchmark::kMillisecond);
@@ -168,11 +185,13 @@ BENCHMARK(BM_CreateLookUpDestroy)->Unit(benchmark::kMillisecond);
 void BM_RegistryLookUp(benchmark::State& state)
 {
     const std::vector<int32_t>& ids = s_Population.shuffledIDs;
+    int64_t found = 0;
     for (auto _ : state)
     {
         for (int32_t id : ids)
-            benchmark::DoNotOptimize(InstanceIDToObject(id));
+            benchmark::DoNotOptimize(Counted(InstanceIDToObject(id), found));
     }
+    CheckEveryObjectFound(state, found);
     state.SetItemsProcessed(state.iterations() * ids.size());
 }
 BENCHMARK(BM_RegistryLookUp)->Unit(benchmark::kMillisecond);
@@ -180,11 +199,13 @@ BENCHMARK(BM_RegistryLookUp)->Unit(benchmark::kMillisecond);
 void BM_PPtrResolve(benchmark::State& state)
 {
     const std::vector<int32_t>& ids = s_Population.shuffledIDs;
+    int64_t found = 0;
     for (auto _ : state)
     {
         for (int32_t id : ids)
-            benchmark::DoNotOptimize(PPtr<BenchObject>(id).Resolve());
+            benchmark::DoNotOptimize(Counted(PPtr<BenchObject>(id).Resolve(), found));
     }
+    CheckEveryObjectFound(state, found);
     state.SetItemsProcessed(state.iterations() * ids.size());
 }
 BENCHMARK(BM_PPtrResolve)->Unit(benchmark::kMillisecond);
@@ -192,14 +213,16 @@ BENCHMARK(BM_PPtrResolve)->Unit(benchmark::kMillisecond);
 template <class Map> void LookUpAll(benchmark::State& state, const Map& map)
 {
     const std::vector<int32_t>& ids = s_Population.shuffledIDs;
+    int64_t hits = 0;
     for (auto _ : state)
     {
         for (int32_t id : ids)
         {
             auto found = map.find(id);
-            benchmark::DoNotOptimize(found != map.end() ? found->second : nullptr);
+            benchmark::DoNotOptimize(Counted(found != map.end() ? found->second : nullptr, hits));
         }
     }
+    CheckEveryObjectFound(state, hits);
     state.SetItemsProcessed(state.iterations() * ids.size());
 }
 
@@ -227,14 +250,17 @@ void BM_BareUnorderedMapLookUpAndTypeCheck(benchmark::State& state)
 {
     const std::vector<int32_t>& ids = s_Population.shuffledIDs;
     const std::unordered_map<int32_t, Object*>& map = s_Population.bareMap;
+    int64_t hits = 0;
     for (auto _ : state)
     {
         for (int32_t id : ids)
         {
             auto found = map.find(id);
-            benchmark::DoNotOptimize(found != map.end() ? DynamicObjectCast<BenchObject>(found->second) : nullptr);
+            benchmark::DoNotOptimize(
+                Counted(found != map.end() ? DynamicObjectCast<BenchObject>(found->second) : nullptr, hits));
         }
     }
+    CheckEveryObjectFound(state, hits);
     state.SetItemsProcessed(state.iterations() * ids.size());
 }
 BENCHMARK(BM_BareUnorderedMapLookUpAndTypeCheck)->Unit(benchmark::kMillisecond);

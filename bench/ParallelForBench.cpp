@@ -8,6 +8,7 @@
 #include "Runtime/Jobs/ParallelFor.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "bench/SummedFloats.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/blocked_range.h>
@@ -113,8 +114,7 @@ static void BM_QuarnParallelSum(benchmark::State& state)
     }
     // The last sum is checked, so no pass can be optimised away. (benchmark::DoNotOptimize on a
     // double came out wrong here with g++ 12.)
-    if (!IsRightSum(sum))
-        state.SkipWithError("wrong sum");
+    CheckResult(IsRightSum(sum), "wrong sum");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kItems));
 }
 
@@ -130,8 +130,7 @@ static void BM_TbbParallelSum(benchmark::State& state)
         tbb::parallel_reduce(tbb::blocked_range<size_t>(0, kItems, kGrain), body);
         sum = body.sum;
     }
-    if (!IsRightSum(sum))
-        state.SkipWithError("wrong sum");
+    CheckResult(IsRightSum(sum), "wrong sum");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kItems));
 }
 

@@ -5,22 +5,21 @@
 // directly over plain arrays. Goal: the manager within 1.2x of the peer. No job queue runs, so the
 // manager's pose jobs run on the calling thread, as the peer's loops do.
 // `--check-goals` times both sides interleaved (medians of 7) and exits 1 when the goal is missed;
-// both that and the benchmark run first check that both sides leave the bodies in the same places.
-#include "Modules/Physics2D/Physics2DModule.h"
+// both that and the benchmark run first check that both sides leave the bodies in the same places, and
+// after each side's timing the other side is brought to the same frame and the two compared again.
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
-#include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/QuaternionRotation.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/Physics2DBenchWorld.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
 
@@ -29,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -52,11 +52,7 @@ float BoxY(int i)
     return static_cast<float>(i / kColumns) * 2.0f;
 }
 
-struct Pose
-{
-    Vector3f position;
-    Quaternionf rotation;
-};
+using Pose = BodyPose2D;
 
 Transform& MakeTransform(int i)
 {
@@ -74,21 +70,15 @@ struct Scene
     std::vector<b2Body*> peerBodies;
     std::vector<Transform*> peerTransforms;
     std::vector<Pose> previous, current;
+    // Frames each side ran since both started together.
+    int64_t subjectFrames = 0;
+    int64_t peerFrames = 0;
 
     void Create()
     {
         RunStartup(StartupStage::ObjectModel, StartupOptions());
         GetMessageHandler().ResolveCallbacks();
-        Physics2DSettings* settings = Object::Produce<Physics2DSettings>();
-        settings->Reset();
-        settings->SetGravity(Vector2f(0.0f, -10.0f));
-        SetManagerInContext(kPhysics2DSettingsSlot, settings);
-        TimeManager* time = Object::Produce<TimeManager>();
-        time->Reset();
-        time->SetFixedDeltaTime(kStep);
-        SetManagerInContext(kTimeManagerSlot, time);
-        StartPhysics2DModule();
-        InitializePhysics2DManager();
+        StartPhysics2DForBench(-10.0f, kStep);
         manager = GetPhysicsManager2D();
         ResetSubject();
         ResetPeer();
@@ -165,15 +155,8 @@ __attribute__((noinline)) void PeerFrame(Scene& scene)
     for (int i = 0; i < kBodyCount; ++i)
     {
         const b2Body& body = *scene.peerBodies[i];
-        Transform& transform = *scene.peerTransforms[i];
-        Vector3f position;
-        Quaternionf rotation;
-        transform.GetPositionAndRotation(position, rotation);
-        const float half = body.GetAngle() * 0.5f;
-        const Pose written{Vector3f(body.GetPosition().x, body.GetPosition().y, position.z),
-                           Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half))};
-        transform.SetPositionAndRotation(written.position, written.rotation);
-        scene.current[i] = written;
+        scene.current[i] =
+            WriteBodyPose(*scene.peerTransforms[i], body.GetPosition().x, body.GetPosition().y, body.GetAngle());
     }
     for (int i = 0; i < kBodyCount; ++i)
     {
@@ -185,16 +168,9 @@ __attribute__((noinline)) void PeerFrame(Scene& scene)
     }
 }
 
-// Both sides from a fresh start, then 100 frames each: the bodies must stand in the same places.
-bool SidesAgree(Scene& scene)
+// Both sides at the same frame: the bodies stand in the same places, and are awake.
+void CheckSidesAgree(Scene& scene)
 {
-    scene.ResetSubject();
-    scene.ResetPeer();
-    for (int frame = 0; frame < 100; ++frame)
-    {
-        SubjectFrame(scene);
-        PeerFrame(scene);
-    }
     float largest = 0.0f;
     for (int i = 0; i < kBodyCount; ++i)
     {
@@ -205,12 +181,33 @@ bool SidesAgree(Scene& scene)
         const Vector3f peerWritten = scene.peerTransforms[i]->GetPosition();
         largest = std::max({largest, std::fabs(written.x - peerWritten.x), std::fabs(written.y - peerWritten.y)});
     }
-    if (largest != 0.0f || !scene.subject[0]->GetBody()->IsAwake())
+    char what[96];
+    std::snprintf(what, sizeof(what), "the two sides differ: largest position difference %g", largest);
+    CheckResult(largest == 0.0f && scene.subject[0]->GetBody()->IsAwake(), what);
+}
+
+// Both sides from a fresh start, then 100 frames each: the bodies must stand in the same places.
+void CheckSidesAgreeFromStart(Scene& scene)
+{
+    scene.ResetSubject();
+    scene.ResetPeer();
+    for (int frame = 0; frame < 100; ++frame)
     {
-        std::printf("the two sides differ: largest position difference %g\n", largest);
-        return false;
+        SubjectFrame(scene);
+        PeerFrame(scene);
     }
-    return true;
+    scene.subjectFrames = scene.peerFrames = 100;
+    CheckSidesAgree(scene);
+}
+
+// After a side's timed frames: the side behind runs up to the same frame, then both are compared.
+void CatchUpAndCheck(Scene& scene)
+{
+    for (; scene.subjectFrames < scene.peerFrames; ++scene.subjectFrames)
+        SubjectFrame(scene);
+    for (; scene.peerFrames < scene.subjectFrames; ++scene.peerFrames)
+        PeerFrame(scene);
+    CheckSidesAgree(scene);
 }
 
 void BM_Physics2DManagerFrame(benchmark::State& state)
@@ -218,6 +215,8 @@ void BM_Physics2DManagerFrame(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         SubjectFrame(scene);
+    scene.subjectFrames += state.iterations();
+    CatchUpAndCheck(scene);
 }
 
 void BM_RawBox2DFramePeer(benchmark::State& state)
@@ -225,6 +224,8 @@ void BM_RawBox2DFramePeer(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         PeerFrame(scene);
+    scene.peerFrames += state.iterations();
+    CatchUpAndCheck(scene);
 }
 
 BENCHMARK(BM_Physics2DManagerFrame)->Unit(benchmark::kMicrosecond);
@@ -233,21 +234,12 @@ BENCHMARK(BM_RawBox2DFramePeer)->Unit(benchmark::kMicrosecond);
 int CheckGoals()
 {
     Scene& scene = GetScene();
-    std::vector<double> subjects;
-    std::vector<double> ratios;
-    for (int repetition = 0; repetition < 7; ++repetition)
-    {
-        const double subject = MedianMicroseconds([&] { SubjectFrame(scene); }, 50);
-        const double peer = MedianMicroseconds([&] { PeerFrame(scene); }, 50);
-        subjects.push_back(subject);
-        ratios.push_back(subject / peer);
-    }
-    std::sort(subjects.begin(), subjects.end());
-    std::sort(ratios.begin(), ratios.end());
-    const double ratio = ratios[ratios.size() / 2];
+    const MedianRatio timed = MedianRatioByTurns([&] { SubjectFrame(scene); }, [&] { PeerFrame(scene); }, 50, 7);
+    CatchUpAndCheck(scene); // both sides ran as many frames
+    const double ratio = timed.ratio;
     const bool met = ratio <= 1.2;
-    std::printf("2D physics frame %.1f us, %.2fx the peer: goal %s\n", subjects[subjects.size() / 2], ratio,
-                met ? "met" : "NOT met");
+    std::fprintf(stderr, "2D physics frame %.1f us, %.2fx the peer: goal %s\n", timed.subject, ratio,
+                 met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace Physics2DFrameBench
@@ -255,8 +247,7 @@ int CheckGoals()
 int main(int argc, char** argv)
 {
     PinToOneCore();
-    if (!Physics2DFrameBench::SidesAgree(Physics2DFrameBench::GetScene()))
-        return 1;
+    Physics2DFrameBench::CheckSidesAgreeFromStart(Physics2DFrameBench::GetScene());
     if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
         return Physics2DFrameBench::CheckGoals();
     return RunInterleavedRepetitions(argc, argv, 7);

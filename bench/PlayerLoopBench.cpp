@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +44,14 @@ void Nothing()
 {
     benchmark::ClobberMemory();
 }
+
+// The loop that ran is the default one: the root, 7 phases and their 110 steps.
+void CheckDefaultLoopRan()
+{
+    const PlayerLoopNodes* loop = GetCurrentPlayerLoop();
+    CheckResult(loop != nullptr && loop->size() == 1 + 7 + kPlayerLoopStepCount && !IsInsidePlayerLoop(),
+                "the frames did not run the default loop of 7 phases and 110 steps");
+}
 } // namespace PlayerLoopBench
 
 static void BM_EmptyDefaultLoopFrame(benchmark::State& state)
@@ -52,6 +61,7 @@ static void BM_EmptyDefaultLoopFrame(benchmark::State& state)
     PlayerLoop(); // builds the default loop
     for (auto _ : state)
         PlayerLoop();
+    CheckDefaultLoopRan();
     FreePlayerLoops();
 }
 BENCHMARK(BM_EmptyDefaultLoopFrame)->Unit(benchmark::kMicrosecond);
@@ -64,8 +74,12 @@ static void BM_PlayerCallbacksFrame(benchmark::State& state)
     InputManager* input = MakeManager<InputManager>(kInputManagerSlot);
     RegisterPlayerCallbacks();
     PlayerLoop();
+    const int32_t framesBefore = time->GetFrameCount();
     for (auto _ : state)
         PlayerLoop();
+    CheckDefaultLoopRan();
+    CheckResult(time->GetFrameCount() - framesBefore == static_cast<int32_t>(state.iterations()),
+                "the time manager did not count every frame");
     FreePlayerLoops();
     ClearSlots();
     DestroyManager(input, kInputManagerSlot);
@@ -82,6 +96,8 @@ static void BM_FlatCallbackArrayPeer(benchmark::State& state)
     for (auto _ : state)
         for (PlayerLoopCallback call : calls)
             call();
+    for (PlayerLoopCallback call : calls)
+        CheckResult(call == PlayerLoopBench::Nothing, "the peer's array no longer holds its 110 calls");
 }
 BENCHMARK(BM_FlatCallbackArrayPeer)->Unit(benchmark::kMicrosecond);
 

@@ -35,6 +35,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "ScriptAPI/Camera.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -269,14 +270,11 @@ void BM_PlayerRun(benchmark::State& state)
     double wall = 0.0;
     int32_t steps = 0;
     int32_t arrivals = 0;
+    bool finished = true;
     for (auto _ : state)
     {
         const PlayerRun run = RunPlayer();
-        if (!run.ok)
-        {
-            state.SkipWithError(("the player did not finish its run: " + PlayerPath()).c_str());
-            return;
-        }
+        finished = finished && run.ok;
         state.SetIterationTime(run.frames);
         startup += run.startup;
         wall += run.wall;
@@ -287,16 +285,14 @@ void BM_PlayerRun(benchmark::State& state)
     state.counters["process_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
     state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
     state.counters["arrivals"] = arrivals;
+    CheckResult(finished, ("the player did not finish its run: " + PlayerPath()).c_str());
+    CheckResult(arrivals == kVehicleCount, "the player's run did not carry every vehicle across");
 }
 
 void BM_InProcessRun(benchmark::State& state)
 {
     InProcessLevel& level = GetLevel();
-    if (!level.ScriptLoaded())
-    {
-        state.SkipWithError(("the build script did not load: " + BuildScriptPath()).c_str());
-        return;
-    }
+    CheckResult(level.ScriptLoaded(), ("the build script did not load: " + BuildScriptPath()).c_str());
     int32_t steps = 0;
     int32_t arrivals = 0;
     for (auto _ : state)
@@ -310,6 +306,7 @@ void BM_InProcessRun(benchmark::State& state)
     }
     state.counters["steps_per_s"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
     state.counters["arrivals"] = arrivals;
+    CheckResult(arrivals == kVehicleCount, "the in-process run did not carry every vehicle across");
 }
 
 BENCHMARK(BM_PlayerRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -329,7 +326,7 @@ int CheckGoals()
     InProcessLevel& level = GetLevel();
     if (!level.ScriptLoaded())
     {
-        std::printf("the build script did not load: %s\n", BuildScriptPath().c_str());
+        std::fprintf(stderr, "the build script did not load: %s\n", BuildScriptPath().c_str());
         return 1;
     }
     for (int round = 0; round < kRounds; ++round)
@@ -337,7 +334,7 @@ int CheckGoals()
         const PlayerRun run = RunPlayer();
         if (!run.ok)
         {
-            std::printf("the player did not finish its run: %s\n", PlayerPath().c_str());
+            std::fprintf(stderr, "the player did not finish its run: %s\n", PlayerPath().c_str());
             return 1;
         }
         player.push_back(run.frames);
@@ -349,17 +346,19 @@ int CheckGoals()
         level.TearDown();
         if (inProcess.arrivals != kVehicleCount)
         {
-            std::printf("the in-process run carried %d of %d vehicles across\n", inProcess.arrivals, kVehicleCount);
+            std::fprintf(stderr, "the in-process run carried %d of %d vehicles across\n", inProcess.arrivals,
+                         kVehicleCount);
             return 1;
         }
     }
     const double ratio = Median(player) / Median(peer);
     const bool ratioMet = ratio <= 1.5;
     const bool startupMet = Median(startup) < 1.0;
-    std::printf("player run %.3f s (start-up %.3f s, whole process %.3f s), in-process run %.3f s, %d steps: "
-                "ratio %.2f (goal 1.5) %s, start-up %s (goal under 1 s)\n",
-                Median(player), Median(startup), Median(process), Median(peer), level.RunSteps(), ratio,
-                ratioMet ? "met" : "missed", startupMet ? "met" : "missed");
+    std::fprintf(stderr,
+                 "player run %.3f s (start-up %.3f s, whole process %.3f s), in-process run %.3f s, %d steps: "
+                 "ratio %.2f (goal 1.5) %s, start-up %s (goal under 1 s)\n",
+                 Median(player), Median(startup), Median(process), Median(peer), level.RunSteps(), ratio,
+                 ratioMet ? "met" : "missed", startupMet ? "met" : "missed");
     return ratioMet && startupMet ? 0 : 1;
 }
 } // namespace PlayerRunBench

@@ -6,6 +6,7 @@
 #include "Libraries/StandardScripts/Pooling/Poolable.h"
 #include "Libraries/StandardScripts/Preferences/LibrarySettings.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "bench/CheckResult.h"
 #include "bench/PoolBenchScripts.h"
 #include "bench/StandardScriptsBenchEngine.h"
 
@@ -33,8 +34,10 @@ Ref<GameObject> MakePrefab(const char* name)
     return prefab;
 }
 
-void Finish(benchmark::State& state, const Ref<GameObject>& prefab)
+// `made`: the cycles whose instantiation gave a copy.
+void Finish(benchmark::State& state, const Ref<GameObject>& prefab, int64_t made)
 {
+    CheckResult(made == static_cast<int64_t>(state.iterations()), "a cycle's instantiation gave no copy");
     state.SetItemsProcessed(state.iterations());
     QuarnEngine::Object::DestroyImmediate(prefab);
     ScriptingReachSafePoint();
@@ -45,13 +48,15 @@ void BM_ObjectPoolCycle(benchmark::State& state)
     Ref<GameObject> prefab = MakePrefab("ObjectPoolPrefab");
     Ref<Ostrevan::PoolableObject> poolable = prefab->AddComponent<Ostrevan::PoolableObject>();
     poolable->replayLifecycleMessages = state.range(0) != 0;
+    int64_t made = 0;
     for (auto _ : state)
     {
         Ref<GameObject> copy = Ostrevan::ObjectPoolController::Instantiate(prefab, Ref<QuarnEngine::Transform>());
+        made += copy ? 1 : 0;
         Ostrevan::ObjectPoolController::Destroy(copy);
     }
     Ostrevan::ObjectPoolController::ResetForTests();
-    Finish(state, prefab);
+    Finish(state, prefab, made);
 }
 
 void BM_PrefabPoolCycle(benchmark::State& state)
@@ -60,25 +65,29 @@ void BM_PrefabPoolCycle(benchmark::State& state)
     Ostrevan::LibrarySettings::set_PoolingEnabled(true);
     Ref<Ostrevan::Poolable> poolable = prefab->AddComponent<Ostrevan::Poolable>();
     poolable->replayLifecycleMessages = state.range(0) != 0;
+    int64_t made = 0;
     for (auto _ : state)
     {
         Ref<GameObject> copy = Ostrevan::Poolable::Instantiate(prefab);
+        made += copy ? 1 : 0;
         Ostrevan::Poolable::DestroyImmediate(copy);
     }
     Ostrevan::Poolable::ResetForTests();
-    Finish(state, prefab);
+    Finish(state, prefab, made);
 }
 
 void BM_EngineCycle(benchmark::State& state)
 {
     Ref<GameObject> prefab = MakePrefab("EnginePrefab");
+    int64_t made = 0;
     for (auto _ : state)
     {
         Ref<QuarnEngine::Object> copy = QuarnEngine::Object::Instantiate(prefab);
+        made += copy ? 1 : 0;
         QuarnEngine::Object::DestroyImmediate(copy);
         ScriptingReachSafePoint();
     }
-    Finish(state, prefab);
+    Finish(state, prefab, made);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SaveDataBench
@@ -148,40 +150,52 @@ bool ReadPeer(const std::string& file, levelmodelpeer::ModelRootMessage& root)
 void BM_WriteSaveOurs(benchmark::State& state)
 {
     SaveData& data = Shared();
+    int32_t written = 0;
     for (auto _ : state)
     {
         Ref<System::Array<uint8_t>> bytes;
         SaveDataSerializer::Serialize(data.ours, Out(bytes));
-        benchmark::DoNotOptimize(bytes->Length());
+        written = bytes ? bytes->Length() : 0;
+        benchmark::DoNotOptimize(std::as_const(written));
         bytes = Ref<System::Array<uint8_t>>();
         ScriptingReachSafePoint();
     }
+    CheckResult(written == data.file->Length(), "the save file written is not the whole save data");
 }
 BENCHMARK(BM_WriteSaveOurs)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteSavePeer(benchmark::State& state)
 {
     SaveData& data = Shared();
+    std::string last;
     for (auto _ : state)
     {
         std::string bytes = WritePeer(data.peer);
         benchmark::DoNotOptimize(bytes.data());
+        if (bytes.size() != last.size())
+            last = std::move(bytes); // its size settles after the first round
     }
+    levelmodelpeer::ModelRootMessage root;
+    CheckResult(ReadPeer(last, root) && root.levels_size() == kLevels, "the peer's file does not read back whole");
 }
 BENCHMARK(BM_WriteSavePeer)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadSaveOurs(benchmark::State& state)
 {
     SaveData& data = Shared();
+    bool read = true;
+    int32_t levels = 0;
     for (auto _ : state)
     {
         Ref<ModelRootMessage> root;
-        if (SaveDataSerializer::Deserialize(data.file, Out(root)) != ModelFileResult::Ok)
-            state.SkipWithError("the save file did not read");
+        read = SaveDataSerializer::Deserialize(data.file, Out(root)) == ModelFileResult::Ok && read;
         benchmark::DoNotOptimize(root.GetObject());
+        levels = root ? root->Levels->Count() : 0;
         root = Ref<ModelRootMessage>();
         ScriptingReachSafePoint();
     }
+    CheckResult(read, "the save file did not read");
+    CheckResult(levels == kLevels, "the save data read does not hold every level");
 }
 BENCHMARK(BM_ReadSaveOurs)->Unit(benchmark::kMicrosecond);
 
@@ -189,13 +203,17 @@ void BM_ReadSavePeer(benchmark::State& state)
 {
     SaveData& data = Shared();
     const std::string file = WritePeer(data.peer);
+    bool read = true;
+    int levels = 0;
     for (auto _ : state)
     {
         levelmodelpeer::ModelRootMessage root;
-        if (!ReadPeer(file, root))
-            state.SkipWithError("the peer's save file did not read");
-        benchmark::DoNotOptimize(root.levels_size());
+        read = ReadPeer(file, root) && read;
+        levels = root.levels_size();
+        benchmark::DoNotOptimize(std::as_const(levels));
     }
+    CheckResult(read, "the peer's save file did not read");
+    CheckResult(levels == kLevels, "the peer's save data read does not hold every level");
 }
 BENCHMARK(BM_ReadSavePeer)->Unit(benchmark::kMicrosecond);
 } // namespace SaveDataBench

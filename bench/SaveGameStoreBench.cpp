@@ -7,6 +7,7 @@
 #include "Game/Session/SaveGameStore.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
 
@@ -107,10 +108,11 @@ Setup& Shared()
     return setup.reader->Load() && setup.reader->get_Data()->Levels->Count() == 100;
 }
 
-[[gnu::noinline]] bool LoadDirectOnce(Setup& setup)
+// Whether the file at the path reads back whole: the 100 levels saved.
+bool ReadsWhole(const std::string& path)
 {
     // The whole file in one read, straight into the array the serializer takes.
-    std::ifstream in(setup.storePath, std::ios::binary | std::ios::ate);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamsize size = in.tellg();
     in.seekg(0);
     Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(size));
@@ -120,39 +122,48 @@ Setup& Shared()
     return SaveDataSerializer::Deserialize(bytes, Out(root)) == ModelFileResult::Ok && root->Levels->Count() == 100;
 }
 
-// What each iteration made is freed at the safe point inside the timing, on both sides.
-void Measure(benchmark::State& state, bool (*once)(Setup&), const char* failure)
+[[gnu::noinline]] bool LoadDirectOnce(Setup& setup)
+{
+    return ReadsWhole(setup.storePath);
+}
+
+// What each iteration made is freed at the safe point inside the timing, on both sides. Every save or load
+// must succeed, and the file the last one wrote or read must read back whole.
+void Measure(benchmark::State& state, bool (*once)(Setup&), const char* failure, const std::string& file)
 {
     Setup& setup = Shared();
+    bool succeeded = true;
     for (auto _ : state)
     {
-        if (!once(setup))
-            state.SkipWithError(failure);
+        succeeded = once(setup) && succeeded;
         ScriptingReachSafePoint();
     }
+    CheckResult(succeeded, failure);
+    CheckResult(ReadsWhole(file), "the file does not read back whole");
+    ScriptingReachSafePoint();
 }
 
 void BM_SaveThroughStore(benchmark::State& state)
 {
-    Measure(state, &SaveThroughStoreOnce, "the store did not save");
+    Measure(state, &SaveThroughStoreOnce, "the store did not save", Shared().storePath);
 }
 BENCHMARK(BM_SaveThroughStore)->Unit(benchmark::kMillisecond);
 
 void BM_SaveDirect(benchmark::State& state)
 {
-    Measure(state, &SaveDirectOnce, "the file was not written");
+    Measure(state, &SaveDirectOnce, "the file was not written", Shared().peerPath);
 }
 BENCHMARK(BM_SaveDirect)->Unit(benchmark::kMillisecond);
 
 void BM_LoadThroughStore(benchmark::State& state)
 {
-    Measure(state, &LoadThroughStoreOnce, "the store did not load");
+    Measure(state, &LoadThroughStoreOnce, "the store did not load", Shared().storePath);
 }
 BENCHMARK(BM_LoadThroughStore)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDirect(benchmark::State& state)
 {
-    Measure(state, &LoadDirectOnce, "the file did not read");
+    Measure(state, &LoadDirectOnce, "the file did not read", Shared().storePath);
 }
 BENCHMARK(BM_LoadDirect)->Unit(benchmark::kMillisecond);
 } // namespace SaveGameStoreBench

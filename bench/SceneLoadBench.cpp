@@ -28,6 +28,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +138,15 @@ void DestroyLoadedObjects()
     }
 }
 
+// Every game object of the scene file is loaded, and (when a scene was made) it holds every root.
+bool LoadedWhole(const QuarnScene* scene)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    FindObjectsOfType(GameObject::GetTypeStatic(), objects);
+    return objects.size() == size_t(kGameObjectCount) &&
+           (scene == nullptr || scene->GetRootCount() == size_t(kRootCount));
+}
+
 void UnloadAll()
 {
     RuntimeSceneManager& scenes = *GetSceneManager();
@@ -164,33 +174,38 @@ using namespace SceneLoadBench;
 
 static void BM_LoadFileCompletely(benchmark::State& state)
 {
+    bool whole = true;
     for (auto _ : state)
     {
         GetPersistentManager().LoadFileCompletely(s_Path.c_str());
         state.PauseTiming();
+        whole = whole && LoadedWhole(nullptr);
         UnloadAll();
         state.ResumeTiming();
     }
+    CheckResult(whole, "the file did not load whole");
     Finish(state);
 }
 
 static void BM_LoadSceneBlocking(benchmark::State& state)
 {
+    bool whole = true;
     for (auto _ : state)
     {
         QuarnScene* scene = LoadSceneBlocking("Assets/Bench.quarn", s_Path.c_str(), "", -1, 1, 0);
         state.PauseTiming();
-        if (scene == nullptr || scene->GetRootCount() != size_t(kRootCount))
-            state.SkipWithError("the scene did not load whole");
+        whole = whole && scene != nullptr && LoadedWhole(scene);
         UnloadAll();
         state.ResumeTiming();
     }
+    CheckResult(whole, "the scene did not load whole");
     Finish(state);
 }
 
 static void BM_LoadSceneAsync(benchmark::State& state)
 {
     int64_t frames = 0;
+    bool whole = true;
     for (auto _ : state)
     {
         LoadSceneOperation* operation =
@@ -203,9 +218,13 @@ static void BM_LoadSceneAsync(benchmark::State& state)
         }
         operation->Release();
         state.PauseTiming();
+        const RuntimeSceneManager& scenes = *GetSceneManager();
+        const QuarnScene* loaded = scenes.GetSceneCount() > 0 ? scenes.GetSceneAt(scenes.GetSceneCount() - 1) : nullptr;
+        whole = whole && loaded != nullptr && loaded != s_Keeper && LoadedWhole(loaded);
         UnloadAll();
         state.ResumeTiming();
     }
+    CheckResult(whole, "the scene did not load whole");
     state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
     Finish(state);
 }

@@ -14,6 +14,7 @@
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/SceneManager.h"
+#include "bench/CheckResult.h"
 #include "bench/CountedSteps.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/PinToOneCore.h"
@@ -171,25 +172,19 @@ void RunCycles(benchmark::State& state, bool sequenced)
 {
     Scene& scene = GetScene();
     static const char* const s_Problem = scene.Check();
-    if (*s_Problem != '\0')
-    {
-        state.SkipWithError(s_Problem);
-        return;
-    }
+    CheckResult(*s_Problem == '\0', s_Problem);
     int64_t frames = 0;
+    bool allEnded = true;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
         const Cycle cycle = scene.RunCycle(sequenced);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         frames += cycle.frames + 1;
-        if (!cycle.done)
-        {
-            state.SkipWithError("a cycle did not end");
-            return;
-        }
+        allEnded = allEnded && cycle.done;
         ScriptingReachSafePoint();
     }
+    CheckResult(allEnded, "a cycle did not end");
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "ScriptAPI/CoreModuleScripts.h"
+#include "bench/CheckResult.h"
 #include "bench/ScriptFieldReadBenchScripts.h"
 
 #include <benchmark/benchmark.h>
@@ -97,9 +98,42 @@ Population& GetPopulation()
     return *s_Population;
 }
 
+// Before the reads: every object's fields cleared, so only a read puts the stored values back.
+void ClearFields(Population& population)
+{
+    for (const ScriptRuntime::Ref<BenchFields>& object : population.objects)
+    {
+        BenchFields& f = *object.Get();
+        f.m_A0 = f.m_A4 = 0;
+        f.m_B0 = f.m_B4 = 0.0f;
+        f.m_C0 = false;
+        f.m_D0 = 0;
+        f.m_E0 = {};
+        f.m_F1 = 0.0;
+        f.m_G0 = 0;
+        f.m_H0 = 0;
+    }
+}
+
+// After them: every object holds the values it was written with, the first fields to the last.
+void CheckStoredValues(const Population& population)
+{
+    for (size_t i = 0; i < population.objects.size(); ++i)
+    {
+        const BenchFields& f = *population.objects[i].Get();
+        const int32_t n = static_cast<int32_t>(i);
+        CheckResult(f.m_A0 == n && f.m_A4 == n + 4 && f.m_B0 == n * 0.5f && f.m_B4 == n * 0.25f &&
+                        f.m_C0 == ((i & 1) != 0) && f.m_D0 == n * 100000ll && f.m_E0.x == 1.0f * n &&
+                        f.m_F1 == n / 3.0 && f.m_G0 == static_cast<int16_t>(n) &&
+                        f.m_H0 == static_cast<uint32_t>(n) * 7u,
+                    "an object does not hold the values the stream stored");
+    }
+}
+
 void BM_CommandListRead(benchmark::State& state)
 {
     Population& population = GetPopulation();
+    ClearFields(population);
     ScriptingClassPtr klass = BenchFields::StaticClass();
     SerializationCache::CacheEntry* entry = nullptr;
     for (auto _ : state)
@@ -111,6 +145,7 @@ void BM_CommandListRead(benchmark::State& state)
             TransferScriptingObject(read, object.GetObject(), klass, &entry);
         benchmark::DoNotOptimize(read.GetCachedReader().End());
     }
+    CheckStoredValues(population);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kObjectCount));
 }
 
@@ -138,6 +173,7 @@ void ReadByHand(StreamedBinaryRead& read, BenchFields& f)
 void BM_HandWrittenRead(benchmark::State& state)
 {
     Population& population = GetPopulation();
+    ClearFields(population);
     for (auto _ : state)
     {
         StreamedBinaryRead read(0, kMemTest);
@@ -147,6 +183,7 @@ void BM_HandWrittenRead(benchmark::State& state)
             ReadByHand(read, *object.Get());
         benchmark::DoNotOptimize(read.GetCachedReader().End());
     }
+    CheckStoredValues(population);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kObjectCount));
 }
 

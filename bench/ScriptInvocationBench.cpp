@@ -8,6 +8,7 @@
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "bench/CheckResult.h"
 #include "bench/ScriptInvocationBenchScripts.h"
 #include "bench/PinToOneCore.h"
 
@@ -57,9 +58,26 @@ Population& GetPopulation()
     return *s_Population;
 }
 
+// Updates run so far, over every object: each call adds one.
+int64_t UpdatesRun(const Population& population)
+{
+    int64_t frames = 0;
+    for (const ScriptRuntime::Ref<BenchBehaviour>& object : population.objects)
+        frames += object->m_Frames;
+    return frames;
+}
+
+void CheckEveryObjectUpdated(const benchmark::State& state, const Population& population, int64_t before)
+{
+    CheckResult(UpdatesRun(population) - before ==
+                    static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kObjectCount),
+                "not every object's Update ran once an iteration");
+}
+
 void BM_ScriptingInvocation(benchmark::State& state)
 {
     Population& population = GetPopulation();
+    const int64_t before = UpdatesRun(population);
     for (auto _ : state)
     {
         for (const ScriptRuntime::Ref<BenchBehaviour>& object : population.objects)
@@ -69,6 +87,7 @@ void BM_ScriptingInvocation(benchmark::State& state)
             benchmark::DoNotOptimize(invocation.Invoke(&exception));
         }
     }
+    CheckEveryObjectUpdated(state, population, before);
     ScriptingReachSafePoint();
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kObjectCount));
 }
@@ -77,6 +96,7 @@ BENCHMARK(BM_ScriptingInvocation)->Unit(benchmark::kMicrosecond);
 void BM_DirectVirtualCall(benchmark::State& state)
 {
     Population& population = GetPopulation();
+    const int64_t before = UpdatesRun(population);
     for (auto _ : state)
     {
         for (const ScriptRuntime::Ref<BenchBehaviour>& object : population.objects)
@@ -87,12 +107,14 @@ void BM_DirectVirtualCall(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    CheckEveryObjectUpdated(state, population, before);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kObjectCount));
 }
 BENCHMARK(BM_DirectVirtualCall)->Unit(benchmark::kMicrosecond);
 
 void RunDelegates(benchmark::State& state, const std::vector<ScriptRuntime::Ref<System::Action<>>>& delegates)
 {
+    const int64_t before = UpdatesRun(GetPopulation());
     for (auto _ : state)
     {
         for (const ScriptRuntime::Ref<System::Action<>>& action : delegates)
@@ -103,6 +125,7 @@ void RunDelegates(benchmark::State& state, const std::vector<ScriptRuntime::Ref<
         }
         benchmark::ClobberMemory();
     }
+    CheckEveryObjectUpdated(state, GetPopulation(), before);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(delegates.size()));
 }
 

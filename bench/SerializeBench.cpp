@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +88,20 @@ void ReadAll(std::vector<SmallObject>& objects, const dynamic_array<uint8_t>& by
     read.GetCachedReader().End();
 }
 
+// Every copy holds what its object stored.
+void CheckCopies(const std::vector<SmallObject>& objects, const std::vector<SmallObject>& copies, const char* what)
+{
+    CheckResult(copies.size() == objects.size(), what);
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        const SmallObject& a = objects[i];
+        const SmallObject& b = copies[i];
+        CheckResult(a.m_ID == b.m_ID && a.m_Speed == b.m_Speed && a.m_Position == b.m_Position &&
+                        a.m_Rotation == b.m_Rotation && a.m_Owner == b.m_Owner && a.m_Enabled == b.m_Enabled,
+                    what);
+    }
+}
+
 void ReportObjects(benchmark::State& state)
 {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kObjectCount));
@@ -108,8 +123,8 @@ static void BM_TransferWriteThenRead(benchmark::State& state)
         ReadAll(copies, bytes);
         benchmark::DoNotOptimize(copies.data());
     }
-    if (bytes.size() != kObjectCount * kStoredSize || copies[77].m_ID != 77)
-        state.SkipWithError("the stream is not what the objects stored");
+    CheckResult(bytes.size() == kObjectCount * kStoredSize, "the stream is not what the objects stored");
+    CheckCopies(objects, copies, "the reader did not read back what the objects stored");
     ReportObjects(state);
 }
 BENCHMARK(BM_TransferWriteThenRead)->Unit(benchmark::kMillisecond);
@@ -142,8 +157,7 @@ static void BM_TransferWriteThenSafeRead(benchmark::State& state)
         }
         benchmark::DoNotOptimize(copies.data());
     }
-    if (copies[77].m_ID != 77)
-        state.SkipWithError("the converting reader did not read the objects");
+    CheckCopies(objects, copies, "the converting reader did not read back what the objects stored");
     ReportObjects(state);
 }
 BENCHMARK(BM_TransferWriteThenSafeRead)->Unit(benchmark::kMillisecond);
@@ -164,6 +178,7 @@ static void BM_MemcpyWholeStreamBothWays(benchmark::State& state)
         std::memcpy(back.data(), bytes.data(), bytes.size());
         benchmark::DoNotOptimize(back.data());
     }
+    CheckResult(std::memcmp(back.data(), image.data(), image.size()) == 0, "the copies are not the stream");
     ReportObjects(state);
 }
 BENCHMARK(BM_MemcpyWholeStreamBothWays)->Unit(benchmark::kMillisecond);
@@ -194,6 +209,7 @@ static void BM_MemcpyPerObjectBothWays(benchmark::State& state)
         }
         benchmark::DoNotOptimize(copies.data());
     }
+    CheckCopies(objects, copies, "the copies are not the objects");
     ReportObjects(state);
 }
 BENCHMARK(BM_MemcpyPerObjectBothWays)->Unit(benchmark::kMillisecond);

@@ -30,6 +30,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,11 +175,17 @@ bool WriteLargeFile()
     return WriteFile(file, s_Large);
 }
 
-template <class T> void DestroyObjectsOfType()
+// The live objects of the class.
+template <class T> dynamic_array<Object*> ObjectsOfType()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
     FindObjectsOfType(T::GetTypeStatic(), objects);
-    for (Object* object : objects)
+    return objects;
+}
+
+template <class T> void DestroyObjectsOfType()
+{
+    for (Object* object : ObjectsOfType<T>())
         DestroySingleObject(object);
 }
 
@@ -188,8 +195,10 @@ void ResetPersistentManager()
     InitPathNamePersistentManager();
 }
 
-void Finish(benchmark::State& state, const StoredFile& file, int objectCount)
+// `held`: whether every pass left every object with the values the file stores.
+void Finish(benchmark::State& state, const StoredFile& file, int objectCount, bool held)
 {
+    CheckResult(held, "a pass did not give every object the values the file stores");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size));
     state.counters["objects/s"] =
         benchmark::Counter(double(objectCount), benchmark::Counter::kIsIterationInvariantRate);
@@ -228,10 +237,54 @@ void RegisterAndWake(const std::vector<BenchAsset*>& objects)
     queue.AwakeFromLoadAll();
 }
 
+bool Holds(const BenchAsset& object, const AssetValues& values)
+{
+    return object.m_Value == values.value && object.m_Weight == values.weight && object.m_Name == values.name;
+}
+
+// The objects in file order, each with its stored values.
 bool HoldsStoredValues(const std::vector<BenchAsset*>& objects)
 {
-    const BenchAsset& last = *objects.back();
-    return last.m_Value == kObjectCount && last.m_Name == s_Values.back().name;
+    if (objects.size() != s_Values.size())
+        return false;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (!Holds(*objects[i], s_Values[i]))
+            return false;
+    return true;
+}
+
+// Every object of the small file loaded once, each with its stored values (its value is its place).
+bool LoadedEveryObject()
+{
+    const dynamic_array<Object*> loaded = ObjectsOfType<BenchAsset>();
+    if (loaded.size() != size_t(kObjectCount))
+        return false;
+    std::vector<bool> seen(kObjectCount, false);
+    for (Object* object : loaded)
+    {
+        const BenchAsset& asset = *static_cast<BenchAsset*>(object);
+        const int32_t place = asset.m_Value - 1;
+        if (place < 0 || place >= kObjectCount || seen[place] || !Holds(asset, s_Values[place]))
+            return false;
+        seen[place] = true;
+    }
+    return true;
+}
+
+// Every large object loaded, each holding its whole array with the bytes the file stores.
+bool LoadedEveryBlob()
+{
+    const dynamic_array<Object*> loaded = ObjectsOfType<BenchBlob>();
+    if (loaded.size() != size_t(kBlobCount))
+        return false;
+    for (Object* object : loaded)
+    {
+        const dynamic_array<uint8_t>& bytes = static_cast<BenchBlob*>(object)->m_Bytes;
+        if (bytes.size() != kBlobSize || uint8_t(bytes[1] - bytes[0]) != 31 ||
+            uint8_t(bytes[kBlobSize - 1] - bytes[0]) != uint8_t((kBlobSize - 1) * 31))
+            return false;
+    }
+    return true;
 }
 } // namespace SerializedFileReadBench
 
@@ -241,6 +294,7 @@ static void BM_ObjectModelFloor(benchmark::State& state)
 {
     std::vector<int32_t> ids(kObjectCount);
     std::vector<BenchAsset*> objects(kObjectCount);
+    bool held = true;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -249,18 +303,18 @@ static void BM_ObjectModelFloor(benchmark::State& state)
         ProduceAndAssign(ids, objects);
         RegisterAndWake(objects);
         state.PauseTiming();
-        if (!HoldsStoredValues(objects))
-            state.SkipWithError("the floor did not assign the values");
+        held = held && HoldsStoredValues(objects) && LoadedEveryObject();
         DestroyObjectsOfType<BenchAsset>();
         state.ResumeTiming();
     }
-    Finish(state, s_Small, kObjectCount);
+    Finish(state, s_Small, kObjectCount, held);
 }
 
 static void BM_ProduceAndAssignFloor(benchmark::State& state)
 {
     std::vector<int32_t> ids(kObjectCount);
     std::vector<BenchAsset*> objects(kObjectCount);
+    bool held = true;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -268,16 +322,18 @@ static void BM_ProduceAndAssignFloor(benchmark::State& state)
         state.ResumeTiming();
         ProduceAndAssign(ids, objects);
         state.PauseTiming();
+        held = held && HoldsStoredValues(objects);
         RegisterAndWake(objects);
         DestroyObjectsOfType<BenchAsset>();
         state.ResumeTiming();
     }
-    Finish(state, s_Small, kObjectCount);
+    Finish(state, s_Small, kObjectCount, held);
 }
 
 static void BM_ReadObjectsFromOpenFile(benchmark::State& state)
 {
     std::vector<BenchAsset*> objects(kObjectCount);
+    bool held = true;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -290,31 +346,33 @@ static void BM_ReadObjectsFromOpenFile(benchmark::State& state)
             file->ReadObject(i + 1, 0, false, nullptr, nullptr, *objects[i]);
         file->Release();
         state.PauseTiming();
-        if (!HoldsStoredValues(objects))
-            state.SkipWithError("the reader did not read the values");
+        held = held && HoldsStoredValues(objects);
         for (BenchAsset* object : objects)
             DestroySingleObject(object);
         state.ResumeTiming();
     }
-    Finish(state, s_Small, kObjectCount);
+    Finish(state, s_Small, kObjectCount, held);
 }
 
 static void BM_LoadFileCompletely(benchmark::State& state)
 {
+    bool held = true;
     for (auto _ : state)
     {
         GetPersistentManager().LoadFileCompletely(s_Small.path.c_str());
         state.PauseTiming();
+        held = held && LoadedEveryObject();
         DestroyObjectsOfType<BenchAsset>();
         ResetPersistentManager();
         state.ResumeTiming();
     }
-    Finish(state, s_Small, kObjectCount);
+    Finish(state, s_Small, kObjectCount, held);
 }
 
 static void BM_RawReadLargeFile(benchmark::State& state)
 {
     std::vector<uint8_t> buffer(s_Large.size);
+    size_t bytesRead = 0; // by the last pass
     for (auto _ : state)
     {
         const int descriptor = open(s_Large.path.c_str(), O_RDONLY);
@@ -328,26 +386,25 @@ static void BM_RawReadLargeFile(benchmark::State& state)
         }
         close(descriptor);
         benchmark::DoNotOptimize(buffer.data());
+        bytesRead = done;
     }
-    Finish(state, s_Large, kBlobCount);
+    CheckResult(bytesRead == s_Large.size, "the raw read did not read the whole file");
+    Finish(state, s_Large, kBlobCount, true);
 }
 
 static void BM_LoadLargeFileCompletely(benchmark::State& state)
 {
+    bool held = true;
     for (auto _ : state)
     {
         GetPersistentManager().LoadFileCompletely(s_Large.path.c_str());
         state.PauseTiming();
-        dynamic_array<Object*> loaded(kMemTempAlloc);
-        FindObjectsOfType(BenchBlob::GetTypeStatic(), loaded);
-        if (loaded.size() != size_t(kBlobCount) ||
-            static_cast<BenchBlob*>(loaded[0])->m_Bytes.size() != kBlobSize)
-            state.SkipWithError("the large objects did not load");
+        held = held && LoadedEveryBlob();
         DestroyObjectsOfType<BenchBlob>();
         ResetPersistentManager();
         state.ResumeTiming();
     }
-    Finish(state, s_Large, kBlobCount);
+    Finish(state, s_Large, kBlobCount, held);
 }
 
 BENCHMARK(BM_ObjectModelFloor)->Unit(benchmark::kMillisecond);

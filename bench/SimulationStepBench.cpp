@@ -20,6 +20,7 @@
 #include "ScriptAPI/Transform.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 #include "StandIns/ScriptRuntime/Heap.h"
+#include "bench/CheckResult.h"
 #include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
 #include "bench/MedianTime.h"
@@ -176,14 +177,29 @@ __attribute__((noinline)) void PeerCalls(Scene& scene)
         subscriber->Call();
 }
 
+// The calls the steps made: at least every event's subscribers and the routines that yield nothing, once
+// a step (the routines that wait run every other step).
+void CheckCallsOfSteps(const benchmark::State& state, int64_t callsBefore)
+{
+    const int64_t perStep = kEvents * kSubscribersPerEvent + kRoutines / 2;
+    CheckResult(g_Calls - callsBefore >= static_cast<int64_t>(state.iterations()) * perStep,
+                "a step did not call every subscriber and routine");
+}
+
 void BM_StepperFixedUpdate(benchmark::State& state)
 {
     Scene& scene = GetScene();
     for (int i = 0; i < 10; ++i)
         SubjectFixedUpdate(scene); // warm-up: lists and pools at their size
     const int64_t allocatedBefore = ScriptRuntime::GetHeapStatistics().allocatedObjects;
+    const int64_t callsBefore = g_Calls;
+    const int32_t stepsBefore = scene.stepper->get_stepCount();
     for (auto _ : state)
         SubjectFixedUpdate(scene);
+    CheckCallsOfSteps(state, callsBefore);
+    CheckResult(scene.stepper->get_stepCount() - stepsBefore == static_cast<int32_t>(state.iterations()),
+                "the stepper did not step once a call");
+    CheckResult(scene.stepper->get_RoutineCount() == kRoutines, "the stepper lost routines");
     const int64_t allocated = ScriptRuntime::GetHeapStatistics().allocatedObjects - allocatedBefore;
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(state.iterations()));
@@ -194,17 +210,21 @@ void BM_StepperFixedUpdate(benchmark::State& state)
 void BM_WorldStepOnly(benchmark::State& state)
 {
     Scene& scene = GetScene();
+    const int64_t callsBefore = g_Calls;
     for (auto _ : state)
         WorldStepOnly(scene);
     benchmark::DoNotOptimize(g_Calls);
+    CheckResult(g_Calls == callsBefore, "the world's step alone ran script code");
 }
 
 void BM_PlainVirtualCalls(benchmark::State& state)
 {
     Scene& scene = GetScene();
+    const int64_t callsBefore = g_Calls;
     for (auto _ : state)
         PeerCalls(scene);
     benchmark::DoNotOptimize(g_Calls);
+    CheckCallsOfSteps(state, callsBefore);
 }
 
 BENCHMARK(BM_StepperFixedUpdate)->Unit(benchmark::kMicrosecond);
@@ -236,7 +256,8 @@ int CheckGoals()
     const double overhead = overheads[overheads.size() / 2];
     const double ratio = ratios[ratios.size() / 2];
     const bool met = overhead < 50.0 && ratio <= 3.0;
-    std::printf("stepper overhead %.1f us, %.2fx the plain calls: goals %s\n", overhead, ratio, met ? "met" : "NOT met");
+    std::fprintf(stderr, "stepper overhead %.1f us, %.2fx the plain calls: goals %s\n", overhead, ratio,
+                 met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace SimulationStepBench

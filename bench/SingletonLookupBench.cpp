@@ -10,6 +10,7 @@
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Runtime/ScriptingBackend/ScriptingGC.h"
 #include "ScriptAPI/GameObject.h"
+#include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"
 #include "bench/SingletonLookupBenchScripts.h"
@@ -94,11 +95,13 @@ void BM_SingletonInstance(benchmark::State& state)
 {
     StartEngine();
     Manager();
+    Ref<BenchManager> instance;
     for (auto _ : state)
     {
-        Ref<BenchManager> instance = Ostrevan::Singleton<BenchManager>::get_Instance();
+        instance = Ostrevan::Singleton<BenchManager>::get_Instance();
         benchmark::DoNotOptimize(instance.GetObject());
     }
+    CheckResult(instance.GetObject() == Manager().GetObject(), "the singleton is not the scene's manager");
 }
 BENCHMARK(BM_SingletonInstance);
 
@@ -106,11 +109,13 @@ void BM_StaticRefNullTest(benchmark::State& state)
 {
     StartEngine();
     s_StaticManager = Manager();
+    Ref<BenchManager> instance;
     for (auto _ : state)
     {
-        Ref<BenchManager> instance = ReadStatic();
+        instance = ReadStatic();
         benchmark::DoNotOptimize(instance.GetObject());
     }
+    CheckResult(instance.GetObject() == Manager().GetObject(), "the static reference is not the scene's manager");
 }
 BENCHMARK(BM_StaticRefNullTest);
 
@@ -126,8 +131,7 @@ void BM_ResolveComponent(benchmark::State& state)
         benchmark::DoNotOptimize(wait.GetObject());
         ScriptingReachSafePoint(); // the search's arrays go at the end of each call, as after a frame's step
     }
-    if (field.GetObject() != scene.dependency.GetObject())
-        state.SkipWithError("the lookup did not find the dependency");
+    CheckResult(field.GetObject() == scene.dependency.GetObject(), "the lookup did not find the dependency");
 }
 BENCHMARK(BM_ResolveComponent);
 
@@ -145,6 +149,7 @@ void BM_ResolveComponentByLastResolver(benchmark::State& state)
         benchmark::DoNotOptimize(wait.GetObject());
         ScriptingReachSafePoint();
     }
+    CheckResult(field.GetObject() == s_Remote.GetObject(), "the last resolver's answer was not taken");
     scene.last->m_Answer = Ref<System::Object>();
 }
 BENCHMARK(BM_ResolveComponentByLastResolver);
@@ -153,12 +158,14 @@ void BM_GetComponentInParent(benchmark::State& state)
 {
     StartEngine();
     LookupScene& scene = Scene();
+    Ref<Dependency> found;
     for (auto _ : state)
     {
-        Ref<Dependency> found = scene.requester->GetComponentInParent<Dependency>();
+        found = scene.requester->GetComponentInParent<Dependency>();
         benchmark::DoNotOptimize(found.GetObject());
         ScriptingReachSafePoint();
     }
+    CheckResult(found.GetObject() == scene.dependency.GetObject(), "the search did not find the dependency");
 }
 BENCHMARK(BM_GetComponentInParent);
 } // namespace SingletonLookupBench

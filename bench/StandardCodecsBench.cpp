@@ -11,6 +11,7 @@
 #include "Libraries/StandardScripts/Codecs/Md5.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace StandardCodecsBench
@@ -89,6 +91,35 @@ const Input& InputOf(int64_t kind)
     return input;
 }
 
+// The bytes are the input's plain form.
+void CheckPlain(const uint8_t* bytes, int64_t length, const Input& input, const char* what)
+{
+    CheckResult(length == kInputBytes && std::memcmp(bytes, input.plain->Data(), size_t(kInputBytes)) == 0, what);
+}
+
+// The compressed bytes read back, by the peer's decoder, to the input's plain form.
+void CheckCompressed(const uint8_t* bytes, int64_t length, const Input& input, const char* what)
+{
+    std::vector<uint8_t> plain(static_cast<size_t>(kInputBytes));
+    const unsigned read = length > 0 ? lzf_decompress(bytes, unsigned(length), plain.data(), unsigned(kInputBytes)) : 0;
+    CheckPlain(plain.data(), read, input, what);
+}
+
+// The peers' digests of the random input, once: MD5 by Mbed TLS, Adler-32 by zlib.
+const uint8_t* PeerMd5()
+{
+    static unsigned char s_Digest[16];
+    static const bool s_Done = mbedtls_md5_ret(InputOf(1).plain->Data(), kInputBytes, s_Digest) == 0;
+    (void)s_Done;
+    return s_Digest;
+}
+
+uLong PeerAdler32()
+{
+    static const uLong s_Value = adler32(1u, InputOf(1).plain->Data(), uInt(kInputBytes));
+    return s_Value;
+}
+
 void SetBytes(benchmark::State& state, int64_t kind)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * kInputBytes);
@@ -99,8 +130,13 @@ void BM_LzfCompressInto(benchmark::State& state)
 {
     const Input& input = InputOf(state.range(0));
     Ref<System::Array<uint8_t>> output = NewArray(kInputBytes * 2);
+    int32_t length = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LzfCodec::CompressInto(input.plain, output));
+    {
+        length = LzfCodec::CompressInto(input.plain, output);
+        benchmark::DoNotOptimize(std::as_const(length));
+    }
+    CheckCompressed(output->Data(), length, input, "the compressed bytes do not read back to the input");
     SetBytes(state, state.range(0));
 }
 
@@ -108,8 +144,13 @@ void BM_LiblzfCompress(benchmark::State& state)
 {
     const Input& input = InputOf(state.range(0));
     Ref<System::Array<uint8_t>> output = NewArray(kInputBytes * 2);
+    unsigned length = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lzf_compress(input.plain->Data(), kInputBytes, output->Data(), kInputBytes * 2));
+    {
+        length = lzf_compress(input.plain->Data(), kInputBytes, output->Data(), kInputBytes * 2);
+        benchmark::DoNotOptimize(std::as_const(length));
+    }
+    CheckCompressed(output->Data(), length, input, "liblzf's compressed bytes do not read back to the input");
     SetBytes(state, state.range(0));
 }
 
@@ -117,8 +158,13 @@ void BM_LzfDecompressInto(benchmark::State& state)
 {
     const Input& input = InputOf(state.range(0));
     Ref<System::Array<uint8_t>> output = NewArray(kInputBytes);
+    int32_t length = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LzfCodec::DecompressInto(input.compressed, output));
+    {
+        length = LzfCodec::DecompressInto(input.compressed, output);
+        benchmark::DoNotOptimize(std::as_const(length));
+    }
+    CheckPlain(output->Data(), length, input, "the decompressed bytes are not the input");
     SetBytes(state, state.range(0));
 }
 
@@ -126,9 +172,14 @@ void BM_LiblzfDecompress(benchmark::State& state)
 {
     const Input& input = InputOf(state.range(0));
     Ref<System::Array<uint8_t>> output = NewArray(kInputBytes);
+    unsigned length = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lzf_decompress(input.compressed->Data(), unsigned(input.compressed->Length()),
-                                                output->Data(), kInputBytes));
+    {
+        length =
+            lzf_decompress(input.compressed->Data(), unsigned(input.compressed->Length()), output->Data(), kInputBytes);
+        benchmark::DoNotOptimize(std::as_const(length));
+    }
+    CheckPlain(output->Data(), length, input, "liblzf's decompressed bytes are not the input");
     SetBytes(state, state.range(0));
 }
 
@@ -137,12 +188,16 @@ void BM_LiblzfDecompress(benchmark::State& state)
 void BM_LzfDecompressWithRetries(benchmark::State& state)
 {
     const Input& input = InputOf(state.range(0));
+    Ref<System::Array<uint8_t>> output; // the last round's, released at the next one
     for (auto _ : state)
     {
-        Ref<System::Array<uint8_t>> output = LzfCodec::Decompress(input.compressed);
+        output = LzfCodec::Decompress(input.compressed);
         benchmark::DoNotOptimize(output.Get());
         ScriptRuntime::DrainDeferredReleases();
     }
+    CheckPlain(output ? output->Data() : nullptr, output ? output->Length() : 0, input,
+               "the decompressed bytes are not the input");
+    output = nullptr;
     SetBytes(state, state.range(0));
     state.counters["compressed"] = double(input.compressed->Length());
 }
@@ -150,39 +205,56 @@ void BM_LzfDecompressWithRetries(benchmark::State& state)
 void BM_Md5ComputeHash(benchmark::State& state)
 {
     const Input& input = InputOf(1);
+    Ref<System::Array<uint8_t>> digest; // the last round's, released at the next one
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(Ostrevan::Md5::ComputeHash(input.plain).Get());
+        digest = Ostrevan::Md5::ComputeHash(input.plain);
+        benchmark::DoNotOptimize(digest.Get());
         ScriptRuntime::DrainDeferredReleases();
     }
+    CheckResult(digest && digest->Length() == 16 && std::memcmp(digest->Data(), PeerMd5(), 16) == 0,
+                "the digest is not Mbed TLS's");
+    digest = nullptr;
     SetBytes(state, 1);
 }
 
 void BM_MbedTlsMd5(benchmark::State& state)
 {
     const Input& input = InputOf(1);
-    unsigned char digest[16];
+    unsigned char digest[16] = {};
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(mbedtls_md5_ret(input.plain->Data(), kInputBytes, digest));
         benchmark::ClobberMemory();
     }
+    Ref<System::Array<uint8_t>> ours = Ostrevan::Md5::ComputeHash(input.plain);
+    CheckResult(std::memcmp(digest, ours->Data(), 16) == 0, "Mbed TLS's digest is not the library's");
     SetBytes(state, 1);
 }
 
 void BM_Adler32(benchmark::State& state)
 {
     const Input& input = InputOf(1);
+    uint32_t sum = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Ostrevan::Checksum::Adler32(input.plain, 1u));
+    {
+        sum = Ostrevan::Checksum::Adler32(input.plain, 1u);
+        benchmark::DoNotOptimize(std::as_const(sum));
+    }
+    CheckResult(sum == PeerAdler32(), "the checksum is not zlib's");
     SetBytes(state, 1);
 }
 
 void BM_ZlibAdler32(benchmark::State& state)
 {
     const Input& input = InputOf(1);
+    uLong sum = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(adler32(1u, input.plain->Data(), uInt(kInputBytes)));
+    {
+        sum = adler32(1u, input.plain->Data(), uInt(kInputBytes));
+        benchmark::DoNotOptimize(std::as_const(sum));
+    }
+    CheckResult(sum == Ostrevan::Checksum::Adler32(input.plain, 1u), "zlib's checksum is not the library's");
     SetBytes(state, 1);
 }
 } // namespace StandardCodecsBench

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 
 #include <benchmark/benchmark.h>
@@ -37,10 +38,19 @@ void StartOnce()
 }
 
 // Levels of bridges, each with joints and links: about 1 MB of text, the same every run.
-const std::string& Document()
+struct GeneratedDocument
 {
-    static const std::string s_Text = [] {
-        std::string text = "{\"version\":3,\"levels\":[";
+    std::string text;
+    size_t levels = 0;
+};
+
+const GeneratedDocument& Generated()
+{
+    static const GeneratedDocument s_Document = []
+    {
+        GeneratedDocument document;
+        std::string& text = document.text;
+        text = "{\"version\":3,\"levels\":[";
         for (int level = 0; text.size() < 1000000; ++level)
         {
             if (level > 0)
@@ -57,10 +67,38 @@ const std::string& Document()
                         ",\"links\":[" + std::to_string(joint + 1) + "," + std::to_string(joint + 2) + "]}";
             }
             text += "],\"tags\":[\"wood\",\"steel\",\"r\\u00e9sum\\u00e9\"]}";
+            ++document.levels;
         }
-        return text + "]}";
+        text += "]}";
+        return document;
     }();
-    return s_Text;
+    return s_Document;
+}
+
+const std::string& Document()
+{
+    return Generated().text;
+}
+
+// Whether RapidJSON's parse of the text holds the generated document: version 3, every level, the last
+// level's twelve joints and its name with the escapes read back.
+bool HoldsTheDocument(const JSONDocument& document)
+{
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember("version") ||
+        !document["version"].IsInt() || document["version"].GetInt() != 3 || !document.HasMember("levels") ||
+        !document["levels"].IsArray() || document["levels"].Size() != Generated().levels)
+        return false;
+    const JSONValue& last = document["levels"][document["levels"].Size() - 1];
+    const std::string name = "Level " + std::to_string(Generated().levels - 1) + " \"gap\"\n";
+    return last.IsObject() && last.HasMember("joints") && last["joints"].IsArray() && last["joints"].Size() == 12 &&
+           last.HasMember("name") && last["name"].IsString() && last["name"].GetString() == name;
+}
+
+void CheckText(const std::string& text, const char* what)
+{
+    JSONDocument document;
+    document.Parse(text.c_str(), text.size());
+    CheckResult(HoldsTheDocument(document), what);
 }
 
 Ref<System::String> DocumentText()
@@ -78,14 +116,16 @@ void BM_JsonNodeParse(benchmark::State& state)
 {
     StartOnce();
     Ref<System::String> text = DocumentText();
+    Ref<Ostrevan::JsonNode> tree; // the last parse's, released at the next one
     for (auto _ : state)
     {
-        {
-            Ref<Ostrevan::JsonNode> tree = Ostrevan::JsonNode::Parse(text);
-            benchmark::DoNotOptimize(tree.Get());
-        }
+        tree = Ostrevan::JsonNode::Parse(text);
+        benchmark::DoNotOptimize(tree.Get());
         ScriptRuntime::DrainDeferredReleases();
     }
+    CheckText(tree ? tree->ToString()->ToUtf8() : std::string(), "the tree parsed is not the whole document");
+    tree = nullptr;
+    ScriptRuntime::DrainDeferredReleases();
     ReportBytes(state);
 }
 BENCHMARK(BM_JsonNodeParse)->Unit(benchmark::kMillisecond);
@@ -94,14 +134,17 @@ void BM_CompactJsonDeserialize(benchmark::State& state)
 {
     StartOnce();
     Ref<System::String> text = DocumentText();
+    Ref<System::Object> values; // the last parse's, released at the next one
     for (auto _ : state)
     {
-        {
-            Ref<System::Object> values = Ostrevan::CompactJson::Deserialize(text);
-            benchmark::DoNotOptimize(values.Get());
-        }
+        values = Ostrevan::CompactJson::Deserialize(text);
+        benchmark::DoNotOptimize(values.Get());
         ScriptRuntime::DrainDeferredReleases();
     }
+    CheckText(values ? Ostrevan::CompactJson::Serialize(values)->ToUtf8() : std::string(),
+              "the values read are not the whole document");
+    values = nullptr;
+    ScriptRuntime::DrainDeferredReleases();
     ReportBytes(state);
 }
 BENCHMARK(BM_CompactJsonDeserialize)->Unit(benchmark::kMillisecond);
@@ -109,12 +152,17 @@ BENCHMARK(BM_CompactJsonDeserialize)->Unit(benchmark::kMillisecond);
 void BM_RapidJsonParse(benchmark::State& state)
 {
     const std::string& text = Document();
+    bool whole = false;
     for (auto _ : state)
     {
         JSONDocument document;
         document.Parse(text.c_str(), text.size());
         benchmark::DoNotOptimize(document.IsObject());
+        whole = !document.HasParseError() && document.IsObject() && document.HasMember("levels") &&
+                document["levels"].IsArray() && document["levels"].Size() == Generated().levels;
     }
+    CheckResult(whole, "RapidJSON's document is not the whole document");
+    CheckText(text, "RapidJSON does not read the generated document back");
     ReportBytes(state);
 }
 BENCHMARK(BM_RapidJsonParse)->Unit(benchmark::kMillisecond);
@@ -123,14 +171,15 @@ void BM_JsonNodeWrite(benchmark::State& state)
 {
     StartOnce();
     Ref<Ostrevan::JsonNode> tree = Ostrevan::JsonNode::Parse(DocumentText());
+    Ref<System::String> text; // the last text written, released at the next write
     for (auto _ : state)
     {
-        {
-            Ref<System::String> text = tree->ToString();
-            benchmark::DoNotOptimize(text.Get());
-        }
+        text = tree->ToString();
+        benchmark::DoNotOptimize(text.Get());
         ScriptRuntime::DrainDeferredReleases();
     }
+    CheckText(text ? text->ToUtf8() : std::string(), "the text written is not the whole document");
+    text = nullptr;
     ReportBytes(state);
 }
 BENCHMARK(BM_JsonNodeWrite)->Unit(benchmark::kMillisecond);
@@ -139,14 +188,15 @@ void BM_CompactJsonSerialize(benchmark::State& state)
 {
     StartOnce();
     Ref<System::Object> values = Ostrevan::CompactJson::Deserialize(DocumentText());
+    Ref<System::String> text; // the last text written, released at the next write
     for (auto _ : state)
     {
-        {
-            Ref<System::String> text = Ostrevan::CompactJson::Serialize(values);
-            benchmark::DoNotOptimize(text.Get());
-        }
+        text = Ostrevan::CompactJson::Serialize(values);
+        benchmark::DoNotOptimize(text.Get());
         ScriptRuntime::DrainDeferredReleases();
     }
+    CheckText(text ? text->ToUtf8() : std::string(), "the text written is not the whole document");
+    text = nullptr;
     ReportBytes(state);
 }
 BENCHMARK(BM_CompactJsonSerialize)->Unit(benchmark::kMillisecond);
@@ -155,13 +205,18 @@ void BM_RapidJsonWrite(benchmark::State& state)
 {
     JSONDocument document;
     document.Parse(Document().c_str(), Document().size());
+    std::string written; // the last round's text
+    benchmark::IterationCount round = 0;
     for (auto _ : state)
     {
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         document.Accept(writer);
         benchmark::DoNotOptimize(buffer.GetString());
+        if (++round == state.max_iterations)
+            written.assign(buffer.GetString(), buffer.GetSize());
     }
+    CheckText(written, "RapidJSON's text written is not the whole document");
     ReportBytes(state);
 }
 BENCHMARK(BM_RapidJsonWrite)->Unit(benchmark::kMillisecond);

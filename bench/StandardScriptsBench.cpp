@@ -40,6 +40,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "ScriptAPI/CoreModuleScripts.h"
+#include "bench/CheckResult.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"
 #include "bench/StandardScriptsBenchScripts.h"
@@ -49,6 +50,7 @@
 #include <functional>
 #include <queue>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace StandardScriptsBench
@@ -139,6 +141,7 @@ void BM_BatchInitialisation(benchmark::State& state)
 {
     StartEngine();
     int64_t allocated = 0;
+    bool initialised = true;
     for (auto _ : state)
     {
         int64_t allocatedBefore = AllocatedScriptObjects();
@@ -151,12 +154,15 @@ void BM_BatchInitialisation(benchmark::State& state)
         allocated += AllocatedScriptObjects() - allocatedBefore;
         state.PauseTiming();
         for (GameObject* gameObject : objects)
-            if (ScriptRuntime::Cast<InitializedBehaviour>(BehaviourOf(gameObject)->GetInstance())->get_status() !=
-                Ostrevan::kStatusCompleted)
-                state.SkipWithError("a behaviour was not initialised");
+            initialised =
+                initialised &&
+                ScriptRuntime::Cast<InitializedBehaviour>(BehaviourOf(gameObject)->GetInstance())->get_status() ==
+                    Ostrevan::kStatusCompleted;
+        initialised = initialised && objects.size() == size_t(kBehaviourCount);
         DestroyScene(objects);
         state.ResumeTiming();
     }
+    CheckResult(initialised, "a behaviour was not initialised");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
     state.counters["objects/behaviour"] =
         static_cast<double>(allocated) / static_cast<double>(state.iterations() * kBehaviourCount);
@@ -167,6 +173,7 @@ void BM_CoroutineInStart(benchmark::State& state)
 {
     StartEngine();
     int64_t allocated = 0;
+    bool started = true;
     for (auto _ : state)
     {
         int64_t allocatedBefore = AllocatedScriptObjects();
@@ -178,11 +185,11 @@ void BM_CoroutineInStart(benchmark::State& state)
         ScriptingReachSafePoint();
         allocated += AllocatedScriptObjects() - allocatedBefore;
         state.PauseTiming();
-        if (g_StartCalls != kBehaviourCount)
-            state.SkipWithError("Start did not run for every behaviour");
+        started = started && g_StartCalls == kBehaviourCount;
         DestroyScene(objects);
         state.ResumeTiming();
     }
+    CheckResult(started, "Start did not run for every behaviour");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBehaviourCount));
     state.counters["objects/behaviour"] =
         static_cast<double>(allocated) / static_cast<double>(state.iterations() * kBehaviourCount);
@@ -230,8 +237,7 @@ void BM_RoutineSetPerFrame(benchmark::State& state)
     for (int i = 0; i < kCountedFrames; ++i)
         runFrame();
     state.counters["objects/frame"] = static_cast<double>(AllocatedScriptObjects() - allocatedBefore) / kCountedFrames;
-    if (handle->get_Status() != Ostrevan::kStatusRunning)
-        state.SkipWithError("the routine ended");
+    CheckResult(handle->get_Status() == Ostrevan::kStatusRunning, "the routine ended");
     handle->Finish();
     DestroyScene(host);
 }
@@ -240,17 +246,21 @@ BENCHMARK(BM_RoutineSetPerFrame)->Unit(benchmark::kMicrosecond);
 void BM_NestedRoutinesByHand(benchmark::State& state)
 {
     StartEngine();
-    auto runFrame = [] {
+    int64_t finished = 0; // steps run to their end
+    auto runFrame = [&finished]
+    {
         for (int i = 0; i < 3; ++i)
         {
             Ref<IEnumerator> step = Step();
             while (step->MoveNext())
                 benchmark::DoNotOptimize(step->GetCurrent());
+            ++finished;
         }
         ScriptingReachSafePoint();
     };
     for (auto _ : state)
         runFrame();
+    CheckResult(finished == 3 * static_cast<int64_t>(state.iterations()), "a frame did not run its three steps");
     int64_t allocatedBefore = AllocatedScriptObjects();
     for (int i = 0; i < kCountedFrames; ++i)
         runFrame();
@@ -300,6 +310,30 @@ void DestroyChain(std::vector<Ref<ChainBehaviour>>& chain)
     ScriptingReachSafePoint();
 }
 
+// What a queue gave: every key once a round, each round in ascending order.
+struct QueueOrder
+{
+    int64_t popped = 0;
+    bool ascending = true;
+    int32_t previous = 0;
+    bool first = true;
+
+    void StartRound() { first = true; }
+    void Popped(int32_t key)
+    {
+        benchmark::DoNotOptimize(std::as_const(key));
+        ascending = ascending && (first || previous <= key);
+        previous = key;
+        first = false;
+        ++popped;
+    }
+    void Check(const benchmark::State& state) const
+    {
+        CheckResult(popped == static_cast<int64_t>(state.iterations()) * kQueueKeys && ascending,
+                    "the queue did not give every key back in ascending order");
+    }
+};
+
 std::vector<int32_t> RandomKeys()
 {
     std::mt19937 random(45);
@@ -328,8 +362,8 @@ void BM_RefreshChain(benchmark::State& state)
         if (passes++ > 0) // after the first pass, the warm-up that fills the pools
             allocated += grown;
     }
-    if (ChainBehaviour::s_Refreshes != static_cast<int64_t>(state.iterations()) * (kChainLength - 1))
-        state.SkipWithError("the change did not reach every link once");
+    CheckResult(ChainBehaviour::s_Refreshes == static_cast<int64_t>(state.iterations()) * (kChainLength - 1),
+                "the change did not reach every link once");
     state.counters["ns_per_refresh"] = benchmark::Counter(static_cast<double>(ChainBehaviour::s_Refreshes),
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["objects_per_pass"] = passes > 1 ? static_cast<double>(allocated) / static_cast<double>(passes - 1) : 0.0;
@@ -349,6 +383,8 @@ void BM_RefreshChainDirect(benchmark::State& state)
             chain[i]->OnRefresh();
         ScriptingReachSafePoint();
     }
+    CheckResult(ChainBehaviour::s_Refreshes == static_cast<int64_t>(state.iterations()) * (kChainLength - 1),
+                "a direct call did not refresh its link");
     ChainBehaviour::s_Direct = false;
     state.counters["ns_per_refresh"] = benchmark::Counter(static_cast<double>(ChainBehaviour::s_Refreshes),
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -361,14 +397,17 @@ void BM_SortedMergeQueue(benchmark::State& state)
     StartEngine();
     std::vector<int32_t> keys = RandomKeys();
     Ref<Ostrevan::SortedMergeQueue<int32_t>> queue = ScriptRuntime::New<Ostrevan::SortedMergeQueue<int32_t>>();
+    QueueOrder order;
     for (auto _ : state)
     {
         for (int32_t key : keys)
             queue->Add(key);
+        order.StartRound();
         while (!queue->IsEmpty())
-            benchmark::DoNotOptimize(queue->Pop());
+            order.Popped(queue->Pop());
         ScriptingReachSafePoint();
     }
+    order.Check(state);
     state.SetItemsProcessed(state.iterations() * kQueueKeys);
 }
 BENCHMARK(BM_SortedMergeQueue)->Unit(benchmark::kMillisecond);
@@ -377,16 +416,19 @@ void BM_PriorityQueue(benchmark::State& state)
 {
     std::vector<int32_t> keys = RandomKeys();
     std::priority_queue<int32_t, std::vector<int32_t>, std::greater<>> queue;
+    QueueOrder order;
     for (auto _ : state)
     {
         for (int32_t key : keys)
             queue.push(key);
+        order.StartRound();
         while (!queue.empty())
         {
-            benchmark::DoNotOptimize(queue.top());
+            order.Popped(queue.top());
             queue.pop();
         }
     }
+    order.Check(state);
     state.SetItemsProcessed(state.iterations() * kQueueKeys);
 }
 BENCHMARK(BM_PriorityQueue)->Unit(benchmark::kMillisecond);

@@ -25,6 +25,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "ScriptAPI/Transform.h"
+#include "bench/CheckResult.h"
 #include "bench/CountedSteps.h"
 #include "bench/MedianTime.h"
 #include "bench/GameBenchEngine.h"
@@ -399,11 +400,19 @@ bool SidesAgree(Scene& scene, int steps)
         PeerStep(scene);
         if (!(scene.Take() == scene.peer.Take()))
         {
-            std::printf("the game and the peer disagree after step %d\n", scene.stepper->stepCount);
+            std::fprintf(stderr, "the game and the peer disagree after step %d\n", scene.stepper->stepCount);
             return false;
         }
     }
     return true;
+}
+
+// After one side's timed steps: the other side stepped as often, outside the time, ends in the same state.
+void CheckSidesCaughtUp(Scene& scene, benchmark::IterationCount steps, void (*other)(Scene&))
+{
+    for (benchmark::IterationCount i = 0; i < steps; ++i)
+        other(scene);
+    CheckResult(scene.Take() == scene.peer.Take(), "the game and the peer disagree after the timed steps");
 }
 
 void BM_SwitchTimelineStep(benchmark::State& state)
@@ -420,6 +429,7 @@ void BM_SwitchTimelineStep(benchmark::State& state)
     state.counters["tracked_growth"] =
         benchmark::Counter(static_cast<double>(after.trackedObjects - before.trackedObjects));
     state.counters["routines_left"] = static_cast<double>(scene.stepper->get_RoutineCount());
+    CheckSidesCaughtUp(scene, state.iterations(), &PeerStep);
 }
 
 void BM_PlainArraysPeerStep(benchmark::State& state)
@@ -427,6 +437,7 @@ void BM_PlainArraysPeerStep(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         PeerStep(scene);
+    CheckSidesCaughtUp(scene, state.iterations(), &SubjectStep);
 }
 
 BENCHMARK(BM_SwitchTimelineStep)->Unit(benchmark::kMicrosecond);
@@ -453,8 +464,8 @@ int CheckGoals()
     const double subject = subjects[subjects.size() / 2];
     const double ratio = ratios[ratios.size() / 2];
     const bool met = subject < 100.0 && ratio <= 3.0;
-    std::printf("the sides agree over 400 steps; step %.1f us, %.1fx the plain loops: goals %s\n", subject, ratio,
-                met ? "met" : "NOT met");
+    std::fprintf(stderr, "the sides agree over 400 steps; step %.1f us, %.1fx the plain loops: goals %s\n", subject,
+                 ratio, met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
 } // namespace SwitchTimelineStepBench

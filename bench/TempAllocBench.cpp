@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Misc/EngineStartup.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,12 +44,15 @@ struct SystemHeap
 template <class Allocator> void Single(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
+    void* last = nullptr;
     for (auto _ : state)
     {
         void* ptr = Allocator::Allocate(size);
         benchmark::DoNotOptimize(ptr);
+        last = ptr;
         Allocator::Free(ptr);
     }
+    CheckAllocated(&last, 1, 16);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -67,6 +71,7 @@ template <class Allocator> void Batch(benchmark::State& state)
         for (int i = kBatch - 1; i >= 0; --i)
             Allocator::Free(blocks[i]);
     }
+    CheckAllocated(blocks, kBatch, 16);
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 } // namespace TempAllocBench

@@ -3,11 +3,13 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace ThreadedStreamBufferBench
 {
@@ -65,6 +67,12 @@ static void BM_RecordCommandsGrowable(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(stream.GetReadBuffer());
+    // The recording since the last reset: `count` commands, the first one a matrix command.
+    uint32_t first = kStopCommand;
+    if (count > 0)
+        std::memcpy(&first, stream.GetReadBuffer(), sizeof(first));
+    CheckResult(count == 0 || (first == kSetMatrixCommand && stream.GetDataSize() >= count * (4 + sizeof(Matrix) + 8)),
+                "the recording does not hold the commands written since its reset");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RecordCommandsGrowable);
@@ -97,6 +105,8 @@ static void BM_StreamCommandsThroughRing(benchmark::State& state)
     stream.SubmitWrite();
     thread.WaitForExit();
     benchmark::DoNotOptimize(reader.checksum.load());
+    CheckResult(reader.checksum.load() == static_cast<uint64_t>(state.iterations()),
+                "the reader did not read every command once");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StreamCommandsThroughRing)->Arg(1)->Arg(16)->UseRealTime();

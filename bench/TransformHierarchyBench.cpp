@@ -9,6 +9,7 @@
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,8 @@ void DestroyEngineTrees()
     s_GameObjects.clear();
 }
 
+void CheckWorldPositionsAgree(int iteration);
+
 void BM_HierarchySetLocalReadWorld(benchmark::State& state)
 {
     int iteration = 0;
@@ -82,6 +85,7 @@ void BM_HierarchySetLocalReadWorld(benchmark::State& state)
         for (Transform* transform : s_Transforms)
             benchmark::DoNotOptimize(transform->GetPosition());
     }
+    CheckWorldPositionsAgree(iteration);
     state.SetItemsProcessed(state.iterations() * kTransformCount);
 }
 BENCHMARK(BM_HierarchySetLocalReadWorld)->Unit(benchmark::kMicrosecond);
@@ -142,9 +146,30 @@ void BM_NaivePointerTreeSetLocalReadWorld(benchmark::State& state)
         for (const auto& node : s_NaiveNodes)
             benchmark::DoNotOptimize(node->GetPosition());
     }
+    CheckWorldPositionsAgree(iteration);
     state.SetItemsProcessed(state.iterations() * kTransformCount);
 }
 BENCHMARK(BM_NaivePointerTreeSetLocalReadWorld)->Unit(benchmark::kMicrosecond);
+
+// Both sides with the local positions of the iteration, the engine's world positions as the peer's
+// matrices give them (to float rounding).
+void CheckWorldPositionsAgree(int iteration)
+{
+    for (size_t i = 0; i < kTransformCount; ++i)
+    {
+        s_Transforms[i]->SetLocalPosition(PositionFor(i, iteration));
+        s_NaiveNodes[i]->SetLocalPosition(PositionFor(i, iteration));
+    }
+    for (size_t i = 0; i < kTransformCount; ++i)
+    {
+        const Vector3f ours = s_Transforms[i]->GetPosition();
+        const Vector3f peer = s_NaiveNodes[i]->GetPosition();
+        const float tolerance = 1e-3f * (1.0f + std::fabs(peer.x) + std::fabs(peer.y) + std::fabs(peer.z));
+        CheckResult(std::fabs(ours.x - peer.x) <= tolerance && std::fabs(ours.y - peer.y) <= tolerance &&
+                        std::fabs(ours.z - peer.z) <= tolerance,
+                    "the engine's world positions differ from the peer's");
+    }
+}
 } // namespace TransformHierarchyBench
 
 int main(int argc, char** argv)

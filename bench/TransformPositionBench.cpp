@@ -14,9 +14,11 @@
 #include "ScriptAPI/CoreModuleScripts.h"
 #include "ScriptAPI/Transform.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace TransformPositionBench
@@ -27,6 +29,12 @@ constexpr int64_t kPairCount = 1000000;
 inline float NextX(int64_t pair)
 {
     return (pair & 1) != 0 ? 1.0f : 2.0f;
+}
+
+// The last pair's set: the world position reads back its x (to the conversion's rounding).
+void CheckLastX(float x)
+{
+    CheckResult(std::fabs(x - NextX(kPairCount - 1)) < 1e-4f, "the transform does not hold the last position set");
 }
 
 // A child transform under a turned parent of its own, so each side does the full world-to-local
@@ -84,6 +92,7 @@ void BM_ScriptPositionGetSet(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    CheckLastX(transform.get_position().x);
     ScriptingReachSafePoint();
     state.SetItemsProcessed(state.iterations() * kPairCount);
 }
@@ -102,6 +111,7 @@ void BM_NativePositionGetSet(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    CheckLastX(transform->GetPosition().x);
     state.SetItemsProcessed(state.iterations() * kPairCount);
 }
 BENCHMARK(BM_NativePositionGetSet)->Unit(benchmark::kMillisecond);

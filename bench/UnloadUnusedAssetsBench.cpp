@@ -10,6 +10,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Serialize/ObjectTransferEntriesImpl.h"
+#include "bench/CheckResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +66,7 @@ void BuildReachableChain()
 void BM_UnloadUnusedAssets(benchmark::State& state)
 {
     double find = 0, mapping = 0, mark = 0, del = 0, total = 0;
+    bool exact = true;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -73,14 +75,16 @@ void BM_UnloadUnusedAssets(benchmark::State& state)
         state.ResumeTiming();
         GarbageCollectSharedAssets(true, false);
         const UnusedAssetsReport& report = GetLastUnusedAssetsReport();
-        if (report.unloadedCount != kUnreachable)
-            state.SkipWithError("the collection did not unload exactly the unreachable half");
+        exact = exact && report.unloadedCount == kUnreachable;
         find += report.findLiveObjectsMs;
         mapping += report.createObjectMappingMs;
         mark += report.markObjectsMs;
         del += report.deleteObjectsMs;
         total += report.totalMs;
     }
+    CheckResult(exact, "a collection did not unload exactly the unreachable half");
+    for (int32_t id : s_Kept)
+        CheckResult(FindLiveObject(id) != nullptr, "a collection unloaded an asset of the reachable chain");
     const double runs = static_cast<double>(state.iterations());
     state.counters["FindLiveObjects_ms"] = find / runs;
     state.counters["CreateObjectMapping_ms"] = mapping / runs;

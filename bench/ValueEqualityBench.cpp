@@ -5,9 +5,11 @@
 // - BM_AreEqualStruct / BM_DirectStruct: a struct with a registered static comparison.
 // - BM_AreEqualNullableInt / BM_DirectNullableInt: a nullable int32.
 // Goal: under 25 ns per AreEqual call and no script object allocated per call (the "objects/call" counter,
-// counted over the timed calls). Each benchmark checks its answer once, outside the timing, and fails on a
-// wrong one.
+// counted over the timed calls). Each benchmark checks its answers over every pair before and after its
+// timing, outside it, and fails on a wrong one.
 #include "Libraries/StandardScripts/Utilities/ValueEquality.h"
+#include "bench/CheckResult.h"
+#include "bench/InterleavedRepetitions.h"
 #include "bench/PinToOneCore.h"
 #include "bench/StandardScriptsBenchEngine.h"
 #include "bench/ValueEqualityBenchScripts.h"
@@ -45,15 +47,21 @@ template <class T, class Make> std::vector<T> Values(Make make)
     return values;
 }
 
+// How many neighbouring pairs compare equal.
+template <class T, class Compare> int CountEqualPairs(const std::vector<T>& values, Compare compare)
+{
+    int equal = 0;
+    for (int i = 0; i + 1 < kValues; ++i)
+        equal += compare(values[i], values[i + 1]) ? 1 : 0;
+    return equal;
+}
+
 template <class T, class Compare> void Run(benchmark::State& state, const std::vector<T>& values, Compare compare,
                                            int expectedEqual)
 {
     StartEngine();
-    int equal = 0;
-    for (int i = 0; i + 1 < kValues; ++i)
-        equal += compare(values[i], values[i + 1]) ? 1 : 0; // checked once, and the comparer is warmed up
-    if (equal != expectedEqual)
-        state.SkipWithError("wrong answer");
+    // Checked before the timing (which also warms the comparer up) and after it (the cached comparer).
+    CheckResult(CountEqualPairs(values, compare) == expectedEqual, "wrong answer before the timing");
     const int64_t before = AllocatedScriptObjects();
     size_t i = 0;
     for (auto _ : state)
@@ -63,6 +71,7 @@ template <class T, class Compare> void Run(benchmark::State& state, const std::v
     }
     state.counters["objects/call"] = static_cast<double>(AllocatedScriptObjects() - before) /
                                      static_cast<double>(state.iterations());
+    CheckResult(CountEqualPairs(values, compare) == expectedEqual, "wrong answer after the timing");
 }
 
 // Values i / 2: neighbours are equal at every even index (32 of 63 pairs).
@@ -156,13 +165,5 @@ int main(int argc, char** argv)
 {
     PinToOneCore();
     // Five repetitions of every benchmark, interleaved at random, medians: unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunInterleavedRepetitions(argc, argv, 5);
 }

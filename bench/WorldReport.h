@@ -38,16 +38,19 @@ inline void ReportWorld(const char* name, b2World& world)
     int touching = 0;
     for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
         touching += contact->IsTouching() ? 1 : 0;
-    std::printf("%s: static %d, kinematic %d (%d awake), dynamic %d (%d awake), never sleeping %d\n", name,
-                bodies[b2_staticBody], bodies[b2_kinematicBody], awake[b2_kinematicBody], bodies[b2_dynamicBody],
-                awake[b2_dynamicBody], sleepless);
-    std::printf("%s: fixtures circle %d, edge %d, polygon %d, chain %d (%d sensors), skin radii %.4f, friction %.3f, "
-                "restitution %.3f\n",
-                name, fixtures[b2Shape::e_circle], fixtures[b2Shape::e_edge], fixtures[b2Shape::e_polygon],
-                fixtures[b2Shape::e_chain], sensors, radius, friction, restitution);
-    std::printf("%s: joints %d (revolute %d, prismatic %d, distance %d, wheel %d, weld %d), contacts %d (%d touching)\n",
-                name, world.GetJointCount(), joints[e_revoluteJoint], joints[e_prismaticJoint],
-                joints[e_distanceJoint], joints[e_wheelJoint], joints[e_weldJoint], world.GetContactCount(), touching);
+    std::fprintf(stderr, "%s: static %d, kinematic %d (%d awake), dynamic %d (%d awake), never sleeping %d\n", name,
+                 bodies[b2_staticBody], bodies[b2_kinematicBody], awake[b2_kinematicBody], bodies[b2_dynamicBody],
+                 awake[b2_dynamicBody], sleepless);
+    std::fprintf(stderr,
+                 "%s: fixtures circle %d, edge %d, polygon %d, chain %d (%d sensors), skin radii %.4f, friction %.3f, "
+                 "restitution %.3f\n",
+                 name, fixtures[b2Shape::e_circle], fixtures[b2Shape::e_edge], fixtures[b2Shape::e_polygon],
+                 fixtures[b2Shape::e_chain], sensors, radius, friction, restitution);
+    std::fprintf(
+        stderr,
+        "%s: joints %d (revolute %d, prismatic %d, distance %d, wheel %d, weld %d), contacts %d (%d touching)\n", name,
+        world.GetJointCount(), joints[e_revoluteJoint], joints[e_prismaticJoint], joints[e_distanceJoint],
+        joints[e_wheelJoint], joints[e_weldJoint], world.GetContactCount(), touching);
 }
 
 // How much a world moves over `steps` calls of `step`: how often a kinematic body was moved by the caller
@@ -77,6 +80,6 @@ template <class Step> void ReportMotion(const char* name, b2World& world, Step s
             }
         }
     }
-    std::printf("%s: %.1f kinematic bodies moved a step, dynamic bodies' mean speed %.4f\n", name,
-                static_cast<double>(moved) / steps, samples > 0 ? speed / samples : 0.0);
+    std::fprintf(stderr, "%s: %.1f kinematic bodies moved a step, dynamic bodies' mean speed %.4f\n", name,
+                 static_cast<double>(moved) / steps, samples > 0 ? speed / samples : 0.0);
 }

@@ -6,9 +6,16 @@ target_include_directories(quarn_build INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(quarn_build INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-strict-aliasing
                                              -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_link_libraries(quarn_build INTERFACE Threads::Threads)
-# g++ declares the sized forms of operator delete in C++14 and later; clang 14 only with this flag.
+# No floating-point contraction, for every compiler, build type and target: a fused multiply-add rounds
+# once where a multiply and an add round twice, so a compiler free to fuse (g++ by default, clang and every
+# arm64 compiler within an expression) changes the simulation's bits with the target's instruction set
+# (the sample run's hash is the check). No fast-math either, for the same reason.
+target_compile_options(quarn_build INTERFACE -ffp-contract=off)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(quarn_build INTERFACE -fsized-deallocation)
+    # g++ declares the sized forms of operator delete in C++14 and later; clang 14 only with the first
+    # flag. The generated registration and call lists fold over more entries than clang's default
+    # bracket depth of 256.
+    target_compile_options(quarn_build INTERFACE -fsized-deallocation -fbracket-depth=1024)
 endif()
 if(QUARN_SANITIZE)
     target_compile_options(quarn_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -32,7 +39,9 @@ if(QUARN_TSAN)
     target_compile_definitions(quarn_build INTERFACE QUARN_THREAD_SANITIZER=1)
 endif()
 if(QUARN_FUZZ)
-    target_compile_options(quarn_build INTERFACE -fsanitize=fuzzer-no-link)
+    # libFuzzer's coverage instrumentation in every target but those that set QUARN_NO_COVERAGE.
+    target_compile_options(quarn_build INTERFACE
+                           $<$<NOT:$<BOOL:$<TARGET_PROPERTY:QUARN_NO_COVERAGE>>>:-fsanitize=fuzzer-no-link>)
 endif()
 if(QUARN_OVERRIDE_NEW_DELETE)
     target_compile_definitions(quarn_build INTERFACE QUARN_OVERRIDE_NEW_DELETE=1)
@@ -42,6 +51,14 @@ endif()
 # libraries, but under ThreadSanitizer, where they stay at -O1): sanitizer-checked test bodies cost
 # far more to optimise than they gain.
 set(QUARN_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test executables (e.g. -O0)")
+# quarn_test_options(<target>): the compile settings of a test executable or its main. Test code goes
+# without libFuzzer's coverage instrumentation (QUARN_NO_COVERAGE): no fuzzer runs it, and clang 14
+# cannot compile a coroutine that is not an instance member function under it together with UBSan's
+# function-type check ("Cannot represent a difference across sections").
+function(quarn_test_options TARGET)
+    target_compile_options(${TARGET} PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
+    set_target_properties(${TARGET} PROPERTIES QUARN_NO_COVERAGE ON)
+endfunction()
 
 # Compile options of the generated script registrations (in the Generated/ folders of their
 # libraries), which then also build outside the unity batches (their options would not reach a
@@ -211,7 +228,7 @@ function(quarn_area TARGET DIR)
     if(QUARN_BUILD_TESTS AND tests AND NOT A_NO_TESTS)
         add_executable(${TARGET}Tests ${tests})
         target_link_libraries(${TARGET}Tests PRIVATE ${TARGET} ${A_TEST_DEPS} QuarnTestMain GTest::gtest GTest::gmock)
-        target_compile_options(${TARGET}Tests PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
+        quarn_test_options(${TARGET}Tests)
         set_target_properties(${TARGET}Tests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
         add_test(NAME ${TARGET} COMMAND ${TARGET}Tests --gtest_brief=1)
         set_tests_properties(${TARGET} PROPERTIES TIMEOUT 900)

@@ -25,7 +25,7 @@ function(quarn_thread_tests AREA)
     add_executable(${AREA}ThreadTests EXCLUDE_FROM_ALL ${sources})
     get_target_property(libraries ${AREA}Tests LINK_LIBRARIES)
     target_link_libraries(${AREA}ThreadTests PRIVATE ${libraries})
-    target_compile_options(${AREA}ThreadTests PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
+    quarn_test_options(${AREA}ThreadTests)
     set_target_properties(${AREA}ThreadTests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -1,6 +1,7 @@
 // The game's test binary: the runtime started, the engine's core, 2D physics and animation modules, the standard
 // script library, the physics layer, the level model and the game registered, the player loop
-// ready, and the bindings (the game logs through the script API's Debug).
+// ready, and the bindings (the game logs through the script API's Debug); the 2D physics module's test
+// collider and contact recorder registered for the tests that run the engine's 2D physics beside.
 #include "Game/GameModule.h"
 #include "Game/Tests/InputTestScripts.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
@@ -8,6 +9,7 @@
 #include "Libraries/FileSystem/FileSystemModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
@@ -26,11 +28,12 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(StartScriptTestRuntime(
-            {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
+            {&QuarnEngine::RegisterPhysics2DModuleScripts, &QuarnEngine::RegisterAnimationModuleScripts,
+             &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanFiles::RegisterFileSystemScripts,
-             &GestureKit::RegisterGestureKitScripts,
-             &Brenvik::RegisterGameScripts, &RegisterGameTestScripts}));
+             &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},
+            &Physics2DTests::RegisterContactTestClasses));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

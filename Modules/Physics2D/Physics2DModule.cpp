@@ -27,7 +27,14 @@ void SetManagerGravity(const Vector2f& gravity)
         manager->SetGravity(gravity);
 }
 
-const Physics2DManagerHooks kManagerHooks{&InitializeManager, &CleanupManager, &SetManagerGravity};
+void ApplyManagerSolverTunables(const Physics2DSolverTunables& tunables)
+{
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->ApplySolverTunables(tunables);
+}
+
+const Physics2DManagerHooks kManagerHooks{&InitializeManager, &CleanupManager, &SetManagerGravity,
+                                          &ApplyManagerSolverTunables};
 } // namespace Physics2DModuleDetail
 
 void StartPhysics2DModule()

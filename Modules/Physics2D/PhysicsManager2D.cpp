@@ -3,7 +3,9 @@
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Physics2DRanges.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/Physics2DSolverTunables.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/EulerConversion.h"
+#include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/QuarnScene.h"
 #include "Runtime/Transform/Transform.h"
@@ -21,6 +24,8 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
 #include <algorithm>
@@ -119,9 +124,42 @@ void RigidbodyHierarchyChanged(const TransformAccess* transforms, size_t count)
     }
 }
 
-// Colliders re-attach to the rigid body above them after a parent change; the library has no collider
-// class, so no transform follows this system.
-void ColliderHierarchyChanged(const TransformAccess*, size_t) {}
+// The colliders of a transform, enabled ones only (and registered ones when asked), by instance ID so
+// that every run rebuilds them in one order.
+void AppendColliders(Transform& transform, bool registeredOnly, dynamic_array<Collider2D*>& colliders)
+{
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Collider2D* collider = DynamicObjectCast<Collider2D>(gameObject->GetComponentPtrAtIndex(i));
+        if (collider != nullptr && collider->GetEnabled() && (!registeredOnly || collider->IsAddedToManager()))
+            colliders.push_back(collider);
+    }
+}
+
+void SortByInstanceID(dynamic_array<Collider2D*>& colliders)
+{
+    std::sort(colliders.begin(), colliders.end(),
+              [](const Collider2D* a, const Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+}
+
+// Colliders follow the rigid body they now attach to after a parent change.
+void ColliderHierarchyChanged(const TransformAccess* transforms, size_t count)
+{
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+        if (Transform* transform = TransformAt(transforms[i]))
+            AppendColliders(*transform, true, colliders);
+    SortByInstanceID(colliders);
+    for (Collider2D* collider : colliders)
+        collider->ReattachToRigidbody();
+}
+
+// How far a collider's pose in its body's space may drift before its shapes are built again.
+constexpr float kShapeTransformTolerance = 0.00001f;
+constexpr float kBodyScaleTolerance = 1e-10f;
 } // namespace PhysicsManager2DCpp
 
 PhysicsManager2D* GetPhysicsManager2D()
@@ -131,7 +169,7 @@ PhysicsManager2D* GetPhysicsManager2D()
 
 PhysicsManager2D::PhysicsManager2D(MemLabelId label)
     : m_Label(label), m_ColliderCounts(label), m_Scenes(label), m_ChangedTransforms(label), m_ChangedMasks(label),
-      m_ChangedBodies(label)
+      m_ChangedBodies(label), m_ChangedColliders(label)
 {
 }
 
@@ -302,6 +340,24 @@ void PhysicsManager2D::SetGravity(const Vector2f& gravity)
     }
 }
 
+void PhysicsManager2D::ApplySolverTunables(const Physics2DSolverTunables& tunables)
+{
+    // Unpublished tunables (0) leave Box2D's own threshold, as new fixtures do.
+    if (!(tunables.velocityThreshold > 0.0f))
+        return;
+    for (auto& [handle, scene] : m_Scenes)
+    {
+        b2World* world = scene->GetWorld();
+        if (world == nullptr)
+            continue;
+        for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+                fixture->SetRestitutionThreshold(tunables.velocityThreshold);
+        for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+            contact->ResetRestitutionThreshold();
+    }
+}
+
 void PhysicsManager2D::InvalidateWorldContacts(int32_t handle)
 {
     const Physics2DSettings* settings = PhysicsManager2DCpp::Settings();
@@ -464,10 +520,38 @@ void PhysicsManager2D::SyncTransforms()
         for (const ChangedBody& changed : m_ChangedBodies)
             SyncTransform(*changed.rigidbody, *changed.transform, changed.mask);
     }
-    // Colliders rebuild their shapes when their transform moved; with no collider class the changes
-    // are only dropped.
-    if (m_ColliderTransformChangeSystemHandle_TRS >= 0)
-        dispatch->AnyChangedAndClear(Bit(m_ColliderTransformChangeSystemHandle_TRS));
+    SyncColliderTransforms(*dispatch);
+}
+
+void PhysicsManager2D::SyncColliderTransforms(TransformChangeDispatch& dispatch)
+{
+    using namespace PhysicsManager2DCpp;
+    if (m_ColliderTransformChangeSystemHandle_TRS < 0)
+        return;
+    m_ChangedTransforms.clear();
+    dispatch.GetAndClearChangedTransforms(m_ColliderTransformChangeSystemHandle_TRS, m_ChangedTransforms);
+    if (m_ChangedTransforms.empty())
+        return;
+    m_ChangedColliders.clear();
+    for (const TransformAccess& access : m_ChangedTransforms)
+        if (Transform* transform = TransformAt(access))
+            AppendColliders(*transform, false, m_ChangedColliders);
+    SortByInstanceID(m_ChangedColliders);
+    for (Collider2D* collider : m_ChangedColliders)
+    {
+        Matrix4x4f shapeTransform;
+        const b2Body* body = collider->ComputeShapeTransform(nullptr, shapeTransform);
+        if (body == nullptr)
+            continue;
+        const Vector3f scale = Collider2D::BodyScaleOf(*body);
+        const Vector3f cached = collider->GetBodyScale();
+        const Vector3f difference(scale.x - cached.x, scale.y - cached.y, scale.z - cached.z);
+        const float scaleChange =
+            difference.x * difference.x + difference.y * difference.y + difference.z * difference.z;
+        if (scaleChange > kBodyScaleTolerance ||
+            !CompareApproximately(shapeTransform, collider->GetShapeTransform(), kShapeTransformTolerance))
+            collider->RecreateShapes(nullptr);
+    }
 }
 
 void PhysicsManager2D::SyncTransform(Rigidbody2D& rigidbody, Transform& transform, uint64_t mask)
@@ -594,7 +678,7 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
     if (GetPhysicsSceneFromHandle(handle) == scene)
     {
         if (PhysicsContacts2D* contacts = scene->GetContacts())
-            contacts->ProcessContacts(IsPlaying());
+            contacts->ProcessContacts(nullptr, IsPlaying());
         scene->SetInSimulation(false);
     }
     return true;

@@ -5,9 +5,12 @@
 // transform edits into bodies before and writing poses back to transforms after, parents before
 // children; and blends the interpolated bodies' poses each frame ("PreUpdate/Physics2DUpdate").
 // Transform edits are found through the transform change dispatch, in transforms the manager marked
-// itself interested in one by one, so transforms without a rigid body (the game's own physics objects)
-// are never reported to it. The world steps on the main thread, whatever the settings' job options
-// say; only the pose records are computed in jobs. Main thread.
+// itself interested in one by one, so transforms without a rigid body or collider (the game's own
+// physics objects) are never reported to it; a collider whose pose relative to its body changed builds
+// its shapes again. After each step the scene's contact reports send their callbacks, and the manager
+// makes the script Collision2D objects they hand over (one reused object and contact array with
+// "m_ReuseCollisionCallbacks"). The world steps on the main thread, whatever the settings' job options
+// say; only the pose records and the contact processing run in jobs. Main thread.
 #include "Modules/Physics2D/RigidbodyPoses2D.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/Core/Containers/hash_map.h"
@@ -17,9 +20,12 @@
 
 #include <cstdint>
 
+class Collider2D;
 class PhysicsScene2D;
 class Rigidbody2D;
 class Transform;
+class TransformChangeDispatch;
+struct Physics2DSolverTunables;
 
 class PhysicsManager2D final : public IPhysics2D
 {
@@ -36,6 +42,8 @@ public:
     // --- IPhysics2D ---
     void FixedUpdate() override;
     void Update() override;
+    ScriptingObjectPtr GetCollision2D(const ContactPairRecord2D& record) override;
+    GameObject* GetColliderGameObject(int32_t colliderInstanceID) override;
     void ApplyForcesAtPositions(const Physics2DForceAtPosition* forces, size_t count) override;
     Vector2f GetRigidbodyVelocity(const Quarn::Component& rigidbody) override;
     bool IsRigidbodyKinematic(const Quarn::Component& rigidbody) override;
@@ -81,12 +89,21 @@ public:
 
     // Into every world; a non-zero gravity wakes the dynamic bodies it reaches.
     void SetGravity(const Vector2f& gravity);
+    // A new velocity threshold reaches every fixture and touching contact of every world.
+    void ApplySolverTunables(const Physics2DSolverTunables& tunables);
     // Outside play mode and with auto-simulation: the scene's contacts are found again.
     void InvalidateWorldContacts(int32_t handle);
     // Every scene whose world holds nothing gets a fresh world.
     void ResetEmptyWorlds();
     // Lets go of the script objects reused for collision callbacks.
     void ReleaseScriptObjects();
+    // The reused Collision2D and contact array (null until the first collision callback with reuse).
+    ScriptingObjectPtr GetReusableCollision() const { return m_ReusableCollision.Resolve(); }
+    ScriptingArrayPtr GetReusableContactArray() const;
+    // The ContactPoint2D array a collision with that many points fills: with reuse the shared one
+    // (made at least kContactArrayStartCapacity long, replaced by one of exactly the count when too
+    // short), else a new one of exactly the count. Null without the 2D physics script classes.
+    ScriptingArrayPtr GetContactArray(int32_t count, bool reuse);
 
     // Transforms the rigid-body systems reported since the manager was made (tests and diagnostics).
     size_t GetCollectedTransformCount() const { return m_CollectedTransformCount; }
@@ -96,6 +113,8 @@ private:
     void WriteBack(PhysicsScene2D& scene);
     void WriteBackBody(Rigidbody2D& body, int32_t depth, bool rebuildPoses, PhysicsScene2D& scene);
     void SyncTransform(Rigidbody2D& body, Transform& transform, uint64_t mask);
+    // Step 4.6 of the transform sync: colliders whose pose in their body's space changed rebuild.
+    void SyncColliderTransforms(TransformChangeDispatch& dispatch);
     void SetRigidbodyInterest(Rigidbody2D& body, bool interested);
     void SetColliderInterest(GameObject& gameObject, bool interested);
     uint64_t GetRigidbodySystems() const;
@@ -125,6 +144,7 @@ private:
     dynamic_array<TransformAccess> m_ChangedTransforms;
     dynamic_array<uint64_t> m_ChangedMasks;
     dynamic_array<ChangedBody> m_ChangedBodies;
+    dynamic_array<Collider2D*> m_ChangedColliders;
     size_t m_CollectedTransformCount = 0;
 };
 

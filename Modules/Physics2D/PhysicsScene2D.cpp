@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/PhysicsScene2D.h"
 
 #include "Modules/Physics2D/PhysicsContacts2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Modules/Physics2D/WorldContactFilter2D.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 
@@ -96,7 +98,7 @@ void PhysicsScene2D::CreateWorld()
     m_World->SetContinuousPhysics(true);
     m_World->SetAllowSleeping(true);
     m_World->SetSubStepping(false);
-    m_Contacts = QUARN_NEW_ARGS(PhysicsContacts2D, m_Label, *this);
+    m_Contacts = QUARN_NEW_ARGS(PhysicsContacts2D, m_Label, *this, m_Label);
     m_ContactListener = QUARN_NEW_ARGS(WorldContactListener2D, m_Label, *m_Contacts);
     m_World->SetContactListener(m_ContactListener);
     m_ContactFilter = QUARN_NEW_ARGS(WorldContactFilter2D, m_Label, *this);
@@ -123,6 +125,10 @@ void PhysicsScene2D::DetachComponents()
     for (b2Body* body = m_World->GetBodyList(); body != nullptr;)
     {
         b2Body* next = body->GetNext();
+        // The colliders on it (the ground body's too) lose their fixtures with the world.
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            if (Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer))
+                collider->DetachFromDestroyedWorld();
         if (Rigidbody2D* owner = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer))
         {
             owner->DetachFromDestroyedWorld();

@@ -117,6 +117,7 @@ public:
     b2World* GetWorld() const { return m_World; }
     b2Body* GetGroundBody() const { return m_GroundBody; }
     PhysicsContacts2D* GetContacts() const { return m_Contacts; }
+    WorldContactFilter2D* GetContactFilter() const { return m_ContactFilter; }
 
     // The interpolated bodies' pose records (entries may be null), rebuilt by the step when dirty.
     dynamic_array<RigidbodyPoseRecord2D*>& GetPoseList() { return m_PoseList; }

@@ -1,7 +1,9 @@
 #pragma once
-// Box2D's contact filter of one physics scene: whether two fixtures may touch. Fixtures carry Box2D's
-// own filter data (category, mask, group), which decide. Installed by the scene in its world. Main
-// thread, inside the step.
+// Box2D's contact filter of one physics scene: whether two fixtures may touch. Between two colliders
+// the world decides: both enabled, a dynamic body among them (or a sensor, or a kinematic body with
+// full kinematic contacts), layers that collide in the settings' matrix, and no ignored pair of the
+// scene. Fixtures without a collider (made straight on a body) keep Box2D's own filter data. Installed
+// by the scene in its world. Main thread, inside the step; it only reads.
 #include <box2d/b2_world_callbacks.h>
 
 class PhysicsScene2D;

@@ -146,6 +146,9 @@ public:
     bool WillHandleMessage(const MessageIdentifier& message);
     // Union of the components' early-message bits.
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
+    // Recomputes the union (a component whose bits changed asks for it: a script component once its
+    // script instance exists) and tells every component when it changed.
+    void UpdateSupportedMessages();
 
 protected:
     // Frees the name and the list; listed components are detached, not destroyed.
@@ -159,7 +162,6 @@ private:
     // Logs and returns true while this object's activation or deactivation is running.
     bool RefuseWhileActivating() const;
     void AttachComponent(Component& component);
-    void UpdateSupportedMessages();
     void UpdateActiveListNode();
     void RemoveEntry(size_t index);
     // The component is being destroyed while still listed: drop its entry, no messages.

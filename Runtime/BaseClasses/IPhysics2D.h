@@ -5,11 +5,14 @@
 // 2D physics runs (scenes keep no local 2D scene, the player loop's 2D steps do nothing). Published
 // and used on the main thread.
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class GameObject;
+// A collision message's copy of a pair's contact record (the module's, Modules/Physics2D/PhysicsContacts2D.h).
+struct ContactPairRecord2D;
 namespace Quarn
 {
 class Component;
@@ -32,6 +35,12 @@ public:
     virtual void FixedUpdate() = 0;
     // "PreUpdate/Physics2DUpdate": the default scene's interpolated poses reach their transforms.
     virtual void Update() = 0;
+    // The script Collision2D of a collision message's record as its receiving collider sees it; null
+    // while the 2D physics script classes are missing.
+    virtual ScriptingObjectPtr GetCollision2D(const ContactPairRecord2D& record) = 0;
+    // The game object of the collider's rigid body when its shapes are on one, else the collider's
+    // own; null for 0 and for an ID that names no collider.
+    virtual GameObject* GetColliderGameObject(int32_t colliderInstanceID) = 0;
     // Wakes each dynamic body and adds its force at its position (force and torque about the centre
     // of mass).
     virtual void ApplyForcesAtPositions(const Physics2DForceAtPosition* forces, size_t count) = 0;

@@ -11,6 +11,8 @@ namespace MessageIdentifiersCpp
 // Parameter classes whose engine class this build does not have. Their records stay
 // "[UNREGISTERED]"; a build with the class must give its message the class's own record
 // (Collider::GetTypeStatic()...), or handlers registered with that record would not match.
+// Collider2D does so when its class is initialised, before the handlers resolve: the record below
+// stands in only while the 2D physics module's classes are not registered.
 TypeRecord s_PendingCollider;
 TypeRecord s_PendingCollider2D;
 TypeRecord s_PendingMesh;

@@ -110,6 +110,7 @@ GfxDevice::GfxDevice(MemLabelId label)
     m_RegisteredBuffers.m_Next = &m_RegisteredBuffers;
     m_Immediate = QUARN_NEW_ARGS(GfxDeviceImmediateState, label, label);
     InitBuiltinState();
+    InitRenderPasses();
 }
 
 void GfxDevice::InitBuiltinState()
@@ -945,39 +946,6 @@ bool GfxDevice::HasGPUFencePassed(uint64_t)
 }
 
 void GfxDevice::ReleaseGPUFence(uint64_t) {}
-
-// A pass on a device without native passes is its subpasses' render targets set one after another;
-// the setups come with the render-target layer, so the base keeps only the subpass count.
-void GfxDevice::BeginRenderPassImpl(const RenderPassSetup&) {}
-void GfxDevice::NextSubPassImpl() {}
-void GfxDevice::EndRenderPassImpl() {}
-
-void GfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
-{
-    SetRenderTargetsImpl(setup);
-}
-
-void GfxDevice::BeginRenderPass(const RenderPassSetup& setup)
-{
-    m_CurrentSubPass = 0;
-    BeginRenderPassImpl(setup);
-}
-
-void GfxDevice::NextSubPass()
-{
-    if (m_CurrentSubPass < 0)
-        return;
-    ++m_CurrentSubPass;
-    NextSubPassImpl();
-}
-
-void GfxDevice::EndRenderPass()
-{
-    if (m_CurrentSubPass < 0)
-        return;
-    EndRenderPassImpl();
-    m_CurrentSubPass = -1;
-}
 
 void GfxDevice::AddPendingCallback(GfxRenderThreadCallback callback)
 {

@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -557,19 +558,38 @@ public:
     virtual void WaitOnGPUFence(GPUFence* fence, uint32_t stage);
     // Every registered callback twice, first with false, then with true, in registration order.
     virtual void FlushPendingCallbacks();
+    // Binds the setup, which SetRenderTargets has checked.
     virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) = 0;
     virtual bool HasGPUFencePassed(uint64_t fence);
     virtual void ReleaseGPUFence(uint64_t fence);
+    // The emulation of devices without native passes (GfxDeviceRenderPasses.cpp): the begin plans
+    // each subpass's effective load and store actions and starts subpass 0; a subpass start sets its
+    // render targets, clears what it clears and binds its input attachments as global textures
+    // (GfxGlobalTextureHook.h); the end resolves the attachments that ask for it.
     virtual void BeginRenderPassImpl(const RenderPassSetup& setup);
     virtual void NextSubPassImpl();
     virtual void EndRenderPassImpl();
 
     // --- non-virtual entries ---
+    // A colour surface given as depth or a depth surface as colour is refused with an error and
+    // nothing is applied; otherwise the device keeps the setup's face, mip level and slice.
     void SetRenderTargets(const RenderTargetSetup& setup);
-    void BeginRenderPass(const RenderPassSetup& setup);
+    // Checks the setup (the first failure is reported, false returned and the device stays outside a
+    // pass), copies it into the device and starts subpass 0.
+    bool BeginRenderPass(const RenderPassSetup& setup);
     void NextSubPass();
     void EndRenderPass();
+    // -1 outside a pass.
     int32_t GetCurrentSubPass() const { return m_CurrentSubPass; }
+    const RenderPassState& GetRenderPassState() const { return m_RenderPass; }
+    // The pass the device is in, over the device's own copies.
+    RenderPassSetup GetCurrentRenderPassSetup() const;
+    // The property IDs of "_QuarnFBInput0" to "_QuarnFBInput7", resolved when the device was made.
+    int32_t GetInputAttachmentPropertyID(int32_t index) const { return m_InputAttachmentPropertyIDs[index]; }
+    // The face, mip level and slice of the last render targets set.
+    int32_t GetCurrentCubemapFace() const { return m_CurrentCubeFace; }
+    int32_t GetCurrentMipLevel() const { return m_CurrentMipLevel; }
+    int32_t GetCurrentDepthSlice() const { return m_CurrentDepthSlice; }
     // Created on first use, once, under a process-wide lock: any thread may ask. Null for a device
     // that makes none.
     DynamicVBO* GetDynamicVBO();
@@ -692,6 +712,9 @@ private:
     // The built-in parameters as a fresh saved state has them, the caller's matrices and their
     // products identity.
     void InitBuiltinState();
+    // The pass state's label and the input attachments' property IDs.
+    void InitRenderPasses();
+    bool ValidateRenderPass(const RenderPassSetup& setup) const;
     template <class Index> GfxBuffer* CreateQuadIndexBuffer(uint32_t quadCount);
     RenderSurfaceHandle CreateSurface(bool color, TextureID texture, int32_t width, int32_t height, int32_t samples,
                                       int32_t depth, int32_t mipLimit, TextureDimension dim, int32_t depthFormat,
@@ -741,6 +764,8 @@ private:
     FrameTimingManager* m_FrameTimingManager = nullptr;
     dynamic_array<void*> m_FrameTemporaries;
     int32_t m_CurrentSubPass = -1;
+    RenderPassState m_RenderPass;
+    int32_t m_InputAttachmentPropertyIDs[kMaxRenderPassIndices];
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr}; // owned; written once under the process-wide lock
     DynamicVBOFactory m_DynamicVBOFactory = nullptr;
     dynamic_array<GfxRenderThreadCallback> m_PendingCallbacks;

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceImmediateState.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -533,20 +534,17 @@ void GfxDevice::FreeTextureID(TextureID texture)
 
 void GfxDevice::RegisterNativeTexture(TextureID texture, void* nativeTexture)
 {
-    TextureIdMap::SetNativeTexture(texture, nativeTexture);
+    GetGfxResourceIDMap().SetResource(texture.m_ID, nativeTexture);
 }
 
 void GfxDevice::UnregisterNativeTexture(TextureID texture)
 {
-    TextureIdMap::SetNativeTexture(texture, nullptr);
+    GetGfxResourceIDMap().SetResource(texture.m_ID, nullptr);
 }
 
 void GfxDevice::ReplaceTexture(TextureID oldTexture, TextureID newTexture)
 {
-    void* oldNative = TextureIdMap::GetNativeTexture(oldTexture);
-    void* newNative = TextureIdMap::GetNativeTexture(newTexture);
-    TextureIdMap::SetNativeTexture(oldTexture, newNative);
-    TextureIdMap::SetNativeTexture(newTexture, oldNative);
+    GetGfxResourceIDMap().SwapResources(oldTexture.m_ID, newTexture.m_ID);
     DeleteTexture(newTexture); // it now holds the old texture
     FreeTextureID(newTexture);
 }

@@ -4,8 +4,8 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Bootstrap/BootParameter.h"
+#include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
@@ -23,6 +23,7 @@ GfxDevice* s_RealGfxDevice = nullptr;
 ThreadId s_RealGfxDeviceThread = CurrentThread::GetID();
 GfxThreadingMode s_ThreadingMode = GfxThreadingMode::Direct;
 RealGfxDeviceCreator s_Creators[kGfxRendererTypeCount] = {};
+GfxDeviceClientCreator s_ClientCreator = nullptr;
 GfxDeviceServiceHooks s_Hooks;
 CallbackArray<> s_BeforeInitialization;
 GfxDevicePluginEventDispatch s_PluginEventDispatch = nullptr;
@@ -224,20 +225,31 @@ GfxDevice* CreateRealGfxDevice(int32_t renderer)
     return creator != nullptr ? creator(renderer) : nullptr;
 }
 
-// The client that records for a worker is the threaded device's: every mode makes the real device
-// alone, so the main thread drives it directly.
-GfxDevice* CreateGfxDeviceWithMode(int32_t renderer, uint32_t)
+void SetGfxDeviceClientCreator(GfxDeviceClientCreator creator)
+{
+    GfxDeviceSetupCpp::s_ClientCreator = creator;
+}
+
+GfxDevice* CreateGfxDeviceWithMode(int32_t renderer, uint32_t flags)
 {
     const GfxThreadingMode previous = GetGfxThreadingMode();
     SetGfxThreadingMode(AdjustGfxThreadingMode(previous, renderer));
-    GfxDevice* device = CreateRealGfxDevice(renderer);
-    if (device == nullptr)
+    GfxDevice* device = nullptr;
+    if (GfxDeviceSetupCpp::s_ClientCreator != nullptr)
     {
-        SetGfxThreadingMode(previous);
-        return nullptr;
+        device = GfxDeviceSetupCpp::s_ClientCreator(renderer, flags);
     }
-    SetRealGfxDevice(device);
-    SetRealGfxDeviceThread(CurrentThread::GetID());
+    else
+    {
+        device = CreateRealGfxDevice(renderer);
+        if (device != nullptr)
+        {
+            SetRealGfxDevice(device);
+            SetRealGfxDeviceThread(CurrentThread::GetID());
+        }
+    }
+    if (device == nullptr)
+        SetGfxThreadingMode(previous);
     return device;
 }
 
@@ -308,7 +320,7 @@ void DestroyGfxDevice()
     s_MainGfxDevice = nullptr;
     if (s_Hooks.releaseShaderDeviceData != nullptr)
         s_Hooks.releaseShaderDeviceData();
-    TextureIdMap::ClearNativeTextures();
+    ClearGfxResourceIDMaps();
     if (s_Hooks.destroyRenderTextureMap != nullptr)
         s_Hooks.destroyRenderTextureMap();
     if (s_Hooks.destroyGPUFenceManager != nullptr)

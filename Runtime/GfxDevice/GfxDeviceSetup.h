@@ -73,8 +73,13 @@ void ClearRealGfxDeviceCreators();
 // The calling thread becomes the real device's thread; then the renderer's creator, or null when
 // the table has none (or it fails).
 GfxDevice* CreateRealGfxDevice(int32_t renderer);
-// Adjusts the threading mode for the renderer and creates the device; on failure the mode is what
-// it was before.
+// The threaded device's factory (CreateClientGfxDevice, which sits above this layer): it makes the
+// real device alone in the direct modes and a client in front of it in modes 1 to 4. The player's
+// start-up installs it; null removes it.
+using GfxDeviceClientCreator = GfxDevice* (*)(int32_t renderer, uint32_t flags);
+void SetGfxDeviceClientCreator(GfxDeviceClientCreator creator);
+// Adjusts the threading mode for the renderer and creates the device through the client creator
+// (without one, the real device alone, driven directly); on failure the mode is what it was before.
 GfxDevice* CreateGfxDeviceWithMode(int32_t renderer, uint32_t flags);
 // The player's start-up: threading mode, before-initialisation callbacks, renderer from the
 // platform layer's chosen API (2 to 8, 3 to 11, 4 to 16, anything else to 4), device, its sync

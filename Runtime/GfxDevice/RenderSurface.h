@@ -25,12 +25,13 @@ enum RenderSurfaceLoadAction : uint8_t
     kLoadActionDontCare = 2,
 };
 
+// Both resolve actions write an antialiased surface into its resolve target at the end of a pass.
 enum RenderSurfaceStoreAction : uint8_t
 {
     kStoreActionStore = 0,
     kStoreActionResolve = 1,
-    kStoreActionDontCare = 2,
-    kStoreActionMemoryless = 3,
+    kStoreActionStoreAndResolve = 2,
+    kStoreActionMemoryless = 3, // contents not kept
 };
 
 // Texture dimensions of a surface.

@@ -1,79 +1,54 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
-#include "Runtime/Threads/Primitives/Mutex.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 
-#include <unordered_map>
-
-namespace TextureIdMapCpp
+TextureIdPool::TextureIdPool()
 {
-// Built on first use and never destroyed: textures may give IDs back during static destruction.
-struct Pool
-{
-    Mutex lock;
-    uint32_t next = 1;
-    uint32_t live = 0;
-    std::unordered_map<uint32_t, void*> natives; // guarded by lock
-};
-
-Pool& GetPool()
-{
-    static Pool* pool = new Pool();
-    return *pool;
+    m_Handles.SetReuseDelay(kReuseDelay);
 }
-} // namespace TextureIdMapCpp
+
+TextureID TextureIdPool::Allocate()
+{
+    GfxResourceLock::AutoLock lock(m_Lock);
+    return TextureID(m_Handles.Allocate() + kFirstTextureID);
+}
+
+void TextureIdPool::Free(TextureID id)
+{
+    if (!id.IsValid())
+        return;
+    GfxResourceLock::AutoLock lock(m_Lock);
+    // An ID below the first wraps to a handle never issued, which the handle manager refuses.
+    m_Handles.Free(id.m_ID - kFirstTextureID);
+}
+
+uint32_t TextureIdPool::GetLiveCount()
+{
+    GfxResourceLock::AutoLock lock(m_Lock);
+    return m_Handles.GetHandleCount() - m_Handles.GetFreeCount();
+}
 
 namespace TextureIdMap
 {
+TextureIdPool& GetPool()
+{
+    // Never destroyed: textures may give IDs back during static destruction.
+    static TextureIdPool* pool = QUARN_NEW(TextureIdPool, kMemGfxDevice);
+    return *pool;
+}
+
 TextureID Allocate()
 {
-    TextureIdMapCpp::Pool& pool = TextureIdMapCpp::GetPool();
-    Mutex::AutoLock lock(pool.lock);
-    ++pool.live;
-    return TextureID(pool.next++);
+    return GetPool().Allocate();
 }
 
 void Free(TextureID id)
 {
-    if (!id.IsValid())
-        return;
-    TextureIdMapCpp::Pool& pool = TextureIdMapCpp::GetPool();
-    Mutex::AutoLock lock(pool.lock);
-    pool.natives.erase(id.m_ID);
-    if (pool.live > 0)
-        --pool.live;
+    GetPool().Free(id);
 }
 
 uint32_t GetLiveCount()
 {
-    TextureIdMapCpp::Pool& pool = TextureIdMapCpp::GetPool();
-    Mutex::AutoLock lock(pool.lock);
-    return pool.live;
-}
-
-void* GetNativeTexture(TextureID id)
-{
-    TextureIdMapCpp::Pool& pool = TextureIdMapCpp::GetPool();
-    Mutex::AutoLock lock(pool.lock);
-    const auto it = pool.natives.find(id.m_ID);
-    return it != pool.natives.end() ? it->second : nullptr;
-}
-
-void SetNativeTexture(TextureID id, void* native)
-{
-    if (!id.IsValid())
-        return;
-    TextureIdMapCpp::Pool& pool = TextureIdMapCpp::GetPool();
-    Mutex::AutoLock lock(pool.lock);
-    if (native == nullptr)
-        pool.natives.erase(id.m_ID);
-    else
-        pool.natives[id.m_ID] = native;
-}
-
-void ClearNativeTextures()
-{
-    TextureIdMapCpp::Pool& pool = TextureIdMapCpp::GetPool();
-    Mutex::AutoLock lock(pool.lock);
-    pool.natives.clear();
+    return GetPool().GetLiveCount();
 }
 } // namespace TextureIdMap

@@ -39,6 +39,7 @@
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -374,6 +375,8 @@ void RegisterGfxDeviceCreators()
     const bool noAPIFound = GetSelectedGraphicsAPI() == kSelectedGraphicsAPINone;
     RegisterRealGfxDeviceCreator(kGfxRendererNull, noAPIFound ? nullptr : &CreateNullGfxDevice);
     for (int32_t renderer : {kGfxRendererOpenGLES2, kGfxRendererOpenGLES3}) RegisterRealGfxDeviceCreator(renderer, &CreateNullGfxDevice);
+    // Modes 1 to 4 put the threaded client in front of the real device.
+    SetGfxDeviceClientCreator(&CreateClientGfxDevice);
 }
 
 // The device the platform layer's chosen API asks for, through the creator table; its start fills
@@ -386,6 +389,7 @@ bool StartGraphicsDevice(const StartupOptions&)
     GfxDevice* device = InitializeGfxDevice();
     if (device == nullptr)
     {
+        SetGfxDeviceClientCreator(nullptr);
         SetGfxDevicePluginEventDispatch(nullptr);
         return false;
     }
@@ -397,6 +401,7 @@ bool StartGraphicsDevice(const StartupOptions&)
 void StopGraphicsDevice()
 {
     DestroyGfxDevice();
+    SetGfxDeviceClientCreator(nullptr);
     SetGfxDevicePluginEventDispatch(nullptr);
     GetGraphicsCaps().Reset();
 }

@@ -278,6 +278,10 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
     int32_t deferredScript = 0;
     if (m_ScriptRef.TakeDeferredScript(deferredScript))
         m_ScriptRef.SetScript(*this, deferredScript);
+    // The script's message methods are known now: the game object's mask takes them (senders of the
+    // early messages skip objects whose mask lacks the message).
+    if (GameObject* owner = GetGameObjectPtr())
+        owner->UpdateSupportedMessages();
 
     if (GetInstance() == nullptr)
     {

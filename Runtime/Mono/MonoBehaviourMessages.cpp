@@ -3,6 +3,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageParameterTypes.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -239,15 +240,20 @@ void HandleMonoBehaviourMessage(Object* receiver, int32_t messageID, MessageData
             }
             invocation.AddObject(object);
         }
-        else if (type == GetMessageParameterType(MessageParameterTypeID::Collision) ||
-                 type == GetMessageParameterType(MessageParameterTypeID::Collision2D))
-            invocation.AddObject(nullptr); // no physics module makes collision objects yet
+        else if (type == GetMessageParameterType(MessageParameterTypeID::Collision))
+            invocation.AddObject(nullptr); // no 3D physics module makes collision objects
+        else if (type == GetMessageParameterType(MessageParameterTypeID::Collision2D))
+        {
+            // The 2D physics module makes the script object of the collision's record.
+            IPhysics2D* physics = GetPhysicsManager2DModule();
+            const ContactPairRecord2D* record = data->GetData<const ContactPairRecord2D*>();
+            invocation.AddObject(physics != nullptr && record != nullptr ? physics->GetCollision2D(*record) : nullptr);
+        }
         else
         {
-            // An engine object: its wrapper when it has one (wrappers of other classes are made by
-            // the wrapper layer's class-ID table, which this build lacks).
+            // An engine object: its wrapper, made when it has none yet.
             Object* object = data->GetObject();
-            invocation.AddObject(object != nullptr ? GetLiveScriptingWrapper(object->GetScriptHandle()) : nullptr);
+            invocation.AddObject(object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr);
         }
     }
     ScriptingExceptionPtr exception = nullptr;

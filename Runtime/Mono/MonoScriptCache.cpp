@@ -10,6 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScriptingClasses.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/ScriptingClass.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/ScriptingBackend/ScriptingMethod.h"
@@ -168,7 +169,14 @@ ScriptingMethodPtr CheckMessageMethod(ScriptingMethodPtr method, const MessageId
         return method; // checked against the object at dispatch
     bool accepted = false;
     if (IsPseudoType(messageType))
-        accepted = parameterClass != nullptr && parameterClass == PlainMessageClass(messageType);
+    {
+        // The class the scripting manager pairs with exactly that type ("Collision2D" too, whose class
+        // lives in a feature module's image).
+        const ScriptingManager* manager = GetScriptingManagerPtr();
+        accepted = parameterClass != nullptr &&
+                   (parameterClass == PlainMessageClass(messageType) ||
+                    (manager != nullptr && manager->GetNativeTypeForClass(parameterClass) == messageType));
+    }
     else // an engine object type: the parameter must be a script engine-object class
         accepted = parameterClass != nullptr && classes.engineObject != nullptr &&
                    ScriptingClassIsSubclassOf(parameterClass, classes.engineObject);

@@ -85,6 +85,10 @@ public:
     // circular mode (so an item that wraps always fits behind the reader), else unlimited.
     int GetMaxInPlaceSize() const { return m_MaxInPlaceSize; }
     Mode GetMode() const { return m_Mode; }
+    // Any thread: the positions each side last published (its wrap offset plus its position), as the
+    // other side sees them.
+    uint32_t GetPublishedWriteCount() const { return m_WriteCount.load(std::memory_order_acquire); }
+    uint32_t GetPublishedReadCount() const { return m_ReadCount.load(std::memory_order_acquire); }
 
     // Owner, before streaming starts (or on the side that owns the hook).
     void SetReaderWaitNotifyHook(WaitNotifyHook hook) { m_ReaderWaitNotifyHook = hook; }

@@ -1,6 +1,7 @@
 #pragma once
 // The 2D physics module's value types that script code passes by value and the 2D physics natives fill
-// or read byte for byte: the scene handle, the query filter and the ray-cast hit. Their members are
+// or read byte for byte: the scene handle, the query filter, the ray-cast hit and the options of the
+// multithreaded step. Their members are
 // the ones that work on the fields alone; the ray casts come with the 2D queries. Plain
 // values, any thread.
 #include "ScriptAPI/MathValueTypes.h"
@@ -72,6 +73,33 @@ struct RaycastHit2D
     float get_distance() const { return distance; }
 };
 static_assert(sizeof(RaycastHit2D) == 36);
+
+// The options of the multithreaded 2D world step and of the pose jobs, as the 2D physics settings
+// store them: two flags, then the work count of each job of each phase.
+struct PhysicsJobOptions2D
+{
+    SCRIPT_STRUCT(PhysicsJobOptions2D)
+    bool useMultithreading;
+    bool useConsistencySorting;
+    int32_t m_InterpolationPosesPerJob;
+    int32_t m_NewContactsPerJob;
+    int32_t m_CollideContactsPerJob;
+    int32_t m_ClearFlagsPerJob;
+    int32_t m_ClearBodyForcesPerJob;
+    int32_t m_SyncDiscreteFixturesPerJob;
+    int32_t m_SyncContinuousFixturesPerJob;
+    int32_t m_FindNearestContactsPerJob;
+    int32_t m_UpdateTriggerContactsPerJob;
+    int32_t m_IslandSolverCostThreshold;
+    int32_t m_IslandSolverBodyCostScale;
+    int32_t m_IslandSolverContactCostScale;
+    int32_t m_IslandSolverJointCostScale;
+    int32_t m_IslandSolverBodiesPerJob;
+    int32_t m_IslandSolverContactsPerJob;
+};
+static_assert(sizeof(PhysicsJobOptions2D) == 64);
+static_assert(offsetof(PhysicsJobOptions2D, m_InterpolationPosesPerJob) == 4 &&
+              offsetof(PhysicsJobOptions2D, m_IslandSolverContactsPerJob) == 60);
 static_assert(offsetof(RaycastHit2D, point) == 8 && offsetof(RaycastHit2D, normal) == 16 &&
               offsetof(RaycastHit2D, distance) == 24 && offsetof(RaycastHit2D, fraction) == 28 &&
               offsetof(RaycastHit2D, collider) == 32);

@@ -2,6 +2,7 @@
 
 #include "StandIns/ScriptRuntime/Heap.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace System::Diagnostics
@@ -13,10 +14,26 @@ ScriptRuntime::Ref<Stopwatch> Stopwatch::StartNew()
     return stopwatch;
 }
 
-int64_t Stopwatch::GetTimestamp()
+namespace StopwatchCpp
+{
+int64_t MonotonicTimestamp()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+std::atomic<Stopwatch::TimestampSource> s_Source{&MonotonicTimestamp};
+} // namespace StopwatchCpp
+
+int64_t Stopwatch::GetTimestamp()
+{
+    return StopwatchCpp::s_Source.load(std::memory_order_acquire)();
+}
+
+Stopwatch::TimestampSource Stopwatch::SetTimestampSource(TimestampSource source)
+{
+    return StopwatchCpp::s_Source.exchange(source != nullptr ? source : &StopwatchCpp::MonotonicTimestamp,
+                                           std::memory_order_acq_rel);
 }
 
 void Stopwatch::Start()

@@ -22,6 +22,12 @@ public:
     // The clock's current tick count.
     static int64_t GetTimestamp();
 
+    // The clock every stopwatch reads, in ticks: the monotonic clock unless a test installs its own, so
+    // that time moves only when the test says so. Null restores the monotonic clock; returns the source
+    // installed before. Replaced only while no other thread reads a stopwatch.
+    using TimestampSource = int64_t (*)();
+    static TimestampSource SetTimestampSource(TimestampSource source);
+
     void Start();   // nothing when running
     void Stop();    // nothing when stopped
     void Reset();   // stopped, zero elapsed

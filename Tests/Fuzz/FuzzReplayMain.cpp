@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,24 +35,15 @@ std::vector<std::filesystem::path> InputsOf(const char* argument)
     return inputs;
 }
 
-const FuzzReplayTarget* FindTarget(const char* name)
-{
-    for (size_t i = 0; i < kFuzzReplayTargetCount; ++i)
-        if (std::strcmp(kFuzzReplayTargets[i].name, name) == 0)
-            return &kFuzzReplayTargets[i];
-    return nullptr;
-}
 } // namespace FuzzReplay
 
 int main(int argc, char** argv)
 {
-    const FuzzReplayTarget* target = argc > 1 ? FuzzReplay::FindTarget(argv[1]) : nullptr;
+    const FuzzReplayTarget* target = argc > 1 ? FindFuzzReplayTarget(argv[1]) : nullptr;
     if (target == nullptr)
     {
-        fprintf(stderr, "usage: %s <target> <folders or files...>; targets:", argv[0]);
-        for (size_t i = 0; i < kFuzzReplayTargetCount; ++i)
-            fprintf(stderr, " %s", kFuzzReplayTargets[i].name);
-        fprintf(stderr, "\n");
+        fprintf(stderr, "usage: %s <target> <folders or files...>;", argv[0]);
+        PrintFuzzReplayTargets(" targets:");
         return 1;
     }
     LLVMFuzzerInitialize(&argc, &argv);

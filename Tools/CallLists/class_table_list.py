@@ -1,22 +1,39 @@
-"""The core module's script class table (Tables/CoreScriptingClasses.txt).
+"""The script modules' class tables (Tables/<Module>ScriptingClasses.txt), one per module below.
 
-Writes (paths from the repository root):
-  Runtime/Scripting/Generated/CoreScriptingClasses.h    the table record (one slot per row, in table order),
-                              its accessor, set-up and clean-up, and the invokers as static members of their
-                              types' proxies
-  Runtime/Scripting/Generated/CoreScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain
-                              call sequence), the accessor, the clean-up and the invokers
-  Generated/CoreScriptingClassRows.h    every row with its slot's offset, for the table's checks (tests
+Writes (paths from the repository root), for each module, in the folder of the library that reads the
+table (the core one's is the scripting layer's, Runtime/Scripting/Generated; the 2D physics one's the
+2D physics module's, Modules/Physics2D/Generated):
+  <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
+                              set-up and clean-up, and the invokers as static members of their types' proxies
+  <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
+                              sequence), the accessor, the clean-up and the invokers
+  Generated/<Module>ScriptingClassRows.h  every row with its slot's offset, for the table's checks (tests
                               include it)
 """
 import re
+import textwrap
 
 import call_lists
 
-TABLE = "Tools/CallLists/Tables/CoreScriptingClasses.txt"
-MODULE = "Core"
-# The table and its invokers are the scripting layer's; the rows for checks sit with the generated lists.
-FOLDER = "Runtime/Scripting/Generated"
+
+class TableSpec:
+    """One module's table: its file, the name its generated types and functions take, how the comments
+    name the module, and the folder of the table's sources (the rows for checks sit with the generated
+    lists)."""
+
+    def __init__(self, path, module, title, folder):
+        self.path = path
+        self.module = module
+        self.title = title
+        self.folder = folder
+
+
+CORE = TableSpec("Tools/CallLists/Tables/CoreScriptingClasses.txt", "Core", "core module", "Runtime/Scripting/Generated")
+PHYSICS2D = TableSpec("Tools/CallLists/Tables/Physics2DScriptingClasses.txt", "Physics2D", "2D physics module",
+                      "Modules/Physics2D/Generated")
+TABLES = [CORE, PHYSICS2D]
+# The core table, which most checks use.
+TABLE = CORE.path
 
 _IDENTIFIER = re.compile(r"^[A-Za-z_]\w*$")
 _TYPE = re.compile(r"^[A-Za-z_][\w.]*\.[A-Za-z_][\w`/]*$")
@@ -76,33 +93,34 @@ def sort_key(type_name):
     return type_name.lower()
 
 
-def read(root):
-    table = call_lists.read_run_table(root, TABLE, directives=("assembly", "invoker"))
+def read(root, spec=CORE):
+    path = spec.path
+    table = call_lists.read_run_table(root, path, directives=("assembly", "invoker"))
     assemblies = table.directives.get("assembly", [])
     if len(assemblies) != 1:
-        raise call_lists.TableError(f"{TABLE}: needs exactly one 'assembly' line")
+        raise call_lists.TableError(f"{path}: needs exactly one 'assembly' line")
     slots = []
     names = {}
     previous = None
     for run in table.runs:
         if previous is not None and sort_key(run.name) <= sort_key(previous.name):
-            raise call_lists.TableError(f"{TABLE}:{run.line}: run '{run.name}' is out of slot order (full type "
+            raise call_lists.TableError(f"{path}:{run.line}: run '{run.name}' is out of slot order (full type "
                                         f"names ignoring case): it belongs before '{previous.name}'")
         previous = run
         name_space, class_path = split_type(table, run)
         for index, row in enumerate(run.rows):
             if row.pending:
-                raise call_lists.TableError(f"{TABLE}:{row.line}: a row names its slot before 'pending'")
+                raise call_lists.TableError(f"{path}:{row.line}: a row names its slot before 'pending'")
             words = row.rest.split()
             if not words or words[0] not in ("required", "optional") or words[1:] not in ([], ["pending"]):
-                raise call_lists.TableError(f"{TABLE}:{row.line}: expected 'required' or 'optional', then "
+                raise call_lists.TableError(f"{path}:{row.line}: expected 'required' or 'optional', then "
                                             f"optionally 'pending', got '{row.rest}'")
             if row.key == "class" and index != 0:
-                raise call_lists.TableError(f"{TABLE}:{row.line}: the class row comes before the method rows")
+                raise call_lists.TableError(f"{path}:{row.line}: the class row comes before the method rows")
             if not _IDENTIFIER.match(row.key) or not _IDENTIFIER.match(row.target):
-                raise call_lists.TableError(f"{TABLE}:{row.line}: '{row.key} {row.target}' is not METHOD SLOT")
+                raise call_lists.TableError(f"{path}:{row.line}: '{row.key} {row.target}' is not METHOD SLOT")
             if row.target in names:
-                raise call_lists.TableError(f"{TABLE}:{row.line}: slot {row.target} is also row {names[row.target]}")
+                raise call_lists.TableError(f"{path}:{row.line}: slot {row.target} is also row {names[row.target]}")
             names[row.target] = row.line
             method = None if row.key == "class" else row.key
             slots.append(Slot(run, row, name_space, class_path, method, words[0] == "optional", len(words) == 2))
@@ -157,20 +175,28 @@ def invoker_parameters(invoker, with_default):
     return ", ".join(parameters)
 
 
-def header(assembly, slots, invokers):
-    text = call_lists.banner(TABLE) + f"""#pragma once
-// The core module's script class table: the handles of the script classes and methods of
-// "{assembly}" that the engine's native code uses, each looked up by name once per load of the
-// script assemblies. GetCoreScriptingClasses builds it on first use and registers its set-up and
-// clean-up with the script class callbacks, so every later set-up rebuilds it with fresh lookups and
-// every tear-down frees it. A slot is null when its lookup found nothing: readers accept null.
-//
-// The invokers call one method slot each through a script invocation. Given an exception slot they
-// leave the exception there without logging it; without one the invocation logs it. When the
-// exception is thrown or the slot is null they give false, 0 or null (a null slot calls nothing).
-//
-// Main thread (the table is also read from threads attached to the script runtime once built).
-#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
+def comment(paragraph):
+    """The paragraph as // lines of at most 100 columns."""
+    return "".join(f"// {line}\n" for line in textwrap.wrap(paragraph, 97))
+
+
+def header(spec, assembly, slots, invokers):
+    MODULE = spec.module
+    text = call_lists.banner(spec.path) + "#pragma once\n"
+    text += comment(f"The {spec.title}'s script class table: the handles of the script classes and methods of "
+                    f"\"{assembly}\" that the engine's native code uses, each looked up by name once per load of the "
+                    f"script assemblies. Get{MODULE}ScriptingClasses builds it on first use and registers its set-up "
+                    "and clean-up with the script class callbacks, so every later set-up rebuilds it with fresh "
+                    "lookups and every tear-down frees it. A slot is null when its lookup found nothing: readers "
+                    "accept null.")
+    if invokers:
+        text += "//\n" + comment("The invokers call one method slot each through a script invocation. Given an "
+                                 "exception slot they leave the exception there without logging it; without one the "
+                                 "invocation logs it. When the exception is thrown or the slot is null they give "
+                                 "false, 0 or null (a null slot calls nothing).")
+    text += "//\n" + comment("Main thread (the table is also read from threads attached to the script runtime once "
+                             "built).")
+    text += f"""#include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
 
@@ -222,7 +248,8 @@ def lookup_call(slot):
     return f"    table->{slot.name} = {call};{comment}\n"
 
 
-def invoker_source(invoker):
+def invoker_source(spec, invoker):
+    MODULE = spec.module
     scope, proxy = proxy_scope(invoker.slot)
     result = invoker.result
     refbool = next((i for i, (form, _) in enumerate(invoker.parameters) if form == "refbool"), None)
@@ -262,8 +289,9 @@ def invoker_source(invoker):
     return text + "}\n"
 
 
-def source(assembly, slots, invokers):
-    text = call_lists.banner(TABLE) + f'#include "{FOLDER}/{MODULE}ScriptingClasses.h"\n\n'
+def source(spec, assembly, slots, invokers):
+    MODULE = spec.module
+    text = call_lists.banner(spec.path) + f'#include "{spec.folder}/{MODULE}ScriptingClasses.h"\n\n'
     text += '#include "Runtime/Allocator/AllocationFunctions.h"\n'
     text += '#include "Runtime/Scripting/CommonScriptingClasses.h"\n'
     text += '#include "Runtime/Scripting/ScriptingInvocation.h"\n\n#include <cstring>\n'
@@ -316,16 +344,17 @@ void Cleanup{MODULE}ScriptingClasses()
 
 using {MODULE}ScriptingClassesCpp::ExceptionSlotFor;
 """
-    text += "".join("\n" + invoker_source(invoker) for invoker in invokers)
+    text += "".join("\n" + invoker_source(spec, invoker) for invoker in invokers)
     return text
 
 
-def rows_header(assembly, slots):
-    text = call_lists.banner(TABLE) + f"""#pragma once
-// Every row of the core module's script class table with its slot, for the table's checks: which
+def rows_header(spec, assembly, slots):
+    MODULE = spec.module
+    text = call_lists.banner(spec.path) + f"""#pragma once
+// Every row of the {spec.title}'s script class table with its slot, for the table's checks: which
 // rows miss with the script modules a build links, which log. Tests include it; the engine reads
 // only the table.
-#include "{FOLDER}/{MODULE}ScriptingClasses.h"
+#include "{spec.folder}/{MODULE}ScriptingClasses.h"
 
 #include <cstddef>
 
@@ -353,9 +382,10 @@ inline constexpr {MODULE}ScriptingClassRow k{MODULE}ScriptingClassRows[] = {{
 
 def outputs(root):
     """{path from the repository root: text}"""
-    assembly, slots, invokers = read(root)
-    return {
-        f"{FOLDER}/{MODULE}ScriptingClasses.h": header(assembly, slots, invokers),
-        f"{FOLDER}/{MODULE}ScriptingClasses.cpp": source(assembly, slots, invokers),
-        f"Generated/{MODULE}ScriptingClassRows.h": rows_header(assembly, slots),
-    }
+    files = {}
+    for spec in TABLES:
+        assembly, slots, invokers = read(root, spec)
+        files[f"{spec.folder}/{spec.module}ScriptingClasses.h"] = header(spec, assembly, slots, invokers)
+        files[f"{spec.folder}/{spec.module}ScriptingClasses.cpp"] = source(spec, assembly, slots, invokers)
+        files[f"Generated/{spec.module}ScriptingClassRows.h"] = rows_header(spec, assembly, slots)
+    return files

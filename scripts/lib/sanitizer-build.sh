@@ -28,15 +28,25 @@ use_compile_cache() {
 # both sanitizers clang takes about half the CPU of g++ for the same unit (its code generation costs
 # a third of g++'s), and that build is most of a cold CI run. The ThreadSanitizer build stays with
 # g++ (the system compiler), so CI still compiles every library with both compilers.
+# With clang the AddressSanitizer + UndefinedBehaviorSanitizer build is also the fuzz build
+# (QUARN_FUZZ: every library with libFuzzer's coverage instrumentation, and every fuzz executable), so
+# CI builds each fuzz target with the fuzzing flags at little cost (the instrumentation's no-op callbacks
+# cost the tests little) and a source the instrumentation cannot compile fails there.
+# It compiles for a target with fused multiply-add (-mfma, on an x86-64 processor that has it; every
+# arm64 processor has it): the build then could contract floating point, and the sample run's hash,
+# which CI checks against the README's, shows that nothing does (cmake/QuarnArea.cmake turns
+# contraction off).
 configure_sanitizer_build() {
     local level=-O1 compilers=()
     if [ "$2" = QUARN_SANITIZE ]; then
         level=-O0
+        if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
+            level="-O0 -mfma"
+        fi
         local cxx=${QUARN_ASAN_CXX:-$(command -v clang++-14 || echo c++)}
         case "$cxx" in
-            *clang++*) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="${cxx/clang++/clang}")
-                       level="-O0 -fbracket-depth=1024" ;;  # the generated lists fold over more than 256 entries
-            *) compilers=(-DCMAKE_CXX_COMPILER="$cxx") ;;
+            *clang++*) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="${cxx/clang++/clang}" -DQUARN_FUZZ=ON) ;;
+            *) compilers=(-DCMAKE_CXX_COMPILER="$cxx" -DQUARN_FUZZ=OFF) ;;
         esac
         # A folder made with another compiler starts again: cmake would drop the cache and with it
         # every option given here.

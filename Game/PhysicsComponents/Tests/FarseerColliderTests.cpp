@@ -5,7 +5,17 @@
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/Physics2D/PhysicsContacts2D.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Modules/Physics2D/Tests/TestCollider2D.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/Quaternion.h"
 
 #include <algorithm>
@@ -474,5 +484,85 @@ TEST_F(FarseerColliderTest, DegenerateShapeIsRefusedWithItsPathAndTheOldShapeKep
     box->RefreshShape();
     EXPECT_EQ(CountLogged("shape cannot be built: box"), 1);
     EXPECT_TRUE(box->TestPoint(Vector2{5.4f, 0.4f})); // the fixture still has its 1x1 box
+}
+} // namespace GameTests
+
+namespace GameTests
+{
+namespace
+{
+// The engine's 2D physics module started beside the game's: its colliders live in its own worlds.
+class EngineCollidersBesideTest : public FarseerColliderTest
+{
+protected:
+    void SetUp() override
+    {
+        FarseerColliderTest::SetUp();
+        StartPhysics2DModule();
+        InitializePhysics2DManager();
+        Physics2DTests::ContactRecorder2D::s_Events.clear();
+    }
+    void TearDown() override
+    {
+        for (auto it = m_EngineObjects.rbegin(); it != m_EngineObjects.rend(); ++it)
+            if (::Object* object = FindLiveObject(*it))
+                DestroyObjectHighLevel(object);
+        m_EngineObjects.clear();
+        CleanupPhysics2DManager();
+        StopPhysics2DModule();
+        Physics2DTests::ContactRecorder2D::s_Events.clear();
+        FarseerColliderTest::TearDown();
+    }
+    // An engine object at (x, y) with a test collider of that half size, a rigid body when dynamic, and
+    // a contact recorder.
+    GameObject& MakeEngineBox(const char* name, float x, float y, float halfWidth, float halfHeight, bool dynamic)
+    {
+        const char* const components[] = {"Transform", nullptr};
+        GameObject& gameObject = CreateGameObjectWithComponents(name, true, 0, components);
+        m_EngineObjects.push_back(gameObject.GetInstanceID());
+        gameObject.QueryTransform()->SetPosition(Vector3f(x, y, 0.0f));
+        gameObject.SetActive(false);
+        if (dynamic)
+            AddComponent(gameObject, Rigidbody2D::GetTypeStatic());
+        auto& collider = *static_cast<Physics2DTests::TestCollider2D*>(
+            AddComponent(gameObject, Physics2DTests::TestCollider2D::GetTypeStatic()));
+        collider.m_Boxes = {Physics2DTests::TestBox{halfWidth, halfHeight, 0.0f, 0.0f}};
+        AddComponent(gameObject, Physics2DTests::ContactRecorder2D::GetTypeStatic());
+        gameObject.SetActive(true);
+        return gameObject;
+    }
+    std::vector<int32_t> m_EngineObjects;
+    // Outlives the test's body: the game's contacts end (and report) as the fixture tears down.
+    EventLog m_GameLog;
+};
+} // namespace
+
+TEST_F(EngineCollidersBesideTest, GameAndEngineCollidersOverlappingNeverTouchAndEachSideHearsItsOwnPairs)
+{
+    MakeFloorScene(10.0f);
+    Ref<FarseerRigidbody> body = MakeBody("game box", 0.0f, 1.0f);
+    Ref<FarseerBoxCollider> box = AddCollider<FarseerBoxCollider>(body);
+    EventLog& log = m_GameLog;
+    log.Watch(*box, "game box");
+    // The engine's pair sits where the game's does: its box overlaps the game's box and floor.
+    MakeEngineBox("engine ground", 0.0f, 0.0f, 5.0f, 0.5f, false);
+    GameObject& engineBox = MakeEngineBox("engine box", 0.0f, 1.0f, 0.5f, 0.5f, true);
+    PhysicsManager2D& engine = *GetPhysicsManager2D();
+    for (int i = 0; i < 30; ++i)
+    {
+        m_Stepper->Step();
+        engine.Simulate(engine.GetDefaultScene(), kFixedStep);
+    }
+    // Each side's box rests on its own floor, and only there.
+    EXPECT_EQ(log.Count("game box enter"), 1);
+    EXPECT_EQ(log.lines.size(), 1u) << "nothing of the engine's reached the game's collider";
+    std::vector<std::string> engineLines = Physics2DTests::ContactRecorder2D::Lines();
+    ASSERT_FALSE(engineLines.empty());
+    for (const std::string& line : engineLines)
+        EXPECT_TRUE(line.find("engine ground") != std::string::npos && line.find("engine box") != std::string::npos)
+            << line;
+    EXPECT_EQ(engine.GetDefaultScene()->GetContacts()->GetRecordCount(), 1u);
+    EXPECT_NEAR(engineBox.QueryTransform()->GetPosition().y, 1.0f, 0.05f);
+    EXPECT_NEAR(body->get_position().y, 1.0f, 0.05f);
 }
 } // namespace GameTests

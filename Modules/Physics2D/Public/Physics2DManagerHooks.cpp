@@ -35,3 +35,10 @@ void SetPhysics2DManagerGravity(const Vector2f& gravity)
     if (s_Hooks != nullptr && s_Hooks->setGravity != nullptr)
         s_Hooks->setGravity(gravity);
 }
+
+void PublishPhysics2DManagerSolverTunables(const Physics2DSolverTunables& tunables)
+{
+    using Physics2DManagerHooksCpp::s_Hooks;
+    if (s_Hooks != nullptr && s_Hooks->solverTunablesPublished != nullptr)
+        s_Hooks->solverTunablesPublished(tunables);
+}

@@ -196,6 +196,7 @@ void Physics2DSettings::UpdateSolverTunables() const
     tunables.angularSleepTolerance = m_AngularSleepTolerance * kDegreesToRadians;
     tunables.jobOptions = m_JobOptions;
     PublishPhysics2DSolverTunables(tunables);
+    PublishPhysics2DManagerSolverTunables(tunables);
 }
 
 void Physics2DSettings::SetGravity(const Vector2f& gravity)

@@ -99,6 +99,10 @@ public:
     void SetAngularSleepTolerance(float degreesPerSecond) { m_AngularSleepTolerance = degreesPerSecond; }
     void SetQueriesHitTriggers(bool value) { m_QueriesHitTriggers = value; }
     void SetAutoSimulation(bool value) { m_AutoSimulation = value; }
+    void SetCallbacksOnDisable(bool value) { m_CallbacksOnDisable = value; }
+    void SetReuseCollisionCallbacks(bool value) { m_ReuseCollisionCallbacks = value; }
+    void SetDefaultMaterial(PPtr<PhysicsMaterial2D> material) { m_DefaultMaterial = material; }
+    void SetVelocityThreshold(float threshold) { m_VelocityThreshold = threshold; }
 
 protected:
     ~Physics2DSettings() override = default;

@@ -1,8 +1,10 @@
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 
+#include "Modules/Physics2D/FixtureMass2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Physics2DRanges.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -29,6 +31,20 @@ QUARN_IMPLEMENT_OBJECT(Rigidbody2D, 50, "", TypeFlags::None)
 
 namespace Rigidbody2DCpp
 {
+// The Collider2D components of the game object and of every game object below it, depth first.
+void CollectColliders(GameObject& gameObject, dynamic_array<Collider2D*>& colliders)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Collider2D* collider = DynamicObjectCast<Collider2D>(gameObject.GetComponentPtrAtIndex(i)))
+            colliders.push_back(collider);
+    Transform* transform = gameObject.QueryTransform();
+    if (transform == nullptr)
+        return;
+    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+            CollectColliders(*child, colliders);
+}
+
 // The component's source as its log entries name it.
 constexpr const char* kSourceFile = "Modules/Physics2D/Public/Rigidbody2D";
 constexpr FieldMetaFlags kBodyTypeMetaFlags = 0x800000;
@@ -264,12 +280,26 @@ void Rigidbody2D::AwakeFromLoad(AwakeFromLoadMode mode)
         }
     }
     if ((bits & 4) != 0 && GetGameObjectPtr() != nullptr)
+    {
+        AttachColliders();
         UpdateChildParentRigidbodies(GetGameObject(), nullptr);
+    }
     if (bits == 0 || (bits & 4) != 0 || (bits & 16) != 0)
     {
         SetMaterial(m_Material);
+        Refilter();
         UpdateParentRigidbody(nullptr);
     }
+}
+
+void Rigidbody2D::AttachColliders()
+{
+    // Colliders under a rigid body of their own below this one keep theirs.
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    Rigidbody2DCpp::CollectColliders(GetGameObject(), colliders);
+    for (Collider2D* collider : colliders)
+        if (collider->GetEnabled() && FindAttachedRigidbody(collider->GetGameObject(), nullptr) == this)
+            collider->AttachToRigidbody(*this);
 }
 
 void Rigidbody2D::CreateBody()
@@ -346,6 +376,19 @@ void Rigidbody2D::DestroyBody(DeactivateOperation operation)
         return;
     if (operation != DeactivateOperation::DestroyGameObject && GetGameObjectPtr() != nullptr)
         UpdateChildParentRigidbodies(GetGameObject(), this);
+    // The shapes move to the rigid body or ground body they attach to now, or go with the body.
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    const bool stays = GetGameObjectPtr() != nullptr && GetGameObject().IsActive();
+    for (Collider2D* collider : colliders)
+    {
+        if (stays)
+            collider->RecreateShapes(this);
+        else
+            collider->DestroyShapes(operation == DeactivateOperation::Normal ? ShapeDestroyMode2D::Disable
+                                                                             : ShapeDestroyMode2D::Remove,
+                                    operation != DeactivateOperation::DestroyGameObject);
+    }
     dynamic_array<PhysicsJoint2D*> owners(kMemTempAlloc);
     CollectJointOwners(owners);
     for (PhysicsJoint2D* owner : owners)
@@ -452,33 +495,18 @@ void Rigidbody2D::RecalculateMassData()
     m_Body->SetMassData(&data);
 }
 
-namespace Rigidbody2DCpp
-{
-// Runs call with every fixture of the body at density 0, then puts the densities back.
-template <class Call> void WithoutFixtureDensities(b2Body& body, Call call)
-{
-    dynamic_array<float> densities(kMemTempAlloc);
-    for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-    {
-        densities.push_back(fixture->GetDensity());
-        fixture->SetDensity(0.0f);
-    }
-    call();
-    size_t i = 0;
-    for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-        fixture->SetDensity(densities[i++]);
-}
-} // namespace Rigidbody2DCpp
-
 void Rigidbody2D::SetBox2DType(int32_t type)
 {
-    Rigidbody2DCpp::WithoutFixtureDensities(*m_Body, [&] { m_Body->SetType(static_cast<b2BodyType>(type)); });
+    RunWithoutFixtureDensities(
+        *m_Body,
+        [](b2Body& body, void* value) { body.SetType(static_cast<b2BodyType>(*static_cast<int32_t*>(value))); }, &type);
     RecalculateMassData();
 }
 
 void Rigidbody2D::SetBox2DFixedRotation(bool fixedRotation)
 {
-    Rigidbody2DCpp::WithoutFixtureDensities(*m_Body, [&] { m_Body->SetFixedRotation(fixedRotation); });
+    RunWithoutFixtureDensities(
+        *m_Body, [](b2Body& body, void* value) { body.SetFixedRotation(*static_cast<bool*>(value)); }, &fixedRotation);
     RecalculateMassData();
 }
 
@@ -580,6 +608,48 @@ void Rigidbody2D::ReinsertInSceneOrder()
     m_Poses.poseIndex = -1;
     m_PhysicsScene->SetPoseListDirty(true);
     m_PhysicsScene->SetRigidbodyDepth(*this);
+}
+
+// --- colliders ---
+
+size_t Rigidbody2D::GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const
+{
+    if (m_Body == nullptr)
+        return 0;
+    const size_t first = colliders.size();
+    for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        if (Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer))
+            colliders.push_back(collider);
+    // By instance ID rather than address, so that every run rebuilds them in one order.
+    std::sort(colliders.begin() + first, colliders.end(),
+              [](const Collider2D* a, const Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    colliders.resize_uninitialized(
+        static_cast<size_t>(std::unique(colliders.begin() + first, colliders.end()) - colliders.begin()));
+    return colliders.size() - first;
+}
+
+void Rigidbody2D::SetMaterial(PPtr<PhysicsMaterial2D> material)
+{
+    m_Material = material;
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        collider->RefreshMaterial();
+}
+
+void Rigidbody2D::Refilter()
+{
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+    {
+        if (!collider->GetEnabled() || collider->GetUsedByEffector() || !collider->HasShapes())
+            continue;
+        collider->Refilter();
+        if (GetBodyType() == RigidbodyType2D::Static)
+            collider->WakeTouchingBodies();
+    }
+    WakeUp();
 }
 
 // --- the hierarchy ---

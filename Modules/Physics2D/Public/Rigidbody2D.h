@@ -8,7 +8,10 @@
 // that recomputes it. Continuous collision is Box2D 2.4.1's: every dynamic body is swept against
 // static ones, and "m_CollisionDetection" makes a bullet, swept against dynamic ones too. Freeze
 // position X and Y and the start-asleep mark (set by the StartAsleep mode) are kept, but Box2D 2.4.1's
-// bodies have neither, so they do not act. Main thread.
+// bodies have neither, so they do not act. The colliders on its game object and below it (Collider2D)
+// put their shapes on its body: a new type builds them again with their contacts carried over, a new
+// material reaches them, and when the body goes they move to the next rigid body above or the ground
+// body. Main thread.
 #include "Modules/Physics2D/RigidbodyPoses2D.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -20,6 +23,7 @@
 #include <cstdint>
 
 class b2Body;
+class Collider2D;
 class GameObject;
 class PhysicsJoint2D;
 class PhysicsMaterial2D;
@@ -113,6 +117,8 @@ public:
 
     // --- settings ---
     RigidbodyType2D GetBodyType() const { return static_cast<RigidbodyType2D>(m_BodyType); }
+    // The attached colliders' shapes are built again for the new type, their contacts carried over
+    // (no exit, no enter).
     void SetBodyType(RigidbodyType2D type, bool force = false);
     bool GetSimulated() const { return m_Simulated; }
     // With resync (and true), the body first goes to the transform's pose with its smoothing reset.
@@ -141,7 +147,8 @@ public:
     uint32_t GetConstraints() const { return m_Constraints; }
     void SetConstraints(uint32_t constraints);
     PPtr<PhysicsMaterial2D> GetMaterial() const { return m_Material; }
-    void SetMaterial(PPtr<PhysicsMaterial2D> material) { m_Material = material; }
+    // The attached colliders without a material of their own take it at once.
+    void SetMaterial(PPtr<PhysicsMaterial2D> material);
     // The start-asleep mark handed to the body (StartAsleep), cleared by the other modes.
     bool HasStartAsleepMark() const { return m_StartAsleepMark; }
 
@@ -168,6 +175,12 @@ public:
     void UpdateParentRigidbody(const Rigidbody2D* excluded);
     // The world body's joints' owners make their joints again.
     void RecreateJoints();
+    // Appends the colliders whose shapes are on the body, each once, by instance ID; returns how many
+    // (0 without a body).
+    size_t GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const;
+    // The attached colliders filter their contacts again (those of a static body wake what touches
+    // them), then the body wakes.
+    void Refilter();
     // The world is going (its scene is destroyed): the component forgets the body without destroying it.
     void DetachFromDestroyedWorld();
 
@@ -188,6 +201,9 @@ protected:
 
 private:
     void CreateBody();
+    // The enabled colliders that attach to this rigid body, on the game object or below it, build their
+    // shapes on it.
+    void AttachColliders();
     void DestroyBody(DeactivateOperation operation);
     // The body leaves the depth and pose lists and the manager's transform systems.
     void LeaveScene();

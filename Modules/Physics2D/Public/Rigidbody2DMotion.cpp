@@ -2,8 +2,10 @@
 // settings (Rigidbody2D.h).
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 
+#include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DRanges.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -252,11 +254,21 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type, bool force)
         m_BodyType = static_cast<int32_t>(previous);
         return;
     }
+    // The shapes are built again for the new type (their densities follow it); the pairs go on with
+    // stays, neither exit nor enter.
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    GetAttachedColliders(colliders);
+    if (PhysicsContacts2D* contacts = m_PhysicsScene->GetContacts())
+        for (Collider2D* collider : colliders)
+            contacts->CarryOverContacts(*collider);
+    for (Collider2D* collider : colliders)
+        collider->RecreateShapes(nullptr);
     SetBox2DType(GetBox2DType());
     ResetSmoothing();
     EndLinearMove();
     EndAngularMove();
     m_PhysicsScene->SetPoseListDirty(true);
+    Refilter();
     UpdateParentRigidbody(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -49,6 +50,7 @@ const Physics2DManagerHooks kRecordingHooks{
     [] { ++s_Record->initializeCalls; },
     [] { ++s_Record->cleanupCalls; },
     [](const Vector2f& gravity) { s_Record->gravities.push_back(gravity); },
+    nullptr,
 };
 
 void OnJointBreak(Object* receiver, int32_t, MessageData*)
@@ -63,6 +65,7 @@ void OnJointBreak(Object* receiver, int32_t, MessageData*)
 void RegisterPhysics2DTestClasses()
 {
     TestJoint2D::RegisterClass("Test");
+    RegisterContactTestClasses();
 }
 
 void TestJoint2D::InitializeClass()
@@ -121,12 +124,15 @@ void PhysicsWorldTest::SetUp()
     SetManagerInContext(kTimeManagerSlot, m_Time);
     StartPhysics2DModule();
     InitializePhysics2DManager();
+    ContactRecorder2D::s_Events.clear();
     m_Log.Clear();
 }
 
 void PhysicsWorldTest::TearDown()
 {
     TestJoint2D::s_OnBreak = nullptr;
+    ContactRecorder2D::s_OnEvent = nullptr;
+    ContactRecorder2D::s_Events.clear();
     DestroyMadeObjects();
     CleanupPhysics2DManager();
     StopPhysics2DModule();
@@ -198,6 +204,54 @@ b2Fixture* PhysicsWorldTest::AddGroundBox(PhysicsScene2D& scene, float x, float 
     b2PolygonShape box;
     box.SetAsBox(halfWidth, halfHeight, b2Vec2(x, y), 0.0f);
     return scene.GetGroundBody()->CreateFixture(&box, 0.0f);
+}
+
+TestCollider2D& PhysicsWorldTest::AddCollider(GameObject& gameObject, const TestBox& box, bool trigger)
+{
+    const bool active = gameObject.IsSelfActive();
+    gameObject.SetActive(false);
+    TestCollider2D& collider = *static_cast<TestCollider2D*>(AddComponent(gameObject, TestCollider2D::GetTypeStatic()));
+    collider.m_Boxes = {box};
+    collider.SetIsTrigger(trigger);
+    gameObject.SetActive(active);
+    return collider;
+}
+
+GameObject& PhysicsWorldTest::MakeColliderObject(const char* name, float x, float y, const TestBox& box, bool trigger,
+                                                 const RigidbodyType2D* type, GameObject* parent)
+{
+    GameObject& gameObject = MakeObject(name, x, y, parent);
+    gameObject.SetActive(false);
+    if (type != nullptr)
+    {
+        Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(gameObject, Rigidbody2D::GetTypeStatic()));
+        body.SetBodyType(*type);
+    }
+    AddCollider(gameObject, box, trigger);
+    AddComponent(gameObject, ContactRecorder2D::GetTypeStatic());
+    gameObject.SetActive(true);
+    return gameObject;
+}
+
+GameObject& PhysicsWorldTest::MakeDynamicBox(const char* name, float x, float y, float halfWidth, float halfHeight)
+{
+    const RigidbodyType2D dynamic = RigidbodyType2D::Dynamic;
+    return MakeColliderObject(name, x, y, TestBox{halfWidth, halfHeight, 0.0f, 0.0f}, false, &dynamic);
+}
+
+GameObject& PhysicsWorldTest::MakeGround(const char* name, float halfWidth)
+{
+    return MakeColliderObject(name, 0.0f, -0.5f, TestBox{halfWidth, 0.5f, 0.0f, 0.0f});
+}
+
+TestCollider2D& PhysicsWorldTest::ColliderOf(GameObject& gameObject)
+{
+    return *gameObject.QueryComponent<TestCollider2D>();
+}
+
+Rigidbody2D& PhysicsWorldTest::RigidbodyOf(GameObject& gameObject)
+{
+    return *gameObject.QueryComponent<Rigidbody2D>();
 }
 
 bool PhysicsWorldTest::Simulate(int steps, float step)

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 
+#include <box2d/b2_world_callbacks.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,6 +30,8 @@ class b2Fixture;
 
 namespace Physics2DTests
 {
+class TestCollider2D;
+struct TestBox;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float kStep = 0.02f;
@@ -115,6 +118,25 @@ protected:
     ~TestJoint2D() override = default;
 };
 
+// In place of the scene's listener: runs its call from the world's first new contact, inside the
+// step, and counts the contacts that began.
+class CallingListener final : public b2ContactListener
+{
+public:
+    explicit CallingListener(std::function<void()> run) : m_Run(std::move(run)) {}
+    void BeginContact(b2Contact*) override
+    {
+        if (m_Run)
+            m_Run();
+        m_Run = nullptr;
+        ++m_Calls;
+    }
+    int m_Calls = 0;
+
+private:
+    std::function<void()> m_Run;
+};
+
 // A step member that counts its calls and runs s_OnStep.
 struct CountingStepMember final : PhysicsStepMember2D
 {
@@ -148,6 +170,19 @@ protected:
                       float centerX = 0.0f, float centerY = 0.0f);
     // A static box on the scene's ground body.
     b2Fixture* AddGroundBox(PhysicsScene2D& scene, float x, float y, float halfWidth, float halfHeight);
+    // A test collider of that box on the game object, set up while the object is inactive so that it
+    // builds its shapes once, as the object wakes.
+    TestCollider2D& AddCollider(GameObject& gameObject, const TestBox& box, bool trigger = false);
+    // A game object at (x, y) with a rigid body of the type (none when static is asked for: its shapes
+    // go on the ground body), a test collider of that box and a contact recorder.
+    GameObject& MakeColliderObject(const char* name, float x, float y, const TestBox& box, bool trigger = false,
+                                   const RigidbodyType2D* type = nullptr, GameObject* parent = nullptr);
+    // The same with a dynamic rigid body.
+    GameObject& MakeDynamicBox(const char* name, float x, float y, float halfWidth = 0.5f, float halfHeight = 0.5f);
+    // A static ground collider (no rigid body) whose top is at y = 0.
+    GameObject& MakeGround(const char* name = "ground", float halfWidth = 10.0f);
+    static TestCollider2D& ColliderOf(GameObject& gameObject);
+    static Rigidbody2D& RigidbodyOf(GameObject& gameObject);
     bool Simulate(int steps = 1, float step = kStep);
     // Destroys the game objects this fixture made, newest first.
     void DestroyMadeObjects();

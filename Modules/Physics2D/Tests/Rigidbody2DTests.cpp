@@ -30,23 +30,6 @@ namespace
 {
 constexpr float kDegrees = 57.29578f;
 
-// Calls run from the world's first new contact, inside the step.
-class CallingListener final : public b2ContactListener
-{
-public:
-    explicit CallingListener(std::function<void()> run) : m_Run(std::move(run)) {}
-    void BeginContact(b2Contact*) override
-    {
-        if (m_Run)
-            m_Run();
-        m_Run = nullptr;
-        ++m_Calls;
-    }
-    int m_Calls = 0;
-
-private:
-    std::function<void()> m_Run;
-};
 } // namespace
 
 TEST_F(Physics2DTest, RigidbodyHoldsTheDefaultsWhenResetOrMade)

@@ -2,7 +2,7 @@
 // How a test binary of script code starts, as the player does: the object model, the script runtime with
 // the engine's core module, then the given module registrations in the order the player makes them,
 // then the natives and the player loop's callbacks. For a test environment's SetUp; false when the
-// start-up failed.
+// start-up failed. registerExtraClasses registers native test classes before the classes are numbered.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -12,9 +12,12 @@
 
 #include <initializer_list>
 
-inline bool StartScriptTestRuntime(std::initializer_list<void (*)()> registrations)
+inline bool StartScriptTestRuntime(std::initializer_list<void (*)()> registrations,
+                                   void (*registerExtraClasses)() = nullptr)
 {
-    if (!RunStartup(StartupStage::ObjectModel, StartupOptions{}))
+    StartupOptions options;
+    options.registerExtraClasses = registerExtraClasses;
+    if (!RunStartup(StartupStage::ObjectModel, options))
         return false;
     GetMessageHandler().ResolveCallbacks();
     ScriptRuntime::Initialize();

@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "ScriptAPI/QuarnSynchronizationContext.h"
+#include "StandIns/ScriptRuntime/Stopwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,31 @@ template <class Condition> bool WaitUntil(Condition condition)
     }
     return true;
 }
+
+// The stopwatches' clock while it lives: it moves by `stepPerRead` milliseconds at every read (a thread
+// that loses the processor between reads) and when the test advances it, never on its own.
+class FakeStopwatchClock
+{
+public:
+    explicit FakeStopwatchClock(int64_t stepPerRead = 0)
+    {
+        s_Ticks = 0;
+        s_StepPerRead = stepPerRead * kTicksPerMillisecond;
+        m_Previous = System::Diagnostics::Stopwatch::SetTimestampSource(&Read);
+    }
+    ~FakeStopwatchClock() { System::Diagnostics::Stopwatch::SetTimestampSource(m_Previous); }
+    FakeStopwatchClock(const FakeStopwatchClock&) = delete;
+    FakeStopwatchClock& operator=(const FakeStopwatchClock&) = delete;
+    static void Advance(int64_t milliseconds) { s_Ticks += milliseconds * kTicksPerMillisecond; }
+
+private:
+    static constexpr int64_t kTicksPerMillisecond = System::Diagnostics::Stopwatch::Frequency / 1000;
+    static int64_t Read() { return s_Ticks += s_StepPerRead; }
+
+    static inline std::atomic<int64_t> s_Ticks{0};
+    static inline std::atomic<int64_t> s_StepPerRead{0};
+    System::Diagnostics::Stopwatch::TimestampSource m_Previous = nullptr;
+};
 
 class SynchronizationContextScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
@@ -242,6 +268,48 @@ TEST_F(SynchronizationContextScriptTest, ExecutePendingTasksWithNoTimeLeftDrains
     EXPECT_TRUE(QuarnSynchronizationContext::ExecutePendingTasks(10000));
     EXPECT_EQ(m_Ran, (std::vector<std::string>{"requeues", "again"}));
     EXPECT_TRUE(QuarnSynchronizationContext::ExecutePendingTasks(0)) << "nothing pending";
+}
+
+TEST_F(SynchronizationContextScriptTest, ExecutePendingTasksDrainsOnceEvenWhenTheTimeOutPassedBeforeTheFirstDrain)
+{
+    // Every read of the clock is 5 ms after the one before: the thread was preempted past the time-out
+    // between starting the stopwatch and draining.
+    FakeStopwatchClock clock(5);
+    Ref<SendOrPostCallback> again = Record("again");
+    m_Context->Post(SendOrPostCallback::FromLambda(
+                        [this, again](Ref<System::Object>)
+                        {
+                            m_Ran.push_back("requeues");
+                            m_Context->Post(again, nullptr);
+                        }),
+                    nullptr);
+    EXPECT_FALSE(QuarnSynchronizationContext::ExecutePendingTasks(0));
+    EXPECT_EQ(m_Ran, (std::vector<std::string>{"requeues"}));
+    EXPECT_TRUE(QuarnSynchronizationContext::ExecutePendingTasks(4)) << "one drain ran what was left";
+    EXPECT_EQ(m_Ran, (std::vector<std::string>{"requeues", "again"}));
+}
+
+TEST_F(SynchronizationContextScriptTest, ExecutePendingTasksDrainsUntilTheTimeOutHasPassed)
+{
+    FakeStopwatchClock clock;
+    int runs = 0;
+    bool requeue = true;
+    Ref<SendOrPostCallback> self;
+    self = SendOrPostCallback::FromLambda(
+        [&](Ref<System::Object>)
+        {
+            ++runs;
+            FakeStopwatchClock::Advance(2); // each drain takes 2 ms
+            if (requeue)
+                m_Context->Post(self, nullptr);
+        });
+    m_Context->Post(self, nullptr);
+    EXPECT_FALSE(QuarnSynchronizationContext::ExecutePendingTasks(5));
+    EXPECT_EQ(runs, 3) << "drained at 0, 2 and 4 ms; 6 ms is past the time-out";
+    requeue = false;
+    EXPECT_TRUE(QuarnSynchronizationContext::ExecutePendingTasks(5));
+    EXPECT_EQ(runs, 4);
+    self = nullptr;
 }
 
 TEST_F(SynchronizationContextScriptTest, ShutDownWithASenderWaitingRunsItsWorkAndRefusesLaterWork)

@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/Bootstrap/BootConfig.h"
+#include "Runtime/GfxDevice/GfxResourceIDMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
@@ -290,6 +291,7 @@ TEST_F(GfxDeviceStartupTest, ShutdownLeavesBothSingletonsNullAndReturnsEveryOwne
                                 device->CreateOwnedTextureID()};
     int dummy = 0;
     device->RegisterNativeTexture(owned[0], &dummy);
+    GetGfxResourceIDMap(1).SetResource(owned[1].m_ID, &dummy);
     EXPECT_EQ(TextureIdMap::GetLiveCount(), liveBefore + 3);
     EXPECT_NE(owned[0], owned[1]);
     DestroyGfxDevice();
@@ -297,7 +299,9 @@ TEST_F(GfxDeviceStartupTest, ShutdownLeavesBothSingletonsNullAndReturnsEveryOwne
     EXPECT_EQ(GetUncheckedGfxDevice(), nullptr);
     EXPECT_EQ(GetUncheckedRealGfxDevice(), nullptr);
     EXPECT_EQ(TextureIdMap::GetLiveCount(), liveBefore);
-    EXPECT_EQ(TextureIdMap::GetNativeTexture(owned[0]), nullptr);
+    // Both resource maps are cleared.
+    EXPECT_EQ(GetGfxResourceIDMap(0).GetResource(owned[0].m_ID), nullptr);
+    EXPECT_EQ(GetGfxResourceIDMap(1).GetResource(owned[1].m_ID), nullptr);
     DestroyGfxDevice(); // without a device: nothing
 }
 } // namespace GfxDeviceSetupTests

@@ -2,7 +2,10 @@
 // A graphics device for tests: the null device with its buffers in plain heap memory (so the
 // sanitizer sees writes past a written range), and every misuse a real API would reject is counted:
 // beginning a write on a buffer being written, ending a write that did not begin, releasing a
-// buffer being written, touching a released one.
+// buffer being written, touching a released one. The render-target calls (SetRenderTargetsImpl,
+// Clear, both resolves), texture deletions and, once RecordGlobalTextures is called, the global
+// textures the device sets are recorded in order in calls.
+#include "Runtime/GfxDevice/GfxGlobalTextureHook.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 
 #include <cstring>
@@ -21,9 +24,39 @@ public:
         bool initialised = false;
     };
 
+    // One recorded call; the fields of its kind are set.
+    struct Call
+    {
+        enum class Kind
+        {
+            SetRenderTargets,
+            Clear,
+            ResolveColor,
+            ResolveDepth,
+            DeleteTexture,
+            GlobalTexture,
+        };
+        Kind kind = Kind::SetRenderTargets;
+        RenderTargetSetup targets;                 // SetRenderTargets
+        uint32_t clearFlags = 0;                   // Clear
+        ColorRGBAf clearColor{0.0f, 0.0f, 0.0f, 0.0f};
+        float clearDepth = 0.0f;
+        uint32_t clearStencil = 0;
+        RenderSurfaceBase* source = nullptr;       // resolves
+        RenderSurfaceBase* destination = nullptr;
+        int32_t propertyID = -1;                   // GlobalTexture
+        TextureID texture;                         // GlobalTexture, DeleteTexture
+        TextureDimension dimension = kTexDimNone;  // GlobalTexture
+    };
+
     RecordingGfxDevice() { SetSupportsPreMappedBuffers(true); }
     ~RecordingGfxDevice() override
     {
+        if (s_GlobalTextureRecorder == this)
+        {
+            SetGfxGlobalTextureHook(nullptr);
+            s_GlobalTextureRecorder = nullptr;
+        }
         NotifyShutdown();
         for (GfxBuffer* buffer : m_Live)
             delete buffer;
@@ -85,6 +118,59 @@ public:
         delete b;
     }
 
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override
+    {
+        Call call;
+        call.kind = Call::Kind::SetRenderTargets;
+        call.targets = setup;
+        calls.push_back(call);
+        GfxDeviceNull::SetRenderTargetsImpl(setup);
+    }
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override
+    {
+        Call call;
+        call.kind = Call::Kind::Clear;
+        call.clearFlags = clearFlags;
+        call.clearColor = color;
+        call.clearDepth = depth;
+        call.clearStencil = stencil;
+        calls.push_back(call);
+    }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        RecordResolve(Call::Kind::ResolveColor, source, destination);
+    }
+    void ResolveDepthSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        RecordResolve(Call::Kind::ResolveDepth, source, destination);
+    }
+    void DeleteTexture(TextureID texture) override
+    {
+        Call call;
+        call.kind = Call::Kind::DeleteTexture;
+        call.texture = texture;
+        calls.push_back(call);
+        GfxDeviceNull::DeleteTexture(texture);
+    }
+    // Installs the global texture setter (GfxGlobalTextureHook.h) that records into this device,
+    // until the device goes.
+    void RecordGlobalTextures()
+    {
+        s_GlobalTextureRecorder = this;
+        SetGfxGlobalTextureHook(&RecordGlobalTexture);
+    }
+    // The recorded calls of one kind, in order.
+    std::vector<Call> CallsOf(Call::Kind kind) const
+    {
+        std::vector<Call> found;
+        for (const Call& call : calls)
+        {
+            if (call.kind == kind)
+                found.push_back(call);
+        }
+        return found;
+    }
+
     // The shutdown callbacks, as the device's destruction runs them.
     void NotifyShutdownForTest() { NotifyShutdown(); }
 
@@ -100,8 +186,30 @@ public:
     int maps = 0;
     int unmaps = 0;
     int misuses = 0;
+    std::vector<Call> calls;
 
 private:
+    static void RecordGlobalTexture(int32_t propertyID, TextureID texture, TextureDimension dimension)
+    {
+        if (s_GlobalTextureRecorder == nullptr)
+            return;
+        Call call;
+        call.kind = Call::Kind::GlobalTexture;
+        call.propertyID = propertyID;
+        call.texture = texture;
+        call.dimension = dimension;
+        s_GlobalTextureRecorder->calls.push_back(call);
+    }
+    void RecordResolve(Call::Kind kind, RenderSurfaceHandle source, RenderSurfaceHandle destination)
+    {
+        Call call;
+        call.kind = kind;
+        call.source = source.object;
+        call.destination = destination.object;
+        calls.push_back(call);
+    }
+
+    static inline RecordingGfxDevice* s_GlobalTextureRecorder = nullptr;
     Buffer* Find(GfxBuffer* buffer)
     {
         auto it = m_Live.find(buffer);

@@ -124,16 +124,22 @@ protected:
     }
     void TearDown() override
     {
+        // A text asset a test made and left alive would be found by a later test's search.
+        for (int32_t id : m_Made)
+            if (Object* object = FindLiveObject(id))
+                DestroySingleObject(object);
         SetManagerInContext(kResourceManagerSlot, nullptr);
         DestroySingleObject(m_Resources); // a manager's ID is negative: the base leaves it alive
         ScriptAPILoadTest::TearDown();
     }
 
-    static TextAsset* MakeText(const char* name, const std::string& bytes)
+    // Destroyed at the latest when the test ends.
+    TextAsset* MakeText(const char* name, const std::string& bytes)
     {
         TextAsset* asset = Object::Produce<TextAsset>();
         asset->SetName(name);
         asset->SetScript(core::string(bytes.data(), bytes.size()));
+        m_Made.push_back(asset->GetInstanceID());
         return asset;
     }
     template <class T = ScriptObject> static Ref<T> LoadAs(const std::string& path)
@@ -143,6 +149,7 @@ protected:
 
     ResourceManager* m_Resources = nullptr;
     int32_t m_IDs[kAssetCount] = {};
+    std::vector<int32_t> m_Made;
 };
 
 TEST_F(ResourcesScriptAPI, LoadReadsBackslashesAsSlashesAndIgnoresTheCaseOfASCIILettersOnly)

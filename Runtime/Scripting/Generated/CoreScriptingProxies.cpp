@@ -326,6 +326,13 @@ ScriptingTypeProxy s_Proxies[] = {
     {nullptr, {}, "::Scripting::QuarnEngine::WaitForEndOfFrameProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "WaitForEndOfFrame", 8, nullptr, 0},
     {nullptr, {}, "::Scripting::QuarnEngine::WaitForFixedUpdateProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "WaitForFixedUpdate", 8, nullptr, 0},
     {nullptr, {}, "::Scripting::QuarnEngine::WaitForSecondsProxy", "QuarnEngine.CoreModule.dll", "QuarnEngine", "WaitForSeconds", 8, nullptr, 0},
+    {nullptr, {}, "::Scripting::QuarnEngine::Collider2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "Collider2D", 8, nullptr, 0},
+    {nullptr, {}, "::Scripting::QuarnEngine::Collision2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "Collision2D", 8, nullptr, 0},
+    {nullptr, {}, "::Scripting::QuarnEngine::ContactFilter2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "ContactFilter2D", 28, nullptr, 0},
+    {nullptr, {}, "::Scripting::QuarnEngine::ContactPoint2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "ContactPoint2D", 56, nullptr, 0},
+    {nullptr, {}, "::Scripting::QuarnEngine::Physics2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "Physics2D", 8, nullptr, 0},
+    {nullptr, {}, "::Scripting::QuarnEngine::PhysicsJobOptions2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "PhysicsJobOptions2D", 64, nullptr, 0},
+    {nullptr, {}, "::Scripting::QuarnEngine::RaycastHit2DProxy", "QuarnEngine.Physics2DModule.dll", "QuarnEngine", "RaycastHit2D", 36, nullptr, 0},
 };
 constexpr size_t kProxyCount = sizeof(s_Proxies) / sizeof(s_Proxies[0]);
 // One array: the init/clean-up registry orders equal-order nodes by address, so this keeps the table order.

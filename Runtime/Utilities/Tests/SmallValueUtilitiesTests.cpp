@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 
 TEST(DateTimeTicks, ConvertsPosixTimesBothWaysAroundTheEpoch)
 {
@@ -22,9 +22,16 @@ TEST(DateTimeTicks, ConvertsPosixTimesBothWaysAroundTheEpoch)
 
 TEST(DateTimeTicks, ReadsTheSystemClockToTheMicrosecond)
 {
-    const int64_t before = TicksFromPosixTime(time(nullptr));
+    // The bounds come from the same clock to the nanosecond: time() reads a coarser copy of it, which can
+    // still show the last second when the fine clock has passed into the next one.
+    const auto ticksOf = [](std::chrono::system_clock::time_point point)
+    {
+        return kPosixEpochTicks +
+               std::chrono::duration_cast<std::chrono::nanoseconds>(point.time_since_epoch()).count() / 100;
+    };
+    const int64_t before = ticksOf(std::chrono::system_clock::now()) / 10 * 10;
     const int64_t now = GetCurrentTicks();
-    const int64_t after = TicksFromPosixTime(time(nullptr) + 1);
+    const int64_t after = ticksOf(std::chrono::system_clock::now());
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
     EXPECT_EQ(now % 10, 0); // whole microseconds

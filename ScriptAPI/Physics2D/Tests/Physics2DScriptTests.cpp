@@ -23,23 +23,9 @@ namespace Physics2DScriptTests
 using ScriptAPIFixtures::Raised;
 using ScriptAPIFixtures::RaisedBy;
 
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
-        ScriptRuntime::Initialize();
-        QuarnEngine::RegisterCoreModuleScripts();
-        QuarnEngine::RegisterPhysics2DModuleScripts();
-        RegisterAllBindings();
-    }
-};
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
 std::vector<Vector2f> s_ManagerGravities;
-const Physics2DManagerHooks kRecordingManager{nullptr, nullptr,
-                                              [](const Vector2f& gravity) { s_ManagerGravities.push_back(gravity); }};
+const Physics2DManagerHooks kRecordingManager{
+    nullptr, nullptr, [](const Vector2f& gravity) { s_ManagerGravities.push_back(gravity); }, nullptr};
 
 // Reset 2D physics settings in slot 14, as the player loads them.
 class Physics2DScriptTest : public ScriptAPIFixtures::ScriptAPIFixture

@@ -38,7 +38,7 @@ TEST_F(FeatureValueTypeTest, FieldsSitAtTheLayoutsOffsetsWhenRegistered)
         {ScriptRuntime::ClassOf<ContactFilter2D>(), "m_LayerMask", 8},
         {ScriptRuntime::ClassOf<ContactFilter2D>(), "m_MinDepth", 12},
         {ScriptRuntime::ClassOf<ContactFilter2D>(), "m_MaxNormalAngle", 24},
-        {ScriptRuntime::ClassOf<PhysicsScene2D>(), "m_Handle", 0},
+        {ScriptRuntime::ClassOf<QuarnEngine::PhysicsScene2D>(), "m_Handle", 0},
         {ScriptRuntime::ClassOf<RaycastHit2D>(), "centroid", 0},
         {ScriptRuntime::ClassOf<RaycastHit2D>(), "point", 8},
         {ScriptRuntime::ClassOf<RaycastHit2D>(), "normal", 16},
@@ -62,7 +62,7 @@ TEST_F(FeatureValueTypeTest, FieldsSitAtTheLayoutsOffsetsWhenRegistered)
     };
     const Size sizes[] = {
         {ScriptRuntime::ClassOf<ContactFilter2D>(), 28},
-        {ScriptRuntime::ClassOf<PhysicsScene2D>(), 4},
+        {ScriptRuntime::ClassOf<QuarnEngine::PhysicsScene2D>(), 4},
         {ScriptRuntime::ClassOf<RaycastHit2D>(), 36},
     };
     for (const Size& size : sizes)
@@ -142,13 +142,13 @@ TEST_F(FeatureValueTypeTest, SetDepthOrdersAndBoundsTheRangesWhenTheyAreOutOfSha
 
 TEST_F(FeatureValueTypeTest, SceneHandlesAreEqualAndHashAlikeOnlyWhenTheirHandlesMatch)
 {
-    const PhysicsScene2D a{3};
+    const QuarnEngine::PhysicsScene2D a{3};
     EXPECT_EQ(a.GetHashCode(), 3);
-    EXPECT_TRUE(a.Equals(PhysicsScene2D{3}));
-    EXPECT_FALSE(a.Equals(PhysicsScene2D{4}));
-    EXPECT_TRUE(PhysicsScene2D::op_Inequality(a, PhysicsScene2D{0}));
-    EXPECT_TRUE(a.Equals(ScriptRuntime::Box(PhysicsScene2D{3})));
-    EXPECT_FALSE(a.Equals(ScriptRuntime::Box(PhysicsScene2D{5})));
+    EXPECT_TRUE(a.Equals(QuarnEngine::PhysicsScene2D{3}));
+    EXPECT_FALSE(a.Equals(QuarnEngine::PhysicsScene2D{4}));
+    EXPECT_TRUE(QuarnEngine::PhysicsScene2D::op_Inequality(a, QuarnEngine::PhysicsScene2D{0}));
+    EXPECT_TRUE(a.Equals(ScriptRuntime::Box(QuarnEngine::PhysicsScene2D{3})));
+    EXPECT_FALSE(a.Equals(ScriptRuntime::Box(QuarnEngine::PhysicsScene2D{5})));
     EXPECT_FALSE(a.Equals(Ref<System::Object>()));
     // The same handle in the other kind of scene, or as a plain int, is not this scene.
     EXPECT_FALSE(a.Equals(ScriptRuntime::Box(PhysicsScene{3})));
@@ -156,7 +156,7 @@ TEST_F(FeatureValueTypeTest, SceneHandlesAreEqualAndHashAlikeOnlyWhenTheirHandle
     EXPECT_EQ(a.ToString()->ToUtf8(), "(3)");
 
     const PhysicsScene b{-2};
-    EXPECT_FALSE(b.Equals(ScriptRuntime::Box(PhysicsScene2D{-2})));
+    EXPECT_FALSE(b.Equals(ScriptRuntime::Box(QuarnEngine::PhysicsScene2D{-2})));
 }
 
 TEST_F(FeatureValueTypeTest, HitGettersReadTheirFieldsWhenFilledByteForByte)

@@ -126,10 +126,15 @@ TEST_F(DateTimeTest, RaisesTheClassLibrarysExceptionsWhenAPartIsOutOfRange)
 
 TEST_F(DateTimeTest, NowIsLocalTimeAndUtcNowIsTheSystemClockWhenRead)
 {
-    time_t before = time(nullptr);
+    // The bounds come from the clock the value reads: time() reads the coarse clock, which lags it by up
+    // to a tick and so can fall a whole second behind just after a second turns.
+    timespec beforeClock{}, afterClock{};
+    clock_gettime(CLOCK_REALTIME, &beforeClock);
     DateTime utc = DateTime::get_UtcNow();
     DateTime local = DateTime::get_Now();
-    time_t after = time(nullptr);
+    clock_gettime(CLOCK_REALTIME, &afterClock);
+    const time_t before = beforeClock.tv_sec;
+    const time_t after = afterClock.tv_sec;
     EXPECT_EQ(utc.get_Kind(), DateTimeKind::Utc);
     EXPECT_EQ(local.get_Kind(), DateTimeKind::Local);
 

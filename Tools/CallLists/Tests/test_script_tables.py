@@ -24,6 +24,13 @@ Ask thingAsk required
 Tick thingTick optional pending
 """
 
+PHYSICS2D_TABLE = """assembly Physics2D.dll
+run Ns.Collision2D
+class collision2D required
+run Ns.RaycastHit2D
+class raycastHit2D optional
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -32,20 +39,29 @@ Ns.Object 8 field:CachedPtr=m_CachedPtr
 
 
 class ScriptTablesTest(unittest.TestCase):
-    def outputs(self, module, table, text):
+    def outputs(self, module, table, text, others=None):
         with tempfile.TemporaryDirectory() as root:
-            path = os.path.join(root, table)
-            os.makedirs(os.path.dirname(path))
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+            for relative, content in [(table, text)] + list((others or {}).items()):
+                path = os.path.join(root, relative)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(content)
             return module.outputs(root)
 
-    def class_outputs(self, text):
-        return self.outputs(class_table_list, class_table_list.TABLE, text)
+    def others(self, module, table):
+        """The class tables besides the one under test, so that every table of the list is there."""
+        if module is not class_table_list:
+            return {}
+        tables = {class_table_list.CORE.path: CLASS_TABLE, class_table_list.PHYSICS2D.path: PHYSICS2D_TABLE}
+        tables.pop(table, None)
+        return tables
+
+    def class_outputs(self, text, table=class_table_list.TABLE):
+        return self.outputs(class_table_list, table, text, self.others(class_table_list, table))
 
     def refused(self, module, table, text):
         with self.assertRaises(call_lists.TableError) as caught:
-            self.outputs(module, table, text)
+            self.outputs(module, table, text, self.others(module, table))
         return str(caught.exception)
 
     def test_slots_follow_the_table_and_pending_rows_are_looked_up_silently(self):
@@ -61,6 +77,33 @@ class ScriptTablesTest(unittest.TestCase):
         self.assertIn("static bool Tick(ScriptingObjectPtr target, bool& flag, ScriptingExceptionPtr* exception = nullptr);",
                       header)
         self.assertIn("flag = invocation.GetBooleanValue(0);", source)
+
+    def test_each_module_gets_its_own_table_accessor_and_rows(self):
+        files = self.class_outputs(PHYSICS2D_TABLE, class_table_list.PHYSICS2D.path)
+        header = files["Modules/Physics2D/Generated/Physics2DScriptingClasses.h"]
+        self.assertIn("struct Physics2DScriptingClasses", header)
+        self.assertIn("Physics2DScriptingClasses* GetPhysics2DScriptingClasses();", header)
+        self.assertIn("void InitPhysics2DScriptingClasses();", header)
+        self.assertIn("void CleanupPhysics2DScriptingClasses();", header)
+        self.assertIn("2D physics module's script class table", header)
+        source = files["Modules/Physics2D/Generated/Physics2DScriptingClasses.cpp"]
+        self.assertIn('constexpr const char* kAssembly = "Physics2D.dll";', source)
+        self.assertIn('table->collision2D = GetRequiredScriptingClass(kAssembly, "Ns", "Collision2D");', source)
+        self.assertIn('table->raycastHit2D = GetOptionalScriptingClass(kAssembly, "Ns", "RaycastHit2D");', source)
+        self.assertIn("RegisterScriptingClassesCallbacks(&InitPhysics2DScriptingClasses, &CleanupPhysics2DScriptingClasses);",
+                      source)
+        rows = files["Generated/Physics2DScriptingClassRows.h"]
+        self.assertIn('{offsetof(Physics2DScriptingClasses, collision2D), "collision2D", "Ns", "Collision2D", nullptr, '
+                      'false, false},', rows)
+        # The core table is still written beside it, from its own file.
+        self.assertIn("struct CoreScriptingClasses", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
+        self.assertNotIn("collision2D", files["Runtime/Scripting/Generated/CoreScriptingClasses.h"])
+
+    def test_refusals_name_the_table_they_come_from(self):
+        text = PHYSICS2D_TABLE.replace("class raycastHit2D optional", "class collision2D optional")
+        message = self.refused(class_table_list, class_table_list.PHYSICS2D.path, text)
+        self.assertIn("slot collision2D is also row", message)
+        self.assertIn(class_table_list.PHYSICS2D.path + ":", message)
 
     def test_refuses_runs_out_of_slot_order(self):
         text = CLASS_TABLE.replace("run Ns.Alpha\nclass alpha required\n", "") + "run Ns.Alpha\nclass alpha required\n"

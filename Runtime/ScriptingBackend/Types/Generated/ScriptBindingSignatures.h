@@ -241,6 +241,8 @@ using QuarnEngine_Camera__get_clearFlags = int32_t(ScriptingObjectPtr self);
 using QuarnEngine_Camera__get_depthTextureMode = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Camera::get_actualRenderingPath
 using QuarnEngine_Camera__get_actualRenderingPath = int32_t(ScriptingObjectPtr self);
+// QuarnEngine.Collider2D::set_isTrigger
+using QuarnEngine_Collider2D__set_isTrigger = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Component::GetComponentFastPath
 using QuarnEngine_Component__GetComponentFastPath = void(ScriptingObjectPtr self, ScriptingSystemTypePtr type, void* oneFurtherThanResultValue);
 // QuarnEngine.Component::GetComponentsForListInternal
@@ -1015,6 +1017,11 @@ ScriptBindingTypes::QuarnEngine_Camera__get_clearFlags get_clearFlags;
 ScriptBindingTypes::QuarnEngine_Camera__get_depthTextureMode get_depthTextureMode;
 ScriptBindingTypes::QuarnEngine_Camera__get_actualRenderingPath get_actualRenderingPath;
 } // namespace CameraBindings
+
+namespace Collider2DBindings
+{
+ScriptBindingTypes::QuarnEngine_Collider2D__set_isTrigger set_isTrigger;
+} // namespace Collider2DBindings
 
 namespace ComponentBindings
 {

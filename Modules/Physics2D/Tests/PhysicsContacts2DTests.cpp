@@ -1,0 +1,445 @@
+// The 2D contact reports: collision and trigger callbacks over steps (enter, stay while awake, exit,
+// who receives them and in which order, what they carry), pairs whose shapes are built again, disabled
+// colliders, 32 recorded contacts a pair, and destroyed colliders.
+#include "Modules/Physics2D/PhysicsContacts2D.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Modules/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Modules/Physics2D/Tests/TestCollider2D.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Physics2DTests
+{
+namespace PhysicsContacts2DTestsCpp
+{
+using Lines = std::vector<std::string>;
+using Story = std::vector<Lines>;
+
+// Run-time instance IDs count down, so of two colliders the one made later is collider A and hears
+// each callback first.
+class ContactsTest : public PhysicsWorldTest
+{
+protected:
+    // Steps, keeping each step's callbacks (after the action of that step index, when given). The story
+    // is the steps' callback lists with runs of equal lists told once and no empty list at either end.
+    Story Run(int steps, const std::function<void(int)>& before = nullptr)
+    {
+        Story story;
+        for (int step = 0; step < steps; ++step)
+        {
+            if (before)
+                before(step);
+            ContactRecorder2D::s_Events.clear();
+            Simulate(1);
+            Lines lines = ContactRecorder2D::Lines();
+            if (story.empty() || story.back() != lines)
+                story.push_back(lines);
+        }
+        while (!story.empty() && story.front().empty())
+            story.erase(story.begin());
+        while (!story.empty() && story.back().empty())
+            story.pop_back();
+        return story;
+    }
+    // A world step without the contact processing after it, then (when asked) the processing alone.
+    void WorldStep() { DefaultScene().Step(kStep, 8, 3); }
+    Lines Process()
+    {
+        ContactRecorder2D::s_Events.clear();
+        DefaultScene().GetContacts()->ProcessContacts(nullptr, true);
+        return ContactRecorder2D::Lines();
+    }
+    PhysicsContacts2D& Contacts() { return *DefaultScene().GetContacts(); }
+    // The lines of the two named game objects only.
+    static Lines Between(const Lines& lines, const std::string& a, const std::string& b)
+    {
+        Lines kept;
+        for (const std::string& line : lines)
+            if ((line.rfind(a + " ", 0) == 0 && line.find(" " + b) != std::string::npos) ||
+                (line.rfind(b + " ", 0) == 0 && line.find(" " + a) != std::string::npos))
+                kept.push_back(line);
+        return kept;
+    }
+};
+
+std::string Describe(const Story& story)
+{
+    std::string text;
+    for (const Lines& lines : story)
+    {
+        text += "[";
+        for (const std::string& line : lines)
+            text += line + "; ";
+        text += "]\n";
+    }
+    return text;
+}
+} // namespace PhysicsContacts2DTestsCpp
+using namespace PhysicsContacts2DTestsCpp;
+
+TEST_F(ContactsTest, CollisionCallbacksFollowTheTouchingPairsOverSteps)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<Story()> run;
+        Story expected;
+    };
+    const Case cases[] = {
+        {"touch, stay, separate: enter, stays while awake, exit, A before B",
+         [this]()
+         {
+             MakeGround();
+             GameObject& box = MakeDynamicBox("box", 0, 0.6f);
+             return Run(40,
+                        [&](int step)
+                        {
+                            if (step == 20)
+                            {
+                                RigidbodyOf(box).SetGravityScale(0.0f);
+                                RigidbodyOf(box).SetVelocity(Vector2f(0, 20));
+                            }
+                        });
+         },
+         {{"box OnCollisionEnter2D ground", "ground OnCollisionEnter2D box"},
+          {"box OnCollisionStay2D ground", "ground OnCollisionStay2D box"},
+          {"box OnCollisionExit2D ground", "ground OnCollisionExit2D box"}}},
+        {"both asleep: the stays stop",
+         [this]()
+         {
+             MakeGround();
+             GameObject& box = MakeDynamicBox("box", 0, 0.5f);
+             Story story = Run(80);
+             EXPECT_TRUE(RigidbodyOf(box).IsSleeping());
+             return story;
+         },
+         {{"box OnCollisionEnter2D ground", "ground OnCollisionEnter2D box"},
+          {"box OnCollisionStay2D ground", "ground OnCollisionStay2D box"}}},
+        {"a rigid body on a parent receives them too; one on the collider's own object once",
+         [this]()
+         {
+             MakeGround();
+             GameObject& parent = MakeObject("parent", 0, 0.6f);
+             parent.SetActive(false);
+             AddComponent(parent, Rigidbody2D::GetTypeStatic());
+             AddComponent(parent, ContactRecorder2D::GetTypeStatic());
+             parent.SetActive(true);
+             MakeColliderObject("child", 0, 0.6f, TestBox{}, false, nullptr, &parent);
+             Story story = Run(15);
+             story.resize(std::min<size_t>(story.size(), 1));
+             return story;
+         },
+         {{"child OnCollisionEnter2D ground", "parent OnCollisionEnter2D ground (for child)",
+           "ground OnCollisionEnter2D child"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Story story = c.run();
+        EXPECT_EQ(story, c.expected) << Describe(story);
+        DestroyMadeObjects();
+        ContactRecorder2D::s_Events.clear();
+    }
+}
+
+TEST_F(ContactsTest, PairsThatTouchAndPartBetweenTwoProcessingsReportWhatTheirStateSays)
+{
+    struct Case
+    {
+        const char* name;
+        bool touchingFirst; // the pair is in Stay before the steps
+        std::function<void(GameObject& box)> steps;
+        Lines expected;
+        bool exitHasPoints;
+    };
+    const Case cases[] = {
+        {"touch and separate: enter, then an exit without points",
+         false,
+         [this](GameObject& box)
+         {
+             WorldStep(); // they touch
+             RigidbodyOf(box).SetPosition(Vector2f(0, 10));
+             WorldStep(); // and part
+         },
+         {"box OnCollisionEnter2D ground", "ground OnCollisionEnter2D box", "box OnCollisionExit2D ground",
+          "ground OnCollisionExit2D box"},
+         false},
+        {"separate and touch again: a stay only",
+         true,
+         [this](GameObject& box)
+         {
+             RigidbodyOf(box).SetPosition(Vector2f(0, 10));
+             WorldStep(); // they part
+             RigidbodyOf(box).SetPosition(Vector2f(0, 0.45f));
+             WorldStep(); // found again
+             WorldStep(); // and touching
+         },
+         {"box OnCollisionStay2D ground", "ground OnCollisionStay2D box"},
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeGround();
+        GameObject& box = MakeDynamicBox("box", 0, 0.45f);
+        RigidbodyOf(box).SetGravityScale(0.0f);
+        if (c.touchingFirst)
+        {
+            Simulate(2);
+            ASSERT_EQ(Contacts().GetRecordCount(), 1u);
+            ASSERT_EQ(Contacts().GetRecord(0).state, ContactState2D::Stay);
+        }
+        c.steps(box);
+        const Lines lines = Process();
+        EXPECT_EQ(lines, c.expected);
+        if (!c.touchingFirst)
+        {
+            ASSERT_EQ(ContactRecorder2D::s_Events.size(), 4u);
+            EXPECT_GT(ContactRecorder2D::s_Events[0].contactCount, 0) << "the enter keeps its points";
+            EXPECT_EQ(ContactRecorder2D::s_Events[2].contactCount, 0) << "the exit carries none";
+            EXPECT_EQ(Contacts().GetRecordCount(), 0u);
+        }
+        EXPECT_EQ(Contacts().GetContactLinkCount(), c.touchingFirst ? 1u : 0u);
+        DestroyMadeObjects();
+    }
+}
+
+TEST_F(ContactsTest, CollisionDataIsSeenFromTheReceiverWithNormalsPointingAtIt)
+{
+    MakeGround();
+    MakeDynamicBox("box", 0, 0.6f);
+    for (int step = 0; step < 20 && ContactRecorder2D::s_Events.empty(); ++step)
+        Simulate(1);
+    ASSERT_EQ(ContactRecorder2D::s_Events.size(), 2u);
+    for (const ContactEvent& event : ContactRecorder2D::s_Events)
+    {
+        SCOPED_TRACE(event.Line());
+        EXPECT_EQ(event.contactCount, 2) << "a box on a floor touches at two points";
+        ASSERT_EQ(event.normals.size(), 2u);
+        const float up = event.receiver == "box" ? 1.0f : -1.0f;
+        for (const Vector2f& normal : event.normals)
+        {
+            EXPECT_NEAR(normal.x, 0.0f, 1e-5f);
+            EXPECT_NEAR(normal.y, up, 1e-5f);
+        }
+    }
+    const ContactPairRecord2D& record = Contacts().GetRecord(0);
+    EXPECT_EQ(record.entryCount, 1);
+    EXPECT_EQ(record.liveCount, 1);
+    EXPECT_LT(record.colliderA->GetInstanceID(), record.colliderB->GetInstanceID());
+    EXPECT_GT(record.entries[0].normalImpulses[0] + record.entries[0].normalImpulses[1], 0.0f)
+        << "the solver's impulses are added up";
+    // Collider A is the box: the ground's velocity minus the falling box's points up.
+    EXPECT_GT(record.entries[0].relativeVelocities[0].y, 0.0f);
+}
+
+TEST_F(ContactsTest, PairWithFortyContactsRecordsThirtyTwoAndEndsOnce)
+{
+    MakeGround();
+    // Resting on the ground without pushing into it, and kept from turning: every box touches.
+    GameObject& row = MakeObject("row", 0, 0.5f);
+    row.SetActive(false);
+    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(row, Rigidbody2D::GetTypeStatic()));
+    body.SetConstraints(RigidbodyConstraints2D::kFreezeRotation);
+    TestCollider2D& collider = AddCollider(row, TestBox{});
+    collider.m_Boxes.clear();
+    for (int i = 0; i < 40; ++i)
+        collider.m_Boxes.push_back(TestBox{0.1f, 0.5f, -8.0f + 0.4f * float(i), 0.0f});
+    AddComponent(row, ContactRecorder2D::GetTypeStatic());
+    row.SetActive(true);
+    body.SetGravityScale(0.0f);
+    Simulate(2);
+    ASSERT_EQ(collider.GetFixtures().size(), 40u);
+    ASSERT_EQ(Contacts().GetRecordCount(), 1u);
+    const ContactPairRecord2D& record = Contacts().GetRecord(0);
+    EXPECT_EQ(record.entryCount, ContactPairRecord2D::kMaxEntries);
+    EXPECT_EQ(record.liveCount, ContactPairRecord2D::kMaxEntries) << "the eight more are not counted";
+    EXPECT_EQ(Contacts().GetContactLinkCount(), 40u);
+    ContactRecorder2D::s_Events.clear();
+    RigidbodyOf(row).SetPosition(Vector2f(0, 20));
+    Simulate(1);
+    EXPECT_EQ(ContactRecorder2D::Lines(), (Lines{"row OnCollisionExit2D ground", "ground OnCollisionExit2D row"}));
+    EXPECT_EQ(Contacts().GetRecordCount(), 0u);
+    EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
+}
+
+TEST_F(ContactsTest, ShapesBuiltAgainWhileTouchingGoOnWithStaysNeitherExitNorEnter)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GameObject& a, GameObject& b)> change;
+        int rebuilds;
+    };
+    const Case cases[] = {
+        {"Dynamic to Kinematic",
+         [](GameObject& a, GameObject&) { RigidbodyOf(a).SetBodyType(RigidbodyType2D::Kinematic); }, 1},
+        {"an offset change", [](GameObject& a, GameObject&) { ColliderOf(a).SetOffset(Vector2f(0.001f, 0)); }, 1},
+        {"isTrigger set as it is", [](GameObject& a, GameObject&) { ColliderOf(a).SetIsTrigger(false); }, 0},
+        {"the other's scale",
+         [](GameObject&, GameObject& b) { b.QueryTransform()->SetLocalScale(Vector3f(1.1f, 1, 1)); }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Settings->SetGravity(Vector2f(0, 0));
+        GameObject& b = MakeDynamicBox("b", 0.95f, 0);
+        GameObject& a = MakeDynamicBox("a", 0, 0);
+        RigidbodyOf(a).SetVelocity(Vector2f(0.5f, 0));
+        RigidbodyOf(b).SetVelocity(Vector2f(-0.5f, 0));
+        Simulate(2);
+        ASSERT_EQ(Contacts().GetRecordCount(), 1u);
+        const int builds = ColliderOf(a).m_Builds + ColliderOf(b).m_Builds;
+        c.change(a, b);
+        const Story story = Run(3);
+        EXPECT_EQ(story, (Story{{"a OnCollisionStay2D b", "b OnCollisionStay2D a"}})) << Describe(story);
+        EXPECT_EQ(ColliderOf(a).m_Builds + ColliderOf(b).m_Builds, builds + c.rebuilds);
+        DestroyMadeObjects();
+    }
+}
+
+TEST_F(ContactsTest, DisablingAColliderSendsItsExitsAtOnceOrAfterTheNextStep)
+{
+    for (bool callbacksOnDisable : {true, false})
+    {
+        SCOPED_TRACE(callbacksOnDisable ? "callbacks on disable" : "no callbacks on disable");
+        m_Settings->SetCallbacksOnDisable(callbacksOnDisable);
+        MakeGround();
+        GameObject& box = MakeDynamicBox("box", 0, 0.45f);
+        Simulate(3);
+        ContactRecorder2D::s_Events.clear();
+        ColliderOf(box).SetEnabled(false);
+        const Lines exits{"box OnCollisionExit2D ground", "ground OnCollisionExit2D box"};
+        EXPECT_EQ(ContactRecorder2D::Lines(), callbacksOnDisable ? exits : Lines{});
+        ContactRecorder2D::s_Events.clear();
+        Simulate(1);
+        EXPECT_EQ(ContactRecorder2D::Lines(), callbacksOnDisable ? Lines{} : exits);
+        EXPECT_EQ(Contacts().GetRecordCount(), 0u);
+        ColliderOf(box).SetEnabled(true);
+        ContactRecorder2D::s_Events.clear();
+        Simulate(1);
+        EXPECT_EQ(ContactRecorder2D::Lines(),
+                  (Lines{"box OnCollisionEnter2D ground", "ground OnCollisionEnter2D box"}));
+        DestroyMadeObjects();
+    }
+}
+
+TEST_F(ContactsTest, TriggerCallbacksCarryTheOtherColliderAndNoPoints)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<Story()> run;
+        Story expected;
+    };
+    const Case cases[] = {
+        {"a box passing through a zone: enter, stays, exit",
+         [this]()
+         {
+             GameObject& mover = MakeDynamicBox("mover", -3, 0);
+             MakeColliderObject("zone", 0, 0, TestBox{1.0f, 1.0f, 0, 0}, true);
+             RigidbodyOf(mover).SetGravityScale(0.0f);
+             RigidbodyOf(mover).SetVelocity(Vector2f(10, 0));
+             return Run(40);
+         },
+         {{"zone OnTriggerEnter2D mover", "mover OnTriggerEnter2D zone"},
+          {"zone OnTriggerStay2D mover", "mover OnTriggerStay2D zone"},
+          {"zone OnTriggerExit2D mover", "mover OnTriggerExit2D zone"}}},
+        {"a box asleep in a zone: the stays stop",
+         [this]()
+         {
+             MakeGround();
+             GameObject& box = MakeDynamicBox("box", 0, 0.5f);
+             MakeColliderObject("zone", 0, 0.5f, TestBox{1.0f, 1.0f, 0, 0}, true);
+             Story story = Run(80);
+             EXPECT_TRUE(RigidbodyOf(box).IsSleeping());
+             // Only the trigger pair's lines.
+             for (Lines& lines : story)
+                 lines = Between(lines, "zone", "box");
+             Story kept;
+             for (const Lines& lines : story)
+                 if (kept.empty() || kept.back() != lines)
+                     kept.push_back(lines);
+             while (!kept.empty() && kept.back().empty())
+                 kept.pop_back();
+             return kept;
+         },
+         {{"zone OnTriggerEnter2D box", "box OnTriggerEnter2D zone"},
+          {"zone OnTriggerStay2D box", "box OnTriggerStay2D zone"}}},
+        {"layers that ignore each other: nothing",
+         [this]()
+         {
+             GameObject& zone = MakeColliderObject("zone", 0, 0, TestBox{1.0f, 1.0f, 0, 0}, true);
+             GameObject& mover = MakeDynamicBox("mover", 0, 0);
+             RigidbodyOf(mover).SetGravityScale(0.0f);
+             m_Settings->GetLayerCollisionMatrixForEditing()[8] &= ~(1u << 9);
+             m_Settings->GetLayerCollisionMatrixForEditing()[9] &= ~(1u << 8);
+             zone.SetLayer(9);
+             mover.SetLayer(8);
+             Story story = Run(5);
+             m_Settings->GetLayerCollisionMatrixForEditing()[8] |= 1u << 9;
+             m_Settings->GetLayerCollisionMatrixForEditing()[9] |= 1u << 8;
+             return story;
+         },
+         {}},
+        {"a destroyed collider: its records go without a callback",
+         [this]()
+         {
+             GameObject& mover = MakeDynamicBox("mover", 0, 0);
+             MakeColliderObject("zone", 0, 0, TestBox{1.0f, 1.0f, 0, 0}, true);
+             RigidbodyOf(mover).SetGravityScale(0.0f);
+             Story story = Run(2);
+             EXPECT_EQ(Contacts().GetRecordCount(), 1u);
+             DestroyObjectHighLevel(&mover);
+             EXPECT_EQ(Contacts().GetRecordCount(), 0u);
+             EXPECT_EQ(Contacts().GetContactLinkCount(), 0u);
+             Story after = Run(2);
+             story.insert(story.end(), after.begin(), after.end());
+             return story;
+         },
+         {{"zone OnTriggerEnter2D mover", "mover OnTriggerEnter2D zone"},
+          {"zone OnTriggerStay2D mover", "mover OnTriggerStay2D zone"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Story story = c.run();
+        EXPECT_EQ(story, c.expected) << Describe(story);
+        for (const ContactEvent& event : ContactRecorder2D::s_Events)
+            EXPECT_TRUE(event.normals.empty() && event.contactCount == 0) << event.Line();
+        DestroyMadeObjects();
+        ContactRecorder2D::s_Events.clear();
+    }
+}
+
+TEST_F(ContactsTest, CallbacksMayNotDestroyComponentsImmediatelyButMayDisableColliders)
+{
+    GameObject& ground = MakeGround();
+    GameObject& box = MakeDynamicBox("box", 0, 0.45f);
+    int calls = 0;
+    ContactRecorder2D::s_OnEvent = [&](ContactRecorder2D& recorder, const ContactEvent& event)
+    {
+        if (++calls != 1)
+            return;
+        DestroyObjectHighLevel(&RigidbodyOf(box));
+        ColliderOf(ground).SetEnabled(false); // its exits come from inside this callback
+    };
+    Simulate(1);
+    EXPECT_EQ(CountEntries("Destroying components immediately is not permitted"), 1) << LogText();
+    EXPECT_NE(box.QueryComponent<Rigidbody2D>(), nullptr);
+    EXPECT_EQ(ContactRecorder2D::Lines(), (Lines{"box OnCollisionEnter2D ground", "box OnCollisionExit2D ground",
+                                                 "ground OnCollisionExit2D box", "ground OnCollisionEnter2D box"}));
+    EXPECT_EQ(Contacts().GetRecordCount(), 0u);
+}
+} // namespace Physics2DTests

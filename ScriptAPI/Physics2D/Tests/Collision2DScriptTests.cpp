@@ -1,0 +1,379 @@
+// The 2D physics module's script side of collisions: script behaviours receiving the collision and
+// trigger messages through the engine's message dispatch, the Collision2D objects the manager makes
+// (seen from each receiver, reused or new), their layouts against the engine's, the 2D physics script
+// class table with and without its image, and Collider2D's natives.
+#include "Generated/Physics2DScriptingClassRows.h"
+#include "Modules/Physics2D/Generated/Physics2DScriptingClasses.h"
+#include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/Physics2D/PhysicsContacts2D.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
+#include "Modules/Physics2D/ScriptingCollision2D.h"
+#include "Modules/Physics2D/Tests/TestCollider2D.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ScriptingBackend/ScriptingArray.h"
+#include "Runtime/ScriptingBackend/ScriptingGC.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Physics2D/Collider2D.h"
+#include "ScriptAPI/Physics2D/Collision2D.h"
+#include "ScriptAPI/Physics2D/Physics2DValueTypes.h"
+#include "ScriptAPI/Physics2D/Tests/Physics2DTestScripts.h"
+
+#include <cstring>
+#include <string>
+
+namespace Physics2DScriptTests
+{
+using Physics2DTests::TestBox;
+using Physics2DTests::TestCollider2D;
+using Physics2DTestScripts::ContactListener;
+using ScriptAPIFixtures::RaisedBy;
+using ScriptRuntime::Ref;
+
+// The 2D physics module started for one test over the script API fixture: settings with gravity
+// (0, -10), a time manager stepping by 0.02 s, the manager with its default scene.
+class Collision2DScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    Collision2DScriptTest() : ScriptAPIFixture({"QuarnEngine.Physics2DModule.dll", "Physics2DTests.dll"}) {}
+
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        m_Settings = Object::Produce<Physics2DSettings>();
+        m_Settings->Reset();
+        m_Settings->SetGravity(Vector2f(0.0f, -10.0f));
+        SetManagerInContext(kPhysics2DSettingsSlot, m_Settings);
+        m_Time = Object::Produce<TimeManager>();
+        m_Time->Reset();
+        m_Time->SetFixedDeltaTime(0.02f);
+        SetManagerInContext(kTimeManagerSlot, m_Time);
+        StartPhysics2DModule();
+        InitializePhysics2DManager();
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = FindLiveObject(*it))
+                DestroyObjectHighLevel(object);
+        CleanupPhysics2DManager();
+        StopPhysics2DModule();
+        SetManagerInContext(kPhysics2DSettingsSlot, nullptr);
+        SetManagerInContext(kTimeManagerSlot, nullptr);
+        DestroySingleObject(m_Settings);
+        DestroySingleObject(m_Time);
+        ScriptAPIFixture::TearDown();
+    }
+
+    PhysicsManager2D& Manager() { return *GetPhysicsManager2D(); }
+    // A game object at (x, y) with a test collider of that box, a rigid body when dynamic, and a script
+    // listener when asked.
+    GameObject& MakeBox(const char* name, float x, float y, TestBox box, bool dynamic, bool trigger = false,
+                        bool listener = true)
+    {
+        const char* const components[] = {"Transform", nullptr};
+        GameObject& gameObject = CreateGameObjectWithComponents(name, true, 0, components);
+        m_Objects.push_back(gameObject.GetInstanceID());
+        gameObject.QueryTransform()->SetPosition(Vector3f(x, y, 0.0f));
+        gameObject.SetActive(false);
+        if (dynamic)
+            AddComponent(gameObject, Rigidbody2D::GetTypeStatic());
+        auto& collider = *static_cast<TestCollider2D*>(AddComponent(gameObject, TestCollider2D::GetTypeStatic()));
+        collider.m_Boxes = {box};
+        collider.SetIsTrigger(trigger);
+        gameObject.SetActive(true);
+        if (listener)
+            WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<ContactListener>();
+        return gameObject;
+    }
+    Ref<ContactListener> ListenerOf(GameObject& gameObject)
+    {
+        return ScriptRuntime::Cast<ContactListener>(WrapperOf<QuarnEngine::GameObject>(&gameObject)
+                                                        ->GetComponent(ScriptRuntime::TypeOf<ContactListener>())
+                                                        .Get());
+    }
+    static TestCollider2D& ColliderOf(GameObject& gameObject) { return *gameObject.QueryComponent<TestCollider2D>(); }
+    void Simulate(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            Manager().Simulate(Manager().GetDefaultScene(), 0.02f);
+    }
+    // A pair record as a collision message carries it: one entry per two points, the normal pointing
+    // up (from B towards A), rigid bodies on both.
+    static ContactPairRecord2D MakeRecord(Collider2D& a, Collider2D& b, int32_t points)
+    {
+        ContactPairRecord2D record;
+        std::memset(static_cast<void*>(&record), 0, sizeof(record));
+        record.colliderA = &a;
+        record.colliderB = &b;
+        record.rigidbodyA = a.GetGameObject().QueryComponent<Rigidbody2D>();
+        record.rigidbodyB = b.GetGameObject().QueryComponent<Rigidbody2D>();
+        record.enabled = true;
+        record.state = ContactState2D::Stay;
+        record.entryCount = (points + 1) / 2;
+        for (int32_t e = 0; e < record.entryCount; ++e)
+        {
+            ContactEntry2D& entry = record.entries[e];
+            entry.pointCount = std::min(2, points - e * 2);
+            entry.normal = Vector2f(0, 1);
+            for (int32_t p = 0; p < entry.pointCount; ++p)
+            {
+                entry.points[p] = Vector2f(float(e), float(p));
+                entry.relativeVelocities[p] = Vector2f(2, 3);
+                entry.separations[p] = -0.01f;
+                entry.normalImpulses[p] = 5.0f;
+            }
+        }
+        record.liveCount = record.entryCount;
+        return record;
+    }
+
+    Physics2DSettings* m_Settings = nullptr;
+    TimeManager* m_Time = nullptr;
+    std::vector<int32_t> m_Objects;
+};
+
+TEST_F(Collision2DScriptTest, ScriptBehavioursReceiveCollisionAndTriggerMessagesThroughTheDispatch)
+{
+    GameObject& ground = MakeBox("ground", 0, -0.5f, TestBox{10.0f, 0.5f, 0, 0}, false, false, false);
+    GameObject& zone = MakeBox("zone", 0, 0.5f, TestBox{1.0f, 1.0f, 0, 0}, false, true);
+    GameObject& box = MakeBox("box", 0, 0.6f, TestBox{}, true);
+    for (int step = 0; step < 20 && ListenerOf(box)->m_CollisionEnters == 0; ++step)
+        Simulate(1);
+    const Ref<ContactListener> listener = ListenerOf(box);
+    EXPECT_EQ(listener->m_CollisionEnters, 1);
+    EXPECT_EQ(listener->m_LastOther, ColliderOf(ground).GetInstanceID());
+    EXPECT_EQ(listener->m_LastContactCount, 2);
+    EXPECT_NEAR(listener->m_LastNormal.y, 1.0f, 1e-5f) << "from the ground towards the box";
+    ASSERT_TRUE(listener->m_LastCollision);
+    EXPECT_EQ(listener->m_LastCollision->m_OtherCollider, ColliderOf(box).GetInstanceID());
+    EXPECT_EQ(listener->m_LastCollision->m_OtherRigidbody, box.QueryComponent<Rigidbody2D>()->GetInstanceID());
+    EXPECT_EQ(listener->m_LastCollision->m_Rigidbody, 0) << "the ground has none";
+    EXPECT_TRUE(listener->m_LastCollision->m_LegacyContacts) << "reuse is off: an array of its own";
+    EXPECT_FALSE(listener->m_LastCollision->m_ReusedContacts);
+    EXPECT_EQ(
+        ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(listener->m_LastCollision->m_LegacyContacts.Get())),
+        2);
+    // The trigger hands over the other collider's wrapper, made for the message.
+    const Ref<ContactListener> zoneListener = ListenerOf(zone);
+    EXPECT_EQ(zoneListener->m_TriggerEnters, 1);
+    ASSERT_TRUE(zoneListener->m_LastTrigger);
+    EXPECT_EQ(zoneListener->m_LastTrigger->GetInstanceID(), ColliderOf(box).GetInstanceID());
+    EXPECT_EQ(listener->m_TriggerEnters, 1);
+    EXPECT_EQ(listener->m_LastTrigger->GetInstanceID(), ColliderOf(zone).GetInstanceID());
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+// A script component added by code takes its messages into its game object's mask (the collision
+// reports skip game objects whose mask lacks the message).
+TEST_F(Collision2DScriptTest, ScriptReceiverAddedByCodePutsItsCollisionMessagesInItsGameObjectsMask)
+{
+    GameObject& plain = MakeBox("plain", 0, 0, TestBox{}, true, false, false);
+    GameObject& listening = MakeBox("listening", 3, 0, TestBox{}, true);
+    for (const MessageIdentifier* message : {&kOnCollisionEnter2D, &kOnCollisionStay2D})
+    {
+        SCOPED_TRACE(message->messageName);
+        ASSERT_LT(message->messageID, 32);
+        const uint32_t bit = 1u << static_cast<uint32_t>(message->messageID);
+        EXPECT_EQ(plain.GetSupportedMessages() & bit, 0u);
+        EXPECT_NE(listening.GetSupportedMessages() & bit, 0u);
+    }
+    const uint32_t exitBit = 1u << static_cast<uint32_t>(kOnCollisionExit2D.messageID);
+    EXPECT_EQ(listening.GetSupportedMessages() & exitBit, 0u) << "the script has no OnCollisionExit2D";
+}
+
+TEST_F(Collision2DScriptTest, CollisionDataIsSeenFromEachReceiverAndReusedWhenTheSettingsAsk)
+{
+    GameObject& first = MakeBox("first", 0, 0, TestBox{}, true, false, false);
+    GameObject& second = MakeBox("second", 3, 0, TestBox{}, true, false, false);
+    ContactPairRecord2D record = MakeRecord(ColliderOf(first), ColliderOf(second), 3);
+    for (bool reuse : {false, true})
+    {
+        SCOPED_TRACE(reuse ? "reuse" : "no reuse");
+        m_Settings->SetReuseCollisionCallbacks(reuse);
+        record.receivingCollider = record.colliderA;
+        const Ref<QuarnEngine::Collision2D> forA =
+            ScriptRuntime::Cast<QuarnEngine::Collision2D>(Manager().GetCollision2D(record));
+        ASSERT_TRUE(forA);
+        EXPECT_EQ(forA->m_Collider, ColliderOf(second).GetInstanceID()) << "the other collider";
+        EXPECT_EQ(forA->m_OtherCollider, ColliderOf(first).GetInstanceID());
+        EXPECT_EQ(forA->get_contactCount(), 3);
+        EXPECT_FLOAT_EQ(forA->get_relativeVelocity().x, 2.0f);
+        EXPECT_TRUE(forA->get_enabled());
+        const QuarnEngine::ContactPoint2D pointA = forA->GetContact(2);
+        EXPECT_FLOAT_EQ(pointA.m_Normal.y, 1.0f);
+        EXPECT_FLOAT_EQ(pointA.m_Point.x, 1.0f) << "the second entry's first point";
+        EXPECT_FLOAT_EQ(pointA.m_NormalImpulse, 5.0f);
+        EXPECT_EQ(RaisedBy([&] { forA->GetContact(3); }).className, "IndexOutOfRangeException");
+        const int32_t otherID = forA->m_Collider;
+
+        record.receivingCollider = record.colliderB;
+        const Ref<QuarnEngine::Collision2D> forB =
+            ScriptRuntime::Cast<QuarnEngine::Collision2D>(Manager().GetCollision2D(record));
+        EXPECT_EQ(forB->m_Collider, ColliderOf(first).GetInstanceID());
+        EXPECT_EQ(forB->m_Rigidbody, first.QueryComponent<Rigidbody2D>()->GetInstanceID());
+        EXPECT_FLOAT_EQ(forB->GetContact(0).m_Normal.y, -1.0f) << "normals point at the receiver";
+        EXPECT_FLOAT_EQ(forB->get_relativeVelocity().y, -3.0f);
+        EXPECT_EQ(forB.Get() == forA.Get(), reuse) << "one object serves every callback with reuse";
+        if (!reuse)
+            EXPECT_EQ(otherID, forA->m_Collider) << "a new object leaves the earlier one as it was";
+    }
+}
+
+TEST_F(Collision2DScriptTest, SharedContactArrayGrowsOnceAndCallbacksAllocateNothingAfterWarmUp)
+{
+    m_Settings->SetReuseCollisionCallbacks(true);
+    GameObject& first = MakeBox("first", 0, 0, TestBox{}, true, false, false);
+    GameObject& second = MakeBox("second", 3, 0, TestBox{}, true, false, false);
+    EXPECT_EQ(Manager().GetReusableContactArray(), nullptr);
+    // A pair records at most 32 entries (64 points), so a 200-point array comes from the array request
+    // alone; a first collision makes the array of the start capacity.
+    ContactPairRecord2D record = MakeRecord(ColliderOf(first), ColliderOf(second), 3);
+    record.receivingCollider = record.colliderA;
+    Manager().GetCollision2D(record);
+    ASSERT_NE(Manager().GetReusableContactArray(), nullptr);
+    EXPECT_EQ(ScriptingArrayLength(Manager().GetReusableContactArray()), PhysicsManager2D::kContactArrayStartCapacity);
+    ScriptingArrayPtr grown = Manager().GetContactArray(200, true);
+    EXPECT_EQ(ScriptingArrayLength(grown), 200);
+    const Ref<QuarnEngine::Collision2D> collision =
+        ScriptRuntime::Cast<QuarnEngine::Collision2D>(Manager().GetCollision2D(record));
+    EXPECT_EQ(reinterpret_cast<ScriptingArrayPtr>(collision->m_ReusedContacts.Get()), grown);
+    EXPECT_EQ(ScriptingArrayLength(grown), 200) << "a 3-point collision reuses it";
+    EXPECT_EQ(collision->get_contactCount(), 3);
+
+    // Callbacks through the dispatch: after the first, nothing new waits to be released.
+    MakeBox("ground", 0, -0.5f, TestBox{10.0f, 0.5f, 0, 0}, false, false, false);
+    GameObject& box = MakeBox("box", 0, 0.45f, TestBox{}, true);
+    Simulate(2);
+    ScriptingReachSafePoint();
+    ASSERT_GE(ListenerOf(box)->m_CollisionEnters + ListenerOf(box)->m_CollisionStays, 2);
+    ScriptingReachSafePoint();
+    const int32_t stays = ListenerOf(box)->m_CollisionStays;
+    ScriptingReachSafePoint();
+    Simulate(5);
+    EXPECT_EQ(ListenerOf(box)->m_CollisionStays, stays + 5);
+    EXPECT_EQ(ScriptRuntime::GetDeferredReleaseCount(), 0u) << "no script object was made for the callbacks";
+    EXPECT_EQ(ListenerOf(box)->m_LastCollision.Get(), Manager().GetReusableCollision());
+    ScriptingReachSafePoint();
+    m_Settings->SetReuseCollisionCallbacks(false);
+    Simulate(1);
+    EXPECT_GT(ScriptRuntime::GetDeferredReleaseCount(), 0u) << "without reuse every callback makes its objects";
+}
+
+TEST_F(Collision2DScriptTest, ScriptLayoutsMatchWhatTheManagerWrites)
+{
+    struct Row
+    {
+        ScriptRuntime::Class* cls;
+        const char* field;
+        size_t offset; // as the engine writes it, object or box header included
+    };
+    constexpr size_t kHeader = kScriptingObjectHeaderSize;
+    const Row rows[] = {
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Point",
+         kHeader + offsetof(ScriptingContactPoint2D, point)},
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Normal",
+         kHeader + offsetof(ScriptingContactPoint2D, normal)},
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_RelativeVelocity",
+         kHeader + offsetof(ScriptingContactPoint2D, relativeVelocity)},
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Separation",
+         kHeader + offsetof(ScriptingContactPoint2D, separation)},
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_TangentImpulse",
+         kHeader + offsetof(ScriptingContactPoint2D, tangentImpulse)},
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_OtherRigidbody",
+         kHeader + offsetof(ScriptingContactPoint2D, otherRigidbody)},
+        {ScriptRuntime::ClassOf<QuarnEngine::ContactPoint2D>(), "m_Enabled",
+         kHeader + offsetof(ScriptingContactPoint2D, enabled)},
+        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_Collider",
+         kHeader + offsetof(ScriptingCollision2DFields, collider)},
+        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_OtherRigidbody",
+         kHeader + offsetof(ScriptingCollision2DFields, otherRigidbody)},
+        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_RelativeVelocity",
+         kHeader + offsetof(ScriptingCollision2DFields, relativeVelocity)},
+        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_Enabled",
+         kHeader + offsetof(ScriptingCollision2DFields, enabled)},
+        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_ContactCount",
+         kHeader + offsetof(ScriptingCollision2DFields, contactCount)},
+        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_ReusedContacts",
+         kHeader + offsetof(ScriptingCollision2DFields, reusedContacts)},
+        {ScriptRuntime::ClassOf<QuarnEngine::Collision2D>(), "m_LegacyContacts",
+         kHeader + offsetof(ScriptingCollision2DFields, legacyContacts)},
+        {ScriptRuntime::ClassOf<QuarnEngine::PhysicsJobOptions2D>(), "m_InterpolationPosesPerJob", kHeader + 4},
+        {ScriptRuntime::ClassOf<QuarnEngine::PhysicsJobOptions2D>(), "m_IslandSolverContactsPerJob", kHeader + 60},
+    };
+    for (const Row& row : rows)
+    {
+        ASSERT_NE(row.cls, nullptr);
+        SCOPED_TRACE(std::string(row.cls->GetName()) + "." + row.field);
+        const ScriptRuntime::Field* field = row.cls->FindField(row.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(static_cast<size_t>(field->GetOffset()), row.offset);
+    }
+}
+
+TEST_F(Collision2DScriptTest, ClassTableFillsEverySlotWithTheImageAndLogsOnlyRequiredMissesWithout)
+{
+    // With the image listed (the fixture's set-up): every slot found, nothing logged.
+    InitPhysics2DScriptingClasses();
+    const Physics2DScriptingClasses* table = GetPhysics2DScriptingClasses();
+    for (const Physics2DScriptingClassRow& row : kPhysics2DScriptingClassRows)
+    {
+        SCOPED_TRACE(row.slotName);
+        void* slot = nullptr;
+        std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
+        EXPECT_NE(slot, nullptr);
+        EXPECT_FALSE(row.pending);
+    }
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+
+    // A script manager without the image: the optional rows stay silent, the two required ones log.
+    dynamic_array<core::string> names;
+    names.push_back(core::string("QuarnEngine.dll"));
+    names.push_back(core::string("QuarnEngine.CoreModule.dll"));
+    dynamic_array<int32_t> kinds;
+    kinds.push_back(0);
+    kinds.push_back(kScriptingAssemblyEngineModule);
+    m_ScriptManager->SetAssemblyList(names, kinds);
+    m_ScriptManager->AwakeFromLoad(AwakeFromLoadMode::Default);
+    m_Log.Clear();
+    InitPhysics2DScriptingClasses();
+    table = GetPhysics2DScriptingClasses();
+    for (const Physics2DScriptingClassRow& row : kPhysics2DScriptingClassRows)
+    {
+        SCOPED_TRACE(row.slotName);
+        void* slot = nullptr;
+        std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
+        EXPECT_EQ(slot, nullptr);
+        const std::string miss =
+            std::string("Unable to find type [QuarnEngine.Physics2DModule.dll]QuarnEngine.") + row.classPath;
+        EXPECT_EQ(std::strstr(m_Log.GetConsoleText().c_str(), miss.c_str()) != nullptr, !row.optional) << miss;
+    }
+    // The manager makes no collision object without its classes.
+    GameObject& first = MakeBox("first", 0, 0, TestBox{}, true, false, false);
+    ContactPairRecord2D record = MakeRecord(ColliderOf(first), ColliderOf(first), 1);
+    record.receivingCollider = record.colliderA;
+    EXPECT_EQ(Manager().GetCollision2D(record), nullptr);
+}
+
+TEST_F(Collision2DScriptTest, ColliderIsTriggerFromScriptBuildsTheShapesAsSensors)
+{
+    GameObject& box = MakeBox("box", 0, 0, TestBox{}, true, false, false);
+    const Ref<QuarnEngine::Collider2D> collider = WrapperOf<QuarnEngine::Collider2D>(&ColliderOf(box));
+    ASSERT_TRUE(collider);
+    collider->set_isTrigger(true);
+    EXPECT_TRUE(ColliderOf(box).GetIsTrigger());
+    ASSERT_TRUE(ColliderOf(box).HasShapes());
+    EXPECT_EQ(Manager().GetColliderGameObject(ColliderOf(box).GetInstanceID()), &box);
+}
+} // namespace Physics2DScriptTests

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Checks the benchmarks' sources (bench/) for two faults that make a figure meaningless:
+
+- A benchmark that does not check its result: every function registered with BENCHMARK or
+  BENCHMARK_TEMPLATE must call CheckResult (bench/CheckResult.h) outside its timed loop
+  (`for (auto _ : state)`), directly or through a function of bench/ that does. A benchmark whose work
+  went wrong (a parse that stopped early) would otherwise look fast.
+- A benchmark that writes to the standard output, where Google Benchmark's report goes (a
+  --benchmark_format=json report would no longer parse): diagnostics go to the standard error.
+
+Usage: check_benchmarks.py <bench folder>
+"""
+import os
+import re
+import sys
+
+REGISTRATION = re.compile(r"\bBENCHMARK(?:_TEMPLATE)?\s*\(\s*(?:\w+::)*(\w+)")
+# A function definition's head: a name, its parameters, then its body (qualifiers between).
+DEFINITION = re.compile(r"\b(\w+)\s*\(([^;{}()]*(?:\([^;{}()]*\)[^;{}()]*)*)\)\s*(?:const\s*)?(?:noexcept\s*)?"
+                        r"(?:override\s*)?(?:->\s*[\w:<>,\s*&]+)?\{")
+NOT_FUNCTIONS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype"}
+TIMED_LOOP = re.compile(r"\bfor\s*\(\s*(?:const\s+)?auto\s*&?\s*\w+\s*:\s*state\s*\)")
+STANDARD_OUTPUT = re.compile(r"(?<![\w:.>])(?:std::)?(?:printf|puts|putchar|vprintf)\s*\(|std::cout\b"
+                             r"|\b(?:fprintf|vfprintf|fputs|fputc|fwrite)\s*\((?:[^;]*,)?\s*stdout\s*[,)]")
+
+
+def strip(text):
+    """The text with comments and string and character literals blanked (line breaks kept)."""
+    def blank(match):
+        return re.sub(r"[^\n]", " ", match.group(0))
+    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', blank, text, flags=re.S)
+
+
+def matching_brace(text, start):
+    """The index just past the brace that closes the one at `start`."""
+    depth = 0
+    for index in range(start, len(text)):
+        if text[index] == "{":
+            depth += 1
+        elif text[index] == "}":
+            depth -= 1
+            if depth == 0:
+                return index + 1
+    return len(text)
+
+
+def definitions(text):
+    """[(name, body)] of the function definitions in `text` (comments stripped), in order."""
+    found = []
+    for match in DEFINITION.finditer(text):
+        if match.group(1) in NOT_FUNCTIONS:
+            continue
+        body_start = match.end() - 1
+        found.append((match.group(1), text[body_start:matching_brace(text, body_start)]))
+    return found
+
+
+def outside_timed_loops(body):
+    """The body with every timed loop (its head and its statement or block) blanked."""
+    while True:
+        match = TIMED_LOOP.search(body)
+        if match is None:
+            return body
+        end = match.end()
+        rest = body[end:]
+        brace = len(rest) - len(rest.lstrip())
+        if rest[brace:brace + 1] == "{":
+            end = matching_brace(body, end + brace)
+        else:
+            semicolon = body.find(";", end)
+            end = len(body) if semicolon < 0 else semicolon + 1
+        body = body[:match.start()] + " " * (end - match.start()) + body[end:]
+
+
+def calls(body, names):
+    """Whether `body` calls one of `names`, with explicit template arguments (`Run<&Sides::Serial>(state)`) or
+    without."""
+    return any(re.search(r"\b" + re.escape(name) + r"\s*(?:<[^;{}()<>]*>\s*)?\(", body) for name in names)
+
+
+def check(folder):
+    """The problems of the benchmarks in `folder`, as messages."""
+    sources = {}
+    for name in sorted(os.listdir(folder)):
+        if name.endswith((".cpp", ".h")):
+            with open(os.path.join(folder, name), errors="replace") as f:
+                sources[name] = strip(f.read())
+    problems = []
+    functions = {}  # file: [(name, body)] of its function definitions
+    for file, text in sources.items():
+        for number, line in enumerate(text.split("\n"), 1):
+            if STANDARD_OUTPUT.search(line):
+                problems.append(f"bench/{file}:{number}: writes to the standard output, where the benchmark's "
+                                "report goes: write diagnostics to the standard error")
+        functions[file] = definitions(text)
+    headers = [item for file, found in functions.items() if file.endswith(".h") for item in found]
+    for file, text in sources.items():
+        if not file.endswith(".cpp"):
+            continue
+        # What this file sees: its own functions and the headers'. Those that check a result: CheckResult,
+        # then each that calls one of them outside a timed loop, until nothing more is found.
+        visible = functions[file] + headers
+        checking = {"CheckResult"}
+        while True:
+            more = {name for name, body in visible
+                    if name not in checking and calls(outside_timed_loops(body), checking)}
+            if not more:
+                break
+            checking |= more
+        defined = {name for name, _ in functions[file]}
+        for match in REGISTRATION.finditer(text):
+            name = match.group(1)
+            number = text.count("\n", 0, match.start()) + 1
+            if name not in defined:
+                problems.append(f"bench/{file}:{number}: {name} is registered but not defined in this file")
+            elif name not in checking:
+                problems.append(f"bench/{file}:{number}: {name} does not check its result outside the timed "
+                                "loop (CheckResult from bench/CheckResult.h)")
+    return problems
+
+
+def main(argv):
+    if len(argv) != 1:
+        print("usage: check_benchmarks.py <bench folder>", file=sys.stderr)
+        return 2
+    problems = check(argv[0])
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"check_benchmarks: {len(problems)} problems")
+        return 1
+    print("check_benchmarks: every benchmark checks its result and leaves the standard output to the report")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The list of tests that lean on time or threads, on a small tree and build made here: which executables
+and suites it names, and how ctest runs them."""
+import contextlib
+import io
+import json
+import os
+import shlex
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+import list_timed_tests  # noqa: E402
+
+FILES = {
+    # Waits on a thread: its suites count.
+    "Lib/Tests/WorkerTests.cpp": '#include <thread>\nTEST(Worker, Joins)\n{\n    std::thread t([] {});\n    t.join();\n}\n'
+                                 'TEST_F(WorkerFixture, Sleeps)\n{\n    std::this_thread::sleep_for(1ms);\n}\n',
+    # Pure: left out, though a comment and an include line name a clock.
+    "Lib/Tests/MathTests.cpp": '#include "Lib/Tests/Clocks/steady_clock.h"\n// not std::chrono::steady_clock\n'
+                               'TEST(Math, Adds)\n{\n    EXPECT_EQ(1 + 1, 2);\n}\n',
+    # Reaches a timed support file through its header, or a timed test header directly.
+    "Lib/Tests/LoadSupport.cpp": 'bool WaitForLoad() { return WaitUntil([] { return true; }); }\n',
+    "Lib/Tests/LoadSupport.h": 'bool WaitForLoad();\n',
+    "Lib/Tests/LoadTests.cpp": '#include "Lib/Tests/LoadSupport.h"\nTEST(Load, Finishes)\n{\n    WaitForLoad();\n}\n',
+    "Lib/Tests/Polling.h": 'inline void Poll() { usleep(10); }\n',
+    "Lib/Tests/PollTests.cpp": '#include "Lib/Tests/Polling.h"\nclass PollParam {};\nTEST_P(PollParam, Polls)\n{\n    Poll();\n}\n',
+    # An executable with nothing timed, and a ...ThreadTests copy of timed files: neither is listed.
+    "Other/Tests/PlainTests.cpp": 'TEST(Plain, Works) {}\n',
+}
+
+
+class ListTimedTestsTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp()
+        for path, text in FILES.items():
+            full = os.path.join(self.root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write(text)
+        self.build = os.path.join(self.root, "build")
+        unity = os.path.join(self.build, "CMakeFiles/QuarnLibTests.dir/Unity/unity_0_cxx.cxx")
+        os.makedirs(os.path.dirname(unity))
+        with open(unity, "w") as f:
+            for name in ("WorkerTests", "MathTests", "LoadSupport", "LoadTests"):
+                f.write(f'#include "{self.root}/Lib/Tests/{name}.cpp"\n')
+        source = lambda path: os.path.join(self.root, path)  # noqa: E731
+        commands = [
+            {"directory": self.build, "file": unity, "command": "c++ -o CMakeFiles/QuarnLibTests.dir/Unity/unity_0_cxx.cxx.o -c x"},
+            {"directory": self.build, "file": source("Lib/Tests/PollTests.cpp"),
+             "command": "c++ -o CMakeFiles/QuarnLibTests.dir/Lib/Tests/PollTests.cpp.o -c x"},
+            {"directory": self.build, "file": source("Other/Tests/PlainTests.cpp"),
+             "command": "c++ -o Other/CMakeFiles/QuarnOtherTests.dir/Tests/PlainTests.cpp.o -c x"},
+            {"directory": self.build, "file": source("Lib/Tests/WorkerTests.cpp"),
+             "command": "c++ -o Tests/CMakeFiles/QuarnLibThreadTests.dir/__/Lib/Tests/WorkerTests.cpp.o -c x"},
+            {"directory": self.build, "file": source("Lib/Tests/MathTests.cpp"),
+             "command": "c++ -o CMakeFiles/QuarnLib.dir/Lib/Math.cpp.o -c x"},  # a library: not a test executable
+        ]
+        with open(os.path.join(self.build, "compile_commands.json"), "w") as f:
+            json.dump(commands, f)
+        self.ctest = os.path.join(self.root, "ctest.json")
+        tests = [{"name": "QuarnLib", "command": [os.path.join(self.build, "QuarnLibTests"), "--gtest_brief=1"],
+                  "properties": [{"name": "WORKING_DIRECTORY", "value": self.build},
+                                 {"name": "ENVIRONMENT", "value": ["QUARN_DATA=/data folder", "MODE=1"]}]},
+                 {"name": "QuarnOther", "command": [os.path.join(self.build, "Other/QuarnOtherTests")],
+                  "properties": [{"name": "WORKING_DIRECTORY", "value": os.path.join(self.build, "Other")}]}]
+        with open(self.ctest, "w") as f:
+            json.dump({"tests": tests}, f)
+
+    def listed(self):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            status = list_timed_tests.main([self.build, "--root", self.root, "--ctest-json", self.ctest])
+        self.assertEqual(status, 0)
+        return [shlex.split(line) for line in out.getvalue().splitlines()]
+
+    def test_lists_each_executable_with_timed_suites_once_as_ctest_runs_it(self):
+        lines = self.listed()
+        self.assertEqual(len(lines), 1, lines)
+        folder, executable, test_filter, *environment = lines[0]
+        self.assertEqual(folder, self.build)
+        self.assertEqual(executable, os.path.join(self.build, "QuarnLibTests"))
+        self.assertEqual(environment, ["QUARN_DATA=/data folder", "MODE=1"])
+        suites = sorted(p[:-2] for p in test_filter.split(":") if p.endswith(".*") and not p.startswith("*/"))
+        self.assertEqual(suites, ["Load", "PollParam", "Worker", "WorkerFixture"])
+
+    def test_the_filter_names_plain_parameterised_and_typed_suites(self):
+        test_filter = self.listed()[0][2].split(":")
+        for pattern in ("Worker.*", "*/PollParam.*", "PollParam/*"):
+            self.assertIn(pattern, test_filter)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,27 @@
+#pragma once
+// A benchmark's check of its result, made once outside the timed loop: a benchmark whose work went wrong
+// (a parse that stopped early, objects that did not load, a peer that computed something else) would
+// report a figure for the wrong work. A wrong result says what on the standard error and ends the program
+// with status 1 at once, so no figure of it is reported and a script running the benchmark fails.
+// Every benchmark calls it (Tools/BuildCheck/check_benchmarks.py checks), directly or through a helper.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+inline void CheckResult(bool ok, const char* what)
+{
+    if (ok)
+        return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "wrong result: %s\n", what);
+    std::_Exit(1);
+}
+
+// An allocation benchmark's blocks of its last round: each one there and aligned as asked.
+inline void CheckAllocated(void* const* blocks, size_t count, size_t alignment)
+{
+    for (size_t i = 0; i < count; ++i)
+        CheckResult(blocks[i] != nullptr && reinterpret_cast<uintptr_t>(blocks[i]) % alignment == 0,
+                    "an allocation failed or is not aligned as asked");
+}
