@@ -917,7 +917,8 @@ void GfxDeviceClient::ReleaseGPUFence(uint64_t fence)
 
 void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
-    QUARN_CLIENT_FORWARD(BeginRenderPass(setup));
+    // The hook answers nothing: the device's own BeginRenderPass reports whether the pass began.
+    const_cast<GfxDeviceClient*>(this)->Forward([&](GfxDevice& real) { real.BeginRenderPass(setup); });
 }
 
 void GfxDeviceClient::NextSubPassImpl()
