@@ -1,5 +1,6 @@
 #include "Game/GameModule.h"
 
+#include "Game/Menus/SceneReturnSource.h"
 #include "Game/Simulation/SimulationClockSource.h"
 
 namespace Brenvik
@@ -9,5 +10,7 @@ void RegisterGameScripts()
     RegisterGameScriptClasses();
     // The physics components find the simulation stepper, which steps their world from above them.
     InstallSimulationClock();
+    // The level object loader goes back to the menu through the scene loader, above it.
+    InstallSceneReturn();
 }
 } // namespace Brenvik

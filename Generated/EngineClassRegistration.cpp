@@ -6,6 +6,7 @@
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Public/Motion.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
+#include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
@@ -110,7 +111,7 @@ void RegisterEngineClasses()
     // AnimatorOverrideController (Animation): not in this build yet
     RuntimeAnimatorController::RegisterClass("Animation");
     // Animation (Animation): not in this build yet
-    // AssetBundle (AssetBundle): not in this build yet
+    AssetBundle::RegisterClass("AssetBundle");
     // AudioClip (Audio): not in this build yet
     // SampleClip (Audio): not in this build yet
     // AudioListener (Audio): not in this build yet
@@ -214,7 +215,7 @@ const EngineClassListEntry kEntries[] = {
     {"AnimatorOverrideController", 221, "", "RuntimeAnimatorController", false, "Animation", false},
     {"RuntimeAnimatorController", 93, "", "NamedObject", true, "Animation", true},
     {"Animation", 111, "", "Behaviour", false, "Animation", false},
-    {"AssetBundle", 142, "", "NamedObject", false, "AssetBundle", false},
+    {"AssetBundle", 142, "", "NamedObject", false, "AssetBundle", true},
     {"AudioClip", 83, "", "SampleClip", false, "Audio", false},
     {"SampleClip", 271, "", "NamedObject", false, "Audio", false},
     {"AudioListener", 81, "", "AudioBehaviour", false, "Audio", false},

@@ -256,6 +256,31 @@ void Register_QuarnEngine_Application__get_systemLanguage()
     ScriptingRegisterBinding("QuarnEngine.Application::get_systemLanguage", reinterpret_cast<const void*>(&ApplicationBindings::get_systemLanguage));
 }
 
+void Register_QuarnEngine_AssetBundle__Unload()
+{
+    ScriptingRegisterBinding("QuarnEngine.AssetBundle::Unload", reinterpret_cast<const void*>(&AssetBundleBindings::Unload));
+}
+
+void Register_QuarnEngine_AssetBundle__LoadFromFileAsync_Internal()
+{
+    ScriptingRegisterBinding("QuarnEngine.AssetBundle::LoadFromFileAsync_Internal", reinterpret_cast<const void*>(&AssetBundleBindings::LoadFromFileAsync_Internal));
+}
+
+void Register_QuarnEngine_AssetBundle__LoadAssetAsync_Internal()
+{
+    ScriptingRegisterBinding("QuarnEngine.AssetBundle::LoadAssetAsync_Internal", reinterpret_cast<const void*>(&AssetBundleBindings::LoadAssetAsync_Internal));
+}
+
+void Register_QuarnEngine_AssetBundleCreateRequest__get_assetBundle()
+{
+    ScriptingRegisterBinding("QuarnEngine.AssetBundleCreateRequest::get_assetBundle", reinterpret_cast<const void*>(&AssetBundleCreateRequestBindings::get_assetBundle));
+}
+
+void Register_QuarnEngine_AssetBundleRequest__get_asset()
+{
+    ScriptingRegisterBinding("QuarnEngine.AssetBundleRequest::get_asset", reinterpret_cast<const void*>(&AssetBundleRequestBindings::get_asset));
+}
+
 void Register_QuarnEngine_AsyncOperation__get_isDone()
 {
     ScriptingRegisterBinding("QuarnEngine.AsyncOperation::get_isDone", reinterpret_cast<const void*>(&AsyncOperationBindings::get_isDone));
@@ -2175,6 +2200,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_Application__get_internetReachability();
     Register_QuarnEngine_Application__get_platform();
     Register_QuarnEngine_Application__get_systemLanguage();
+    Register_QuarnEngine_AssetBundle__Unload();
+    Register_QuarnEngine_AssetBundle__LoadFromFileAsync_Internal();
+    Register_QuarnEngine_AssetBundle__LoadAssetAsync_Internal();
+    Register_QuarnEngine_AssetBundleCreateRequest__get_assetBundle();
+    Register_QuarnEngine_AssetBundleRequest__get_asset();
     Register_QuarnEngine_AsyncOperation__get_isDone();
     Register_QuarnEngine_AsyncOperation__get_progress();
     Register_QuarnEngine_AsyncOperation__InternalDestroy();

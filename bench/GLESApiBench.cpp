@@ -5,12 +5,11 @@
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more. Before timing, the
 // program checks that both paths leave blending as asked and raise no GL error, and each benchmark
 // checks the same of its calls after its timing; a failure fails the run.
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"
+#include "bench/GLESBenchDevice.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -21,19 +20,7 @@ namespace
 {
 constexpr int kCallsPerIteration = 1000;
 
-struct Device
-{
-    ApiGLES api;
-    GraphicsCaps caps;
-    GraphicsCapsGLES capsGLES;
-    GLContextLevel level = kGfxLevelES3;
-
-    Device()
-    {
-        InitGraphicsCapsGLES(api, caps, capsGLES, level);
-        api.ResetState({0, GetCurrentContextHandle()}, {0, GetCurrentContextHandle()});
-    }
-};
+using Device = GLESBenchDevice;
 
 Device* s_Device = nullptr;
 

@@ -1,13 +1,14 @@
 #pragma once
 // The engine as the game's benchmarks need it: the standard library's benchmark start with the game's
-// modules registered in the player's order (the 2D physics and animation script APIs, the level model, the
-// audio toolkit, the game's physics layer, the game) and listed to the script manager, so their behaviours
-// can be added as components, and named game objects made from script code.
+// modules registered in the player's order (the 2D physics, animation and asset-bundle script APIs, the
+// level model, the audio toolkit, the game's physics layer, the game) and listed to the script manager, so
+// their behaviours can be added as components, and named game objects made from script code.
 #include "Game/GameModule.h"
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
+#include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
@@ -19,6 +20,7 @@ inline void RegisterGameModules()
 {
     QuarnEngine::RegisterPhysics2DModuleScripts();
     QuarnEngine::RegisterAnimationModuleScripts();
+    QuarnEngine::RegisterAssetBundleModuleScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     KolvaneProtocolBuffersModel::RegisterLevelModelScripts();
     OstrevanAudio::RegisterAudioToolkitScripts();
@@ -29,7 +31,8 @@ inline void RegisterGameModules()
 // Main thread; the first call starts the engine, later calls do nothing.
 inline void Start()
 {
-    StandardScriptsBenchEngine::Start({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll", "Ostrevan.Diagnostics.dll",
+    StandardScriptsBenchEngine::Start({"QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
+                                       "QuarnEngine.AssetBundleModule.dll", "Ostrevan.Diagnostics.dll",
                                        "KolvaneProtocolBuffersModel.dll", "Ostrevan.AudioToolkit.dll", "GamePhysics.dll",
                                        "Brenvik.dll"},
                                       &RegisterGameModules);

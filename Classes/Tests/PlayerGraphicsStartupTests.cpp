@@ -1,6 +1,6 @@
 // The player's graphics start-up in child players on a copy of the sample: the rendering API the
 // build's list chooses reaches the device's creation, "-nographics" runs on the null device, and a
-// choice that finds no API stops the start-up.
+// choice that finds no API stops the start-up; the sample runs its frames on the OpenGL ES device.
 #include "Classes/Tests/PlayerProcessSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,5 +46,23 @@ TEST(PlayerProcess, CreatesTheDeviceTheBuildsGraphicsAPIListAsksForOrStopsWithou
         if (c.exitCode != 0)
             EXPECT_EQ(result.output.find("Graphics device: "), std::string::npos) << result.output;
     }
+}
+TEST(PlayerProcess, RunsOneHundredTwentyFramesOnTheOpenGLESDeviceWithoutAGLError)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built, ""));
+
+    const ProcessResult result = RunCommand("ASAN_OPTIONS=detect_leaks=0 '" + player.program + "' -frames 120");
+
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const char* const startUp =
+        "OPENGL LOG: Creating OpenGL ES 3.0 graphics device ; Context level  <OpenGL ES 3.0> ; Context handle ";
+    const size_t at = result.output.find(startUp);
+    ASSERT_NE(at, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(startUp, at + 1), std::string::npos) << "printed once\n" << result.output;
+    for (const char* text : {"Graphics device: OpenGL ES 3, threading mode ", "Run summary: 120 frames"})
+        EXPECT_NE(result.output.find(text), std::string::npos) << text << "\n" << result.output;
+    for (const char* text : {"OPENGL NATIVE PLUG-IN ERROR", "OpenGL Error", "EGL error", "GL_INVALID"})
+        EXPECT_EQ(result.output.find(text), std::string::npos) << text << "\n" << result.output;
 }
 } // namespace PlayerStartupTests

@@ -8,7 +8,11 @@
 #include "Game/Building/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Input/PointerInputController.h"
+#include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/ModelFileCodec.h"
+#include "Game/LevelPresentation/AssetBundleManager.h"
+#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Game/LevelRuntime/ArrivalCandidate.h"
 #include "Game/LevelRuntime/ArrivalZone.h"
 #include "Game/LevelRuntime/BridgeController.h"
@@ -20,6 +24,8 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Generated/ScriptModuleRegistration.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
+#include "Modules/AssetBundle/AssetBundleLoading.h"
+#include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
@@ -28,10 +34,10 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "ScriptAPI/GameObject.h"
-#include "ScriptAPI/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -99,11 +105,18 @@ template <class T> T* ScriptOf(GameObject* owner)
             Fail(7, "a script asset names no class of the registered images");
     }
 
-    // The prefabs by path, with the references inside them.
-    for (const char* path : {"GroundBlock", "AnchoredJoint", "ArrivalZone", "Vehicle", "vehicle"})
-        if (!QuarnEngine::Resources::Load<QuarnEngine::GameObject>(System::String::FromUtf8(path)))
-            Fail(8, "a prefab does not load by its path");
-    Ref<QuarnEngine::GameObject> vehicle = QuarnEngine::Resources::Load<QuarnEngine::GameObject>(System::String::FromUtf8("Vehicle"));
+    // The prefabs in the level's bundle by their keys, with the references inside them.
+    AssetBundle* bundle = OpenAssetBundleFile((data + "/Raw/levelobjects-sample").c_str());
+    if (bundle == nullptr)
+        Fail(8, "the level's prefab bundle does not open");
+    auto prefabOf = [bundle](const char* key) {
+        return ScriptRuntime::Cast<QuarnEngine::GameObject>(
+            GetOrCreateScriptingWrapper(bundle->FindAsset(key, GameObject::GetTypeStatic())));
+    };
+    for (const char* key : {"GroundBlock", "AnchoredJoint", "ArrivalZone", "Vehicle"})
+        if (!prefabOf(key))
+            Fail(8, "a prefab is not in the bundle under its key");
+    Ref<QuarnEngine::GameObject> vehicle = prefabOf("Vehicle");
     Ref<Brenvik::VehicleBodySet> bodies = vehicle->GetComponentInChildren<Brenvik::VehicleBodySet>(true);
     if (!bodies || !bodies->rigidbodies || bodies->rigidbodies->Count() != 3 ||
         !QuarnEngine::Object::op_Implicit(Ref<Brenvik::FarseerRigidbody>((*bodies->rigidbodies)[0])))
@@ -117,8 +130,7 @@ template <class T> T* ScriptOf(GameObject* owner)
         Fail(20, "a clone of the vehicle prefab lost its body set's bodies");
     if (!clone->GetComponent<Brenvik::Vehicle>()->IsValid())
         Fail(21, "a clone of the vehicle prefab is no valid vehicle");
-    Ref<QuarnEngine::GameObject> anchor =
-        QuarnEngine::Resources::Load<QuarnEngine::GameObject>(System::String::FromUtf8("AnchoredJoint"));
+    Ref<QuarnEngine::GameObject> anchor = prefabOf("AnchoredJoint");
     if (!anchor->GetComponent<Brenvik::BridgeJoint>() || !anchor->GetComponent<Brenvik::BridgeJoint>()->anchored)
         Fail(11, "the anchor prefab's joint is not anchored");
 
@@ -143,6 +155,12 @@ template <class T> T* ScriptOf(GameObject* owner)
         Fail(15, "the main camera lost its tag or its place");
     if (ScriptOf<SampleGame::RunDriver>(FindGameObjectNamed("Run Driver")) == nullptr)
         Fail(16, "no run driver");
+    Brenvik::LevelObjectLoader* loader = ScriptOf<Brenvik::LevelObjectLoader>(FindGameObjectNamed("Level Object Loader"));
+    Brenvik::AssetBundleManager* bundles = ScriptOf<Brenvik::AssetBundleManager>(FindGameObjectNamed("Asset Bundles"));
+    if (loader == nullptr || !loader->hashTable || loader->hashTable->entries->Count() != 1 || bundles == nullptr ||
+        bundles->bundleNames->Count() != 1 || (*bundles->bundleNames)[0]->ToUtf8() != "levelobjects-sample" ||
+        ScriptOf<Brenvik::SceneStartSequencer>(FindGameObjectNamed("Start Sequencer")) == nullptr)
+        Fail(22, "the level scene lacks its start sequencer, its bundle manager or the loader's hash table");
 
     // The level file: nine nodes naming the prefabs, the anchors by name.
     std::ifstream in(data + "/Raw/Levels/sample.level", std::ios::binary);
@@ -161,6 +179,12 @@ template <class T> T* ScriptOf(GameObject* owner)
     for (int32_t i = 0; i < 6; ++i)
         if ((*level->Nodes)[i]->Path->ToUtf8() != expected[i][0] || (*level->Nodes)[i]->Name->ToUtf8() != expected[i][1])
             Fail(18, "a level node names another prefab or object");
+    if (level->Text->ToUtf8() != "sample" || (*(*level->Nodes)[5]->Components)[0]->Name->ToUtf8() != "/Brenvik.ArrivalCandidate")
+        Fail(23, "the level names no bundle or its vehicles keep no arrival number");
+    if (loader->hashTable->Check(System::String::FromUtf8("sample"), Brenvik::LevelHashTable::ComputeContentHash(level, nullptr)) !=
+        Brenvik::LevelHashTable::kMatches)
+        Fail(24, "the hash table does not record the level's content hash");
+    UnloadAssetBundle(*bundle, true);
     if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
         Fail(19, "the data logged a damaged object or a missing script");
     std::_Exit(0);
@@ -376,7 +400,7 @@ TEST(SampleRunData, StopsWithStatusOneNamingThePathWhenTheDataLacksAPrefabTheLev
 
     const std::string level = player.folder + "/Data/Raw/Levels/sample.level";
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find("Level objects: " + level + ": no prefab at the path \"Vehicle\" (node \"vehicle-1\")"),
+    EXPECT_NE(result.output.find("Asset bundles: no bundle holds a prefab named \"Vehicle\" (looked in: levelobjects-sample)"),
               std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("Level file " + level + ": 4 of its objects name a prefab the data lacks"),

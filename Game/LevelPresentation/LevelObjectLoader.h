@@ -1,17 +1,29 @@
 #pragma once
-// LevelObjectLoader: rebuilds a level's objects in the scene from the level's scene nodes. A load recreates
-// the root of the level objects (at (0, 0, 3)), then turns every node into an instance of the prefab its
-// path names, placed below its parent (the root for the top-level nodes) with the node's local position,
-// rotation (Euler degrees) and scale and named by the node; a node's children are spawned below its
-// instance. When the load is over, ObjectsLoaded runs once and is cleared.
-//
-// The least of the loader so far: prefabs come from the resources (Resources.Load of the node's path,
-// whose text after its last "/" is the prefab's key); there is no bundle manager, no saved member state,
-// no folder objects, no hash check and no start sequencer, so the caller starts the load. A node naming a
-// prefab the resources lack fails the load: it is logged with the source and the path, its children are
-// left out and the other nodes are still spawned. The last loader initialised is Instance. Main thread.
+// LevelObjectLoader: rebuilds a level's objects in the scene from the level data, as one of the components
+// the scene start sequencer activates (the sequencer reaches Done once the build is over). Its
+// initialisation finds the bundle manager, the level source and the state broadcaster (waited for, not
+// kept), becomes Instance (the last one initialised) and registers with the sequencer. Its activation
+// waits a frame, then builds: once the current level's layout is there, a level of the game's own list
+// (a LevelEntry) whose layout's flag is clear is checked against hashTable (a missing table is a
+// NullReferenceException); a refused level logs an error, asks the scene loader for the menu scene and
+// builds nothing. Otherwise unused assets are unloaded, and the object load runs between two timing
+// lines: the level's prefab bundle (kBundlePrefix + the layout's bundle name) through the manager's
+// LoadVariant, then, inside one initialisation batch, the root recreated at (0, 0, 3) and every record
+// requested from the manager as prefab source; a record is placed in its path's folders (LevelFolderMarker
+// objects made when missing) with its transform, name and LevelObjectKey, its saved member state written
+// (ApplyState), its children requested, and its listeners told (ILevelObjectLoadListener); once no
+// request is pending, ObjectsLoaded runs once and is cleared, then the batch closes. A prefab the source
+// does not have drops its record and its children. Mended: an exception while spawning drops that record
+// with one error, so the load still ends; a saved member whose bytes do not read keeps its prefab value
+// with one error naming the object, the component key and the member id. Main thread; ObjectsLoaded may be
+// subscribed from any thread.
+#include "Game/LevelData/LevelHashTable.h"
+#include "Game/LevelPresentation/AssetBundleManager.h"
+#include "Game/LevelPresentation/IPrefabSource.h"
+#include "Game/LevelPresentation/SequencedBehaviour.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "ScriptAPI/Component.h"
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Transform.h"
 
@@ -21,36 +33,56 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
-class LevelObjectLoader final : public Ostrevan::ExtendedBehaviour
+class LevelObjectLoader final : public SequencedBehaviour
 {
-    SCRIPT_CLASS(LevelObjectLoader, Ostrevan::ExtendedBehaviour)
+    SCRIPT_CLASS(LevelObjectLoader, SequencedBehaviour)
 
 public:
     using Nodes = System::Collections::Generic::List<KolvaneProtocolBuffersModel::SceneNodeMessage>;
     SCRIPT_HIDDEN static constexpr const char* kRootName = "Level Objects";
     static constexpr float kRootZ = 3.0f;
+    // Put in front of the layout's bundle name to name the level's prefab bundle.
+    SCRIPT_HIDDEN static constexpr const char* kBundlePrefix = "levelobjects-";
+    // Where a refused level goes.
+    SCRIPT_HIDDEN static constexpr const char* kMenuScene = "Main";
+    // The public string field that tells two saved components of one class on one object apart.
+    SCRIPT_HIDDEN static constexpr const char* kDiscriminatorField = "saveDiscriminator";
 
     static Ref<LevelObjectLoader> get_Instance() { return instance; }
     static void set_Instance(Ref<LevelObjectLoader> value) { instance = value; }
     static void add_ObjectsLoaded(Ref<System::Action<>> callback);
     static void remove_ObjectsLoaded(Ref<System::Action<>> callback);
 
+    void Ctor();
     Ref<System::Object> OnInitialize() override;
+    Ref<System::Collections::IEnumerator> RunRoutine(int32_t argument) override;
 
-    // Recreates the root and spawns every node; source names the level in messages (its file). True when
-    // every node's prefab was found; ObjectsLoaded runs either way.
-    bool LoadAll(Ref<Nodes> nodes, Ref<System::String> source);
+    // Recreates the root and requests every top-level record.
+    void LoadAll(Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> data);
     // An object of the root's name is destroyed at once; a new empty root takes its place.
     void RecreateRoot();
-    // Spawns the nodes in order below the parent; false when a prefab was missing.
-    bool RequestAll(Ref<Nodes> nodes, Ref<QuarnEngine::Transform> parent);
-    // The node's instance with its children, or null (logged) when the resources have no such prefab.
-    Ref<QuarnEngine::GameObject> Spawn(Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> node,
-                                       Ref<QuarnEngine::Transform> parent);
-    // A clone of the prefab below the parent, placed and named by the node.
+    // Each record pending, then its prefab requested; a null list raises NullReferenceException.
+    void RequestAll(Ref<Nodes> records, Ref<QuarnEngine::Transform> parent);
+    void RequestPrefab(Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record, Ref<PrefabCallback> callback);
+    // Spawns when the prefab exists; the record leaves pendingRecords in every case.
+    void OnPrefabLoaded(Ref<QuarnEngine::GameObject> prefab, Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record,
+                        Ref<QuarnEngine::Transform> parent);
+    void Spawn(Ref<QuarnEngine::GameObject> prefab, Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record,
+               Ref<QuarnEngine::Transform> parent);
+    // A clone of the prefab in the record's folders below the parent, placed and named by the record, with
+    // its LevelObjectKey.
     Ref<QuarnEngine::GameObject> Instantiate(Ref<QuarnEngine::GameObject> prefab,
-                                             Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> node,
+                                             Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record,
                                              Ref<QuarnEngine::Transform> parent);
+
+    // The record's saved member values into the saveable components of the instance and below it.
+    static void ApplyState(Ref<QuarnEngine::GameObject> instance, Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record);
+    // PathBelow, the class's full name, and the discriminator field's value (an InvalidCastException when
+    // it holds no string).
+    static Ref<System::String> ComponentKey(Ref<QuarnEngine::GameObject> owner, Ref<QuarnEngine::Component> component);
+    // "/" for the owner, else the parent's path, the object's name and "/"; an object not below the owner
+    // runs off the top of the hierarchy (NullReferenceException).
+    static Ref<System::String> PathBelow(Ref<QuarnEngine::GameObject> gameObject, Ref<QuarnEngine::GameObject> owner);
     // The part of the path after its last "/" (the whole path without one; empty for none).
     static Ref<System::String> PrefabKey(Ref<System::String> path);
 
@@ -58,8 +90,19 @@ public:
     static inline Ref<System::Action<>> ObjectsLoaded;
 
     Ref<QuarnEngine::GameObject> root;
-    Ref<System::String> source;
-    int32_t spawnedCount = 0;
-    int32_t missingCount = 0;
+    Ref<AssetBundleManager> bundleManager;
+    Ref<LevelSource> levelProvider;
+    Ref<LevelHashTable> hashTable;
+    Ref<IPrefabSource> prefabSource;
+    Ref<Nodes> pendingRecords;
+
+private:
+    Ref<System::Collections::IEnumerator> InitializeSteps();
+    Ref<System::Collections::IEnumerator> BuildRoutine();
+    Ref<System::Collections::IEnumerator> ObjectLoadRoutine();
+    Ref<System::Collections::IEnumerator> BundleRoutine();
+    // ApplyState over the instance's behaviours as Spawn has already listed them.
+    static void ApplyStateTo(Ref<QuarnEngine::GameObject> instance, Ref<KolvaneProtocolBuffersModel::SceneNodeMessage> record,
+                             Ref<System::Array<QuarnEngine::MonoBehaviour>> components);
 };
 } // namespace Brenvik

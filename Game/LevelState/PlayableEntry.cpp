@@ -1,5 +1,6 @@
 #include "Game/LevelState/PlayableEntry.h"
 
+#include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelState/CatalogTexts.h"
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/Session/PlayModeSetting.h"
@@ -8,6 +9,7 @@
 namespace Brenvik
 {
 using namespace KolvaneProtocolBuffersModel;
+using System::Collections::Generic::List;
 
 namespace
 {
@@ -26,6 +28,18 @@ void PlayableEntry::Ctor(Ref<System::String> id_, Ref<System::Object> source_, i
 {
     CatalogEntry::Ctor(id_, source_);
     kind = kind_;
+}
+
+void PlayableEntry::SetLayout(Ref<LevelDocumentMessage> value)
+{
+    layout = value;
+    RecordLayoutContent();
+}
+
+void PlayableEntry::RecordLayoutContent()
+{
+    levelName = id;
+    contentHash = layout.IsNull() ? 0 : LevelHashTable::ComputeContentHash(layout, Ref<List<StringStringPair>>());
 }
 
 QuarnEngine::Vector2 PlayableEntry::HalfSize()
@@ -137,6 +151,7 @@ void PlayableEntry::LoadLayout(Ref<System::Action<>> onLoaded)
     LogLine(CatalogTexts::kLayoutLoading, true);
     Ref<PlayableEntry> self(this);
     LoadLayoutCore(System::Action<>::FromLambda([self, onLoaded] {
+        self->RecordLayoutContent();
         self->LogLine(CatalogTexts::kLayoutLoaded, true);
         if (!onLoaded.IsNull())
             onLoaded->Invoke();

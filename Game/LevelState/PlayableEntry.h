@@ -1,6 +1,7 @@
 #pragma once
 // A catalogue entry the player can play: it loads its level layout on demand (once; later requests reuse
-// it) and forwards its progress (counter, score, designs per slot key) to the level progress store.
+// it), keeping the level's name (its id) and its layout's content hash (LevelHashTable.ComputeContentHash)
+// from the moment the layout is read, and forwards its progress (counter, score, designs per slot key) to the level progress store.
 // ApplyResult takes the finished run's score and then reaches the status. Main thread.
 #include "Game/LevelState/CatalogEntry.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
@@ -20,6 +21,12 @@ public:
     void Ctor(Ref<System::String> id_, Ref<System::Object> source_, int32_t kind_);
 
     Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> get_Layout() { return layout; }
+    // A layout read elsewhere: stored with its name and content hash, as a load of it would.
+    void SetLayout(Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> value);
+    // The name the level hash table knows the level by, and the content hash of its layout (0 before it
+    // was read, or when it does not package).
+    Ref<System::String> get_LevelName() { return levelName; }
+    int32_t get_ContentHash() { return contentHash; }
     int32_t get_Kind() { return kind; }
     // Half the layout's size; the layout must be loaded.
     QuarnEngine::Vector2 HalfSize();
@@ -59,5 +66,11 @@ public:
 
     Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> layout;
     int32_t kind = 0;
+    Ref<System::String> levelName;
+    int32_t contentHash = 0;
+
+private:
+    // Takes the name and the content hash of the layout now held.
+    void RecordLayoutContent();
 };
 } // namespace Brenvik

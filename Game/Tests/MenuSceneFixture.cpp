@@ -26,6 +26,9 @@ void MenuSceneFixture::SetUp()
 {
     SimulationSceneFixture::SetUp();
     m_SavedHooks = GetAsyncOperationHooks();
+    // The other operations (unloading unused assets, the operations' queries) stay the engine's.
+    if (m_SavedHooks != nullptr)
+        m_Hooks = *m_SavedHooks;
     m_Hooks.loadSceneAsync = &MenuSceneFixtureCpp::RecordLoad;
     SetAsyncOperationHooks(&m_Hooks);
     MenuSceneFixtureCpp::s_Loads.clear();

@@ -516,6 +516,19 @@ bool GfxDevice::HandleInvalidState()
 
 void GfxDevice::Flush() {}
 
+void GfxDevice::CountDrawRanges(const DrawBuffersRange* ranges, int32_t rangeCount)
+{
+    for (int32_t i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        const uint32_t instances = range.instanceCount > 1 ? range.instanceCount : 1u;
+        const uint32_t elements = range.indexCount != 0 ? range.indexCount : range.vertexCount;
+        IncrementDrawCounter();
+        m_Stats.vertices += range.vertexCount * instances;
+        m_Stats.primitives += GetPrimitiveCount(range.topology, elements) * instances;
+    }
+}
+
 uint32_t GfxDevice::InsertCPUFence()
 {
     return 0;

@@ -653,6 +653,7 @@ public:
     bool GetUserBackfaceFlag() const { return m_UserBackfaceMode; }
     CullMode GetForcedCullMode() const { return m_ForcedCullMode; }
     bool IsStateChanged() const { return m_StateChanged; }
+    bool IsInsideFrame() const { return m_FrameActive; }
     void ClearStateChanged() { m_StateChanged = false; }
     FrameTimingManager* GetFrameTimingManager() const { return m_FrameTimingManager; }
     GeometryJobSyncPoint GetGeometryJobSyncPoint() const { return m_GeometryJobSyncPoint; }
@@ -684,6 +685,12 @@ protected:
     // Runs the shutdown callbacks; a concrete device calls it first in its destructor.
     void NotifyShutdown() { m_ShutdownCallbacks.Invoke(*this); }
     void SetRenderer(int32_t renderer) { m_Renderer = renderer; }
+    // The common state a real device's frames and start-up set.
+    void SetInsideFrame(bool inside) { m_FrameActive = inside; }
+    void MarkStateChanged() { m_StateChanged = true; }
+    // The statistics of the ranges' draws: one draw call each, their vertices and primitives.
+    void CountDrawRanges(const DrawBuffersRange* ranges, int32_t rangeCount);
+    void SetUserBackfaceFlag(bool enable) { m_UserBackfaceMode = enable; }
     void SetThreadable(bool threadable) { m_IsThreadable = threadable; }
     // Makes the device's kind of dynamic vertex buffer on first use (GetDynamicVBO).
     using DynamicVBOFactory = DynamicVBO* (*)(GfxDevice& device);

@@ -39,6 +39,7 @@
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -368,13 +369,14 @@ void StopShaderPropertyNames()
 
 // The real devices by renderer type. The null device is the device of runs that asked for no
 // graphics API; a shell whose choice found no API has no device, so the graphics stage fails as
-// it would on a device without one. The OpenGL ES types run on the null device, which reports them
-// as its renderer.
+// it would on a device without one. The OpenGL ES device serves both OpenGL ES types and desktop
+// OpenGL.
 void RegisterGfxDeviceCreators()
 {
     const bool noAPIFound = GetSelectedGraphicsAPI() == kSelectedGraphicsAPINone;
     RegisterRealGfxDeviceCreator(kGfxRendererNull, noAPIFound ? nullptr : &CreateNullGfxDevice);
-    for (int32_t renderer : {kGfxRendererOpenGLES2, kGfxRendererOpenGLES3}) RegisterRealGfxDeviceCreator(renderer, &CreateNullGfxDevice);
+    for (int32_t renderer : {kGfxRendererOpenGLES2, kGfxRendererOpenGLES3, kGfxRendererOpenGLCore})
+        RegisterRealGfxDeviceCreator(renderer, &CreateGfxDeviceGLES);
     // Modes 1 to 4 put the threaded client in front of the real device.
     SetGfxDeviceClientCreator(&CreateClientGfxDevice);
 }

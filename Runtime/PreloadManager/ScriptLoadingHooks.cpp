@@ -1,15 +1,18 @@
 #include "Runtime/PreloadManager/ScriptLoadingHooks.h"
 
+#include "Modules/AssetBundle/AssetBundleOperationHooks.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/SceneScriptEvents.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/PreloadManager/AssetBundleLoadOperations.h"
 #include "Runtime/PreloadManager/LoadResourceOperation.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/SceneLoading.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
 
 namespace ScriptLoadingHooksCpp
 {
@@ -48,10 +51,35 @@ const AsyncOperationHooks s_Hooks = [] {
     };
     return hooks;
 }();
+
+const AssetBundleOperationHooks s_BundleHooks = [] {
+    AssetBundleOperationHooks hooks;
+    hooks.loadFromFileAsync = [](const char* path) -> void* { return LoadAssetBundleOperation::Create(path); };
+    hooks.loadAssetAsync = [](AssetBundle& bundle, const char* name, const TypeRecord* type) -> void* {
+        return LoadBundleAssetOperation::Create(bundle, name, type);
+    };
+    hooks.openedBundle = [](void* operation) { return static_cast<LoadAssetBundleOperation*>(operation)->GetBundle(); };
+    hooks.loadedAsset = [](void* operation) { return static_cast<LoadBundleAssetOperation*>(operation)->GetAsset(); };
+    // Bound as the other operations' script objects are, by the operation itself, so that the bundle's
+    // requests do not depend on the natives' hooks (which tests replace).
+    hooks.newRequestObject = [](void* operation, ScriptingClassPtr klass) -> ScriptingObjectPtr {
+        ScriptingObjectPtr object = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+        if (object == nullptr)
+        {
+            Cast(operation)->Release();
+            return nullptr;
+        }
+        ScriptingObjectWithIntPtrField<void>(object).SetPtr(operation);
+        Cast(operation)->SetScriptObject(object);
+        return object;
+    };
+    return hooks;
+}();
 } // namespace ScriptLoadingHooksCpp
 
 void InstallScriptLoadingHooks()
 {
     SetAsyncOperationHooks(&ScriptLoadingHooksCpp::s_Hooks);
+    SetAssetBundleOperationHooks(&ScriptLoadingHooksCpp::s_BundleHooks);
     RegisterSceneScriptEvents();
 }

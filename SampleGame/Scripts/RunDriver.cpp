@@ -18,6 +18,7 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/LevelState/LevelProgressStore.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/Session/LevelObjectKey.h"
 #include "Game/Session/SaveGameStore.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/WorldHash.h"
@@ -89,6 +90,10 @@ void RunDriver::Update()
         if (m_Phase == kLoading)
             LoadLevel();
         break;
+    case kAwaitingObjects:
+        if (m_HaveObjects)
+            CheckObjects();
+        break;
     case kSettling:
         ++m_StepFrame;
         if (m_StepFrame == settleFrames)
@@ -113,6 +118,13 @@ void RunDriver::OnDestroy()
 {
     if (m_Stepper && m_StepFinished)
         GameEvent::op_Subtraction(m_Stepper->stepFinished, m_StepFinished);
+    if (m_ObjectsLoaded)
+        LevelObjectLoader::remove_ObjectsLoaded(m_ObjectsLoaded);
+}
+
+void RunDriver::OnObjectsLoaded()
+{
+    m_HaveObjects = true;
 }
 
 void RunDriver::FindScene()
@@ -162,27 +174,40 @@ void RunDriver::LoadLevel()
     Ref<LevelEntry> level = m_Level = ScriptRuntime::New<LevelEntry>(
         System::IO::Path::GetFileNameWithoutExtension(m_LevelPath), Ref<System::Object>(), Ref<System::Object>(),
         ScriptRuntime::New<System::Collections::Generic::List<CatalogEntry>>(), 1, 1, 0);
-    level->layout = document;
+    level->SetLayout(document);
     m_LevelSource->set_CurrentLevel(level);
     m_LevelSelection->selected = level;
-    if (!m_Loader->LoadAll(document->Nodes, m_LevelPath))
+    m_ObjectsLoaded = System::Action<>::Bind<&RunDriver::OnObjectsLoaded>(this);
+    LevelObjectLoader::add_ObjectsLoaded(m_ObjectsLoaded);
+    m_Phase = kAwaitingObjects;
+}
+
+namespace RunDriverDetail
+{
+int32_t CountRecords(const Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::SceneNodeMessage>>& nodes)
+{
+    int32_t count = nodes->Count();
+    for (int32_t i = 0; i < nodes->Count(); ++i)
+        count += CountRecords((*nodes)[i]->Children);
+    return count;
+}
+} // namespace RunDriverDetail
+
+void RunDriver::CheckObjects()
+{
+    m_ObjectsLoaded = Ref<System::Action<>>();
+    // Every spawned level object carries its key; a record whose prefab the data lacks has none.
+    const int32_t records = CountRecords(m_Level->get_Layout()->Nodes);
+    Ref<QuarnEngine::Transform> root = m_Loader->root ? m_Loader->root->get_transform() : Ref<QuarnEngine::Transform>();
+    const int32_t spawned = root ? root->get_gameObject()->GetComponentsInChildren<LevelObjectKey>(true)->Length() : 0;
+    if (spawned < records)
     {
-        Fail(Text("Level file " + path + ": " + std::to_string(m_Loader->missingCount) +
+        Fail(Text("Level file " + TextOf(m_LevelPath) + ": " + std::to_string(records - spawned) +
                   " of its objects name a prefab the data lacks"));
         return;
     }
-    NumberArrivalCandidates();
     m_Phase = kSettling;
     m_StepFrame = 0;
-}
-
-void RunDriver::NumberArrivalCandidates()
-{
-    Ref<QuarnEngine::Transform> root = m_Loader->root->get_transform();
-    int32_t next = 0;
-    for (int32_t i = 0; i < root->get_childCount(); ++i)
-        if (Ref<ArrivalCandidate> candidate = root->GetChild(i)->GetComponent<ArrivalCandidate>())
-            candidate->id = ++next;
 }
 
 void RunDriver::PlayStep()

@@ -2,10 +2,10 @@
 // RunDriver: automation of ours that plays the sample level as a player would and reports the run. In
 // the level scene it reads the level file the shell names (-level, else the sample's
 // Raw/Levels/sample.level under the streaming assets), hands the level to the level source and the
-// selection, has the level object loader build its objects (numbering the arrival candidates 1, 2, ...
-// in the file's order, as the saved member state will), waits for the scene to settle and enters the
-// building state, as the level session would. Then it plays the build script's steps one after the
-// other, a frame at a time:
+// selection, waits for the level object loader (which the scene's start sequencer activates) to build its
+// objects from the level's bundle, with their saved state (the arrival candidates' numbers among it), then
+// for the scene to settle, and enters the building state, as the level session would. Then it plays the
+// build script's steps one after the other, a frame at a time:
 //   drag: each end mapped to screen pixels through the game camera at that frame (a joint by its name
 //         or its grid point; the start must be a joint by then), then a touch that begins on the start,
 //         moves a step a frame (dragStep pixels at most) and ends on the end, through the shell's touch
@@ -52,6 +52,7 @@ public:
     static constexpr int32_t kRunning = 3;
     static constexpr int32_t kDone = 4;
     static constexpr int32_t kFailed = 5;
+    static constexpr int32_t kAwaitingObjects = 6;
     SCRIPT_HIDDEN static constexpr const char* kSampleLevel = "/Levels/sample.level";
 
     void Update();
@@ -60,6 +61,8 @@ public:
     Ref<System::String> RunSummary();
     // Called after every simulation step while the run lasts.
     void OnStepFinished();
+    // The loader's ObjectsLoaded.
+    void OnObjectsLoaded();
 
     // Frames between the level's load and the building state, and between that and the first step.
     int32_t settleFrames = 3;
@@ -96,7 +99,8 @@ private:
 
     void FindScene();
     void LoadLevel();
-    void NumberArrivalCandidates();
+    // Every record of the level has its object, or the run fails naming the file.
+    void CheckObjects();
     void PlayStep();
     // The drag's frames: false while it goes on.
     bool PlayDrag(int32_t step);
@@ -111,5 +115,7 @@ private:
     // "<build script>:<line>: " of the step.
     Ref<System::String> StepPlace(int32_t step);
     Ref<System::Action<>> m_StepFinished;
+    Ref<System::Action<>> m_ObjectsLoaded;
+    bool m_HaveObjects = false;
 };
 } // namespace SampleGame

@@ -3,6 +3,21 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "StandIns/GLES/GLESContext.h"
 
+#include <GLES3/gl3.h>
+
+namespace GLESDisplayCpp
+{
+// Runs the calls with the context current on this thread, then gives the thread its context back.
+template <class Calls> void WithContextCurrent(GLESContext* context, Calls&& calls)
+{
+    GLESContext* previous = GLESContext::GetCurrentContext();
+    if (!GLESContext::SetCurrentContext(context))
+        return;
+    calls();
+    GLESContext::SetCurrentContext(previous);
+}
+} // namespace GLESDisplayCpp
+
 GLESDisplay::~GLESDisplay()
 {
     DestroyRendering();
@@ -18,6 +33,22 @@ void GLESDisplay::InitRendering(GLESContext* selectionContext)
     m_Surface.context = context;
     m_Surface.width = m_Width;
     m_Surface.height = m_Height;
+    GLESSurface& surface = m_Surface;
+    GLESDisplayCpp::WithContextCurrent(context, [&surface]() {
+        glGenRenderbuffers(1, &surface.colorRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, surface.colorRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, surface.width, surface.height);
+        glGenRenderbuffers(1, &surface.depthRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, surface.depthRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, surface.width, surface.height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &surface.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface.colorRenderbuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  surface.depthRenderbuffer);
+        // Left bound: the device's start-up takes it as the back buffer.
+    });
     m_HasSurface = true;
 }
 
@@ -25,6 +56,12 @@ void GLESDisplay::DestroyRendering()
 {
     if (!m_HasSurface)
         return;
+    GLESSurface& surface = m_Surface;
+    GLESDisplayCpp::WithContextCurrent(surface.context, [&surface]() {
+        glDeleteFramebuffers(1, &surface.framebuffer);
+        glDeleteRenderbuffers(1, &surface.colorRenderbuffer);
+        glDeleteRenderbuffers(1, &surface.depthRenderbuffer);
+    });
     GLESContext::Release(m_Surface.context);
     m_Surface = GLESSurface();
     m_HasSurface = false;

@@ -2,8 +2,10 @@
 // Stands in for the platform's display connection (the main screen's DisplayConnection) as far as
 // its OpenGL ES surface goes: InitRendering makes the surface once, with its own context in the
 // share group of the rendering-API selection context. The surface has no layer behind it here:
-// it is its context and its size; the device renders into framebuffer objects in that context.
-// Left out: Metal surfaces, other displays, presentation. Main thread.
+// it is its context, its size and a back-buffer framebuffer object in that context (the
+// surfaceless context has no window framebuffer), with RGBA8 colour and depth 24 / stencil 8
+// renderbuffers of the display's size. Left out: Metal surfaces, other displays, presentation.
+// Main thread.
 #include <cstdint>
 
 class GLESContext;
@@ -13,6 +15,9 @@ struct GLESSurface
     GLESContext* context = nullptr;
     int32_t width = 0;
     int32_t height = 0;
+    uint32_t framebuffer = 0; // names of the surface's context
+    uint32_t colorRenderbuffer = 0;
+    uint32_t depthRenderbuffer = 0;
 };
 
 class GLESDisplay
@@ -29,7 +34,7 @@ public:
     // Null before InitRendering made the surface.
     const GLESSurface* GetSurfaceGLES() const { return m_HasSurface ? &m_Surface : nullptr; }
     GLESContext* GetSurfaceContext() const { return m_HasSurface ? m_Surface.context : nullptr; }
-    // Releases the surface and its context.
+    // Releases the surface, its back buffer and its context.
     void DestroyRendering();
 
 private:

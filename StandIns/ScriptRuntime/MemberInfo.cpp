@@ -1,15 +1,18 @@
 #include "StandIns/ScriptRuntime/MemberInfo.h"
 
 #include "StandIns/ScriptRuntime/Attribute.h"
+#include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Field.h"
+#include "StandIns/ScriptRuntime/ReflectionLibrary.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "StandIns/ScriptRuntime/String.h"
 #include "StandIns/ScriptRuntime/SystemType.h"
 #include "StandIns/ScriptRuntime/Type.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -146,6 +149,67 @@ bool FieldInfo::get_IsPublic()
 bool FieldInfo::get_IsPrivate()
 {
     return HasAccess(m_RuntimeField->GetFlags(), ScriptRuntime::kFieldPrivate);
+}
+
+void* FieldInfo::AddressFor(Object* target)
+{
+    const ScriptRuntime::Field* field = m_RuntimeField;
+    if ((field->GetFlags() & ScriptRuntime::kFieldLiteral) != 0)
+        ScriptRuntime::ThrowNotSupported("A constant field has no storage to read or write.");
+    const ScriptRuntime::Class* fieldClass = field->GetType()->GetClass();
+    if (fieldClass->IsValueType() && !fieldClass->IsBlittable())
+        ScriptRuntime::ThrowNotSupported(std::string("The field's value type holds references: ") + fieldClass->GetFullName());
+    if (field->IsStatic())
+        return field->GetStaticAddress();
+    if (target == nullptr)
+        ScriptRuntime::ThrowReflection<TargetException>("Non-static field requires a target.");
+    if (!target->GetClass()->IsSubclassOf(field->GetParent(), false))
+        ScriptRuntime::ThrowArgument(std::string("Field ") + field->GetName() + " defined on type " +
+                                     field->GetParent()->GetFullName() + " is not a field on the target object which is of type " +
+                                     target->GetClass()->GetFullName() + ".");
+    return reinterpret_cast<char*>(target) + field->GetOffset();
+}
+
+ScriptRuntime::Ref<Object> FieldInfo::GetValue(ScriptRuntime::Ref<Object> target)
+{
+    void* address = AddressFor(target.Get());
+    ScriptRuntime::Class* fieldClass = m_RuntimeField->GetType()->GetClass();
+    if (!fieldClass->IsValueType())
+        return ScriptRuntime::Ref<Object>(*static_cast<Object**>(address));
+    ScriptRuntime::BoxedValue* box = ScriptRuntime::BoxedValue::Create(fieldClass);
+    if (box == nullptr)
+        ScriptRuntime::Detail::ThrowOutOfMemory();
+    ScriptRuntime::Ref<Object> boxed = ScriptRuntime::Ref<Object>::Adopt(box);
+    std::memcpy(box->GetData(), address, static_cast<size_t>(fieldClass->GetValueSize()));
+    return boxed;
+}
+
+void FieldInfo::SetValue(ScriptRuntime::Ref<Object> target, ScriptRuntime::Ref<Object> value)
+{
+    void* address = AddressFor(target.Get());
+    ScriptRuntime::Class* fieldClass = m_RuntimeField->GetType()->GetClass();
+    if (!fieldClass->IsValueType())
+    {
+        if (!value.IsNull() && !value.Get()->GetClass()->IsSubclassOf(fieldClass))
+            ScriptRuntime::ThrowArgument(std::string("Object of type '") + value.Get()->GetClass()->GetFullName() +
+                                         "' cannot be converted to type '" + fieldClass->GetFullName() + "'.");
+        // A reference slot is one counted object pointer, whatever the declared class.
+        *static_cast<ScriptRuntime::Ref<Object>*>(address) = value;
+        return;
+    }
+    const size_t size = static_cast<size_t>(fieldClass->GetValueSize());
+    if (value.IsNull())
+    {
+        std::memset(address, 0, size);
+        return;
+    }
+    const ScriptRuntime::Class* valueClass = value.Get()->GetClass();
+    const bool sameClass = valueClass == fieldClass;
+    const bool underlying = fieldClass->IsEnum() && valueClass == fieldClass->GetEnumUnderlyingClass();
+    if (!sameClass && !underlying)
+        ScriptRuntime::ThrowArgument(std::string("Object of type '") + valueClass->GetFullName() +
+                                     "' cannot be converted to type '" + fieldClass->GetFullName() + "'.");
+    std::memcpy(address, ScriptRuntime::UnboxAddress(value.Get()), size);
 }
 
 bool FieldInfo::Equals(Object* other)

@@ -95,12 +95,24 @@ public:
     bool get_IsStatic();
     bool get_IsPublic();
     bool get_IsPrivate();
+    // The field's value on target (ignored for a static field): references as they are, values boxed.
+    // A null target of an instance field raises TargetException, a target of another class
+    // ArgumentException; a value type holding references (no byte copy can count them) raises
+    // NotSupportedException, as does a literal (constant) field.
+    ScriptRuntime::Ref<Object> GetValue(ScriptRuntime::Ref<Object> target);
+    // Stores value: a reference assignable to the field's type, or a box of the field's value type (an
+    // enum field also takes a box of its underlying type); null stores null, or the value type's zero.
+    // Anything else raises ArgumentException; the target rules are GetValue's.
+    void SetValue(ScriptRuntime::Ref<Object> target, ScriptRuntime::Ref<Object> value);
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
     ScriptRuntime::Ref<String> ToString() override; // "Namespace.Class::Field"
     void GetAttributeSources(bool inherit, ScriptRuntime::RuntimeVector<int32_t>& sources) override;
 
 private:
+    // Where the field's bytes are for target, after the checks GetValue and SetValue share.
+    void* AddressFor(Object* target);
+
     const ScriptRuntime::Field* m_RuntimeField = nullptr;
 };
 } // namespace System::Reflection

@@ -60,7 +60,9 @@ void RegisterMembers(Image* corlib)
         .Method<&FieldInfo::get_FieldType>("get_FieldType")
         .Method<&FieldInfo::get_IsStatic>("get_IsStatic")
         .Method<&FieldInfo::get_IsPublic>("get_IsPublic")
-        .Method<&FieldInfo::get_IsPrivate>("get_IsPrivate");
+        .Method<&FieldInfo::get_IsPrivate>("get_IsPrivate")
+        .Method<&FieldInfo::GetValue>("GetValue")
+        .Method<&FieldInfo::SetValue>("SetValue");
     DefineClass<MethodInfo>(corlib, "System.Reflection", "MethodInfo")
         .Method<&MethodInfo::get_Name>("get_Name", kOverride)
         .Method<&MethodInfo::get_DeclaringType>("get_DeclaringType", kOverride)

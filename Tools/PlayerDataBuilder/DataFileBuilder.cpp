@@ -6,75 +6,12 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Serialize/TransferFunctions/GenerateTypeTree.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cstring>
 
 const char kCorruptionMarker[] = "corrupt-me";
-
-FileBuilder::FileBuilder(std::vector<std::string> externals) : m_Externals(std::move(externals))
-{
-    for (const std::string& name : m_Externals)
-    {
-        WriterExternal external;
-        external.pathName = name;
-        m_File.externals.push_back(external);
-    }
-}
-
-void FileBuilder::Add(Object& object, int64_t pathID, std::vector<uint8_t> data, int16_t scriptTypeIndex)
-{
-    const int32_t classID = object.GetTypeRecord()->classID;
-    uint32_t typeIndex = 0;
-    while (typeIndex < m_File.types.size() &&
-           (m_File.types[typeIndex].classID != classID || m_File.types[typeIndex].scriptTypeIndex != scriptTypeIndex))
-        ++typeIndex;
-    if (typeIndex == m_File.types.size())
-    {
-        m_Trees.push_back(std::make_unique<TypeTree>());
-        GenerateTypeTree generate(*m_Trees.back(), 0, &object, static_cast<uint32_t>(object.GetTypeRecord()->instanceSize));
-        object.TransferTypeTree(generate);
-        WriterTypeRecord type;
-        type.classID = classID;
-        type.scriptTypeIndex = scriptTypeIndex;
-        type.tree = m_Trees.back().get();
-        m_File.types.push_back(type);
-    }
-    WriterObject stored;
-    stored.pathID = pathID;
-    stored.typeID = typeIndex;
-    stored.classID = static_cast<int16_t>(classID);
-    stored.data = std::move(data);
-    m_File.objects.push_back(std::move(stored));
-}
-
-void FileBuilder::Add(Object& object, int64_t pathID, const ReferenceTable& references, int16_t scriptTypeIndex)
-{
-    Add(object, pathID, WriteObjectData(object, references), scriptTypeIndex);
-}
-
-int16_t FileBuilder::AddScriptType(int32_t fileIndex, int64_t pathID)
-{
-    for (size_t i = 0; i < m_File.scriptTypes.size(); ++i)
-        if (m_File.scriptTypes[i].fileIndex == fileIndex && m_File.scriptTypes[i].localID == pathID)
-            return static_cast<int16_t>(i);
-    m_File.scriptTypes.push_back(WriterScriptReference{fileIndex, pathID});
-    return static_cast<int16_t>(m_File.scriptTypes.size() - 1);
-}
-
-bool FileBuilder::WriteTo(const std::string& path, std::string* error)
-{
-    m_File.targetPlatform = 9;
-    m_File.typeTreeEnabled = true;
-    if (WriteBytesToFile(path, WriteSerializedFile(m_File)))
-        return true;
-    if (error != nullptr)
-        *error = "cannot write " + path;
-    return false;
-}
 
 MadeObjects::~MadeObjects()
 {

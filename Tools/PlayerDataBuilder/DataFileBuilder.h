@@ -6,6 +6,7 @@
 // the failure tests ask for. The object model must be started. Main thread.
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/SerializedFileWriter/TypedFileBuilder.h"
 
 #include <cstdint>
 #include <map>
@@ -18,27 +19,8 @@ class GameObject;
 class Object;
 class TypeTree;
 
-class FileBuilder
-{
-public:
-    explicit FileBuilder(std::vector<std::string> externals = {});
-
-    // A script component's type is its class and its script: each script has a type record of its
-    // own (its fields make its layout), pointing at the file's script-type entry.
-    void Add(Object& object, int64_t pathID, std::vector<uint8_t> data, int16_t scriptTypeIndex = -1);
-    void Add(Object& object, int64_t pathID, const ReferenceTable& references = ReferenceTable(),
-             int16_t scriptTypeIndex = -1);
-    // A script-type entry: the script asset at (file index, path ID). Returns its index.
-    int16_t AddScriptType(int32_t fileIndex, int64_t pathID);
-    const std::vector<std::string>& GetExternals() const { return m_Externals; }
-
-    bool WriteTo(const std::string& path, std::string* error);
-
-private:
-    std::vector<std::string> m_Externals;
-    SerializedFileDescription m_File;
-    std::vector<std::unique_ptr<TypeTree>> m_Trees;
-};
+// The data builder's files are typed object files (Tools/SerializedFileWriter/TypedFileBuilder.h).
+using FileBuilder = TypedFileBuilder;
 
 // Engine objects made for writing only, destroyed when the builder is done.
 class MadeObjects

@@ -27,9 +27,10 @@
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/MenuScenes.h"
 #include "Tools/PlayerDataBuilder/SampleLevel.h"
+#include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sys/stat.h>
 #include <vector>
 
@@ -74,7 +75,8 @@ MonoManager& StartScriptManager(MadeObjects& objects)
     names.push_back(core::string("QuarnEngine.dll"));
     kinds.push_back(0);
     for (const char* module :
-         {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll"})
+         {"QuarnEngine.CoreModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll",
+          "QuarnEngine.AssetBundleModule.dll"})
     {
         names.push_back(core::string(module));
         kinds.push_back(kScriptingAssemblyEngineModule);
@@ -90,20 +92,32 @@ MonoManager& StartScriptManager(MadeObjects& objects)
     return manager;
 }
 
-std::string LowerCase(std::string text)
+// The level's prefabs are in its bundle: nothing loads by resource path.
+ResourceManager& SampleResources(MadeObjects& objects)
 {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    return objects.Make<ResourceManager>();
 }
 
-ResourceManager& SampleResources(MadeObjects& objects, const SampleLevel& level, const PlayerDataOptions& options)
+// The level's prefab bundle in the streaming-assets folder, "Raw/levelobjects-sample": the prefabs (the
+// omitted one left out) named by their keys, referring to the scripts and the surface material where the
+// catalog placed them.
+bool WriteLevelBundle(const std::string& folder, const SampleLevel& level, const PlayerDataOptions& options,
+                      const DataCatalog& catalog, std::string* error)
 {
-    ResourceManager& resources = objects.Make<ResourceManager>();
+    AssetBundleDescription bundle;
+    bundle.name = std::string(Brenvik::LevelObjectLoader::kBundlePrefix) + kSampleBundleName;
+    bundle.externals = {kAssetsFile, kResourcesFile};
+    bundle.externalReferences = catalog.TableFor(bundle.name, bundle.externals);
+    std::vector<GameObject*> prefabs;
     for (const SamplePrefab& prefab : level.prefabs)
         if (options.omittedPrefab != prefab.path)
-            resources.AddContainerEntry(core::string(LowerCase(prefab.path).c_str()), PPtr<Object>(prefab.root->GetInstanceID()));
-    return resources;
+        {
+            prefabs.push_back(prefab.root);
+            bundle.assets.emplace_back(prefab.path, prefab.root);
+        }
+    bundle.objects = CollectHierarchies(prefabs);
+    mkdir((folder + "/Raw").c_str(), 0755);
+    return WriteAssetBundle(folder + "/Raw/" + bundle.name, bundle, error);
 }
 
 void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptions& options, MonoManager& scripts,
@@ -217,7 +231,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     const MenuScenes menu = options.menuScenes ? MakeMenuScenes(objects) : MenuScenes();
     const std::vector<GameObject*> bootRoots =
         options.menuScenes ? menu.menuRoots : MakeBootScene(objects, options.corruptSceneObject, sample);
-    ResourceManager& resources = SampleResources(objects, level, options);
+    ResourceManager& resources = SampleResources(objects);
     // Every script class a component was made of has its asset now (made on first use).
     std::vector<Object*> scriptAssets;
     for (const PPtr<MonoScript>& script : scripts.GetScripts())
@@ -262,10 +276,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     else if (!options.bootSceneOnly)
     {
         resourceFile.Add(*level.surface, catalog);
-        std::vector<GameObject*> prefabs;
-        for (const SamplePrefab& prefab : level.prefabs)
-            prefabs.push_back(prefab.root);
-        resourceFile.Add(CollectHierarchies(prefabs), catalog);
+        resourceFile.Add(*level.hashTable, catalog);
         // A loaded scene's script components wake by descending instance ID, and the IDs follow the
         // path IDs: the scene lists its objects last made first, so that they wake in the order the
         // level scene builder makes them, as the scenes it makes in code do.
@@ -281,7 +292,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         written = written && WritePlannedFile(folder, *file, catalog, error);
     written = written && WritePlannedFile(folder, managers, catalog, error);
     if (sample)
-        written = written && WriteLevelFile(folder, level, error);
+        written = written && WriteLevelFile(folder, level, error) && WriteLevelBundle(folder, level, options, catalog, error);
     SetManagerInContext(kMonoManagerSlot, nullptr);
     return written;
 }

@@ -8,7 +8,12 @@
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/LevelPresentation/CameraViewController.h"
+#include "Game/LevelData/LevelHashTable.h"
+#include "Game/LevelData/LevelObjectCapture.h"
+#include "Game/LevelPresentation/AssetBundleManager.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/LevelPresentation/SceneStartSequencer.h"
+#include "Game/LevelRuntime/ArrivalCandidate.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BuildingSettings.h"
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
@@ -52,7 +57,7 @@ constexpr Vector3 kCameraPosition{6.0f, 1.0f, -20.0f};
 constexpr float kFieldOfView = 60.0f;
 constexpr int32_t kRunningState = 1;
 
-// The prefab of each kind of level object, by resource path.
+// The prefab of each kind of level object, by its key.
 constexpr const char* kPrefabPaths[] = {"GroundBlock", "AnchoredJoint", "ArrivalZone", "Vehicle"};
 
 Ref<System::String> Text(const char* text)
@@ -149,6 +154,20 @@ Ref<Vector3Message> VectorMessage(Vector3 v)
     return Vector3Message::FromVector(v.x, v.y, v.z);
 }
 
+// The candidate's saved id (1, 2, ... in the level's order), as the prefab's own candidate records it.
+void SaveCandidateNumber(const Ref<SceneNodeMessage>& node, GameObject& prefab, int32_t number)
+{
+    Ref<ScriptGameObject> root = ScriptRuntime::Cast<ScriptGameObject>(GetOrCreateScriptingWrapper(&prefab));
+    Ref<ArrivalCandidate> candidate = root->GetComponent<ArrivalCandidate>();
+    const int32_t kept = candidate->id;
+    candidate->id = number;
+    Ref<KolvaneProtocolBuffersModel::ComponentMessage> saved = ScriptRuntime::New<KolvaneProtocolBuffersModel::ComponentMessage>();
+    saved->Name = LevelObjectLoader::ComponentKey(root, Ref<QuarnEngine::Component>(candidate.Get()));
+    LevelObjectCapture::CaptureMembers(Ref<QuarnEngine::Component>(candidate.Get()), saved);
+    candidate->id = kept;
+    node->Components->Add(saved);
+}
+
 Ref<SceneNodeMessage> NodeOf(const LevelObjectPlacement& placement)
 {
     Ref<SceneNodeMessage> node = ScriptRuntime::New<SceneNodeMessage>();
@@ -174,6 +193,10 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     Ref<ScriptGameObject> sceneHolder = MakeHolder("level1", objects);
     Ref<ScriptGameObject> sceneRoot = Make("Level Scene", sceneHolder->get_transform());
     sceneRoot->AddComponent<Ostrevan::EagerComponentResolver>();
+    // No start delay: the scene loads during start-up, before stepped frames begin, and the stepped clock
+    // starts at the next whole second of the process's real time, so a real-time delay begun here would
+    // end after a number of frames that the machine's speed decides.
+    Make("Start Sequencer", sceneRoot->get_transform())->AddComponent<SceneStartSequencer>()->startDelay = 0.0f;
     LevelSceneLayout layout;
     layout.vehicleCount = kVehicleCount;
     layout.groundTop = kGroundTop;
@@ -189,7 +212,16 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     MakePointerInput(layout.parent);
     MakeBuilding(layout.parent, scene, rays);
     MakePause(layout.parent);
-    Make("Level Object Loader", layout.parent)->AddComponent<LevelObjectLoader>();
+    Make("Asset Bundles", layout.parent)
+        ->AddComponent<AssetBundleManager>()
+        ->bundleNames->Add(System::String::Concat(System::String::FromUtf8(LevelObjectLoader::kBundlePrefix).Get(),
+                                                  Text(kSampleBundleName).Get()));
+    Ref<LevelHashTable> table =
+        ScriptRuntime::Cast<LevelHashTable>(QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<LevelHashTable>()).Get());
+    table->set_name(Text("Level Hashes"));
+    level.hashTable = static_cast<Object*>(table->GetCachedPtr());
+    objects.Adopt(*level.hashTable);
+    Make("Level Object Loader", layout.parent)->AddComponent<LevelObjectLoader>()->hashTable = table;
     Make("Run Driver", layout.parent)->AddComponent<SampleGame::RunDriver>();
     level.sceneRoots.push_back(&Native(sceneRoot));
 
@@ -198,21 +230,31 @@ SampleLevel MakeSampleLevel(MadeObjects& objects)
     layout.parent = prefabHolder->get_transform();
     LevelSceneBuilder prefabBuilder(layout);
     level.document = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
-    bool made[std::size(kPrefabPaths)] = {};
+    level.document->Text = Text(kSampleBundleName);
+    GameObject* made[std::size(kPrefabPaths)] = {};
+    int32_t candidates = 0;
     for (const LevelObjectPlacement& placement : prefabBuilder.Placements())
     {
-        level.document->Nodes->Add(NodeOf(placement));
+        Ref<SceneNodeMessage> node = NodeOf(placement);
+        level.document->Nodes->Add(node);
         const size_t kind = static_cast<size_t>(placement.kind);
-        if (made[kind])
-            continue;
-        made[kind] = true;
-        LevelObjectPlacement atOrigin = placement;
-        atOrigin.position = Vector3{};
-        atOrigin.name = kPrefabPaths[kind];
-        GameObject& prefab = Native(prefabBuilder.MakeLevelObject(atOrigin));
-        if (placement.kind == LevelObjectKind::GroundBlock)
-            prefab.SetTag(kSampleGroundTag);
-        level.prefabs.push_back({kPrefabPaths[kind], &prefab});
+        if (made[kind] == nullptr)
+        {
+            LevelObjectPlacement atOrigin = placement;
+            atOrigin.position = Vector3{};
+            atOrigin.name = kPrefabPaths[kind];
+            GameObject& prefab = Native(prefabBuilder.MakeLevelObject(atOrigin));
+            if (placement.kind == LevelObjectKind::GroundBlock)
+                prefab.SetTag(kSampleGroundTag);
+            level.prefabs.push_back({kPrefabPaths[kind], &prefab});
+            made[kind] = &prefab;
+        }
+        if (placement.kind == LevelObjectKind::Vehicle)
+            SaveCandidateNumber(node, *made[kind], ++candidates);
     }
+    Ref<LevelHashEntry> entry = ScriptRuntime::New<LevelHashEntry>();
+    entry->levelName = Text(kSampleLevelName);
+    entry->contentHash = LevelHashTable::ComputeContentHash(level.document, nullptr);
+    table->entries->Add(entry);
     return level;
 }

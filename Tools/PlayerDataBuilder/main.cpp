@@ -1,5 +1,5 @@
 // quarn-data-builder <Data folder> [-build-version <version>] [-corrupt-player-settings]
-//                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>]
+//                    [-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>]
 //                    [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. "-graphics-apis" gives the build's graphics API list as engine renderer
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     if (argc < 2)
     {
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
-                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <path>] [-boot-scene-only] "
+                        "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-boot-scene-only] "
                         "[-graphics-apis <n,n,...>] [-menu-scenes]\n",
                 argv[0]);
         return 1;

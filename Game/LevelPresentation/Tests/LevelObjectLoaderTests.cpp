@@ -1,19 +1,20 @@
-// The level object loader's least share: every node becomes an instance of the prefab its path names
-// (through the resources), placed, named and parented as the node says, children below their parent's
-// instance, under a root recreated by every load; a node whose prefab the resources lack fails the load,
-// naming the source and the path, and the rest is still built; the one-shot loaded event.
+// The level object loader's placement: every record becomes an instance of the prefab its key names
+// (from the prefab source), placed, named and parented as the record says, children below their parent's
+// instance, under a root recreated by every load; a record whose prefab the source lacks is dropped with
+// its children and the rest is still built; the prefab key.
 #include "Game/LevelPresentation/LevelObjectLoader.h"
+#include "Game/Session/LevelObjectKey.h"
+#include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/Settings/ResourceManager.h"
+#include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "ScriptAPI/Quaternion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace GameTests
 {
@@ -33,13 +34,16 @@ public:
         // The prefabs wait below an inactive holder, as assets of a file stay out of the scene.
         m_Holder = Make("prefabs");
         m_Holder->SetActive(false);
-        m_Resources = Object::Produce<ResourceManager>();
-        SetManagerInContext(kResourceManagerSlot, m_Resources);
-        Prefab("Block", "block");
-        Ref<QuarnEngine::GameObject> crate = Prefab("Crate", "level/crate");
+        m_Source = Make("source")->AddComponent<ListedPrefabSource>();
+        m_Source->prefabs = ScriptRuntime::New<System::Collections::Generic::List<QuarnEngine::GameObject>>();
+        Prefab("block");
+        Ref<QuarnEngine::GameObject> crate = Prefab("crate");
         Make("Lid", crate);
-        m_Loader = Make("loader")->AddComponent<LevelObjectLoader>();
-        RunFrame();
+        // Never initialised (there is no sequencer in these scenes): the placement alone is under test.
+        Ref<QuarnEngine::GameObject> loader = Make("loader");
+        loader->SetActive(false);
+        m_Loader = loader->AddComponent<LevelObjectLoader>();
+        m_Loader->prefabSource = Ref<Brenvik::IPrefabSource>(m_Source.Get());
         m_Log.Clear();
     }
     void TearDown() override
@@ -48,17 +52,16 @@ public:
             QuarnEngine::Object::DestroyImmediate(m_Loader->root);
         LevelObjectLoader::ObjectsLoaded = Ref<System::Action<>>();
         LevelObjectLoader::instance = Ref<LevelObjectLoader>();
-        SetManagerInContext(kResourceManagerSlot, nullptr);
-        DestroySingleObject(m_Resources);
         m_Loader = nullptr;
+        m_Source = nullptr;
         m_Holder = nullptr;
         SimulationSceneFixture::TearDown();
     }
 
-    Ref<QuarnEngine::GameObject> Prefab(const char* name, const char* path)
+    Ref<QuarnEngine::GameObject> Prefab(const char* name)
     {
         Ref<QuarnEngine::GameObject> prefab = Make(name, m_Holder);
-        m_Resources->AddContainerEntry(core::string(path), PPtr<Object>(prefab->GetInstanceID()));
+        m_Source->prefabs->Add(prefab);
         return prefab;
     }
     static Ref<SceneNodeMessage> Node(const char* path, const char* name, Vector3 position = {}, Vector3 euler = {},
@@ -72,12 +75,17 @@ public:
         node->Scale = Vector3Message::FromVector(scale.x, scale.y, scale.z);
         return node;
     }
-    static Ref<LevelObjectLoader::Nodes> Nodes(std::initializer_list<Ref<SceneNodeMessage>> nodes)
+    // A load inside one initialisation batch, as the object-load routine makes it: the instances wake
+    // when it ends.
+    void Load(std::initializer_list<Ref<SceneNodeMessage>> nodes)
     {
-        Ref<LevelObjectLoader::Nodes> list = ScriptRuntime::New<LevelObjectLoader::Nodes>();
+        Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> level =
+            ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
         for (const Ref<SceneNodeMessage>& node : nodes)
-            list->Add(node);
-        return list;
+            level->Nodes->Add(node);
+        Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
+        m_Loader->LoadAll(level);
+        batch.Dispose();
     }
     static std::string NameOf(const Ref<QuarnEngine::Transform>& transform)
     {
@@ -85,25 +93,21 @@ public:
     }
 
     Ref<QuarnEngine::GameObject> m_Holder;
-    ResourceManager* m_Resources = nullptr;
+    Ref<ListedPrefabSource> m_Source;
     Ref<LevelObjectLoader> m_Loader;
 };
 } // namespace
 
-TEST_F(LevelObjectLoaderTest, EveryNodeBecomesAPlacedNamedInstanceOfItsPrefabBelowItsParent)
+TEST_F(LevelObjectLoaderTest, EveryRecordBecomesAPlacedNamedInstanceOfItsPrefabBelowItsParent)
 {
-    Ref<SceneNodeMessage> crate = Node("Level/Crate", "crate-1", Vector3{4.0f, 1.0f, 0.0f}, Vector3{0.0f, 0.0f, 90.0f},
+    Ref<SceneNodeMessage> crate = Node("crate", "crate-1", Vector3{4.0f, 1.0f, 0.0f}, Vector3{0.0f, 0.0f, 90.0f},
                                        Vector3{2.0f, 2.0f, 1.0f});
     crate->Children->Add(Node("block", "on-the-crate", Vector3{0.0f, 1.0f, 0.0f}));
-    int loaded = 0;
-    LevelObjectLoader::add_ObjectsLoaded(System::Action<>::FromLambda([&] { ++loaded; }));
 
-    EXPECT_TRUE(m_Loader->LoadAll(Nodes({Node("BLOCK", "first", Vector3{-3.0f, 0.5f, 0.0f}), crate}),
-                                  System::String::FromUtf8("test.level")));
+    Load({Node("block", "first", Vector3{-3.0f, 0.5f, 0.0f}), crate});
 
-    EXPECT_EQ(loaded, 1);
-    EXPECT_TRUE(LevelObjectLoader::ObjectsLoaded.IsNull()) << "the loaded event is one-shot";
-    EXPECT_EQ(LevelObjectLoader::get_Instance().GetObject(), m_Loader.GetObject());
+    EXPECT_EQ(m_Loader->pendingRecords->Count(), 0) << "every prefab came at once";
+    EXPECT_EQ(m_Source->requested, (std::vector<std::string>{"block", "crate", "block"}));
     Ref<QuarnEngine::Transform> root = m_Loader->root->get_transform();
     EXPECT_EQ(NameOf(root), LevelObjectLoader::kRootName);
     EXPECT_EQ(root->get_position(), (Vector3{0.0f, 0.0f, LevelObjectLoader::kRootZ}));
@@ -117,40 +121,34 @@ TEST_F(LevelObjectLoaderTest, EveryNodeBecomesAPlacedNamedInstanceOfItsPrefabBel
     EXPECT_EQ(placed->get_localPosition(), (Vector3{4.0f, 1.0f, 0.0f}));
     EXPECT_EQ(placed->get_localScale(), (Vector3{2.0f, 2.0f, 1.0f}));
     EXPECT_NEAR(placed->get_localRotation().get_eulerAngles().z, 90.0f, 1e-3f);
-    ASSERT_EQ(placed->get_childCount(), 2) << "the prefab's own child, then the node's";
+    ASSERT_EQ(placed->get_childCount(), 2) << "the prefab's own child, then the record's";
     EXPECT_EQ(NameOf(placed->GetChild(0)), "Lid");
     EXPECT_EQ(NameOf(placed->GetChild(1)), "on-the-crate");
     EXPECT_EQ(placed->GetChild(1)->get_localPosition(), (Vector3{0.0f, 1.0f, 0.0f}));
-    EXPECT_EQ(m_Loader->spawnedCount, 3);
-    EXPECT_EQ(m_Loader->missingCount, 0);
+    EXPECT_EQ(placed->get_gameObject()->GetComponent<Brenvik::LevelObjectKey>()->key->ToUtf8(), "crate");
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 
-TEST_F(LevelObjectLoaderTest, ANodeNamingAPrefabTheResourcesLackFailsTheLoadNamingSourceAndPath)
+TEST_F(LevelObjectLoaderTest, ARecordWhosePrefabTheSourceLacksIsDroppedWithItsChildren)
 {
-    Ref<SceneNodeMessage> missing = Node("level/barrel", "barrel-1");
+    Ref<SceneNodeMessage> missing = Node("barrel", "barrel-1");
     missing->Children->Add(Node("block", "on-the-barrel"));
-    int loaded = 0;
-    LevelObjectLoader::add_ObjectsLoaded(System::Action<>::FromLambda([&] { ++loaded; }));
 
-    EXPECT_FALSE(m_Loader->LoadAll(Nodes({missing, Node("", "no-path"), Node("block", "after")}),
-                                   System::String::FromUtf8("levels/bad.level")));
+    Load({missing, Node("", "no-path"), Node("block", "after")});
 
-    EXPECT_TRUE(m_Log.HasEntryContaining(
-        "Level objects: levels/bad.level: no prefab at the path \"level/barrel\" (node \"barrel-1\")"));
-    EXPECT_TRUE(m_Log.HasEntryContaining("Level objects: levels/bad.level: no prefab at the path \"\" (node \"no-path\")"));
-    EXPECT_EQ(m_Loader->missingCount, 2);
+    EXPECT_EQ(m_Source->requested, (std::vector<std::string>{"barrel", "", "block"})) << "the children never asked";
+    EXPECT_EQ(m_Loader->pendingRecords->Count(), 0) << "the dropped records are not pending";
     Ref<QuarnEngine::Transform> root = m_Loader->root->get_transform();
-    ASSERT_EQ(root->get_childCount(), 1) << "the missing prefab's children are left out, the other nodes spawned";
+    ASSERT_EQ(root->get_childCount(), 1) << "the missing prefab's children are left out, the other records spawned";
     EXPECT_EQ(NameOf(root->GetChild(0)), "after");
-    EXPECT_EQ(loaded, 1) << "the load is over all the same";
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << "nothing logged here: the source reports what it lacks";
 }
 
 TEST_F(LevelObjectLoaderTest, ASecondLoadStartsFromANewRoot)
 {
-    ASSERT_TRUE(m_Loader->LoadAll(Nodes({Node("block", "a"), Node("block", "b")}), System::String::FromUtf8("one")));
+    Load({Node("block", "a"), Node("block", "b")});
     Ref<QuarnEngine::GameObject> firstRoot = m_Loader->root;
-    ASSERT_TRUE(m_Loader->LoadAll(Nodes({Node("block", "c")}), System::String::FromUtf8("two")));
+    Load({Node("block", "c")});
     EXPECT_FALSE(QuarnEngine::Object::op_Implicit(firstRoot)) << "destroyed at once";
     ASSERT_EQ(m_Loader->root->get_transform()->get_childCount(), 1);
     EXPECT_EQ(NameOf(m_Loader->root->get_transform()->GetChild(0)), "c");

@@ -2,6 +2,7 @@
 // PrepareSelection parks it) becomes the selection once the scene, read from its data files by the
 // preload manager, has loaded, and is then cleared; a load with nothing parked keeps the selection.
 #include "Game/LevelState/Tests/CatalogSceneFixture.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/ScriptLoadingHooks.h"
@@ -10,11 +11,13 @@
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadData.h"
 #include "ScriptAPI/AsyncOperation.h"
 #include "ScriptAPI/SceneManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -39,13 +42,25 @@ public:
         TestSceneFiles::SetBuildScenes({"Menu", "Bridge"});
         ASSERT_TRUE(TestSceneFiles::WriteScene(m_Folder, 1, {"Deck"}));
         Build({LevelOf("a1", "A", 0), LevelOf("b1", "B", 0)});
+        m_PreloadTablesBefore = LivePreloadTables();
     }
     void TearDown() override
     {
         ReleasePreloadManager();
         RuntimeSceneManager& scenes = *GetSceneManager();
+        // The loaded scene's objects go with it: a later test's persistent manager gives loaded objects
+        // instance IDs from the start again, which objects left alive here would hold.
+        // (UnloadScene refuses the last loaded scene, so the contents go first and then the scene.)
         while (scenes.GetSceneCount() != 0)
-            scenes.RemoveScene(scenes.GetSceneAt(0));
+        {
+            QuarnScene* scene = scenes.GetSceneAt(0);
+            scenes.UnloadSceneContents(*scene, true);
+            scenes.RemoveScene(scene);
+        }
+        // So do the scene files' preload tables, which nothing else unloads.
+        for (int32_t id : LivePreloadTables())
+            if (std::find(m_PreloadTablesBefore.begin(), m_PreloadTablesBefore.end(), id) == m_PreloadTablesBefore.end())
+                DestroySingleObject(FindLiveObject(id));
         TestSceneFiles::RemoveBuildScenes();
         CatalogSceneFixture::TearDown();
         CleanupPersistentManager();
@@ -65,6 +80,18 @@ public:
         ASSERT_TRUE(operation->get_isDone());
     }
     Ref<System::Object> Selected() { return m_Selection->get_Selected(); }
+
+private:
+    static std::vector<int32_t> LivePreloadTables()
+    {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        FindObjectsOfType(PreloadData::GetTypeStatic(), found);
+        std::vector<int32_t> ids;
+        for (Object* object : found)
+            ids.push_back(object->GetInstanceID());
+        return ids;
+    }
+    std::vector<int32_t> m_PreloadTablesBefore;
 };
 
 TEST_F(LevelSelectionSceneLoadTest, AParkedSelectionIsAppliedOnceTheSceneHasLoadedAndThenCleared)

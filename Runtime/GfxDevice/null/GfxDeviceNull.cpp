@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/null/GfxDeviceNull.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/DeviceStateObjectList.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
@@ -15,25 +16,6 @@
 
 namespace GfxDeviceNullCpp
 {
-template <class State, class Desc>
-State* FindOrMake(dynamic_array<State*>& states, const Desc& desc, MemLabelId label)
-{
-    for (State* state : states)
-        if (state->sourceState == desc)
-            return state;
-    State* state = QUARN_NEW(State, label);
-    state->sourceState = desc;
-    states.push_back(state);
-    return state;
-}
-
-template <class State> void DeleteAll(dynamic_array<State*>& states, MemLabelId label)
-{
-    for (State* state : states)
-        QUARN_DELETE(state, label);
-    states.clear_dealloc();
-}
-
 // Writes opaque black into one pixel of a texture format: every channel 0, alpha at its maximum.
 void WriteOpaqueBlack(uint8_t* pixel, int32_t format, int bytesPerPixel)
 {
@@ -121,10 +103,10 @@ GfxDeviceNull::~GfxDeviceNull()
     while (!m_Buffers.empty())
         ReleaseBuffer(m_Buffers.back());
     m_Buffers.clear_dealloc();
-    DeleteAll(m_BlendStates, GetMemoryLabel());
-    DeleteAll(m_DepthStates, GetMemoryLabel());
-    DeleteAll(m_StencilStates, GetMemoryLabel());
-    DeleteAll(m_RasterStates, GetMemoryLabel());
+    DeleteDeviceStates(m_BlendStates, GetMemoryLabel());
+    DeleteDeviceStates(m_DepthStates, GetMemoryLabel());
+    DeleteDeviceStates(m_StencilStates, GetMemoryLabel());
+    DeleteDeviceStates(m_RasterStates, GetMemoryLabel());
     m_Textures.clear_dealloc();
 }
 
@@ -146,22 +128,22 @@ void GfxDeviceNull::Clear(uint32_t, const ColorRGBAf&, float, uint32_t) {}
 
 DeviceBlendState* GfxDeviceNull::CreateBlendState(const BlendStateDesc& desc)
 {
-    return GfxDeviceNullCpp::FindOrMake(m_BlendStates, desc, GetMemoryLabel());
+    return FindOrMakeDeviceState(m_BlendStates, desc, GetMemoryLabel());
 }
 
 DeviceDepthState* GfxDeviceNull::CreateDepthState(const DepthStateDesc& desc)
 {
-    return GfxDeviceNullCpp::FindOrMake(m_DepthStates, desc, GetMemoryLabel());
+    return FindOrMakeDeviceState(m_DepthStates, desc, GetMemoryLabel());
 }
 
 DeviceStencilState* GfxDeviceNull::CreateStencilState(const StencilStateDesc& desc)
 {
-    return GfxDeviceNullCpp::FindOrMake(m_StencilStates, desc, GetMemoryLabel());
+    return FindOrMakeDeviceState(m_StencilStates, desc, GetMemoryLabel());
 }
 
 DeviceRasterState* GfxDeviceNull::CreateRasterState(const RasterStateDesc& desc)
 {
-    return GfxDeviceNullCpp::FindOrMake(m_RasterStates, desc, GetMemoryLabel());
+    return FindOrMakeDeviceState(m_RasterStates, desc, GetMemoryLabel());
 }
 
 size_t GfxDeviceNull::GetStateObjectCount() const
@@ -305,16 +287,7 @@ void GfxDeviceNull::ReleaseBuffer(GfxBuffer* buffer)
 void GfxDeviceNull::DrawBuffers(GfxBuffer*, GfxPrimitiveType, GfxBuffer* const*, const uint32_t*, int32_t,
                                 const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration*)
 {
-    GfxDeviceStats& stats = GetStats();
-    for (int32_t i = 0; i < rangeCount; ++i)
-    {
-        const DrawBuffersRange& range = ranges[i];
-        const uint32_t instances = std::max(range.instanceCount, 1u);
-        const uint32_t elements = range.indexCount != 0 ? range.indexCount : range.vertexCount;
-        IncrementDrawCounter();
-        stats.vertices += range.vertexCount * instances;
-        stats.primitives += GetPrimitiveCount(range.topology, elements) * instances;
-    }
+    CountDrawRanges(ranges, rangeCount);
 }
 
 void GfxDeviceNull::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBuffer* const*, const uint32_t*, int32_t,

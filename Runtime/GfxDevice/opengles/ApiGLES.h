@@ -93,6 +93,22 @@ enum class CullModeGLES : uint32_t
     Back = 2,
 };
 
+// The buffer targets the buffer wrappers bind (indices of the cached bindings); the first six are
+// single bindings, the last four indexed slots.
+enum class BufferTargetGLES : int32_t
+{
+    ElementArray = 0,
+    Array = 1,
+    CopyWrite = 2,
+    CopyRead = 3,
+    DispatchIndirect = 4,
+    DrawIndirect = 5,
+    Uniform = 6,
+    TransformFeedback = 7,
+    ShaderStorage = 8,
+    AtomicCounter = 9,
+};
+
 // The index format of DrawElements that selects 32-bit indices (every other value is 16-bit).
 constexpr uint32_t kIndexFormat32Bit = 4;
 // Submit's kinds.
@@ -215,6 +231,51 @@ public:
     void DisableVertexAttribArray(uint32_t index);
     void BindDrawIndirectBuffer(uint32_t buffer);
 
+    // --- buffer objects (ApiGLESBuffers.cpp; a live name is neither 0 nor 0xFFFFFFFF) ---
+    // Uploads go through the single upload target (the capability's copy mode), so they never
+    // disturb the array and element-array bindings of draws; Mali GPUs bind at the requested
+    // target. Returns the GL target bound.
+    uint32_t BindBuffer(uint32_t name, BufferTargetGLES target);
+    // Also raises the device state's change flag (SetStateChangeFlag): the draw path re-applies
+    // what depends on the index buffer.
+    void BindElementArrayBuffer(uint32_t name);
+    uint32_t CreateBuffer(BufferTargetGLES target, size_t size, const void* data, uint32_t usageHint);
+    void BufferData(uint32_t name, BufferTargetGLES target, size_t size, const void* data, uint32_t usageHint);
+    void BufferSubData(uint32_t name, BufferTargetGLES target, size_t offset, size_t size, const void* data);
+    // Null when GL refuses the mapping.
+    void* MapBufferRange(uint32_t name, BufferTargetGLES target, size_t offset, size_t length, uint32_t access);
+    bool UnmapBuffer(uint32_t name, BufferTargetGLES target);
+    void FlushMappedBufferRange(uint32_t name, BufferTargetGLES target, size_t offset, size_t length);
+    void CopyBufferSubData(uint32_t source, uint32_t destination, size_t sourceOffset, size_t destinationOffset,
+                           size_t size);
+    // Zeroes the range through a mapping (devices that use it always map buffers).
+    void ClearBuffer(uint32_t name, BufferTargetGLES target, size_t offset, size_t length);
+    // Unbinds the name from every cached binding and slot that holds it, deletes it and leaves
+    // 0xFFFFFFFF in name.
+    void DeleteBuffer(uint32_t& name);
+    void BindUniformBuffer(uint32_t index, uint32_t buffer);
+    void BindUniformBufferRange(uint32_t index, uint32_t buffer, size_t offset, size_t size);
+    void BindShaderStorageBuffer(uint32_t index, uint32_t buffer);
+    void BindAtomicCounterBuffer(uint32_t index, uint32_t buffer);
+    ContextBoundName GenVertexArray();
+    bool IsVertexArray(uint32_t name, GLESContextHandle context);
+    // Stride 0 gives the attribute a constant value chosen by format and pointer instead of an
+    // array (the channel the program reads is absent from the mesh).
+    void SetVertexAttrib(uint32_t index, uint32_t buffer, int32_t format, uint32_t dimension, uint32_t stride,
+                         uint64_t pointer);
+    uint32_t GetBufferBinding(BufferTargetGLES target) const { return m_BufferBindings[static_cast<int32_t>(target)]; }
+    uint32_t GetUniformBufferBinding(uint32_t index) const { return m_UniformBuffers[index].buffer; }
+    uint32_t GetStorageBufferBinding(uint32_t index) const { return m_StorageBuffers[index]; }
+    uint32_t GetEnabledVertexAttributes() const { return m_EnabledAttributes; }
+    // The device state's change flag (null: none to raise).
+    void SetStateChangeFlag(uint8_t* flag) { m_StateChangeFlag = flag; }
+
+    // --- textures and samplers the device state makes ---
+    uint32_t GenTexture();
+    // A sampler object with the filter and wrap modes of a sampler-state value's fields.
+    uint32_t CreateSampler(uint32_t filter, uint32_t wrapU, uint32_t wrapV, uint32_t wrapW, int32_t anisotropy);
+    void DeleteSampler(uint32_t& name);
+
 private:
     struct TextureUnit
     {
@@ -281,6 +342,7 @@ private:
     TextureUnit m_TextureUnits[kMaxTextureUnits];
     uint32_t m_Samplers[kMaxTextureUnits] = {};
 
+    uint8_t* m_StateChangeFlag = nullptr;
     GLESContextHandle m_Context = kInvalidContext;
     ThreadId m_ResetThread = {};
     bool m_CacheValid = false;

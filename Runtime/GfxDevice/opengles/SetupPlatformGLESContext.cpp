@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/SetupPlatformGLESContext.h"
 
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBlitProgram.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
@@ -48,4 +49,62 @@ GLESContext* GetPlatformMainContext()
 void SetResetCameraAspectsHook(ResetCameraAspectsFunction function)
 {
     SetupPlatformGLESContextDetail::s_ResetCameraAspects = function;
+}
+
+namespace SetupPlatformGLESContextDetail
+{
+PresentFrameHookGLES s_PresentHook = nullptr;
+uint32_t s_PresentedFrames = 0;
+} // namespace SetupPlatformGLESContextDetail
+
+bool MakeMainContextCurrentGLES()
+{
+    GLESContext::SetCurrentContext(GetMainDisplay().GetSurfaceContext());
+    return true;
+}
+
+void ClearCurrentContextGLES()
+{
+    GLESContext::SetCurrentContext(nullptr);
+}
+
+bool IsPlatformDeviceValidGLES()
+{
+    return true;
+}
+
+bool CheckContextLostGLES(bool& lost)
+{
+    lost = false;
+    return true;
+}
+
+void ReleasePlatformObjectsGLES()
+{
+    GLESBlitProgram& blit = GetGLESBlitProgram();
+    if (gApiGLES != nullptr && blit.IsBuilt())
+    {
+        gApiGLES->DeleteProgram(blit.program);
+        gApiGLES->DeleteBuffer(blit.vertexBuffer);
+        gApiGLES->DeleteBuffer(blit.indexBuffer);
+    }
+    blit = GLESBlitProgram();
+}
+
+void SetPresentFrameHookGLES(PresentFrameHookGLES hook)
+{
+    SetupPlatformGLESContextDetail::s_PresentHook = hook;
+}
+
+void PresentFrameGLES(const GLESFrameStatistics& statistics)
+{
+    using namespace SetupPlatformGLESContextDetail;
+    ++s_PresentedFrames;
+    if (s_PresentHook != nullptr)
+        s_PresentHook(statistics);
+}
+
+uint32_t GetPresentedFrameCountGLES()
+{
+    return SetupPlatformGLESContextDetail::s_PresentedFrames;
 }

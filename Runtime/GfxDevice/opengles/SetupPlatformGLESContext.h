@@ -20,3 +20,31 @@ GLESContext* GetPlatformMainContext();
 // whose aspect is automatic. Null (nothing to refresh) until it is installed.
 using ResetCameraAspectsFunction = void (*)();
 void SetResetCameraAspectsHook(ResetCameraAspectsFunction function);
+
+// --- the platform services the device calls after its start ---
+// Makes the main display's context current on the calling thread; true.
+bool MakeMainContextCurrentGLES();
+// Leaves the calling thread without a current context.
+void ClearCurrentContextGLES();
+// The platform's device is always usable here.
+bool IsPlatformDeviceValidGLES();
+// A context of this host is never lost: lost becomes false and the answer is true.
+bool CheckContextLostGLES(bool& lost);
+// Deletes the device's blit program objects in the current context and clears the record.
+void ReleasePlatformObjectsGLES();
+
+// What a presented frame hands the application controller.
+struct GLESFrameStatistics
+{
+    uint32_t frame = 0; // frames presented before this one
+    uint32_t drawCalls = 0;
+    uint32_t batches = 0;
+    uint32_t primitives = 0;
+    uint32_t vertices = 0;
+};
+// The headless display shows nothing: presenting passes the statistics to the present hook (frame
+// capture may install one); without a hook the frame is only counted.
+using PresentFrameHookGLES = void (*)(const GLESFrameStatistics& statistics);
+void SetPresentFrameHookGLES(PresentFrameHookGLES hook);
+void PresentFrameGLES(const GLESFrameStatistics& statistics);
+uint32_t GetPresentedFrameCountGLES();

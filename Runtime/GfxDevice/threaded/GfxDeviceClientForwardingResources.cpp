@@ -917,8 +917,9 @@ void GfxDeviceClient::ReleaseGPUFence(uint64_t fence)
 
 void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
-    // The hook answers nothing: the device's own BeginRenderPass reports whether the pass began.
-    const_cast<GfxDeviceClient*>(this)->Forward([&](GfxDevice& real) { real.BeginRenderPass(setup); });
+    // The client has checked the setup already; the real device's own check reports anything it
+    // refuses.
+    Forward([&](GfxDevice& real) { real.BeginRenderPass(setup); });
 }
 
 void GfxDeviceClient::NextSubPassImpl()

@@ -103,11 +103,17 @@ void* GfxDeviceWorker::ThreadMain(void* userData)
 {
     GfxDeviceWorker& worker = *static_cast<GfxDeviceWorker*>(userData);
     worker.m_RealDevice->AcquireThreadOwnership();
+    worker.m_OwnsDevice = true;
     SetRealGfxDeviceThread(CurrentThread::GetID());
     if (worker.m_RealDevice->IsThreadable())
         static_cast<GfxThreadableDevice*>(worker.m_RealDevice)->OnRenderThreadChanged(true);
     worker.m_CommandQueue->SetReaderWaitNotifyHook(&GfxDeviceWorkerCpp::IdleHook);
     worker.Run(*worker.m_CommandQueue);
+    // The device goes back to the main thread, which destroys it: a context still current on this
+    // thread could not be made current there.
+    if (worker.m_OwnsDevice)
+        worker.m_RealDevice->ReleaseThreadOwnership();
+    worker.m_OwnsDevice = false;
     return nullptr;
 }
 

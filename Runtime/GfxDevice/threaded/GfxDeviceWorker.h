@@ -116,6 +116,7 @@ private:
     GfxDeviceStats m_StatsSnapshot; // guarded by m_StatsMutex
     uint32_t m_LastCommand = 0;     // worker thread
     GfxDevice* m_RealDevice = nullptr;
+    bool m_OwnsDevice = false; // worker thread: it holds the device (its GL context is current there)
     Thread* m_Thread = nullptr;
     ThreadedStreamBuffer* m_CommandQueue;
     ThreadedStreamBuffer* m_CurrentQueue = nullptr; // worker thread

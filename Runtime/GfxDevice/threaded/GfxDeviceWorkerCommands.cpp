@@ -622,11 +622,13 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
         return true;
     case GfxCommand::ReleaseThreadOwnership:
         device.AcquireThreadOwnership();
+        m_OwnsDevice = true;
         SetRealGfxDeviceThread(CurrentThread::GetID());
         m_SignalSemaphore.Signal();
         return true;
     case GfxCommand::AcquireThreadOwnership:
         device.ReleaseThreadOwnership();
+        m_OwnsDevice = false;
         m_SignalSemaphore.Signal();
         return true;
     case GfxCommand::SetFrameTimingManager:

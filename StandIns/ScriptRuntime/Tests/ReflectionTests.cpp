@@ -496,3 +496,61 @@ TEST_F(ReflectionTest, AnyMethodNamedAnswersFalseOnlyForNamesNoClassDeclares)
         EXPECT_EQ(IsAnyMethodNamed(c.name), c.expected);
     }
 }
+
+TEST_F(ReflectionTest, FieldValuesReadAndWriteThroughTheirFieldInfo)
+{
+    using ScriptRuntimeTests::Node;
+    using ScriptRuntimeTests::Outer;
+    constexpr BindingFlags kAll = BindingFlags::Public | BindingFlags::NonPublic | BindingFlags::Instance | BindingFlags::Static;
+    Ref<Dog> dog = New<Dog>();
+    Ref<System::Reflection::FieldInfo> legs = TypeOf<Dog>()->GetField(Text("m_Legs"), kAll);
+    ASSERT_FALSE(legs.IsNull());
+    EXPECT_EQ(Unbox<int32_t>(legs->GetValue(dog.GetObject()).Get()), 4);
+    legs->SetValue(dog.GetObject(), Box(int32_t{3}));
+    EXPECT_EQ(dog->m_Legs, 3) << "an inherited field of the target's base";
+
+    Ref<System::Reflection::FieldInfo> population = TypeOf<Animal>()->GetField(Text("s_Population"), kAll);
+    population->SetValue(nullptr, Box(int32_t{12}));
+    EXPECT_EQ(Animal::s_Population, 12) << "a static field needs no target";
+    Animal::s_Population = 0;
+
+    // A reference field counts what it holds; null clears it.
+    Ref<Node> node = New<Node>(1);
+    Ref<Node> next = New<Node>(2);
+    Ref<System::Reflection::FieldInfo> link = TypeOf<Node>()->GetField(Text("m_Next"), kAll);
+    link->SetValue(node.GetObject(), next.GetObject());
+    EXPECT_EQ(node->m_Next.Get(), next.Get());
+    EXPECT_EQ(link->GetValue(node.GetObject()).Get(), next.GetObject());
+    link->SetValue(node.GetObject(), nullptr);
+    EXPECT_TRUE(node->m_Next.IsNull());
+
+    // An enum field takes its own box or one of its underlying type; a null value stores zero.
+    Ref<Outer::Inner> inner = New<Outer::Inner>();
+    Ref<System::Reflection::FieldInfo> kind = TypeOf<Outer::Inner>()->GetField(Text("m_Kind"), kAll);
+    kind->SetValue(inner.GetObject(), Box(uint8_t{1}));
+    EXPECT_EQ(inner->m_Kind, Outer::Kind::Fancy);
+    EXPECT_EQ(Unbox<Outer::Kind>(kind->GetValue(inner.GetObject()).Get()), Outer::Kind::Fancy);
+    kind->SetValue(inner.GetObject(), nullptr);
+    EXPECT_EQ(inner->m_Kind, Outer::Kind::Plain);
+
+    struct Refusal
+    {
+        const char* what;
+        std::function<void()> call;
+        Class* raised;
+    };
+    const Refusal refusals[] = {
+        {"a value of another type", [&] { legs->SetValue(dog.GetObject(), Box(1.5f)); }, ClassOf<System::ArgumentException>()},
+        {"an object of another class", [&] { link->SetValue(node.GetObject(), dog.GetObject()); },
+         ClassOf<System::ArgumentException>()},
+        {"no target for an instance field", [&] { legs->GetValue(nullptr); },
+         ClassOf<System::Reflection::TargetException>()},
+        {"a target of another class", [&] { legs->GetValue(node.GetObject()); }, ClassOf<System::ArgumentException>()},
+    };
+    for (const Refusal& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.what);
+        EXPECT_EQ(RaisedClass(refusal.call), refusal.raised);
+    }
+    EXPECT_EQ(dog->m_Legs, 3) << "a refused value changes nothing";
+}

@@ -29,6 +29,7 @@ struct Call
 std::vector<Call> s_Calls;
 std::deque<uint32_t> s_PendingErrors;
 const char* s_Extensions = "";
+float s_LastConstant[4] = {};
 
 void Record(const char* name, int64_t first = 0, int64_t second = 0)
 {
@@ -114,6 +115,21 @@ void InstallCountingFakes(ApiGLES& api)
         return error;
     };
     api.glGetString = [](uint32_t) -> const uint8_t* { return reinterpret_cast<const uint8_t*>(s_Extensions); };
+    api.glBindBufferRange = [](uint32_t target, uint32_t index, uint32_t, intptr_t, intptr_t) {
+        Record("glBindBufferRange", target, index);
+    };
+    api.glDeleteBuffers = [](int32_t, const uint32_t* names) { Record("glDeleteBuffers", names[0]); };
+    api.glEnableVertexAttribArray = [](uint32_t index) { Record("glEnableVertexAttribArray", index); };
+    api.glVertexAttribPointer = [](uint32_t index, int32_t, uint32_t, uint8_t, int32_t stride, const void*) {
+        Record("glVertexAttribPointer", index, stride);
+    };
+    api.glVertexAttrib4fv = [](uint32_t index, const float* v) {
+        s_LastConstant[0] = v[0];
+        s_LastConstant[1] = v[1];
+        s_LastConstant[2] = v[2];
+        s_LastConstant[3] = v[3];
+        Record("glVertexAttrib4fv", index);
+    };
 }
 
 // An ES 3.0 device with four texture units and attributes, sampler objects, vertex arrays and
@@ -448,4 +464,88 @@ TEST(ApiGLES, IssuesTheDefaultStateWithoutErrorsWhenResetOnARealContext)
     EXPECT_EQ(probed.api.GetInteger(GL_CULL_FACE_MODE), GL_BACK);
     EXPECT_EQ(probed.api.GetInteger(GL_DEPTH_FUNC), GL_ALWAYS);
     EXPECT_EQ(probed.api.GetInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+}
+
+TEST_F(CountingApiTest, BindsUploadsAtTheUploadTargetUnlessTheGPUIsMali)
+{
+    Reset();
+    capsGLES.bufferCopyMode = 2;
+    EXPECT_EQ(api.BindBuffer(5, BufferTargetGLES::ElementArray), static_cast<uint32_t>(GL_COPY_WRITE_BUFFER));
+    EXPECT_EQ(CountWith("glBindBuffer", GL_COPY_WRITE_BUFFER), 1u);
+    EXPECT_EQ(api.BindBuffer(5, BufferTargetGLES::Array), static_cast<uint32_t>(GL_COPY_WRITE_BUFFER));
+    EXPECT_EQ(CountWith("glBindBuffer", GL_COPY_WRITE_BUFFER), 1u) << "the same name at the same target is cached";
+    capsGLES.bufferCopyMode = 1;
+    EXPECT_EQ(api.BindBuffer(6, BufferTargetGLES::ElementArray), static_cast<uint32_t>(GL_ARRAY_BUFFER));
+    capsGLES.isMali = true;
+    EXPECT_EQ(api.BindBuffer(6, BufferTargetGLES::ElementArray), static_cast<uint32_t>(GL_ELEMENT_ARRAY_BUFFER));
+}
+
+TEST_F(CountingApiTest, RebindsAWholeUniformBufferAfterARangeOfItOnTheSameSlot)
+{
+    capsGLES.hasUniformBuffers = true;
+    capsGLES.maxUniformBufferBindings = 8;
+    Reset();
+    s_Calls.clear();
+    api.BindUniformBufferRange(2, 9, 256, 64);
+    api.BindUniformBufferRange(2, 9, 256, 64);
+    EXPECT_EQ(Count("glBindBufferRange"), 1u);
+    api.BindUniformBuffer(2, 9);
+    api.BindUniformBuffer(2, 9);
+    EXPECT_EQ(CountWith("glBindBufferBase", GL_UNIFORM_BUFFER), 1u) << "offset and size differ from the range";
+}
+
+TEST_F(CountingApiTest, UnbindsEverySlotHoldingABufferBeforeDeletingIt)
+{
+    capsGLES.hasUniformBuffers = true;
+    capsGLES.maxUniformBufferBindings = 8;
+    caps.m_ShaderCaps |= kShaderCapsCompute;
+    Reset();
+    api.BindUniformBuffer(7, 12);
+    api.BindShaderStorageBuffer(3, 12);
+    api.BindElementArrayBuffer(12);
+    uint8_t changed = 0;
+    api.SetStateChangeFlag(&changed);
+    s_Calls.clear();
+    uint32_t name = 12;
+    api.DeleteBuffer(name);
+    EXPECT_EQ(name, kGLUnknownName);
+    ASSERT_FALSE(s_Calls.empty());
+    EXPECT_EQ(s_Calls.back().name, "glDeleteBuffers");
+    EXPECT_EQ(s_Calls.back().first, 12);
+    EXPECT_EQ(CountWith("glBindBufferBase", GL_UNIFORM_BUFFER), 1u);
+    EXPECT_EQ(CountWith("glBindBufferBase", GL_SHADER_STORAGE_BUFFER), 1u);
+    EXPECT_EQ(CountWith("glBindBuffer", GL_ELEMENT_ARRAY_BUFFER), 1u);
+    EXPECT_EQ(api.GetUniformBufferBinding(7), 0u);
+    EXPECT_EQ(api.GetStorageBufferBinding(3), 0u);
+    EXPECT_EQ(changed, 1) << "the index buffer went away";
+    api.SetStateChangeFlag(nullptr);
+}
+
+TEST_F(CountingApiTest, GivesAnAbsentChannelItsConstantOnceWhenTheStrideIsZero)
+{
+    Reset();
+    api.SetVertexAttrib(1, 4, 0, 3, 16, 0);
+    EXPECT_EQ(CountWith("glEnableVertexAttribArray", 1), 1u);
+    struct Case
+    {
+        int32_t format;
+        uint64_t pointer;
+        float value[4];
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0, -1, 0}}, {0, 12, {1, 0, 0, -1}}, {2, 4, {1, 1, 1, 1}},  {2, 8, {0, 0, 1, 0}},
+        {2, 12, {1, 0, 0, 1}}, {2, 16, {1, 0, 0, 0}},  {2, 20, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " pointer " << c.pointer);
+        s_Calls.clear();
+        api.SetVertexAttrib(1, 0, c.format, 4, 0, c.pointer);
+        EXPECT_EQ(Count("glVertexAttrib4fv"), 1u);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(s_LastConstant[i], c.value[i]);
+        EXPECT_EQ(api.GetEnabledVertexAttributes() & 2u, 0u) << "the array is disabled";
+        api.SetVertexAttrib(1, 0, c.format, 4, 0, c.pointer);
+        EXPECT_EQ(Count("glVertexAttrib4fv"), 1u) << "a repeat with a valid cache issues nothing";
+    }
 }

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -167,6 +168,63 @@ TEST_F(GfxDeviceWorkerRules, QuitJoinsTheThreadAndTheRealDeviceIsDestroyedOnceIn
         EXPECT_EQ(destroyed.load(), 1);
         EXPECT_EQ(GetUncheckedRealGfxDevice(), nullptr);
         EXPECT_TRUE(IsRealGfxDeviceThread());
+    }
+}
+
+// Notes where the device's context was last taken and given back; the destructor keeps the notes.
+struct OwnershipNotes
+{
+    bool lastWasRelease = false;
+    bool lastOnWorker = false;
+    bool owned = true;              // made current where the device was made
+    int releasesWithoutOwning = 0;  // a release by a thread that had given the device back already
+};
+OwnershipNotes s_NotesAtDestruction;
+
+class OwnershipDevice : public CallLogGfxDevice
+{
+public:
+    ~OwnershipDevice() override { s_NotesAtDestruction = notes; }
+    void AcquireThreadOwnership() override { Note(false); }
+    void ReleaseThreadOwnership() override { Note(true); }
+    void Note(bool release)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        notes.releasesWithoutOwning += release && !notes.owned ? 1 : 0;
+        notes.owned = !release;
+        notes.lastWasRelease = release;
+        notes.lastOnWorker = !CurrentThread::IsMainThread();
+    }
+    std::mutex mutex;
+    OwnershipNotes notes;
+};
+
+TEST_F(GfxDeviceWorkerRules, TheWorkerGivesTheDeviceBackOnceBeforeItsThreadEnds)
+{
+    TestWatchdog watchdog("ownership at the worker's end");
+    for (bool stopFirst : {false, true})
+    {
+        SCOPED_TRACE(stopFirst);
+        SetGfxThreadingMode(GfxThreadingMode::Threaded);
+        GfxDeviceClient* client = QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, 65536u);
+        OwnershipDevice* device = QUARN_NEW(OwnershipDevice, kMemGfxDevice);
+        device->Start();
+        client->StartWithRealDevice(device); // the main thread releases, the worker acquires
+        Finish(*client);
+        if (stopFirst)
+            client->StopWorkerThread(); // the worker releases on request, the main thread acquires
+        DestroyClient(client);
+        if (stopFirst)
+        {
+            EXPECT_FALSE(s_NotesAtDestruction.lastWasRelease);
+            EXPECT_FALSE(s_NotesAtDestruction.lastOnWorker);
+        }
+        else
+        {
+            EXPECT_TRUE(s_NotesAtDestruction.lastWasRelease) << "a context left current on an ended thread cannot move";
+            EXPECT_TRUE(s_NotesAtDestruction.lastOnWorker);
+        }
+        EXPECT_EQ(s_NotesAtDestruction.releasesWithoutOwning, 0);
     }
 }
 

@@ -133,6 +133,16 @@ using QuarnEngine_Application__get_internetReachability = int32_t();
 using QuarnEngine_Application__get_platform = int32_t();
 // QuarnEngine.Application::get_systemLanguage
 using QuarnEngine_Application__get_systemLanguage = int32_t();
+// QuarnEngine.AssetBundle::Unload
+using QuarnEngine_AssetBundle__Unload = void(ScriptingObjectPtr self, bool unloadAllLoadedObjects);
+// QuarnEngine.AssetBundle::LoadFromFileAsync_Internal
+using QuarnEngine_AssetBundle__LoadFromFileAsync_Internal = ScriptingObjectPtr(ScriptingStringPtr path, uint32_t crc, uint64_t offset);
+// QuarnEngine.AssetBundle::LoadAssetAsync_Internal
+using QuarnEngine_AssetBundle__LoadAssetAsync_Internal = ScriptingObjectPtr(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingSystemTypePtr type);
+// QuarnEngine.AssetBundleCreateRequest::get_assetBundle
+using QuarnEngine_AssetBundleCreateRequest__get_assetBundle = ScriptingObjectPtr(ScriptingObjectPtr self);
+// QuarnEngine.AssetBundleRequest::get_asset
+using QuarnEngine_AssetBundleRequest__get_asset = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.AsyncOperation::get_isDone
 using QuarnEngine_AsyncOperation__get_isDone = bool(ScriptingObjectPtr self);
 // QuarnEngine.AsyncOperation::get_progress
@@ -951,6 +961,23 @@ ScriptBindingTypes::QuarnEngine_Application__get_internetReachability get_intern
 ScriptBindingTypes::QuarnEngine_Application__get_platform get_platform;
 ScriptBindingTypes::QuarnEngine_Application__get_systemLanguage get_systemLanguage;
 } // namespace ApplicationBindings
+
+namespace AssetBundleBindings
+{
+ScriptBindingTypes::QuarnEngine_AssetBundle__Unload Unload;
+ScriptBindingTypes::QuarnEngine_AssetBundle__LoadFromFileAsync_Internal LoadFromFileAsync_Internal;
+ScriptBindingTypes::QuarnEngine_AssetBundle__LoadAssetAsync_Internal LoadAssetAsync_Internal;
+} // namespace AssetBundleBindings
+
+namespace AssetBundleCreateRequestBindings
+{
+ScriptBindingTypes::QuarnEngine_AssetBundleCreateRequest__get_assetBundle get_assetBundle;
+} // namespace AssetBundleCreateRequestBindings
+
+namespace AssetBundleRequestBindings
+{
+ScriptBindingTypes::QuarnEngine_AssetBundleRequest__get_asset get_asset;
+} // namespace AssetBundleRequestBindings
 
 namespace AsyncOperationBindings
 {

@@ -1,0 +1,16 @@
+#pragma once
+// Opening asset bundle files and unloading bundles. A bundle file is an archive holding one serialized
+// file; opening reads the archive (a missing or damaged file is reported by the reader and gives null),
+// adds it to the asset-bundle file system, loads every object of its serialized file through the
+// persistent manager and returns the AssetBundle object among them. A file cut short, a serialized file
+// that does not load, one already loaded or one without an AssetBundle object is refused with one error
+// naming the file, and whatever was mounted or loaded is given back. Main thread.
+class AssetBundle;
+
+// Needs the asset-bundle module initialised (its file system) and the persistent manager.
+AssetBundle* OpenAssetBundleFile(const char* path);
+
+// Destroys the bundle. With unloadAllLoadedObjects every object loaded from its file is destroyed with
+// it; without, they stay alive as objects of no file. Its serialized file is closed and its archive
+// removed from the file system.
+void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects);

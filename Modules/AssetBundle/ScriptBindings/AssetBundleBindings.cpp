@@ -1,0 +1,108 @@
+// The natives of the script classes QuarnEngine.AssetBundle, AssetBundleCreateRequest and
+// AssetBundleRequest: opening a bundle file and taking an asset out of a bundle as operations that
+// complete in the next frame, unloading, and the operations' results. A null or destroyed receiver
+// raises ArgumentNullException for "_quarn_self". Main thread.
+#include "Runtime/ScriptingBackend/Types/Generated/ScriptBindingSignatures.h"
+#include "Modules/AssetBundle/AssetBundleLoading.h"
+#include "Modules/AssetBundle/AssetBundleOperationHooks.h"
+#include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingBackend/ScriptingClass.h"
+#include "Runtime/ScriptingBackend/ScriptingObject.h"
+#include "Runtime/ScriptingBackend/ScriptingString.h"
+
+namespace AssetBundleBindingsCpp
+{
+constexpr const char* kImage = "QuarnEngine.AssetBundleModule.dll";
+
+[[noreturn]] void RaiseNoReceiver()
+{
+    ScriptingRaiseException(ScriptingCreateArgumentNullException("_quarn_self"));
+}
+
+AssetBundle& BundleOf(ScriptingObjectPtr self)
+{
+    AssetBundle* bundle = ScriptingObjectWithIntPtrField<AssetBundle>(self).GetPtr();
+    if (bundle == nullptr)
+        RaiseNoReceiver();
+    return *bundle;
+}
+
+void* OperationOf(ScriptingObjectPtr self)
+{
+    void* operation = ScriptingObjectWithIntPtrField<void>(self).GetPtr();
+    if (operation == nullptr)
+        RaiseNoReceiver();
+    return operation;
+}
+
+const AssetBundleOperationHooks* Hooks()
+{
+    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
+    if (hooks == nullptr)
+        ErrorString("Asset bundles cannot be loaded before the engine has started.");
+    return hooks;
+}
+
+ScriptingObjectPtr NewRequest(const AssetBundleOperationHooks& hooks, void* operation, const char* className)
+{
+    return hooks.newRequestObject(operation, GetOptionalScriptingClass(kImage, "QuarnEngine", className));
+}
+} // namespace AssetBundleBindingsCpp
+
+namespace AssetBundleBindings
+{
+// The CRC and the offset are taken as the script side passes them (0): no checksum, the file from its start.
+ScriptingObjectPtr LoadFromFileAsync_Internal(ScriptingStringPtr path, uint32_t crc, uint64_t offset)
+{
+    using namespace AssetBundleBindingsCpp;
+    const AssetBundleOperationHooks* hooks = Hooks();
+    if (hooks == nullptr)
+        return nullptr;
+    const core::string file = path != nullptr ? ScriptingStringToCoreString(path) : core::string(kMemTempAlloc);
+    return NewRequest(*hooks, hooks->loadFromFileAsync(file.c_str()), "AssetBundleCreateRequest");
+}
+
+ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingSystemTypePtr type)
+{
+    using namespace AssetBundleBindingsCpp;
+    AssetBundle& bundle = BundleOf(self);
+    const AssetBundleOperationHooks* hooks = Hooks();
+    if (hooks == nullptr)
+        return nullptr;
+    const core::string assetName = ScriptingStringToCoreString(name);
+    const TypeRecord* nativeType = FindNativeTypeForScriptClass(ScriptingClassFromSystemType(type));
+    return NewRequest(*hooks, hooks->loadAssetAsync(bundle, assetName.c_str(), nativeType != nullptr ? nativeType : Object::GetTypeStatic()),
+                      "AssetBundleRequest");
+}
+
+void Unload(ScriptingObjectPtr self, bool unloadAllLoadedObjects)
+{
+    UnloadAssetBundle(AssetBundleBindingsCpp::BundleOf(self), unloadAllLoadedObjects);
+}
+} // namespace AssetBundleBindings
+
+namespace AssetBundleCreateRequestBindings
+{
+ScriptingObjectPtr get_assetBundle(ScriptingObjectPtr self)
+{
+    void* operation = AssetBundleBindingsCpp::OperationOf(self);
+    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
+    AssetBundle* bundle = hooks != nullptr ? hooks->openedBundle(operation) : nullptr;
+    return bundle != nullptr ? GetOrCreateScriptingWrapper(bundle) : nullptr;
+}
+} // namespace AssetBundleCreateRequestBindings
+
+namespace AssetBundleRequestBindings
+{
+ScriptingObjectPtr get_asset(ScriptingObjectPtr self)
+{
+    void* operation = AssetBundleBindingsCpp::OperationOf(self);
+    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
+    Object* asset = hooks != nullptr ? hooks->loadedAsset(operation) : nullptr;
+    return asset != nullptr ? GetOrCreateScriptingWrapper(asset) : nullptr;
+}
+} // namespace AssetBundleRequestBindings

@@ -1,0 +1,453 @@
+// The GLES device's render state, buffers, declarations and the operations whose GL work belongs to
+// the device's surface, texture, program and draw code: until that code is present they keep their
+// records, draw nothing and say so once per operation.
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/DeviceStateObjectList.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Sink/Format.h"
+#include "Runtime/Math/ColorRGBAf.h"
+
+#include <GLES3/gl32.h>
+
+#include <algorithm>
+
+namespace GfxDeviceGLESResourcesCpp
+{
+// Operations reported once each when they are asked for work the device does not do.
+enum UnsupportedOperation : int32_t
+{
+    kUnsupportedTextures = 0,
+    kUnsupportedRenderSurfaces,
+    kUnsupportedReadback,
+    kUnsupportedDraws,
+    kUnsupportedPrograms,
+};
+} // namespace GfxDeviceGLESResourcesCpp
+
+void GfxDeviceGLES::ReportUnsupportedOnce(int32_t operation, const char* name)
+{
+    const uint64_t bit = 1ull << operation;
+    if ((m_ReportedUnsupported & bit) != 0)
+        return;
+    m_ReportedUnsupported |= bit;
+    WarningString(Format("OpenGL ES device: %s are not drawn by this device; the call does nothing", name).c_str());
+}
+
+// --- render state ---
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    uint32_t mask = 0;
+    if ((clearFlags & kGfxClearColor) != 0)
+        mask |= GL_COLOR_BUFFER_BIT;
+    if ((clearFlags & kGfxClearDepth) != 0)
+        mask |= GL_DEPTH_BUFFER_BIT;
+    if ((clearFlags & kGfxClearStencil) != 0)
+        mask |= GL_STENCIL_BUFFER_BIT;
+    const float colour[4] = {color.r, color.g, color.b, color.a};
+    m_Api.Clear(mask, colour, false, static_cast<int32_t>(stencil), depth);
+    // The clear wrote through GL's own masks and tests; the cached states no longer match.
+    m_State.depthState = nullptr;
+    m_State.blendState = nullptr;
+}
+
+DeviceBlendState* GfxDeviceGLES::CreateBlendState(const BlendStateDesc& desc)
+{
+    return FindOrMakeDeviceState(m_BlendStates, desc, GetMemoryLabel());
+}
+
+DeviceDepthState* GfxDeviceGLES::CreateDepthState(const DepthStateDesc& desc)
+{
+    return FindOrMakeDeviceState(m_DepthStates, desc, GetMemoryLabel());
+}
+
+DeviceStencilState* GfxDeviceGLES::CreateStencilState(const StencilStateDesc& desc)
+{
+    return FindOrMakeDeviceState(m_StencilStates, desc, GetMemoryLabel());
+}
+
+DeviceRasterState* GfxDeviceGLES::CreateRasterState(const RasterStateDesc& desc)
+{
+    return FindOrMakeDeviceState(m_RasterStates, desc, GetMemoryLabel());
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
+{
+    m_State.blendState = state;
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    m_State.rasterState = state;
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    m_State.depthState = state;
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    m_State.stencilState = state;
+    m_State.stencilReference = static_cast<uint32_t>(stencilRef);
+}
+
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    const uint32_t value = enable ? 1u : 0u;
+    if (m_State.sRGBWrite[0] == value)
+        return;
+    m_State.sRGBWrite[0] = value;
+    if (m_Initialized && m_Api.GetCaps().hasSRGBWriteControl)
+    {
+        if (enable)
+            m_Api.Enable(CapabilityGLES::FramebufferSRGB);
+        else
+            m_Api.Disable(CapabilityGLES::FramebufferSRGB);
+    }
+}
+
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    return m_SRGBWrite;
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    if (GetUserBackfaceFlag() == enable)
+        return;
+    SetUserBackfaceFlag(enable);
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetForceCullMode(CullMode) {}
+
+void GfxDeviceGLES::SetWireframe(bool) {}
+
+bool GfxDeviceGLES::GetWireframe() const
+{
+    return false;
+}
+
+void GfxDeviceGLES::SetNegativeScaleFlip(bool enable)
+{
+    m_State.frontFaceFlip = enable ? 1 : 0;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_State.viewport = rect;
+    m_Api.glViewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+RectInt GfxDeviceGLES::GetViewport() const
+{
+    return m_State.viewport;
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    m_State.scissor = rect;
+    m_State.scissorEnabled = 1;
+    m_Api.Enable(CapabilityGLES::ScissorTest);
+    m_Api.glScissor(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    m_State.scissorEnabled = 0;
+    m_Api.Disable(CapabilityGLES::ScissorTest);
+}
+
+bool GfxDeviceGLES::IsScissorEnabled() const
+{
+    return m_State.scissorEnabled != 0;
+}
+
+RectInt GfxDeviceGLES::GetScissorRect() const
+{
+    return m_State.scissor;
+}
+
+// --- programs, textures and surfaces ---
+
+void GfxDeviceGLES::SetTextures(ShaderStage, int32_t, const GfxTextureBinding*) {}
+
+void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureParams&) {}
+
+void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet&) {}
+
+bool GfxDeviceGLES::HasActiveProgramStage(ShaderStage)
+{
+    return false;
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram*) {}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID, int32_t, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t,
+                                    uint64_t, int32_t)
+{
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t,
+                                           int32_t, uint64_t, int32_t)
+{
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID, const void*, uint32_t, uint32_t, int32_t, int32_t, int32_t, uint32_t)
+{
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t, uint64_t)
+{
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedTextures, "textures");
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    TextureRecordGLES* record = TextureIdMapGLES::Find(texture);
+    if (record == nullptr)
+        return;
+    m_State.UnbindTexture(record->name);
+    if (record->name != 0)
+        m_Api.glDeleteTextures(1, &record->name);
+    TextureIdMapGLES::Remove(texture);
+}
+
+bool GfxDeviceGLES::SupportsTextureStreaming() const
+{
+    return false;
+}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
+
+void GfxDeviceGLES::DestroyRenderTarget(void*& renderTarget)
+{
+    renderTarget = nullptr;
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int32_t index) const
+{
+    return index == 0 ? const_cast<GfxDeviceGLES*>(this)->GetBackBufferColorSurface() : RenderSurfaceHandle();
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
+{
+    return const_cast<GfxDeviceGLES*>(this)->GetBackBufferDepthSurface();
+}
+
+int32_t GfxDeviceGLES::GetActiveRenderTargetCount() const
+{
+    return 1;
+}
+
+size_t GfxDeviceGLES::GetRenderSurfaceSize(bool, RenderSurfaceBase*) const
+{
+    return sizeof(RenderSurfaceBase);
+}
+
+bool GfxDeviceGLES::CreateRenderColorSurface(RenderSurfaceBase*, uint32_t)
+{
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedRenderSurfaces, "render textures");
+    return false;
+}
+
+bool GfxDeviceGLES::CreateRenderDepthSurface(RenderSurfaceBase*, int32_t)
+{
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedRenderSurfaces, "render textures");
+    return false;
+}
+
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*) {}
+
+// The back buffer stays bound: other targets are not made by this device.
+void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup&) {}
+
+bool GfxDeviceGLES::ReadbackImage(int32_t, int32_t, int32_t, int32_t, ImageReference&)
+{
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedReadback, "readbacks");
+    return false;
+}
+
+bool GfxDeviceGLES::ReadPixels(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedReadback, "readbacks");
+    return false;
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int32_t, int32_t, int32_t, int32_t)
+{
+}
+
+// --- buffers ---
+
+GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
+{
+    BufferGLES* buffer = QUARN_NEW_ARGS(BufferGLES, GetMemoryLabel(), desc);
+    m_Buffers.push_back(buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::SetBufferData(GfxBuffer* buffer, const void* data, size_t)
+{
+    if (buffer == nullptr)
+        return;
+    static_cast<BufferGLES*>(buffer)->Initialize(data);
+    RegisterBuffer(buffer);
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data)
+{
+    if (buffer == nullptr)
+        return;
+    BufferGLES& target = *static_cast<BufferGLES*>(buffer);
+    target.EnsureDataBuffer(target.DataBufferSlot(), target.GetSize(), target.GetUsage());
+    if (data != nullptr)
+        target.GetDataBuffer()->Upload(0, target.GetSize(), data);
+    RegisterBuffer(buffer);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    BufferGLES& target = *static_cast<BufferGLES*>(buffer);
+    const size_t capacity = target.GetSize();
+    QUARN_FAIL_RETURN_IF(offset > capacity || size > capacity - offset, nullptr,
+                         "Illegal offset/size in BeginBufferWrite()");
+    target.EnsureDataBuffer(target.DataBufferSlot(), capacity, target.GetUsage());
+    const size_t length = size != 0 ? size : capacity - offset;
+    void* bytes = target.GetDataBuffer()->Map(offset, length,
+                                              GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT);
+    target.SetMapped(bytes != nullptr, offset);
+    return bytes;
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer == nullptr)
+        return;
+    BufferGLES& target = *static_cast<BufferGLES*>(buffer);
+    if (!target.IsMapped())
+        return;
+    DataBufferGLES* data = target.GetDataBuffer();
+    if (bytesWritten != 0)
+        data->FlushMapped(0, bytesWritten);
+    data->Unmap();
+    target.SetMapped(false, 0);
+    RegisterBuffer(buffer);
+}
+
+void GfxDeviceGLES::ReleaseBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    BufferGLES* target = static_cast<BufferGLES*>(buffer);
+    const auto it = std::find(m_Buffers.begin(), m_Buffers.end(), target);
+    QUARN_FAIL_RETURN_VOID_IF(it == m_Buffers.end(), "ReleaseBuffer: the buffer is not one of this device's");
+    m_Buffers.erase(it);
+    UnregisterBuffer(buffer);
+    QUARN_DELETE(target, GetMemoryLabel());
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
+{
+    return m_VertexDeclarations.GetVertexDeclaration(channels);
+}
+
+// Counted and their buffers kept alive for the GPU; nothing is rasterised without a program.
+void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType, GfxBuffer* const* vertexBuffers,
+                                const uint32_t*, int32_t streamCount, const DrawBuffersRange* ranges,
+                                int32_t rangeCount, VertexDeclaration*)
+{
+    auto record = [](GfxBuffer* buffer) {
+        if (buffer != nullptr && static_cast<BufferGLES*>(buffer)->GetDataBuffer() != nullptr)
+            static_cast<BufferGLES*>(buffer)->GetDataBuffer()->RecordRender();
+    };
+    record(indexBuffer);
+    for (int32_t i = 0; i < streamCount; ++i)
+        record(vertexBuffers[i]);
+    m_State.GetConstantBuffers().MarkRendered();
+    CountDrawRanges(ranges, rangeCount);
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedDraws, "meshes");
+}
+
+void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBuffer* const*, const uint32_t*, int32_t,
+                                        GfxBuffer*, uint32_t, VertexDeclaration*)
+{
+    ReportUnsupportedOnce(GfxDeviceGLESResourcesCpp::kUnsupportedDraws, "meshes");
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    if ((GetGraphicsCaps().m_ShaderCaps & kShaderCapsRandomWrite) != 0)
+        FlushMemoryBarriers();
+}
+
+// --- single-pass stereo ---
+
+void GfxDeviceGLES::ApplyViewport(const RectInt& rect)
+{
+    SetViewport(rect);
+}
+
+void GfxDeviceGLES::EnableScissor()
+{
+    m_State.scissorEnabled = 1;
+    m_Api.Enable(CapabilityGLES::ScissorTest);
+}
+
+void GfxDeviceGLES::ApplyScissorRect(const RectInt& rect)
+{
+    SetScissorRect(rect);
+}
+
+void GfxDeviceGLES::BindEyeConstantBuffers(int32_t eye, bool onlyIfChanged)
+{
+    m_State.GetConstantBuffers().UploadAndBind(m_Api, static_cast<ConstantBufferSetGLES::Eye>(eye), onlyIfChanged);
+}
+
+void GfxDeviceGLES::CreateConstantBuffer(int32_t index, const char*, size_t size, const void* data)
+{
+    if (index < 0 || index > 1)
+        return;
+    // The two blocks are told apart by their slot; no shader property shares these IDs.
+    const uint32_t nameID = 0xFFFFFF00u + static_cast<uint32_t>(index);
+    m_StereoConstantSlots[index] = m_State.GetConstantBuffers().FindOrCreate(
+        ConstantBufferSetGLES::MakeKey(static_cast<uint32_t>(size), nameID), data, data != nullptr ? size : 0);
+}
+
+void GfxDeviceGLES::ReplaceConstantBuffer(int32_t index, const void* data)
+{
+    if (index < 0 || index > 1 || m_StereoConstantSlots[index] == ConstantBufferSetGLES::kNotFound)
+        return;
+    const int32_t slot = static_cast<int32_t>(m_StereoConstantSlots[index]);
+    m_State.GetConstantBuffers().Update(slot, 0, data, m_State.GetConstantBuffers().Get(slot).data.size());
+}
+
+void GfxDeviceGLES::WriteConstantBuffer64(int32_t index, uint32_t offset, const void* data)
+{
+    if (index < 0 || index > 1 || m_StereoConstantSlots[index] == ConstantBufferSetGLES::kNotFound)
+        return;
+    m_State.GetConstantBuffers().Update(static_cast<int32_t>(m_StereoConstantSlots[index]), offset, data, 64);
+}
+
+void GfxDeviceGLES::WriteConstantBuffer16(int32_t index, uint32_t offset, const void* data)
+{
+    if (index < 0 || index > 1 || m_StereoConstantSlots[index] == ConstantBufferSetGLES::kNotFound)
+        return;
+    m_State.GetConstantBuffers().Update(static_cast<int32_t>(m_StereoConstantSlots[index]), offset, data, 16);
+}
+
+void GfxDeviceGLES::DrawPending(bool) {}

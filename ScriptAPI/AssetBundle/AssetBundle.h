@@ -1,0 +1,32 @@
+#pragma once
+// QuarnEngine.AssetBundle: the script face of an opened asset bundle. LoadFromFileAsync opens a bundle
+// file as an operation that completes in the next frame (its bundle null when the file is missing or
+// damaged, the reason logged); LoadAssetAsync takes a named asset of a type out of it the same way;
+// Unload destroys the bundle (with true also every object loaded from it). A destroyed bundle raises
+// ArgumentNullException for "_quarn_self". Main thread.
+#include "ScriptAPI/Object.h"
+
+#include <cstdint>
+
+namespace QuarnEngine
+{
+class AssetBundleCreateRequest;
+class AssetBundleRequest;
+
+class AssetBundle final : public Object
+{
+    SCRIPT_CLASS(AssetBundle, Object)
+
+public:
+    static ScriptRuntime::Ref<AssetBundleCreateRequest> LoadFromFileAsync(ScriptRuntime::Ref<System::String> path);
+    static ScriptRuntime::Ref<AssetBundleCreateRequest> LoadFromFileAsync_Internal(ScriptRuntime::Ref<System::String> path,
+                                                                                   uint32_t crc, uint64_t offset);
+    // A null name or type raises NullReferenceException, an empty name ArgumentException (before the type
+    // is looked at).
+    ScriptRuntime::Ref<AssetBundleRequest> LoadAssetAsync(ScriptRuntime::Ref<System::String> name,
+                                                          ScriptRuntime::Ref<System::Type> type);
+    ScriptRuntime::Ref<AssetBundleRequest> LoadAssetAsync_Internal(ScriptRuntime::Ref<System::String> name,
+                                                                   ScriptRuntime::Ref<System::Type> type);
+    void Unload(bool unloadAllLoadedObjects);
+};
+} // namespace QuarnEngine

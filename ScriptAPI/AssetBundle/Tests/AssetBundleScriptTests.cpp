@@ -1,0 +1,211 @@
+// The asset-bundle script API over the module's natives and the preload manager, one preloading step
+// standing for a frame: an open and an asset load each complete in the next step (the bundle a class of
+// the asset-bundle image), Unload(true) takes the loaded objects with it, a missing file completes with
+// no bundle and its reason logged, the argument checks of LoadAssetAsync, a destroyed bundle raising, and
+// the cached request over a "file://" address (progress, bundle, error) and over any other address.
+#include "Generated/ScriptBindingRegistration.h"
+#include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/ScriptLoadingHooks.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
+#include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
+#include "ScriptAPI/AssetBundle/AssetBundle.h"
+#include "ScriptAPI/AssetBundle/AssetBundleCreateRequest.h"
+#include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
+#include "ScriptAPI/AssetBundle/AssetBundleRequest.h"
+#include "ScriptAPI/AssetBundle/CachedBundleRequest.h"
+#include "ScriptAPI/CoreModuleScripts.h"
+#include "ScriptAPI/GameObject.h"
+#include "ScriptAPI/Transform.h"
+#include "StandIns/ScriptRuntime/Image.h"
+#include "Tools/AssetBundleWriter/AssetBundleWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace AssetBundleScriptTests
+{
+using QuarnEngine::AssetBundleCreateRequest;
+using QuarnEngine::AssetBundleRequest;
+using QuarnEngine::CachedBundleRequest;
+using ScriptAPIFixtures::RaisedBy;
+using ScriptRuntime::Ref;
+using ScriptBundle = QuarnEngine::AssetBundle;
+
+AssetBundleInterfaceImpl s_Interface;
+
+class Environment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        ScriptRuntime::Initialize();
+        ScriptRuntime::RegisterImage("QuarnEngine.dll");
+        QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterAssetBundleModuleScripts();
+        RegisterAllBindings();
+        InitializeAsyncReadManager();
+        SetupAwakeOrderTable();
+    }
+};
+const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
+
+class AssetBundleScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    AssetBundleScriptTest() : ScriptAPIFixture({"QuarnEngine.AssetBundleModule.dll"}) {}
+
+    void SetUp() override
+    {
+        ScriptAPIFixture::SetUp();
+        InitPathNamePersistentManager();
+        InstallScriptLoadingHooks();
+        if (GetIAssetBundle() == nullptr)
+            SetIAssetBundle(&s_Interface);
+        // A bundle "props" holding a crate prefab.
+        GameObject* crate = &MakeGameObject("Crate");
+        AssetBundleDescription description;
+        description.name = "props";
+        description.assets = {{"Crate", crate}};
+        description.objects = {crate, crate->QueryTransform()};
+        std::string error;
+        m_Path = m_Folder / "props";
+        ASSERT_TRUE(WriteAssetBundle(m_Path, description, &error)) << error;
+        DestroyObjectHighLevel(crate);
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        ReleasePreloadManager();
+        ScriptAPIFixture::TearDown();
+        CleanupPersistentManager();
+    }
+
+    // The preloading step of one frame.
+    static void Step() { GetPreloadManager().UpdatePreloading(); }
+    static Ref<System::String> Text(const std::string& text) { return System::String::FromUtf8(text); }
+    Ref<ScriptBundle> Open()
+    {
+        Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Path));
+        Step();
+        return request->get_assetBundle();
+    }
+
+    FileSystemTestSupport::TemporaryFolder m_Folder;
+    std::string m_Path;
+};
+
+TEST_F(AssetBundleScriptTest, AnOpenAndAnAssetLoadEachCompleteInTheNextStep)
+{
+    Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Path));
+    ASSERT_FALSE(request.IsNull());
+    EXPECT_FALSE(request->get_isDone());
+    EXPECT_TRUE(request->get_assetBundle().IsNull()) << "nothing before it is done";
+    Step();
+    ASSERT_TRUE(request->get_isDone());
+    EXPECT_EQ(request->get_progress(), 1.0f);
+    Ref<ScriptBundle> bundle = request->get_assetBundle();
+    ASSERT_TRUE(bundle);
+    EXPECT_STREQ(bundle.Get()->GetClass()->GetImage()->GetFileName(), "QuarnEngine.AssetBundleModule.dll");
+    EXPECT_EQ(bundle->get_name()->ToUtf8(), "props");
+
+    Ref<AssetBundleRequest> load = bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>());
+    EXPECT_FALSE(load->get_isDone());
+    Step();
+    ASSERT_TRUE(load->get_isDone());
+    Ref<QuarnEngine::GameObject> crate = ScriptRuntime::As<QuarnEngine::GameObject>(load->get_asset().Get());
+    ASSERT_TRUE(crate);
+    EXPECT_EQ(crate->get_name()->ToUtf8(), "Crate");
+    Ref<AssetBundleRequest> transform = bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::Transform>());
+    Ref<AssetBundleRequest> missing = bundle->LoadAssetAsync(Text("Barrel"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>());
+    Step();
+    EXPECT_EQ(transform->get_asset().Get(), crate->get_transform().Get()) << "a component type gives the prefab's component";
+    EXPECT_TRUE(missing->get_isDone());
+    EXPECT_TRUE(missing->get_asset().IsNull());
+
+    bundle->Unload(true);
+    EXPECT_FALSE(bundle) << "the bundle is gone";
+    EXPECT_FALSE(crate) << "and with true what it loaded";
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(RaisedBy([&] { bundle->Unload(true); }).className, "ArgumentNullException");
+    EXPECT_EQ(RaisedBy([&] { bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>()); }).paramName,
+              "_quarn_self");
+}
+
+TEST_F(AssetBundleScriptTest, AMissingFileCompletesWithoutABundleAndTheReadersError)
+{
+    Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Folder / "nowhere"));
+    Step();
+    EXPECT_TRUE(request->get_isDone());
+    EXPECT_TRUE(request->get_assetBundle().IsNull());
+    EXPECT_TRUE(m_Log.HasEntryContaining("Unable to open archive file")) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(AssetBundleScriptTest, LoadAssetAsyncChecksItsArgumentsInOrderBeforeAnyNativeCall)
+{
+    Ref<ScriptBundle> bundle = Open();
+    ASSERT_TRUE(bundle);
+    struct Case
+    {
+        const char* what;
+        Ref<System::String> name;
+        Ref<System::Type> type;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"a null name", nullptr, ScriptRuntime::TypeOf<QuarnEngine::GameObject>(), "NullReferenceException"},
+        {"an empty name, even with a null type", Text(""), nullptr, "ArgumentException"},
+        {"a null type", Text("Crate"), nullptr, "NullReferenceException"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RaisedBy([&] { bundle->LoadAssetAsync(c.name, c.type); }).className, c.raised);
+    }
+    bundle->Unload(true);
+}
+
+TEST_F(AssetBundleScriptTest, ACachedRequestOpensAFileAddressAndFailsAnyOtherNamingIt)
+{
+    Ref<CachedBundleRequest> download = ScriptRuntime::New<CachedBundleRequest>(Text("file://" + m_Path), 3);
+    EXPECT_FALSE(download->get_isDone());
+    EXPECT_EQ(download->get_progress(), 0.0f);
+    EXPECT_TRUE(download->get_error().IsNull()) << "no error while it runs";
+    EXPECT_TRUE(download->get_assetBundle().IsNull());
+    Step();
+    EXPECT_TRUE(download->get_isDone());
+    EXPECT_EQ(download->get_progress(), 1.0f);
+    EXPECT_TRUE(download->get_error().IsNull());
+    Ref<ScriptBundle> bundle = download->get_assetBundle();
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(download->get_version(), 3);
+    bundle->Unload(true);
+
+    Ref<CachedBundleRequest> missing = ScriptRuntime::New<CachedBundleRequest>(Text("file://" + (m_Folder / "nowhere")), 0);
+    Step();
+    EXPECT_TRUE(missing->get_isDone());
+    ASSERT_FALSE(missing->get_error().IsNull());
+    EXPECT_EQ(missing->get_error()->ToUtf8(), "Cannot read the asset bundle file " + (m_Folder / "nowhere"));
+    EXPECT_TRUE(missing->get_assetBundle().IsNull());
+
+    Ref<CachedBundleRequest> remote = ScriptRuntime::New<CachedBundleRequest>(Text("https://example.invalid/props"), 1);
+    EXPECT_TRUE(remote->get_isDone()) << "fails at once";
+    ASSERT_FALSE(remote->get_error().IsNull());
+    EXPECT_EQ(remote->get_error()->ToUtf8(),
+              "Cannot download https://example.invalid/props: this build has no web requests, only file:// addresses are read");
+    EXPECT_TRUE(remote->get_assetBundle().IsNull());
+    EXPECT_EQ(RaisedBy([] { ScriptRuntime::New<CachedBundleRequest>(Ref<System::String>(), 0); }).className,
+              "ArgumentNullException");
+}
+} // namespace AssetBundleScriptTests

@@ -1,0 +1,77 @@
+#include "Tools/AssetBundleWriter/AssetBundleWriter.h"
+
+#include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageFormat.h"
+#include "Tools/SerializedFileWriter/TypedFileBuilder.h"
+
+#include <algorithm>
+
+namespace AssetBundleWriterCpp
+{
+// The bundle object, made for the writing only.
+struct MadeBundle
+{
+    AssetBundle* bundle = Object::Produce<AssetBundle>(0, kMemBaseObject, ObjectCreationMode::Default);
+    MadeBundle() { bundle->Reset(); }
+    ~MadeBundle() { DestroySingleObject(bundle); }
+    MadeBundle(const MadeBundle&) = delete;
+    MadeBundle& operator=(const MadeBundle&) = delete;
+};
+
+std::vector<uint8_t> SerializedFileOf(const AssetBundleDescription& description, AssetBundle& bundle)
+{
+    bundle.SetName(description.name.c_str());
+    for (const auto& [name, asset] : description.assets)
+        bundle.AddAsset(name.c_str(), PPtr<Object>(asset));
+    // Everything in the file, in order: the bundle, the objects, then the scripts no external holds.
+    std::vector<Object*> contents = {&bundle};
+    contents.insert(contents.end(), description.objects.begin(), description.objects.end());
+    for (Object* object : description.objects)
+        if (const MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(object))
+            if (MonoScript* script = behaviour->GetScript())
+                if (description.externalReferences.count(script->GetInstanceID()) == 0 &&
+                    std::find(contents.begin(), contents.end(), script) == contents.end())
+                    contents.push_back(script);
+    ReferenceTable references = description.externalReferences;
+    for (size_t i = 0; i < contents.size(); ++i)
+        references[contents[i]->GetInstanceID()] = {0, static_cast<int64_t>(i + 1)};
+    TypedFileBuilder file(description.externals);
+    for (size_t i = 0; i < contents.size(); ++i)
+    {
+        int16_t scriptType = -1;
+        if (const MonoBehaviour* behaviour = DynamicObjectCast<MonoBehaviour>(contents[i]))
+            if (const MonoScript* script = behaviour->GetScript())
+            {
+                const auto place = references.find(script->GetInstanceID());
+                scriptType = file.AddScriptType(place->second.first, place->second.second);
+            }
+        file.Add(*contents[i], static_cast<int64_t>(i + 1), references, scriptType);
+    }
+    return file.Build();
+}
+} // namespace AssetBundleWriterCpp
+
+std::string BundleNodeName(const std::string& bundleName)
+{
+    return "CAB-" + bundleName;
+}
+
+bool WriteAssetBundle(const std::string& path, const AssetBundleDescription& description, std::string* error)
+{
+    AssetBundleWriterCpp::MadeBundle made;
+    const std::vector<uint8_t> file = AssetBundleWriterCpp::SerializedFileOf(description, *made.bundle);
+    ArchiveStorageCreator creator;
+    uint32_t checksum = 0;
+    const bool written = creator.Open(path.c_str(), true) &&
+                         creator.BeginBlock(false, static_cast<uint32_t>(description.compression), 0, description.blockSize) &&
+                         creator.AddData(file.data(), file.size()) &&
+                         creator.AddNode(BundleNodeName(description.name).c_str(), kArchiveNodeSerializedFile, 0, file.size()) &&
+                         creator.Finalize(checksum);
+    if (!written && error != nullptr)
+        *error = "cannot write the asset bundle " + path;
+    return written;
+}
