@@ -1,5 +1,6 @@
 #include "Classes/PlayerRunSummary.h"
 
+#include "Classes/PlayerRun.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -7,25 +8,15 @@
 #include "Runtime/Logging/Sink/Format.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/ScriptingBackend/ScriptingString.h"
-#include "Runtime/ScriptingBackend/ScriptingMethod.h"
-#include "Runtime/ScriptingBackend/ScriptingObject.h"
-#include "Runtime/ScriptingBackend/ScriptingType.h"
-
-#include <atomic>
+#include "SampleGame/Scripts/IRunSummary.h"
 
 namespace PlayerRunSummaryCpp
 {
-std::atomic<int64_t> s_Errors{0};
-bool s_Counting = false;
-
 void CountError(const LogEntry&, LogType type, bool)
 {
     if (type == LogType::Error || type == LogType::Assert || type == LogType::Exception)
-        s_Errors.fetch_add(1, std::memory_order_relaxed);
+        GetPlayerRun().errors.fetch_add(1, std::memory_order_relaxed);
 }
 
 size_t CountLive(const TypeRecord* type)
@@ -35,51 +26,46 @@ size_t CountLive(const TypeRecord* type)
     return found.size();
 }
 
-// The script component's own line, or empty when its class has no RunSummary() or it threw.
+// The script component's own line, or empty when its class does not answer IRunSummary or it threw.
 core::string AskForSummary(MonoBehaviour& behaviour)
 {
-    ScriptingObjectPtr instance = behaviour.GetInstance();
-    if (instance == nullptr)
+    ScriptRuntime::Ref<SampleGame::IRunSummary> source = ScriptRuntime::As<SampleGame::IRunSummary>(behaviour.GetInstance());
+    if (!source)
         return core::string();
-    ScriptingMethodPtr method = FindScriptMethod(ScriptingObjectGetClass(instance), "RunSummary");
-    // Only a RunSummary() that returns a string answers.
-    ScriptingTypePtr returned = method != nullptr ? ScriptingMethodGetReturnType(method) : nullptr;
-    if (returned == nullptr || ScriptingTypeGetClass(returned) != GetCommonScriptingClasses().string)
-        method = nullptr;
-    if (method == nullptr)
+    try
+    {
+        const ScriptRuntime::Ref<System::String> line = source->RunSummary();
+        return line ? ScriptingStringToCoreString(line.Get()) : core::string();
+    }
+    catch (const ScriptRuntime::ManagedException&)
+    {
         return core::string();
-    ScriptingInvocation invocation(instance, method);
-    invocation.SetContextInstanceID(behaviour.GetInstanceID());
-    if (!invocation.CheckMethodAndArguments())
-        return core::string();
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = invocation.Invoke(&exception);
-    if (exception != nullptr || result == nullptr)
-        return core::string();
-    return ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(result)); // checked above: a string
+    }
 }
 } // namespace PlayerRunSummaryCpp
 
 void StartRunSummaryErrorCount()
 {
     using namespace PlayerRunSummaryCpp;
-    s_Errors.store(0, std::memory_order_relaxed);
-    if (!s_Counting)
+    PlayerRun& run = GetPlayerRun();
+    run.errors.store(0, std::memory_order_relaxed);
+    if (!run.countingErrors)
         GetGlobalCallbacks().logEntry.Register(&CountError);
-    s_Counting = true;
+    run.countingErrors = true;
 }
 
 void StopRunSummaryErrorCount()
 {
     using namespace PlayerRunSummaryCpp;
-    if (s_Counting)
+    PlayerRun& run = GetPlayerRun();
+    if (run.countingErrors)
         GetGlobalCallbacks().logEntry.Unregister(&CountError);
-    s_Counting = false;
+    run.countingErrors = false;
 }
 
 int64_t GetRunSummaryErrorCount()
 {
-    return PlayerRunSummaryCpp::s_Errors.load(std::memory_order_relaxed);
+    return GetPlayerRun().errors.load(std::memory_order_relaxed);
 }
 
 core::string MakeRunSummary(int64_t framesRun)

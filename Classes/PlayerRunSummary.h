@@ -2,11 +2,9 @@
 // The one-line summary a run of a fixed number of frames ends with: the frames run, the objects of
 // the loaded scenes (game objects and components, script components among them), the errors logged
 // since the first scene began to load (a damaged scene file shows here), then what each script
-// component says of its run: a script class may answer `RunSummary()` with a string, and each
-// answer follows its game object's name.
+// component answering SampleGame::IRunSummary says of its run, after its game object's name:
 //
-//   Run summary: 120 frames, 15 objects (6 game objects, 9 components, 3 of them scripts), 0 errors;
-//   Bridge: mover moved 3 objects in 120 steps, ...; Touch Input: ...
+//   Run summary: 1611 frames, 422 objects (102 game objects, ...), 0 errors; Run Driver: arrivals=4 ...
 //
 // Threads: main thread (the error count is also fed from the log's other threads).
 #include "Runtime/Core/Containers/String.h"

@@ -1,8 +1,7 @@
 #include "Classes/PlayerShell.h"
 #include "Classes/HeadlessView.h"
+#include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
-#include "Classes/RunDriverNatives.h"
-
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Generated/ScriptModuleRegistration.h"
@@ -44,15 +43,6 @@
 
 namespace PlayerShellCpp
 {
-bool s_ShutDown = false;
-bool s_InputSamplingStarted = false;
-// A pause (true) or resume (false) message marked for the next frame's deferred step.
-bool s_PauseMessageScheduled = false;
-bool s_HasPendingPauseMessage = false;
-bool s_PendingPauseValue = false;
-AssetCatalogFileSystemHandler* s_AssetCatalogHandler = nullptr;
-volatile sig_atomic_t s_QuitSignalled = 0;
-
 void SendToEveryActiveGameObject(const MessageIdentifier& message, bool value)
 {
     // IDs first: a handler may destroy game objects, its own or others.
@@ -70,7 +60,11 @@ void SendToEveryActiveGameObject(const MessageIdentifier& message, bool value)
     }
 }
 
-MessageToEveryoneSender s_Sender = &SendToEveryActiveGameObject;
+void SendToEveryone(const MessageIdentifier& message, bool value)
+{
+    const MessageToEveryoneSender sender = GetPlayerRun().sender;
+    (sender != nullptr ? sender : &SendToEveryActiveGameObject)(message, value);
+}
 
 void WarnWhenNotOnMainThread()
 {
@@ -83,7 +77,7 @@ void WarnWhenNotOnMainThread()
 
 void OnQuitSignal(int)
 {
-    s_QuitSignalled = 1;
+    GetPlayerRun().quitSignalled = 1;
 }
 
 // The headless host's one screen: the device profile's main screen, rendered at its pixel size.
@@ -158,17 +152,16 @@ void InitPlayerNoGraphics(const char* applicationFolder)
     snprintf(managedFolder, sizeof(managedFolder), "%s/Managed", dataFolder);
     const char* const scriptArguments[] = {""};
     InstallScriptingRuntimeLists();
-    RegisterRunDriverNatives();
+    RegisterRunHostNatives();
     if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, scriptArguments))
         ExitWithStartupFailure("script runtime (ScriptRuntime) initialization failed");
-    s_AssetCatalogHandler = QUARN_NEW_ARGS(AssetCatalogFileSystemHandler, kMemFile, "res:");
-    GetFileSystem().Mount(s_AssetCatalogHandler);
+    PlayerRun& run = GetPlayerRun();
+    run.assetCatalog = QUARN_NEW_ARGS(AssetCatalogFileSystemHandler, kMemFile, "res:");
+    GetFileSystem().Mount(run.assetCatalog);
     if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
         ExitWithStartupFailure("engine initialization failed");
     // The screen manager the engine has just made answers from these facts.
     WriteDeviceFactsToScreen();
-    // The autorotation permissions and the start orientation go to the screen manager, which this
-    // host does not have yet.
 }
 
 void InitPlayerGraphics()
@@ -183,36 +176,32 @@ void InitPlayerGraphics()
 
 namespace PlayerShellCpp
 {
-// What the first scene held once it was integrated: its boot objects may load the next scene within
-// the same blocking load.
-bool s_FirstSceneIntegrated = false;
-core::string s_FirstSceneName;
-size_t s_FirstSceneRoots = 0;
-
 void RecordFirstScene(int32_t handle, AwakeFromLoadQueue&, int32_t)
 {
+    PlayerRun& run = GetPlayerRun();
     const RuntimeSceneManager* scenes = GetSceneManager();
     const QuarnScene* scene = scenes != nullptr ? scenes->GetSceneByHandle(handle) : nullptr;
-    if (s_FirstSceneIntegrated || scene == nullptr || scene->GetBuildIndex() != 0)
+    if (run.firstSceneIntegrated || scene == nullptr || scene->GetBuildIndex() != 0)
         return;
-    s_FirstSceneIntegrated = true;
-    s_FirstSceneName = scene->GetName();
-    s_FirstSceneRoots = scene->GetRootCount();
+    run.firstSceneIntegrated = true;
+    run.firstSceneName = scene->GetName();
+    run.firstSceneRoots = scene->GetRootCount();
 }
 } // namespace PlayerShellCpp
 
 void LoadFirstScene()
 {
     using namespace PlayerShellCpp;
+    PlayerRun& run = GetPlayerRun();
     // The run's summary counts the errors from here on: a damaged scene file shows there.
     StartRunSummaryErrorCount();
     SendDisplayListToScripts();
-    s_FirstSceneIntegrated = false;
+    run.firstSceneIntegrated = false;
     GetGlobalCallbacks().didIntegrateLoadedScene.Register(&RecordFirstScene);
     PlayerStartFirstScene(false);
     GetGlobalCallbacks().didIntegrateLoadedScene.Unregister(&RecordFirstScene);
-    if (s_FirstSceneIntegrated)
-        printf("First scene loaded: \"%s\" (level0), %zu root game objects\n", s_FirstSceneName.c_str(), s_FirstSceneRoots);
+    if (run.firstSceneIntegrated)
+        printf("First scene loaded: \"%s\" (level0), %zu root game objects\n", run.firstSceneName.c_str(), run.firstSceneRoots);
     else
         printf("First scene: level0 did not load\n");
     const RuntimeSceneManager* scenes = GetSceneManager();
@@ -224,13 +213,13 @@ void LoadFirstScene()
 
 void SampleInputDevices()
 {
-    using namespace PlayerShellCpp;
+    PlayerRun& run = GetPlayerRun();
     if (GetPlayerPauseState() != 0)
         return;
-    if (!s_InputSamplingStarted)
+    if (!run.inputSamplingStarted)
     {
         ResetTouchInput();
-        s_InputSamplingStarted = true;
+        run.inputSamplingStarted = true;
     }
     // No gyroscope, device motion or accelerometer on this host: nothing to sample before touches.
     ProcessTouchesForFrame();
@@ -238,21 +227,21 @@ void SampleInputDevices()
 
 bool IsInputSamplingStarted()
 {
-    return PlayerShellCpp::s_InputSamplingStarted;
+    return GetPlayerRun().inputSamplingStarted;
 }
 
 void RunDeferredPlatformStep()
 {
-    using namespace PlayerShellCpp;
+    PlayerRun& run = GetPlayerRun();
     if (IsDisplayListChanged())
     {
         ClearDisplayListChanged();
         DeliverDisplayListChange();
     }
-    if (!s_HasPendingPauseMessage)
+    if (!run.hasPendingPauseMessage)
         return;
-    s_HasPendingPauseMessage = false;
-    s_Sender(kOnApplicationPause, s_PendingPauseValue);
+    run.hasPendingPauseMessage = false;
+    PlayerShellCpp::SendToEveryone(kOnApplicationPause, run.pendingPauseValue);
 }
 
 void QuarnSetPlayerFocus(bool focus)
@@ -260,56 +249,56 @@ void QuarnSetPlayerFocus(bool focus)
     // The script side's focus event hears it before the game objects' messages.
     if (GetCoreScriptingClasses() != nullptr)
         Scripting::QuarnEngine::ApplicationProxy::InvokeFocusChanged(focus);
-    PlayerShellCpp::s_Sender(kOnApplicationFocus, focus);
+    PlayerShellCpp::SendToEveryone(kOnApplicationFocus, focus);
 }
 
 void QuarnWillPause()
 {
-    using namespace PlayerShellCpp;
-    WarnWhenNotOnMainThread();
+    PlayerRun& run = GetPlayerRun();
+    PlayerShellCpp::WarnWhenNotOnMainThread();
     if (QuarnIsPaused())
         return;
     // A resume still waiting keeps its place; the following QuarnPause then sends directly.
-    if (s_HasPendingPauseMessage && !s_PendingPauseValue)
+    if (run.hasPendingPauseMessage && !run.pendingPauseValue)
     {
-        s_PauseMessageScheduled = false;
+        run.pauseMessageScheduled = false;
         return;
     }
-    s_PauseMessageScheduled = true;
-    s_HasPendingPauseMessage = true;
-    s_PendingPauseValue = true;
+    run.pauseMessageScheduled = true;
+    run.hasPendingPauseMessage = true;
+    run.pendingPauseValue = true;
 }
 
 void QuarnWillResume()
 {
-    using namespace PlayerShellCpp;
-    WarnWhenNotOnMainThread();
+    PlayerRun& run = GetPlayerRun();
+    PlayerShellCpp::WarnWhenNotOnMainThread();
     if (!QuarnIsPaused())
         return;
     // A pause still waiting keeps its place; the following QuarnPause then sends directly.
-    if (s_HasPendingPauseMessage && s_PendingPauseValue)
+    if (run.hasPendingPauseMessage && run.pendingPauseValue)
     {
-        s_PauseMessageScheduled = false;
+        run.pauseMessageScheduled = false;
         return;
     }
-    s_PauseMessageScheduled = true;
-    s_HasPendingPauseMessage = true;
-    s_PendingPauseValue = false;
+    run.pauseMessageScheduled = true;
+    run.hasPendingPauseMessage = true;
+    run.pendingPauseValue = false;
 }
 
 void QuarnPause(int32_t value)
 {
-    using namespace PlayerShellCpp;
-    WarnWhenNotOnMainThread();
-    if (!s_PauseMessageScheduled)
+    PlayerRun& run = GetPlayerRun();
+    PlayerShellCpp::WarnWhenNotOnMainThread();
+    if (!run.pauseMessageScheduled)
     {
         // The opposite message still waiting goes first, so scripts hear the changes in order and
         // the last one they hear is the state the player is in.
-        if (s_HasPendingPauseMessage && s_PendingPauseValue != (value == 1))
+        if (run.hasPendingPauseMessage && run.pendingPauseValue != (value == 1))
             RunDeferredPlatformStep();
-        s_Sender(kOnApplicationPause, value == 1);
+        PlayerShellCpp::SendToEveryone(kOnApplicationPause, value == 1);
     }
-    s_PauseMessageScheduled = false;
+    run.pauseMessageScheduled = false;
     SetPlayerPause(value != 0 ? 2 : 0, true);
     PlayerPrefs::Sync();
 }
@@ -333,28 +322,27 @@ void InstallConsolePrintHook(ConsolePrintHook hook)
 
 void ShutdownPlayer()
 {
-    using namespace PlayerShellCpp;
-    if (s_ShutDown)
+    PlayerRun& run = GetPlayerRun();
+    if (run.shutDown)
         return;
-    s_ShutDown = true;
+    run.shutDown = true;
     StopRunSummaryErrorCount();
-    if (s_AssetCatalogHandler != nullptr)
+    if (run.assetCatalog != nullptr)
     {
-        GetFileSystem().Unmount(s_AssetCatalogHandler);
-        QUARN_DELETE(s_AssetCatalogHandler, kMemFile);
-        s_AssetCatalogHandler = nullptr;
+        GetFileSystem().Unmount(run.assetCatalog);
+        QUARN_DELETE(run.assetCatalog, kMemFile);
+        run.assetCatalog = nullptr;
     }
     PlayerCleanup(true);
     CleanupScriptingRuntime(); // after the engine stopped: its tear-down may still release script objects
-    // The displays hold no rendering objects on the null surface; the table is emptied. No
-    // graphics device exists on this host yet.
+    // The displays hold no rendering objects on the null surface; the table is emptied.
     ResetDisplayTable();
     PlayerStaticCleanup();
 }
 
 bool IsPlayerShutDown()
 {
-    return PlayerShellCpp::s_ShutDown;
+    return GetPlayerRun().shutDown;
 }
 
 void InstallQuitSignalHandlers()
@@ -368,7 +356,7 @@ void InstallQuitSignalHandlers()
 
 bool IsQuitSignalled()
 {
-    return PlayerShellCpp::s_QuitSignalled != 0;
+    return GetPlayerRun().quitSignalled != 0;
 }
 
 bool ShouldQuit()
@@ -387,5 +375,5 @@ int32_t GetQuitExitCode()
 
 void SetMessageToEveryoneSender(MessageToEveryoneSender sender)
 {
-    PlayerShellCpp::s_Sender = sender != nullptr ? sender : &PlayerShellCpp::SendToEveryActiveGameObject;
+    GetPlayerRun().sender = sender;
 }

@@ -13,8 +13,8 @@
 #include <cstdint>
 
 // Logs the build line, then the player's static start-up: boot configuration ("boot.config" of the
-// application folder's "Data" merged with the command line; read with stdio, as no file system
-// exists yet), command-line options, main thread, memory manager, runtime statics; then registers
+// application folder's "Data" merged with the command line; read with stdio, as the file system
+// starts later), command-line options, main thread, memory manager, runtime statics; then registers
 // the settings bundle's preference defaults. True when the boot configuration came from the file.
 bool InitPlayerRuntime(int argc, char** argv, const char* applicationFolder);
 

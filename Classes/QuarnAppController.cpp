@@ -5,9 +5,9 @@
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/HeadlessView.h"
+#include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Classes/PlayerShell.h"
-#include "Classes/RunDriverNatives.h"
 #include "PlatformDependent/iPhonePlayer/Input/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "PlatformDependent/iPhonePlayer/Input/ScriptedInputDelivery.h"
@@ -28,8 +28,6 @@
 
 namespace QuarnAppControllerCpp
 {
-QuarnAppController* s_Controller = nullptr;
-
 bool ReadCustomBackgroundBehavior()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -68,14 +66,14 @@ PlayerShellCalls PlayerShellCalls::Default()
 QuarnAppController::QuarnAppController(const char* applicationFolder, const PlayerShellCalls& calls)
     : m_ApplicationFolder(applicationFolder), m_Calls(calls)
 {
-    assert(QuarnAppControllerCpp::s_Controller == nullptr && "one application controller at a time");
-    QuarnAppControllerCpp::s_Controller = this;
+    assert(GetPlayerRun().controller == nullptr && "one application controller at a time");
+    GetPlayerRun().controller = this;
 }
 
 QuarnAppController::~QuarnAppController()
 {
-    if (QuarnAppControllerCpp::s_Controller == this)
-        QuarnAppControllerCpp::s_Controller = nullptr;
+    if (GetPlayerRun().controller == this)
+        GetPlayerRun().controller = nullptr;
 }
 
 bool QuarnAppController::WillFinishLaunching()
@@ -90,8 +88,6 @@ bool QuarnAppController::DidFinishLaunching()
     // The view is made once the screen manager exists, and its layout reports its size there.
     if (m_Calls.layOutView != nullptr)
         m_Calls.layOutView();
-    // The rendering-API choice, the window, the display connection, the UI and the keyboard have
-    // no stand-in on this host yet.
     PreStartQuarn();
     return true;
 }
@@ -197,7 +193,7 @@ void QuarnAppController::SetQuitHandler(void (*handler)(void*), void* userData)
 
 QuarnAppController* GetAppController()
 {
-    return QuarnAppControllerCpp::s_Controller;
+    return GetPlayerRun().controller;
 }
 
 void QuitApplication()
@@ -218,21 +214,14 @@ void QuitApplication()
 
 namespace QuarnAppControllerFrames
 {
-FrameDriver* s_Driver = nullptr;
-int64_t s_FrameLimit = -1; // "-frames N": the quit flag rises after the N-th frame
-int64_t s_FramesRun = 0;
-TouchScriptPlayer* s_TouchScript = nullptr;
-double s_FramesStart = 0.0;
-// Frame touches seen by phase while a touch script plays (reported at the end of the frames).
-int64_t s_TouchPhaseCounts[5] = {};
-
 void CountFrameTouches()
 {
+    PlayerRun& run = GetPlayerRun();
     for (uint32_t i = 0; i < GetTouchCount(); ++i)
     {
         Touch touch;
-        if (GetTouch(i, touch) && static_cast<uint32_t>(touch.phase) < 5)
-            ++s_TouchPhaseCounts[static_cast<uint32_t>(touch.phase)];
+        if (GetTouch(i, touch) && static_cast<size_t>(touch.phase) < kTouchPhaseCount)
+            ++run.touchPhaseCounts[static_cast<size_t>(touch.phase)];
     }
 }
 
@@ -240,27 +229,30 @@ void CountFrameTouches()
 // wait for the first frame that samples input, whose reset would otherwise drop them.
 void DeliverShellEvents()
 {
-    // A microsecond of slack: the clock's frame times are sums of 1/30 s steps from an arbitrary
-    // start, so an event at 0.1 s must not miss the frame at 0.0999999 s.
+    // A microsecond of slack: the clock's frame times are sums of frame periods (the fixed step of
+    // 0.02 s in a stepped run) from an arbitrary start, so an event at 0.1 s must not miss the frame
+    // at 0.0999999 s.
     constexpr double kSlack = 1e-6;
-    if (s_TouchScript != nullptr && IsInputSamplingStarted())
-        s_TouchScript->DeliverUntil(GetTimeSinceStartup() - s_FramesStart + kSlack, GetScriptedInputDeliveries());
+    const PlayerRun& run = GetPlayerRun();
+    if (run.touchScript != nullptr && IsInputSamplingStarted())
+        run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, GetScriptedInputDeliveries());
 }
 
 // The shell's frame: the deferred platform work, one run of the player loop, then the quit flag.
 void PlayerFrame()
 {
+    PlayerRun& run = GetPlayerRun();
     RunDeferredPlatformStep();
-    if (s_TouchScript != nullptr)
+    if (run.touchScript != nullptr)
         CountFrameTouches();
     PlayerLoop();
-    ++s_FramesRun;
-    const bool lastFrame = s_FrameLimit >= 0 && s_FramesRun >= s_FrameLimit;
+    ++run.framesRun;
+    const bool lastFrame = run.frameLimit >= 0 && run.framesRun >= run.frameLimit;
     if (ShouldQuit() || lastFrame)
     {
         // While the scene's objects are still alive.
-        printf("%s\n", MakeRunSummary(s_FramesRun).c_str());
-        printf("Quit flag after frame %lld: shutting the player down\n", static_cast<long long>(s_FramesRun));
+        printf("%s\n", MakeRunSummary(run.framesRun).c_str());
+        printf("Quit flag after frame %lld: shutting the player down\n", static_cast<long long>(run.framesRun));
         QuarnAppController* controller = GetAppController();
         if (controller != nullptr)
         {
@@ -282,14 +274,14 @@ double FixedStepPeriod()
 // The one more repaint of the resign: a frame of the live display link, if frames run.
 void RepaintOnce()
 {
-    if (s_Driver != nullptr)
-        s_Driver->Repaint();
+    if (FrameDriver* driver = GetPlayerRun().frameDriver)
+        driver->Repaint();
 }
 
 void StopFrames(void*)
 {
-    if (s_Driver != nullptr)
-        s_Driver->RequestStop();
+    if (FrameDriver* driver = GetPlayerRun().frameDriver)
+        driver->RequestStop();
 }
 
 const char* RenderingAPIName(RenderingAPI api)
@@ -346,7 +338,8 @@ int RunApplicationMain(QuarnAppController& controller)
     {
     }
     int status = 0;
-    PlayerFrameOptions options;
+    PlayerRun& run = GetPlayerRun();
+    PlayerFrameOptions& options = run.frameOptions;
     TouchScriptPlayer touchScript;
     const bool hasTouchScript = HasARGV("touchscript");
     bool touchScriptRead = true;
@@ -357,8 +350,8 @@ int RunApplicationMain(QuarnAppController& controller)
         if (touchScriptRead)
             printf("Touch script: %s, %zu events\n", path.c_str(), touchScript.GetEventCount());
     }
-    // The build script is read whole before the first frame too: a bad line runs nothing.
-    if (!touchScriptRead || !ReadRunOptions())
+    ReadRunOptions();
+    if (!touchScriptRead)
         status = 1;
     else if (ReadPlayerFrameOptions(options))
     {
@@ -371,13 +364,13 @@ int RunApplicationMain(QuarnAppController& controller)
         hooks.applicationTargetFrameRate = GetEngineTargetFrameRate;
         hooks.steppedFramePeriod = FixedStepPeriod;
         FrameDriver driver(options.mode, hooks);
-        s_Driver = &driver;
+        run.frameDriver = &driver;
         // A rate script code sets changes the frame interval before the next frame.
         ConnectTargetFrameRateToFrameDriver(&driver);
-        s_FrameLimit = options.frameCount;
-        s_FramesRun = 0;
-        s_FramesStart = GetTimeSinceStartup();
-        s_TouchScript = hasTouchScript ? &touchScript : nullptr;
+        run.frameLimit = options.frameCount;
+        run.framesRun = 0;
+        run.framesStart = GetTimeSinceStartup();
+        run.touchScript = hasTouchScript ? &touchScript : nullptr;
         const bool ownsQuitHandler = !controller.HasQuitHandler();
         if (ownsQuitHandler)
             controller.SetQuitHandler(&StopFrames, nullptr);
@@ -387,15 +380,17 @@ int RunApplicationMain(QuarnAppController& controller)
         if (hasTouchScript)
             printf("Frame touches from the touch script: %lld began, %lld moved, %lld stationary, %lld ended, "
                    "%lld cancelled\n",
-                   static_cast<long long>(s_TouchPhaseCounts[0]), static_cast<long long>(s_TouchPhaseCounts[1]),
-                   static_cast<long long>(s_TouchPhaseCounts[2]), static_cast<long long>(s_TouchPhaseCounts[3]),
-                   static_cast<long long>(s_TouchPhaseCounts[4]));
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Began)),
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Moved)),
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Stationary)),
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Ended)),
+                   static_cast<long long>(run.TouchesIn(TouchPhase::Canceled)));
         if (ownsQuitHandler)
             controller.SetQuitHandler(nullptr, nullptr);
-        s_TouchScript = nullptr;
-        s_FrameLimit = -1;
+        run.touchScript = nullptr;
+        run.frameLimit = -1;
         ConnectTargetFrameRateToFrameDriver(nullptr);
-        s_Driver = nullptr;
+        run.frameDriver = nullptr;
         status = controller.GetExitCode();
     }
     else

@@ -2,13 +2,11 @@
 // The application delegate: turns the application's launch and lifecycle events into calls on the
 // player. The player starts without graphics when launching finishes; graphics and the first scene
 // start only when the application first becomes active (deferred to the run loop, once); resigning
-// pauses the player unless the game already paused it or handles the background itself.
-//
-// On this headless host nothing sends the events: RunApplicationMain stands in for the platform's
+// pauses the player unless the game already paused it or handles the background itself. On this
+// headless host nothing sends the events: RunApplicationMain stands in for the platform's
 // application loop and delivers them in the platform's order. The main view stands in only as the
-// size it reports; windows, the keyboard and snapshots have no stand-in yet; their places are marked.
-//
-// Threads: main thread. Exactly one controller exists while the application runs (GetAppController).
+// size it reports. Threads: main thread. Exactly one controller exists while the application runs
+// (GetAppController).
 #include <cstdint>
 
 // The player entry points the controller calls (the shell's by default; tests count them).

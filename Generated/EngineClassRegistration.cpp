@@ -52,84 +52,84 @@ void RegisterEngineClasses()
     Behaviour::RegisterClass("Core");
     Component::RegisterClass("Core");
     EditorExtension::RegisterClass("Core");
-    // ReflectionProbe (Core): not in this build yet
+    // ReflectionProbe (Core): not in this build
     QualitySettings::RegisterClass("Core");
     GlobalGameManager::RegisterClass("Core");
     GameManager::RegisterClass("Core");
-    // TrailRenderer (Core): not in this build yet
+    // TrailRenderer (Core): not in this build
     Renderer::RegisterClass("Core");
-    // LineRenderer (Core): not in this build yet
+    // LineRenderer (Core): not in this build
     RenderSettings::RegisterClass("Core");
     LevelGameManager::RegisterClass("Core");
-    // Shader (Core): not in this build yet
+    // Shader (Core): not in this build
     NamedObject::RegisterClass("Core");
     Material::RegisterClass("Core");
-    // Projector (Core): not in this build yet
-    // Light (Core): not in this build yet
+    // Projector (Core): not in this build
+    // Light (Core): not in this build
     MeshFilter::RegisterClass("Core");
     MeshRenderer::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
     Mesh::RegisterClass("Core");
-    // Texture (Core): not in this build yet
-    // Texture2D (Core): not in this build yet
-    // Cubemap (Core): not in this build yet
-    // Texture3D (Core): not in this build yet
-    // Texture2DArray (Core): not in this build yet
-    // CubemapArray (Core): not in this build yet
-    // RenderTexture (Core): not in this build yet
-    // GUIElement (Core): not in this build yet
-    // GUILayer (Core): not in this build yet
+    // Texture (Core): not in this build
+    // Texture2D (Core): not in this build
+    // Cubemap (Core): not in this build
+    // Texture3D (Core): not in this build
+    // Texture2DArray (Core): not in this build
+    // CubemapArray (Core): not in this build
+    // RenderTexture (Core): not in this build
+    // GUIElement (Core): not in this build
+    // GUILayer (Core): not in this build
     GameObject::RegisterClass("Core");
     MonoBehaviour::RegisterClass("Core");
     TextAsset::RegisterClass("Core");
-    // ComputeShader (Core): not in this build yet
-    // LowerResBlitTexture (Core): not in this build yet
+    // ComputeShader (Core): not in this build
+    // LowerResBlitTexture (Core): not in this build
     PreloadData::RegisterClass("Core");
     RectTransform::RegisterClass("Core");
     Transform::RegisterClass("Core");
-    // SpriteRenderer (Core): not in this build yet
-    // Sprite (Core): not in this build yet
-    // SpriteAtlas (Core): not in this build yet
-    // Rigidbody (Physics): not in this build yet
-    // Collider (Physics): not in this build yet
-    // MeshCollider (Physics): not in this build yet
-    // CapsuleCollider (Physics): not in this build yet
-    // BoxCollider (Physics): not in this build yet
-    // SphereCollider (Physics): not in this build yet
-    // CanvasGroup (UI): not in this build yet
-    // CanvasRenderer (UI): not in this build yet
-    // Canvas (UI): not in this build yet
-    // Font (TextRendering): not in this build yet
+    // SpriteRenderer (Core): not in this build
+    // Sprite (Core): not in this build
+    // SpriteAtlas (Core): not in this build
+    // Rigidbody (Physics): not in this build
+    // Collider (Physics): not in this build
+    // MeshCollider (Physics): not in this build
+    // CapsuleCollider (Physics): not in this build
+    // BoxCollider (Physics): not in this build
+    // SphereCollider (Physics): not in this build
+    // CanvasGroup (UI): not in this build
+    // CanvasRenderer (UI): not in this build
+    // Canvas (UI): not in this build
+    // Font (TextRendering): not in this build
     Rigidbody2D::RegisterClass("Physics2D");
     Collider2D::RegisterClass("Physics2D");
-    // EdgeCollider2D (Physics2D): not in this build yet
-    // PolygonCollider2D (Physics2D): not in this build yet
+    // EdgeCollider2D (Physics2D): not in this build
+    // PolygonCollider2D (Physics2D): not in this build
     PhysicsMaterial2D::RegisterClass("Physics2D");
     AnimationClip::RegisterClass("Animation");
     Motion::RegisterClass("Animation");
     Animator::RegisterClass("Animation");
-    // AnimatorOverrideController (Animation): not in this build yet
+    // AnimatorOverrideController (Animation): not in this build
     RuntimeAnimatorController::RegisterClass("Animation");
-    // Animation (Animation): not in this build yet
+    // Animation (Animation): not in this build
     AssetBundle::RegisterClass("AssetBundle");
-    // AudioClip (Audio): not in this build yet
-    // SampleClip (Audio): not in this build yet
-    // AudioListener (Audio): not in this build yet
-    // AudioBehaviour (Audio): not in this build yet
-    // AudioSource (Audio): not in this build yet
-    // AudioMixerGroup (Audio): not in this build yet
-    // PlayableDirector (Director): not in this build yet
-    // ParticleSystem (ParticleSystem): not in this build yet
-    // ParticleSystemRenderer (ParticleSystem): not in this build yet
-    // SkinnedMeshRenderer (Core): not in this build yet
-    // Joint (Physics): not in this build yet
-    // AvatarMask (Animation): not in this build yet
+    // AudioClip (Audio): not in this build
+    // SampleClip (Audio): not in this build
+    // AudioListener (Audio): not in this build
+    // AudioBehaviour (Audio): not in this build
+    // AudioSource (Audio): not in this build
+    // AudioMixerGroup (Audio): not in this build
+    // PlayableDirector (Director): not in this build
+    // ParticleSystem (ParticleSystem): not in this build
+    // ParticleSystemRenderer (ParticleSystem): not in this build
+    // SkinnedMeshRenderer (Core): not in this build
+    // Joint (Physics): not in this build
+    // AvatarMask (Animation): not in this build
     MonoScript::RegisterClass("Core");
-    // QuarnConnectSettings (QuarnConnect): not in this build yet
-    // AudioManager (Audio): not in this build yet
+    // QuarnConnectSettings (QuarnConnect): not in this build
+    // AudioManager (Audio): not in this build
     PlayerSettings::RegisterClass("Core");
-    // PhysicsManager (Physics): not in this build yet
-    // PhysicMaterial (Physics): not in this build yet
+    // PhysicsManager (Physics): not in this build
+    // PhysicMaterial (Physics): not in this build
     TimeManager::RegisterClass("Core");
     InputManager::RegisterClass("Core");
     TagManager::RegisterClass("Core");
@@ -137,16 +137,16 @@ void RegisterEngineClasses()
     BuildSettings::RegisterClass("Core");
     RuntimeInitializeOnLoadManager::RegisterClass("Core");
     ResourceManager::RegisterClass("Core");
-    // ScriptMapper (Core): not in this build yet
+    // ScriptMapper (Core): not in this build
     MonoManager::RegisterClass("Core");
     Physics2DSettings::RegisterClass("Physics2D");
-    // LightProbes (Core): not in this build yet
+    // LightProbes (Core): not in this build
     AnimatorController::RegisterClass("Animation");
-    // CGProgram (Core): not in this build yet
-    // LightmapSettings (Core): not in this build yet
-    // Avatar (Animation): not in this build yet
-    // LODGroup (Core): not in this build yet
-    // FlareLayer (Core): not in this build yet
+    // CGProgram (Core): not in this build
+    // LightmapSettings (Core): not in this build
+    // Avatar (Animation): not in this build
+    // LODGroup (Core): not in this build
+    // FlareLayer (Core): not in this build
 }
 
 namespace EngineClassRegistrationCpp

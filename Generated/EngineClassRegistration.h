@@ -9,7 +9,7 @@
 void RegisterEngineClasses();
 
 // One entry of the list as its table gives it: the class's descriptor data and its module. Entries
-// for classes this build does not have yet are kept (registered false) so the list stays whole.
+// for classes this build does not have are kept (registered false) so the list stays whole.
 struct EngineClassListEntry
 {
     const char* name;

@@ -1,21 +1,19 @@
 #pragma once
 // QuarnEngine.BeforeRenderCallbackList: the actions the player runs once per frame just before it
 // renders (the player loop's frame-started step calls Application.InvokeOnBeforeRender), in ascending
-// order; actions of equal order run in the order they were added.
-//
-// The list may change while it runs: an action added from inside a running action joins from the next
-// run (so no action runs twice, or out of order, in one frame), and a removed action that has not run
-// yet in this frame does not run. An exception leaving an action ends the run (the engine logs it); the
-// next frame runs the whole list again.
-//
-// Threads: any thread; one lock (re-entrant, for actions that change the list) orders the changes and
-// the run.
+// order; actions of equal order run in the order they were added. The list may change while it runs
+// (the rules: at the class). Threads: any thread; one lock (re-entrant, for actions that change the
+// list) orders the changes and the run.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
 
 namespace QuarnEngine
 {
+// An action added from inside a running action joins from the next run (so no action runs twice, or
+// out of order, in one frame), and a removed action that has not run in this frame does not run. An
+// exception leaving an action ends the run (the engine logs it); the next frame runs the whole list
+// again.
 class BeforeRenderCallbackList final : public System::Object
 {
     SCRIPT_CLASS(BeforeRenderCallbackList, System::Object)

@@ -2,7 +2,7 @@
 // QuarnEngine.Camera: the script face of the engine camera component. Its projection and viewport,
 // point conversions between world, screen and viewport space, rays from the screen, and the main, the
 // current and all cameras; the three static camera events the engine raises around rendering.
-// Render textures, command buffers and on-demand rendering do not exist yet: their members wait.
+// Render textures, command buffers and on-demand rendering do not exist, so neither do their members.
 // Main thread (the engine's cameras are).
 #include "ScriptAPI/Behaviour.h"
 #include "ScriptAPI/Color.h"

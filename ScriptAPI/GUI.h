@@ -1,5 +1,5 @@
 #pragma once
-// QuarnEngine.GUI, the least of the immediate-mode GUI: buttons, labels, text fields and toggles in a
+// QuarnEngine.GUI, the immediate-mode GUI: buttons, labels, text fields and toggles in a
 // rectangle, with or without a style. Nothing is drawn on this host: each call is recorded and the
 // player's input is answered by the drawn text (ScriptAPI/GUIRecording.h). Main thread.
 #include "ScriptAPI/GUIStyle.h"

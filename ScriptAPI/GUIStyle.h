@@ -1,5 +1,5 @@
 #pragma once
-// QuarnEngine.GUIStyle, the least of it: the look a GUI call is drawn with (a name, the font style, the
+// QuarnEngine.GUIStyle: the look a GUI call is drawn with (a name, the font style, the
 // alignment, the font size and the normal state's text colour, GUIStyleState). A copy made from another
 // style starts with its values and has a state of its own. Nothing is drawn on this host, so a style only
 // travels with the recorded calls (ScriptAPI/GUIRecording.h). Main thread.
@@ -31,7 +31,7 @@ enum class TextAnchor : int32_t
     LowerRight = 8,
 };
 
-// How a style draws in one state of its control; only the text colour so far (black by default).
+// How a style draws in one state of its control: its text colour (black by default).
 class GUIStyleState final : public System::Object
 {
     SCRIPT_CLASS(GUIStyleState, System::Object)

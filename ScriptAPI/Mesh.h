@@ -3,7 +3,7 @@
 // positions and per-vertex colours as arrays (each read makes a new one; a channel the mesh lacks reads
 // as an empty array). A mesh that is not readable
 // logs the channel it was asked for and reads empty, writes nothing. Channels other than positions and
-// colours are not kept yet: reading one gives zeros, writing one logs an error. A destroyed mesh raises
+// colours are not kept: reading one gives zeros, writing one logs an error. A destroyed mesh raises
 // NullReferenceException. Main thread.
 #include "ScriptAPI/Color.h"
 #include "ScriptAPI/Object.h"

@@ -2,9 +2,8 @@
 // Script classes that wrap one native engine value each: AnimationCurve, Gradient and RectOffset. The
 // native value lives in engine memory behind m_Ptr (the first field, offset 16, where the engine
 // reads it); the script constructor makes it and the finaliser frees it. Serialization copies whole
-// values in and out of the native object. The operations on the values come with the script-API
-// issues that need them: so far the curve's, each through its native (the keys cross as Keyframe
-// values, the wrap modes as WrapMode numbers).
+// values in and out of the native object. Of the operations on the values, the curve's exist, each
+// through its native (the keys cross as Keyframe values, the wrap modes as WrapMode numbers).
 #include "ScriptAPI/Keyframe.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -59,7 +59,7 @@ public:
     // A context feeding the same queue (and shutting down with this one).
     ScriptRuntime::Ref<System::Threading::SynchronizationContext> CreateCopy() override;
 
-    // Runs every request queued so far, in queue order; requests queued meanwhile wait for the next drain.
+    // Runs every request queued before the call, in queue order; requests queued meanwhile wait for the next drain.
     void Exec();
     bool HasPendingTasks();
 

@@ -1,6 +1,6 @@
 #pragma once
-// QuarnEngine.RenderSettings: the active scene's lighting settings; so far the ambient intensity can
-// be set (the engine stores it; nothing is lit yet). Main thread.
+// QuarnEngine.RenderSettings: the active scene's lighting settings: the ambient intensity can be set
+// (the engine stores it; nothing is lit). Main thread.
 #include "ScriptAPI/Object.h"
 
 namespace QuarnEngine

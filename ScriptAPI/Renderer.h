@@ -1,6 +1,6 @@
 #pragma once
 // QuarnEngine.Renderer: the script face of an engine renderer: its enabled switch and its own
-// material (a copy made for this renderer on first access, then the same one). Nothing is drawn yet.
+// material (a copy made for this renderer on first access, then the same one). Nothing is drawn.
 // A destroyed renderer raises NullReferenceException. Main thread.
 #include "ScriptAPI/Component.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// QuarnEngine.Shader: so far only the property names' identifiers, which materials take in place of
+// QuarnEngine.Shader: the property names' identifiers, which materials take in place of
 // names. Any thread.
 #include "ScriptAPI/Object.h"
 

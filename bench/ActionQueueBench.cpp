@@ -1,17 +1,12 @@
-// The standard script library's action queue handing work from worker threads to the main thread, against
-// its peers, in one binary. Four worker threads (attached to the script runtime, started for each
-// iteration) queue 1,000,000 actions, 250,000 each, every one a new callable that marks its own slot, while
-// the main thread runs the queue every millisecond until every action ran:
-// - BM_ActionQueue: ActionQueue.Enqueue of a new parameterless delegate (a closure, as script code's
-//   lambdas are), ActionQueue.Process, and the runtime's release of what ran at the end of each turn.
-// - BM_MutexVectorPeer: a std::vector of std::function behind a std::mutex, swapped with a second vector
-//   the way ActionQueue swaps its lists.
-// - BM_SynchronizationContextPost: the engine's QuarnSynchronizationContext.Post of a new callback and its
-//   drain (Exec), measured beside them.
-// Each runs twice: with every action made by its worker as it queues it (argument 0, script code queueing
-// a lambda), and with the actions made before the timing and kept until after it (argument 1: the queue's
-// own work). Counter: per_action, the seconds per action end to end (wall time over the actions). Goal: BM_ActionQueue
-// within 2x of BM_MutexVectorPeer. After its timing each checks that every action ran exactly once and fails otherwise.
+// The standard script library's action queue handing work from worker threads to the main thread,
+// against its peers, in one binary. Four worker threads (attached to the script runtime, started for
+// each iteration) queue 1,000,000 actions, 250,000 each, every one a new callable that marks its own
+// slot, while the main thread runs the queue every millisecond until every action ran. Each runs
+// twice: with every action made by its worker as it queues it (argument 0, script code queueing a
+// lambda), and with the actions made before the timing and kept until after it (argument 1: the
+// queue's own work). Counter: per_action, the seconds per action end to end (wall time over the
+// actions). Goal: BM_ActionQueue within 2x of BM_MutexVectorPeer. After its timing each checks that
+// every action ran exactly once and fails otherwise.
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Libraries/StandardScripts/Threading/ActionQueue.h"
 #include "ScriptAPI/CoreModuleScripts.h"
@@ -154,6 +149,9 @@ void StartRuntime()
 }
 } // namespace
 
+// ActionQueue.Enqueue of a new parameterless delegate (a closure, as script code's lambdas are),
+// ActionQueue.Process, and the runtime's release of what ran at the end of each turn.
+//
 // Argument 0: each worker makes its actions as it queues them (script code queueing a lambda); 1: the
 // workers made them before the timing and they live until after it, so only the queue's own work is timed
 // (made on their workers: a count another thread changes first costs that thread a barrier).
@@ -192,6 +190,8 @@ void BM_ActionQueue(benchmark::State& state)
     CheckHits(state);
 }
 
+// A std::vector of std::function behind a std::mutex, swapped with a second vector the way
+// ActionQueue swaps its lists.
 void BM_MutexVectorPeer(benchmark::State& state)
 {
     const bool premade = state.range(0) != 0;
@@ -223,6 +223,8 @@ void BM_MutexVectorPeer(benchmark::State& state)
     CheckHits(state);
 }
 
+// The engine's QuarnSynchronizationContext.Post of a new callback and its drain (Exec), measured
+// beside them.
 void BM_SynchronizationContextPost(benchmark::State& state)
 {
     StartRuntime();

@@ -5,12 +5,7 @@
 // system at 0.9x or better of the direct decode. A copying read (Read) must also copy every byte
 // out of the block it was decoded into, unless the read covers the whole block: a second peer adds
 // that copy, into the caller's buffer in the same pieces, and shows what the copying path costs
-// beyond the least it has to do.
-//
-// Files are read whole (one read per file) and in 64 KiB pieces; file boundaries fall inside
-// blocks, as they do in real archives. Two archives: text that LZ4 shrinks about fivefold and
-// decodes at memory speed (the hardest case for any overhead), and asset-like data where every
-// other 64 KiB run is already-compressed noise.
+// beyond the decode it cannot avoid. The archives and the read pattern: at the fixture.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
@@ -39,6 +34,10 @@ using namespace ArchiveTestAssembler;
 constexpr size_t kDataSize = 64u << 20;
 constexpr size_t kBlockSize = 128u << 10;
 
+// Files are read whole (one read per file) and in 64 KiB pieces; file boundaries fall inside
+// blocks, as they do in real archives. Two archives: text that LZ4 shrinks about fivefold and
+// decodes at memory speed (the hardest case for any overhead), and asset-like data where every
+// other 64 KiB run is already-compressed noise.
 struct Fixture
 {
     std::string archivePath;

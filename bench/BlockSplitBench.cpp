@@ -2,13 +2,8 @@
 // for-each group on the engine's job queue, the waiting thread helping, against the same blocks run
 // one after another on one thread and against oneTBB's parallel_for over the same blocks (one task a
 // block), in the same process. The work: a sum over 8 million floats, each block summing its range
-// into its own partial (a running sum, so a block's time is its length).
-//
-// Argument: threads. Ours: a queue of threads - 1 workers plus the thread that waits, over the split
-// for that many workers; TBB: an arena of that many threads over the same split; the serial peer runs
-// the same split. Goal: 4 blocks on 2 threads in at most 0.6x the serial time (run pinned to two
-// cores: `taskset -c 2,3 build/bench/bench/BlockSplitBench`). `--check-goals` times the three in
-// turn over 9 interleaved rounds (medians) and exits 1 when the goal is missed.
+// into its own partial (a running sum, so a block's time is its length). The sides and the goal: at
+// Sides.
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -79,6 +74,12 @@ void SumJob(void* userData, unsigned block)
     static_cast<Split*>(userData)->SumBlock(block);
 }
 
+// Argument: threads. Ours: a queue of threads - 1 workers plus the thread that waits, over the split
+// for that many workers; TBB: an arena of that many threads over the same split; the serial peer runs
+// the same split. Goal: 4 blocks on 2 threads in at most 0.6x the serial time (run pinned to two
+// cores: `taskset -c 2,3 build/bench/bench/BlockSplitBench`). `--check-goals` times the three in
+// turn over 9 interleaved rounds (medians) and exits 1 when the goal is missed.
+//
 // The three sides, each one call over its split.
 struct Sides
 {

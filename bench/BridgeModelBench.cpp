@@ -1,13 +1,9 @@
-// The bridge model at a level-state change and the check of one candidate link, each beside its peer in
-// one binary. LoadBridge: a 200-segment truss model (102 joints, about 300 elements) torn down and built
-// again through the element pools, against the same prefabs without pools made by plain Object.Instantiate
-// (placed and activated) and destroyed. Goal: under 20 ms, one frame at 1/30 s. ValidateLink: one candidate against
-// the 200-link truss on a level of 50 ground colliders, against the same two ray casts made on the b2World
-// directly. Goal: under 100 us. Both sides share one scene and one physics world; every iteration ends with
-// what the frame does after it (FinishFrame), inside the timing. `BridgeModelBench --probe` loads the model
-// 40 times and prints each load's time with the world's body and collider counts and the scene's objects,
-// which must stay the same from load to load; `--count N` runs N loads of each side and 100 N checks of
-// each side outside Google Benchmark, for callgrind.
+// The bridge model at a level-state change and the check of one candidate link, each beside its
+// peer in one binary (each at its function). Both sides share one scene and one physics world; every
+// iteration ends with what the frame does after it (FinishFrame), inside the timing. `BridgeModelBench
+// --probe` loads the model 40 times and prints each load's time with the world's body and collider
+// counts and the scene's objects, which must stay the same from load to load; `--count N` runs N
+// loads of each side and 100 N checks of each side outside Google Benchmark, for callgrind.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
@@ -153,6 +149,9 @@ __attribute__((noinline)) size_t PeerRays(Scene& scene, CollectAll& callback)
     return callback.found.size();
 }
 
+// A 200-segment truss model (102 joints, about 300 elements) torn down and built again through the
+// element pools, against the same prefabs without pools made by plain Object.Instantiate (placed and
+// activated) and destroyed. Goal: under 20 ms, one frame at 1/30 s.
 void BM_LoadBridge(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -175,6 +174,8 @@ void BM_InstantiateAndDestroyPeer(benchmark::State& state)
     CheckResult(made == scene.jointPoints.size() + scene.linkPoints.size(), "the peer did not make every element");
 }
 
+// One candidate against the 200-link truss on a level of 50 ground colliders, against the same two
+// ray casts made on the b2World directly. Goal: under 100 us.
 void BM_ValidateLink(benchmark::State& state)
 {
     Scene& scene = GetScene();

@@ -1,15 +1,9 @@
 // One simulation step of a bridge of 200 drivable links carrying 4 vehicles, in the level scene of the
-// first bridge run (ground, anchors, arrival zone; a pillar every four links; each vehicle a chassis and
-// two wheels on motorised wheel joints with bridge contacts, at rest with their motors holding): the game's
-// step (SimulationStepper.Step with its events: the world owner's step and pose write-back, the links'
-// updates with the vehicles they carry, the joints' damping steps, the vehicles' and the zone's handlers)
-// against the plain peer of the bridge step benchmark grown by the vehicles: the same Box2D bodies, shapes,
-// joints and filters in a raw b2World, the same transform writes, the deck contacts' impulses spread onto
-// the joints by a contact listener, and the link springs, joint damping and vehicle support as plain loops
-// over arrays. Goals: under 1 ms a step and within 1.5x of the peer; `--check-goals` times the two
-// interleaved and exits 1 when a goal is missed. `BridgeRunBench --count-steps N` runs N steps of each
-// side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep); `--report-worlds`
-// prints what each side's b2World holds.
+// first bridge run: the game's step against the plain peer of the bridge step benchmark grown by the
+// vehicles (both at BM_BridgeWithVehiclesStep). Goals: under 1 ms a step and within 1.5x of the peer;
+// `--check-goals` times the two interleaved and exits 1 when a goal is missed. `BridgeRunBench
+// --count-steps N` runs N steps of each side outside Google Benchmark, for callgrind (toggle-collect
+// SubjectStep / PeerStep); `--report-worlds` prints what each side's b2World holds.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/LevelSceneBuilder.h"
@@ -332,6 +326,13 @@ __attribute__((noinline)) void PeerStep(Scene& scene)
     scene.peer.StepWithVehicles();
 }
 
+// The scene: ground, anchors, arrival zone; a pillar every four links; each vehicle a chassis and two
+// wheels on motorised wheel joints with bridge contacts, at rest with their motors holding. The game's
+// step: SimulationStepper.Step with its events (the world owner's step and pose write-back, the links'
+// updates with the vehicles they carry, the joints' damping steps, the vehicles' and the zone's
+// handlers). The peer: the same Box2D bodies, shapes, joints and filters in a raw b2World, the same
+// transform writes, the deck contacts' impulses spread onto the joints by a contact listener, and the
+// link springs, joint damping and vehicle support as plain loops over arrays.
 void BM_BridgeWithVehiclesStep(benchmark::State& state)
 {
     Scene& scene = GetScene();

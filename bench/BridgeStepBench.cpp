@@ -1,15 +1,9 @@
-// One simulation step of a bridge of 200 links at rest (links and joints only, on a pillar every four links):
-// the game's step (SimulationStepper.Step: the world owner's step with the pose write-back, then the bridge
-// controller's link updates and joint damping steps) against a peer written here: the same Box2D bodies in a
-// raw b2World, stepped directly, with the same position writes to transforms, and the link springs, stress
-// smoothing, link placement (by the game's rule: moved and woken only past the minimum move) and joint
-// damping as plain loops over arrays. Goals: under 200 us a step and
-// within 1.5x of the peer. The share of the game's step spent in the physics layer (FarseerWorld.Step) is
-// read from callgrind's inclusive counts with --count-steps, since timing the world's step alone would
-// move the bridge without its forces. Both bridges settle for a few hundred steps first, so the timed
-// steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of each side
-// outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep); `--report-worlds` counts
-// both worlds' bodies by type and wakefulness, fixtures, joints and contacts.
+// One simulation step of a bridge of 200 links at rest (links and joints only, on a pillar every four
+// links): the game's step against a peer written here (both at BM_BridgeControllerStep). Goals: under
+// 200 us a step and within 1.5x of the peer. Both bridges settle for a few hundred steps first, so the
+// timed steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of
+// each side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep);
+// `--report-worlds` counts both worlds' bodies by type and wakefulness, fixtures, joints and contacts.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
@@ -124,6 +118,13 @@ __attribute__((noinline)) void PeerStep(Scene& scene)
     scene.peer.Step();
 }
 
+// The game's step: SimulationStepper.Step, the world owner's step with the pose write-back, then the
+// bridge controller's link updates and joint damping steps. The peer: the same Box2D bodies in a raw
+// b2World, stepped directly, with the same position writes to transforms, and the link springs,
+// stress smoothing, link placement (by the game's rule: moved and woken only past the minimum move)
+// and joint damping as plain loops over arrays. The share of the game's step spent in the physics
+// layer (FarseerWorld.Step) is read from callgrind's inclusive counts with --count-steps, since
+// timing the world's step alone would move the bridge without its forces.
 void BM_BridgeControllerStep(benchmark::State& state)
 {
     Scene& scene = GetScene();

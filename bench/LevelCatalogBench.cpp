@@ -1,13 +1,8 @@
-// The level catalogue's build beside its peer in one binary. BuildCatalogue: 1,000 descriptors (level
-// descriptors of both kinds and every tenth a side descriptor, in 100 groups of 10 under keys that come back
-// later in the list, with up to three prerequisite ids each, some naming later descriptors) built into
-// groups and entries by the catalogue, against a plain C++ build of the same groups, numbers (sequence,
-// kind and side numbers with their texts) and prerequisite links over std containers. Goals: under 5 ms
-// and at most 3 times the peer. The catalogue has no tracker here, so the build's recount does nothing
-// (it only reports to the tracker). BM_BuildCatalogueCollected also times the collector's share of freeing
-// earlier builds. `--check-goals` times both sides interleaved and exits 1 when a goal is missed.
-// `LevelCatalogBench --count N` runs N builds of each side outside Google Benchmark, for callgrind
-// (toggle-collect SubjectBuild, PeerBuild).
+// The level catalogue's build beside its peer in one binary (what each side builds: at
+// BM_BuildCatalogue). Goals: under 5 ms and at most 3 times the peer. BM_BuildCatalogueCollected
+// also times the collector's share of freeing earlier builds. `--check-goals` times both sides
+// interleaved and exits 1 when a goal is missed. `LevelCatalogBench --count N` runs N builds of each
+// side outside Google Benchmark, for callgrind (toggle-collect SubjectBuild, PeerBuild).
 #include "Game/LevelState/LevelCatalog.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "bench/CheckResult.h"
@@ -238,6 +233,12 @@ template <class Build> void Run(benchmark::State& state, Build build, bool timeC
     }
 }
 
+// 1,000 descriptors (level descriptors of both kinds and every tenth a side descriptor, in 100 groups
+// of 10 under keys that come back later in the list, with up to three prerequisite ids each, some
+// naming later descriptors) built into groups and entries by the catalogue, against a plain C++
+// build of the same groups, numbers (sequence, kind and side numbers with their texts) and
+// prerequisite links over std containers. The catalogue has no tracker here, so the build's recount
+// does nothing (it only reports to the tracker).
 void BM_BuildCatalogue(benchmark::State& state)
 {
     Scene& scene = GetScene();

@@ -1,17 +1,10 @@
-// Building by hand on a 200-link bridge, each side beside its peer in one binary. The bridge: a truss of
-// 50 bays (103 joints, 202 links: one joint carries six) over a level of 50 ground colliders.
-// BM_DragUpdate: one update of a link drag (LinkBuilder.UpdateDrag through SetEnd, the end alternating
-// between two grid points above the truss): the preview cleared and rebuilt, the candidate validated,
-// the reachable joints from the new end collected. BM_JointMoveStep: one grid step of a moved joint with
-// six links (SelectionController.MoveJointTo, the joint alternating between two grid points): every
-// link validated, the reachable joints collected. Their peers do the same preview and grid step over
-// plain arrays: the same link end points, grid search, box pre-test and crossing tests, limits as plain
-// loops, and the same two ray casts a check made on the b2World directly. BM_ValidateLink: one check of
-// the drag's candidate, the validation share. Goals: each under 2,000 us (an eighth of a 60 Hz frame)
-// and at most 3x its peer. Every iteration ends as the frame would (a world step of no time pairs new
-// fixtures, the safe point frees what was released), on both sides. `--check-goals` times the sides
-// interleaved and exits 1 when a goal is missed; `--count-steps N` runs N of each side (subject drag,
-// peer drag, subject step, peer step) for callgrind.
+// Building by hand on a 200-link bridge, each side beside its peer in one binary (what each
+// benchmark times: at its function). The bridge: a truss of 50 bays (103 joints, 202 links: one joint
+// carries six) over a level of 50 ground colliders. Goals: each under 2,000 us (an eighth of a 60 Hz
+// frame) and at most 3x its peer. Every iteration ends as the frame would (a world step of no time
+// pairs new fixtures, the safe point frees what was released), on both sides. `--check-goals` times
+// the sides interleaved and exits 1 when a goal is missed; `--count-steps N` runs N of each side
+// (subject drag, peer drag, subject step, peer step) for callgrind.
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
@@ -695,6 +688,12 @@ __attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
     return result;
 }
 
+// One update of a link drag (LinkBuilder.UpdateDrag through SetEnd, the end alternating between two
+// grid points above the truss): the preview cleared and rebuilt, the candidate validated, the
+// reachable joints from the new end collected. The peers (here and at BM_JointMoveStepPeer) do the
+// same preview and grid step over plain arrays: the same link end points, grid search, box pre-test
+// and crossing tests, limits as plain loops, and the same two ray casts a check made on the b2World
+// directly.
 void BM_DragUpdate(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -716,6 +715,8 @@ void BM_DragUpdatePeer(benchmark::State& state)
     CheckDragsAgree(scene, kDragEnds[scene.peer.endIndex], false);
 }
 
+// One grid step of a moved joint with six links (SelectionController.MoveJointTo, the joint
+// alternating between two grid points): every link validated, the reachable joints collected.
 void BM_JointMoveStep(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -738,6 +739,7 @@ void BM_JointMoveStepPeer(benchmark::State& state)
     CheckMovesAgree(scene, kMoveSteps[scene.peer.stepIndex], false);
 }
 
+// One check of the drag's candidate, the validation share.
 void BM_ValidateLink(benchmark::State& state)
 {
     Scene& scene = GetScene();

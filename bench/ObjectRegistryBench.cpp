@@ -1,14 +1,8 @@
 // The object registry with 1,000,000 live objects: creating, looking up by instance ID and
 // destroying them, and the same ID look-ups in a bare std::unordered_map for comparison. Goal:
 // the registry look-up (the path every PPtr takes) within 1.2x of the bare map with its nodes in
-// order.
-//
-// The bare map's speed depends on where its nodes lie: a look-up reads the bucket, the node before
-// the one sought (the bucket's link points there) and the node itself. Nodes allocated one after
-// another in insertion order put those two nodes side by side, one cache miss; scattered nodes make
-// it two. Beside the map over operator new (whose node placement depends on the heap's history),
-// two peers fix the placement: nodes in one block in insertion order (the fast case) and in
-// shuffled slots of one block (the slow case). The process pins itself to one core (PinToOneCore).
+// order (why the node order matters, and the peers that fix it: at NodeSlots). The process pins
+// itself to one core (PinToOneCore).
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -39,6 +33,13 @@ public:
 };
 QUARN_IMPLEMENT_OBJECT(BenchObject, 900100, "", TypeFlags::None)
 
+// The bare map's speed depends on where its nodes lie: a look-up reads the bucket, the node before
+// the one sought (the bucket's link points there) and the node itself. Nodes allocated one after
+// another in insertion order put those two nodes side by side, one cache miss; scattered nodes make
+// it two. Beside the map over operator new (whose node placement depends on the heap's history),
+// two peers fix the placement: nodes in one block in insertion order (the fast case) and in
+// shuffled slots of one block (the slow case).
+//
 // Hands out the node-sized blocks of an unordered_map from one block, slot by slot in a given
 // order; larger requests (the bucket array) go to operator new. Nothing is freed before the end.
 struct NodeSlots

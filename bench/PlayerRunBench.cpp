@@ -1,19 +1,11 @@
 // The README's run, end to end, against the same run in this process. The subject is scripts/run's
-// player (the release build's program, with its data folder): a child process that starts, loads the
-// boot and level scenes and the level file, builds the sample's bridge by touch from the build script
-// and runs 1500 simulation steps. The peer is the same level and bridge in this process with the first
-// bridge run's code: the level scene builder's scene with the sample's layout, the build script's
-// drags as a bridge model loaded while building, then 1500 whole player-loop frames of one fixed step
-// each; no start-up, data or input (its scene's making and bridge load are timed, its tear-down not).
-// Each reports the wall time of its run, steps per second and its arrivals. The subject's run is its
-// frames: from the build script's line (the last before the first frame) to the summary line (printed
-// when the last frame raised the quit flag), since the peer has no start-up or tear-down either; its
-// start-up (the wall time from its start to its first frame), its shut-down and its whole wall time
-// are reported beside it. Goals: the player's run within 1.5x of the peer, and start-up under 1 s.
-// `--check-goals` times both interleaved, medians of 7, and exits 1 when a goal is missed.
+// player (the release build's program, with its data folder) as a child process; the peer is the
+// same level and bridge in this process with the first bridge run's code (both at BM_PlayerRun).
+// Goals: the player's run within 1.5x of the peer, and start-up under 1 s. `--check-goals` times
+// both interleaved, medians of 7, and exits 1 when a goal is missed.
 //   QUARN_BENCH_PLAYER: the player (build/release/Classes/quarn-player by default)
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt by default)
-#include "Classes/BuildScript.h"
+#include "SampleGame/Scripts/BuildScript.h"
 #include "Game/LevelRuntime/ArrivalZone.h"
 #include "Game/LevelRuntime/BridgeController.h"
 #include "Game/Simulation/ContainerRegistry.h"
@@ -87,7 +79,7 @@ double Seconds(Clock::duration duration)
 struct PlayerRun
 {
     double wall = 0.0;    // the whole process, start to exit
-    double startup = 0.0; // to the build script's line, printed right before the first frame
+    double startup = 0.0; // to the build script's line, printed in the first frame
     double frames = 0.0;  // from that line to the summary line, printed after the last frame
     int32_t steps = 0;
     int32_t arrivals = -1;
@@ -264,6 +256,16 @@ InProcessLevel& GetLevel()
 
 // ---- the benchmarks --------------------------------------------------------------------------------
 
+// The subject starts, loads the boot and level scenes and the level file, builds the sample's bridge
+// by touch from the build script and runs 1500 simulation steps. The peer is the level scene
+// builder's scene with the sample's layout, the build script's drags as a bridge model loaded while
+// building, then 1500 whole player-loop frames of one fixed step each; no start-up, data or input
+// (its scene's making and bridge load are timed, its tear-down not). Each reports the wall time of
+// its run, steps per second and its arrivals. The subject's run is its frames: from the build
+// script's line (printed in the first frame, where the driver reads it) to the summary line (printed
+// when the last frame raised the quit flag), since the peer has no start-up or tear-down either; its
+// start-up (the wall time from its start to its first frame), its shut-down and its whole wall time
+// are reported beside it.
 void BM_PlayerRun(benchmark::State& state)
 {
     double startup = 0.0;

@@ -1,15 +1,8 @@
 // Loading a generated scene of 10,000 game objects, each with a transform and two small components
-// (40,000 objects in the file), three ways in the same process, interleaved:
-//
-// BM_LoadFileCompletely: the persistent manager reads the level file on the main thread and wakes
-//   every object in class order; no scene record, no loading thread. The peer.
-// BM_LoadSceneBlocking: the scene path the player takes for its first scene: a scene record and a
-//   scene load operation, the file read on the preload manager's loading thread, the objects woken
-//   together at activation on the main thread, waited for.
-// BM_LoadSceneAsync: the same operation driven one player-loop preloading update at a time (4 ms
-//   budget each, a 1 ms pause between updates standing for the rest of a frame); counts frames.
-//
-// Every iteration's objects are destroyed (and the scene unloaded) outside the timing.
+// (40,000 objects in the file), three ways in the same process, interleaved (each at its function):
+// the persistent manager's plain read (the peer), the player's blocking scene load and the same load
+// driven one preloading update at a time. Every iteration's objects are destroyed (and the scene
+// unloaded) outside the timing.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -172,6 +165,8 @@ void Finish(benchmark::State& state)
 
 using namespace SceneLoadBench;
 
+// The persistent manager reads the level file on the main thread and wakes every object in class
+// order; no scene record, no loading thread. The peer.
 static void BM_LoadFileCompletely(benchmark::State& state)
 {
     bool whole = true;
@@ -187,6 +182,9 @@ static void BM_LoadFileCompletely(benchmark::State& state)
     Finish(state);
 }
 
+// The scene path the player takes for its first scene: a scene record and a scene load operation,
+// the file read on the preload manager's loading thread, the objects woken together at activation on
+// the main thread, waited for.
 static void BM_LoadSceneBlocking(benchmark::State& state)
 {
     bool whole = true;
@@ -202,6 +200,8 @@ static void BM_LoadSceneBlocking(benchmark::State& state)
     Finish(state);
 }
 
+// The same operation driven one player-loop preloading update at a time (4 ms budget each, a 1 ms
+// pause between updates standing for the rest of a frame); counts frames.
 static void BM_LoadSceneAsync(benchmark::State& state)
 {
     int64_t frames = 0;

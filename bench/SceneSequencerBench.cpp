@@ -1,13 +1,9 @@
 // A scene start of 2,000 sequenced steps that finish at once, side by side with 2,000 plain script
-// behaviours with an empty Update in the same scene: one start cycle is the activation of every step,
-// a frame with all of them waiting on a shared gate, the gate's opening (every step's work ends), then
-// frames until the sequencer is done, in microseconds. The peer runs the same cycle on 2,000 tasks with
-// the same work, started directly and awaited by nobody (frames until all of them ended). The
-// sequencer's cost is the difference, per frame of the cycle. Checked once, outside the timing: the
-// sequencer is done within two frames of its last step's end (a wait already over costs no frame),
-// Completed fires once, and nothing is logged. Goal: the sequencer under 0.1 ms a frame. `--count-steps N`
-// runs N cycles of each outside Google Benchmark, for callgrind (toggle-collect SubjectCycle / PeerCycle;
-// the sequencer's own share is the inclusive count of SceneStartSequencer's functions in SubjectCycle).
+// behaviours with an empty Update in the same scene, against a peer of 2,000 tasks with the same
+// work (the cycle and the peer: at BM_SequencedStartCycle). The sequencer's cost is the difference,
+// per frame of the cycle. Goal: the sequencer under 0.1 ms a frame. `--count-steps N` runs N cycles
+// of each outside Google Benchmark, for callgrind (toggle-collect SubjectCycle / PeerCycle; the
+// sequencer's own share is the inclusive count of SceneStartSequencer's functions in SubjectCycle).
 #include "Game/LevelPresentation/SceneStartSequencer.h"
 #include "Runtime/Logging/Sink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -201,6 +197,12 @@ void RunCycles(benchmark::State& state, bool sequenced)
     ScriptingReachSafePoint();
 }
 
+// One start cycle is the activation of every step, a frame with all of them waiting on a shared
+// gate, the gate's opening (every step's work ends), then frames until the sequencer is done, in
+// microseconds. The peer runs the same cycle on the tasks, started directly and awaited by nobody
+// (frames until all of them ended). Checked once, outside the timing: the sequencer is done within
+// two frames of its last step's end (a wait already over costs no frame), Completed fires once, and
+// nothing is logged.
 void BM_SequencedStartCycle(benchmark::State& state)
 {
     RunCycles(state, true);

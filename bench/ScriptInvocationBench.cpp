@@ -58,7 +58,7 @@ Population& GetPopulation()
     return *s_Population;
 }
 
-// Updates run so far, over every object: each call adds one.
+// The updates every object has run, summed: each call adds one.
 int64_t UpdatesRun(const Population& population)
 {
     int64_t frames = 0;

@@ -1,22 +1,6 @@
-// Loading serialized files against the object model's own floor, in the same process.
-//
-// Small objects: a file of 100,000 objects of about 20 stored bytes (three fields), read from the
-// page cache, against the same 100,000 objects made with no file at all.
-//   BM_ObjectModelFloor: every object produced with its ID, given the file's field values from an
-//     in-memory array, registered and woken in class order (the awake-from-load queue).
-//   BM_ProduceAndAssignFloor: the produce-and-assign part of the floor alone.
-//   BM_LoadFileCompletely: the whole player path: the persistent manager opens the file, produces
-//     every object with its file-backed ID, reads it, registers it and wakes it in class order.
-//   BM_ReadObjectsFromOpenFile: the reader alone: the file opened and every (already produced)
-//     object read with the plain streamed reader.
-// Goals: the full load within 2x of BM_ObjectModelFloor; the reader alone within 1.5x of
-// BM_ProduceAndAssignFloor.
-//
-// Large objects: a file of 64 objects each holding a 1 MiB byte array.
-//   BM_RawReadLargeFile: the file's bytes into one buffer with read(2).
-//   BM_LoadLargeFileCompletely: the whole player path on that file.
-// Goal: the load at 0.5x or better of the raw read's bandwidth.
-//
+// Loading serialized files against the object model's own floor, in the same process: a file of
+// 100,000 small objects against the same objects made with no file at all, and a file of 64 large
+// objects against a raw read of its bytes (the benchmarks and their goals: at BM_ObjectModelFloor).
 // Objects are destroyed and the manager recreated outside the timing.
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -211,7 +195,7 @@ void TakeInstanceIDs(std::vector<int32_t>& ids)
         id = TakeNextRuntimeInstanceID();
 }
 
-// The floor's produce-and-assign part: the objects made as a load makes them (not yet registered)
+// The floor's produce-and-assign part: the objects made as a load makes them (still unregistered)
 // and given the stored values.
 void ProduceAndAssign(const std::vector<int32_t>& ids, std::vector<BenchAsset*>& objects)
 {
@@ -290,6 +274,22 @@ bool LoadedEveryBlob()
 
 using namespace SerializedFileReadBench;
 
+// Small objects: a file of 100,000 objects of about 20 stored bytes (three fields), read from the
+// page cache, against the same 100,000 objects made with no file at all.
+//   BM_ObjectModelFloor: every object produced with its ID, given the file's field values from an
+//     in-memory array, registered and woken in class order (the awake-from-load queue).
+//   BM_ProduceAndAssignFloor: the produce-and-assign part of the floor alone.
+//   BM_LoadFileCompletely: the whole player path: the persistent manager opens the file, produces
+//     every object with its file-backed ID, reads it, registers it and wakes it in class order.
+//   BM_ReadObjectsFromOpenFile: the reader alone: the file opened and every (already produced)
+//     object read with the plain streamed reader.
+// Goals: the full load within 2x of BM_ObjectModelFloor; the reader alone within 1.5x of
+// BM_ProduceAndAssignFloor.
+//
+// Large objects: a file of 64 objects each holding a 1 MiB byte array.
+//   BM_RawReadLargeFile: the file's bytes into one buffer with read(2).
+//   BM_LoadLargeFileCompletely: the whole player path on that file.
+// Goal: the load at 0.5x or better of the raw read's bandwidth.
 static void BM_ObjectModelFloor(benchmark::State& state)
 {
     std::vector<int32_t> ids(kObjectCount);

@@ -1,23 +1,8 @@
-// The standard script library's costs against their engine peers, in one binary:
-// - BM_BatchInitialisation: 10,000 library behaviours made inside one initialisation batch, each
-//   initialised by a routine yielding RoutineSet.Of of two nested routines (all of it run at the batch's
-//   end), against BM_CoroutineInStart: as many plain script behaviours each starting the same two nested
-//   routines as an engine coroutine in Start (run by the frame's delayed start-up calls, as the player loop
-//   runs them for behaviours without Update). Goal: within 3x. Counter: script objects allocated per
-//   behaviour.
-// - BM_RoutineSetPerFrame: one routine handle yielding RoutineSet.Of of three nested routines each frame
-//   (resumed by a trigger, as a frame's resumption would), against BM_NestedRoutinesByHand: the same
-//   three nested routines stepped directly. Goal: within 3x; the library allocates nothing per frame
-//   after warm-up (the set comes from the pool, the flattening reuses its stack). Counter: script objects
-//   allocated per frame after warm-up, counted after the timing; both sides allocate the three nested
-//   routines themselves, so the library's share is the difference.
-// - BM_RefreshChain: a chain of 1,000 library behaviours, each depending on the previous; one NotifyChanged
-//   at the head, then one RefreshScheduler.RunDue refreshes the other 999 in order. Counters: ns per
-//   refreshed behaviour (goal under 1 us) and script objects allocated per pass after warm-up (goal 0),
-//   against BM_RefreshChainDirect: the same chain's OnRefresh called directly in order.
-// - BM_SortedMergeQueue: 100,000 random keys added, then popped until empty, against BM_PriorityQueue:
-//   the same with std::priority_queue. Goal: within 2x.
-// Destruction of each iteration's objects is outside the timing.
+// The standard script library's costs against their engine peers, in one binary: batch
+// initialisation against coroutines in Start, a routine set per frame against nested routines
+// stepped by hand, a refresh chain against direct calls, and the sorted merge queue against
+// std::priority_queue. Each pair's goal and counters are at its library side. Destruction of each
+// iteration's objects is outside the timing.
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Collections/SortedMergeQueue.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
@@ -137,6 +122,12 @@ void DestroyScene(const std::vector<GameObject*>& objects)
 }
 } // namespace
 
+// 10,000 library behaviours made inside one initialisation batch, each initialised by a routine
+// yielding RoutineSet.Of of two nested routines (all of it run at the batch's end), against
+// BM_CoroutineInStart: as many plain script behaviours each starting the same two nested routines as
+// an engine coroutine in Start (run by the frame's delayed start-up calls, as the player loop runs
+// them for behaviours without Update). Goal: within 3x. Counter: script objects allocated per
+// behaviour.
 void BM_BatchInitialisation(benchmark::State& state)
 {
     StartEngine();
@@ -218,6 +209,12 @@ Ref<IEnumerator> EveryFrame(Ref<Ostrevan::Trigger> even, Ref<Ostrevan::Trigger> 
 }
 } // namespace
 
+// One routine handle yielding RoutineSet.Of of three nested routines each frame (resumed by a
+// trigger, as a frame's resumption would), against BM_NestedRoutinesByHand: the same three nested
+// routines stepped directly. Goal: within 3x; the library allocates nothing per frame after warm-up
+// (the set comes from the pool, the flattening reuses its stack). Counter: script objects allocated
+// per frame after warm-up, counted after the timing; both sides allocate the three nested routines
+// themselves, so the library's share is the difference.
 void BM_RoutineSetPerFrame(benchmark::State& state)
 {
     StartEngine();
@@ -344,6 +341,10 @@ std::vector<int32_t> RandomKeys()
 }
 } // namespace
 
+// A chain of 1,000 library behaviours, each depending on the previous; one NotifyChanged at the
+// head, then one RefreshScheduler.RunDue refreshes the other 999 in order. Counters: ns per refreshed
+// behaviour (goal under 1 us) and script objects allocated per pass after warm-up (goal 0), against
+// BM_RefreshChainDirect: the same chain's OnRefresh called directly in order.
 void BM_RefreshChain(benchmark::State& state)
 {
     StartEngine();
@@ -392,6 +393,8 @@ void BM_RefreshChainDirect(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshChainDirect)->Unit(benchmark::kMicrosecond);
 
+// 100,000 random keys added, then popped until empty, against BM_PriorityQueue: the same with
+// std::priority_queue. Goal: within 2x.
 void BM_SortedMergeQueue(benchmark::State& state)
 {
     StartEngine();

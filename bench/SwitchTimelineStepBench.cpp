@@ -1,15 +1,9 @@
-// One simulation step of a level's switch-driven objects: 100 momentary switches (each step 10 of them
-// change, pressed or released in turn), 300 switch-driven objects (three on each switch's channel, as on-
-// and off-listeners), 300 switch-state followers (one a object, deferred to the step's routines while the
-// level runs) and 200 timelines in 10 switched groups of 20 (each group under one follower, modes 0 to 4
-// twice, cycles of 0.3 s to 0.75 s): the game's SimulationStepper.Step in state 1 against a plain C++ loop
-// over arrays making the same state changes in the same order (checked: both end every step with the
-// same objects, followers and timelines on and the same times) and the same tests (each plate's lost
-// contacts after the step, the level state, the cycle's off value, the switches' animators, the objects'
-// and followers' change notices). The world holds no bodies, so the step is the level objects' own work.
-// Goals: under 100 us a step and at most 3x the peer; `--check-goals` times both interleaved and exits 1
-// when a goal is missed or the two disagree. `--count-steps N` runs N of each outside Google Benchmark,
-// for callgrind (toggle-collect SubjectStep / PeerStep).
+// One simulation step of a level's switch-driven objects (the level: at BM_SwitchTimelineStep): the
+// game's SimulationStepper.Step in state 1 against a plain C++ loop over arrays making the same state
+// changes in the same order and the same tests. The world holds no bodies, so the step is the level
+// objects' own work. Goals: under 100 us a step and at most 3x the peer; `--check-goals` times both
+// interleaved and exits 1 when a goal is missed or the two disagree. `--count-steps N` runs N of each
+// outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep).
 #include "Game/LevelObjects/AnimationTimeline.h"
 #include "Game/LevelObjects/SwitchRegistry.h"
 #include "Game/LevelObjects/SwitchStateFollower.h"
@@ -415,6 +409,13 @@ void CheckSidesCaughtUp(Scene& scene, benchmark::IterationCount steps, void (*ot
     CheckResult(scene.Take() == scene.peer.Take(), "the game and the peer disagree after the timed steps");
 }
 
+// 100 momentary switches (each step 10 of them change, pressed or released in turn), 300
+// switch-driven objects (three on each switch's channel, as on- and off-listeners), 300 switch-state
+// followers (one per object, deferred to the step's routines while the level runs) and 200 timelines
+// in 10 switched groups of 20 (each group under one follower, modes 0 to 4 twice, cycles of 0.3 s to
+// 0.75 s). The peer is checked: both end every step with the same objects, followers and timelines
+// on and the same times; its tests are each plate's lost contacts after the step, the level state,
+// the cycle's off value, the switches' animators, the objects' and followers' change notices.
 void BM_SwitchTimelineStep(benchmark::State& state)
 {
     Scene& scene = GetScene();

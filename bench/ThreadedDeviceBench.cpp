@@ -165,7 +165,7 @@ public:
         benchmark::ClobberMemory();
     }
 
-    // Whether both devices drew every draw of every frame run so far, and the floor, once a memcpy frame
+    // Whether both devices drew every draw of every frame run, and the floor, once a memcpy frame
     // wrote it, holds the last frame's last matrix.
     bool IsRight(int framesRecorded, int framesDirect, bool floorWritten) const
     {

@@ -59,7 +59,7 @@ FrameDriver::FrameDriver(FrameDriverMode mode, const FrameDriverHooks& hooks)
     if (m_Mode == FrameDriverMode::Stepped)
     {
         // Continue from the clock's current reading, so frame times never run backwards; a whole
-        // second keeps every later sum of periods exact, whatever the process's timing was so far.
+        // second keeps every later sum of periods exact, whatever the start-up's timing was.
         FrameDriverCpp::s_SteppedClock = std::ceil(GetTimeSinceStartup());
         m_PreviousClock = SetEngineClockSource(FrameDriverCpp::ReadSteppedClock);
         m_ClockInstalled = true;

@@ -1,21 +1,12 @@
 #pragma once
-// The headless host's display link and frame driver: it stands in for the platform's display link
-// (a screen-refresh timer on the main run loop) and the application controller's repaint. Each
-// tick runs one frame: shell events, then, unless the player is paused, input sampling and one run
-// of the player frame (the player loop). No frame runs while the application is resigned.
-//
-// Two ways to pace ticks:
-//   - real time: ticks follow the steady clock at the preferred rate; a late tick starts the next
-//     period from now instead of bursting to catch up (a display link drops missed refreshes too);
-//   - stepped (tests and batch runs): ticks run back to back and the engine clock, which the time
-//     manager reads, advances by exactly one period per tick, so runs are reproducible. The clock
-//     starts at the next whole second of the engine clock, where sums of binary fractions such as the
-//     fixed time step stay exact.
-//
-// What the platform's display link offers and this one leaves out: orientation requests, surface
-// rebuilds, keyboard processing and the per-frame autorelease pool have no counterpart here.
-//
-// Threads: main thread only.
+// The headless host's display link and frame driver, in place of the platform's display link and the
+// application controller's repaint. Each tick runs one frame: shell events, then, unless the player is
+// paused, input sampling and the player loop; no frame runs while the application is resigned. Real
+// time: ticks follow the steady clock at the preferred rate, and a late tick starts the next period
+// from now (a display link drops missed refreshes too). Stepped (tests, batch runs): ticks run back to
+// back and the engine clock advances exactly one period per tick from a whole second, where sums of
+// binary fractions such as the fixed step stay exact. Orientation requests, surface rebuilds, keyboard
+// processing and the per-frame autorelease pool have no counterpart here. Main thread only.
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The least of the shared UI's hover highlight: Refresh, counted until the highlight is drawn. Main thread.
+// HoverHighlight: the shared UI's hover highlight. Nothing draws it, so Refresh is only counted. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The least of the menus' state: whether a scene exit waits for the permission of its gate
+// MenuState: the menus' state: whether a scene exit waits for the permission of its gate
 // (SceneTargetLoader reads it). Scene data. Main thread.
 #include "ScriptAPI/MonoBehaviour.h"
 

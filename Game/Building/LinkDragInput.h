@@ -24,7 +24,7 @@ class LinkDragInput final : public Ostrevan::ExtendedBehaviour
 
 public:
     static constexpr int32_t kPrimaryButton = 0;
-    // The release code while nothing was released yet, and for a release that placed a link.
+    // The release code before the first release, and for a release that placed a link.
     static constexpr int32_t kPlaced = 0;
 
     Ref<System::Object> OnInitialize() override;

@@ -1,7 +1,6 @@
 #pragma once
-// CameraViewPoint, least: a point the camera can be focused on, chosen by its id (id 0 is the start
-// view), with the view size to use there. The size's dependence on the screen's aspect comes later.
-// Main thread.
+// CameraViewPoint: a point the camera can be focused on, chosen by its id (id 0 is the start view),
+// with the view size to use there, whatever the screen's aspect. Main thread.
 #include "ScriptAPI/MonoBehaviour.h"
 
 #include <cstdint>

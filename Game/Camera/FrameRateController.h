@@ -1,6 +1,6 @@
 #pragma once
-// FrameRateController, least: the camera reports player activity to it; the frame-rate policy that would
-// act on the report does not exist yet, so the report does nothing. Main thread.
+// FrameRateController: the camera reports player activity to it; no frame-rate policy acts on the
+// report, so it does nothing. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 namespace Brenvik

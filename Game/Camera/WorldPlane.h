@@ -1,6 +1,6 @@
 #pragma once
 // WorldPlane: the scene's game plane for screen-ray casts, facing the camera (normal (0, 0, -1)) through
-// the singleton object's position, set when it wakes. The script API has no plane type yet, so the plane
+// the singleton object's position, set when it wakes. The script API has no plane type, so the plane
 // is kept as its normal and distance here, with the engine plane's ray cast. Main thread only.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Ray.h"

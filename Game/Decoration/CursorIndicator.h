@@ -1,7 +1,7 @@
 #pragma once
-// The least of the on-screen cursor indicator that the pointer input controller uses: its screen
-// position (where the pad's pointer is) and its pulse, recorded (kind, strength, how many) until the
-// indicator is drawn. PointerPositionHolder: the scene's shared pointer position, kept inside the
+// CursorIndicator: the on-screen cursor indicator that the pointer input controller uses: its screen
+// position (where the pad's pointer is) and its pulse, recorded (kind, strength, how many), as nothing
+// draws the indicator. PointerPositionHolder: the scene's shared pointer position, kept inside the
 // screen; a change notifies its change listeners' refresh through the behaviour base. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Vector2.h"

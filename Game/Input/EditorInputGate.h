@@ -1,8 +1,8 @@
 #pragma once
-// The least of the building interaction that the pointer input controller meets: the input gate,
+// The building interaction as the pointer input controller meets it: the input gate,
 // which locks the controller's mouse-drag and two-finger panning (panLocked) while an edit needs the
 // pointer; the interaction state, idle when it has settled; and the interaction rig, whose event
-// resets the controller's gesture state. Later issues complete them. Main thread.
+// resets the controller's gesture state. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik

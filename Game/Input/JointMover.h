@@ -1,8 +1,8 @@
 #pragma once
-// The least of the joint mover that the pointer input controller reads, kept with the pointer input:
+// The joint mover as the pointer input controller reads it, kept with the pointer input:
 // whether a joint is being moved, whether the moved joint has a place to drop onto, and the mover's
 // mode (0 or 1) with its toggle. SecondaryModeSource: the flag that turns primary releases into special ones.
-// Later issues move joints with them. Main thread.
+// Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>

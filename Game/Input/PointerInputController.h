@@ -5,10 +5,8 @@
 // finished level state, turns held presses into named gestures, remaps releases by the joint mover's
 // state, and selects a pointer handler object by the current input device. It is an input receiver:
 // mouse, keyboard and pad reach it only while it is the active receiver, and so do the kit's events,
-// which it subscribes to while active. Main thread.
-//
-// Left for a later issue: the keyboard guard of OnAxis and OnButton (a selected UI input field or
-// slider keeps the keys), which needs those UI controls.
+// which it subscribes to while active; OnAxis and OnButton take every key (no UI input field or slider
+// exists to keep them). Main thread.
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/PointerTypes.h"
 #include "Game/Session/GameSettings.h"
@@ -120,7 +118,7 @@ public:
     float precisionFactor = 0.4f;
     Ref<QuarnEngine::AnimationCurve> panSpeedCurve;
     // The player's settings (their pointer speed scales the pad's pointer and pan), the scene's when none
-    // is given; none, or not initialised yet: a factor of 1.
+    // is given; none, or one not initialised: a factor of 1.
     Ref<GameSettings> settings;
     Ref<QuarnEngine::AnimationCurve> pointerSpeedCurve;
     float doubleTapTolerance = 0.4f; // centimetres

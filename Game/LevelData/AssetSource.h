@@ -1,5 +1,5 @@
 #pragma once
-// The game's source of shipped assets (the least of it: text assets). LoadAssetRoutine is a routine
+// The game's source of shipped assets (text assets). LoadAssetRoutine is a routine
 // that asks the resources for "<collection>/<asset name>", waits for the request and hands the text
 // asset to the callback; a missing asset logs one error naming asset and collection and hands null.
 // Main thread.

@@ -1,6 +1,6 @@
 #pragma once
 // EditorObjectVariant: one variant of an editor object kind: the key under which the editor object
-// factory creates it, its palette icon (a sprite asset; read by the palette, which comes later) and
+// factory creates it, its palette icon (a sprite asset, for a palette; none reads it) and
 // whether the palette leaves it out. Scene data; main thread.
 #include "ScriptAPI/Object.h"
 

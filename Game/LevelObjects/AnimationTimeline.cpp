@@ -154,7 +154,7 @@ void AnimationTimeline::StartSound(const Ref<System::String>& soundId, Ref<Sound
         return;
     if (!sound)
         sound = ScriptRuntime::New<SoundReference>();
-    // The toolkit's audio objects are not pooled yet: the reference keeps them as plain references.
+    // The toolkit's audio objects are not pooled: the reference keeps them as plain references.
     sound->Set(OstrevanAudio::AudioController::Play(soundId), true);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// ConnectionDisplay: the least of the display that shows which switches drive an entity: Show takes the
+// ConnectionDisplay: the display that shows which switches drive an entity: Show takes the
 // entity and, unless its own mode is 2 (where it only logs), shows the owners of the channels its
 // switch-driven object listens to (kept in shownSwitches until the display draws them). Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Projectile: a launched object; so far only its end: Finish tells the finished handlers. Main thread only.
+// Projectile: a launched object's end (nothing launches or moves it): Finish tells the finished handlers.
+// Main thread only.
 #include "ScriptAPI/MonoBehaviour.h"
 
 namespace Brenvik

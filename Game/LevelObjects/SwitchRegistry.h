@@ -57,7 +57,7 @@ public:
 private:
     // The first channel of the number in list order, or null: its remembered place in line, else the
     // search.
-    // Compared unsigned, so a negative number and a place not yet remembered fail the range tests, and the
+    // Compared unsigned, so a negative number and a place never remembered fail the range tests, and the
     // list's own range test folds into the place's: every press looks its channel up.
     SCRIPT_HIDDEN SwitchChannel* FindChannel(int32_t channel)
     {
@@ -85,7 +85,7 @@ private:
     SCRIPT_HIDDEN void RemoveAllListeners(int32_t channel, bool asOn);
 
     Ref<System::Collections::Generic::List<SwitchableObject>> m_TurnedOn;
-    // Where each small channel number was found in channels, plus 1 (0: not yet). Channels are never
+    // Where each small channel number was found in channels, plus 1 (0: none). Channels are never
     // removed, so a remembered place still holding the number is its first channel; anything else (a list
     // changed from outside) is looked up again.
     SCRIPT_HIDDEN std::vector<int32_t> m_Places;

@@ -2,8 +2,8 @@
 // CameraViewController, its zoom half: the visible half-height of the level plane (z = 0) as a factor of
 // the half-height the camera sees unzoomed, measured once at initialisation from the camera's distance
 // and field of view. SetZoom clamps the factor so that the half-height stays within the limits and hands
-// the projection controller the matching scale, so the picture grows without the camera moving. View
-// transitions are not here yet. Main thread only.
+// the projection controller the matching scale, so the picture grows without the camera moving. Main
+// thread only.
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Camera.h"

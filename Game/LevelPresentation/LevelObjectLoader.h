@@ -1,22 +1,13 @@
 #pragma once
 // LevelObjectLoader: rebuilds a level's objects in the scene from the level data, as one of the components
-// the scene start sequencer activates (the sequencer reaches Done once the build is over). Its
-// initialisation finds the bundle manager, the level source and the state broadcaster (waited for, not
-// kept), becomes Instance (the last one initialised) and registers with the sequencer. Its activation
-// waits a frame, then builds: once the current level's layout is there, a level of the game's own list
-// (a LevelEntry) whose layout's flag is clear is checked against hashTable (a missing table is a
-// NullReferenceException); a refused level logs an error, asks the scene loader for the menu scene and
-// builds nothing. Otherwise unused assets are unloaded, and the object load runs between two timing
-// lines: the level's prefab bundle (kBundlePrefix + the layout's bundle name) through the manager's
-// LoadVariant, then, inside one initialisation batch, the root recreated at (0, 0, 3) and every record
-// requested from the manager as prefab source; a record is placed in its path's folders (LevelFolderMarker
-// objects made when missing) with its transform, name and LevelObjectKey, its saved member state written
-// (ApplyState), its children requested, and its listeners told (ILevelObjectLoadListener); once no
-// request is pending, ObjectsLoaded runs once and is cleared, then the batch closes. A prefab the source
-// does not have drops its record and its children. Mended: an exception while spawning drops that record
-// with one error, so the load still ends; a saved member whose bytes do not read keeps its prefab value
-// with one error naming the object, the component key and the member id. Main thread; ObjectsLoaded may be
-// subscribed from any thread.
+// the scene start sequencer activates. Once the current level's layout is there, a level of the game's own
+// list whose layout flag is clear is checked against hashTable; a refused level logs an error, asks for
+// the menu scene and builds nothing. Otherwise, inside one initialisation batch, the root is recreated at
+// (0, 0, 3) and every record is made from the level's prefab bundle (kBundlePrefix + the bundle name),
+// placed in its path's folders with its transform, name, LevelObjectKey and saved member state, and its
+// listeners told; once no request is pending, ObjectsLoaded runs once and is cleared. A record that cannot
+// be made, or a saved member that does not read, is dropped with one error, so the load still ends.
+// Main thread; ObjectsLoaded may be subscribed from any thread.
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelPresentation/AssetBundleManager.h"
 #include "Game/LevelPresentation/IPrefabSource.h"

@@ -43,7 +43,7 @@ public:
     // The trigger's handler: the candidate of the entering collider joins the pending list once.
     void OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                           Ref<GamePhysics::Contact> contact, bool& accept);
-    // After each step: counts the pending candidates not counted yet, in the order they arrived.
+    // After each step: counts the pending candidates not counted before, in the order they arrived.
     void ProcessPending();
 
     Ref<System::Action<>> Arrived;

@@ -67,7 +67,7 @@ void BridgeElement::OnDestroy()
 
 bool BridgeElement::IsDynamic()
 {
-    return body && body->bodyType == kDynamic; // the stored type: a body may not exist yet
+    return body && body->bodyType == kDynamic; // the stored type: there may be no body
 }
 
 void BridgeElement::SetDynamic(bool dynamic)

@@ -210,7 +210,7 @@ bool BridgeController::SegmentCrossesLevel(Vector2 a, Vector2 b)
 {
     Ref<FarseerWorld> world = FarseerWorld::get_ExistingInstance();
     if (!world || !world->get_World())
-        return false; // no world yet: nothing of the level can be crossed
+        return false; // without a world nothing of the level can be crossed
     const Vector2 start = WorldPoint(a);
     const Vector2 end = WorldPoint(b);
     // Both ways: a segment starting inside a collider is seen only by the ray that enters it.

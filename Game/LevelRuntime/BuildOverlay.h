@@ -1,6 +1,6 @@
 #pragma once
-// BuildOverlay: the overlay shown over the level while building. Its look comes with the shared UI; so far
-// showing and hiding it do nothing, which is safe because nothing reads its state. Main thread only.
+// BuildOverlay: the overlay shown over the level while building. It has no look of its own: showing and
+// hiding it do nothing, which is safe because nothing reads its state. Main thread only.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik

@@ -2,7 +2,7 @@
 // JointMove: one joint being moved by hand, from the long press that picked it up until the release that
 // commits or cancels it: where the joint stood, what its links were then (LinkInfo), the joint, its live
 // links (the rebuilt ones after a commit), the joints a link from it could reach, and whether the drag has
-// passed its start threshold yet. Owned by the SelectionController. Model units. Main thread only.
+// passed its start threshold. Owned by the SelectionController. Model units. Main thread only.
 #include "ScriptAPI/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -7,6 +7,8 @@
 #include "Game/LevelRuntime/BridgeJoint.h"
 #include "Game/LevelRuntime/BridgeLink.h"
 #include "Game/LevelRuntime/BuildOverlay.h"
+#include "Game/LevelRuntime/DeathSequence.h"
+#include "Game/LevelRuntime/KillZone.h"
 #include "Game/LevelRuntime/LevelNames.h"
 #include "Game/LevelRuntime/UndoHistory.h"
 #include "Game/LevelRuntime/Vehicle.h"
@@ -172,6 +174,10 @@ std::vector<LevelObjectPlacement> LevelSceneBuilder::Placements() const
                               Vector3{m_Layout.firstVehicleX - static_cast<float>(i) * m_Layout.vehicleSpacing,
                                       m_Layout.groundTop + RideHeight(), 0.0f},
                               i + 1});
+    if (m_Layout.killZone)
+        placements.push_back(
+            {LevelObjectKind::KillZone, "kill-zone",
+             Vector3{0.5f * m_Layout.gapWidth, groundY - 0.5f * (kGroundDepth + m_Layout.killZoneDepth), 0.0f}});
     return placements;
 }
 
@@ -186,6 +192,8 @@ Ref<GameObject> LevelSceneBuilder::MakeLevelObject(const LevelObjectPlacement& p
         return MakeAnchor(name, placement.position);
     case LevelObjectKind::ArrivalZone:
         return MakeArrivalZone(name, placement.position);
+    case LevelObjectKind::KillZone:
+        return MakeKillZone(name, placement.position);
     case LevelObjectKind::Vehicle:
         break;
     }
@@ -280,6 +288,23 @@ Ref<GameObject> LevelSceneBuilder::MakeArrivalZone(const char* name, Vector3 cen
     return zoneObject;
 }
 
+Ref<GameObject> LevelSceneBuilder::MakeKillZone(const char* name, Vector3 centre)
+{
+    Ref<GameObject> zoneObject = NewObject(name);
+    zoneObject->SetActive(false);
+    Place(zoneObject, centre);
+    AddBody(zoneObject, kStaticBody);
+    Ref<FarseerBoxCollider> trigger = AddBox(zoneObject, Vector2{}, Vector2{m_Layout.gapWidth, m_Layout.killZoneDepth},
+                                             Ref<QuarnEngine::PhysicsMaterial2D>());
+    trigger->isTrigger = true;
+    Ref<KillZone> zone = zoneObject->AddComponent<KillZone>();
+    zone->reason = KillZone::kFallReason;
+    zone->fadeDuration = m_Layout.killZoneFade;
+    zone->vehicleKinds->Add(0);
+    zoneObject->SetActive(true);
+    return zoneObject;
+}
+
 Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
 {
     Ref<GameObject> root = NewObject("Vehicle");
@@ -331,6 +356,8 @@ Ref<Vehicle> LevelSceneBuilder::MakeVehicle(float x, float y, int32_t id)
     candidate->id = id;
     candidate->state = vehicle;
     set->vehicle = vehicle;
+    if (m_Layout.killZone)
+        root->AddComponent<DeathSequence>()->vehicle = vehicle;
     root->SetActive(true);
     return vehicle;
 }

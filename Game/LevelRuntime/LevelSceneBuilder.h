@@ -1,17 +1,11 @@
 #pragma once
-// The level scene of the first bridge run, made in code as live game objects with their script components
-// and fields set, as a level file would bring them: the simulation (world owner and stepper), the state
-// broadcaster, the bridge controller with its companions and its pooled joint and link prefabs (drivable
-// links carry a deck collider), the statistics, two static ground blocks with a gap between them and an anchored
-// bridge joint at each edge, an arrival zone in goal mode on the far side, and vehicles waiting on the
-// near side: each a Vehicle root with an ArrivalCandidate and one body set (a box chassis and two circle
-// wheels on motorised wheel joints, a BridgeContact on each wheel). Units are the scene's (world) units;
-// the bridge's model units are half of them, with the left edge at the model origin. Needs the script
-// runtime with the game's modules; main thread only.
-//
-// The scene comes in two shares, as a level scene and its level file hold it: the level objects (ground
-// blocks, anchors, the arrival zone and the vehicles, each made by MakeLevelObject where Placements puts
-// it, or at the origin as a prefab) and the rest (BuildLevelScene). Build makes both.
+// The level scene of the first bridge run, made in code as live game objects with their script
+// components and fields set, as a level file would bring them (what it holds: at Build). Units are the
+// scene's (world) units; the bridge's model units are half of them, with the left edge at the model
+// origin. The scene comes in two shares, as a level scene and its level file hold it: the level
+// objects (ground blocks, anchors, the arrival zone and the vehicles, each made by MakeLevelObject
+// where Placements puts it, or at the origin as a prefab) and the rest (BuildLevelScene). Build makes
+// both. Needs the script runtime with the game's modules; main thread only.
 #include "ScriptAPI/GameObject.h"
 #include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
 #include "ScriptAPI/Transform.h"
@@ -54,6 +48,11 @@ struct LevelSceneLayout
     float zoneWidth = 6.0f;
     // Friction of tyres, decks and ground; none (frictionless, the vehicles coast) when null.
     ScriptRuntime::Ref<QuarnEngine::PhysicsMaterial2D> surface;
+    // A kill zone filling the gap below the ground blocks, destroying the vehicles that fall in and
+    // breaking the links; the vehicles then carry a death sequence that fades and deactivates them.
+    bool killZone = false;
+    float killZoneDepth = 4.0f; // of the zone, from the ground blocks' bottom down
+    float killZoneFade = 5.0f;  // seconds of a destroyed vehicle's fade
     // Where every object the builder makes goes first (none: it stays a scene root). A data tool makes
     // the objects below an inactive parent, so that nothing wakes before it writes them.
     ScriptRuntime::Ref<QuarnEngine::Transform> parent;
@@ -66,6 +65,7 @@ enum class LevelObjectKind
     AnchoredJoint,
     ArrivalZone,
     Vehicle,
+    KillZone,
 };
 
 // One level object of the layout: its kind, its name (the build script names anchors by it), where its
@@ -95,13 +95,21 @@ class LevelSceneBuilder
 public:
     explicit LevelSceneBuilder(const LevelSceneLayout& layout) : m_Layout(layout) {}
 
+    // The scene: the simulation (world owner and stepper), the state broadcaster, the bridge controller
+    // with its companions and its pooled joint and link prefabs (drivable links carry a deck collider),
+    // the statistics, two static ground blocks with a gap between them and an anchored bridge joint at
+    // each edge, an arrival zone in goal mode on the far side, and vehicles waiting on the near side:
+    // each a Vehicle root with an ArrivalCandidate and one body set (a box chassis and two circle wheels
+    // on motorised wheel joints, a BridgeContact on each wheel).
+    //
     // Makes the scene's objects. The bridge controller sets the level up in the player loop's next frames.
     LevelScene Build();
     // Everything but the level objects; the level being played goes to the level source and selection
     // (none: the level session sets it later).
     LevelScene BuildLevelScene(ScriptRuntime::Ref<PlayableEntry> level);
     // The level objects in order: the two ground blocks, the anchors at the gap's edges ("left-anchor",
-    // "right-anchor"), the arrival zone, then the vehicles from the first (nearest the gap) on.
+    // "right-anchor"), the arrival zone, then the vehicles from the first (nearest the gap) on, and last
+    // the kill zone ("kill-zone") when the layout has one.
     std::vector<LevelObjectPlacement> Placements() const;
     // One level object's root, active, under no parent and in no scene list; at the origin it is the
     // object's prefab.
@@ -126,6 +134,7 @@ private:
     ScriptRuntime::Ref<QuarnEngine::GameObject> MakeGround(const char* name, QuarnEngine::Vector3 centre);
     ScriptRuntime::Ref<QuarnEngine::GameObject> MakeAnchor(const char* name, QuarnEngine::Vector3 position);
     ScriptRuntime::Ref<QuarnEngine::GameObject> MakeArrivalZone(const char* name, QuarnEngine::Vector3 centre);
+    ScriptRuntime::Ref<QuarnEngine::GameObject> MakeKillZone(const char* name, QuarnEngine::Vector3 centre);
 
     LevelSceneLayout m_Layout;
     LevelScene m_Scene;

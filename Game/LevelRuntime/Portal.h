@@ -1,6 +1,6 @@
 #pragma once
-// Portal: a trigger of a portal pair that vehicles pass through. Only its pair number exists so far:
-// vehicles and their body sets notice touching portals, and the passage itself comes later.
+// Portal: a trigger of a portal pair, with its pair number: vehicles and their body sets notice touching
+// portals, and nothing passes through one.
 #include "ScriptAPI/MonoBehaviour.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // active set, the set's centre of mass, mass and velocity; it is destroyed once for a reason (counted as a
 // loss unless it arrived), deactivated afterwards, and a level state or a disable brings it back alive on
 // its home set. A vehicle without a body set with bodies is reported once when it wakes and then stays out
-// of the run (disabled; its accessors answer neutral values). The portal passage is not simulated yet: the
+// of the run (disabled; its accessors answer neutral values). No vehicle passes through a portal: the
 // vehicle only counts the portal touches of its active set. Main thread only.
 #include "Game/LevelRuntime/DestroyInfo.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
@@ -76,7 +76,7 @@ public:
     // Whether the vehicle has a body set with bodies and takes part in the run.
     bool IsValid() { return valid; }
 
-    // Transit hooks: the passage through portals is not simulated yet.
+    // Transit hooks: empty, as no vehicle passes through a portal.
     void OnSimulationStep() {}
     void EndTransit();
     void OnPortalTouched(Ref<VehicleBodySet> set, Ref<Portal> touched);
@@ -103,7 +103,7 @@ public:
     Ref<System::Collections::Generic::List<VehicleBodySet>> bodySets;
     Ref<System::Action<>> pendingImpulses;
     bool bodySetsCollected = false;
-    // Portal touches of the active set handled so far (the passage they will start comes later).
+    // Portal touches of the active set handled.
     int32_t portalTouches = 0;
     bool valid = true;
 

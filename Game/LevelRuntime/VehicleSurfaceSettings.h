@@ -1,5 +1,5 @@
 #pragma once
-// VehicleSurfaceSettings: the scene's settings of how drivable links carry vehicles; so far the damping
+// VehicleSurfaceSettings: the scene's settings of how drivable links carry vehicles: the damping
 // factor of a vehicle's speed along the surface normal. Main thread only.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 

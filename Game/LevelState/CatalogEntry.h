@@ -28,7 +28,7 @@ public:
     Ref<System::String> get_NumberText() { return numberText; }
 
     bool HasStatus(int32_t value) override;
-    // Stores value when the entry does not have it yet, raises StatusReached(value, newly) and notifies.
+    // Stores value when the entry does not have it, raises StatusReached(value, newly) and notifies.
     void ReachStatus(int32_t value);
     // "<number> | <class name> | <id>"
     Ref<System::String> ToString() override;

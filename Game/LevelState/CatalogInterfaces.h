@@ -28,7 +28,7 @@ public:
     virtual Ref<System::Collections::Generic::List<CatalogEntry>> get_Prerequisites() = 0;
     // Every prerequisite solved.
     virtual bool IsUnlocked() = 0;
-    // Unlocked and not yet solved.
+    // Unlocked and unsolved.
     virtual bool IsOpen() = 0;
 };
 } // namespace Brenvik

@@ -97,7 +97,8 @@ void LevelCatalog::BuildCatalogue()
         }
         members[found->second].push_back(i);
     }
-    // The entries built so far by id (positions in allEntries): only they can be prerequisites.
+    // The entries built before the current one, by id (positions in allEntries): only they can be
+    // prerequisites.
     std::unordered_map<std::string, std::vector<int32_t>> built;
     std::vector<int32_t> matches;
     int32_t kindCounters[2] = {1, 1};

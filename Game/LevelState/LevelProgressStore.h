@@ -27,7 +27,7 @@ public:
     // Works on the save data the store holds now (a later Load of the store needs a new progress store).
     void Ctor(Ref<SaveGameStore> saveData);
 
-    // The store catalogue entries use (null: none yet).
+    // The store catalogue entries use (null: none set).
     static Ref<LevelProgressStore> get_Instance() { return instance; }
     static void set_Instance(Ref<LevelProgressStore> value) { instance = value; }
     Ref<SaveGameStore> get_SaveData() { return saveData; }

@@ -219,7 +219,7 @@ void FarseerCollider::HandleCollision(Ref<Fixture> own, Ref<Fixture> other, Ref<
         enabled = false; // triggers never meet triggers
         return;
     }
-    // No filter component exists in the game yet, so useCollisionFilter never changes the answer.
+    // The game has no filter component, so useCollisionFilter never changes the answer.
     if (isTrigger != otherIsTrigger)
     {
         SubscribeTriggerSolving(true);
@@ -278,7 +278,7 @@ bool FarseerCollider::HoldsPending(const Fixture* other, const Contact* contact)
     return false;
 }
 
-void FarseerCollider::ProcessPendingTriggers(Ref<Contact>)
+void FarseerCollider::ProcessPendingTriggers(Ref<Contact> current)
 {
     // Handled only when both sides deferred the contact, which both have done once every first
     // callback ran (they all run before any second one).
@@ -286,8 +286,15 @@ void FarseerCollider::ProcessPendingTriggers(Ref<Contact>)
     {
         Ref<Fixture> other = (*pendingOthers)[i];
         FarseerCollider* otherCollider = ScriptRuntime::Cast<FarseerCollider>(other->get_UserData().Get()).Get();
-        if (otherCollider != nullptr && otherCollider->HoldsPending(m_Fixture.Get(), (*pendingContacts)[i].Get()))
-            EnterOrStayTrigger(other, (*pendingContacts)[i]);
+        if (otherCollider == nullptr || !otherCollider->HoldsPending(m_Fixture.Get(), (*pendingContacts)[i].Get()))
+            continue;
+        // A contact deferred when it began was handed over by that callback, which has ended; the pending
+        // lists are emptied at the end of every pre-solve, so what they hold is the contact being solved
+        // now, and its live form is the one the handlers can read.
+        Ref<Contact> contact = (*pendingContacts)[i];
+        if (contact->get_IsDisposed() && current && !current->get_IsDisposed())
+            contact = current;
+        EnterOrStayTrigger(other, contact);
     }
 }
 

@@ -51,7 +51,7 @@ public:
     Ref<FarseerRigidbody> body;
 
 protected:
-    // The bodies and anchors in each body's frame (mirrored back), cached when not yet; false after one
+    // The bodies and anchors in each body's frame (mirrored back), cached at the first call; false after one
     // logged error when a body cannot be made.
     struct JointBodies
     {

@@ -2,16 +2,9 @@
 // The player's save image and its one file, kept by the scene's single SaveGameStore: Data is the save
 // data the session works on (settings and named flags included, never player preferences). Its
 // initialisation first runs the optional start-up process to its end, then loads the image once from
-// "progress.sav" in the persistent data folder (or from the pending image, used once), trying again a
-// frame later while the file cannot be read; saves are refused until it has. A missing file gives a
-// default image written at once without a read; an unreadable one (any result but Ok, logged with its
-// code) is moved aside to "progress.sav.unreadable" before the fresh image is written; a file that exists
-// but cannot be read is tried on three calls of Load (a frame apart) and then treated the same; when it
-// cannot be moved aside the store runs on a fresh image with saving off (one error), never overwriting
-// what it could not read. Saves replace the file atomically and synchronously, so one write is ever in
-// flight and of two saves the later image wins; the engine's pause and quit messages save before they
-// return (BeforePauseSave and BeforeQuitSave first), and nothing is written after the quit. Failures are
-// logged, never thrown; a failed save leaves the old file whole. Main thread.
+// "progress.sav" in the persistent data folder (or from the pending image, used once); saves are
+// refused until it has. What a missing or unreadable file gives: at Load; how saves are written: at
+// Save. Failures are logged, never thrown; a failed save leaves the old file whole. Main thread.
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
@@ -59,6 +52,13 @@ public:
     bool get_ratingPageOpened();
     void set_ratingPageOpened(bool value);
 
+    // Loading tries again a frame later while the file cannot be read. A missing file gives a default
+    // image written at once without a read; an unreadable one (any result but Ok, logged with its code)
+    // is moved aside to "progress.sav.unreadable" before the fresh image is written; a file that exists
+    // but cannot be read is tried on three calls of Load (a frame apart) and then treated the same; when
+    // it cannot be moved aside the store runs on a fresh image with saving off (one error), never
+    // overwriting what it could not read.
+    //
     // The initialisation's load: the pending image when there is one (cleared), else LoadFromFile.
     bool Load();
     // Whether the store is loaded; false only while a file that exists could not be read and fewer
@@ -69,6 +69,10 @@ public:
     void LoadFromBytes(Ref<System::Array<uint8_t>> bytes);
     // A notice, a default image, loaded, and saved at once (which makes the file).
     void CreateNew();
+    // Saves replace the file atomically and synchronously, so one write is ever in flight and of two
+    // saves the later image wins; the engine's pause and quit messages save before they return
+    // (BeforePauseSave and BeforeQuitSave first), and nothing is written after the quit.
+    //
     // Whether the file now holds Data; false (nothing written) before loading or with saving off.
     bool Save();
     // Clears the level progress, the named flags and the menus' statistics and names; keeps the

@@ -1,5 +1,5 @@
 #pragma once
-// The player's saved statistics, so far the completion values: SetCompletion stores a value at an index
+// The player's saved statistics, the completion values: SetCompletion stores a value at an index
 // only when it differs from the stored one (a missing value counts as 0; two values that are not numbers
 // count as equal; a negative index is logged), then calls StatisticsChanged and the Changed listeners. Main thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The least of the level session's selection manager (in the nested namespace Session: the building
+// The level session's selection manager (in the nested namespace Session: the building
 // interaction's selection controller has the game's namespace): the hovered object, whose highlight a
-// press refreshes, and the selected object, and clearing each. A later issue completes it. Main thread.
+// press refreshes, and the selected object, and clearing each. Main thread.
 #include "Game/App/HoverHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 

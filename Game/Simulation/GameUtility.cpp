@@ -7,6 +7,7 @@
 #include "ScriptAPI/Mathf.h"
 #include "ScriptAPI/Quaternion.h"
 #include "ScriptAPI/Transform.h"
+#include "StandIns/GamePhysics2D/Contact.h"
 
 namespace Brenvik
 {
@@ -48,6 +49,13 @@ Ref<SimulationRoutine> GameUtility::DelayedCall(Ref<QuarnEngine::Component> owne
         return nullptr;
     }
     return StartRoutine(owner, ScriptRuntime::New<DelayedCallRoutine>(action, delay));
+}
+
+QuarnEngine::Vector2 GameUtility::GetContactPoint(Ref<GamePhysics::Contact> contact, int32_t index)
+{
+    if (index != 0 && index != 1)
+        return QuarnEngine::Vector2{};
+    return contact->GetWorldPoint(index);
 }
 
 Ref<SimulationRoutine> GameUtility::StartRoutine(Ref<QuarnEngine::Component> owner,

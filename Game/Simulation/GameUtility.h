@@ -1,12 +1,16 @@
 #pragma once
 // GameUtility: small stateless functions the game's components share: the mirror sign of a transform,
-// the signed angle and cross product of 2D vectors, and a 2D offset of a 3D vector. (The simulation
-// routines' delayed call and routine start, and the contact functions, come with the simulation
-// stepper and the contacts.)
+// the signed angle and cross product of 2D vectors, a 2D offset of a 3D vector, the world point of a
+// contact, and the simulation routines' delayed call and routine start.
 #include "ScriptAPI/Transform.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+
+namespace GamePhysics
+{
+class Contact;
+}
 
 namespace Brenvik
 {
@@ -25,6 +29,9 @@ public:
     // A simulation routine for owner and body, registered with the stepper and started.
     static Ref<SimulationRoutine> StartRoutine(Ref<QuarnEngine::Component> owner,
                                                Ref<System::Collections::IEnumerator> body);
+    // The world position of the contact's point 0 or 1; (0, 0) for any other index, without touching the
+    // contact.
+    static QuarnEngine::Vector2 GetContactPoint(Ref<GamePhysics::Contact> contact, int32_t index);
     // (v.x + d.x, v.y + d.y, v.z)
     static QuarnEngine::Vector3 AddXY(QuarnEngine::Vector3 v, QuarnEngine::Vector2 d);
     // -1 when the transform's rotation turns +z into a vector with negative z (the object is turned

@@ -253,7 +253,7 @@ TEST(ModuleList, RegistersEveryModuleInOrderWithTLSTwiceWhenTheStartUpRegisters)
         EXPECT_STREQ(module->name, expected[i]);
         EXPECT_NE(module->initialize, nullptr);
         EXPECT_NE(module->cleanup, nullptr);
-        // No module of this build requires components yet: an empty table is a null pointer and 0.
+        // No module of this build requires components: an empty table is a null pointer and 0.
         EXPECT_EQ(module->componentRequirements, nullptr);
         EXPECT_EQ(module->componentRequirementCount, 0u);
     }

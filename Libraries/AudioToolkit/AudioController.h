@@ -37,11 +37,11 @@ public:
     static void Stop(Ref<System::String> itemName);
     // Whether an instance of the item plays.
     static bool IsPlaying(Ref<System::String> itemName);
-    // The names of the instances stopped so far, oldest first (AudioObject.Stop reports here).
+    // The names of the instances stopped, oldest first (AudioObject.Stop reports here).
     static Ref<System::Collections::Generic::List<System::String>> get_StoppedItems();
     SCRIPT_HIDDEN static void RecordStop(AudioObject* stopped);
 
-    // The names asked for so far, oldest first, and the position of the last one.
+    // The names asked for, oldest first, and the position of the last one.
     static Ref<System::Collections::Generic::List<System::String>> get_PlayedItems();
     static QuarnEngine::Vector3 get_LastPosition() { return lastPosition; }
     // Forgets what was played and stopped; every instance still playing is stopped first.
@@ -62,7 +62,7 @@ public:
     static inline Ref<System::Collections::Generic::List<System::String>> categoryNames;
     static inline Ref<System::Collections::Generic::List<float>> categoryVolumes;
     static inline QuarnEngine::Vector3 lastPosition{};
-    static inline int32_t audioState = -1; // none set yet
+    static inline int32_t audioState = -1; // none set
     static inline Ref<AudioObject> musicTrack;
     static inline bool playlistActive = false;
 

@@ -10,7 +10,7 @@ class DebugGuiStyles final : public System::Object
     SCRIPT_CLASS(DebugGuiStyles, System::Object)
 
 public:
-    // Makes the styles when they do not exist yet.
+    // Makes the styles unless they exist.
     static void Create();
     static ScriptRuntime::Ref<QuarnEngine::GUIStyle> get_Label();
     static ScriptRuntime::Ref<QuarnEngine::GUIStyle> get_Button();

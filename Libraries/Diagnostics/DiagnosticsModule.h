@@ -1,5 +1,5 @@
 #pragma once
-// The script module "Ostrevan.Diagnostics.dll": the game maker's developer diagnostics, so far the
+// The script module "Ostrevan.Diagnostics.dll": the game maker's developer diagnostics: the
 // developer GUI's layout cursor, scale and shared styles and the panel interface of the developer overlay.
 // It reaches the engine only through the engine's script API.
 

@@ -8,7 +8,7 @@
 
 namespace IMGUIModuleCpp
 {
-// Runs OnGUI on the behaviour of the instance id; a pass keeps no state of its own yet.
+// Runs OnGUI on the behaviour of the instance id; a pass keeps no state of its own.
 class GUIModule final : public IGUIModule
 {
 public:

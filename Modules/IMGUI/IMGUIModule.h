@@ -1,5 +1,5 @@
 #pragma once
-// The immediate-mode GUI module, the least of it: while initialised it is the behaviours' GUI module
+// The immediate-mode GUI module: while initialised it is the behaviours' GUI module
 // (Runtime/Scripting/BehaviourModuleHooks.h), which runs a behaviour's OnGUI for each pass. Nothing is
 // drawn on this host; the script side records each GUI call (ScriptAPI/GUIRecording.h).
 

@@ -1,6 +1,6 @@
 #pragma once
 // The record a particle geometry job starts from, and what it takes from its particle system. The
-// particle system component is not built yet: ParticleSystemGeometrySource is the view of it the
+// particle system component is not built: ParticleSystemGeometrySource is the view of it the
 // geometry code reads (its state, its identifier field, its particle data). Any thread.
 #include <cstdint>
 

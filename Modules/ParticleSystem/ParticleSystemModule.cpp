@@ -4,7 +4,7 @@
 
 namespace ParticleSystemModuleCpp
 {
-// The module's start-up work has no counterpart here yet; the flag keeps the callbacks' shape.
+// The module's start-up work has no counterpart here; the flag keeps the callbacks' shape.
 bool s_Loaded = false;
 } // namespace ParticleSystemModuleCpp
 

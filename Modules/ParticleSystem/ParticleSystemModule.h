@@ -1,5 +1,5 @@
 #pragma once
-// The particle system module: so far the collision result cache, the pre-mapped geometry buffer
+// The particle system module: the collision result cache, the pre-mapped geometry buffer
 // pools and the twist angle the renderer uses. The pools shut down with their graphics device, so
 // the module has nothing to initialise or clean up itself: its callbacks only keep its loaded flag.
 

@@ -74,7 +74,7 @@ class PhysicsScene2D
 public:
     static constexpr int32_t kDepthListCount = 64;
 
-    // No world yet; the pose list starts dirty.
+    // Without a world; the pose list starts dirty.
     PhysicsScene2D(MemLabelId label, int32_t handle);
     // Destroys the world when there still is one.
     ~PhysicsScene2D();

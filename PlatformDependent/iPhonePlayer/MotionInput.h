@@ -1,7 +1,7 @@
 #pragma once
 // The motion values the shell reports when it samples its sensors, and the frame's acceleration
-// events. On this headless host nothing samples sensors yet: the values stay at rest unless a
-// caller (a test, a tool) reports some. Nothing in the engine reads the motion values back yet.
+// events. On this headless host nothing samples sensors: the values stay at rest unless a caller (a
+// test, a tool) reports some, and nothing in the engine reads them back.
 //
 // Threads: the acceleration list is guarded by its mutex (any thread); the rest is main thread.
 #include <cstdint>

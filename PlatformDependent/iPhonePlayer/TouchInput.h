@@ -2,20 +2,18 @@
 // The platform's touch table and the frame's touches. The shell hands every touch event over at
 // once (RecordTouches, from the view's four touch callbacks); the events land in a fixed table of
 // 128 slots; once per frame, just before the player loop, the table becomes the frame's touch
-// list (ProcessTouchTable), which the input manager and the script API read.
-//
-// Each phase a touch goes through is seen in exactly one frame: a touch that begins and ends
-// before the next frame is reported as began in one frame and as ended in the next; a touch
-// without events during a frame is stationary with a zero delta; one the platform drops from an
-// event's full set becomes cancelled. A slot is freed in the processing step that reported its
-// end, so its index can serve the next touch.
+// list (ProcessTouchTable), which the input manager and the script API read. Each phase a touch
+// goes through is seen in exactly one frame (the rules: at TouchPhase).
 //
 // Positions: the platform gives view points with the origin at the top left; the frame's touches
 // hold rendering pixels with the origin at the bottom left (SetTouchScreenGeometry).
-//
 // Threads: main thread (the host delivers touches on it, and frames run on it).
 #include <cstdint>
 
+// A touch that begins and ends before the next frame is reported as began in one frame and as
+// ended in the next; a touch without events during a frame is stationary with a zero delta; one
+// the platform drops from an event's full set becomes cancelled. A slot is freed in the processing
+// step that reported its end, so its index can serve the next touch.
 enum class TouchPhase : int32_t
 {
     Began = 0,

@@ -1,23 +1,22 @@
 #pragma once
 // Ownership record of the system-heap allocators: one bit per 16 bytes of address space marks the
 // start of each live block, so "is this pointer one of mine?" never has to ask the system heap
-// (which crashes on pointers it did not hand out) nor read the memory behind the pointer.
-//
-// Each 4 GB address region (the high 32 bits of an address) gets a four-level tree. Any thread, no
-// lock on the common path: the bits are set and cleared with atomic operations, and a missing node
-// is made zero-filled and installed with one compare-and-swap (the loser of a race frees its own).
-// Nodes hold no counts and stay until the bitmap goes, so nothing is ever unlinked while another
-// thread walks the path; the tree costs at most one bit per 16 bytes of the address span the heap
-// has used (1/128 of it), plus the upper levels.
-// A block in a region beyond kRegionCount, or at an address not aligned to 16, is kept in a small
-// hash table instead (the outside table, under a mutex): it is still owned and found, only at a
-// higher cost.
+// (which crashes on pointers it did not hand out) nor read the memory behind the pointer. Any
+// thread, no lock on the common path (the tree and its rules: at the class).
 #include "Runtime/Threads/Primitives/Mutex.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+// Each 4 GB address region (the high 32 bits of an address) gets a four-level tree. The bits are set
+// and cleared with atomic operations, and a missing node is made zero-filled and installed with one
+// compare-and-swap (the loser of a race frees its own). Nodes hold no counts and stay until the
+// bitmap goes, so nothing is ever unlinked while another thread walks the path; the tree costs at
+// most one bit per 16 bytes of the address span the heap has used (1/128 of it), plus the upper
+// levels. A block in a region beyond kRegionCount, or at an address not aligned to 16, is kept in a
+// small hash table instead (the outside table, under a mutex): it is still owned and found, only at
+// a higher cost.
 class AddressBitmap
 {
 public:

@@ -242,7 +242,7 @@ size_t AllocationStatistics::GetReservedBytes() const
 size_t AllocationStatistics::GetPeakAllocatedBytes() const
 {
     // The peak is raised before a block is counted; a read that sees the block in its slot but
-    // not yet the raised peak still answers at least the total it saw.
+    // misses the raised peak still answers at least the total it saw.
     const int64_t peak = m_Peak.load(std::memory_order_relaxed);
     const int64_t allocated = Sum(Field::kAllocated);
     return static_cast<size_t>(peak > allocated ? peak : allocated);

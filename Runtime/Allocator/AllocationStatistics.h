@@ -5,16 +5,7 @@
 //
 // Reads: the sums are exact whenever no allocation or release is under way; a read made while
 // other threads allocate sees each slot as it was at some moment, so it may miss operations in
-// flight (never below 0).
-//
-// Peak: a shared ceiling holds the allocated bytes plus every slot's unspent credit, so it never
-// falls below the allocated total. A slot draws on its credit (bytes its thread freed) before it
-// charges the ceiling, and charges only the bytes its credit lacks, leaving the credit at 0; each
-// charge raises the peak to the ceiling. With one thread allocating the ceiling equals the total
-// at every charge, so the peak is exact; with several it may exceed the true peak by the other
-// slots' credit, at most (threads - 1) * kCreditLimit. Credit above kCreditLimit goes back to the
-// ceiling, so the shared line is written about once per kCreditLimit / 2 bytes of a thread's
-// churn rather than at every block.
+// flight (never below 0). How the peak stays cheap: at kCreditLimit.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +16,14 @@ public:
     // Threads that hold a slot of their own at once; later ones (and threads already tearing down
     // their thread-local state) share one slot updated with atomic read-modify-writes.
     static constexpr int kThreadSlotCount = 64;
+    // Peak: a shared ceiling holds the allocated bytes plus every slot's unspent credit, so it never
+    // falls below the allocated total. A slot draws on its credit (bytes its thread freed) before it
+    // charges the ceiling, and charges only the bytes its credit lacks, leaving the credit at 0; each
+    // charge raises the peak to the ceiling. With one thread allocating the ceiling equals the total
+    // at every charge, so the peak is exact; with several it may exceed the true peak by the other
+    // slots' credit, at most (threads - 1) * kCreditLimit. Credit above kCreditLimit goes back to the
+    // ceiling, so the shared line is written about once per kCreditLimit / 2 bytes of a thread's
+    // churn rather than at every block.
     static constexpr int64_t kCreditLimit = 256 * 1024;
 
     // threadLocal: only one thread ever updates the counters (no slots, no shared ceiling).
@@ -58,7 +57,7 @@ private:
         std::atomic<int64_t> reserved{0};
         std::atomic<int64_t> overhead{0};
         std::atomic<int64_t> count{0};
-        std::atomic<int64_t> credit{0}; // freed bytes not yet given back to the ceiling
+        std::atomic<int64_t> credit{0}; // freed bytes still to give back to the ceiling
     };
     enum class Field
     {

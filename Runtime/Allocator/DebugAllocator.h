@@ -2,12 +2,18 @@
 // The allocator "ALLOC_DEBUG" that replaces every label's allocator (but the thread temporary one)
 // when the command line asks for it ("-debugallocator"): each block gets its own memory mapping
 // whose last page is a guard, with the block's end placed against it, so an overrun faults at once.
-// A released block's range stays reserved without access (its pages returned to the system) while
-// the last kQuarantineRanges releases wait in a quarantine, so a use after release faults too; the
-// oldest range then goes back to the system. The system places every mapping where it likes: no
-// address window is assumed, so the allocator serves alike under any address-space layout.
-// Diagnosis only: every block costs at least two pages and a few system calls.
+// A released block's range stays reserved without access while the last kQuarantineRanges releases
+// wait in a quarantine, so a use after release faults too. No address window is assumed, so the
+// allocator serves alike under any address-space layout. Diagnosis only: every block costs at least
+// two pages and a few system calls.
 //
+// Threads: any. The table, the quarantine and the statistics are guarded by m_Mutex.
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Threads/Primitives/Mutex.h"
+
+#include <cstddef>
+#include <cstdint>
+
 // Every guarded block costs the process one or two mapping entries (the guard splits its
 // mapping), and the system limits their number (vm.max_map_count, about 65,000), which a large
 // game's start-up alone can reach. So the guarded blocks and the quarantine keep to a budget of
@@ -21,14 +27,6 @@
 // when they do not fit), and the marker 0x0D09F00D (cleared on release). Ownership is answered
 // from the allocator's own table of live blocks, never from the bytes before a pointer: the memory
 // manager asks every allocator about foreign pointers, whose preceding bytes may be unmapped.
-//
-// Threads: any. The table, the quarantine and the statistics are guarded by m_Mutex.
-#include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Primitives/Mutex.h"
-
-#include <cstddef>
-#include <cstdint>
-
 class DebugAllocator final : public BaseAllocator
 {
 public:

@@ -96,7 +96,7 @@ public:
     void OutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file);
 
     bool IsActive() const { return m_IsActive; }
-    // Temporary-label blocks the bootstrap allocator handed out before activation, not yet freed.
+    // Temporary-label blocks the bootstrap allocator handed out before activation, still unfreed.
     int GetPreActivationTempAllocationCount() const
     {
         return m_PreActivationTempAllocations.load(std::memory_order_relaxed);

@@ -5,20 +5,17 @@
 // touching it. Any thread, without a lock: the bitmap's bits are atomic and the statistics are
 // kept per thread (see AddressBitmap and AllocationStatistics). Released system blocks are kept
 // per thread for reuse (SystemBlockCache) when the low-level allocator can say how large a block
-// is (a static UsableSize); they count as reserved while kept.
-//
-// Header (the 8 bytes before the returned pointer): bit 0 set when the block starts after alignment
-// padding, bits 1-63 the requested size. With padding, the 32-bit word before the header holds
-// padding * 2 + 1, and padding bytes before that word are filled with 0xAB.
-//
-// The member definitions are in QuarnDefaultAllocatorImpl.h; QuarnDefaultAllocator.cpp instantiates
-// them for LowLevelAllocator.
+// is (a static UsableSize); they count as reserved while kept. The member definitions are in
+// QuarnDefaultAllocatorImpl.h; QuarnDefaultAllocator.cpp instantiates them for LowLevelAllocator.
 #include "Runtime/Allocator/AddressBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/SystemBlockCache.h"
 
 #include <atomic>
 
+// Header (the 8 bytes before the returned pointer): bit 0 set when the block starts after alignment
+// padding, bits 1-63 the requested size. With padding, the 32-bit word before the header holds
+// padding * 2 + 1, and padding bytes before that word are filled with 0xAB.
 template <class LLAllocator> class QuarnDefaultAllocator : public BaseAllocator
 {
 public:

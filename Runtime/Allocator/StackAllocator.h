@@ -2,18 +2,10 @@
 // Scratch memory of one thread: blocks are carved from one fixed system-heap buffer in last-in,
 // first-out order. A block released out of order is only marked; its space comes back once every
 // block above it is released too. Requests that do not fit go to the allocator of the fallback
-// label and are released there.
-//
-// Owned by the thread temporary allocator (TLSAllocator), which creates one per engine thread; the
-// script bindings keep small ones of their own. Used by its own thread only, without locks:
-// blocks must be released on the thread that allocated them. Its statistics may be read from any
-// thread (for reports); they are exact only on the owning thread.
-//
-// Each block is preceded by a 16-byte header: bytes 0-7 the previous top block, bytes 8-11 the
-// requested size * 2 with bit 0 set once the block is released, bytes 12-15 unused.
-//
-// Allocation and release are the engine's hottest memory path, so their in-buffer parts are
-// defined here, where the thread temporary allocator and the memory manager can inline them.
+// label and are released there. Owned by the thread temporary allocator (TLSAllocator), which
+// creates one per engine thread; the script bindings keep small ones of their own. Used by its own
+// thread only, without locks: blocks must be released on the thread that allocated them. Its
+// statistics may be read from any thread (for reports); they are exact only on the owning thread.
 #include "Runtime/Allocator/AsanPoisoning.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemLabelId.h"
@@ -22,6 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Each block is preceded by a 16-byte header: bytes 0-7 the previous top block, bytes 8-11 the
+// requested size * 2 with bit 0 set once the block is released, bytes 12-15 unused.
+//
+// Allocation and release are the engine's hottest memory path, so their in-buffer parts are
+// defined here, where the thread temporary allocator and the memory manager can inline them.
 class StackAllocator final : public BaseAllocator
 {
 public:

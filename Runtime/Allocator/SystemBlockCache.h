@@ -1,14 +1,19 @@
 #pragma once
 // System-heap blocks an allocator was given back, kept for the next requests of a similar size from
 // the same thread, so that most allocate/free pairs skip the system heap (whose larger sizes go
-// through its locked bins). Owned by the system-heap allocators.
-//
-// Each thread slot (AllocationStatistics::GetCallingThreadSlot) has a cache of its own, made at its
-// first Put and written only by the slot's thread; threads on the shared slot cache nothing. A
-// cache holds at most kBlocksPerClass blocks per size class and kMaxBytesPerThread bytes, and
-// serves requests of up to kMaxBlockSize bytes. A thread that ends leaves its blocks to the next holder of its
-// slot unless it calls ReleaseCallingThreadBlocks (the memory manager's thread clean-up does); the
-// destructor gives every block back.
+// through its locked bins). Owned by the system-heap allocators. Each thread slot
+// (AllocationStatistics::GetCallingThreadSlot) has a cache of its own, made at its first Put and
+// written only by the slot's thread; threads on the shared slot cache nothing.
+#include "Runtime/Allocator/AllocationStatistics.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// A cache holds at most kBlocksPerClass blocks per size class and kMaxBytesPerThread bytes, and
+// serves requests of up to kMaxBlockSize bytes. A thread that ends leaves its blocks to the next
+// holder of its slot unless it calls ReleaseCallingThreadBlocks (the memory manager's thread
+// clean-up does); the destructor gives every block back.
 //
 // Size classes are spaced on (usable size + 8), where glibc's chunk sizes fall: 16-byte steps up
 // to 512, then sixteen per doubling. Blocks are asked of the system heap at their class's size
@@ -16,12 +21,6 @@
 // A cached block is poisoned under AddressSanitizer, so a use after its release is still caught;
 // but a second release of a kept block would reach the system heap as a valid one, so under the
 // sanitizer the allocators keep nothing (kUsedByAllocators) and every release reaches it.
-#include "Runtime/Allocator/AllocationStatistics.h"
-
-#include <atomic>
-#include <cstddef>
-#include <cstdint>
-
 class SystemBlockCache
 {
 public:

@@ -4,12 +4,8 @@
 // thread-specific slot, so scratch allocations take no lock. The memory manager gives each engine
 // thread its allocator at thread start (ThreadInitialize) and takes it at thread end
 // (ThreadCleanup); a thread without one gets null or false, and the manager then serves the
-// request under TempOverflow.
-//
-// One instance per process (created by the main thread with the manager's allocators): the slot is
-// shared by all instances. A registry of every thread's allocator, guarded by one process-wide
-// mutex, serves the statistics sums and the destruction. Any thread may call the forwarding
-// operations; each reaches only its own thread's allocator.
+// request under TempOverflow. Any thread may call the forwarding operations; each reaches only its
+// own thread's allocator.
 #include "Runtime/Allocator/BaseAllocator.h"
 
 #include <atomic>
@@ -44,6 +40,9 @@ void Set(void* value);
 void Reset();
 } // namespace TLSAllocatorSlot
 
+// One instance per process (created by the main thread with the manager's allocators): the slot is
+// shared by all instances. A registry of every thread's allocator, guarded by one process-wide
+// mutex, serves the statistics sums and the destruction.
 template <class UnderlyingAllocator> class TLSAllocator final : public BaseAllocator
 {
 public:

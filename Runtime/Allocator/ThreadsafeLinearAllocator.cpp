@@ -386,7 +386,7 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     {
         const uint64_t pair = m_Blocks[i].usedAndLive.load(std::memory_order_acquire);
         const uint64_t used = pair & kUsedMask;
-        // A parked block is being given new memory; its offset means nothing yet.
+        // A parked block is being given new memory; its offset means nothing until then.
         if (LiveOf(pair) == 0 || used >= kParkedUsed)
             continue;
         const int64_t wasted = m_Blocks[i].wasted.load(std::memory_order_relaxed);

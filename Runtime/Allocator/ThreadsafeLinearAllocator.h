@@ -4,16 +4,9 @@
 // block with one atomic add; a block is reused once every allocation made from it is released.
 // Requests larger than eight blocks, or made when no block can be had, go to TempOverflow. Every
 // allocation records the frame it was made in, so releases after the permitted lifetime and
-// allocations still alive at shutdown are reported.
-//
-// Created by the memory manager (main thread) and never freed while the runtime lives. Allocate,
-// Reallocate, Deallocate and the queries are callable from any thread; FrameMaintenance only from
-// the main thread, once per frame.
-//
-// Each returned pointer is preceded by 16 bytes: the requested size (64 bits), then a header word:
-// bits 0-7 the block index (0 for overflow), bit 8 overflow, bits 9-31 the distance from the start
-// of the reserved region to the pointer, bits 32-55 a marker (0xD06F0D live, 0xCDCDCD released),
-// bits 56-59 the birth frame (frame counter mod 16), bits 60-63 the lifetime in frames.
+// allocations still alive at shutdown are reported. Created by the memory manager (main thread) and
+// never freed while the runtime lives. Allocate, Reallocate, Deallocate and the queries are callable
+// from any thread; FrameMaintenance only from the main thread, once per frame.
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
 
@@ -21,6 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Each returned pointer is preceded by 16 bytes: the requested size (64 bits), then a header word:
+// bits 0-7 the block index (0 for overflow), bit 8 overflow, bits 9-31 the distance from the start
+// of the reserved region to the pointer, bits 32-55 a marker (0xD06F0D live, 0xCDCDCD released),
+// bits 56-59 the birth frame (frame counter mod 16), bits 60-63 the lifetime in frames.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
 public:

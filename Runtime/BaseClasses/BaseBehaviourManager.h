@@ -2,19 +2,9 @@
 // Keeps registered behaviours in lists ordered by execution order and calls one behaviour
 // operation on each, once per walk. Each execution order has two lists: the active list that walks
 // visit and a pending list where every new registration waits until the next walk begins, so a
-// behaviour added during a walk is first called in the following one. A list is a contiguous array of
-// compact records, so a walk reads one array front to back: a behaviour leaves by clearing its record
-// (it is skipped, and dropped when the next walk merges the pending lists), so any removal (before or
-// after its turn, of itself or of another behaviour) keeps the walk position valid, and nothing is
-// appended to an active list during a walk.
-//
-// A record may carry a direct script call (the script object and method the behaviour's operation
-// would call, armed by the behaviour itself once that call is all its operation does): the walk then
-// hands runs of armed records to the scripting layer's runner instead of calling the behaviour, so the
-// per-frame call touches the record and the script object only.
-//
-// The manager does not own the behaviours: they embed their nodes and link and unlink them in
-// constant time; destroying a manager unlinks whatever is still listed and frees the lists.
+// behaviour added during a walk is first called in the following one. The manager does not own the
+// behaviours: they embed their nodes and link and unlink them in constant time; destroying a
+// manager unlinks whatever is still listed and frees the lists.
 //
 // Threads: main thread; behaviours join and leave from inside the calls of a walk too.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -27,6 +17,16 @@
 class Behaviour;
 class BehaviourListNode;
 
+// A list is a contiguous array of compact records, so a walk reads one array front to back: a
+// behaviour leaves by clearing its record (it is skipped, and dropped when the next walk merges the
+// pending lists), so any removal (before or after its turn, of itself or of another behaviour) keeps
+// the walk position valid, and nothing is appended to an active list during a walk.
+//
+// A record may carry a direct script call (the script object and method the behaviour's operation
+// would call, armed by the behaviour itself once that call is all its operation does): the walk then
+// hands runs of armed records to the scripting layer's runner instead of calling the behaviour, so the
+// per-frame call touches the record and the script object only.
+//
 // One listed behaviour. The node is null once the behaviour left (the record is then skipped).
 struct BehaviourRecord
 {

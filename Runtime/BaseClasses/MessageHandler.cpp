@@ -196,7 +196,7 @@ void MessageHandler::DeclareScriptMessage(int32_t messageID)
     if (id < m_DeclaredScriptMessages.size() * 32)
         __atomic_fetch_or(&m_DeclaredScriptMessages[id >> 5], 1u << (id & 31), __ATOMIC_RELAXED);
     // Before the table is built its construction reads the declaration; after, the bits go in now
-    // (also when another thread declared the message a moment ago and may not have set them yet).
+    // (also when another thread declared the message a moment ago and may still be setting them).
     if (id >= m_MessageCount)
         return;
     for (uint32_t classIndex : m_GeneralHandlerClasses)

@@ -2,12 +2,7 @@
 // Message dispatch tables: for every class (by runtime type index) the native handler of each
 // message, the parameter type it expects and the class's general handler (script components take
 // every script message through one); plus a bit table answering "does this class handle that
-// message" with one bit test, which every send consults first.
-//
-// Start-up order: classes registered and numbered -> Initialize (numbers the messages) -> the
-// classes' initialise callbacks register handlers -> ResolveCallbacks (inheritance, bit table).
-// Sends before ResolveCallbacks find no supported bits.
-//
+// message" with one bit test, which every send consults first. Start-up order: at ResolveCallbacks.
 // Threads: built on the main thread during start-up; afterwards only a script message's first
 // declaration (any thread) sets bits, atomically, which sends read with atomic loads.
 #include "Runtime/BaseClasses/MessageData.h"
@@ -46,6 +41,10 @@ public:
     void RegisterAllMessagesCallback(const TypeRecord* classType, MessageHandlerFunction generalHandler,
                                      CanHandleMessageFunction canHandle);
 
+    // Start-up order: classes registered and numbered -> Initialize (numbers the messages) -> the
+    // classes' initialise callbacks register handlers -> ResolveCallbacks (inheritance, bit table).
+    // Sends before ResolveCallbacks find no supported bits.
+    //
     // Copies inherited handlers into every class and builds the bit table. Once, after every class
     // registered its handlers.
     void ResolveCallbacks();

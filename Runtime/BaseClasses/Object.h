@@ -4,10 +4,6 @@
 // followed by RegisterWithNewInstanceID), is known to the object registry under its instance ID
 // and in the object set of its runtime type, and is destroyed only through the registry's
 // destruction functions (ObjectRegistry.h), never on the stack or with delete.
-//
-// Derived classes declare themselves with QUARN_DECLARE_OBJECT / QUARN_IMPLEMENT_OBJECT
-// (ObjectDefines.h) and, as every class does, construct their base first.
-//
 // Threads: creation and destruction may run on any thread through the registry mutex; everything
 // else about an object belongs to the main thread unless its class says otherwise.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -29,6 +25,8 @@ class SafeBinaryRead;
 
 struct ObjectEventNode; // reached only through the event list's head pointer
 
+// Derived classes declare themselves with QUARN_DECLARE_OBJECT / QUARN_IMPLEMENT_OBJECT
+// (ObjectDefines.h) and, as every class does, construct their base first.
 class Object
 {
 public:

@@ -1,31 +1,11 @@
 #pragma once
 // The declaration pair every class derived from Object uses: its static TypeRecord, its parent
-// and its create function.
-//
-//     // MyComponent.h
-//     class MyComponent : public Behaviour
-//     {
-//         QUARN_DECLARE_OBJECT(MyComponent, Behaviour)
-//     public:
-//         MyComponent(MemLabelId label, ObjectCreationMode mode);
-//         ...
-//     };
-//     // MyComponent.cpp
-//     QUARN_IMPLEMENT_OBJECT(MyComponent, 1234, "", TypeFlags::None)
-//     // or, with class attributes (a static array of TypeAttributeEntry):
-//     QUARN_IMPLEMENT_OBJECT_WITH_ATTRIBUTES(MyComponent, 1234, "", TypeFlags::Sealed, kMyComponentAttributes)
-//
-// The class's registration function, MyComponent::RegisterClass(moduleName), is called from the
-// engine class list (Generated/EngineClassRegistration.h), never from a static initialiser. It
-// picks up the class's own static InitializeClass, PostInitializeClass and CleanupClass functions
-// (void(), optional; one merely inherited from the parent does not count).
-//
-// The declaration macro leaves the class in public access. The create function allocates the
-// instance under the label it is given and calls the (MemLabelId, ObjectCreationMode) constructor;
-// it may be private. A C++-abstract class registers as abstract and a final class as sealed even
-// without the flag. A class in a namespace is implemented inside that namespace, so that its
-// registered name is the bare class name:
-//     namespace Quarn { QUARN_IMPLEMENT_OBJECT(Component, 2, "Quarn", TypeFlags::None) }
+// and its create function (QUARN_DECLARE_OBJECT in the class, QUARN_IMPLEMENT_OBJECT in its
+// source; an example is at the macros). The class's registration function,
+// MyComponent::RegisterClass(moduleName), is called from the engine class list
+// (Generated/EngineClassRegistration.h), never from a static initialiser. It picks up the class's
+// own static InitializeClass, PostInitializeClass and CleanupClass functions (void(), optional; one
+// merely inherited from the parent does not count).
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
@@ -116,6 +96,25 @@ void RegisterObjectType(TypeRecord& record, const char* name, const char* module
     RegisterNativeType(registration);
 }
 
+//     // MyComponent.h
+//     class MyComponent : public Behaviour
+//     {
+//         QUARN_DECLARE_OBJECT(MyComponent, Behaviour)
+//     public:
+//         MyComponent(MemLabelId label, ObjectCreationMode mode);
+//         ...
+//     };
+//     // MyComponent.cpp
+//     QUARN_IMPLEMENT_OBJECT(MyComponent, 1234, "", TypeFlags::None)
+//     // or, with class attributes (a static array of TypeAttributeEntry):
+//     QUARN_IMPLEMENT_OBJECT_WITH_ATTRIBUTES(MyComponent, 1234, "", TypeFlags::Sealed, kMyComponentAttributes)
+//
+// The declaration macro leaves the class in public access. The create function allocates the
+// instance under the label it is given and calls the (MemLabelId, ObjectCreationMode) constructor;
+// it may be private. A C++-abstract class registers as abstract and a final class as sealed even
+// without the flag. A class in a namespace is implemented inside that namespace, so that its
+// registered name is the bare class name:
+//     namespace Quarn { QUARN_IMPLEMENT_OBJECT(Component, 2, "Quarn", TypeFlags::None) }
 #define QUARN_DECLARE_OBJECT(ClassName, ParentName)                                                                \
 public:                                                                                                            \
     using Super = ParentName;                                                                                      \

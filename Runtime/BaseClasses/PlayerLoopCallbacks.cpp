@@ -99,7 +99,7 @@ int32_t FindPlayerLoopStep(const char* qualifiedName)
 void FillPlayerLoopStepTypes()
 {
     // The core script class table has no player-loop step classes: every type reads null, which
-    // the loop treats as "no type" (nothing dispatches on the types yet).
+    // the loop treats as "no type" (nothing dispatches on the types).
     PlayerLoopStepTable& table = GetPlayerLoopStepTable();
     for (ScriptingTypePtr& type : table.stepTypes)
         type = nullptr;

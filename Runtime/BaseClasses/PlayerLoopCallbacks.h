@@ -81,5 +81,5 @@ bool WasPlayingAtFrameStart();
 void SetWasPlayingAtFrameStart(bool playing);
 
 // Looks up the step and phase types in the core script class table by their qualified and bare
-// names. That table holds no player-loop types yet, so every type stays null.
+// names. That table holds no player-loop types, so every type stays null.
 void FillPlayerLoopStepTypes();

@@ -1,21 +1,20 @@
 #pragma once
 // A kind of class attribute (a former class ID, a script-host accessor...). Each kind is one static
 // record: a type record that identifies the kind in attribute lists, and a set with one bit per
-// runtime type index marking the classes whose attribute list names this kind. A kind joins the
-// global list of kinds on its first Get(); the set is filled by TypeManager::InitializeTypes, or
-// at once when the kind is first used after the classes were numbered.
-//
-//     struct FormerClassIDAttribute { int32_t classID; static constexpr const char* kAttributeKindName = "FormerClassID"; };
-//     static const FormerClassIDAttribute kFormer{42};
-//     static const TypeAttributeEntry kAttributes[] = {MakeTypeAttribute(kFormer)};
-//     ... TypeAttributeKind::Get<FormerClassIDAttribute>().HasTypeIndex(object->GetRuntimeTypeIndex())
-//
-// Threads: the first Get of a kind and the set filling happen on the main thread during start-up
-// (or before other threads use that kind); queries are read-only and may come from any thread.
+// runtime type index marking the classes whose attribute list names this kind (an example is at the
+// class). A kind joins the global list of kinds on its first Get(); the set is filled by
+// TypeManager::InitializeTypes, or at once when the kind is first used after the classes were
+// numbered. Threads: the first Get of a kind and the set filling happen on the main thread during
+// start-up (or before other threads use that kind); queries are read-only and may come from any
+// thread.
 #include "Runtime/BaseClasses/TypeRecord.h"
 
 #include <cstdint>
 
+//     struct FormerClassIDAttribute { int32_t classID; static constexpr const char* kAttributeKindName = "FormerClassID"; };
+//     static const FormerClassIDAttribute kFormer{42};
+//     static const TypeAttributeEntry kAttributes[] = {MakeTypeAttribute(kFormer)};
+//     ... TypeAttributeKind::Get<FormerClassIDAttribute>().HasTypeIndex(object->GetRuntimeTypeIndex())
 class TypeAttributeKind
 {
 public:

@@ -28,7 +28,7 @@ class ForestBuilder
 public:
     explicit ForestBuilder(dynamic_array<ForestNode>& nodes) : m_Nodes(nodes) {}
 
-    // Adds the record (its base first when the base has no node yet). While the forest is built a
+    // Adds the record (its base first when the base has no node). While the forest is built a
     // record's typeIndex holds its node position.
     void Add(TypeRecord* record)
     {

@@ -2,13 +2,10 @@
 // The type registry: collects the classes' TypeRecords at start-up, numbers them so that "derives
 // from" is one unsigned range test (a class's subtree occupies typeIndex .. typeIndex+typeSpan-1),
 // and answers look-ups by class ID, by name and by runtime type index. It also runs the classes'
-// initialise, post-initialise and clean-up callbacks in class-ID order.
-//
-// One instance for the process (GetTypeManager), created by the object registry's start-up step;
-// tests may build private ones.
-// Threads: registration and InitializeTypes on the main thread during start-up, before other
-// engine threads use the registry. Afterwards every look-up is lock-free and read-only, except
-// the placeholder records, which are created under a readers-writer lock.
+// initialise, post-initialise and clean-up callbacks in class-ID order. Threads: registration and
+// InitializeTypes on the main thread during start-up, before other engine threads use the
+// registry. Afterwards every look-up is lock-free and read-only, except the placeholder records,
+// which are created under a readers-writer lock.
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Threads/Primitives/ReadWriteLock.h"
@@ -94,6 +91,9 @@ private:
     bool m_TypesInitialized = false;
 };
 
+// One instance for the process, created by the object registry's start-up step; tests may build
+// private ones.
+//
 // The process's type registry; exists between the object registry's start-up and clean-up steps.
 TypeManager& GetTypeManager();
 TypeManager* GetTypeManagerPtr();

@@ -2,13 +2,7 @@
 // The process's command-line options. ParseCommandLineOptions keeps the argument vector for the
 // whole run and reads the options that steer it (batch mode, headless and no-graphics mode, test
 // runs, automation, forced stack traces); any subsystem may then ask whether an option is present
-// or which values follow it.
-//
-// An option is an argument equal to "-" followed by its name, compared ignoring ASCII case:
-// "-BatchMode" is the option "batchmode"; "--batchmode" and "-batchmode=1" are not. The values of
-// an option are the arguments after its first occurrence, up to the first empty argument or the
-// first one that is "-" followed by something other than a digit: "-5" and a lone "-" are values,
-// "-x" ends them.
+// or which values follow it (what counts as an option and its values: at HasARGV).
 //
 // Written once on the main thread at start-up, before other threads exist; read from any thread
 // afterwards. Until then every query finds no option.
@@ -19,6 +13,11 @@
 // element 0, the program path, is examined like every other argument.
 void ParseCommandLineOptions(int argc, const char* const* argv);
 
+// An option is an argument equal to "-" followed by its name, compared ignoring ASCII case:
+// "-BatchMode" is the option "batchmode"; "--batchmode" and "-batchmode=1" are not. The values of
+// an option are the arguments after its first occurrence, up to the first empty argument or the
+// first one that is "-" followed by something other than a digit: "-5" and a lone "-" are values,
+// "-x" ends them.
 bool HasARGV(const char* name);
 // Values of the option's first occurrence (label String); empty when absent or without values.
 dynamic_array<core::string> GetValuesForARGV(const char* name);

@@ -29,7 +29,7 @@ struct BootConfig::Key
 namespace BootConfigFile
 {
 // Files up to this size are read into a stack buffer: a boot.config is a handful of lines, and at
-// start-up the temporary allocator may not be up yet.
+// start-up the temporary allocator may still be down.
 constexpr size_t kStackBufferSize = 1999;
 constexpr size_t kMaxPathLength = 4096;
 

@@ -5,7 +5,11 @@
 //
 //   static BootParameter<int32_t> s_IdleLoops("max-num-loops-no-job-before-going-idle", 10);
 //   int32_t loops = s_IdleLoops.Get();
-//
+#include "Runtime/Bootstrap/BootConfig.h"
+
+#include <cstddef>
+#include <cstdint>
+
 // Conversions of the value text (bad text never logs; it gives the default):
 //   bool         no value text or "" -> true (a bare flag switches it on); true/yes/1/on and
 //                false/no/0/off, ASCII case-insensitive; anything else -> the default
@@ -14,11 +18,6 @@
 //   uint32_t     read as "%u" would ("-1" wraps as it does there); no digits or out of range -> the default
 //   const char*  the value text itself, null when the key has no such value
 // A key that is absent reads as the default.
-#include "Runtime/Bootstrap/BootConfig.h"
-
-#include <cstddef>
-#include <cstdint>
-
 namespace BootParameterConversion
 {
 bool ToBool(const char* text, bool defaultValue);

@@ -2,12 +2,8 @@
 // Camera (class ID 20): the component through which the world is seen. It holds the view (its game
 // object's transform), how it projects (perspective, orthographic, physical sensor and lens, or an
 // explicit matrix), which part of the target it fills and in which order it renders among cameras.
-//
-// There is no rendering yet: the camera computes its matrices, pixel rect and point conversions
-// against the screen size given by SetCameraScreenSizeSource (no render textures, explicit target
-// buffers, XR device or dynamic resolution exist, so those branches are absent and every eye
-// argument uses the one non-stereo view).
-//
+// There is no rendering: the camera computes its matrices, pixel rect and point conversions
+// against the screen size given by SetCameraScreenSizeSource (what is therefore absent: there).
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -74,7 +70,7 @@ struct CameraLayerMask
 };
 
 // The stored reference to the render texture drawn into instead of the screen. Render textures do
-// not exist yet: the instance ID is kept and written back, and never resolves to a texture.
+// not exist: the instance ID is kept and written back, and never resolves to a texture.
 struct CameraTargetTextureReference
 {
     int32_t m_InstanceID = 0;
@@ -88,6 +84,9 @@ struct CameraRay
 
 // The screen size (pixels) a camera without a target fills; 0 x 0 until a screen source is set.
 using CameraScreenSizeSource = Vector2f (*)();
+// No render textures, explicit target buffers, XR device or dynamic resolution exist, so those
+// branches are absent and every eye argument uses the one non-stereo view.
+//
 // Returns the previous source; null restores the 0 x 0 screen.
 CameraScreenSizeSource SetCameraScreenSizeSource(CameraScreenSizeSource source);
 Vector2f GetCameraScreenSize();
@@ -317,7 +316,7 @@ private:
     // Physical-camera values derived from sensor, lens and aspect.
     float m_PhysicalFieldOfView = 60.0f;
     Vector2f m_PhysicalLensShift{0.0f, 0.0f};
-    // Position of the last registration (velocity is measured per render, which does not exist yet).
+    // Position of the last registration (velocity is measured per render, and nothing renders).
     Vector3f m_LastPosition{0.0f, 0.0f, 0.0f};
     Vector3f m_Velocity{0.0f, 0.0f, 0.0f};
     bool m_InAllCameras = false;

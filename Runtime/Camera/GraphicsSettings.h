@@ -1,7 +1,7 @@
 #pragma once
 // GraphicsSettings (class ID 30): the project's graphics settings, loaded from the first data file
-// into slot 6 of the manager table. So far only the manager itself exists, so the start-up can load
-// and hold it; its fields (shader lists, tiers, render pipeline) arrive with the renderer.
+// into slot 6 of the manager table. Only the manager itself exists, so the start-up can load and hold
+// it; it has no fields (shader lists, tiers, render pipeline), as there is no renderer.
 //
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"

@@ -45,7 +45,7 @@ void RenderManager::AddNow(Camera& camera)
     RenderManagerCpp::EraseAll(m_OffScreen, id);
     RenderManagerCpp::EraseAll(m_PendingAdditions, id);
     RenderManagerCpp::EraseAll(m_PendingRemovals, id);
-    // Render textures do not exist yet, so a target texture never resolves: every camera is on-screen.
+    // Render textures do not exist, so a target texture never resolves: every camera is on-screen.
     dynamic_array<int32_t>& list = m_OnScreen;
     // After every camera of the same depth: ties keep the order of addition.
     size_t at = list.size();

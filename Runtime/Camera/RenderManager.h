@@ -1,7 +1,7 @@
 #pragma once
 // The render manager: every registered (enabled, active) camera kept in render order, ascending by
 // depth with ties in order of addition, and the camera that is rendering now. Cameras with a target
-// texture go to the off-screen list (none resolve yet: render textures do not exist). Lists hold
+// texture go to the off-screen list (none resolve: render textures do not exist). Lists hold
 // instance IDs, so a destroyed camera resolves to null and is skipped.
 //
 // While a camera loop runs (BeginCameraLoop ... EndCameraLoop) additions and removals are deferred

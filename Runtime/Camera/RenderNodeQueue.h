@@ -2,7 +2,7 @@
 // The per-frame store of render-node data: renderers prepared for drawing write their node
 // records here, in 32 KB pages taken from a PageAllocator named "RenderNodeQueue" under the queue's
 // memory label; at the end of the frame every page goes back at once. The node records and their
-// draw callbacks are not here yet: only the memory they live in.
+// draw callbacks are not here: only the memory they live in.
 //
 // Threads: one preparing thread per queue (pages may be taken from several threads, but the
 // current page belongs to the thread that fills it).

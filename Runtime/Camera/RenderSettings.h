@@ -1,7 +1,7 @@
 #pragma once
 // RenderSettings (class ID 104): a scene's lighting and fog settings, held in slot 21 of the manager
-// table while its scene is the active one. So far it holds the ambient intensity, stored and read
-// back; no ambient lighting is computed from it until lighting exists.
+// table while its scene is the active one. It holds the ambient intensity, stored and read back; no
+// ambient lighting is computed from it, as nothing is lit.
 //
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"

@@ -150,7 +150,7 @@ void ReleaseCoroutine(void* ptr)
 
 namespace ScriptableObjectBindings
 {
-// The script constructor's call: an object made with `new` (no native object yet) is warned about and
+// The script constructor's call: an object made with `new` (without a native object) is warned about and
 // still given a native host; one CreateInstance made already has its host.
 void CreateScriptableObject(ScriptingObjectPtr self)
 {

@@ -75,7 +75,7 @@ int32_t get_vertexCount(ScriptingObjectPtr self)
 bool get_canAccess(ScriptingObjectPtr self)
 {
     GetNativeOfScriptObject<Mesh>(self);
-    return true; // the CPU copy is never freed yet
+    return true; // the CPU copy is never freed
 }
 
 bool HasChannel(ScriptingObjectPtr self, int32_t channel)

@@ -73,7 +73,7 @@ int32_t GetGraphicsShaderLevel()
 }
 
 // Motion vectors need the render loop's motion-vector shader and a renderable two-channel half
-// format; no shader exists on this engine yet, so no device renders them.
+// format; no shader exists on this engine, so no device renders them.
 bool SupportsMotionVectors()
 {
     return false;

@@ -36,7 +36,7 @@ struct AsyncReadRequest
     // Not written when a callback is set: the callback is then the only report.
     std::atomic<AsyncReadStatus> m_Status{AsyncReadStatus::Done};
     // A skipped request is not read and completes as failed; setting it after Request cancels a
-    // request the reader has not reached yet.
+    // request the reader is still to reach.
     std::atomic<bool> m_Skip{false};
 
     // Read in order in place of the single region when the count is not 0 (reader thread only).

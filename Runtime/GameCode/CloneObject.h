@@ -5,11 +5,6 @@
 // redirected to the copies; references to anything outside the copied set stay as they were. The
 // copies are named with "(Clone)" appended, optionally placed and parented, and then woken like
 // freshly created objects (behaviours join their managers, scripts get Awake and OnEnable).
-//
-// Copying runs each object through the engine's serialization (written into a block memory stream,
-// read back into the copy, references remapped); game objects and plain transforms are copied field
-// by field and slot by slot instead.
-//
 // Threads: main thread. Producing the empty copies runs under the object registry lock.
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -17,6 +12,10 @@
 class Object;
 class Transform;
 
+// Copying runs each object through the engine's serialization (written into a block memory stream,
+// read back into the copy, references remapped); game objects and plain transforms are copied field
+// by field and slot by slot instead.
+//
 // Each returns the copy of `source` (for a component: the matching component of the copied game
 // object), or null when the source is null or the copy destroyed itself while waking up.
 Object* CloneObject(Object& source);

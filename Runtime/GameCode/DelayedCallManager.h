@@ -3,13 +3,10 @@
 // instance ID: after a delay in seconds, not before a given frame, once or repeatedly. Script
 // timing (Invoke, coroutine waits, the first Start) and the delayed destroy build on it. Each
 // player-loop step that runs delayed calls passes the mode bits it serves; a call runs in the first
-// such step after it is due. A global game manager in slot 8 of the manager table.
-//
-// Entries are ordered by due time; entries due at the same time run in the order they were made.
-// A call whose object is gone by its due time is dropped with its clean-up, without a call.
-//
-// Threads: main thread. Callbacks may schedule and cancel calls of this manager while it runs:
-// entries made during an Update never run in that Update, and the walk survives any removal.
+// such step after it is due (the order of due calls: at the class). A global game manager in slot 8
+// of the manager table. Threads: main thread. Callbacks may schedule and cancel calls of this
+// manager while it runs: entries made during an Update never run in that Update, and the walk
+// survives any removal.
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/PoolNodeAllocator.h"
@@ -19,6 +16,8 @@
 #include <map>
 #include <unordered_map>
 
+// Entries are ordered by due time; entries due at the same time run in the order they were made.
+// A call whose object is gone by its due time is dropped with its clean-up, without a call.
 class DelayedCallManager final : public GlobalGameManager
 {
     QUARN_DECLARE_OBJECT(DelayedCallManager, GlobalGameManager)

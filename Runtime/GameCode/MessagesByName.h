@@ -4,13 +4,12 @@
 // thread (the player-loop step "PostLateUpdate/ProcessWebSendMessages") by calling the method on
 // the script components of the named game object. A message is delivered at most once and dropped
 // after a failed delivery; the poster is told nothing.
-//
-// The queue is created by the first post or delivery and lives until the process ends (plugins may
-// post from their own threads while the engine shuts down).
-//
 // Threads: PostMessageToObject from any thread; DeliverQueuedMessages on the main thread.
 #include <cstddef>
 
+// The queue is created by the first post or delivery and lives until the process ends (plugins may
+// post from their own threads while the engine shuts down).
+//
 // The exported entry of the plugins: copies the three texts (null counts as empty) and queues them.
 extern "C" __attribute__((visibility("default"))) void PostMessageToObject(const char* objectName,
                                                                            const char* methodName,

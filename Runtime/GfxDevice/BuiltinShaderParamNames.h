@@ -3,10 +3,7 @@
 // vectors, matrices, textures), each name with its fixed index (BuiltinShaderParamIndices.h).
 // Shaders name the values the engine supplies by these names; the property-name service turns a
 // name into a tagged built-in ID through the Find functions, and diagnostics print an index's name
-// through the Get...Name functions. Besides its primary names a set holds aliases (older spellings)
-// and array names (an array's name finds its first element); the vector and matrix sets also know
-// each primary index's array size.
-//
+// through the Get...Name functions (aliases and array names: at the Find functions).
 // Threads: built on one thread at start-up (before any shader loads), then read from any thread
 // without a lock until the clean-up at shutdown. Outside that time every name misses and every array
 // size is 0; names by index come from constant tables and answer at any time.
@@ -22,6 +19,9 @@ void InitializeBuiltinShaderParamNames();
 // Frees the sets; lookups miss afterwards until the next initialisation.
 void CleanupBuiltinShaderParamNames();
 
+// Besides its primary names a set holds aliases (older spellings) and array names (an array's name
+// finds its first element); the vector and matrix sets also know each primary index's array size.
+//
 // True and the name's index (when index is not null) for a primary, alias or array name of the set;
 // false with index untouched otherwise. Names compare byte-wise (case-sensitive).
 bool FindBuiltinObjectMatrixParam(const char* name, int32_t* index);

@@ -1,19 +1,12 @@
 #pragma once
 // The one abstract graphics device: every renderer, camera, mesh, texture and script binding draws
 // through it, whatever API runs underneath. It declares every device operation as a virtual
-// operation, in one fixed order that every device and the threaded client follow (a subclass
-// override takes its place in that order), and implements the part that does not depend on the
-// API: the matrices with the built-in shader parameters and the stereo state, render-state values
-// and statistics, render-surface bookkeeping, quad index and default vertex buffers, dynamic
-// batching into the dynamic vertex buffer, buffer registration, pending callbacks and owned texture
-// IDs.
-//
-// Three families derive from it: GfxThreadableDevice (GfxThreadableDevice.h) and the real devices
-// below it (the null device, OpenGL ES, Metal); and the threaded client that records the main
-// thread's calls for a worker. Callers reach a device only through GetGfxDevice and
-// GetRealGfxDevice (GfxDeviceSetup.h). A device is used by the thread that owns it (GfxDeviceSetup.h);
-// the exceptions are marked. An operation a device does not support does nothing, returns null,
-// false or 0, or reports one error naming the operation, and the caller goes on.
+// operation, in one fixed order that every device and the threaded client follow, and implements
+// the part that does not depend on the API (at the class). Callers reach a device only through
+// GetGfxDevice and GetRealGfxDevice (GfxDeviceSetup.h). A device is used by the thread that owns it
+// (GfxDeviceSetup.h); the exceptions are marked. An operation a device does not support does
+// nothing, returns null, false or 0, or reports one error naming the operation, and the caller goes
+// on.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -125,6 +118,14 @@ struct BuiltinParamState
 // four of "quarn_ProbesOcclusion" and x of "_LightShadowData" are 1) and identity object matrices.
 void InitBuiltinParamState(BuiltinParamState& state);
 
+// A subclass override takes its place in the fixed order. The part implemented here: the matrices
+// with the built-in shader parameters and the stereo state, render-state values and statistics,
+// render-surface bookkeeping, quad index and default vertex buffers, dynamic batching into the
+// dynamic vertex buffer, buffer registration, pending callbacks and owned texture IDs.
+//
+// Three families derive from it: GfxThreadableDevice (GfxThreadableDevice.h) and the real devices
+// below it (the null device, OpenGL ES, Metal); and the threaded client that records the main
+// thread's calls for a worker.
 class GfxDevice
 {
 public:
@@ -293,7 +294,7 @@ public:
     virtual void BeginDynamicBatch(uint32_t shaderChannels, uint32_t channelMask, uint32_t vertexStride,
                                    VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
                                    GfxPrimitiveType topology);
-    // Appends one mesh: indices rebased by the vertices written so far, vertices transformed by the
+    // Appends one mesh: indices rebased by the vertices written before it, vertices transformed by the
     // matrix as the packed source layout and the transform flags say (BatchGeometry.h).
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,

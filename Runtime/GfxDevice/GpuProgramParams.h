@@ -4,16 +4,8 @@
 // targets, the per-object matrices it names and the extra pointers it hands SetShaderBuffers. The
 // device's reflection fills it with the Add operations (names resolved to property IDs through
 // the property-name hook), then Finalize lays the value lists out; before each draw PrepareValues
-// gathers the property values into one byte buffer that the device walks when it binds the
-// program. The buffer's sections, all integers 32-bit little-endian without padding:
-// 1. default values: per value found, a header (entry ordinal | element count << 16), the elements
-//    (4, 16 or 64 bytes; those the property lacks up to the array size are zero); then 0xFFFF;
-// 2. per constant buffer: 0xFFFF when a property supplies it whole (it goes to the overrides) or it
-//    is bound whole, else its values as in 1;
-// 3. textures: their count, then one 16-byte binding per texture found;
-// 4. random-write targets: (ordinal, value) per target found, then -1;
-// 5. extra pointers: their count, then the 64-bit pointers;
-// 6. overrides: their count, then {buffer ordinal, value, 64-bit buffer} records of 16 bytes.
+// gathers the property values into one byte buffer (its sections are at PrepareValues) that the
+// device walks when it binds the program.
 //
 // Threads: built on the thread that owns the device; PrepareValues on the thread that draws.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -175,6 +167,16 @@ public:
     // 64 bytes per element, plus the end word; a buffer bound whole counts 4.
     void Finalize();
 
+    // The parameter buffer's sections, all integers 32-bit little-endian without padding:
+    // 1. default values: per value found, a header (entry ordinal | element count << 16), the elements
+    //    (4, 16 or 64 bytes; those the property lacks up to the array size are zero); then 0xFFFF;
+    // 2. per constant buffer: 0xFFFF when a property supplies it whole (it goes to the overrides) or it
+    //    is bound whole, else its values as in 1;
+    // 3. textures: their count, then one 16-byte binding per texture found;
+    // 4. random-write targets: (ordinal, value) per target found, then -1;
+    // 5. extra pointers: their count, then the 64-bit pointers;
+    // 6. overrides: their count, then {buffer ordinal, value, 64-bit buffer} records of 16 bytes.
+    //
     // Appends the parameter buffer (the sections above) to `out`, each value looked up in `local`,
     // then `global` (either may be null). With a patch context (a display list records), texture and
     // random-write values from the global sheet or the built-in tables add patch records, and values

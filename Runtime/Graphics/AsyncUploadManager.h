@@ -2,7 +2,7 @@
 // Staging memory of asynchronous texture and mesh uploads: one ring (a QueueAllocator) from which
 // each upload takes a block when it starts and which gets the block back when the upload finishes.
 // Uploads finish roughly in the order they start, so the ring recycles its space front to back.
-// The upload steps themselves (reading, handing to the device) are not here yet.
+// The upload steps themselves (reading, handing to the device) are not here.
 //
 // Threads: one owner serialises all calls (the ring has no lock).
 #include "Runtime/Allocator/MemLabelId.h"

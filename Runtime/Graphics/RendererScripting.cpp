@@ -6,7 +6,7 @@
 
 namespace RendererScriptingCpp
 {
-// No built-in materials exist yet: an empty slot is given an empty material of this name.
+// No built-in materials exist: an empty slot is given an empty material of this name.
 constexpr const char* kDefaultMaterialName = "Default-Material";
 constexpr const char* kInstanceSuffix = " (Instance)";
 } // namespace RendererScriptingCpp

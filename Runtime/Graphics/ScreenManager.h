@@ -101,7 +101,7 @@ public:
     // Requests the pending or current resolution again, so that the screen is set up again (back
     // buffer, sample count, synchronisation) at the player's next resolution update.
     void RequestCurrentResolution();
-    // A request made by RequestCurrentResolution that no resolution update has taken yet.
+    // A request made by RequestCurrentResolution that no resolution update has taken.
     bool IsResolutionRefreshPending() const { return m_ResolutionRefreshPending; }
     void ClearResolutionRefreshPending() { m_ResolutionRefreshPending = false; }
 

@@ -4,11 +4,7 @@
 // movement and scroll, 16 joysticks of 28 axes, the characters typed this frame, and the named
 // virtual axes (InputAxis) that combine them. On this touch device the mouse is simulated from
 // the frame's touches. A global game manager in slot 1 of the manager table; its axis list is a
-// persistent setting.
-//
-// Per frame: the platform's touch processing calls SimulateMouseWithTouches, the EarlyUpdate step
-// calls Update, scripts read, PostLateUpdate calls InputEndFrame.
-// Threads: main thread.
+// persistent setting. Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/KeyNames.h"
@@ -18,6 +14,8 @@
 
 #include <cstdint>
 
+// Per frame: the platform's touch processing calls SimulateMouseWithTouches, the EarlyUpdate step
+// calls Update, scripts read, PostLateUpdate calls InputEndFrame.
 class InputManager final : public GlobalGameManager
 {
     QUARN_DECLARE_OBJECT(InputManager, GlobalGameManager)

@@ -285,7 +285,7 @@ int64_t TimeManager::GetFrameSpareTimeNanoseconds() const
     using namespace TimeManagerCpp;
     // The shortest interval between consecutive frame starts in the ring, walked from the oldest
     // entry to the newest (the pair joining the newest back to the oldest is no interval). Entries
-    // not yet written are 0, which makes the shortest interval 0 or less during the first frames.
+    // never written are 0, which makes the shortest interval 0 or less during the first frames.
     const int32_t newest = m_FrameStartNewest;
     double shortest = std::numeric_limits<double>::infinity();
     for (int32_t k = 1; k < kFrameStartHistorySize; ++k)

@@ -3,11 +3,6 @@
 // finishes some frames after it started (scene and asset loads, bundle loads, unloading unused
 // assets, web requests). Its creator, the preload manager's queue and the script-side object bound
 // to it each hold one reference; the last release destroys it under the label it was made with.
-//
-// A script coroutine may wait on it (the coroutine machinery sets the four coroutine fields); at
-// completion the preload manager calls InvokeCoroutine once, on the main thread, which resumes the
-// waiting coroutine and raises the script object's completion event.
-//
 // Threads: Retain and Release from any thread; everything else on the main thread.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/ScriptingBackend/Types/ScriptingGCHandle.h"
@@ -40,6 +35,10 @@ public:
     virtual void SetPriority(int32_t priority) = 0;
     virtual bool GetAllowSceneActivation() = 0;
     virtual void SetAllowSceneActivation(bool allow) = 0;
+    // A script coroutine may wait on it (the coroutine machinery sets the four coroutine fields); at
+    // completion the preload manager calls InvokeCoroutine once, on the main thread, which resumes the
+    // waiting coroutine and raises the script object's completion event.
+    //
     // The completion step: resumes a waiting coroutine (when its behaviour still exists), runs its
     // clean-up, then raises the script object's completion event and lets the script object go.
     virtual void InvokeCoroutine();

@@ -3,11 +3,6 @@
 // during the frame (tables retired by the concurrent caches), deferred releases. Two lock-free
 // queues alternate by frame: the current one runs at the end of this frame, the other at the end
 // of the next; each frame end runs the current queue in order and then makes the other current.
-//
-// The queues are a runtime static created by the start-up pass (RegisterEndOfFrameCallbackQueue)
-// and drained twice, then destroyed, by the shutdown pass. While they exist they also serve the
-// serialization layer's retirement hook (Runtime/Serialize/EndOfFrameRetirement.h).
-//
 // Threads: QueueEndOfFrameCallback from any thread; TriggerEndOfFrameCallbacks on the main thread.
 
 // One queued piece of work. Run is called once, on the main thread, at a frame end; the object owns
@@ -28,6 +23,10 @@ bool QueueEndOfFrameCallback(EndOfFrameCallback* callback, bool nextFrame);
 // queued for the current frame while it runs, then makes the other queue current.
 void TriggerEndOfFrameCallbacks();
 
+// The queues are a runtime static created by the start-up pass (RegisterEndOfFrameCallbackQueue)
+// and drained twice, then destroyed, by the shutdown pass. While they exist they also serve the
+// serialization layer's retirement hook (Runtime/Serialize/EndOfFrameRetirement.h).
+//
 // Enters the queues into the start-up and shut-down registry (order -1000: they exist before, and
 // outlive, the caches that retire tables through them). Called from RegisterRuntimeStatics.
 void RegisterEndOfFrameCallbackQueue();

@@ -337,7 +337,7 @@ void StopScreenManager()
     SetCameraScreenSizeSource(nullptr);
     SetScreenHeightSource(nullptr);
     DestroyScreenManager();
-    // A later start-up in the same process begins from the state the view has not reported yet.
+    // A later start-up in the same process begins from the state before the view's first report.
     ResetScreenState();
 }
 
@@ -425,7 +425,7 @@ void StopEngineGraphics()
 // the job system, the classes, the asynchronous reads, the message tables, the manager table, the
 // engine modules, the class initialisers and the batch-deletion thread; the execution-order and
 // attribute managers, the render-buffer and screen managers and the player-loop callbacks that
-// sequence also names have no counterpart in this engine yet. Then the player's: the data folder as
+// sequence also names have no counterpart in this engine. Then the player's: the data folder as
 // current directory and its archive, the persistent manager (after the asynchronous reads and the
 // archive it reads through, so it closes its files before either goes), the built-in resource
 // paths, and the managers the start-up needs from its first data file "globalgamemanagers". The
@@ -510,7 +510,7 @@ bool InitializeEngineGraphics()
         return true;
     PrintConsoleMessage("Initialize engine version: %s\n", GetBuildVersion());
     // The render-scale state, the shader limits and the default shader pass context would be created
-    // here; this engine has no shader system yet.
+    // here; this engine has no shader system.
     GetTypeManager().CallPostInitializeCallbacks();
     GetMessageHandler().ResolveCallbacks();
     // Entries only: each object loads from the default resource file when first looked up, and a

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's start-up and clean-up steps, written once, in order. The player, the shared test
 // main, the test environments and the benchmarks all start the engine through this table, each as
-// far as it needs: a stage runs every step of its own and earlier stages that has not run yet.
+// far as it needs: a stage runs every step of its own and earlier stages that has not run.
 // Clean-up runs the clean-ups of the steps that ran, newest first. Main thread only.
 
 enum class StartupStage

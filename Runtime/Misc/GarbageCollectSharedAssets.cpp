@@ -261,7 +261,7 @@ void GarbageCollectSharedAssets(bool followScriptReferences, bool nonPersistentA
     for (int32_t slot = 0; slot < kFirstLevelManagerSlot; ++slot)
         if (Object* manager = GetManagerPtrFromContext(slot))
             collector.MarkInstanceID(manager->GetInstanceID());
-    // The marks so far are roots; walks and callbacks add theirs to the same list.
+    // The marks made here are roots; walks and callbacks add theirs to the same list.
     if (followScriptReferences)
         WalkManagedHeap(collector);
     GetGlobalCallbacks().unusedAssetsMarkRoots.Invoke(collector);

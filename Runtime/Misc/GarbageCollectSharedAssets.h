@@ -15,7 +15,7 @@ class GenericSlowGarbageCollector
 {
 public:
     virtual ~GenericSlowGarbageCollector() = default;
-    // Marks the candidate with this ID (when it is one and not yet marked); 0 is ignored.
+    // Marks the candidate with this ID (when it is one and unmarked); 0 is ignored.
     virtual void MarkInstanceID(int32_t instanceID) = 0;
 };
 

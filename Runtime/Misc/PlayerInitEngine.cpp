@@ -55,7 +55,7 @@ void RegisterRuntimeStatics()
     InitCleanupRegistry& registry = InitCleanupRegistry::GetGlobal();
     if (!registry.Contains(s_TLSSlotCleanupNode))
         registry.AddNode(s_TLSSlotCleanupNode, nullptr, &ResetTLSSlots, kTLSSlotCleanupOrder, nullptr);
-    // The player's markers exist before the manager (order -200) registers every marker so far.
+    // The player's markers exist before the manager (order -200) registers every marker made.
     RegisterPlayerProfilerMarkers();
     ScriptingProfiler::RegisterMarkers();
     RegisterProfilerManagerStatics();

@@ -3,11 +3,6 @@
 // executor, and the per-frame entry with its recursion guard and the switch to a pending loop.
 // A loop is one contiguous array of nodes in depth-first order, root first; each node records how
 // many nodes follow it inside its subtree, so the executor walks children by skipping subtrees.
-//
-// The default loop (root, 7 phases, 110 steps) is built by the first frame. A replacement loop
-// becomes current only at the start of the next frame, never while a loop runs; the only loop ever
-// made pending here is the default one, reinstalled when the player quits.
-//
 // Threads: main thread only.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
@@ -47,6 +42,10 @@ struct PlayerLoopNode
 
 using PlayerLoopNodes = dynamic_array<PlayerLoopNode>;
 
+// The default loop (root, 7 phases, 110 steps) is built by the first frame. A replacement loop
+// becomes current only at the start of the next frame, never while a loop runs; the only loop ever
+// made pending here is the default one, reinstalled when the player quits.
+//
 // The per-frame entry. Refused with an error entry when entered from inside a step.
 void PlayerLoop();
 // Runs the children of a node (recursively); node points into a contiguous loop array.

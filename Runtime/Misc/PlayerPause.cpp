@@ -21,7 +21,7 @@ void SetPlayerPause(int32_t newState, bool notify)
     if (GetBuildSettingsIfPresent() == nullptr)
         return;
     // The audio module, the playables, the time manager and the screen manager would hear of the
-    // change here; none of them pauses anything in this player yet.
+    // change here; none of them pauses anything in this player.
     s_PauseState = newState;
     if (notify && (newState == 0 || newState == 2))
         GetGlobalCallbacks().playerPauseChanged.Invoke(newState == 2);

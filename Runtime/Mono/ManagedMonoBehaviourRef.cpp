@@ -135,7 +135,7 @@ void ManagedMonoBehaviourRef::SetScript(MonoBehaviour& owner, int32_t scriptInst
 
 bool ManagedMonoBehaviourRef::SetScriptWhileLoading(MonoBehaviour& owner, int32_t scriptInstanceID)
 {
-    // Only an owner nobody has bound yet: undoing a binding leaves managers and calls OnDisable,
+    // Only an owner nobody has bound: undoing a binding leaves managers and calls OnDisable,
     // which belongs on the main thread.
     if (scriptInstanceID == 0 || m_Cache != nullptr || owner.GetInstance() != nullptr)
         return false;

@@ -53,8 +53,8 @@ public:
 
     // Reading through the persistent manager (a loading thread, or the main thread inside a file read,
     // where dereferencing the script asset the main-thread way is refused): for an owner without a
-    // script yet, the script asset is found through the thread-safe look-up (read on the spot when
-    // it is not yet), and when its class can be instantiated the cache is taken and the instance
+    // script, the script asset is found through the thread-safe look-up (read on the spot when it is
+    // unread), and when its class can be instantiated the cache is taken and the instance
     // made and attached, so the script fields that follow are read into it. True when so bound;
     // otherwise nothing changed and the caller defers the ID.
     bool SetScriptWhileLoading(MonoBehaviour& owner, int32_t scriptInstanceID);

@@ -508,7 +508,7 @@ void MonoBehaviour::BindReadScript(int32_t scriptID, InstructionFlags flags)
         m_ScriptRef.SetScript(*this, scriptID);
         return;
     }
-    // Reads through the persistent manager make the instance of a behaviour not bound yet, so the
+    // Reads through the persistent manager make the instance of a behaviour still unbound, so the
     // stored fields that follow are read into it.
     if (m_ScriptRef.SetScriptWhileLoading(*this, scriptID))
         return;

@@ -5,10 +5,6 @@
 // or script asset needs the class, shared by every behaviour bound to it and kept in the process's
 // script-cache map while anything retains it. A wrongly declared callback is reported once, here, and
 // then never called.
-//
-// Threads: any. Loading threads bind the script components they read; the map of caches and the
-// count changes that add or drop a map entry are under one lock, and a cache's contents do not
-// change once built (but for the execution order a script asset sets).
 #include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -65,6 +61,9 @@ enum ScriptMethodSlot : int32_t
 };
 constexpr int32_t kFixedScriptMethodSlotCount = kScriptMessageSlotBase;
 
+// Threads: any. Loading threads bind the script components they read; the map of caches and the
+// count changes that add or drop a map entry are under one lock, and a cache's contents do not
+// change once built (but for the execution order a script asset sets).
 struct MonoScriptCache
 {
     std::atomic<int32_t> refCount{1};

@@ -107,7 +107,7 @@ void LoadSceneOperation::ReadPreloadList(dynamic_array<int32_t>& preload)
     if (object == nullptr)
     {
         // Read now, on this thread; it wakes with the scene's other held objects. (Preallocating
-        // alone would give an object whose data is not read yet: an empty list.)
+        // alone would give an object whose data is unread: an empty list.)
         manager.LoadObjects(&id, 1, false);
         object = manager.PreallocateObjectThreaded(id);
     }

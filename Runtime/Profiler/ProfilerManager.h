@@ -2,14 +2,8 @@
 // The profiler manager: the registry of markers by name, their identifiers, the callbacks that
 // plugins, analytics and the script glue attach (category created, marker created, marker events,
 // frames), and recorders that time one marker. Nothing is sampled or sent anywhere; no code raises
-// a frame event, so frame callbacks are kept but never called.
-//
-// One instance, created by the start-up registry at order -200 (before the ordinary records, so
-// it exists when they make markers) and destroyed by its clean-up. Every allocation is labelled
-// kMemProfiler.
-//
-// Threads: any. The name index and the marker table are guarded by m_MarkerLock (shared holds for
-// look-ups); each callback list by its own mutex; every marker's event chain by m_ChainLock.
+// a frame event, so frame callbacks are kept but never called. Every allocation is labelled
+// kMemProfiler; its life and its locks: at the class.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
@@ -37,7 +31,7 @@ public:
     bool IsEnabled() const { return m_Enabled.load(std::memory_order_acquire); }
     // Only events of this thread count from now on.
     void SetThreadFilter(ThreadId thread);
-    // Stores the time and count accumulated so far as the last values; open samples end now and
+    // Stores the time and count accumulated in this period as the last values; open samples end now and
     // go on counting in the next period.
     void TakeSnapshot();
     int64_t GetLastElapsedNanoseconds() const;
@@ -66,6 +60,11 @@ private:
     std::atomic<int32_t> m_RefCount{1};
 };
 
+// One instance, created by the start-up registry at order -200 (before the ordinary records, so
+// it exists when they make markers) and destroyed by its clean-up.
+//
+// Threads: any. The name index and the marker table are guarded by m_MarkerLock (shared holds for
+// look-ups); each callback list by its own mutex; every marker's event chain by m_ChainLock.
 class alignas(64) ProfilerManager
 {
 public:

@@ -117,7 +117,7 @@ void CallOnRenderObject(ScriptBehaviourHooksHost& behaviour);
 // the GUI module's call (false without a GUI module).
 bool DoGUI(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, int32_t layoutMode, int32_t skinMode,
            int32_t pass);
-// The existing filter; with create and none yet, made through the audio module when the class has
+// The existing filter; with create and none existing, made through the audio module when the class has
 // OnAudioFilterRead and the game object is active in the hierarchy. Null without an audio module.
 void* GetAudioFilter(ScriptBehaviourHooksHost& behaviour, BehaviourModuleState& state, bool create);
 

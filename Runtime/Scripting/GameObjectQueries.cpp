@@ -133,7 +133,7 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, Message
 {
     dynamic_array<int32_t> ids(kMemTempAlloc);
     FindInstanceIDsOfType(GameObject::GetTypeStatic(), ids);
-    // By ID: a receiver may destroy game objects whose turn has not come yet.
+    // By ID: a receiver may destroy game objects whose turn is still to come.
     for (int32_t id : ids)
     {
         GameObject* gameObject = DynamicObjectCast<GameObject>(FindLiveObject(id));

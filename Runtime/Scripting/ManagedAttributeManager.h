@@ -4,12 +4,7 @@
 // ([DisallowMultipleComponent]), the component classes it requires ([RequireComponent], up to three
 // each) and its default place in the execution order ([DefaultExecutionOrder]). Each answer is
 // cached per class (empty answers too) until the serialization caches are cleared, which happens
-// before script classes can change.
-//
-// The attribute query under it honours each attribute class's own usage rules (targets,
-// inheritance) as its AttributeUsageAttribute gives them.
-//
-// Threads: main thread; the caches are not locked.
+// before script classes can change. Threads: main thread; the caches are not locked.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
@@ -17,6 +12,9 @@
 
 #include <cstdint>
 
+// The attribute query honours each attribute class's own usage rules (targets, inheritance) as its
+// AttributeUsageAttribute gives them.
+//
 // How an attribute class may be used. Targets is a bit set of attribute targets: class 4, struct 8,
 // enum 16, constructor 32, method 64, interface 1024; -1 for all.
 struct ScriptingAttributeUsage

@@ -145,7 +145,7 @@ void RunInitializeOnLoadForIntegratingScene(const RuntimeInitializeOnLoadMethods
 {
     if (loadMode != RuntimeInitializeOnLoadMethodsLocal::kFirstSceneLoadMode)
         return;
-    // The before-scene-load methods may look at transforms of objects not yet awake.
+    // The before-scene-load methods may look at transforms of objects still asleep.
     if (!methods.m_BeforeMethodExecutionOrders.empty())
         queue.RebuildTransformHierarchies();
     ExecuteInitializeOnLoad(methods, static_cast<int32_t>(RuntimeInitializeLoadTime::BeforeSceneLoad));

@@ -5,16 +5,15 @@
 // the caller's out-parameter and, unless the caller turned logging off, logged at once with the
 // instance ID of a context object, so the log entry points at the engine object whose script
 // failed. The result is then null (false, 0) and the caller goes on.
-//
-// Results and exceptions stay valid until the calling thread's next safe point (end of frame). The
-// record may be invoked more than once; it owns no memory. Main thread, or an engine thread inside a
-// ScriptingThreadAttachScope; not shared between threads.
 #include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/ScriptingBackend/Types/ScriptingReferenceStore.h"
 #include "StandIns/ScriptRuntime/FastInvoke.h"
 
 #include <cstdint>
 
+// Results and exceptions stay valid until the calling thread's next safe point (end of frame). The
+// record may be invoked more than once; it owns no memory. Main thread, or an engine thread inside a
+// ScriptingThreadAttachScope; not shared between threads.
 class ScriptingInvocation : public ScriptingArguments
 {
 public:

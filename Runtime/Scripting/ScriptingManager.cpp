@@ -65,7 +65,7 @@ std::string_view PlainAssemblyName(std::string_view name)
     return name;
 }
 
-// The script API of this build may not define a start-up method yet: a missing one is skipped silently.
+// The script API of this build may lack a start-up method: a missing one is skipped silently.
 void InvokeStartupMethod(const char* assembly, const char* className, const char* methodName, const char* argument)
 {
     ScriptingInvocation invocation(assembly, "QuarnEngine", className, methodName);

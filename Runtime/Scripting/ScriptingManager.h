@@ -4,12 +4,7 @@
 // classes; it runs the scripting start-up that loads the assemblies, rebuilds the class tables, maps
 // every native type to its script class and hooks script stack traces into the log. While one exists,
 // native engine objects can be linked to script wrappers (it installs the object base's scripting
-// hooks). It is not a registered class: its subclass (the script manager object) registers and is
-// created by the type registry; GetScriptingManagerPtr reads slot 5.
-//
-// The script-side start-up calls (synchronisation context, unhandled-exception catcher, project
-// folder) are made when the script API defines those methods, and skipped silently while it does not.
-// The script caches live with the script manager object. Main thread.
+// hooks). Main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -28,6 +23,11 @@ enum ScriptingAssemblyKindBits : int32_t
     kScriptingAssemblyUserModule = 4,
 };
 
+// It is not a registered class: its subclass (the script manager object) registers and is created by
+// the type registry; GetScriptingManagerPtr reads slot 5. The script-side start-up calls
+// (synchronisation context, unhandled-exception catcher, project folder) are made when the script
+// API defines those methods, and skipped when it does not. The script caches live with the script
+// manager object.
 class ScriptingManager : public GlobalGameManager
 {
 public:

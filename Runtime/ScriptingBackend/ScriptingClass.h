@@ -75,7 +75,7 @@ extern std::atomic<size_t> g_SystemTypeClassOffset;
 
 // ScriptingClassGetUserData(ScriptingClassFromSystemType(systemType)) without a call: two reads at
 // the offsets the runtime reported, for natives script code calls in loops (a call per step would
-// cost more than the reads). Null for a null type, and null while the offsets are not yet read (so a
+// cost more than the reads). Null for a null type, and null while the offsets are unread (so a
 // caller's fast path needs no call; ScriptingSystemTypeGetClassUserData reads them).
 inline void* ScriptingSystemTypeGetClassUserDataIfKnown(ScriptingSystemTypePtr systemType)
 {
@@ -93,7 +93,7 @@ inline void* ScriptingSystemTypeGetClassUserDataIfKnown(ScriptingSystemTypePtr s
                 sizeof(data));
     return data;
 }
-// The same, reading the offsets first when they are not yet known.
+// The same, reading the offsets first when they are unknown.
 inline void* ScriptingSystemTypeGetClassUserData(ScriptingSystemTypePtr systemType)
 {
     if (systemType != nullptr && !ScriptingClassDetail::g_OffsetsKnown.load(std::memory_order_acquire))

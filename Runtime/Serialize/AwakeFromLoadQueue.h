@@ -4,12 +4,8 @@
 // other classes and components by bucket, script-backed objects last. The queue sorts objects into
 // 21 class buckets and runs them bucket by bucket. The persistent manager integrates every batch of
 // loaded objects through it; game-object activation wakes its components through it.
-//
-// The awake-order table (class -> bucket, execution order) is filled at engine start-up by
-// SetupAwakeOrderTable; classes it does not name take their bucket from their base classes.
-//
-// Threads: a queue belongs to one thread (the main thread when it awakes). The table is written at
-// start-up, before loading threads exist, and only read afterwards.
+// Threads: a queue belongs to one thread (the main thread when it awakes). The awake-order table is
+// written at start-up, before loading threads exist, and only read afterwards.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -22,6 +18,9 @@ struct TypeRecord;
 
 constexpr int kAwakeBucketCount = 21;
 
+// The awake-order table (class -> bucket, execution order) is filled at engine start-up by
+// SetupAwakeOrderTable; classes it does not name take their bucket from their base classes.
+//
 // Start-up (engine without graphics): the classes with buckets of their own. Idempotent.
 void SetupAwakeOrderTable();
 
@@ -55,7 +54,7 @@ public:
     // descending), AwakeFromLoad(mode). Objects destroyed since they were queued are skipped.
     void AwakeFromLoadInScriptOrder(AwakeFromLoadMode mode);
     void Clear();
-    // Builds the hierarchy record of every queued transform (bucket 2) that has none yet, in one
+    // Builds the hierarchy record of every queued transform (bucket 2) that has none, in one
     // pass per tree.
     void RebuildTransformHierarchies();
 

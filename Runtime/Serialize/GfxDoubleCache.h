@@ -2,26 +2,9 @@
 // The engine's read-mostly concurrent hash map from a plain-data key to a value: the type-tree and
 // serialization caches and the graphics devices' state, declaration and pipeline caches. Lookups
 // are cheap and safe from any thread while entries are added under a lock; entries are never
-// removed one by one. Open addressing over a power-of-two bucket array with quadratic probing (the
-// n-th probe moves n buckets further), 32 buckets to start, at most half full. Growth never
-// rehashes in place: a bigger copy is filled and published with one atomic store ("double": two
-// tables exist while a replacement is in flight).
-//
-// Two concurrency policies:
-// - LocklessGet: readers take no lock and touch no shared counter; writers serialise on one
-//   recursive mutex (a creator may use the same cache). A replaced table stays readable until the
-//   end of the next frame (its DelayedDeletor runs through the end-of-frame retirement hook), or,
-//   without an end-of-frame queue, until Cleanup.
-// - ReadWriteLocked: readers share a reader-writer lock, writers hold it alone (not recursive); a
-//   replaced table is freed at once, since no reader can be inside it.
-//
-// A bucket is published in steps, each a release store of its state word: the key bytes are
-// written, then the state says reserved (the value is being made), then the value is written and
-// the state says full. Readers acquire the state before they read the key or the value, so they
-// never see a half-written key, and they take a value only from a full bucket. The key with every
-// byte 0xFE marks empty buckets and the one with every byte 0xFF erased ones: neither can be
-// stored. Keys are hashed and compared as bytes (GfxGenericHash, MemCmpEqualTo by default), so
-// callers zero-fill keys before setting their fields; values are trivially copyable.
+// removed one by one. Growth never rehashes in place: a bigger copy is filled and published with
+// one atomic store ("double": two tables exist while a replacement is in flight). Keys are hashed
+// and compared as bytes, so callers zero-fill keys before setting their fields.
 //
 // Threads: Find and Get from any thread; Init, Insert, ForEachAndClear and Cleanup from any thread
 // under the writer side. Readers must not keep bucket pointers across frames (Find returns copies).
@@ -78,6 +61,13 @@ template <class Key> struct GfxDoubleCacheDefaultEmptyDeletedGenerator
     }
 };
 
+// Two concurrency policies:
+// - LocklessGet: readers take no lock and touch no shared counter; writers serialise on one
+//   recursive mutex (a creator may use the same cache). A replaced table stays readable until the
+//   end of the next frame (its DelayedDeletor runs through the end-of-frame retirement hook), or,
+//   without an end-of-frame queue, until Cleanup.
+// - ReadWriteLocked: readers share a reader-writer lock, writers hold it alone (not recursive); a
+//   replaced table is freed at once, since no reader can be inside it.
 namespace GfxDoubleCacheConcurrencyPolicy
 {
 // Lock-free readers, one recursive mutex for writers; replaced tables retire at the end of the
@@ -134,6 +124,14 @@ struct ReadWriteLocked
 template <class Key, class Value, class Hasher = GfxGenericHash, class Equal = MemCmpEqualTo,
           class Policy = GfxDoubleCacheConcurrencyPolicy::LocklessGet,
           class Reserved = GfxDoubleCacheDefaultEmptyDeletedGenerator<Key>>
+// Open addressing over a power-of-two bucket array with quadratic probing (the n-th probe moves n
+// buckets further), 32 buckets to start, at most half full. A bucket is published in steps, each a
+// release store of its state word: the key bytes are written, then the state says reserved (the
+// value is being made), then the value is written and the state says full. Readers acquire the
+// state before they read the key or the value, so they never see a half-written key, and they take
+// a value only from a full bucket. The key with every byte 0xFE marks empty buckets and the one with
+// every byte 0xFF erased ones: neither can be stored (GfxGenericHash, MemCmpEqualTo by default);
+// values are trivially copyable.
 class GfxDoubleCache
 {
     static_assert(std::is_trivially_copyable_v<Key>, "keys are copied and compared as bytes");

@@ -776,7 +776,7 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         ScopedLock integration(*this, kLockFlagStream, kLockFlagIntegration);
         for (int32_t i = 0; i < count; ++i)
         {
-            // An ID the remapper has just made names no object yet: no look-ups (and no registry
+            // An ID the remapper has just made names no object: no look-ups (and no registry
             // lock) for the objects of a file loaded for the first time.
             bool created = false;
             const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{index, pathIDs[i]}, &created);

@@ -1,21 +1,11 @@
 #pragma once
 // Where serialized files and live objects meet. Every file path gets a global file index; files are
 // opened on demand; the Remapper gives the objects stored in files their instance IDs; references
-// met while an object is read are translated from the file's own numbering (local file index, path
-// ID) to instance IDs; objects are read on demand by instance ID (a PPtr that misses the registry)
-// or in batches, kept in the activation queue until the main thread integrates them (registers
-// them and runs their AwakeFromLoad in class order), reloaded, forgotten when destroyed, and their
-// files closed when nothing needs them.
-//
-// One instance per process (InitPathNamePersistentManager at player start, CleanupPersistentManager
-// at shutdown). It installs the object registry's persistent-object hooks and the file-relative
-// reference hooks of the transfers, so PPtr dereferences and GetOrLoadObject load from files.
-//
-// Threads: the main thread (dereferences, integration, reload, unloading) and a loading thread
-// (batch loads). Locks, always in this order: the stream lock (lock flag 1: streams, index tables,
-// Remapper, paths, remaps, the active read stream), the integration lock (flag 2: the activation
-// queue), then the object registry's. Operations take the locks their caller's flags say it does
-// not hold, and release only what they took. The external-set lock is taken last and alone.
+// met while an object is read are translated from the file's own numbering to instance IDs; objects
+// are read on demand by instance ID or in batches, kept in the activation queue until the main thread
+// integrates them, reloaded, forgotten when destroyed, and their files closed when nothing needs
+// them. One instance per process; it installs the hooks through which PPtr dereferences and
+// GetOrLoadObject load from files. Threads and the order of its locks: at the class.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
@@ -69,6 +59,19 @@ struct FileIdentifier
     int32_t type = 0;
 };
 
+// Reading: references are translated from (local file index, path ID) to instance IDs; a PPtr that
+// misses the registry reads its object on demand; integration registers the objects read and runs
+// their AwakeFromLoad in class order.
+//
+// One instance per process (InitPathNamePersistentManager at player start, CleanupPersistentManager
+// at shutdown). It installs the object registry's persistent-object hooks and the file-relative
+// reference hooks of the transfers.
+//
+// Threads: the main thread (dereferences, integration, reload, unloading) and a loading thread
+// (batch loads). Locks, always in this order: the stream lock (lock flag 1: streams, index tables,
+// Remapper, paths, remaps, the active read stream), the integration lock (flag 2: the activation
+// queue), then the object registry's. Operations take the locks their caller's flags say it does
+// not hold, and release only what they took. The external-set lock is taken last and alone.
 class PersistentManager
 {
 public:
@@ -135,7 +138,7 @@ public:
     Object* PreallocateObjectThreaded(int32_t instanceID, uint32_t lockFlags = 0);
     void LoadObjects(const int32_t* instanceIDs, size_t count, bool sort, uint32_t lockFlags = 0,
                      LoadProgress* progress = nullptr);
-    // Any thread: the object a loading thread's look-up asks for, read when it is not yet. Inside a
+    // Any thread: the object a loading thread's look-up asks for, read when it is unread. Inside a
     // read only that object is read, at once (unless its read has begun: a cycle of references), as
     // persistent as the read that asks when both are in one file, so a scene's objects stay scene
     // objects; what its read preallocates is read later by the load that runs the outer read.

@@ -35,7 +35,7 @@ public:
     Remapper& operator=(const Remapper&) = delete;
 
     // 0 for file index -1; the reserved block's ID; the known ID; else a new one. created (when
-    // given) says whether the ID is new: above every ID handed out before, so no object has it yet.
+    // given) says whether the ID is new: above every ID handed out before, so no object has it.
     int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool* created = nullptr);
     // Room for count more entries of the file without growing (a whole file about to be loaded).
     void Reserve(int32_t fileIndex, size_t count);

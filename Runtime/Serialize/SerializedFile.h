@@ -1,16 +1,10 @@
 #pragma once
 // One open serialized file: its type records (with their stored type trees), object table, script
-// references and external references, read and checked at once when the file is opened; object
-// data is read lazily, one object at a time, into objects the caller created. The file format is
-// the 20-byte big-endian header, the metadata block and the data region.
-//
-// Opening never trusts the file: every count is checked against the metadata bytes left before
-// anything is allocated, every read stays inside the metadata block, the metadata block inside the
-// file and every object inside the data region. A file that fails to open is released by its
-// creator at once; nothing of it is used.
-//
-// Threads: the reference count changes atomically; everything else is used by one thread at a
-// time, under the persistent manager's stream lock.
+// references and external references, read and checked at once when the file is opened (what is
+// checked: at InitializeRead); object data is read lazily, one object at a time, into objects the
+// caller created. The file format is the 20-byte big-endian header, the metadata block and the data
+// region. Threads: the reference count changes atomically; everything else is used by one thread at
+// a time, under the persistent manager's stream lock.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
@@ -104,6 +98,11 @@ public:
     SerializedFile(const SerializedFile&) = delete;
     SerializedFile& operator=(const SerializedFile&) = delete;
 
+    // Opening never trusts the file: every count is checked against the metadata bytes left before
+    // anything is allocated, every read stays inside the metadata block, the metadata block inside the
+    // file and every object inside the data region. A file that fails to open is released by its
+    // creator at once; nothing of it is used.
+    //
     // Opens path (a FileCacherRead with the given block size and read-ahead flag), checks the header
     // and reads the whole metadata. streamSize: the absolute end of the stream the file may use, or
     // -1 for the reader's length. A result other than kSerializedFileOK is also logged, naming path.

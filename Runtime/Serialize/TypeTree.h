@@ -2,14 +2,10 @@
 // The serialized layout of one type: one node per field in the order the fields are written
 // (depth-first pre-order, a node followed by its whole subtree), with type name, field name, byte
 // size, version and flags. Files store the trees of the types they hold; the engine generates trees
-// from its own classes (GenerateTypeTree) and caches them (TypeTreeCache).
-//
-// Names are 32-bit offsets: with bit 31 set into the built-in common-string block
-// (Runtime/Containers/CommonStringBuffer.h), otherwise into the tree's own string bytes.
-//
-// A TypeTree handle either holds its data itself or shares a reference-counted TypeTreeData with
-// other handles and caches. Threads: a complete tree is read-only and may be read by any thread;
-// shared data's count changes atomically, so handles on one tree may be made and dropped anywhere.
+// from its own classes (GenerateTypeTree) and caches them (TypeTreeCache). A TypeTree handle either
+// holds its data itself or shares a reference-counted TypeTreeData with other handles and caches.
+// Threads: a complete tree is read-only and may be read by any thread; shared data's count changes
+// atomically, so handles on one tree may be made and dropped anywhere.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -17,6 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Names are 32-bit offsets: with bit 31 set into the built-in common-string block
+// (Runtime/Containers/CommonStringBuffer.h), otherwise into the tree's own string bytes.
+//
 // The in-memory node has exactly the 32-byte layout of the file node.
 struct TypeTreeNode
 {

@@ -2,16 +2,9 @@
 // Every type tree generated from an engine class, kept once per process under a 64-bit key of what
 // determines it (the instruction flags, the class and, for script-backed objects, the script class),
 // so each tree is generated once until the cache is cleared. Beside it, the script-class hash cache
-// keeps each script class's 64-bit hash under the complement of the class's identity.
-//
-// Keys combine with XXH64 over the values' machine bytes, each step seeded with the hash so far
-// (the keys never leave the process, so any good 64-bit hash serves).
-//
-// Lifecycle: both caches are created by the start-up pass (RegisterSerializeStatics, order -999) and
-// cleared whenever GlobalCallbacks::clearSerializationCaches fires; the shutdown pass clears and
-// frees them. Threads: Find from any thread without a lock; Insert, AddScriptTypeTree and Clear under
-// the cache's mutex. Clear releases trees that lock-free readers may still be copying: it must run
-// only while no type-tree generation or layout comparison is in progress.
+// keeps each script class's 64-bit hash under the complement of the class's identity. Keys combine
+// with XXH64 over the values' machine bytes, each step seeded with the hash of the steps before (the
+// keys never leave the process, so any good 64-bit hash serves). Lifecycle and threads: at the class.
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <cstdint>
@@ -20,6 +13,11 @@ class Object;
 class TypeTree;
 struct TypeTreeData;
 
+// Lifecycle: both caches are created by the start-up pass (RegisterSerializeStatics, order -999) and
+// cleared whenever GlobalCallbacks::clearSerializationCaches fires; the shutdown pass clears and
+// frees them. Threads: Find from any thread without a lock; Insert, AddScriptTypeTree and Clear under
+// the cache's mutex. Clear releases trees that lock-free readers may still be copying: it must run
+// only while no type-tree generation or layout comparison is in progress.
 class TypeTreeCache
 {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// Material (class ID 21): a named set of shader property values. So far only float properties
+// Material (class ID 21): a named set of shader property values. Only float properties
 // exist, kept by property identifier (FastPropertyName) in the order first set; nothing draws with
 // them and they are not stored with the material yet (the saved-property form comes with shaders).
 // A material made as a renderer's own copy records that renderer's instance ID, so the renderer

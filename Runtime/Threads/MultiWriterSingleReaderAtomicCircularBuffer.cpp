@@ -109,7 +109,7 @@ void MultiWriterSingleReaderAtomicCircularBuffer::CommitRecord(void* record, con
         uint32_t committed = m_CommittedPosition.load(std::memory_order_acquire);
         if (committed != start)
         {
-            // An earlier writer has not published yet; records become readable in reservation order.
+            // An earlier writer is still to publish; records become readable in reservation order.
             Thread::Sleep(0.000001);
             continue;
         }

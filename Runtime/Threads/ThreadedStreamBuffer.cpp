@@ -12,7 +12,7 @@
 namespace ThreadedStreamBufferImpl
 {
 // Counts wrap at 32 bits, so they are compared by signed difference only. The end up to which a
-// side may go in its current pass: 0 when the other side has not reached this pass yet, the whole
+// side may go in its current pass: 0 when the other side is still short of this pass, the whole
 // pass when it is a pass ahead.
 uint32_t ClampedEnd(uint32_t countMinusWrapOffset, uint32_t bufferSize)
 {
@@ -355,7 +355,7 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::WaitForWritableSpace(uint32_t 
         m_WriteWrapOffset += m_WriteBufferSize;
     }
 
-    // Publish what is written so far before waiting: if the ring were full of bytes the reader
+    // Publish what is written before waiting: if the ring were full of bytes the reader
     // cannot see yet (commands not submitted), each side would wait for the other for good.
     // Items are whole, so the reader may see part of a command; it checks every item anyway.
     SubmitWrite();

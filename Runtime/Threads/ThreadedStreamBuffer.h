@@ -4,17 +4,9 @@
 // same class records command lists into a growing buffer and replays a finished recording.
 // Owned by its creator, which creates it before the reader thread starts and destroys it after
 // that thread has been joined. Methods marked "writer" run on the writing thread only, "reader"
-// on the reading thread only.
-//
-// The common case costs one compare and a plain load or store on each side: each side keeps
-// private positions and publishes a running byte count; only when the other side is too far
-// behind does it spin, then sleep on its own semaphore.
-//
-// Items: every item occupies its size rounded up to 4 bytes; an item whose alignment exceeds 4
-// starts at its position rounded up to that alignment. An item never straddles the end of the
-// ring: one that does not fit in the rest of the pass starts at position 0 of the next pass. The
-// reader must read exactly the sizes and alignments the writer wrote, in the same order, so both
-// sides skip the same tails.
+// on the reading thread only. The common case costs one compare and a plain load or store on each
+// side: each side keeps private positions and publishes a running byte count; only when the other
+// side is too far behind does it spin, then sleep on its own semaphore.
 #include "Runtime/Allocator/MemLabelId.h"
 
 #include <atomic>
@@ -24,6 +16,11 @@
 
 class Semaphore;
 
+// Items: every item occupies its size rounded up to 4 bytes; an item whose alignment exceeds 4
+// starts at its position rounded up to that alignment. An item never straddles the end of the
+// ring: one that does not fit in the rest of the pass starts at position 0 of the next pass. The
+// reader must read exactly the sizes and alignments the writer wrote, in the same order, so both
+// sides skip the same tails.
 class alignas(64) ThreadedStreamBuffer
 {
 public:
@@ -77,7 +74,7 @@ public:
     // Writer: restarts a growable recording at its beginning.
     void ResetWriter();
 
-    // Growable: the bytes recorded so far; other modes: the buffer size.
+    // Growable: the bytes recorded; other modes: the buffer size.
     uint32_t GetDataSize() const;
     const void* GetReadBuffer() const { return m_ReadBuffer; }
     uint32_t GetBufferSize() const { return m_ReadBufferSize; }
@@ -131,7 +128,7 @@ public:
     // first, so the reader can free the room the block may need.
     void WriteData(const void* data, uint32_t size);
 
-    // Publishes everything written so far (after a complete command) and wakes a sleeping reader.
+    // Publishes everything written (after a complete command) and wakes a sleeping reader.
     void SubmitWrite()
     {
         m_WriteCount.store(m_WriteWrapOffset + m_WritePosition, std::memory_order_seq_cst);

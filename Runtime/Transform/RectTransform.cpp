@@ -330,8 +330,7 @@ void RectTransform::ApplyWorldPlacement(const Vector3f& worldPosition, const Vec
 
 void RectTransform::SendReapplyDrivenProperties()
 {
-    // The script method needs the scripting manager (manager slot 5), which this engine does not
-    // create yet; without it the call is skipped.
+    // The script method needs the scripting manager (manager slot 5): without it the call is skipped.
     if (!IsManagerInContext(kMonoManagerSlot))
         return;
 }

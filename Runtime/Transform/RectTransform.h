@@ -1,19 +1,12 @@
 #pragma once
 // RectTransform (class ID 224, namespace "UI"): the transform of canvas UI elements. Besides the
-// transform's values it lays out a rectangle inside its parent's rectangle: two anchors give, as
-// fractions of the parent rectangle, the corners of a reference area; the anchored position moves
-// the pivot away from the anchors' reference point; the size delta is what the rectangle adds to
-// the span between the anchors; the pivot is the point of the rectangle, as a fraction of its size,
-// that sits at the local position. The layout keeps the local position and the cached rectangle
+// transform's values it lays out a rectangle inside its parent's rectangle (anchors, anchored
+// position, size delta and pivot: at the class), keeps the local position and the cached rectangle
 // in step with these values, pushes rectangle changes down to child rectangle transforms (children
 // hear "OnRectTransformDimensionsChange" before their parent) and sends "OnRectTransformRemoved".
-//
 // Direct moves of the transform (scripts, animation) are folded back into the anchored position
 // lazily: when a layout value is read or set, and for every rectangle transform in
-// UpdateAllPendingPositions (the frame's late step). Until the transform change dispatch exists,
-// a move is recognised by comparing the local position with the one the layout last placed.
-//
-// Threads: main thread.
+// UpdateAllPendingPositions (the frame's late step). Threads: main thread.
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Serialize/ObjectTransferEntries.h"
@@ -22,6 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Two anchors give, as fractions of the parent rectangle, the corners of a reference area; the
+// anchored position moves the pivot away from the anchors' reference point; the size delta is what
+// the rectangle adds to the span between the anchors; the pivot is the point of the rectangle, as a
+// fraction of its size, that sits at the local position. A direct move is recognised by comparing
+// the local position with the one the layout last placed.
 class RectTransform final : public Transform
 {
     QUARN_DECLARE_OBJECT(RectTransform, Transform)

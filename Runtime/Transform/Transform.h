@@ -2,14 +2,11 @@
 // Transform (class ID 4): a game object's place in the world, always at index 0 of its component
 // list. The component owns the tree (father, ordered children, its place in its scene's root list)
 // and a serialized copy of its local position, rotation and scale; the live values sit in the slot
-// of the TransformHierarchy shared by its whole tree (m_HierarchySlot). It re-parents under the
-// engine's rules with their messages, keeps sibling order, finds transforms by name and path, marks
-// changes for the change dispatch and reads and writes its fields.
-//
-// While a transform is being loaded it has no hierarchy and its serialized fields are authoritative;
-// the accessors then read and write those fields. The hierarchy is built when it wakes up.
-//
-// Threads: main thread; every operation on slot data first completes the hierarchy's job fence.
+// of the TransformHierarchy shared by its whole tree (m_HierarchySlot); while it loads, the
+// serialized fields are authoritative (at the class). It re-parents under the engine's rules with
+// their messages, keeps sibling order, finds transforms by name and path, marks changes for the
+// change dispatch and reads and writes its fields. Threads: main thread; every operation on slot
+// data first completes the hierarchy's job fence.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Matrix3x3f.h"
@@ -35,6 +32,8 @@ namespace TransformHierarchyLinksCpp
 struct Rebuilder;
 }
 
+// While a transform is being loaded it has no hierarchy and its serialized fields are authoritative;
+// the accessors then read and write those fields. The hierarchy is built when it wakes up.
 class Transform : public Component
 {
     QUARN_DECLARE_OBJECT(Transform, Component)
@@ -249,12 +248,12 @@ protected:
 private:
     friend class QuarnScene;
     friend struct TransformHierarchyLinksCpp::Rebuilder;
-    // A hierarchy for a transform that has none (loaded data not woken yet, objects built in code).
+    // A hierarchy for a transform that has none (loaded data still asleep, objects built in code).
     void EnsureHasHierarchy();
     void RemoveFromChildren(Transform& child);
     // True when walking up through m_Father comes back to this transform (broken data only).
     bool IsInFatherCycle() const;
-    // The storage side of a re-parenting (old father already left, new one not yet listing S).
+    // The storage side of a re-parenting (old father already left, new one still without S).
     uint32_t MoveSubtree(Transform* oldFather, Transform* newFather);
     // Marks the kinds on this transform and its descendants, filtered by interest.
     void MarkSubtree(uint64_t selfSystems, uint64_t descendantSystems);

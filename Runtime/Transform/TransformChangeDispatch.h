@@ -2,13 +2,9 @@
 // Tells engine systems which transforms changed since they last asked, without calling anybody at
 // the moment of the change. Each registered system owns one bit (0-63); each slot of a
 // TransformHierarchy carries the systems that follow it (interestBits) and those with a change not
-// yet collected (changedBits). Setters OR the interested systems into changedBits and queue the
+// collected (changedBits). Setters OR the interested systems into changedBits and queue the
 // hierarchy; a system collects its changed transforms in bulk, as jobs over blocks of queued
 // hierarchies, and its bits are cleared.
-//
-// One instance for the engine (GetTransformChangeDispatch), created by the init/clean-up registry at
-// order -2. Threads: everything on the main thread except the collection jobs, which touch only the
-// hierarchies of their block; output callbacks run on job workers and must be thread-safe.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Transform/TransformAccess.h"
@@ -39,6 +35,9 @@ constexpr int kKindCount = 9;
 // -1 while not registered.
 using TransformChangeSystemHandle = int32_t;
 
+// One instance for the engine (GetTransformChangeDispatch), created by the init/clean-up registry at
+// order -2. Threads: everything on the main thread except the collection jobs, which touch only the
+// hierarchies of their block; output callbacks run on job workers and must be thread-safe.
 class TransformChangeDispatch
 {
 public:

@@ -3,10 +3,6 @@
 // all in one allocation. The in-use slots form one chain (nextSlot / prevSlot) in depth-first
 // pre-order of the tree, so a subtree is `subtreeSize` consecutive chain entries; the free slots form
 // a second chain from freeHead. Slot numbers carry no order, only the chain does.
-//
-// The primitives below check nothing: slot numbers, sizes and links are trusted, and capacity is
-// ensured by the caller before copying into free slots (Transform::EnsureHierarchyCapacity).
-//
 // Threads: main thread, with the hierarchy's job fence completed by the caller; jobs touch the
 // arrays only between their scheduling and the completion of that fence.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -52,7 +48,7 @@ struct TransformHierarchy
     uint64_t positionInterestMask = 0; // kind 0
     uint64_t rotationInterestMask = 0; // kind 1
     uint64_t scaleInterestMask = 0;    // kind 2
-    uint64_t* changedBits = nullptr;   // per change system: a change not yet collected
+    uint64_t* changedBits = nullptr;   // per change system: a change still uncollected
     uint64_t* interestBits = nullptr;  // per change system: follows this transform
     uint64_t anyInterest = 0;
     uint32_t* hierarchyInterestBits = nullptr; // per hierarchy-change system
@@ -70,13 +66,16 @@ struct TransformSlotCopyFilter
     uint32_t hierarchyKeepMask = 0;
 };
 
+// The primitives below check nothing: slot numbers, sizes and links are trusted, and capacity is
+// ensured by the caller before copying into free slots (Transform::EnsureHierarchyCapacity).
+//
 // A new hierarchy of `slotCapacity` slots, all free and chained in slot order, interest masks taken
 // from the change dispatch. Per-slot arrays are undefined until their slot is taken.
 TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId label);
 // Completes the fence, leaves the change dispatch's pending list and frees the block. Null ignored.
 void DestroyTransformHierarchy(TransformHierarchy* hierarchy);
 
-// Hierarchies created and not yet destroyed (leak checks in tests and fuzzing). Any thread.
+// Hierarchies created and still undestroyed (leak checks in tests and fuzzing). Any thread.
 size_t GetLiveTransformHierarchyCount();
 
 // Slots 0..lastSlot of a fresh hierarchy become the in-use chain.

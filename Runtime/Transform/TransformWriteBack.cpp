@@ -68,7 +68,7 @@ bool Transform::WriteBackPosition2D(const Vector2f& position, TransformWriteBack
     const TransformAccess access = GetTransformAccess();
     const uint64_t positionStamp = Bit(s_PositionSystem);
     const uint64_t rotationStamp = Bit(s_RotationSystem);
-    // Without the stamps (no hierarchy yet, no change dispatch, a slot that does not follow the systems)
+    // Without the stamps (no hierarchy, no change dispatch, a slot that does not follow the systems)
     // everything is written and read.
     const bool stamped = access.hierarchy != nullptr && positionStamp != 0 && rotationStamp != 0 &&
                          (access.hierarchy->interestBits[access.index] & (positionStamp | rotationStamp)) ==

@@ -2,15 +2,9 @@
 // Composite formatting: fills placeholders "{index[,alignment][:format]}" of a format text from a
 // typed argument list and appends the result to a core string. Each argument carries the value
 // formatter of its own kind, chosen when the list is built, so no format text can misread an
-// argument's type. An argument may carry a name, which a placeholder may use in place of the index
-// ("{name}"). The job system names its worker threads with it ("{0}.{1} {2}").
-//
-// Argument kinds: signed integers up to 32 bits, unsigned integers up to 64 bits, C strings,
-// string references (and std views) and core strings. Numeric formats are a code letter and a
-// precision ("D5", "X8", "F2", "E3", "G4"); text arguments ignore the format. A placeholder that
-// cannot be filled (index out of range, unknown name, malformed alignment) is copied literally.
-//
-// Free functions without state: any thread.
+// argument's type (the kinds and formats: at FormatValueFunction). An argument may carry a name,
+// which a placeholder may use in place of the index ("{name}"). The job system names its worker
+// threads with it ("{0}.{1} {2}"). Free functions without state: any thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/StringRef.h"
 
@@ -20,6 +14,11 @@
 #include <string_view>
 #include <type_traits>
 
+// Argument kinds: signed integers up to 32 bits, unsigned integers up to 64 bits, C strings,
+// string references (and std views) and core strings. Numeric formats are a code letter and a
+// precision ("D5", "X8", "F2", "E3", "G4"); text arguments ignore the format. A placeholder that
+// cannot be filled (index out of range, unknown name, malformed alignment) is copied literally.
+//
 // Appends one value to output as the format says.
 using FormatValueFunction = void (*)(core::string& output, core::string_ref format, const void* value);
 

@@ -36,7 +36,7 @@ public:
     int32_t GetCapacity() const { return m_Capacity; }
     // Handles 0 .. GetHandleCount() - 1 have been issued at least once since construction or Reset.
     uint32_t GetHandleCount() const { return m_NextNewHandle; }
-    // Freed handles not reused yet.
+    // Freed handles still unused.
     uint32_t GetFreeCount() const { return static_cast<uint32_t>(m_FreeQueue.size()) - m_QueueHead; }
 
     // words: the owner's pointer to its 32-bit words; counter: the owner's count of set bits, or

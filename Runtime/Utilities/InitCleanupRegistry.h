@@ -1,15 +1,10 @@
 #pragma once
 // Start-up and shut-down registry: engine modules place an InitCleanupNode in static storage and
 // link it here; the player start-up runs every pending initialiser sorted by order, and its
-// shutdown runs the clean-ups of the initialised records in the opposite order.
-//
-// The process-wide list (Add, Remove, ExecuteInitializations, ExecuteCleanup) is constant-
-// initialised, so records may be linked at any point of static initialisation. Registration is an
+// shutdown runs the clean-ups of the initialised records in the opposite order. Registration is an
 // explicit call made by each module's registration function: a static library drops
-// self-registering statics at link time.
-//
-// Threads: main thread only, during start-up and shutdown (registrations, removals and passes).
-// The list has no lock.
+// self-registering statics at link time. Threads: main thread only, during start-up and shutdown
+// (registrations, removals and passes). The list has no lock.
 #include <cstdint>
 
 using InitCleanupFunction = void (*)(void* userData);
@@ -26,6 +21,8 @@ struct InitCleanupNode
     InitCleanupNode* previous = nullptr; // null for the head
 };
 
+// The process-wide list (Add, Remove, ExecuteInitializations, ExecuteCleanup) is constant-
+// initialised, so records may be linked at any point of static initialisation.
 class InitCleanupRegistry
 {
 public:
@@ -47,7 +44,7 @@ public:
     }
     // Unlinks the record; called by the module's exit-time clean-up.
     static void Remove(InitCleanupNode& node) { GetGlobal().RemoveNode(node); }
-    // Player static start-up: runs the initialisers not run yet.
+    // Player static start-up: runs the initialisers that have not run.
     static void ExecuteInitializations() { GetGlobal().RunInitializations(); }
     // Player static shutdown, before any other static clean-up.
     static void ExecuteCleanup() { GetGlobal().RunCleanup(); }

@@ -36,7 +36,7 @@ struct ModuleDescription
 // an error.
 constexpr size_t kMaxModuleEntries = 128;
 void RegisterModule(const ModuleDescription& module);
-// Runs, top to bottom, the initialiser of every entry that has not run yet.
+// Runs, top to bottom, the initialiser of every entry that has not run.
 void InitializeModules();
 // Runs, top to bottom, the clean-ups of the entries that were initialised, and empties the list.
 void CleanupModules();

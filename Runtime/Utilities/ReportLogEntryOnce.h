@@ -14,7 +14,7 @@
 // mode and instance ID were reported once since the set was created or last cleared.
 void ReportLogEntryOnce(const core::string& message, int32_t mode, int32_t instanceID = 0);
 
-// Forgets every entry reported so far; the player calls it after each scene load completes, so
+// Forgets every entry reported; the player calls it after each scene load completes, so
 // the next scene reports its problems again.
 void ClearReportedOnceEntries();
 

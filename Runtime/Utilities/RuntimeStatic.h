@@ -1,16 +1,12 @@
 #pragma once
 // A process-wide object created on first use (or by the start-up pass) under its own memory label
 // and destroyed by the shutdown pass of the InitCleanupRegistry. Declare one per global object,
-// at namespace scope: the record is constant-initialised, so the accessor works even during static
-// initialisation of other translation units. The owning module's registration function calls
-// SetAllocationNames and Register before the player's start-up pass (PlayerStaticInit).
-//
-//     RuntimeStatic<ShaderNameTable> s_Names(kMemShader);  // created on first use
-//     ShaderNameTable& names = *s_Names;
-//
-// Threads: the accessors and Initialize may be called from any thread; creation happens at most
-// once. Register, Unregister and the passes are main-thread start-up and shutdown work; destruction
-// takes no lock, so nothing may use the object while the shutdown pass runs.
+// at namespace scope (an example is at RuntimeStatic): the record is constant-initialised, so the
+// accessor works even during static initialisation of other translation units. The owning module's
+// registration function calls SetAllocationNames and Register before the player's start-up pass
+// (PlayerStaticInit). Threads: the accessors and Initialize may be called from any thread; creation
+// happens at most once. Register, Unregister and the passes are main-thread start-up and shutdown
+// work; destruction takes no lock, so nothing may use the object while the shutdown pass runs.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Threads/Primitives/SpinLock.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -53,7 +49,7 @@ public:
     bool IsRegistered() const { return m_Registry != nullptr; }
     const InitCleanupNode& GetRegistrationNode() const { return m_Node; }
 
-    // Under the spin lock: allocates and constructs the object when none exists yet, so threads
+    // Under the spin lock: allocates and constructs the object when none exists, so threads
     // racing to a missing object create it once between them.
     void Initialize(size_t size, Constructor constructor);
 
@@ -84,6 +80,8 @@ protected:
     SpinLock m_CreateLock;                     // serialises creators
 };
 
+//     RuntimeStatic<ShaderNameTable> s_Names(kMemShader);  // created on first use
+//     ShaderNameTable& names = *s_Names;
 template <class T, RuntimeStaticCreation kCreation = RuntimeStaticCreation::OnFirstUse>
 class RuntimeStatic : public RuntimeStaticBase
 {

@@ -2,13 +2,7 @@
 // The engine's growable array: std::vector-like, with a memory label chosen at construction under
 // which it allocates and frees. It can also wrap an outside buffer (wrap_external) that it never
 // frees or reallocates; the first capacity change copies the elements into a buffer of its own.
-//
-// Fields: m_ptr, m_label, m_size, m_capacity = capacity * 2 + 1 when the buffer is external.
-// Growth: appending to a full array doubles the capacity (0 -> 1 -> 2 -> 4...); reserve(n) takes n
-// when exact or when n is at least twice the capacity, else twice the capacity.
-// Trivially copyable elements are reallocated in place and shifted with memmove; other elements
-// are move-constructed into a new buffer and destroyed, so types holding pointers into themselves
-// stay valid. One thread at a time, or under the owner's lock.
+// One thread at a time, or under the owner's lock.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 
@@ -31,6 +25,12 @@ inline constexpr int kAllocateLine = 69;
 inline constexpr int kReallocateLine = 77;
 } // namespace dynamic_array_detail
 
+// Fields: m_ptr, m_label, m_size, m_capacity = capacity * 2 + 1 when the buffer is external.
+// Growth: appending to a full array doubles the capacity (0 -> 1 -> 2 -> 4...); reserve(n) takes n
+// when exact or when n is at least twice the capacity, else twice the capacity.
+// Trivially copyable elements are reallocated in place and shifted with memmove; other elements
+// are move-constructed into a new buffer and destroyed, so types holding pointers into themselves
+// stay valid.
 template <class T> class dynamic_array
 {
     static_assert(!std::is_const_v<T> && !std::is_reference_v<T>, "dynamic_array holds mutable objects");

@@ -2,13 +2,8 @@
 // The process-wide file system (GetFileSystem): routes every path to the handler that serves it.
 // Mounted handlers are asked newest first (HandlesPath); a path none of them claims goes to the
 // root handler: the device's local handler, or, once the player data archive is installed, a
-// handler chain that asks the archive before the device. The file system owns the local handler,
-// the memory handler, the player data handler and the chain; handlers mounted by other code stay
-// theirs and must be unmounted before they go away.
-//
-// Any thread. Resolution (FindHandler, ToAbsolutePath, IsAbsolutePath) reads the mounted handlers
-// under the reader lock; Mount and Unmount take it as writer. The handlers' own operations are not
-// serialised here: each handler guards its own state.
+// handler chain that asks the archive before the device. Who owns which handler, and the locks: at
+// the class.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
@@ -24,6 +19,12 @@ class HandlerChain;
 class LocalFileSystemHandler;
 class LocalFileSystemiPhone;
 
+// The file system owns the local handler, the memory handler, the player data handler and the chain;
+// handlers mounted by other code stay theirs and must be unmounted before they go away.
+//
+// Any thread. Resolution (FindHandler, ToAbsolutePath, IsAbsolutePath) reads the mounted handlers
+// under the reader lock; Mount and Unmount take it as writer. The handlers' own operations are not
+// serialised here: each handler guards its own state.
 class VirtualFileSystem
 {
 public:

@@ -22,7 +22,7 @@
 #include "Game/Session/SaveGameStore.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/WorldHash.h"
-#include "SampleGame/Scripts/RunOptions.h"
+#include "SampleGame/Scripts/RunHost.h"
 #include "ScriptAPI/Application.h"
 #include "ScriptAPI/Debug.h"
 #include "ScriptAPI/GameObject.h"
@@ -87,7 +87,7 @@ void RunDriver::Update()
     {
     case kLoading:
         FindScene();
-        if (m_Phase == kLoading)
+        if (m_Phase == kLoading && ReadBuildScript())
             LoadLevel();
         break;
     case kAwaitingObjects:
@@ -99,7 +99,7 @@ void RunDriver::Update()
         if (m_StepFrame == settleFrames)
             m_Broadcaster->EnterBuilding(true);
         // Without a build script the level stays in building, for touches of the shell's own.
-        if (m_StepFrame >= 2 * settleFrames && RunOptions::get_BuildScriptPath())
+        if (m_StepFrame >= 2 * settleFrames && RunHost::get_BuildScriptPath())
         {
             m_Phase = kPlaying;
             m_StepIndex = 0;
@@ -144,9 +144,24 @@ void RunDriver::FindScene()
                   "object loader, game camera, bridge controller, stepper, physics world, link drag input)"));
 }
 
+bool RunDriver::ReadBuildScript()
+{
+    Ref<System::String> given = RunHost::get_BuildScriptPath();
+    if (!given)
+        return true;
+    const std::string path = TextOf(given);
+    if (!LoadBuildScript(path.c_str(), m_Script))
+    {
+        Stop(Text("the build script " + path + " is not used"));
+        return false;
+    }
+    System::Console::WriteLine(Text("Build script: " + path + ", " + std::to_string(m_Script.size()) + " steps"));
+    return true;
+}
+
 void RunDriver::LoadLevel()
 {
-    Ref<System::String> given = RunOptions::get_LevelPath();
+    Ref<System::String> given = RunHost::get_LevelPath();
     m_LevelPath = given ? given
                       : System::String::Concat(QuarnEngine::Application::get_streamingAssetsPath().Get(),
                                                Text(kSampleLevel).Get());
@@ -216,21 +231,21 @@ void RunDriver::PlayStep()
     // the frame to the next one.
     while (m_Phase == kPlaying)
     {
-        if (m_StepIndex >= RunOptions::get_StepCount())
+        if (static_cast<size_t>(m_StepIndex) >= m_Script.size())
         {
             Finish();
             return;
         }
-        const int32_t kind = RunOptions::GetStepKind(m_StepIndex);
-        if (kind == RunOptions::kWait)
+        const BuildStep& step = m_Script[static_cast<size_t>(m_StepIndex)];
+        if (step.kind == BuildStepKind::Wait)
         {
-            if (m_StepFrame < RunOptions::GetStepNumber(m_StepIndex))
+            if (m_StepFrame < step.count)
             {
                 ++m_StepFrame;
                 return;
             }
         }
-        else if (kind == RunOptions::kDrag)
+        else if (step.kind == BuildStepKind::Drag)
         {
             if (!PlayDrag(m_StepIndex))
                 return;
@@ -256,14 +271,14 @@ bool RunDriver::PlayDrag(int32_t step)
     if (m_StepFrame <= m_DragMoves)
     {
         const float t = static_cast<float>(m_StepFrame) / static_cast<float>(m_DragMoves);
-        RunOptions::Touch(RunOptions::kMoved, m_DragFrom.x + (m_DragTo.x - m_DragFrom.x) * t,
-                          m_DragFrom.y + (m_DragTo.y - m_DragFrom.y) * t);
+        RunHost::Touch(QuarnEngine::TouchPhase::Moved, Vector2{m_DragFrom.x + (m_DragTo.x - m_DragFrom.x) * t,
+                                                               m_DragFrom.y + (m_DragTo.y - m_DragFrom.y) * t});
         ++m_StepFrame;
         return false;
     }
     if (m_StepFrame == m_DragMoves + 1)
     {
-        RunOptions::Touch(RunOptions::kEnded, m_DragTo.x, m_DragTo.y);
+        RunHost::Touch(QuarnEngine::TouchPhase::Ended, m_DragTo);
         ++m_StepFrame;
         return false;
     }
@@ -283,21 +298,23 @@ bool RunDriver::PlayDrag(int32_t step)
 
 bool RunDriver::BeginDrag(int32_t step)
 {
-    if (!ScreenPointOf(step, RunOptions::kFrom, true, m_DragFrom) || !ScreenPointOf(step, RunOptions::kTo, false, m_DragTo))
+    if (!ScreenPointOf(step, true, m_DragFrom) || !ScreenPointOf(step, false, m_DragTo))
         return false;
     m_PlacedBefore = m_DragInput->placedCount;
     const float distance = Vector2::Distance(m_DragFrom, m_DragTo);
     m_DragMoves = std::max(2, static_cast<int32_t>(std::ceil(distance / dragStep)));
-    RunOptions::Touch(RunOptions::kBegan, m_DragFrom.x, m_DragFrom.y);
+    RunHost::Touch(QuarnEngine::TouchPhase::Began, m_DragFrom);
     return true;
 }
 
-bool RunDriver::ScreenPointOf(int32_t step, int32_t end, bool mustBeJoint, Vector2& pixel)
+bool RunDriver::ScreenPointOf(int32_t step, bool isStart, Vector2& pixel)
 {
+    const BuildStep& drag = m_Script[static_cast<size_t>(step)];
+    const BuildStepEnd& end = isStart ? drag.from : drag.to;
     Vector2 model{};
-    Ref<System::String> name = RunOptions::GetStepJoint(step, end);
-    if (name)
+    if (!end.name.empty())
     {
+        Ref<System::String> name = Text(end.name);
         Ref<QuarnEngine::GameObject> named = QuarnEngine::GameObject::Find(name);
         Ref<BridgeJoint> joint = named ? named->GetComponent<BridgeJoint>() : Ref<BridgeJoint>();
         if (!QuarnEngine::Object::op_Implicit(joint))
@@ -309,8 +326,8 @@ bool RunDriver::ScreenPointOf(int32_t step, int32_t end, bool mustBeJoint, Vecto
     }
     else
     {
-        model = Vector2{RunOptions::GetStepPoint(step, end, 0), RunOptions::GetStepPoint(step, end, 1)};
-        if (mustBeJoint && !QuarnEngine::Object::op_Implicit(JointAt(model)))
+        model = Vector2{end.x, end.y};
+        if (isStart && !QuarnEngine::Object::op_Implicit(JointAt(model)))
         {
             char where[64];
             std::snprintf(where, sizeof(where), "%g,%g", static_cast<double>(model.x), static_cast<double>(model.y));
@@ -336,7 +353,7 @@ Ref<BridgeJoint> RunDriver::JointAt(Vector2 modelPoint)
 
 void RunDriver::StartRun(int32_t step)
 {
-    m_TargetSteps = RunOptions::GetStepNumber(step);
+    m_TargetSteps = m_Script[static_cast<size_t>(step)].count;
     m_StepFinished = System::Action<>::Bind<&RunDriver::OnStepFinished>(this);
     GameEvent::op_Addition(m_Stepper->stepFinished, m_StepFinished);
     m_Phase = kRunning;
@@ -415,15 +432,20 @@ void RunDriver::Finish()
 
 void RunDriver::Fail(Ref<System::String> message)
 {
-    m_Failure = message;
-    m_Phase = kFailed;
     QuarnEngine::Debug::LogError(message);
+    Stop(message);
+}
+
+void RunDriver::Stop(Ref<System::String> failure)
+{
+    m_Failure = failure;
+    m_Phase = kFailed;
     QuarnEngine::Application::Quit(1);
 }
 
 Ref<System::String> RunDriver::StepPlace(int32_t step)
 {
-    return Text(TextOf(RunOptions::get_BuildScriptPath()) + ":" + std::to_string(RunOptions::GetStepLine(step)) + ": ");
+    return Text(TextOf(RunHost::get_BuildScriptPath()) + ":" + std::to_string(m_Script[static_cast<size_t>(step)].line) + ": ");
 }
 
 Ref<System::String> RunDriver::RunSummary()
@@ -437,12 +459,12 @@ Ref<System::String> RunDriver::RunSummary()
     }
     if (m_Phase == kFailed)
         return Text("no outcome: " + TextOf(m_Failure));
-    if (!RunOptions::get_BuildScriptPath())
+    if (!RunHost::get_BuildScriptPath())
         return Text("no outcome: no build script");
     if (m_Phase == kRunning)
         return Text("no outcome yet: the run stopped after " + std::to_string(m_Stepper->get_stepCount()) + " of " +
                     std::to_string(m_TargetSteps) + " steps");
     return Text("no outcome yet: the build script stopped at its step " + std::to_string(m_StepIndex + 1) + " of " +
-                std::to_string(RunOptions::get_StepCount()));
+                std::to_string(m_Script.size()));
 }
 } // namespace SampleGame

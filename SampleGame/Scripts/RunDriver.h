@@ -1,25 +1,12 @@
 #pragma once
-// RunDriver: automation of ours that plays the sample level as a player would and reports the run. In
-// the level scene it reads the level file the shell names (-level, else the sample's
-// Raw/Levels/sample.level under the streaming assets), hands the level to the level source and the
-// selection, waits for the level object loader (which the scene's start sequencer activates) to build its
-// objects from the level's bundle, with their saved state (the arrival candidates' numbers among it), then
-// for the scene to settle, and enters the building state, as the level session would. Then it plays the
-// build script's steps one after the other, a frame at a time:
-//   drag: each end mapped to screen pixels through the game camera at that frame (a joint by its name
-//         or its grid point; the start must be a joint by then), then a touch that begins on the start,
-//         moves a step a frame (dragStep pixels at most) and ends on the end, through the shell's touch
-//         entry; the pointer input and the link builder do the rest. A drag that placed no link fails.
-//   wait: that many frames of nothing.
-//   start: the start button's press (StartSimulation(true)), which counts as an attempt of the level in
-//         its progress record (the entry's counter, in the save image; the next save writes it); after
-//         that many simulation steps the outcome is taken and the player quits with status 0.
-// Without a build script the level stays in the building state for the shell's own touches.
-// The outcome: arrivals counted by the arrival zones, broken links, the bridge's cost, the steps run and
-// a hash of every body's pose and velocities with the outcome (WorldHash.h), as RunSummary answers it,
-// and a line of where the vehicles ended. Bad input (a level file that is missing or damaged, a prefab
-// the data lacks, a joint the level or the bridge lacks, a drag that placed nothing) is logged naming
-// the file (and the script's line) and quits with status 1 without an outcome. Main thread.
+// RunDriver: automation of ours that plays the sample level as a player would and reports the run
+// (the run and its outcome: SampleGame/README.md). In the level scene it reads the build script and
+// the level file the host names (RunHost.h), hands the level to the level source, waits for the level
+// object loader to build its objects from the level's bundle, enters building as the level
+// session would, then plays the script's steps a frame at a time: a drag is a touch on the screen,
+// moved at most dragStep pixels a frame, that the pointer input and the link builder turn into a link.
+// Its summary answers the shell (IRunSummary.h). Bad input is logged naming the file (and the script's
+// line) and quits with status 1 without an outcome. Main thread.
 #include "Game/Building/LinkDragInput.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelPresentation/LevelObjectLoader.h"
@@ -31,17 +18,20 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "SampleGame/Scripts/BuildScript.h"
+#include "SampleGame/Scripts/IRunSummary.h"
 #include "ScriptAPI/MonoBehaviour.h"
 #include "ScriptAPI/Vector2.h"
 #include "ScriptAPI/Vector3.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace SampleGame
 {
 using ScriptRuntime::Ref;
 
-class RunDriver final : public QuarnEngine::MonoBehaviour
+class RunDriver final : public QuarnEngine::MonoBehaviour, public IRunSummary
 {
     SCRIPT_CLASS(RunDriver, QuarnEngine::MonoBehaviour)
 
@@ -58,7 +48,7 @@ public:
     void Update();
     void OnDestroy();
     // "arrivals=A broken=B cost=C steps=S hash=H" once the run is over; else why there is none.
-    Ref<System::String> RunSummary();
+    Ref<System::String> RunSummary() override;
     // Called after every simulation step while the run lasts.
     void OnStepFinished();
     // The loader's ObjectsLoaded.
@@ -98,6 +88,8 @@ private:
     Ref<Brenvik::LinkDragInput> m_DragInput;
 
     void FindScene();
+    // False (stopped) when the build script cannot be used; true without one.
+    bool ReadBuildScript();
     void LoadLevel();
     // Every record of the level has its object, or the run fails naming the file.
     void CheckObjects();
@@ -105,17 +97,21 @@ private:
     // The drag's frames: false while it goes on.
     bool PlayDrag(int32_t step);
     bool BeginDrag(int32_t step);
-    // The end's screen pixel; false (failed) when the level or the bridge lacks its joint.
-    bool ScreenPointOf(int32_t step, int32_t end, bool mustBeJoint, QuarnEngine::Vector2& pixel);
+    // The screen pixel of the drag's start (which must be a joint) or end; false (failed) when the level
+    // or the bridge lacks its joint.
+    bool ScreenPointOf(int32_t step, bool isStart, QuarnEngine::Vector2& pixel);
     Ref<Brenvik::BridgeJoint> JointAt(QuarnEngine::Vector2 modelPoint);
     void StartRun(int32_t step);
     void RecordAttempt();
     void Finish();
     void Fail(Ref<System::String> message);
+    // Fail for a problem already logged.
+    void Stop(Ref<System::String> failure);
     // "<build script>:<line>: " of the step.
     Ref<System::String> StepPlace(int32_t step);
     Ref<System::Action<>> m_StepFinished;
     Ref<System::Action<>> m_ObjectsLoaded;
     bool m_HaveObjects = false;
+    SCRIPT_HIDDEN std::vector<BuildStep> m_Script;
 };
 } // namespace SampleGame

@@ -1,8 +1,9 @@
 #pragma once
 // The script module "SampleGame.dll": the sample's own script classes, the automation that plays the
-// sample level (the run driver and the run options it reads from the shell). It reaches the engine only
-// through the engine's script API, the game through its script classes, and the shell through natives
-// of ours (RunOptions.h).
+// sample level (the run driver, its build script and its host). It reaches the engine only through the
+// engine's script API, the game through its script classes, the shell through natives of ours
+// (RunHost.h) and the interface the shell asks for (IRunSummary.h), and reads its build script through
+// the one reader of replay scripts (StandIns/UIKit/ScriptFile.h).
 
 namespace SampleGame
 {

@@ -39,7 +39,7 @@ void Physics2D::EnsureClassInitialized()
     if (s_ClassInitialized)
         return;
     s_ClassInitialized = true;
-    // The members so far cache nothing of their own; the cached natives resolve on their first call.
+    // The members cache nothing of their own; the cached natives resolve on their first call.
 }
 
 Vector2 Physics2D::get_gravity()

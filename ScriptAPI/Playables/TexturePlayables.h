@@ -1,7 +1,7 @@
 #pragma once
 // The texture playables of QuarnEngine.Experimental.Playables: a camera playable, a material-effect
 // playable and a texture mixer, each a value wrapping one playable handle. Only their identity exists
-// so far (the texture output kind and their natives come with rendering): two wrappers are equal when
+// (no texture output kind or natives, as nothing renders): two wrappers are equal when
 // their handles name the same node with the same version. Main thread.
 #include "ScriptAPI/Playables/PlayableHandle.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

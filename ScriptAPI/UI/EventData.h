@@ -2,7 +2,7 @@
 // The data an event system hands to the controls it notifies: the base record of every event, and the
 // pointer record with the pointer's screen position, its button, the cameras of the ray casts that
 // entered the object and that saw the press, and whether a drag waits for the drag threshold. No input
-// module fills them yet; their makers set the fields. Main thread.
+// module fills them; their makers set the fields. Main thread.
 #include "ScriptAPI/Camera.h"
 #include "ScriptAPI/Vector2.h"
 

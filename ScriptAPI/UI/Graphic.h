@@ -1,6 +1,6 @@
 #pragma once
 // The canvas UI's drawn elements: a graphic has a colour (a selectable control tints its target graphic
-// by its state); the image adds the sprite it shows. Nothing is drawn yet: they only keep what they
+// by its state); the image adds the sprite it shows. Nothing is drawn: they only keep what they
 // were given. The enabled graphics are listed in the order they were enabled, for the graphic ray
 // caster (the one enabled last is on top). Main thread.
 #include "ScriptAPI/Color.h"
@@ -31,7 +31,7 @@ class Image : public Graphic
     SCRIPT_CLASS(Image, Graphic)
 
 public:
-    // The sprite asset (no sprite class in the script API yet, so any engine object).
+    // The sprite asset (no sprite class in the script API, so any engine object).
     ScriptRuntime::Ref<Object> get_sprite() { return m_Sprite; }
     void set_sprite(ScriptRuntime::Ref<Object> value) { m_Sprite = value; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A style sheet asset of the UI element toolkit, and the ordered set of style sheets an element uses.
 // Adding null raises ArgumentNullException; a sheet already present is ignored; any other is appended
-// and the element's styles are marked for update. Nothing applies styles yet. Main thread.
+// and the element's styles are marked for update. Nothing applies styles. Main thread.
 #include "ScriptAPI/ScriptableObject.h"
 
 #include <cstdint>

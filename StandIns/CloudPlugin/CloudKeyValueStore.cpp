@@ -139,7 +139,7 @@ bool CloudKeyValueStore::Reload()
         return false;
     std::error_code missing;
     if (!std::filesystem::exists(m_Path, missing))
-        return true; // nothing stored yet
+        return true; // nothing stored
     std::ifstream file(m_Path, std::ios::binary);
     if (!file)
     {

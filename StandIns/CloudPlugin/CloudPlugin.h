@@ -6,15 +6,13 @@
 // one JSON file written by the atomic file write, and the account, the store's availability and the
 // downloaded state of cloud files are the settings record of CloudPluginSettings.h. There is no
 // record database: its calls answer "none", and those that would answer by message send their failure
-// messages.
-//
+// messages. Threads: main thread, like the scripts that call it.
+#include <cstdint>
+
 // Texts returned are copies the caller releases with CloudPluginFreeText (null stays null); text
 // arguments may be null (read as empty). Messages go to the receiver object by name through the
 // plugins' entry PostMessageToObject, so they arrive on the main thread between frames.
 //
-// Threads: main thread, like the scripts that call it.
-#include <cstdint>
-
 // The object the plugin's messages address.
 constexpr const char* kCloudPluginReceiverObject = "iCloudManager";
 

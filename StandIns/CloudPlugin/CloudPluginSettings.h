@@ -17,7 +17,7 @@ struct CloudPluginSettings
     // The cloud documents folder; it must exist for the store to be available. Empty: none.
     std::string cloudDocumentsFolder;
     bool documentStoreEnabled = true;
-    // Names of cloud files whose content has not reached this device yet.
+    // Names of cloud files whose content is still to reach this device.
     std::vector<std::string> placeholders;
     // The key-value store's JSON file; empty: no store.
     std::string keyValueStoreFile;

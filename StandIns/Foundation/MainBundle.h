@@ -4,11 +4,7 @@
 // that name in the bundle or in a folder of it; the asset catalog's data assets are the files of
 // the bundle's "DataAssets" folder, addressed by name ("levels/first" is
 // "DataAssets/levels/first"). Left out: localised resources, asset variants by device trait, and
-// every other kind of catalog asset.
-//
-// Names from callers never leave the bundle: an absolute name, an empty path component, or a "."
-// or ".." component makes the lookup fail.
-//
+// every other kind of catalog asset. Names from callers never leave the bundle (IsSafeBundleName).
 // Threads: any thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -21,6 +17,8 @@ constexpr const char* kDataAssetsFolderName = "DataAssets";
 // file exists; false otherwise. type may be null or empty (no extension).
 bool PathForResource(const char* name, const char* type, const char* folder, core::string& path);
 
+// An absolute name, an empty path component, or a "." or ".." component makes the lookup fail.
+//
 // Whether the name is one this stand-in resolves (relative, no empty, "." or ".." components).
 bool IsSafeBundleName(const char* name);
 

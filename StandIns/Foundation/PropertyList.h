@@ -2,13 +2,7 @@
 // Stands in for the platform's property-list reading (the XML form only: binary and old-style text
 // property lists are left out, as the settings bundle ships XML). Parsed with expat; the document
 // becomes a tree of nodes in one array (children linked by index), so nothing recurses on the
-// input's depth and a bad file frees in one step.
-//
-// Refused, with an error naming the file, the line and the problem: malformed XML, an element that
-// is not a property-list value, a dictionary value without its key, a number that does not parse
-// or does not fit, nesting deeper than kPropertyListMaxDepth, a document without one root value,
-// and entity declarations (no expansion of any kind is done).
-//
+// input's depth and a bad file frees in one step. What is refused: at PropertyList.
 // Threads: a PropertyList belongs to one thread at a time.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -44,6 +38,10 @@ struct PropertyListNode
     int32_t childCount = 0;
 };
 
+// Refused, with an error naming the file, the line and the problem: malformed XML, an element that
+// is not a property-list value, a dictionary value without its key, a number that does not parse
+// or does not fit, nesting deeper than kPropertyListMaxDepth, a document without one root value,
+// and entity declarations (no expansion of any kind is done).
 class PropertyList
 {
 public:

@@ -3,14 +3,9 @@
 // registration domain) on this host: a typed key-value store kept in one file of the application's
 // Library folder. Left out: other domains, key-value observation, change notifications, and
 // values of kinds other than integers, booleans, floats, doubles and strings in the saved domain.
-//
-// The application domain loads from its file on first use and is written back by Synchronize when
-// it changed (through WriteFileAtomically: a failed or interrupted save leaves the previous file
-// as it was). A file that cannot be read whole is copied aside to "<file>.unreadable" before the
-// first save replaces it, so a damaged store is never silently thrown away. The registration
-// domain lives in memory only.
-//
-// Threads: any thread; one mutex orders every call, as the platform's object does.
+// The application domain loads from its file on first use and is written back by Synchronize
+// (how a failed save or a damaged file is handled: there); the registration domain lives in memory
+// only. Threads: any thread; one mutex orders every call, as the platform's object does.
 #include "StandIns/Foundation/UserDefaultsDomain.h"
 #include "StandIns/Foundation/UserDefaultsValue.h"
 
@@ -38,6 +33,10 @@ public:
     void RegisterDefaults(const dynamic_array<DefaultsEntry>& defaults);
     // Every key either domain holds, application domain first, each once.
     void CopyKeys(dynamic_array<core::string>& out);
+    // Written through WriteFileAtomically: a failed or interrupted save leaves the previous file as it
+    // was. A file that cannot be read whole is copied aside to "<file>.unreadable" before the first save
+    // replaces it, so a damaged store is never silently thrown away.
+    //
     // Writes the application domain when it changed since it was read or last written. False
     // (logged) when the write failed; the values stay in memory and the next call tries again.
     bool Synchronize();

@@ -1,7 +1,7 @@
 #pragma once
 // The choice of rendering API at launch: the preferred APIs are tried in order and the first that
 // can be created here is selected. On this host OpenGL ES 2 and 3 are real contexts of the
-// OpenGL ES stand-in; Metal has no device (no Metal stand-in yet), so a list that starts with
+// OpenGL ES stand-in; Metal has no device (no Metal stand-in), so a list that starts with
 // Metal falls through to the next entry. The OpenGL ES context made while choosing is kept as the
 // selection context, in whose share group the displays make their own contexts. Main thread.
 #include <cstddef>

@@ -1,21 +1,8 @@
 #pragma once
 // GamePhysics.Fixture: one Box2D fixture on a Body, with its id (request order in its world). Collision
 // categories and the collide-with mask are 32 bits wide (Box2D's are 16), so the world's contact filter
-// reads them here: two fixtures meet when each one's categories share a bit with the other's mask.
-//
-// Its contact callbacks, raised inside the step (WorldListener.cpp), for a contact of fixtures A and B:
-// - BeforeCollision before the pair is brought into contact, after the world's ContactFilter: A's with
-//   (A, B, flag), then B's with (B, A, flag), one flag shared with the filter; false keeps them apart.
-// - OnCollision when the contact starts touching: A's with (A, B, contact, flag), then B's with (B, A,
-//   contact, flag), each flag preset to true and shared by that fixture's handlers. Unless both stay true
-//   (and the world's BeginContact leaves the contact enabled) the contact is vetoed: no collision
-//   response, and it is reported as starting again at each later step while the shapes touch, until
-//   accepted. A vetoed contact that stops touching reports no separation.
-// - OnSeparation when a touching (not vetoed) contact stops touching or one fixture goes: A's (A, B),
-//   then B's (B, A).
-// - BeforeSolveFirst then BeforeSolveSecond for every touching contact, after the above and before the
-//   solver: A's first, B's first, A's second, B's second.
-// - AfterCollision after the solver: A's (A, B, contact, impulses), then B's (B, A, contact, impulses).
+// reads them here: two fixtures meet when each one's categories share a bit with the other's mask. Its
+// contact callbacks are raised inside the step (WorldListener.cpp; their order is at BeforeCollision).
 // Once the fixture, its body or its world is gone, every member but get_IsDisposed, get_FixtureId and
 // the user data raises NullReferenceException. Main thread only.
 #include "ScriptAPI/Vector2.h"
@@ -76,6 +63,19 @@ public:
     // Destroys the fixture; nothing when already gone.
     void Dispose();
 
+    // The contact callbacks, for a contact of fixtures A and B:
+    // - BeforeCollision before the pair is brought into contact, after the world's ContactFilter: A's with
+    //   (A, B, flag), then B's with (B, A, flag), one flag shared with the filter; false keeps them apart.
+    // - OnCollision when the contact starts touching: A's with (A, B, contact, flag), then B's with (B, A,
+    //   contact, flag), each flag preset to true and shared by that fixture's handlers. Unless both stay true
+    //   (and the world's BeginContact leaves the contact enabled) the contact is vetoed: no collision
+    //   response, and it is reported as starting again at each later step while the shapes touch, until
+    //   accepted. A vetoed contact that stops touching reports no separation.
+    // - OnSeparation when a touching (not vetoed) contact stops touching or one fixture goes: A's (A, B),
+    //   then B's (B, A).
+    // - BeforeSolveFirst then BeforeSolveSecond for every touching contact, after the above and before the
+    //   solver: A's first, B's first, A's second, B's second.
+    // - AfterCollision after the solver: A's (A, B, contact, impulses), then B's (B, A, contact, impulses).
     Ref<System::Action<Ref<Fixture>, Ref<Fixture>, bool&>> BeforeCollision;
     Ref<System::Action<Ref<Fixture>, Ref<Fixture>, Ref<Contact>, bool&>> OnCollision;
     Ref<System::Action<Ref<Fixture>, Ref<Fixture>>> OnSeparation;
@@ -97,7 +97,7 @@ public:
     }
 
     SCRIPT_HIDDEN void Attach(Body* body, int32_t fixtureId, Ref<Shape> shape, Ref<System::Object> userData);
-    // Creates the Box2D fixture from the shape and the settings made so far (nothing when the shape has
+    // Creates the Box2D fixture from the shape and the settings made (nothing when the shape has
     // become unbuildable meanwhile, which it logs).
     SCRIPT_HIDDEN void CreateNative(b2Body& body);
     SCRIPT_HIDDEN b2Fixture* GetNative() const { return m_Native; }

@@ -51,7 +51,7 @@ public:
     // Raised with the joint and the reaction force's length when it breaks (inside the step).
     Ref<System::Action<Ref<Joint>, float>> Broke;
 
-    // Builds the Box2D joint in the world; null, after one error, when a body is gone or not yet made.
+    // Builds the Box2D joint in the world; null, after one error, when a body is gone or unmade.
     SCRIPT_HIDDEN b2Joint* CreateNative(World& world);
     SCRIPT_HIDDEN b2Joint* GetNative() const { return m_Native; }
     SCRIPT_HIDDEN void Clear() { m_Native = nullptr; }

@@ -1,17 +1,10 @@
 #pragma once
 // GamePhysics.World: one Box2D world. It keeps its bodies in creation order and numbers bodies and
 // fixtures itself (ids from 0, in request order), so nothing the world does depends on addresses or on
-// the order of an unordered container.
-//
-// Box2D keeps its asserts, which end the process, so the world never lets a call reach Box2D that it
-// would refuse: a change asked for while Box2D is locked, while one of its callbacks or a query runs
-// (create or destroy a body, fixture or joint; set a body's type, transform, enabled flag or mass; a
-// fixture's sensor flag, filter or shape) is queued and applied, in request order, right after the step,
-// query or operation whose callback asked for it.
-// Joints added with AddJoint wait for ProcessChanges or the next Step.
-//
-// Dropping the world (Dispose, or the last reference) clears every wrapper of it itself, without
-// contact-end callbacks; a cleared wrapper raises NullReferenceException. Main thread only.
+// the order of an unordered container. Box2D keeps its asserts, which end the process, so the world
+// never lets a call reach Box2D that it would refuse (how: at the class). Dropping the world
+// (Dispose, or the last reference) clears every wrapper of it itself, without contact-end callbacks;
+// a cleared wrapper raises NullReferenceException. Main thread only.
 #include "ScriptAPI/Vector2.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -49,6 +42,11 @@ struct StepProfile
     float solveUpdateTime;   // the island solver
 };
 
+// A change asked for while Box2D is locked, while one of its callbacks or a query runs (create or
+// destroy a body, fixture or joint; set a body's type, transform, enabled flag or mass; a fixture's
+// sensor flag, filter or shape) is queued and applied, in request order, right after the step,
+// query or operation whose callback asked for it. Joints added with AddJoint wait for
+// ProcessChanges or the next Step.
 class World final : public System::Object
 {
     SCRIPT_CLASS(World, System::Object)
@@ -111,7 +109,7 @@ public:
     Ref<System::Action<Ref<Contact>>> PreSolve;
     // Raised after the solver, after the fixtures' AfterCollision.
     Ref<System::Action<Ref<Contact>, ContactImpulse>> PostSolve;
-    // Simulation steps taken so far.
+    // Simulation steps taken.
     int32_t get_StepCount() const { return m_StepCount; }
     StepProfile get_LastStepProfile() const { return m_LastStepProfile; }
 

@@ -1,14 +1,6 @@
 #pragma once
 // Registration of script classes. Each script module (image) has one explicit registration function
-// that defines its classes in order, bases before derived classes:
-//
-//   ScriptRuntime::Image* image = ScriptRuntime::RegisterImage("Game.dll");
-//   ScriptRuntime::DefineClass<Mover>(image, "Game", "Mover")
-//       .Field("m_Speed", &Mover::m_Speed)
-//       .Field("m_Target", &Mover::m_Target).WithAttribute<SerializeField>()
-//       .Method<&Mover::Update>("Update", kMethodPublic | kMethodVirtual)
-//       .Constructor();
-//
+// that defines its classes in order, bases before derived classes (an example is at DefineClass).
 // Script modules do not write these chains: Tools/ScriptRegistrationGenerator writes them from the
 // class headers. Field and parameter types may name classes registered later in the list: they
 // resolve on first use.
@@ -331,6 +323,12 @@ private:
     ScriptRuntime::Method* m_LastMethod = nullptr;
 };
 
+//   ScriptRuntime::Image* image = ScriptRuntime::RegisterImage("Game.dll");
+//   ScriptRuntime::DefineClass<Mover>(image, "Game", "Mover")
+//       .Field("m_Speed", &Mover::m_Speed)
+//       .Field("m_Target", &Mover::m_Target).WithAttribute<SerializeField>()
+//       .Method<&Mover::Update>("Update", kMethodPublic | kMethodVirtual)
+//       .Constructor();
 template <class T> ClassBuilder<T> DefineClass(Image* image, const char* nameSpace, const char* name)
 {
     return ClassBuilder<T>(image, nameSpace, name);

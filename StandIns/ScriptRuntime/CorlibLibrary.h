@@ -1,6 +1,6 @@
 #pragma once
 // Core-library classes that the engine names by handle (its common script classes) but that script
-// code of this build does not use yet: they register with their place in the class hierarchy and the
+// code of this build does not use: they register with their place in the class hierarchy and the
 // members the engine calls, and nothing more (no collection behaviour, no date arithmetic).
 // System.MulticastDelegate sits between System.Delegate and every Action/Func class, as in the
 // original class library.

@@ -2,14 +2,7 @@
 // Delegates: managed (target, method) pairs, equal when both match, so a listener removed with a
 // freshly made delegate of the same target and method comes off. Immutable; a multicast delegate
 // (event field) holds an ordered invocation list, and += / -= on a Ref<Func<...>> field make new
-// delegates (so a list being raised is never changed under the raise).
-//
-//   Ref<System::Action<int>> m_Changed;                                 // an event field
-//   m_Changed += System::Action<int>::Bind<&Foo::OnChanged>(this);      // member function
-//   m_Changed += System::Action<int>::Bind(this, [](Foo* self, int v) { self->m_Value = v; });
-//   m_Changed -= System::Action<int>::Bind<&Foo::OnChanged>(this);      // equal: target and method
-//   if (m_Changed) m_Changed->Invoke(3);
-//
+// delegates (so a list being raised is never changed under the raise); an example is at Delegate.
 // Bound targets are traced by the collector. Lambdas that capture (FromLambda) are closures whose
 // captured references the collector cannot see: they count as external (see GarbageCollector.h).
 #include "StandIns/ScriptRuntime/Array.h"
@@ -90,6 +83,11 @@ template <class T> void* ArgumentPointer(T& value)
 
 namespace System
 {
+//   Ref<System::Action<int>> m_Changed;                                 // an event field
+//   m_Changed += System::Action<int>::Bind<&Foo::OnChanged>(this);      // member function
+//   m_Changed += System::Action<int>::Bind(this, [](Foo* self, int v) { self->m_Value = v; });
+//   m_Changed -= System::Action<int>::Bind<&Foo::OnChanged>(this);      // equal: target and method
+//   if (m_Changed) m_Changed->Invoke(3);
 class Delegate : public Object
 {
     SCRIPT_CLASS(Delegate, Object)

@@ -2,13 +2,8 @@
 // System.Collections.Generic.Dictionary<TKey, TValue> over the shared hash table (HashTable.h): entries
 // in place, traced by the collector; insertion order while nothing was removed; the keys' own equality
 // or an IEqualityComparer<TKey>. A null key raises ArgumentNullException. Changing the dictionary while
-// it is enumerated (range-for or GetEnumerator) raises InvalidOperationException at the next step.
-//
-//   auto ages = New<Dictionary<String, int32_t>>();
-//   ages->Add(name, 3);                        // ArgumentException when the key is present
-//   ages->set_Item(name, 4);                   // adds or replaces
-//   int32_t age; if (ages->TryGetValue(name, Out(age))) ...
-//   for (auto& entry : *ages) use(entry.get_Key(), entry.get_Value());
+// it is enumerated (range-for or GetEnumerator) raises InvalidOperationException at the next step. An
+// example is at Dictionary.
 #include "StandIns/ScriptRuntime/CollectionEnumerator.h"
 #include "StandIns/ScriptRuntime/HashTable.h"
 #include "StandIns/ScriptRuntime/Out.h"
@@ -72,6 +67,11 @@ public:
     virtual ValueStorage get_Item(const KeyStorage& key) = 0;
 };
 
+//   auto ages = New<Dictionary<String, int32_t>>();
+//   ages->Add(name, 3);                        // ArgumentException when the key is present
+//   ages->set_Item(name, 4);                   // adds or replaces
+//   int32_t age; if (ages->TryGetValue(name, Out(age))) ...
+//   for (auto& entry : *ages) use(entry.get_Key(), entry.get_Value());
 template <class K, class V> class Dictionary final : public Object, public IReadOnlyDictionary<K, V>
 {
     using Table = ScriptRuntime::Detail::HashTable<ScriptRuntime::StorageOf<K>, ScriptRuntime::StorageOf<V>, false>;

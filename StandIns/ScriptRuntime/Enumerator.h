@@ -1,20 +1,10 @@
 #pragma once
 // IEnumerator and C++20-coroutine enumerators. A member function returning Ref<IEnumerator> that uses
-// co_yield is a script iterator method, run step by step through MoveNext like its script original:
-//
-//   ScriptRuntime::Ref<System::Collections::IEnumerator> Blinker::Blink(float seconds)
-//   {
-//       co_yield nullptr;                                 // yield return null: resume next frame
-//       co_yield ScriptRuntime::New<WaitForSeconds>(seconds);  // a wait object
-//       co_yield FadeOut();                               // a nested enumerator
-//   }                                                     // falling off the end (or co_return) ends it
-//
-// A function returning Ref<IEnumerable> that uses co_yield is an iterator method returning IEnumerable:
-// its first GetEnumerator gives the coroutine's enumerator, a second raises NotSupportedException.
-//
-// Nothing runs until the first MoveNext. The enumerator holds the object whose method it is (as a
-// traced reference), so the object lives while the enumerator does. Locals and parameters live in
-// the coroutine frame: Refs there are invisible to the cycle collector (they count as external).
+// co_yield is a script iterator method, run step by step through MoveNext like its script original
+// (an example is at CoroutineEnumerator). Nothing runs until the first MoveNext. The enumerator holds
+// the object whose method it is (as a traced reference), so the object lives while the enumerator
+// does. Locals and parameters live in the coroutine frame: Refs there are invisible to the cycle
+// collector (they count as external).
 #include "StandIns/ScriptRuntime/Heap.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"
@@ -67,6 +57,16 @@ struct SourceLocation
 };
 #endif
 
+//   ScriptRuntime::Ref<System::Collections::IEnumerator> Blinker::Blink(float seconds)
+//   {
+//       co_yield nullptr;                                 // yield return null: resume next frame
+//       co_yield ScriptRuntime::New<WaitForSeconds>(seconds);  // a wait object
+//       co_yield FadeOut();                               // a nested enumerator
+//   }                                                     // falling off the end (or co_return) ends it
+//
+// A function returning Ref<IEnumerable> that uses co_yield is an iterator method returning IEnumerable:
+// its first GetEnumerator gives the coroutine's enumerator, a second raises NotSupportedException.
+//
 // The managed object behind a coroutine enumerator; it owns the coroutine frame.
 class CoroutineEnumerator final : public System::Object, public System::Collections::IEnumerator
 {

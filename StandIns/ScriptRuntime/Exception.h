@@ -130,7 +130,7 @@ template <class T> bool ManagedException::Is() const
     return IsInstanceOfClass(m_Exception.GetObject(), ClassOf<T>());
 }
 
-// Raises a managed exception into script code (captures the stack trace when it has none yet).
+// Raises a managed exception into script code (captures the stack trace unless it has one).
 [[noreturn]] void Raise(System::Exception* exception);
 [[noreturn]] inline void Raise(const Ref<System::Exception>& exception)
 {

@@ -2,8 +2,8 @@
 // The engine's hot call into script code, inlined: an instance method of a reference class on an
 // object of that class, with arguments as InvokerFn describes them. It does what InvokeMethod does
 // (the target held by its frame for the call, no safe point inside, the frame on the shadow stack,
-// everything thrown caught and handed back) without leaving the caller; anything unusual (no thread
-// state yet, a static, value-type or interface method, a target of another class, frames past the
+// everything thrown caught and handed back) without leaving the caller; anything unusual (a thread
+// without state, a static, value-type or interface method, a target of another class, frames past the
 // recorded depth) takes InvokeMethod. Internal to the runtime and the engine's invocation layer.
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/Invoke.h"

@@ -193,7 +193,7 @@ void RegisterTracked(System::Object* object)
         GarbageCollectorCpp::SqueezeRegistry(runtime);
     PrefixOf(object)->registryIndex = static_cast<uint32_t>(runtime.registry.size());
     runtime.registry.push_back(object);
-    // A new object no other thread sees yet: a plain store sets the flag.
+    // A new object, seen by no other thread: a plain store sets the flag.
     std::atomic<uint32_t>& flags = PrefixOf(object)->flags;
     flags.store(flags.load(std::memory_order_relaxed) | kObjectTracked, std::memory_order_relaxed);
 }

@@ -247,7 +247,7 @@ void* AllocateObjectMemory(size_t totalSize)
     if (memory == nullptr)
         return nullptr;
     InitializeObjectCounts(memory);
-    // The object is not shared yet: a plain store keeps its block's class beside the count flags.
+    // The object is still unshared: a plain store keeps its block's class beside the count flags.
     std::atomic<uint32_t>& flags = static_cast<ObjectPrefix*>(memory)->flags;
     flags.store(flags.load(std::memory_order_relaxed) | (sizeClass << kObjectBlockClassShift),
                 std::memory_order_relaxed);

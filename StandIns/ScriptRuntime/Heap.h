@@ -75,7 +75,7 @@ public:
 
 struct HeapStatistics
 {
-    int64_t liveBytes; // managed objects not yet freed, headers included
+    int64_t liveBytes; // managed objects still allocated, headers included
     int64_t liveObjects;
     int64_t allocatedObjects; // objects allocated since start-up, freed or not: what code allocates
     int64_t trackedObjects; // objects the cycle collector scans

@@ -3,14 +3,8 @@
 // small objects between two safe points; going to the memory manager for each costs more than the
 // object's own work, and blocks handed out again in the order they were freed scatter a freshly built
 // tree over memory, so walking it misses the caches. So each thread carves blocks of one 16-byte size
-// class (16 to 512 bytes) out of 64 KiB slabs and hands them out in address order: a slab keeps a
-// bitmap of its free blocks, the owning thread takes free blocks a bitmap word at a time from the
-// lowest address up, and a freed block sets its bit again (a plain store on the owning thread, one
-// atomic OR on any other), so a freed tree's memory is handed out again front to back. Slabs come from the memory
-// manager under the managed heap's label (the label accounts every slab, in use or idle); larger blocks, and blocks of
-// threads without a heap, go to the memory manager directly. A thread's slabs that hold no object are
-// given back once the thread holds more than kMaxIdleBytes of slabs; at thread end the slabs still
-// holding objects pass to the next thread that needs a slab of their class.
+// class (16 to 512 bytes) out of 64 KiB slabs and hands them out in address order (how, and where
+// slabs come from and go: at ObjectSlabHeap).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +13,14 @@ namespace ScriptRuntime
 {
 struct ObjectSlab;
 
+// A slab keeps a bitmap of its free blocks, the owning thread takes free blocks a bitmap word at a
+// time from the lowest address up, and a freed block sets its bit again (a plain store on the owning
+// thread, one atomic OR on any other), so a freed tree's memory is handed out again front to back.
+// Slabs come from the memory manager under the managed heap's label (the label accounts every slab,
+// in use or idle); larger blocks, and blocks of threads without a heap, go to the memory manager
+// directly. A thread's slabs that hold no object are given back once the thread holds more than
+// kMaxIdleBytes of slabs; at thread end the slabs still holding objects pass to the next thread that
+// needs a slab of their class.
 struct ObjectSlabHeap
 {
     static constexpr size_t kGranule = 16;

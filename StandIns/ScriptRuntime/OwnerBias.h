@@ -3,9 +3,18 @@
 // main thread made; an atomic read-modify-write costs far more than the call it guards (a component
 // lookup, a property read). So one thread, the bias owner (the thread that initialises the runtime),
 // counts the objects it allocates in their prefix's ownerCount with plain loads and stores, while
-// kObjectOwnerBiased is set. Every other thread uses the shared atomic refCount.
-//
-// The rules that keep this sound:
+// kObjectOwnerBiased is set. Every other thread uses the shared atomic refCount. The rules that keep
+// this sound are at ClaimOwnerBias.
+#include <cstdint>
+
+namespace System
+{
+class Object;
+}
+
+namespace ScriptRuntime
+{
+// The rules that keep the bias sound:
 // - While an object is biased, all its counts are in ownerCount and refCount is 0; only the owner
 //   writes ownerCount. Objects other threads allocate are never biased.
 // - Before any other thread touches the counts of a biased object it gives the bias up (Unbias): it
@@ -23,15 +32,7 @@
 //   itself) and then decides on refCount as for every other object. The cycle collector and weak
 //   handles likewise unbias an object before they decide it is dead.
 // - Without the barrier (older kernels) no object is ever biased and every count is atomic.
-#include <cstdint>
-
-namespace System
-{
-class Object;
-}
-
-namespace ScriptRuntime
-{
+//
 // Makes the calling thread the bias owner when the platform supports the barrier and no thread was
 // made owner before (at most one per process, for its whole life). Initialize calls it.
 bool ClaimOwnerBias();

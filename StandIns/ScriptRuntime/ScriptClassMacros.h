@@ -11,7 +11,7 @@ class Class;
 // Tools/ScriptRegistrationGenerator). Script types befriend it, so private members register.
 template <class Module> struct ScriptRegistration;
 
-// Reports the use of a script type whose module has not registered it yet, then returns null.
+// Reports the use of a script type that its module has not registered, then returns null.
 Class* ReportUnregisteredClass(const char* cppName);
 
 // The description of a script class template's instances, which register on their first use: the

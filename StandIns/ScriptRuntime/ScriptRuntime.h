@@ -3,15 +3,8 @@
 // code of the original ran on: objects with garbage collection, metadata and reflection, strings,
 // arrays, boxing, generic lists, exceptions, delegates, iterator methods, threads). Script-side code
 // is C++ here, written against this header; the engine reaches it only through its runtime access
-// layer (Runtime/ScriptingBackend), which forwards to these functions.
-//
-// Left out: loading of assemblies from files or any byte code (modules register their classes from
-// C++), generic method definitions and open generic types (only the instances C++ code names exist),
-// multi-dimensional arrays, an incremental or moving collector (collection is synchronous and
-// objects never move), resurrection-tracking weak handles, AppDomains other than the root domain,
-// profiler hooks, and most of the class library beyond what script code needs (added as it does).
-//
-// See README.md beside this file for how to write and register script classes.
+// layer (Runtime/ScriptingBackend), which forwards to these functions. What it leaves out is at
+// the ScriptRuntime namespace; how to write and register script classes: README.md beside this file.
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Attribute.h"
 #include "StandIns/ScriptRuntime/BinaryReader.h"
@@ -62,6 +55,11 @@
 #include "StandIns/ScriptRuntime/Type.h"
 #include "StandIns/ScriptRuntime/Utf.h"
 
+// Left out: loading of assemblies from files or any byte code (modules register their classes from
+// C++), generic method definitions and open generic types (only the instances C++ code names exist),
+// multi-dimensional arrays, an incremental or moving collector (collection is synchronous and
+// objects never move), resurrection-tracking weak handles, AppDomains other than the root domain,
+// profiler hooks, and the parts of the class library that script code does not use.
 namespace ScriptRuntime
 {
 // Starts the runtime on the calling thread, which becomes its main thread (attached from then on):

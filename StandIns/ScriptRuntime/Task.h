@@ -1,22 +1,9 @@
 #pragma once
 // System.Threading.Tasks.Task and Task<T> (written Task<> and Task<T> here; Task<Foo> holds a
-// Ref<Foo>, as List<Foo> does) as C++20 coroutines, the form of script code's async methods:
-//
-//   ScriptRuntime::Ref<Task<int32_t>> Loader::CountAsync()
-//   {
-//       co_await Task<>::Yield();               // continue at the context's next turn
-//       int32_t saved = co_await SaveAsync();   // the result, or its exception raised here
-//       co_return saved + 1;
-//   }
-//
-// The body runs at once, up to the first co_await of something unfinished. The rest then continues
-// through the awaiting thread's current SynchronizationContext (captured at the co_await): its Post
-// gets the continuation when the awaited task finishes. On the main thread that is the engine's
-// QuarnSynchronizationContext, which the player loop drains once a frame. A thread without a context
-// raises NotSupportedException at the co_await (this runtime has no thread pool), as does posting to the
-// base context. A finished task hands its result or exception to every awaiter; awaiting a finished
-// task continues at once. Locals of the body live in the coroutine frame (invisible to the collector),
-// and a task waiting on something that never finishes is never freed.
+// Ref<Foo>, as List<Foo> does) as C++20 coroutines, the form of script code's async methods (an
+// example and how a body runs are at Task<void>). The rest of a body continues through the awaiting
+// thread's current SynchronizationContext; on the main thread that is the engine's
+// QuarnSynchronizationContext, which the player loop drains once a frame.
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/Object.h"
@@ -47,6 +34,20 @@ enum class TaskStatus : int32_t
 
 template <class T = void> class Task;
 
+//   ScriptRuntime::Ref<Task<int32_t>> Loader::CountAsync()
+//   {
+//       co_await Task<>::Yield();               // continue at the context's next turn
+//       int32_t saved = co_await SaveAsync();   // the result, or its exception raised here
+//       co_return saved + 1;
+//   }
+//
+// The body runs at once, up to the first co_await of something unfinished. The rest then continues
+// through the awaiting thread's current SynchronizationContext (captured at the co_await): its Post
+// gets the continuation when the awaited task finishes. A thread without a context raises
+// NotSupportedException at the co_await (this runtime has no thread pool), as does posting to the
+// base context. A finished task hands its result or exception to every awaiter; awaiting a finished
+// task continues at once. Locals of the body live in the coroutine frame (invisible to the collector),
+// and a task waiting on something that never finishes is never freed.
 template <> class Task<void> : public Object
 {
     SCRIPT_CLASS(Task, Object)

@@ -8,6 +8,14 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace ScriptFileCpp
+{
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+} // namespace ScriptFileCpp
+
 bool ReadScriptFile(const char* path, const char* kind, core::string& text)
 {
     FILE* file = fopen(path, "rb");
@@ -33,4 +41,40 @@ bool ReadScriptFile(const char* path, const char* kind, core::string& text)
         return false;
     }
     return true;
+}
+
+ScriptLineReader::ScriptLineReader(const char* text, size_t size, const char* sourceName, const char* kind)
+    : m_Text(text, size), m_Words(kMemTempAlloc), m_SourceName(sourceName), m_Kind(kind)
+{
+}
+
+bool ScriptLineReader::NextLine()
+{
+    using namespace ScriptFileCpp;
+    m_Words.clear();
+    if (m_Next >= m_Text.size())
+        return false;
+    const size_t end = m_Text.find('\n', m_Next);
+    m_Line = m_Text.substr(m_Next, end == std::string_view::npos ? std::string_view::npos : end - m_Next);
+    m_Next = end == std::string_view::npos ? m_Text.size() : end + 1;
+    ++m_LineNumber;
+    std::string_view content = m_Line.substr(0, m_Line.find('#'));
+    size_t i = 0;
+    while (i < content.size())
+    {
+        while (i < content.size() && IsBlank(content[i]))
+            ++i;
+        const size_t start = i;
+        while (i < content.size() && !IsBlank(content[i]))
+            ++i;
+        if (i > start)
+            m_Words.push_back(content.substr(start, i - start));
+    }
+    return true;
+}
+
+bool ScriptLineReader::Refuse(const char* problem) const
+{
+    ErrorString(Format("%s:%d: %s; the %s is not used", m_SourceName, m_LineNumber, problem, m_Kind).c_str());
+    return false;
 }

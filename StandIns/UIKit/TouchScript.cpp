@@ -2,58 +2,26 @@
 
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "StandIns/UIKit/ScriptFile.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace TouchScriptCpp
 {
-bool IsSpace(char c)
+using Words = dynamic_array<std::string_view>;
+
+template <class T> bool Parse(std::string_view word, T& value)
 {
-    return c == ' ' || c == '\t' || c == '\r';
+    const std::from_chars_result result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() && result.ptr == word.data() + word.size();
 }
 
-// Splits a line (comment removed) into at most kMaxTokens whitespace-separated tokens.
-constexpr int kMaxTokens = 12;
-int Tokenize(const char* line, size_t length, const char* begins[], size_t lengths[])
+bool ParseFinite(std::string_view word, double& value)
 {
-    const char* hash = static_cast<const char*>(memchr(line, '#', length));
-    if (hash != nullptr)
-        length = static_cast<size_t>(hash - line);
-    int count = 0;
-    size_t i = 0;
-    while (i < length)
-    {
-        while (i < length && IsSpace(line[i]))
-            ++i;
-        if (i >= length)
-            break;
-        const size_t start = i;
-        while (i < length && !IsSpace(line[i]))
-            ++i;
-        if (count == kMaxTokens)
-            return kMaxTokens + 1;
-        begins[count] = line + start;
-        lengths[count] = i - start;
-        ++count;
-    }
-    return count;
-}
-
-template <class T> bool Parse(const char* begin, size_t length, T& value)
-{
-    const std::from_chars_result result = std::from_chars(begin, begin + length, value);
-    return result.ec == std::errc() && result.ptr == begin + length;
-}
-
-bool ParseFinite(const char* begin, size_t length, double& value)
-{
-    return Parse(begin, length, value) && std::isfinite(value);
+    return Parse(word, value) && std::isfinite(value);
 }
 
 enum class Option
@@ -65,62 +33,48 @@ enum class Option
 };
 constexpr const char* kOptionNames[] = {"tap", "type", "force"};
 
-Option FindOption(const char* name, size_t length)
+Option FindOption(std::string_view name)
 {
     for (size_t i = 0; i < std::size(kOptionNames); ++i)
     {
-        if (strlen(kOptionNames[i]) == length && memcmp(name, kOptionNames[i], length) == 0)
+        if (name == kOptionNames[i])
             return static_cast<Option>(i);
     }
     return Option::Unknown;
 }
 
-bool Refuse(const char* sourceName, size_t line, const char* problem)
+bool ParseTime(std::string_view word, const ScriptLineReader& reader, double previousTime, double& time)
 {
-    ErrorString(Format("%s:%zu: %s; the touch script is not used", sourceName, line, problem).c_str());
-    return false;
-}
-
-bool Is(const char* token, size_t length, const char* word)
-{
-    return strlen(word) == length && memcmp(token, word, length) == 0;
-}
-
-bool ParseTime(const char* token, size_t length, const char* sourceName, size_t lineNumber, double previousTime,
-               double& time)
-{
-    if (!ParseFinite(token, length, time) || time < 0.0)
-        return Refuse(sourceName, lineNumber, "the time is not a number of seconds from 0 on");
+    if (!ParseFinite(word, time) || time < 0.0)
+        return reader.Refuse("the time is not a number of seconds from 0 on");
     if (time < previousTime)
-        return Refuse(sourceName, lineNumber, "the time goes backwards");
+        return reader.Refuse("the time goes backwards");
     return true;
 }
 
-bool ParseBit(const char* token, size_t length, bool& bit)
+bool ParseBit(std::string_view word, bool& bit)
 {
     uint32_t value;
-    if (!Parse(token, length, value) || value > 1)
+    if (!Parse(word, value) || value > 1)
         return false;
     bit = value == 1;
     return true;
 }
 
-bool ParseMouseLine(const char* const tokens[], const size_t lengths[], int count, const char* sourceName,
-                    size_t lineNumber, TouchScriptEvent& event)
+bool ParseMouseLine(const Words& words, const ScriptLineReader& reader, TouchScriptEvent& event)
 {
-    if (count != 8)
-        return Refuse(sourceName, lineNumber, "expected \"<seconds> mouse <x> <y> <left> <right> <middle> <scroll>\"");
+    if (words.size() != 8)
+        return reader.Refuse("expected \"<seconds> mouse <x> <y> <left> <right> <middle> <scroll>\"");
     double x, y, scroll;
-    if (!ParseFinite(tokens[2], lengths[2], x) || !ParseFinite(tokens[3], lengths[3], y) || std::fabs(x) > 1e7 ||
-        std::fabs(y) > 1e7)
-        return Refuse(sourceName, lineNumber, "the position is not two numbers within +-10000000");
+    if (!ParseFinite(words[2], x) || !ParseFinite(words[3], y) || std::fabs(x) > 1e7 || std::fabs(y) > 1e7)
+        return reader.Refuse("the position is not two numbers within +-10000000");
     for (int i = 0; i < 3; ++i)
     {
-        if (!ParseBit(tokens[4 + i], lengths[4 + i], event.mouseButtons[i]))
-            return Refuse(sourceName, lineNumber, "a mouse button is not 0 (up) or 1 (down)");
+        if (!ParseBit(words[4 + i], event.mouseButtons[i]))
+            return reader.Refuse("a mouse button is not 0 (up) or 1 (down)");
     }
-    if (!ParseFinite(tokens[7], lengths[7], scroll) || std::fabs(scroll) > 1e7)
-        return Refuse(sourceName, lineNumber, "the scroll is not a number within +-10000000");
+    if (!ParseFinite(words[7], scroll) || std::fabs(scroll) > 1e7)
+        return reader.Refuse("the scroll is not a number within +-10000000");
     event.kind = TouchScriptKind::Mouse;
     event.x = static_cast<float>(x);
     event.y = static_cast<float>(y);
@@ -128,113 +82,104 @@ bool ParseMouseLine(const char* const tokens[], const size_t lengths[], int coun
     return true;
 }
 
-bool ParseKeyLine(const char* const tokens[], const size_t lengths[], int count, const char* sourceName,
-                  size_t lineNumber, TouchScriptEvent& event)
+bool ParseKeyLine(const Words& words, const ScriptLineReader& reader, TouchScriptEvent& event)
 {
-    if (count != 4)
-        return Refuse(sourceName, lineNumber, "expected \"<seconds> key <code> down|up\"");
-    if (!Parse(tokens[2], lengths[2], event.keyCode) || event.keyCode < 0 || event.keyCode > 669)
-        return Refuse(sourceName, lineNumber, "the key is not a code from 0 to 669");
-    if (Is(tokens[3], lengths[3], "down"))
+    if (words.size() != 4)
+        return reader.Refuse("expected \"<seconds> key <code> down|up\"");
+    if (!Parse(words[2], event.keyCode) || event.keyCode < 0 || event.keyCode > 669)
+        return reader.Refuse("the key is not a code from 0 to 669");
+    if (words[3] == "down")
         event.down = true;
-    else if (Is(tokens[3], lengths[3], "up"))
+    else if (words[3] == "up")
         event.down = false;
     else
-        return Refuse(sourceName, lineNumber, "the key goes neither down nor up");
+        return reader.Refuse("the key goes neither down nor up");
     event.kind = TouchScriptKind::Key;
     return true;
 }
 
-bool ParsePadLine(const char* const tokens[], const size_t lengths[], int count, const char* sourceName,
-                  size_t lineNumber, TouchScriptEvent& event)
+bool ParsePadLine(const Words& words, const ScriptLineReader& reader, TouchScriptEvent& event)
 {
-    if (count != 5)
-        return Refuse(sourceName, lineNumber, "expected \"<seconds> pad <pad> <control> <value>\"");
-    if (!Parse(tokens[2], lengths[2], event.pad) || event.pad < 0 || event.pad >= kPadCount)
-        return Refuse(sourceName, lineNumber, "the pad is not one of 0 to 3");
+    if (words.size() != 5)
+        return reader.Refuse("expected \"<seconds> pad <pad> <control> <value>\"");
+    if (!Parse(words[2], event.pad) || event.pad < 0 || event.pad >= kPadCount)
+        return reader.Refuse("the pad is not one of 0 to 3");
     int32_t control = 0;
-    while (control < kPadControlCount && !Is(tokens[3], lengths[3], kPadControlNames[control]))
+    while (control < kPadControlCount && words[3] != kPadControlNames[control])
         ++control;
     if (control == kPadControlCount)
-        return Refuse(sourceName, lineNumber, "unknown pad control (see the touch script's pad controls)");
+        return reader.Refuse("unknown pad control (see the touch script's pad controls)");
     event.control = static_cast<PadControl>(control);
     double value;
     const bool isTrigger = event.control == PadControl::LeftTrigger || event.control == PadControl::RightTrigger;
     const bool isButton = control >= static_cast<int32_t>(PadControl::Button0);
     const double low = isTrigger || isButton ? 0.0 : -1.0;
-    if (!ParseFinite(tokens[4], lengths[4], value) || value < low || value > 1.0)
-        return Refuse(sourceName, lineNumber, isTrigger ? "a trigger's value is not from 0 to 1"
-                                              : isButton ? "a button's value is not 0 (up) or 1 (down)"
-                                                         : "a stick's or d-pad's value is not from -1 to 1");
+    if (!ParseFinite(words[4], value) || value < low || value > 1.0)
+        return reader.Refuse(isTrigger  ? "a trigger's value is not from 0 to 1"
+                             : isButton ? "a button's value is not 0 (up) or 1 (down)"
+                                        : "a stick's or d-pad's value is not from -1 to 1");
     event.kind = TouchScriptKind::Pad;
     event.value = static_cast<float>(value);
     return true;
 }
 
-bool ParseLine(const char* line, size_t length, const char* sourceName, size_t lineNumber, double previousTime,
-               TouchScriptEvent& event, bool& empty)
+bool ParseLine(const ScriptLineReader& reader, double previousTime, TouchScriptEvent& event)
 {
-    const char* tokens[kMaxTokens];
-    size_t lengths[kMaxTokens];
-    const int count = Tokenize(line, length, tokens, lengths);
-    empty = count == 0;
-    if (empty)
-        return true;
-    if (count >= 2 && !(tokens[1][0] >= '0' && tokens[1][0] <= '9') && tokens[1][0] != '-' && tokens[1][0] != '+')
+    const Words& words = reader.GetWords();
+    const size_t count = words.size();
+    if (count >= 2 && !(words[1][0] >= '0' && words[1][0] <= '9') && words[1][0] != '-' && words[1][0] != '+')
     {
-        using KindReader = bool (*)(const char* const[], const size_t[], int, const char*, size_t, TouchScriptEvent&);
-        KindReader reader = Is(tokens[1], lengths[1], "mouse") ? &ParseMouseLine
-                            : Is(tokens[1], lengths[1], "key") ? &ParseKeyLine
-                            : Is(tokens[1], lengths[1], "pad") ? &ParsePadLine
-                                                               : nullptr;
-        if (reader == nullptr)
-            return Refuse(sourceName, lineNumber, "unknown kind of line (a touch number, mouse, key or pad)");
-        return ParseTime(tokens[0], lengths[0], sourceName, lineNumber, previousTime, event.time) &&
-               reader(tokens, lengths, count, sourceName, lineNumber, event);
+        using KindReader = bool (*)(const Words&, const ScriptLineReader&, TouchScriptEvent&);
+        KindReader kindReader = words[1] == "mouse" ? &ParseMouseLine
+                                : words[1] == "key" ? &ParseKeyLine
+                                : words[1] == "pad" ? &ParsePadLine
+                                                    : nullptr;
+        if (kindReader == nullptr)
+            return reader.Refuse("unknown kind of line (a touch number, mouse, key or pad)");
+        return ParseTime(words[0], reader, previousTime, event.time) && kindReader(words, reader, event);
     }
     if (count < 5 || count > 11 || (count - 5) % 2 != 0)
-        return Refuse(sourceName, lineNumber, "expected \"<seconds> <touch> <phase> <x> <y>\" and option pairs");
+        return reader.Refuse("expected \"<seconds> <touch> <phase> <x> <y>\" and option pairs");
     double x, y;
     uint32_t phase;
-    if (!ParseTime(tokens[0], lengths[0], sourceName, lineNumber, previousTime, event.time))
+    if (!ParseTime(words[0], reader, previousTime, event.time))
         return false;
-    if (!Parse(tokens[1], lengths[1], event.touch) || event.touch == 0)
-        return Refuse(sourceName, lineNumber, "the touch is not a number from 1 to 4294967295");
-    if (!Parse(tokens[2], lengths[2], phase) || phase > 4)
-        return Refuse(sourceName, lineNumber, "the phase is not one of 0 to 4");
-    if (!ParseFinite(tokens[3], lengths[3], x) || !ParseFinite(tokens[4], lengths[4], y) || std::fabs(x) > 1e7 ||
-        std::fabs(y) > 1e7)
-        return Refuse(sourceName, lineNumber, "the position is not two numbers within +-10000000");
+    if (!Parse(words[1], event.touch) || event.touch == 0)
+        return reader.Refuse("the touch is not a number from 1 to 4294967295");
+    if (!Parse(words[2], phase) || phase > 4)
+        return reader.Refuse("the phase is not one of 0 to 4");
+    if (!ParseFinite(words[3], x) || !ParseFinite(words[4], y) || std::fabs(x) > 1e7 || std::fabs(y) > 1e7)
+        return reader.Refuse("the position is not two numbers within +-10000000");
     event.phase = static_cast<TouchPhase>(phase);
     event.x = static_cast<float>(x);
     event.y = static_cast<float>(y);
     bool given[std::size(kOptionNames)] = {}; // a second value would silently win over the first
-    for (int i = 5; i < count; i += 2)
+    for (size_t i = 5; i < count; i += 2)
     {
-        const Option option = FindOption(tokens[i], lengths[i]);
+        const Option option = FindOption(words[i]);
         if (option == Option::Unknown)
-            return Refuse(sourceName, lineNumber, "unknown option (tap, type and force are known)");
+            return reader.Refuse("unknown option (tap, type and force are known)");
         const size_t index = static_cast<size_t>(option);
         if (given[index])
-            return Refuse(sourceName, lineNumber, Format("%s is given twice", kOptionNames[index]).c_str());
+            return reader.Refuse(Format("%s is given twice", kOptionNames[index]).c_str());
         given[index] = true;
         if (option == Option::Tap)
         {
-            if (!Parse(tokens[i + 1], lengths[i + 1], event.tapCount) || event.tapCount < 0)
-                return Refuse(sourceName, lineNumber, "tap is not a count from 0 on");
+            if (!Parse(words[i + 1], event.tapCount) || event.tapCount < 0)
+                return reader.Refuse("tap is not a count from 0 on");
         }
         else if (option == Option::Type)
         {
             uint32_t type;
-            if (!Parse(tokens[i + 1], lengths[i + 1], type) || type > 2)
-                return Refuse(sourceName, lineNumber, "type is not 0, 1 or 2");
+            if (!Parse(words[i + 1], type) || type > 2)
+                return reader.Refuse("type is not 0, 1 or 2");
             event.type = static_cast<TouchType>(type);
         }
         else
         {
             double force;
-            if (!ParseFinite(tokens[i + 1], lengths[i + 1], force) || force < 0.0 || force > 1e6)
-                return Refuse(sourceName, lineNumber, "force is not a number from 0 on");
+            if (!ParseFinite(words[i + 1], force) || force < 0.0 || force > 1e6)
+                return reader.Refuse("force is not a number from 0 on");
             event.force = static_cast<float>(force);
         }
     }
@@ -244,22 +189,20 @@ bool ParseLine(const char* line, size_t length, const char* sourceName, size_t l
 // A touch begins only when it is not down, and every other phase needs it down; ended and cancelled
 // lift it, so its identity may begin again. The player would otherwise hand the touch table a
 // touch it never saw begin, or a second touch under one identity.
-bool FollowsTheTouchsLife(const TouchScriptEvent& event, core::hash_set<uint32_t>& down, const char* sourceName,
-                          size_t lineNumber)
+bool FollowsTheTouchsLife(const TouchScriptEvent& event, core::hash_set<uint32_t>& down, const ScriptLineReader& reader)
 {
     const bool isDown = down.contains(event.touch);
     if (event.phase == TouchPhase::Began)
     {
         if (isDown)
-            return Refuse(sourceName, lineNumber, Format("touch %u begins but is already down", event.touch).c_str());
+            return reader.Refuse(Format("touch %u begins but is already down", event.touch).c_str());
         down.insert(event.touch);
         return true;
     }
     if (!isDown)
     {
         static const char* const kVerbs[] = {"begins", "moves", "is stationary", "ends", "is cancelled"};
-        return Refuse(
-            sourceName, lineNumber,
+        return reader.Refuse(
             Format("touch %u %s but is not down", event.touch, kVerbs[static_cast<int>(event.phase)]).c_str());
     }
     if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Canceled)
@@ -276,30 +219,22 @@ bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dyn
 {
     using namespace TouchScriptCpp;
     out.clear();
-    size_t offset = 0;
-    size_t lineNumber = 0;
     double previousTime = 0.0;
     core::hash_set<uint32_t> down(kMemTempAlloc);
-    while (offset < size)
+    ScriptLineReader reader(text, size, sourceName, "touch script");
+    while (reader.NextLine())
     {
-        const char* line = text + offset;
-        const char* newline = static_cast<const char*>(memchr(line, '\n', size - offset));
-        const size_t length = newline != nullptr ? static_cast<size_t>(newline - line) : size - offset;
-        offset += length + (newline != nullptr ? 1 : 0);
-        ++lineNumber;
+        if (reader.GetWords().empty())
+            continue;
         TouchScriptEvent event;
-        bool empty = false;
-        if (!ParseLine(line, length, sourceName, lineNumber, previousTime, event, empty) ||
-            (!empty && event.kind == TouchScriptKind::Touch && !FollowsTheTouchsLife(event, down, sourceName, lineNumber)))
+        if (!ParseLine(reader, previousTime, event) ||
+            (event.kind == TouchScriptKind::Touch && !FollowsTheTouchsLife(event, down, reader)))
         {
             out.clear();
             return false;
         }
-        if (!empty)
-        {
-            previousTime = event.time;
-            out.push_back(event);
-        }
+        previousTime = event.time;
+        out.push_back(event);
     }
     return true;
 }

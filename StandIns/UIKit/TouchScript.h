@@ -1,35 +1,12 @@
 #pragma once
-// Stands in for the platform's touch delivery on this headless host: a touch script, a small text
-// format of our own, replays touches into the shell's touch callbacks as the device's view would,
-// and, for development and tests on a desktop, the mouse, keys and game pads.
-// Left out: gestures, multiple views and stylus angles.
-//
-//   # comment                  (also after a line's fields)
-//   <seconds> <touch> <phase> <x> <y> [tap <n>] [type <t>] [force <f>]
-//   <seconds> mouse <x> <y> <left> <right> <middle> <scroll>
-//   <seconds> key <code> down|up
-//   <seconds> pad <pad> <control> <value>
-//
-// seconds: the event's time since the first frame (never decreasing down the file); touch: a
-// stable identity per touch, 1 to 4294967295 (a number may be reused once its touch ended or was
-// cancelled); phase: the platform's numbers (0 began, 1 moved, 2 stationary, 3 ended,
-// 4 cancelled); x, y: view points with the origin at the top left; tap: the tap count (default
-// 1); type: 0 direct, 1 indirect, 2 stylus (default 0); force: the touch force (default 0,
-// maximum 1 when given). Each option is given at most once a line. A touch begins only when it is
-// not down, and moves, stays stationary, ends or is cancelled only while down. Lines with the
-// same time form one platform event.
-//
-// mouse: the pointer in screen pixels with the origin at the bottom left (as scripts read it), the
-// three buttons 0 up or 1 down, and the wheel's vertical delta, which holds until the next mouse
-// line. key: an engine key code 0 to 669 going down or up. pad: game pad 0 to 3, one control of the
-// pad record (PadControl, by its name below) and its value: a stick axis -1 to 1, a trigger 0 to 1,
-// a d-pad axis -1, 0 or 1 (left or down negative), a button 1 down or 0 up. Lines of every kind
-// share one time line: a time never goes back whatever the kinds.
-//
-// A line that does not read, or breaks a touch's life, is reported with the file and line number
-// and the whole script is refused, so a half-read script never drives a run.
-//
-// Threads: main thread.
+// Stands in for the platform's touch delivery on this headless host: a touch script, a text format of
+// ours (its lines and rules: Classes/README.md), replays touches into the shell's touch callbacks as
+// the device's view would, and, for development and tests on a desktop, the mouse, keys and game pads.
+// Touch positions are view points from the top left; mouse positions screen pixels from the bottom
+// left, as scripts read them. Its lines come through the replay scripts' one reader (ScriptFile.h); a
+// line that does not read, or breaks a touch's life, refuses the whole script with the file and line,
+// so a half-read script never drives a run. Left out: gestures, multiple views and stylus angles.
+// Main thread.
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 
 #include "Runtime/Utilities/dynamic_array.h"
@@ -116,7 +93,7 @@ public:
     bool LoadFile(const char* path);
     bool LoadText(const char* text, size_t size, const char* sourceName);
 
-    // Delivers, in order, every event not yet delivered whose time is at most `seconds`: one touch
+    // Delivers, in order, every event still undelivered whose time is at most `seconds`: one touch
     // call per group of touch lines sharing a time, one call per other line. Returns the number of
     // events delivered.
     size_t DeliverUntil(double seconds, const TouchScriptDeliveries& deliver);

@@ -1,13 +1,8 @@
 // Animation curves as data and scripts give them: keys with any times, values, slopes (infinite
 // ones step), weights and weighted modes, any wrap modes, evaluated at any times in any order, and
 // baked at any sample rate. On raw floats it checks that nothing crashes, hangs or overflows, and
-// that a refused bake leaves nothing behind. On well-formed curves (sorted keys on a quarter grid,
-// modest values) it checks the properties evaluation promises: the result at a time does not
-// depend on what the cache held before (a fresh cache gives the same), the cached and uncached
-// paths agree inside the key range, clamped evaluation ignores wrap modes, and a bake's keys have
-// strictly increasing times, no weighted segment, and the curve's values.
-//
-// Input: flags, wrap modes, key count, keys, then evaluation times to the end.
+// that a refused bake leaves nothing behind; on well-formed curves it checks the properties
+// evaluation promises (both at LLVMFuzzerTestOneInput).
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Math/AnimationCurve.h"
@@ -134,6 +129,12 @@ void EvaluateOtherTypes(const std::vector<Keyframe>& keys, int32_t pre, int32_t 
 }
 } // namespace AnimationCurveFuzz
 
+// Well-formed curves have sorted keys on a quarter grid and modest values; on them the result at a
+// time does not depend on what the cache held before (a fresh cache gives the same), the cached and
+// uncached paths agree inside the key range, clamped evaluation ignores wrap modes, and a bake's keys
+// have strictly increasing times, no weighted segment, and the curve's values.
+//
+// Input: flags, wrap modes, key count, keys, then evaluation times to the end.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace AnimationCurveFuzz;

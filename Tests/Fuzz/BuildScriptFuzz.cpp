@@ -1,4 +1,4 @@
-// Build scripts as the headless shell reads them (the player's -buildscript option). Whatever the text,
+// Build scripts as the run driver reads them (the player's -buildscript option). Whatever the text,
 // parsing never reads out of bounds, and an accepted script holds only steps in their ranges: drags
 // whose ends are joint names (no comma, blank or comment sign) or grid points (multiples of 0.5
 // within 10000 of the origin), waits of 0 to 1000000 frames, at most one start (1 to 1000000 steps)
@@ -8,7 +8,7 @@
 // Input: the script's text.
 #include "Tests/Fuzz/FuzzSupport.h"
 
-#include "Classes/BuildScript.h"
+#include "SampleGame/Scripts/BuildScript.h"
 
 #include <cmath>
 #include <vector>

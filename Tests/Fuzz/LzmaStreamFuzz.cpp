@@ -3,13 +3,8 @@
 // the 5 property bytes must fail and leave the state usable), the last piece flagged as the end.
 // Checks the counts every call reports against what it was given, that a finished stream gives
 // exactly what the one-call decoder gives for the same total room, and that a state reset after use
-// decodes the stream again the same way.
-//
-// The dictionary size in the properties is cut to 16 MiB here: a stream's decoder takes what the
-// properties ask, up to 4 GiB, allowed to fail (its unit tests cover that), and libFuzzer would
-// report every such request as running out of memory instead of exploring the decoding.
-//
-// Input: total room (2 bytes), a seed for the piece sizes, then the stream.
+// decodes the stream again the same way. Input: total room (2 bytes), a seed for the piece sizes,
+// then the stream.
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -83,6 +78,9 @@ bool DecodeInPieces(const IDecompressor& decoder, void* streamState, const std::
 }
 } // namespace LzmaStreamFuzz
 
+// The dictionary size in the properties is cut to 16 MiB here: a stream's decoder takes what the
+// properties ask, up to 4 GiB, allowed to fail (its unit tests cover that), and libFuzzer would
+// report every such request as running out of memory instead of exploring the decoding.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace LzmaStreamFuzz;

@@ -4,10 +4,7 @@
 // registered and looked up by class name (names from the input). Checks that nothing crashes, hangs
 // or reads outside the data; that the script list is in ascending instance-ID order without
 // duplicates after any read and any registration, as its lookups assume; and that the assembly lists
-// never hold more entries than the data could store.
-//
-// Input: see Tests/Fuzz/StoredObjectFuzz.h; then names to look up (a length byte and the bytes each)
-// to the end.
+// never hold more entries than the data could store. The input's layout: at LLVMFuzzerTestOneInput.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -36,6 +33,8 @@ void CheckScriptList(const MonoManager& manager, size_t dataSize)
 }
 } // namespace MonoManagerFuzz
 
+// Input: see Tests/Fuzz/StoredObjectFuzz.h; then names to look up (a length byte and the bytes each)
+// to the end.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace StoredObjectFuzz;

@@ -3,11 +3,7 @@
 // on the same bytes, then checked for consistency, woken, and asked about layer pairs and gravity
 // changes from the rest of the input. Checks that nothing crashes, hangs or reads outside the data;
 // that every read leaves exactly 32 matrix words; and that after the consistency check every value
-// lies in its range and the gravity is finite.
-//
-// Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
-// blob, the data's byte count (UInt32), the data, then (layer1, layer2 as UInt32, gravity x and y as
-// floats) per operation to the end.
+// lies in its range and the gravity is finite. The input's layout: at LLVMFuzzerTestOneInput.
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -73,6 +69,9 @@ void RunOperations(Physics2DSettings& settings, FuzzInput& script)
 }
 } // namespace Physics2DSettingsFuzz
 
+// Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
+// blob, the data's byte count (UInt32), the data, then (layer1, layer2 as UInt32, gravity x and y as
+// floats) per operation to the end.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Physics2DSettingsFuzz;

@@ -1,15 +1,6 @@
-// Save files and the cloud plugin's messages from outside. The first input byte picks the reader, the
-// rest is its input:
-//   0  file bytes read by SaveContainer.Create: bytes shorter than a trailer are refused by HasTrailer
-//      and Create with an out-of-range error and nothing logged; otherwise the payload is the front of
-//      the bytes, a trailer is found only where HasTrailer sees one, at most one error is logged, and a
-//      container with a trailer writes back to as many bytes with the same payload, signature and
-//      checksum;
-//   1  a "documentStoreUpdated" text: a list of document records, null, or only the reader's own
-//      errors (an element that is no dictionary, a value that does not parse);
-//   2  a "keyValueStoreChangeReason" text: a 32-bit integer or no event;
-//   3  a "cloudKitFetchRecordSucceeded" text: a record or null.
-// Checks that nothing crashes, hangs or reads outside the data.
+// Save files and the cloud plugin's messages from outside. The first input byte picks the reader
+// (the readers and what each must do: at LLVMFuzzerTestOneInput), the rest is its input. Checks that
+// nothing crashes, hangs or reads outside the data.
 #include "Libraries/FileSystem/Cloud/CloudDocumentInfo.h"
 #include "Libraries/FileSystem/Trailer/SaveContainer.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
@@ -81,6 +72,15 @@ template <class Read> void ReadMessage(Read&& read)
 }
 } // namespace SaveTrailerFuzz
 
+//   0  file bytes read by SaveContainer.Create: bytes shorter than a trailer are refused by HasTrailer
+//      and Create with an out-of-range error and nothing logged; otherwise the payload is the front of
+//      the bytes, a trailer is found only where HasTrailer sees one, at most one error is logged, and a
+//      container with a trailer writes back to as many bytes with the same payload, signature and
+//      checksum;
+//   1  a "documentStoreUpdated" text: a list of document records, null, or only the reader's own
+//      errors (an element that is no dictionary, a value that does not parse);
+//   2  a "keyValueStoreChangeReason" text: a 32-bit integer or no event;
+//   3  a "cloudKitFetchRecordSucceeded" text: a record or null.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace SaveTrailerFuzz;

@@ -2,13 +2,8 @@
 // source as the player reads its files: the header, the metadata and every table are checked when
 // the file opens; when it opens, each of its objects whose class this engine can make is created
 // and read (with the plain or the converting reader, as the file decides) and destroyed again; then
-// the whole file is loaded through the persistent manager (objects produced with file-backed IDs,
-// references between them resolved, registered and woken in class order) and everything it made
-// is destroyed.
-//
-// Properties: opening gives one of the four results; an opened file's objects lie inside the file,
-// each naming a type record that exists, in ascending path ID order, each found by its path ID; no
-// read leaves the file.
+// the whole file is loaded through the persistent manager and everything it made is destroyed
+// (what must hold: at LLVMFuzzerTestOneInput).
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -122,6 +117,10 @@ void ReadObjects(SerializedFile& file, size_t fileSize)
 }
 } // namespace SerializedFileFuzz
 
+// The persistent manager's load produces objects with file-backed IDs, resolves the references
+// between them, registers them and wakes them in class order. Properties: opening gives one of the
+// four results; an opened file's objects lie inside the file, each naming a type record that exists,
+// in ascending path ID order, each found by its path ID; no read leaves the file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace SerializedFileFuzz;

@@ -4,10 +4,7 @@
 // crashes, hangs or reads outside the data; that the built-in tags and layers survive any data
 // (layers 0-7 keep their names unless the data is of the old per-layer layout); that the sorting
 // list always holds the default layer (unique ID 0) with value 0; and that every registered user
-// tag number is in 20000 and above.
-//
-// Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
-// blob, the data's byte count (UInt32), the data, then the lookup script to the end.
+// tag number is in 20000 and above. The input's layout: at LLVMFuzzerTestOneInput.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/EngineStartup.h"
@@ -91,6 +88,8 @@ void RunLookups(const TagManager& tags, FuzzInput& script)
 }
 } // namespace TagSettingsFuzz
 
+// Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
+// blob, the data's byte count (UInt32), the data, then the lookup script to the end.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace TagSettingsFuzz;

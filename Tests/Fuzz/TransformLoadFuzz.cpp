@@ -1,15 +1,8 @@
 // Transforms loaded from stored data whose links come from outside: a pool of transforms reads its
 // values and its child and father references (any pool member, a game object, or null) through the
 // streamed reader, runs the consistency repairs and wakes up; then re-parenting, sibling moves and
-// value changes run on the result, and the pool is destroyed in an order the input picks. Checks
-// that nothing crashes, hangs or touches freed memory, and that after the repairs and after every
-// change each tree's hierarchy record matches its links (chain, subtree sizes, owners, parents), and
-// that destroying the pool leaves no object and no hierarchy record behind, and that every repaired
-// rotation has unit length.
-//
-// Input: the pool size byte (1 to 6); per transform ten raw floats, a child count (0 to 4), the
-// child references and the father reference (one byte each: pool index, the game object, or null);
-// then operations, three bytes each, to the end; the last byte picks the destruction order.
+// value changes run on the result, and the pool is destroyed in an order the input picks. What it
+// checks and the input's layout: at LLVMFuzzerTestOneInput.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -110,6 +103,14 @@ void StartOnce()
 }
 } // namespace TransformLoadFuzz
 
+// Checks that nothing crashes, hangs or touches freed memory, and that after the repairs and after
+// every change each tree's hierarchy record matches its links (chain, subtree sizes, owners,
+// parents), and that destroying the pool leaves no object and no hierarchy record behind, and that
+// every repaired rotation has unit length.
+//
+// Input: the pool size byte (1 to 6); per transform ten raw floats, a child count (0 to 4), the
+// child references and the father reference (one byte each: pool index, the game object, or null);
+// then operations, three bytes each, to the end; the last byte picks the destruction order.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace TransformLoadFuzz;

@@ -5,7 +5,7 @@ A run table is a committed text file of runs, each a named group of rows in a fi
     # a comment (from '#' to the end of the line, anywhere but inside a row's free text)
     KEYWORD TEXT            a directive of the table (which keywords exist is the list's choice)
     run NAME                starts a run; the rows below belong to it
-    KEY pending             a row whose target does not exist yet: kept in the table, never called
+    KEY pending             a row whose target this build lacks: kept in the table, never called
     KEY TARGET REST...      a row with its target (a C++ name) and the list's own free text
 
 Blank lines are ignored. Every run is unique, and so is every key within a run unless the list

@@ -1,27 +1,12 @@
 #pragma once
-// Writes the player's sample data folder (see SampleGame/README.md):
-//   - "globalgamemanagers": the managers the start-up loads first, each at local file ID slot + 1 (player
-//     settings 1, input manager 2, tag manager 4, script manager 6 listing the engine's assemblies, the
-//     game's images and "SampleGame.dll", graphics settings 7, time manager 8, delayed-call manager 9,
-//     build settings 11 with "level0" and "Main" and the graphics API list, quality settings 12 (the levels "Low", "Medium" and
-//     "High", "Medium" current), the resource manager 13 (empty: nothing loads by path), the 2D physics
-//     settings 15, the initialize-on-load manager 18);
-//   - "globalgamemanagers.assets": its preload data at 1, then a script asset per script class the data
-//     uses;
-//   - "resources.assets": the surface material and the level hash table;
-//   - "level0", the boot scene (its boot scene loader loads "Main" once the save game store, kept across
-//     scene loads, has loaded the player's save file), and "level1", the level scene (named "Main" in the
-//     build settings, the scene the boot scene loader loads by name), each with its
-//     "sharedassets<n>.assets" (preload data at 1);
-//   - "Raw/Levels/sample.level": the sample level, a level file of the level file codec whose nodes name
-//     the prefabs by key and place them, with the vehicles' saved arrival numbers;
-//   - "Raw/levelobjects-sample": the level's prefab bundle (the level objects' prefabs by key).
+// Writes the player's sample data folder, file by file as SampleGame/README.md lists them: the managers
+// of "globalgamemanagers" at local file ID slot + 1, the preload data and script assets, the resources'
+// material and level hash table, the boot and level scenes with their shared assets, the sample level
+// file and the level's prefab bundle.
 // Every serialized file is of the current format for target platform 9 with type trees, and names the
-// engine's own version. The object model and the script runtime with the script modules must be
-// started (the objects are made and written by their own transfers).
-//
-// The options build damaged folders for the start-up's failure tests, and the menu data in place of the
-// sample.
+// engine's own version. The object model and the script runtime with the script modules must be started
+// (the objects are made and written by their own transfers). The options build damaged folders for the
+// start-up's failure tests, and the menu data in place of the sample.
 #include <cstdint>
 #include <string>
 #include <vector>

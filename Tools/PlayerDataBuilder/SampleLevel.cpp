@@ -58,7 +58,7 @@ constexpr float kFieldOfView = 60.0f;
 constexpr int32_t kRunningState = 1;
 
 // The prefab of each kind of level object, by its key.
-constexpr const char* kPrefabPaths[] = {"GroundBlock", "AnchoredJoint", "ArrivalZone", "Vehicle"};
+constexpr const char* kPrefabPaths[] = {"GroundBlock", "AnchoredJoint", "ArrivalZone", "Vehicle", "KillZone"};
 
 Ref<System::String> Text(const char* text)
 {

@@ -8,7 +8,7 @@ Table rows (blank lines and '#' comments ignored; fields separated by white spac
   builtin FUNCTION HEADER      a free function called in place, first (EngineClasses.txt)
   class NAME ID NAMESPACE BASE ABSTRACT MODULE HEADER
                                NAME::RegisterClass("MODULE") (EngineClasses.txt); HEADER 'pending':
-                               not in this build yet, kept only in the list's record of entries
+                               not in this build, kept only in the list's record of entries
   module NAME HEADER           RegisterModule_NAME() registers the module NAME (Modules.txt)
   absent NAME                  RegisterModule_NAME() written here, with flag-only callbacks (Modules.txt)
   early NAME                   RegisterModule_NAMEEarly() calling RegisterModule_NAME() (Modules.txt)
@@ -67,7 +67,7 @@ def engine_classes(root):
             headers.append(header)
             calls.append(f'    {name}::RegisterClass("{module}");')
         else:
-            calls.append(f"    // {name} ({module}): not in this build yet")
+            calls.append(f"    // {name} ({module}): not in this build")
         name_space = "" if name_space == "-" else name_space
         entries.append(f'    {{"{name}", {class_id}, "{name_space}", "{base}", {str(abstract == "abstract").lower()}, '
                        f'"{module}", {str(registered).lower()}}},')
@@ -81,7 +81,7 @@ def engine_classes(root):
 void RegisterEngineClasses();
 
 // One entry of the list as its table gives it: the class's descriptor data and its module. Entries
-// for classes this build does not have yet are kept (registered false) so the list stays whole.
+// for classes this build does not have are kept (registered false) so the list stays whole.
 struct EngineClassListEntry
 {
     const char* name;

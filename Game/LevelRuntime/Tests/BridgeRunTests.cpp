@@ -1,10 +1,13 @@
-// The first bridge run: a bridge from a level model carries vehicles across the gap, or breaks, or is not
-// there; the outcome is the same on every run, in one process and in another; damaged bridge files and
-// damaged vehicles are reported once and the run goes on.
+// The first bridge run: a bridge from a level model carries vehicles across the gap, or breaks (a pit under
+// the gap then ends the fallen vehicle), or is not there; the outcome is the same on every run, in one
+// process and in another; damaged bridge files and damaged vehicles are reported once and the run goes on.
 #include "Game/LevelRuntime/ArrivalZone.h"
 #include "Game/LevelRuntime/BridgeController.h"
+#include "Game/LevelRuntime/DeathSequence.h"
+#include "Game/LevelRuntime/KillZone.h"
 #include "Game/LevelRuntime/Tests/BridgeRunFixture.h"
 #include "Game/LevelRuntime/Vehicle.h"
+#include "Game/LevelRuntime/VehicleBodySet.h"
 #include "Game/Tests/LogCounting.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
@@ -41,6 +44,20 @@ RunOutcome RunFourOverTheTruss(BridgeRunFixture& fixture)
     layout.vehicleCount = 4;
     return fixture.Run(layout, BridgeRunFixture::TrussBridge(6.0f, 3, 1.5f));
 }
+
+// The run, with the reasons the vehicles were destroyed for, in order.
+RunOutcome RunRecordingDestruction(BridgeRunFixture& fixture, const Brenvik::LevelSceneLayout& layout,
+                                   const std::vector<ModelLink>& links, std::vector<int32_t>& reasons)
+{
+    fixture.BuildScene(layout);
+    for (const Ref<Brenvik::Vehicle>& vehicle : fixture.m_Scene.vehicles)
+        vehicle->add_Destroyed(System::Action<Brenvik::DestroyInfo>::FromLambda(
+            [&reasons](Brenvik::DestroyInfo info) { reasons.push_back(info.kind); }));
+    if (!links.empty())
+        fixture.LoadThroughFile(links);
+    fixture.Simulate(BridgeRunFixture::kRunSteps);
+    return fixture.Outcome();
+}
 } // namespace
 
 TEST_F(BridgeRunTest, VehiclesArriveOverASoundBridgeAndFallOrBreakTheRoadOtherwise)
@@ -55,12 +72,13 @@ TEST_F(BridgeRunTest, VehiclesArriveOverASoundBridgeAndFallOrBreakTheRoadOtherwi
         int32_t arrivals;
         bool linkBroken;
         bool below; // every vehicle ended below the road
+        bool pit;   // a kill zone under the gap ends the fallen vehicle
     };
     const Case cases[] = {
-        {"truss, one vehicle", TrussBridge(6.0f, 3, 1.5f), 1, false, 12.0f, 1, false, false},
-        {"truss, four vehicles", TrussBridge(6.0f, 3, 1.5f), 4, false, 12.0f, 4, false, false},
-        {"long road, heavy vehicle", Road(8.0f, 2), 1, true, 16.0f, 0, true, true},
-        {"no bridge", {}, 1, false, 12.0f, 0, false, true},
+        {"truss, one vehicle", TrussBridge(6.0f, 3, 1.5f), 1, false, 12.0f, 1, false, false, false},
+        {"truss, four vehicles", TrussBridge(6.0f, 3, 1.5f), 4, false, 12.0f, 4, false, false, false},
+        {"long road, heavy vehicle", Road(8.0f, 2), 1, true, 16.0f, 0, true, true, true},
+        {"no bridge", {}, 1, false, 12.0f, 0, false, true, false},
     };
     for (const Case& c : cases)
     {
@@ -73,16 +91,35 @@ TEST_F(BridgeRunTest, VehiclesArriveOverASoundBridgeAndFallOrBreakTheRoadOtherwi
             layout.chassisMass = kHeavyChassis;
             layout.wheelMass = kHeavyChassis / 4.0f;
         }
-        const RunOutcome outcome = Run(layout, c.bridge);
+        layout.killZone = c.pit;
+        std::vector<int32_t> reasons;
+        const RunOutcome outcome = RunRecordingDestruction(*this, layout, c.bridge, reasons);
         EXPECT_EQ(outcome.steps, kRunSteps) << "one fixed step a frame, 30 s of simulation";
         EXPECT_EQ(outcome.links, static_cast<int32_t>(c.bridge.size())) << "every link was built";
         EXPECT_EQ(outcome.arrivals, c.arrivals);
         EXPECT_EQ(outcome.arrivalStatistic, c.arrivals) << "each arrival in the goal zone is counted once";
         EXPECT_EQ(outcome.brokenLinks > 0, c.linkBroken) << outcome.brokenLinks;
-        for (const float height : outcome.vehicleHeights)
-            EXPECT_EQ(height < kBelowRoad, c.below) << height;
+        // A vehicle the pit deactivated is back at its start pose; its destruction by the zone tells it fell.
+        if (!c.pit)
+            for (const float height : outcome.vehicleHeights)
+                EXPECT_EQ(height < kBelowRoad, c.below) << height;
         std::printf("[ outcome  ] %s: %d arrivals, %d of %d links broken, hash %016llx\n", c.name, outcome.arrivals,
                     outcome.brokenLinks, outcome.links, static_cast<unsigned long long>(outcome.hash));
+        if (c.pit)
+        {
+            const Ref<Brenvik::Vehicle>& vehicle = m_Scene.vehicles[0];
+            EXPECT_EQ(reasons, std::vector<int32_t>{Brenvik::KillZone::kFallReason}) << "destroyed by the pit";
+            EXPECT_TRUE(vehicle->get_isDestroyed());
+            EXPECT_FALSE(vehicle->get_bodies()->get_gameObject()->get_activeSelf()) << "deactivated after its fade";
+            EXPECT_FLOAT_EQ(vehicle->GetComponent<Brenvik::DeathSequence>()->get_progress(), 1.0f);
+            TearDownScene();
+            std::vector<int32_t> again;
+            const RunOutcome second = RunRecordingDestruction(*this, layout, c.bridge, again);
+            EXPECT_EQ(second.hash, outcome.hash) << "the same in a second run";
+            EXPECT_EQ(again, reasons);
+        }
+        else
+            EXPECT_EQ(static_cast<int32_t>(reasons.size()), c.arrivals) << "without a pit only arrivals end vehicles";
         TearDownScene();
     }
 }

@@ -318,7 +318,7 @@ TEST_F(FarseerColliderTest, ResolvedHandlerAddedDuringAStepGetsTheWholeSolverRec
     MakeFloorScene(20.0f);
     Ref<FarseerBoxCollider> right = AddCollider<FarseerBoxCollider>(MakeBody("right", 3.0f, 1.0f));
     Ref<FarseerBoxCollider> left = AddCollider<FarseerBoxCollider>(MakeBody("left", -3.0f, 1.0f));
-    Steps(10); // resting, not yet asleep
+    Steps(10); // resting, still awake
     std::vector<GamePhysics::ContactImpulse> records;
     int step = 0;
     int subscribedAt = -1;
@@ -403,6 +403,27 @@ TEST_F(FarseerColliderTest, TriggerOverlapsFollowTheirRulesWhenABoxPassesThrough
         TearDown();
         SetUp();
     }
+}
+
+// The first report of an overlap comes in the step its contact began: the handlers get that contact live,
+// so they can read where it is.
+TEST_F(FarseerColliderTest, TriggerEnterHandsOverALiveContactInTheStepTheOverlapBegins)
+{
+    MakeTriggerScene();
+    std::vector<bool> live;
+    std::vector<Vector2> points;
+    m_Zone->add_TriggerEnter(
+        Brenvik::CollisionEnterHandler::FromLambda([&](Ref<Fixture>, Ref<Fixture>, Ref<Contact> contact, bool&) {
+            live.push_back(contact && !contact->get_IsDisposed());
+            if (live.back())
+                points.push_back(contact->GetWorldPoint(0));
+        }));
+    Steps(15);
+    ASSERT_EQ(live, std::vector<bool>{true}) << "one enter, with a contact that can be read";
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].x, -0.5f, 0.3f) << "at the zone's left edge, where the box came in";
+    EXPECT_LE(std::fabs(points[0].y), 0.5f);
+    EXPECT_EQ(CountLogged("NullReferenceException"), 0);
 }
 
 TEST_F(FarseerColliderTest, TriggerExitIsRaisedWhenTheOverlappingFixtureIsDestroyed)

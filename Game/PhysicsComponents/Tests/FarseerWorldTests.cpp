@@ -47,7 +47,7 @@ TEST_F(FarseerWorldTest, BodiesAreCreatedInPositionOrderWhenRegistrationsAreSort
         // b and d stand at the same place: they keep their registration order.
         Ref<FarseerRigidbody> made[] = {MakeBody("a", 2.0f, 0.0f), MakeBody("b", 1.0f, 0.0f), MakeBody("c", 1.0f, -1.0f),
                                         MakeBody("d", 1.0f, 0.0f)};
-        EXPECT_FALSE(made[0]->get_hasBody()); // listed only: no world yet
+        EXPECT_FALSE(made[0]->get_hasBody()); // listed only: the world is not made
         m_World->CreateWorld(c.sort);
         ASSERT_EQ(m_World->bodies->Count(), 4);
         for (int32_t i = 0; i < 4; ++i)

@@ -14,7 +14,7 @@ namespace Clock = Brenvik::SimulationClock;
 
 TEST_F(SimulationClockTest, FindsTheStepperItsSingletonKnowsAndReadsItsStepAndEvent)
 {
-    EXPECT_TRUE(Clock::Existing().IsNull()); // none made yet, and asking makes none
+    EXPECT_TRUE(Clock::Existing().IsNull()); // none made, and asking makes none
     MakeSimulation();
     Ref<QuarnEngine::MonoBehaviour> stepper = Clock::Existing();
     ASSERT_EQ(stepper.Get(), static_cast<QuarnEngine::MonoBehaviour*>(m_Stepper.Get()));

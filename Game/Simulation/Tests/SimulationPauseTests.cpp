@@ -75,7 +75,7 @@ TEST_F(SimulationPauseTest, OnlyTheRunningStatesRunTheClockAndTheStepper)
     {
         int32_t state;
         bool paused;
-        int32_t writes; // of the flag so far
+        int32_t writes; // of the flag, from the first case to this one
     };
     const Case cases[] = {{1, false, 1}, {3, false, 1}, {2, true, 2},  {8, true, 2}, {9, true, 2},
                           {4, true, 2},  {7, true, 2},  {1, false, 3}, {3, false, 3}};

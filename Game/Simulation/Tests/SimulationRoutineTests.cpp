@@ -203,7 +203,7 @@ TEST_F(SimulationRoutineTest, RenewUsesTheEndedRoutineAgainOnlyWhenNothingElseCa
     struct Case
     {
         const char* name;
-        bool endByRunning; // else stopped and not yet dropped from the list
+        bool endByRunning; // else stopped and still in the list
         bool holdAnother;
         bool weakHandle;
         bool reused;

@@ -23,7 +23,7 @@ class CloudFolder : public QuarnEngine::MonoBehaviour
     SCRIPT_CLASS(CloudFolder, QuarnEngine::MonoBehaviour)
 
 public:
-    // How the platform lists a cloud document whose content has not reached the device yet.
+    // How the platform lists a cloud document whose content is still to reach the device.
     SCRIPT_HIDDEN static constexpr char16_t kPlaceholderPrefix[] = u".";
     SCRIPT_HIDDEN static constexpr char16_t kPlaceholderSuffix[] = u".icloud";
     SCRIPT_HIDDEN static constexpr int64_t kDownloadLimitSeconds = 30;

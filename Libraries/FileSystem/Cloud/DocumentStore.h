@@ -62,7 +62,7 @@ public:
     static Ref<System::String> ReadText(Ref<System::String> name);
     static Ref<System::Array<System::String>> ListFiles();
 
-    // The folder in use, chosen now when it has not been yet.
+    // The folder in use, chosen now unless it was before.
     static Ref<LocalDocumentFolder> get_Folder();
     // Tests: the next use chooses again.
     SCRIPT_HIDDEN static void ResetForTests();

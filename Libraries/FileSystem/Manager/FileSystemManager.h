@@ -3,13 +3,8 @@
 // in the start-up scene; its initialisation (its task: EnsureInitialized runs it) creates the back end
 // (the synchronised one when it sits on the same object with syncEnabled, else the local one) and
 // initialises it; a failed back-end initialisation leaves the manager uninitialised, and the next
-// routine-form call tries again. Every back-end operation comes in three forms:
-// - a routine (the returned handle) that first waits for the initialisation and reports to a callback;
-// - a blocking call, which fails with an error log before the initialisation;
-// - a task, which runs the routine form and completes on the main thread's synchronization context,
-//   at its next turn at the earliest.
-// Writes create the parent folder first when asked (or when createDirectories is set). All operations
-// are static and need a manager in the scene. Main thread.
+// routine-form call tries again. Every back-end operation comes in three forms (at the class). All
+// operations are static and need a manager in the scene. Main thread.
 #include "Libraries/FileSystem/Backends/FileSystemBackend.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
@@ -24,6 +19,12 @@ using FileReadCallback = System::Action<System::Array<uint8_t>*, FileOperationSt
 using FileStatusTask = System::Threading::Tasks::Task<FileOperationStatus>;
 using FileReadTask = System::Threading::Tasks::Task<FileReadResult>;
 
+// The three forms of every operation:
+// - a routine (the returned handle) that first waits for the initialisation and reports to a callback;
+// - a blocking call, which fails with an error log before the initialisation;
+// - a task, which runs the routine form and completes on the main thread's synchronization context,
+//   at its next turn at the earliest.
+// Writes create the parent folder first when asked (or when createDirectories is set).
 class FileSystemManager : public Ostrevan::TaskBehaviour
 {
     SCRIPT_CLASS(FileSystemManager, Ostrevan::TaskBehaviour)

@@ -4,14 +4,8 @@
 // available, writes it into the cloud documents folder too (CloudFolder, on the same game object). One
 // named save file (syncFileName) is kept in step between device and cloud by the synchronisation
 // routines (initial, resync, conflict), during which every file operation fails with a wrong-state log.
-//
-// Its initialisation is its task (TaskBehaviour.Run with 1 runs the initial synchronisation). A write
-// whose bytes equal the last ones written to the same file, still on disk, is skipped as succeeded;
-// the remembered checksum of a file is forgotten when anything else writes or deletes it.
-//
-// Failures: a synchronisation whose download fails, or whose local or cloud copy is shorter than a
-// trailer, or a resync without a local file, logs an error, writes nothing and returns to Ready. File
-// errors of the other operations are logged and reported as Failed. Main thread.
+// Its initialisation is its task (TaskBehaviour.Run with 1 runs the initial synchronisation); its
+// skipped writes and failures: at the class. Main thread.
 #include "Libraries/FileSystem/Backends/FileSystemBackend.h"
 #include "Libraries/FileSystem/Cloud/CloudFolder.h"
 #include "Libraries/FileSystem/Sync/SaveConflict.h"
@@ -34,6 +28,12 @@ enum class CloudSyncState : int32_t
     DecisionMade = 6,
 };
 
+// A write whose bytes equal the last ones written to the same file, still on disk, is skipped as
+// succeeded; the remembered checksum of a file is forgotten when anything else writes or deletes it.
+//
+// Failures: a synchronisation whose download fails, or whose local or cloud copy is shorter than a
+// trailer, or a resync without a local file, logs an error, writes nothing and returns to Ready. File
+// errors of the other operations are logged and reported as Failed.
 class CloudSyncedFileSystem : public Ostrevan::TaskBehaviour, public FileSystemBackend
 {
     SCRIPT_CLASS(CloudSyncedFileSystem, Ostrevan::TaskBehaviour)

@@ -20,7 +20,7 @@ protected:
 public:
     static constexpr const char* kSaveName = "save.dat";
 
-    // The object with the three components; the back end not initialised yet.
+    // The object with the three components; the back end left uninitialised.
     void MakeBackend();
     // Initialise, then frames until the result is final (at most 300); whether that was Succeeded.
     bool InitializeBackend();

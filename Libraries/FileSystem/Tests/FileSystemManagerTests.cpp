@@ -132,7 +132,7 @@ TEST_F(FileSystemManagerTest, BlockingReadBeforeInitialisationFailsWithNullDataA
 TEST_F(FileSystemManagerTest, FailedBackendInitialisationIsTriedAgainByTheNextCall)
 {
     WriteData("notes.txt", "hello");
-    CloudSyncedFileSystem* backend = m_Object->AddComponent<CloudSyncedFileSystem>().Get(); // no cloud folder yet
+    CloudSyncedFileSystem* backend = m_Object->AddComponent<CloudSyncedFileSystem>().Get(); // no cloud folder before the initialisation
     backend->syncFileName = Text("save.dat");
     AddManager();
     FileSystemManager::ReadFile(Text("notes.txt"), FileReadCallback::Static<&OnRead>());

@@ -172,7 +172,7 @@ TEST_F(SaveSynchronizationTest, ResyncAsksWhenTheOtherDeviceRewroteTheCloudSave)
 {
     WriteRaw(LocalSave(), SaveBytes("mine", "This device"));
     MakeBackend();
-    ASSERT_TRUE(InitializeBackend()); // nothing in the cloud yet
+    ASSERT_TRUE(InitializeBackend()); // the cloud still empty
     AdvanceUtc(5);
     WriteRaw(CloudSave(), SaveBytes("theirs", "Other device"));
     PostCloudDocumentStoreUpdated();

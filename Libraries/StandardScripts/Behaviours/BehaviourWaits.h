@@ -31,7 +31,7 @@ public:
     // A fresh routine with the same arguments.
     virtual Ref<WaitingRoutine> Copy() { return ScriptRuntime::New<WaitingRoutine>(); }
 
-    int32_t m_State = -2; // -2 not enumerated yet, 0 running, -1 ended
+    int32_t m_State = -2; // -2 before its first step, 0 running, -1 ended
     int32_t m_Step = 0;   // the step the routine is at (its own numbering)
     int32_t m_CreatingThread = 0;
     Ref<System::Object> m_Current;

@@ -22,7 +22,7 @@ class InitializationBatch : public QuarnEngine::MonoBehaviour
 
 public:
     // One open batch. Move-only: a copy would end the batch twice. Dispose ends it once; the destructor
-    // ends a scope not yet disposed and logs (does not raise) what End raises there.
+    // ends a scope still undisposed and logs (does not raise) what End raises there.
     class SCRIPT_HIDDEN Scope
     {
     public:

@@ -20,9 +20,9 @@ public:
     void HashCore(Ref<System::Array<uint8_t>> array, int32_t start, int32_t count) override;
     Ref<System::Array<uint8_t>> HashFinal() override;
 
-    Ref<System::Array<uint8_t>> buffer;  // the partial block not yet compressed
+    Ref<System::Array<uint8_t>> buffer;  // the partial block still to compress
     Ref<System::Array<uint32_t>> state;  // the running MD5 state
-    int64_t totalLength = 0;             // bytes taken in so far
+    int64_t totalLength = 0;             // bytes taken in
     int32_t bufferCount = 0;             // bytes held in buffer, 0 to 63
 };
 } // namespace Ostrevan

@@ -314,7 +314,7 @@ struct OpenValue
     ValueMap* map = nullptr;                                     // Dictionary<String, Object>
     Ref<System::Collections::IEnumerator> enumerator;            // any other list or IDictionary
     bool isDictionary = false;
-    int32_t index = 0;                                           // children begun so far
+    int32_t index = 0;                                           // children begun
     std::optional<ValueMap::Iterator> member;
 };
 

@@ -15,7 +15,7 @@ enum class JsonNodeType : int32_t
     Number = 4,
     Null = 5,
     Boolean = 6,
-    None = 7, // a placeholder not yet written through
+    None = 7, // a placeholder nothing was written through
 };
 } // namespace Ostrevan
 

@@ -27,7 +27,7 @@ struct OpenContainer
 {
     JsonNode* node = nullptr;
     JsonArray* array = nullptr;                       // null for an object
-    int32_t index = 0;                                // the next element of an array; children begun so far
+    int32_t index = 0;                                // the next element of an array; children begun
     std::optional<JsonObject::Members::Iterator> member; // the next member of an object
 };
 

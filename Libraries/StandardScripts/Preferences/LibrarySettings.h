@@ -30,7 +30,7 @@ public:
     SCRIPT_HIDDEN static void ForgetCachedValues() { s_Created = false; }
 
 private:
-    // The six values with their keys, made at the first use of the class; nothing is read yet.
+    // The six values with their keys, made at the first use of the class, before anything is read.
     SCRIPT_HIDDEN static void EnsureCreated();
 
     static inline bool s_Created = false;

@@ -88,7 +88,7 @@ void RefreshScheduler::RunDue()
 void RefreshScheduler::RunEntry(const RefreshEntry& entry)
 {
     if (LibrarySettings::get_ProfilingEnabled() && AliveEngineTarget(entry.Callback))
-        SampleNameOf(entry.Callback); // no script-side sampler reads it yet
+        SampleNameOf(entry.Callback); // no script-side sampler reads it
     try
     {
         entry.Callback->Invoke();

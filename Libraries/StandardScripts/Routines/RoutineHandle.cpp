@@ -189,7 +189,7 @@ bool RoutineHandle::IsEngineYieldable(Ref<System::Object> value)
 {
     if (value.IsNull() || ScriptRuntime::Is<QuarnEngine::YieldInstruction>(value.Get()))
         return true;
-    // The engine's download object has no class here yet; it is known by its name.
+    // The engine's download object has no class here; it is known by its name.
     for (ScriptRuntime::Class* cls = value->GetClass(); cls != nullptr; cls = cls->GetParent())
         if (std::strcmp(cls->GetName(), "WWW") == 0 && std::strcmp(cls->GetNamespace(), "QuarnEngine") == 0)
             return true;

@@ -46,7 +46,7 @@ public:
     // A transition owned by this state that fires once the event is raised while the state is active.
     ScriptRuntime::Ref<EventTransition> CreateEventTransition(ScriptRuntime::Ref<SequenceState> target,
                                                               ScriptRuntime::Ref<System::Action<>>& event);
-    // The transitions so far, then this one.
+    // The transitions before, then this one.
     void AddTransition(ScriptRuntime::Ref<SequenceTransition> transition);
     void AddEventTransition(ScriptRuntime::Ref<SequenceState> target, ScriptRuntime::Ref<System::Action<>>& event);
 

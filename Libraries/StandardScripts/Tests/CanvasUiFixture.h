@@ -1,6 +1,6 @@
 #pragma once
 // Canvas UI tests: the library fixture with the tag manager's default layers, an enabled event system, rect transforms made in code and
-// pointer events made by hand (no input module yet).
+// pointer events made by hand (no input module makes them).
 #include "Libraries/StandardScripts/Tests/PoolTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"

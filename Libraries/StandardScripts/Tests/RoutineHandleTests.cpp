@@ -190,7 +190,7 @@ TEST_F(RoutineHandleTest, HostDisabledDestroyedOrInactiveEndsTheRoutineCompleted
         Ref<Signal> gate = ScriptRuntime::New<Signal>();
         Ref<RoutineHandle> handle = Start(Yielding(Ref<System::Object>(gate)));
         c.leave(*m_Host);
-        EXPECT_EQ(handle->get_Status(), 1); // nothing resumed it yet
+        EXPECT_EQ(handle->get_Status(), 1); // nothing resumed it
         gate->Complete();
         EXPECT_EQ(handle->get_Status(), 2);
         EXPECT_EQ(TakeEvents(), Strings{"before"});

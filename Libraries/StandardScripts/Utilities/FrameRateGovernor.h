@@ -41,7 +41,7 @@ public:
     int32_t requestCount = 0;
     QuarnEngine::Vector3 lastPointerPosition{};
     int32_t startVSyncCount = 0;
-    int32_t enabledState = -1; // -1 not decided yet, 1 enabled, 0 disabled
+    int32_t enabledState = -1; // -1 undecided, 1 enabled, 0 disabled
 
 private:
     void Start();

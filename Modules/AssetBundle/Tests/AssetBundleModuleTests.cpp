@@ -12,7 +12,7 @@ TEST(AssetBundleModule, RegistersTheBundlePrefixWhileInitialisedAndWithdrawsItAt
     EXPECT_EQ(GetIAssetBundle(), nullptr);
     RegisterModule_AssetBundle();
     ASSERT_NE(FindModule("AssetBundle"), nullptr);
-    EXPECT_EQ(GetIAssetBundle(), nullptr); // registered, not yet initialised
+    EXPECT_EQ(GetIAssetBundle(), nullptr); // registered, still uninitialised
     InitializeModules();
     ASSERT_NE(GetIAssetBundle(), nullptr);
     EXPECT_STREQ(GetIAssetBundle()->GetAssetBundlePathPrefix(), "archive:/");

@@ -2,15 +2,9 @@
 // The transfer backend that writes JSON text. A caller creates one, has transfer functions (or its
 // own code) put named fields into it, and renders the result as one JSON object, compact or
 // indented by four spaces. Duplicate field names are kept, in writing order; NaN and the
-// infinities are written as NaN, Infinity and -Infinity; both zeros are written 0.0.
-//
-// Field writers follow one contract (see WriteField in the tests for the minimal form):
-//   if ShouldSkipField(metaFlags): stop;  PushMetaFlags(metaFlags);
-//   parent := GetCurrentNode();  JSONValue local(object);  SetCurrentNode(&local);
-//   fill local (a number, SetCurrentString, an array, or a nested transfer);
-//   if GetCurrentNode() != null: AppendValue(*parent, name, local);
-//   PopMetaFlags();  SetCurrentNode(parent).
-// Values are those of JSONValue.h, which only field writers need to include.
+// infinities are written as NaN, Infinity and -Infinity; both zeros are written 0.0. Field writers
+// follow one contract (at the field writers' side below); values are those of JSONValue.h, which
+// only field writers need to include.
 //
 // Lives on its caller's stack for one rendering; one thread at a time; all memory under the
 // temporary label.
@@ -58,6 +52,13 @@ public:
     void OutputToString(core::string& out, bool pretty) const;
 
     // --- the field writers' side ---
+    // The field writers' contract (see WriteField in the tests for the minimal form):
+    //   if ShouldSkipField(metaFlags): stop;  PushMetaFlags(metaFlags);
+    //   parent := GetCurrentNode();  JSONValue local(object);  SetCurrentNode(&local);
+    //   fill local (a number, SetCurrentString, an array, or a nested transfer);
+    //   if GetCurrentNode() != null: AppendValue(*parent, name, local);
+    //   PopMetaFlags();  SetCurrentNode(parent).
+
     // Null means nothing is written for the field being transferred.
     JSONValue* GetCurrentNode() const { return m_CurrentNode; }
     void SetCurrentNode(JSONValue* node) { m_CurrentNode = node; }

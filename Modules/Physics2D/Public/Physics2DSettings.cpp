@@ -223,7 +223,7 @@ bool Physics2DSettings::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) 
                     Physics2DSettingsCpp::kSourceFile, Physics2DSettingsCpp::kIgnoreLayerCollisionLine);
         return false;
     }
-    // Settings made without Reset have no words yet; every layer collides then.
+    // Settings made without Reset have no words; every layer collides then.
     if (static_cast<size_t>(layer1) >= m_LayerCollisionMatrix.size())
         return false;
     return (m_LayerCollisionMatrix[layer1] & (1u << layer2)) == 0;

@@ -2,7 +2,7 @@
 // The options of the multithreaded 2D world step and of the manager's pose jobs: whether to spread
 // the step over job workers, and how much work each job of each phase takes. Stored with the 2D
 // physics settings and published with their solver tunables; nothing in this build steps a world
-// on workers yet. A plain record, copied by value.
+// on workers. A plain record, copied by value.
 #include "Modules/Physics2D/Public/Physics2DRanges.h"
 
 #include <cstdint>

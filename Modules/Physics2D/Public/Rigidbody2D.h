@@ -3,15 +3,8 @@
 // body of the Box2D world of its game object's physics scene, keeps that body in step with its stored
 // settings and its transform, gives scripts its position, rotation and velocities, answers
 // "OnLayersChanged" and "OnAnimatorMoveBuiltin", and carries the pose record the manager smooths
-// rendering with (Modules/Physics2D/RigidbodyPoses2D.h). Its mass is its own ("m_Mass", or the shapes'
-// with auto-mass): it replaces what Box2D computes from the fixtures' densities after every Box2D call
-// that recomputes it. Continuous collision is Box2D 2.4.1's: every dynamic body is swept against
-// static ones, and "m_CollisionDetection" makes a bullet, swept against dynamic ones too. Freeze
-// position X and Y and the start-asleep mark (set by the StartAsleep mode) are kept, but Box2D 2.4.1's
-// bodies have neither, so they do not act. The colliders on its game object and below it (Collider2D)
-// put their shapes on its body: a new type builds them again with their contacts carried over, a new
-// material reaches them, and when the body goes they move to the next rigid body above or the ground
-// body. Main thread.
+// rendering with (Modules/Physics2D/RigidbodyPoses2D.h). Its mass, collision detection and the
+// settings Box2D lacks: at the class. Main thread.
 #include "Modules/Physics2D/RigidbodyPoses2D.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -65,6 +58,14 @@ constexpr uint32_t kFreezePositionY = 2;
 constexpr uint32_t kFreezeRotation = 4;
 } // namespace RigidbodyConstraints2D
 
+// Its mass is its own ("m_Mass", or the shapes' with auto-mass): it replaces what Box2D computes from
+// the fixtures' densities after every Box2D call that recomputes it. Continuous collision is Box2D
+// 2.4.1's: every dynamic body is swept against static ones, and "m_CollisionDetection" makes a
+// bullet, swept against dynamic ones too. Freeze position X and Y and the start-asleep mark (set by
+// the StartAsleep mode) are kept, but Box2D 2.4.1's bodies have neither, so they do not act. The
+// colliders on its game object and below it put their shapes on its body: a new type builds them again
+// with their contacts carried over, and when the body goes they move to the next rigid body above or
+// the ground body.
 class Rigidbody2D final : public Component
 {
     QUARN_DECLARE_OBJECT(Rigidbody2D, Component)

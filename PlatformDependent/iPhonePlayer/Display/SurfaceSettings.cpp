@@ -8,7 +8,7 @@ namespace SurfaceSettingsCpp
 {
 constexpr int32_t kGamutSRGB = 0;
 constexpr int32_t kGamutDisplayP3 = 3;
-// No graphics device reports wide-colour support on this host yet.
+// No graphics device reports wide-colour support on this host.
 constexpr bool kDeviceSupportsWideColor = false;
 } // namespace SurfaceSettingsCpp
 
@@ -23,7 +23,8 @@ int32_t ClampMsaaSampleCount(int32_t samples)
 
 int32_t SurfaceMsaaSampleCount(int32_t fallback)
 {
-    // The quality settings hold no levels yet: the shell's fallback stands for the level's setting.
+    // The shell's sample count, not the current quality level's anti-aliasing: nothing renders to the
+    // surface, so the level's setting has nothing to change.
     return ClampMsaaSampleCount(fallback);
 }
 

@@ -14,7 +14,7 @@ int32_t ClampMsaaSampleCount(int32_t samples);
 // The active colour space is linear.
 bool SurfaceWantsLinear();
 // sRGB (0) always; Display P3 (3) only with a P3 main screen, a system of version 10 or later and a
-// graphics device that reports wide colour (none does on this host yet).
+// graphics device that reports wide colour (none does on this host).
 bool IsColorGamutSupported(int32_t gamut);
 // The first supported gamut of the player settings' list is Display P3.
 bool SurfaceWantsWideColor();

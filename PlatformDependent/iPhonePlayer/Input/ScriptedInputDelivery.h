@@ -2,12 +2,7 @@
 // Where the lines of a touch script (StandIns/UIKit/TouchScript.h) enter the engine's input, as the
 // shell delivers them: touches through the view's touch callback always; mouse, key and pad lines
 // only with the device profile's desktop switch on (a device has no mouse, keyboard or pad), else
-// they are dropped. Mouse lines set the input manager's pointer, its movement, the wheel and mouse
-// buttons 0 to 2 (key codes 323 to 325); key lines go through SetKeyState; pad n is the joystick
-// named "Scripted pad <n + 1>" in the joystick name registry (named by its first line, so a fresh
-// player's pad 0 is joystick 1), its controls reaching that joystick as kPadControlInputs says; the
-// first pad line also gives the input manager its pad axes (AppendPadAxes), read by the input layer.
-//
+// they are dropped (how each reaches the input manager: at GetScriptedInputDeliveries).
 // Threads: main thread.
 #include "StandIns/UIKit/TouchScript.h"
 
@@ -22,4 +17,9 @@ struct PadControlInput
 };
 extern const PadControlInput kPadControlInputs[kPadControlCount];
 
+// Mouse lines set the input manager's pointer, its movement, the wheel and mouse buttons 0 to 2 (key
+// codes 323 to 325); key lines go through SetKeyState; pad n is the joystick named "Scripted pad
+// <n + 1>" in the joystick name registry (named by its first line, so a fresh player's pad 0 is
+// joystick 1), its controls reaching that joystick as kPadControlInputs says; the first pad line
+// also gives the input manager its pad axes (AppendPadAxes), read by the input layer.
 TouchScriptDeliveries GetScriptedInputDeliveries();

@@ -4,10 +4,6 @@
 // apart: a value is read back only as the kind it was stored as (a float read as an integer gives
 // the caller's default, and so on); settings-bundle booleans read as integers 0 and 1. Keys map to
 // the store with every "@" turned into "_", so two keys that differ only there are one key.
-//
-// Each call fetches the standard user defaults afresh; nothing is cached here. Setters never fail
-// towards the caller. Values reach the disk on Sync (pause, resume, quit, the script API's Save).
-//
 // Threads: any thread; ordering is the user defaults' own.
 #include "Runtime/Core/Containers/String.h"
 
@@ -30,6 +26,9 @@ void DeleteKey(const char* key);
 // Removes every key the user defaults list at the time of the call, one by one (keys that only the
 // settings bundle defines stay readable: they are registration defaults, not stored values).
 void DeleteAll();
+// Each call fetches the standard user defaults afresh; nothing is cached here. Setters never fail
+// towards the caller. Values reach the disk on Sync (pause, resume, quit, the script API's Save).
+//
 // Writes the store to disk; false when that failed (logged; the previous file stays intact).
 bool Sync();
 } // namespace PlayerPrefs

@@ -94,7 +94,7 @@ TEST(BatchAllocator, RefusesADeclarationWhenItCannotBeLaidOut)
     LogCapture capture;
     EXPECT_EQ(batch.Allocate(reinterpret_cast<uintptr_t>(&orphan), BatchAllocator::kNoParent, 4, 1, 3),
               BatchAllocator::kRefused);                                        // alignment not a power of two
-    EXPECT_EQ(batch.AllocateChild<int32_t>(0, 0, 1), BatchAllocator::kRefused); // no entry 0 yet
+    EXPECT_EQ(batch.AllocateChild<int32_t>(0, 0, 1), BatchAllocator::kRefused); // no entry 0 made
     const int64_t refused =
         batch.Allocate(reinterpret_cast<uintptr_t>(&orphan), BatchAllocator::kNoParent, SIZE_MAX / 2, 4, 4);
     EXPECT_EQ(refused, BatchAllocator::kRefused);

@@ -32,7 +32,7 @@ TEST(QueueAllocator, KeepsSpaceUntilEveryOlderBlockIsReleased)
     void* a = queue.Allocate(40);
     void* b = queue.Allocate(40);
     ASSERT_NE(b, nullptr);
-    queue.Release(b); // not the oldest: nothing comes back yet
+    queue.Release(b); // not the oldest: nothing comes back
     EXPECT_EQ(queue.Allocate(8), nullptr);
     EXPECT_FALSE(queue.IsEmpty());
     queue.Release(a);
@@ -96,7 +96,7 @@ TEST(QueueAllocator, PoisonsSpaceNobodyHoldsWhenAddressSanitizerWatches)
     EXPECT_FALSE(__asan_address_is_poisoned(b - 1)); // b's header
     EXPECT_TRUE(__asan_address_is_poisoned(b + 8));  // beyond the newest block
     queue.Release(b);
-    EXPECT_TRUE(__asan_address_is_poisoned(b)); // released, though not reclaimed yet
+    EXPECT_TRUE(__asan_address_is_poisoned(b)); // released, though unreclaimed
     queue.Release(a);
     EXPECT_TRUE(queue.IsEmpty());
     EXPECT_TRUE(__asan_address_is_poisoned(a - QueueAllocator::kHeaderSize));

@@ -1,15 +1,9 @@
 #pragma once
-// Test classes and a fixture for the game object, component, message and behaviour tests.
-//
-// The shared test environment numbers the classes once; the object-model classes and the test
-// classes below are registered by EnsureObjectModelForTests (from the fixture's SetUp) when the
-// start-up has not registered them, the types renumbered, and the message system brought
-// up the way the player starts it: identifiers registered and numbered, class handlers registered,
-// callbacks resolved.
-//
-// Every test class writes what happens to it into one event log ("Awake8:A", "Update:B"...), so a
-// test reads the order of calls across objects. Hooks let a test act from inside a call; the call
-// runs a copy of the hook, so a hook may destroy the very object that runs it.
+// Test classes and a fixture for the game object, component, message and behaviour tests (how they
+// are registered: at EnsureObjectModelForTests). Every test class writes what happens to it into one
+// event log ("Awake8:A", "Update:B"...), so a test reads the order of calls across objects. Hooks let
+// a test act from inside a call; the call runs a copy of the hook, so a hook may destroy the very
+// object that runs it.
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -24,6 +18,12 @@
 #include <string>
 #include <vector>
 
+// The shared test environment numbers the classes once; the object-model classes and the test
+// classes below are registered by EnsureObjectModelForTests (from the fixture's SetUp) when the
+// start-up has not registered them, the types renumbered, and the message system brought up the way
+// the player starts it: identifiers registered and numbered, class handlers registered, callbacks
+// resolved.
+//
 // The label the next test component takes in its constructor (then cleared), so that the calls
 // made while a component is being added are logged under its label.
 std::string TakeNextComponentLabel();

@@ -86,7 +86,7 @@ TEST_F(ObjectFixture, SuccessiveRuntimeIDsStepDownByTwoWhenProduced)
 TEST(ObjectDeathTest, FirstRuntimeIDsAreMinus12AndMinus14WhenTheProcessIsFresh)
 {
     // A death-test child is a fresh process (the "threadsafe" style re-runs the binary), so the
-    // ID counter has not moved yet; the exit code tells the result.
+    // ID counter is where it starts; the exit code tells the result.
     EXPECT_EXIT(
         {
             Object* first = Object::Produce<TestObjectA>();
@@ -174,7 +174,7 @@ TEST_F(ObjectFixture, DirectlyCreatedObjectIsRegisteredResetAndAwakenedWhenTheCa
     TestObjectA* object = static_cast<TestObjectA*>(raw);
     EXPECT_EQ(object->GetInstanceID(), 0);
     EXPECT_EQ(object->GetRuntimeTypeIndex(), Object::kUnregisteredTypeIndex);
-    EXPECT_FALSE(object->Is<Object>());  // unregistered objects derive from nothing yet
+    EXPECT_FALSE(object->Is<Object>());  // unregistered objects derive from nothing
 
     Object::RegisterWithNewInstanceID(object);
     m_Owned.push_back(object);

@@ -51,7 +51,7 @@ TEST(GrowableBuffer, GrowsByIncrementAndDoublesOnlyInModeOneWhenFull)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
         GrowableBuffer buffer = GrowableBufferTestsLocal::MakeCommandBuffer(c.mode);
-        for (uint32_t i = 0; i < 64; ++i) // exactly the capacity: no growth yet
+        for (uint32_t i = 0; i < 64; ++i) // exactly the capacity: no growth
             buffer.WriteValueType<uint32_t>(i);
         EXPECT_EQ(buffer.GetCapacity(), 256u);
         AllocationRecorder recorder;

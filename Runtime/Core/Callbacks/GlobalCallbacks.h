@@ -69,7 +69,7 @@ struct GlobalCallbacks
     CallbackArray<int32_t> sceneUnloaded;
     // (scene handle, the scene's loaded objects, load mode 0 single / 1 additive / 2 first scene)
     // Invoked on the main thread when a loaded scene is activated: before its objects are woken
-    // (they are loaded but not yet awake), and after all of them were woken.
+    // (they are loaded but still asleep), and after all of them were woken.
     CallbackArray<int32_t, AwakeFromLoadQueue&, int32_t> willIntegrateLoadedScene;
     CallbackArray<int32_t, AwakeFromLoadQueue&, int32_t> didIntegrateLoadedScene;
     // Invoked on the main thread by the housekeeping after a single or first-scene load.

@@ -41,13 +41,13 @@ public:
     size_t Allocations() const { return CountOf(RecordedAllocation::Kind::Allocate); }
     size_t Reallocations() const { return CountOf(RecordedAllocation::Kind::Reallocate); }
     size_t Frees() const { return CountOf(RecordedAllocation::Kind::Free); }
-    // Blocks allocated while recording that are not released yet.
+    // Blocks allocated while recording and still unreleased.
     size_t LiveBlocks() const { return m_Live.size(); }
     // Reallocations and releases of recorded blocks under a label other than their own.
     size_t LabelMismatches() const { return m_LabelMismatches; }
     // True when the block was allocated while recording and is still live.
     bool IsLive(const void* block) const;
-    // Forgets what was recorded so far (live blocks stay tracked).
+    // Forgets what was recorded (live blocks stay tracked).
     void ClearRecords() { m_Records.clear(); }
 
     // Called by the wrapped entry points.

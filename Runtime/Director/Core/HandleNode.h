@@ -1,7 +1,7 @@
 #pragma once
 // The records that handles of graphs and playables point at. A handle {node, version} stays
 // usable while the node's version equals the handle's version with bit 0 cleared; the owner
-// invalidates every handle issued so far by advancing the version by 2. Nodes are pooled and
+// invalidates every handle it issued by advancing the version by 2. Nodes are pooled and
 // never freed while the pool lives, so a stale handle always points at readable memory and only
 // its version tells it is dead.
 //

@@ -301,7 +301,7 @@ TEST_F(PlayableScriptTest, RaisesEachCheckExceptionWhenAHandleIsNullOrDead)
     const Script::PlayableHandle dead = m_Graph.CreatePlayableHandle();
     const Script::PlayableHandle waiting = m_Graph.CreatePlayableHandle();
     DestroyFromEngine(dead);
-    Engine().DestroyPlayable(AsEngine<::PlayableHandle>(waiting)); // not yet deleted
+    Engine().DestroyPlayable(AsEngine<::PlayableHandle>(waiting)); // still undeleted
     const Script::PlayableOutputHandle output = MakeOutput();
 
     const PlayableGraphHandle doomedEngineGraph = CreatePlayableGraph("doomed");

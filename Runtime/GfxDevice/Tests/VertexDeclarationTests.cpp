@@ -139,7 +139,7 @@ TEST(VertexDeclarationMRUCache, DeviceCachesAskTheDeviceOnlyOnMisses)
     struct Step
     {
         uint8_t layout;
-        int asked; // device lookups so far
+        int asked; // device lookups after this step
     };
     // The same requests as below: the first four fill the cache, hits cost nothing, the fifth
     // evicts layout 1, which must be asked for again.
@@ -157,7 +157,7 @@ TEST(VertexDeclarationMRUCache, DeviceCachesAskTheDeviceOnlyOnMisses)
         seen[step.layout] = declaration;
         EXPECT_EQ(device.asked, step.asked);
     }
-    // The device's other caches are their own: cache 0 has not seen layout 1 yet.
+    // The device's other caches are their own: cache 0 asks the device for layout 1 again.
     device.GetCachedVertexDeclaration(LayoutNumber(1), 0);
     EXPECT_EQ(device.asked, 7);
 }

@@ -1,17 +1,10 @@
 #pragma once
 // The one object through which the OpenGL ES device issues GL calls. It owns the table of GL entry
 // points (resolved by name once the context level is known), a cache of the GL state it has set
-// itself, thin wrappers that skip a call the cache shows redundant and convert engine enumerations
-// to GL values, the GL error check and the messages it inserts into the GL debug output. One exists
-// per device, a member of it, initialised by the device's start-up through the capability probe
-// (GraphicsCapsGLES.h) and published through gApiGLES.
-//
-// The cache rule: while the cache is valid (from the end of the first ResetState on) a wrapper
-// compares the request with the cached value and returns without calling GL when they are equal;
-// otherwise it stores the request and calls GL. A cached 0xFFFFFFFF means unknown: it equals no GL
-// name or value, so the next call goes through. The cache reflects only calls made through this
-// object: GL calls made elsewhere (a native plugin) make it stale until the next ResetState.
-//
+// itself (its rule: at ResetState), thin wrappers that skip a call the cache shows redundant and
+// convert engine enumerations to GL values, the GL error check and the messages it inserts into the
+// GL debug output. One exists per device, a member of it, initialised by the device's start-up
+// through the capability probe (GraphicsCapsGLES.h) and published through gApiGLES.
 // Threads: the thread that owns the GL context (the graphics worker when the device is threaded,
 // else the main thread). Nothing is locked; the object must not be used from two threads.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -150,6 +143,12 @@ public:
     // Records the owner of context-bound names; false, changing nothing, for kInvalidContext.
     bool SetCurrentContext(GLESContextHandle context);
     GLESContextHandle GetCurrentContext() const { return m_Context; }
+    // The cache rule: while the cache is valid (from the end of the first ResetState on) a wrapper
+    // compares the request with the cached value and returns without calling GL when they are equal;
+    // otherwise it stores the request and calls GL. A cached 0xFFFFFFFF means unknown: it equals no GL
+    // name or value, so the next call goes through. The cache reflects only calls made through this
+    // object: GL calls made elsewhere (a native plugin) make it stale until the next ResetState.
+    //
     // Issues the complete default state and makes the cache valid; the context's default
     // framebuffer and vertex array come from its framebuffer state.
     void ResetState(const ContextBoundName& defaultFramebuffer, const ContextBoundName& defaultVertexArray);

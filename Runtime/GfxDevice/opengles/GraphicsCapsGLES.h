@@ -1,17 +1,8 @@
 #pragma once
-// The OpenGL ES part of the capability record and the probe that fills it. The device runs the
-// probe once, on the thread that owns the GL context, right after making the context current and
-// before any other GL work: it settles the level the device runs at (lowered to what the context
-// supports), reads the driver's identity strings and extension list, derives every capability and
-// limit the device and the renderers need, records the GPU vendor for the vendor workarounds, and
-// fills the shared record's generic fields, per-format usage masks and default formats
-// (GraphicsCaps.h). Everything else in the device reads the results instead of asking GL again.
-//
-// The probe's inputs: the requested level; the answers of glGetString, glGetIntegerv, glGetStringi,
-// glGetShaderPrecisionFormat and glGetInternalformativ; the extension set; and the command-line
-// options "-force-clamped" (ignore every extension), "-force-desktop-glcontext" (prefer a desktop
-// context: this host has none, so the probe notes it and stays on ES) and "-no-extensions" (read no
-// extension list).
+// The OpenGL ES part of the capability record and the probe that fills it (InitGraphicsCapsGLES).
+// The device runs the probe once, on the thread that owns the GL context, right after making the
+// context current and before any other GL work; everything else in the device reads the results
+// instead of asking GL again.
 //
 // Threads: written by the probe on the context's thread before any other thread reads it;
 // read-only afterwards.
@@ -172,6 +163,17 @@ extern GraphicsCapsGLES* gGraphicsCapsGLES;
 // The record the device passes to the probe (a process-wide static).
 GraphicsCapsGLES& GetGraphicsCapsGLES();
 
+// The probe settles the level the device runs at (lowered to what the context supports), reads the
+// driver's identity strings and extension list, derives every capability and limit the device and
+// the renderers need, records the GPU vendor for the vendor workarounds, and fills the shared
+// record's generic fields, per-format usage masks and default formats (GraphicsCaps.h).
+//
+// Its inputs: the requested level; the answers of glGetString, glGetIntegerv, glGetStringi,
+// glGetShaderPrecisionFormat and glGetInternalformativ; the extension set; and the command-line
+// options "-force-clamped" (ignore every extension), "-force-desktop-glcontext" (prefer a desktop
+// context: this host has none, so the probe notes it and stays on ES) and "-no-extensions" (read no
+// extension list).
+//
 // The probe's entry: with the context current, records its handle in the API object and makes the
 // object the process-wide one (gApiGLES), loads the query entry points, reads the extension list
 // and builds the extension set, loads the remaining entry points for the level, fills both records,

@@ -1,15 +1,9 @@
 #pragma once
 // How the threaded command stream places its items, written once for both sides: the client
 // (GfxDeviceClient) writes a command's payload record item by item and the worker
-// (GfxDeviceWorker) reads it back with the same item list, so the two cannot drift apart.
-//
-// Placement: every item starts at a position aligned to its alignment (8 for pointers, 64-bit values
-// and records that hold them; 4 for everything else) and occupies its size rounded up to 4 bytes, so
-// a one-byte item takes a slot of 4. Positions are offsets in the queue's memory; an item that would
-// pass the end of a ring starts its next pass at 0 (ThreadedStreamBuffer).
-//
-// A payload record lists its items with a static Items() that returns GfxItems(&R::a, &R::b, ...)
-// in stream order. GfxLayoutOf gives the positions at compile time, which GfxCommands.h pins.
+// (GfxDeviceWorker) reads it back with the same item list, so the two cannot drift apart. A payload
+// record lists its items with a static Items() that returns GfxItems(&R::a, &R::b, ...) in stream
+// order. GfxLayoutOf gives the positions at compile time, which GfxCommands.h pins.
 //
 // Threads: the writer's functions run on the queue's writing thread, the reader's on its reading
 // thread (ThreadedStreamBuffer).
@@ -22,6 +16,11 @@
 #include <tuple>
 #include <type_traits>
 
+// Placement: every item starts at a position aligned to its alignment (8 for pointers, 64-bit values
+// and records that hold them; 4 for everything else) and occupies its size rounded up to 4 bytes, so
+// a one-byte item takes a slot of 4. Positions are offsets in the queue's memory; an item that would
+// pass the end of a ring starts its next pass at 0 (ThreadedStreamBuffer).
+//
 // One item of a payload record: the member it carries.
 template <class Record, class Member> struct GfxPayloadItem
 {

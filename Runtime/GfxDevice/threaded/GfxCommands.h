@@ -2,25 +2,10 @@
 // The threaded command stream's format, fixed in this one place: every command id, and per command
 // the payload record that the client (GfxDeviceClient) writes after the id and the worker
 // (GfxDeviceWorker) reads back, item by item (GfxCommandItems.h gives the placement rules). A
-// command is its 32-bit id followed by its payload; the stream has no other framing.
-//
-// Records named Rec... are copied whole as one item (4-aligned when made only of 32-bit members,
-// 8-aligned when they hold a pointer or a 64-bit value); the other records list single items. Each
-// record's static_asserts pin its sizes and item positions: with the id at an 8-aligned position,
-// and where it matters at one 4 bytes later.
-//
-// Parts that follow the fixed payload (arrays, names, data blocks) are described at the record and
-// written and read by the two sides with the same helpers:
-// - T[count]: count elements one after another, the first at the element's alignment;
-// - text(k): the k bytes of a name with its terminating zero, padded to 4, 4-aligned;
-// - data(k): a block of k bytes, in place (4-aligned, padded to 4) when k is at most the queue's
-//   largest in-place size (half a ring, unlimited otherwise), else streamed: a 32-bit length, then
-//   the bytes in pieces of at most 4,096, each 4-aligned. Writer and reader decide from k alone.
-// - dataref(k): data(k), or, when bit 0 of the command's flags is set, only the 8-aligned address of
-//   memory the caller keeps alive until the worker has run the command.
-//
-// Client wrappers (state objects, render surfaces, compute programs, readback requests) are passed
-// by address; the worker reads or sets their real object.
+// command is its 32-bit id followed by its payload; the stream has no other framing. How records
+// and the parts after them are laid out is at the payload records below. Client wrappers (state
+// objects, render surfaces, compute programs, readback requests) are passed by address; the worker
+// reads or sets their real object.
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
@@ -265,6 +250,21 @@ constexpr uint32_t kGfxDataByAddress = 0x1u;
 // Payload records, in the order of the command tables. Members are the items' values; the
 // comment after a record names what follows it.
 // ============================================================================================
+
+// Records named Rec... are copied whole as one item (4-aligned when made only of 32-bit members,
+// 8-aligned when they hold a pointer or a 64-bit value); the other records list single items. Each
+// record's static_asserts pin its sizes and item positions: with the id at an 8-aligned position,
+// and where it matters at one 4 bytes later.
+//
+// Parts that follow the fixed payload (arrays, names, data blocks) are described at the record and
+// written and read by the two sides with the same helpers:
+// - T[count]: count elements one after another, the first at the element's alignment;
+// - text(k): the k bytes of a name with its terminating zero, padded to 4, 4-aligned;
+// - data(k): a block of k bytes, in place (4-aligned, padded to 4) when k is at most the queue's
+//   largest in-place size (half a ring, unlimited otherwise), else streamed: a 32-bit length, then
+//   the bytes in pieces of at most 4,096, each 4-aligned. Writer and reader decide from k alone.
+// - dataref(k): data(k), or, when bit 0 of the command's flags is set, only the 8-aligned address of
+//   memory the caller keeps alive until the worker has run the command.
 
 // --- values shared by many commands ---
 

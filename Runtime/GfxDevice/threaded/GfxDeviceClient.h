@@ -1,20 +1,10 @@
 #pragma once
 // The graphics device the main thread talks to whenever graphics does not run directly on the API
 // device (threading modes 1 to 4): it implements every GfxDevice operation in front of the real
-// device. Each operation forwards: it calls the real device's same operation at once, on the calling
-// thread. In modes 2 to 4 the worker (GfxDeviceWorker) owns the real device on a thread of its own, so
-// a forwarded call first takes the device from it and gives it back afterwards (one hand-over each
-// way): correct, only slower. A few operations call the real device directly even then, because it
-// answers them safely from the main thread (buffer creation, the dynamic-geometry buffers, vertex
-// declarations, skin-pose buffer allocation, the render-job queries, render-surface texture IDs).
-//
-// Recording: the primitives below write commands (GfxCommands.h) into the current context's
-// ThreadedStreamBuffer, which the worker replays on the real device: the command queue, an 8 MiB
-// ring that exists in modes 2 to 4, or the growable buffer of a display-list context (any mode).
-//
-// Threads: the main thread only (the only writer of the command queue), or the thread that holds
-// ownership of the real device. Made by CreateClientGfxDevice; destroyed by the device layer's
-// shutdown.
+// device, forwarding each to the real device's same operation or recording it as a command (both at
+// the class). Threads: the main thread only (the only writer of the command queue), or the thread
+// that holds ownership of the real device. Made by CreateClientGfxDevice; destroyed by the device
+// layer's shutdown.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -26,6 +16,17 @@
 
 class GfxDeviceWorker;
 
+// Forwarding calls the real device's operation at once, on the calling thread. In modes 2 to 4 the
+// worker (GfxDeviceWorker) owns the real device on a thread of its own, so a forwarded call first
+// takes the device from it and gives it back afterwards (one hand-over each way): correct, only
+// slower. A few operations call the real device directly even then, because it answers them safely
+// from the main thread (buffer creation, the dynamic-geometry buffers, vertex declarations,
+// skin-pose buffer allocation, the render-job queries, render-surface texture IDs).
+//
+// Recording: the primitives below write commands (GfxCommands.h) into the current context's
+// ThreadedStreamBuffer, which the worker replays on the real device: the command queue, an 8 MiB
+// ring that exists in modes 2 to 4, or the growable buffer of a display-list context (any mode).
+//
 // One place the client records into: context 0 the command queue, context 1 display lists.
 struct ClientRecordingContext
 {

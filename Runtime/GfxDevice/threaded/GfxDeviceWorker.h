@@ -3,14 +3,8 @@
 // (GfxDeviceClient) recorded into the command queue and replays each on the real device
 // (GfxCommands.h gives the format). In the threaded modes it owns a thread of its own, which takes
 // the real device, runs the command loop until the quit command and ends; in mode 1 it has no thread
-// and only replays recorded command lists on the caller's thread. It answers the main thread through
-// three semaphores (a command executed, a present done, a CPU fence passed), through results written
-// where a command says, and through a statistics snapshot. It owns the real device and destroys it.
-//
-// Threads: made, started, stopped and destroyed by the client on the main thread. The loop and the
-// command handlers run on the worker thread (or the caller's, for a recorded list); the waits, the
-// fence checks and the statistics read are the main thread's; the GPU program queue takes requests
-// from any thread.
+// and only replays recorded command lists on the caller's thread. It owns the real device and
+// destroys it; how it answers the main thread, and on which threads each part runs: at the class.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/threaded/GfxCreateGpuProgramQueue.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
@@ -27,6 +21,13 @@ class GfxDevice;
 class Thread;
 class ThreadedStreamBuffer;
 
+// It answers the main thread through three semaphores (a command executed, a present done, a CPU
+// fence passed), through results written where a command says, and through a statistics snapshot.
+//
+// Threads: made, started, stopped and destroyed by the client on the main thread. The loop and the
+// command handlers run on the worker thread (or the caller's, for a recorded list); the waits, the
+// fence checks and the statistics read are the main thread's; the GPU program queue takes requests
+// from any thread.
 class GfxDeviceWorker : private NonCopyable
 {
 public:

@@ -26,7 +26,7 @@ public:
     DeviceStencilState* CreateStencilState(const StencilStateDesc& desc);
     DeviceRasterState* CreateRasterState(const RasterStateDesc& desc);
 
-    // The states made so far, of all four kinds.
+    // The states made, of all four kinds.
     size_t GetStateCount() const;
 
 private:

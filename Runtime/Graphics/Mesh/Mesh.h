@@ -1,5 +1,5 @@
 #pragma once
-// Mesh (class ID 43): the engine's geometry asset. So far it keeps only what the game's scripts read and
+// Mesh (class ID 43): the engine's geometry asset. It keeps only what the game's scripts read and
 // write: vertex positions and per-vertex colours (four floats each), both on the CPU and always readable.
 // Indices, sub-meshes, the other channels, bounds, device buffers, skinning data and the asset file form
 // come with drawing; until then nothing is drawn and the serialized form is the two arrays (which is

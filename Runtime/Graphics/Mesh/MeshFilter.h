@@ -2,7 +2,7 @@
 // MeshFilter (class ID 33): the component naming the mesh its game object shows. It keeps the
 // MeshRenderer on the same game object pointing at the same mesh. For scripts it has two views: the
 // shared mesh, and the filter's own copy, made on first request and then handed out again.
-// The filter does not destroy its copy. Not announced yet: "OnMeshFilterChanged" and the renderer's
+// The filter does not destroy its copy. Not announced: "OnMeshFilterChanged" and the renderer's
 // update on "OnDidAddComponent" (nothing is drawn, so no component listens).
 //
 // Threads: main thread.

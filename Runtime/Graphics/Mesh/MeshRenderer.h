@@ -1,5 +1,5 @@
 #pragma once
-// MeshRenderer (class ID 23): the renderer of a game object's mesh. So far it adds to the renderer only
+// MeshRenderer (class ID 23): the renderer of a game object's mesh. It adds to the renderer only
 // the mesh its MeshFilter names (an instance ID, not serialized: the filter holds it); no meshes are drawn.
 //
 // Threads: main thread.

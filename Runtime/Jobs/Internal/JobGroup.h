@@ -95,11 +95,11 @@ struct alignas(64) JobGroup
     // completion function is pending, plus kQueuedBit. Every job changes it, so it has a cache line
     // of its own: the fields above are read by every job.
     alignas(64) std::atomic<uint32_t> m_Count{0};
-    // The next for-each index to claim, and the claimers started so far (or one of the marks below);
+    // The next for-each index to claim, and the claimers started (or one of the marks below);
     // changed by every claimer, so on a line of their own too.
     alignas(64) std::atomic<uint32_t> m_ForEachCursor{0};
     std::atomic<uint32_t> m_ForEachClaimers{0};
-    // A group that adds no claimers; one whose first claimer has not added the others yet; one whose
+    // A group that adds no claimers; one whose first claimer is still to add the others; one whose
     // first claimer is adding them. After that the word holds the claimer count.
     static constexpr uint32_t kNoClaimersToAdd = 0;
     static constexpr uint32_t kClaimersToAdd = 1;

@@ -381,7 +381,7 @@ JobFence JobQueue::KickGroup(JobGroup* group, int mode)
     JobNode* last = group->m_LastJob;
     AddPendingJobs(jobs);
     group->m_Mode = static_cast<uint8_t>(mode);
-    // Jobs behind an unfinished dependency cannot run yet: the dependency's completion wakes
+    // Jobs behind an unfinished dependency cannot run: the dependency's completion wakes
     // workers for them. Until then waking more than the one worker that moves the group out of the
     // group queue only makes sleeping workers race for it and fall asleep again.
     const bool waitsForDependency = !IsNoDependency(group->m_Dependency) && !IsFenceDone(group->m_Dependency);

@@ -1,17 +1,10 @@
 #pragma once
 // Runs short jobs on a fixed set of worker threads, lock-free. Jobs come in groups, each with one
-// JobFence; a group may depend on another fence and then runs only after it. Runnable jobs sit on
-// ready stacks (last in, first out, so jobs released by a finishing group run while their data is
-// hot): every worker has its own, where the jobs it makes runnable go, and one more takes those
-// made runnable by other threads. A worker serves its own stack first, then the shared one, then
-// steals a few jobs at a time from the other workers' stacks; only with every ready stack empty
-// does it start a kicked group, which waits whole in the group queue (first in, first out). A
-// thread waiting for a fence runs ready jobs meanwhile (wait-and-help) and sleeps only when none
-// is left for it.
-//
-// Owned by its creator (the job system, the background job queue, a test); created and shut down on
-// one thread. Every other member: any thread. Job nodes and groups come from the process-wide pools
-// (JobPools) shared by all queues.
+// JobFence; a group may depend on another fence and then runs only after it. A thread waiting for a
+// fence runs ready jobs meanwhile (wait-and-help) and sleeps only when none is left for it; where a
+// worker looks for work is at the class. Owned by its creator (the job system, the background job
+// queue, a test); created and shut down on one thread. Every other member: any thread. Job nodes and
+// groups come from the process-wide pools (JobPools) shared by all queues.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -26,6 +19,12 @@ class AtomicStack;
 class AtomicQueue;
 class Semaphore;
 
+// Runnable jobs sit on ready stacks (last in, first out, so jobs released by a finishing group run
+// while their data is hot): every worker has its own, where the jobs it makes runnable go, and one
+// more takes those made runnable by other threads. A worker serves its own stack first, then the
+// shared one, then steals a few jobs at a time from the other workers' stacks; only with every ready
+// stack empty does it start a kicked group, which waits whole in the group queue (first in, first
+// out).
 class JobQueue
 {
 public:
@@ -83,7 +82,7 @@ public:
 
     // Building blocks of JobBatchDispatcher.
     // A group of jobCount nodes (fields left to the caller) depending on dependency; its state is
-    // (tag, first node). Not yet visible to any other thread.
+    // (tag, first node). Visible to no other thread.
     JobGroup* AcquireGroup(uint32_t jobCount, const JobFence& dependency);
     static JobNode* FirstJob(const JobGroup* group) { return static_cast<JobNode*>(group->m_State.LoadPointer()); }
     // A group of count for-each jobs calling function(userData, i) depending on dependency; a

@@ -4,12 +4,7 @@
 // application's "Frameworks" folder. This service loads that library on the first compile request,
 // gives the library a resolver through which compiled code calls engine functions by name, and
 // hands the compiled entry point of a job's execute method to the job system. Without the library
-// every job runs through the script runtime.
-//
-// One service per process, a runtime static created by the start-up pass (RegisterScriptJobStatics),
-// before any native binding is registered: the binding observer it installs then sees every binding.
-// Threads: main thread (compile requests, binding registration); the resolver runs on the thread
-// that loads the library. The function map has no lock.
+// every job runs through the script runtime. Its life and threads: at the class.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
@@ -39,6 +34,10 @@ using JobCompilerCompletionCallback = void (*)(intptr_t context, int32_t kind, v
 using JobCompilerMessageCallback = void (*)(intptr_t context, int32_t type, const char* text, const char* file,
                                             int32_t line);
 
+// One service per process, a runtime static created by the start-up pass (RegisterScriptJobStatics),
+// before any native binding is registered: the binding observer it installs then sees every binding.
+// Threads: main thread (compile requests, binding registration); the resolver runs on the thread
+// that loads the library. The function map has no lock.
 class JobCompilerService
 {
 public:

@@ -3,13 +3,8 @@
 // saves its execution context in the abort context of the thread's index slot; compiled code that
 // throws calls ReportJobCompilerException, which logs the exception and jumps back to that context,
 // so the runner goes on as if the job had finished. Nested runs on one thread (a job that runs
-// another) save and restore the enclosing run's context in their scope.
-//
-// The jump skips every frame between the runner and the failure without running destructors: the
-// runner holds no object with a destructor between saving the context and the call, and compiled
-// functions are plain C functions.
-//
-// Threads: every function acts on the calling thread's word and slot.
+// another) save and restore the enclosing run's context in their scope. Threads: every function
+// acts on the calling thread's word and slot.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Jobs/Internal/JobThreadState.h"
 
@@ -23,6 +18,10 @@ constexpr int kJobAbortContextCount = JobThreadState::kThreadIndexSlotCount;
 // The abort context of a slot (0 .. kJobAbortContextCount - 1).
 jmp_buf& GetJobAbortContext(uint32_t slot);
 
+// The jump skips every frame between the runner and the failure without running destructors: the
+// runner holds no object with a destructor between saving the context and the call, and compiled
+// functions are plain C functions.
+//
 // A scope of one script job run, on the stack of the runner.
 struct JobAbortScope
 {

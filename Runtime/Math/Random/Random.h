@@ -8,7 +8,7 @@ Rand* GetGlobalRand();
 
 // Explicit creation and destruction for the start-up and shutdown passes. A static library link
 // drops self-registering statics, so nothing registers itself at image load: the start-up code
-// calls these (GetGlobalRand also creates the instance if start-up has not yet). Idempotent.
+// calls these (GetGlobalRand also creates the instance when called before them). Idempotent.
 void InitializeGlobalRand();
 void CleanupGlobalRand();
 

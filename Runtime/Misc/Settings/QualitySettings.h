@@ -5,13 +5,7 @@
 // particle and streaming budgets) that the systems which render read from the current level. The
 // chosen level is remembered in the player preferences; applying a level re-requests the screen's
 // resolution when its anti-aliasing or synchronisation changes. The texture, LOD and streaming
-// limits a level also carries have no engine system to reach yet.
-//
-// Stored form (version 5): "m_CurrentQuality", "m_QualitySettings" (a vector of QualitySetting,
-// version 2) and "m_StrippedMaximumLODLevel". The converting reader also takes the older forms. A
-// stored form whose data runs out is refused as a whole: the levels read so far are dropped. A read
-// list is never left empty (the built-in "High" level stands in), so a current level always exists.
-//
+// limits a level also carries have no engine system to reach.
 // Threads: main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
@@ -76,6 +70,10 @@ QualitySetting MakeBuiltinQualityLevel(int32_t index);
 // The integer player preference that keeps the last level chosen from script code.
 constexpr const char* kQualityLevelPreferenceKey = "QuarnGraphicsQuality";
 
+// Stored form (version 5): "m_CurrentQuality", "m_QualitySettings" (a vector of QualitySetting,
+// version 2) and "m_StrippedMaximumLODLevel". The converting reader also takes the older forms. A
+// stored form whose data runs out is refused as a whole: the levels read before are dropped. A read
+// list is never left empty (the built-in "High" level stands in), so a current level always exists.
 class QualitySettings final : public GlobalGameManager
 {
     QUARN_DECLARE_OBJECT(QualitySettings, GlobalGameManager)

@@ -21,7 +21,7 @@ void RunBeforeSplashScreen()
 {
     ExecuteInitializeOnLoad(static_cast<int32_t>(RuntimeInitializeLoadTime::BeforeSplashScreen));
 }
-// The first scene's objects are loaded but not yet awake: its before-scene-load methods run.
+// The first scene's objects are loaded but still asleep: its before-scene-load methods run.
 void RunForIntegratingScene(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadMode)
 {
     if (RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManager())

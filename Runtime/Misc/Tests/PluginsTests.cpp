@@ -63,7 +63,7 @@ TEST_F(PluginsTest, EventsReachPluginsInRegistrationOrderWhenPresent)
     RegisterPlugin(PluginRecord{"b", &Entry, &DeviceB, &RenderB});
     EXPECT_EQ(GetPluginCount(), 3u);
 
-    // No device yet: render events go nowhere.
+    // Without a device render events go nowhere.
     InvokePluginRenderEvent(7);
     EXPECT_TRUE(g_Calls.empty());
 

@@ -1,14 +1,10 @@
 #pragma once
-// The command lists of every script class met so far: one entry per class holding its lists for all
+// The command lists of every script class met: one entry per class holding its lists for all
 // transfer kinds, built together at the class's first transfer with any backend. Lookups take no lock
 // and allocate nothing (a read-mostly concurrent map keyed by the class); insertions are serialized
 // by one mutex, and a table replaced by growth is freed at the end of the following frame. Entries
 // never change once published. Modules that run lists of their own kinds add them through a registry
 // of list builders.
-//
-// Threads: GetOrCreateEntry and FindCommands from any thread attached to the script runtime; two
-// threads may build the same class at once and both end with the one published entry. Clear only
-// while no transfer of script objects runs. The builder registry changes on the main thread only.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 
 namespace SerializationCache
@@ -29,6 +25,10 @@ struct CacheEntry
     const SerializationCommandList* FindCommands(CommandListKey key) const;
 };
 
+// Threads: GetOrCreateEntry and FindCommands from any thread attached to the script runtime; two
+// threads may build the same class at once and both end with the one published entry. Clear only
+// while no transfer of script objects runs. The builder registry changes on the main thread only.
+//
 // Null for a null class; otherwise never null.
 CacheEntry* GetOrCreateEntry(ScriptingClassPtr klass);
 // Frees every entry and empties the map.

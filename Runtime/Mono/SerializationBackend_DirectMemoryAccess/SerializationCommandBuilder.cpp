@@ -73,7 +73,7 @@ void ReportDepthLimit(const FieldBuildInfo& info)
         Format("Serialization depth limit %i exceeded at '%s'. There may be an object composition cycle in one or "
                "more of your serialized classes.\n\nSerialization hierarchy:\n%s",
                kSerializationDepthLimit - 1, GetFieldPath(info).c_str(), hierarchy.c_str());
-    // The script asset of the declaring class would be the context; no asset maps classes here yet.
+    // The script asset of the declaring class would be the context; no asset maps classes here.
     LogWithMode(kDepthErrorMode, message.c_str(), __FILE__, __LINE__, 0);
 }
 

@@ -5,10 +5,6 @@
 // fixed-size buffer; plus the special commands: callbacks, the array relay, nested classes, managed
 // references and engine-object references. Every backend's table has the same rows in the same order:
 // the 32 below, then the GUI style row when an immediate-mode GUI is present.
-//
-// The cache holds one table per transfer kind, built after the script assemblies are loaded (the
-// classes are resolved then) and before any script object is transferred; tables are written on the
-// main thread during start-up and shutdown and read by any thread without a lock afterwards.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 
 // One row.
@@ -31,6 +27,9 @@ enum class TraitsRow : int32_t
     Count, // 32; the GUI style row, when present, follows
 };
 
+// The cache holds one table per transfer kind, built after the script assemblies are loaded (the
+// classes are resolved then) and before any script object is transferred; tables are written on the
+// main thread during start-up and shutdown and read by any thread without a lock afterwards.
 struct TransferFunctionScriptingTraits
 {
     dynamic_array<ScriptingTypeCommands> entries{kMemSerialization};

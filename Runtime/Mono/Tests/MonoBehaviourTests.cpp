@@ -38,7 +38,7 @@ TEST_F(MonoBehaviourLifecycle, CallbacksRunInDocumentedOrderWhenScriptsSitOnActi
     Record::s_Events.clear();
     RunFrame();
     // Start first (the delayed start pass of the frame's start-up step), then the frame and late passes;
-    // the fixed step of the first frame is not due yet.
+    // the fixed step is not due in this first frame.
     EXPECT_THAT(EventsOfFrame(2), ElementsAre("A:Start", "B:Start", "C:Start", "A:Update", "B:Update", "C:Update",
                                               "A:LateUpdate", "B:LateUpdate", "C:LateUpdate"));
     RunFrame();

@@ -2,14 +2,9 @@
 // ScriptingGCHandle: a numbered reference from engine memory to a managed object. Every native
 // engine object embeds one as the link to its script wrapper, and every script-class proxy keeps one
 // on its pinned array. Strong handles keep their target alive and also cache it; weak handles do not,
-// and resolve to null once the target is gone.
-//
-// A record starts empty (handle -1, kind None); its owner acquires and releases it, and a released
-// record may be acquired again. The record owns its runtime handle but never frees it by itself:
-// the owner calls Release. Threads: the owner's; the runtime's handle table takes its own lock.
-//
-// Only this header is seen by the object base (which sits below the scripting layer and reaches the
-// runtime through ObjectScriptingHooks); the operations that call the runtime live in the .cpp.
+// and resolve to null once the target is gone. Only this header is seen by the object base (which
+// sits below the scripting layer and reaches the runtime through ObjectScriptingHooks); the
+// operations that call the runtime live in the .cpp.
 #include "Runtime/ScriptingBackend/Types/ScriptingTypes.h"
 
 #include <cstdint>
@@ -21,6 +16,9 @@ enum class ScriptingGCHandleKind : int32_t
     Strong = 2, // pinned: keeps the target alive, and the record caches it
 };
 
+// A record starts empty (handle -1, kind None); its owner acquires and releases it, and a released
+// record may be acquired again. The record owns its runtime handle but never frees it by itself:
+// the owner calls Release. Threads: the owner's; the runtime's handle table takes its own lock.
 class ScriptingGCHandle
 {
 public:

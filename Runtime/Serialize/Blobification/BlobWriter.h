@@ -82,7 +82,7 @@ private:
     bool m_ReduceCopy = false;
     bool m_Use64BitPointers;
     dynamic_array<Section> m_Sections;
-    // Every non-null pointer written so far (position, target), for the fold's safety check.
+    // Every non-null pointer written (position, target), for the fold's safety check.
     dynamic_array<OffsetPointerRecord> m_Pointers;
 };
 

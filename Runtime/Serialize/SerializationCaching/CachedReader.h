@@ -1,20 +1,19 @@
 #pragma once
 // The read cursor of serialized data: reads typed values and byte runs from a CacheReaderBase,
 // one locked block at a time. The common read is inline (a bounds test against the block end and a
-// copy); reads that cross a block end, and long runs, go through the out-of-line paths.
-//
-// The cursor reads only inside its range [range start, range end) and inside the source. The first
-// read or move outside them logs the corruption message naming the source once and marks the
-// reader out of bounds: from then on every read yields zero bytes and nothing moves, so a damaged
-// object is read to its end with zeroed values and no further messages.
-//
-// Threads: one thread at a time.
+// copy); reads that cross a block end, and long runs, go through the out-of-line paths. The cursor
+// reads only inside its range and the source (what happens outside: at the class). Threads: one
+// thread at a time.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 class CacheReaderBase;
 
+// The range is [range start, range end). The first read or move outside it or the source logs the
+// corruption message naming the source once and marks the reader out of bounds: from then on every
+// read yields zero bytes and nothing moves, so a damaged object is read to its end with zeroed values
+// and no further messages.
 class CachedReader
 {
 public:

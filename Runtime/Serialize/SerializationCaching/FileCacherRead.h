@@ -47,7 +47,7 @@ private:
         size_t block = ~size_t(0); // none
         size_t bytes = 0;          // what the last read delivered
         bool locked = false;
-        bool pending = false;      // a queued read not yet waited for
+        bool pending = false;      // a queued read nobody waited for
         SlotRequest request;
         Semaphore done;
     };

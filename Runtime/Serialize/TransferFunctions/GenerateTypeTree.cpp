@@ -102,7 +102,7 @@ void GenerateTypeTree::Align()
     if (m_Open.empty())
         return;
     const uint32_t open = m_Open.back();
-    // The open node's children follow it; its last child is the last node of the array so far only
+    // The open node's children follow it; its last child is the last node written to the array only
     // if that node is one level below it and after it.
     TypeTreeIterator last = TypeTreeIterator(m_Data, open).LastChild();
     if (last.IsNull())

@@ -4,15 +4,7 @@
 // where each stored field lies; every field the class asks for is looked up by name among the stored
 // children of the enclosing field, so fields may be missing (they keep their values), added,
 // reordered or renamed (TransferNameConversions); a scalar stored with another type is converted
-// through the conversion registry; arrays of plain fixed-size elements are read at a fixed stride.
-//
-// Every scalar is read at an absolute position computed from the stored tree, through a CachedReader
-// limited to the object's bytes. Stored data is not trusted: positions past the object read as zeros
-// (with the corruption message, once), and an element count that is negative or larger than the
-// bytes left could hold leaves the container as it was and is never stepped over element by element.
-//
-// Use: construct, InitSafeRead, attach the returned reader to the data, run the object's safe-read
-// entry (which opens and closes the root record "Base"), End the reader, destroy.
+// through the conversion registry. Stored data is not trusted (how: at the class).
 // Threads: one thread at a time, no lock; the conversion registry and the rename table are filled
 // before loading starts and only read afterwards.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -33,6 +25,14 @@ class SafeBinaryRead;
 // writes it, converted, to destination as the requested type. True when it wrote.
 using ConversionFunction = bool (*)(void* destination, SafeBinaryRead& reader);
 
+// Every scalar is read at an absolute position computed from the stored tree, through a CachedReader
+// limited to the object's bytes; arrays of plain fixed-size elements are read at a fixed stride.
+// Positions past the object read as zeros (with the corruption message, once), and an element count
+// that is negative or larger than the bytes left could hold leaves the container as it was and is
+// never stepped over element by element.
+//
+// Use: construct, InitSafeRead, attach the returned reader to the data, run the object's safe-read
+// entry (which opens and closes the root record "Base"), End the reader, destroy.
 class SafeBinaryRead : public TransferBackendBase
 {
 public:
@@ -56,7 +56,7 @@ public:
     // One open array.
     struct ArrayRecord
     {
-        int32_t index;          // elements begun so far
+        int32_t index;          // elements begun
         size_t cachedPosition;  // stream position of element cachedIndex
         int32_t cachedIndex;    // 0x7fffffff when none
         size_t positionDepth;   // the position record of the array node this belongs to

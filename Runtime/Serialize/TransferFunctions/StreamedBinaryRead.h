@@ -1,14 +1,9 @@
 #pragma once
 // The transfer backend that reads fields in the order the transfer function lists them; the stored
 // layout must equal the current one (the converting reader, SafeBinaryRead, handles any other).
-// Values are read at the cursor with no lookup and no swapping.
-//
-// Damaged data never corrupts memory: a read outside the data yields zeros (the reader logs the
-// corruption message once), and an element count that is negative or larger than the bytes left
-// could hold leaves its container untouched and marks the reader out of bounds.
-//
-// Create it, attach its reader (GetCachedReader().InitRead), run the object's read entry, then End
-// the reader. Threads: one thread at a time; the main thread and the loading thread use their own.
+// Values are read at the cursor with no lookup and no swapping. Damaged data never corrupts memory
+// (how: at the class). Threads: one thread at a time; the main thread and the loading thread use
+// their own.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/TransferFunctions/ReferenceTranslation.h"
@@ -17,6 +12,10 @@
 
 #include <type_traits>
 
+// A read outside the data yields zeros (the reader logs the corruption message once), and an element
+// count that is negative or larger than the bytes left could hold leaves its container untouched and
+// marks the reader out of bounds. Use: create it, attach its reader (GetCachedReader().InitRead), run
+// the object's read entry, then End the reader.
 class StreamedBinaryRead : public TransferBackendBase
 {
 public:

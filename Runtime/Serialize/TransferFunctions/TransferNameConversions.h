@@ -3,12 +3,8 @@
 // which older data stored the field. The converting reader (SafeBinaryRead) takes a stored child
 // whose name is an old name of the requested field in its second lookup pass. The type name is that
 // of the enclosing field: the class name for an object's fields, the structure's type name for a
-// nested structure's fields, the script class for a script component's fields.
-//
-// One process-wide table lives between the start-up and shutdown passes of the init/clean-up
-// registry (RegisterTransferNameConversions); the built-in renames are added by one explicit list
-// when it is created. Threads: filled on the main thread at start-up, then read from any thread
-// without a lock.
+// nested structure's fields, the script class for a script component's fields. Threads: filled on
+// the main thread at start-up, then read from any thread without a lock.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -72,6 +68,10 @@ private:
 
 // The renames of the engine's classes, one row per renamed field.
 void RegisterBuiltinFieldRenames(TransferNameConversions& table);
+// One process-wide table lives between the start-up and shutdown passes of the init/clean-up
+// registry (RegisterTransferNameConversions); the built-in renames are added by one explicit list
+// when it is created.
+//
 // Enters the process-wide table into the init/clean-up registry: created (and filled with the
 // built-in renames) by the start-up pass, freed by the shutdown pass. Called from
 // RegisterRuntimeStatics.

@@ -7,15 +7,6 @@
 //   transfer.TransferMapField(map) ("map");
 // - structures (classes with `template <class T> void Transfer(T&)` and
 //   `static const char* GetTypeString()`) run their own transfer, which transfers their fields.
-// Value types of lower areas (math types, curves, streamed resources) get their traits in
-// Runtime/Serialize/Transfer/, so their own headers need nothing from this layer.
-//
-// Trait members: GetTypeString(); kAcceptsOtherType (SafeBinaryRead reads a structure field by its
-// children whatever its stored type name, but converts a scalar or a string whose type changed);
-// kMayHoldReferences (RemapPPtrTransfer skips the rest); kIsMemcpyable (the memory layout is the
-// stored one: arrays of it are copied in one block by the streamed backends); kMinimumStoredSize
-// (bytes one element takes at least, for rejecting impossible counts); Address (where GenerateTypeTree
-// records the field).
 #include "Runtime/Containers/CommonStringBuffer.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
@@ -62,6 +53,13 @@ template <class T> constexpr bool StructureIsMemcpyable()
 }
 } // namespace TransferValueTraitsDetail
 
+// Trait members: GetTypeString(); kAcceptsOtherType (SafeBinaryRead reads a structure field by its
+// children whatever its stored type name, but converts a scalar or a string whose type changed);
+// kMayHoldReferences (RemapPPtrTransfer skips the rest); kIsMemcpyable (the memory layout is the
+// stored one: arrays of it are copied in one block by the streamed backends); kMinimumStoredSize
+// (bytes one element takes at least, for rejecting impossible counts); Address (where GenerateTypeTree
+// records the field). Value types of lower areas (math types, curves, streamed resources) get their
+// traits in Runtime/Serialize/Transfer/, so their own headers need nothing from this layer.
 template <class T> struct DefaultTransferTraits
 {
     static constexpr bool kAcceptsOtherType = true;

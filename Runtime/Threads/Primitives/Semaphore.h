@@ -16,7 +16,7 @@ public:
     // Timeout in milliseconds; negative waits forever. True when a signal was consumed, false
     // when the time passed first.
     bool WaitForSignal(int timeoutMs = -1);
-    // Drops the signals given but not yet consumed; the count is 0 afterwards.
+    // Drops the signals given and unconsumed; the count is 0 afterwards.
     void Reset();
 
 private:

@@ -70,7 +70,7 @@ TEST(CappedSemaphore, WakesOnlyCoveredSleepersWhenSignalled)
     EXPECT_EQ(sleepers.semaphore.GetCount(), -1);
     ASSERT_TRUE(WaitUntil([&] { return sleepers.woken.load() == 2; }));
     Thread::Sleep(0.02);
-    EXPECT_EQ(sleepers.woken.load(), 2); // the third has not been covered yet
+    EXPECT_EQ(sleepers.woken.load(), 2); // the third is still uncovered
 
     EXPECT_EQ(sleepers.semaphore.Signal(100), 5); // -1 -> the maximum 4: one sleeper, four stored
     EXPECT_EQ(sleepers.semaphore.GetCount(), 4);

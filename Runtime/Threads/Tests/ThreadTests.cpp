@@ -105,7 +105,7 @@ TEST(Thread, ClearsRunningWhenEntryReturnsBeforeJoin)
     int counter = 0;
     thread.Run(&ThreadTestsImpl::ReturnUserData, &counter);
     EXPECT_TRUE(WaitUntil([&] { return !thread.IsRunning(); }));
-    EXPECT_TRUE(thread.GetPlatformThread().HasThread()); // finished, not yet joined
+    EXPECT_TRUE(thread.GetPlatformThread().HasThread()); // finished, unjoined
     thread.WaitForExit();
     EXPECT_EQ(counter, 1);
 }

@@ -255,7 +255,7 @@ void ReaderWaitNotify(bool waiting)
     ++g_ReaderSleeps;
     if (g_HoldReaderInWindow)
     {
-        // The reader has announced its sleep but not yet waited: hold it here until the writer
+        // The reader has announced its sleep but is still to wait: hold it here until the writer
         // has published, the race the protocol must survive.
         g_ReaderInWindow = true;
         WaitUntil([] { return g_WriterPublished.load(); });
@@ -689,7 +689,7 @@ TEST(ThreadedStreamBuffer, WriterSleepsWhenRingIsFullAndWakesWhenReaderReleases)
     thread.Run(&WriteHalfRingBlocks, &writer);
 
     ASSERT_TRUE(WaitUntil([] { return g_WriterSleeps.load() >= 1; }));
-    // Only the reader wakes the writer, and it has not touched the stream yet.
+    // Only the reader wakes the writer, and it has left the stream untouched.
     EXPECT_FALSE(writer.done);
     // ReadData releases what was read before (nothing), which may wake the writer early: it finds
     // no room and sleeps again, so the block it would overwrite is still intact.

@@ -2,20 +2,18 @@
 // Decodes raw LZMA1 data (code Lzma): 5 property bytes (the lc/lp/pb byte, then the dictionary size
 // as 32-bit little endian) followed by the compressed bytes, with no size field. The end mark is
 // optional: decoding stops at the end mark, when the room is full, or when the input runs out.
-// Nothing in the engine writes LZMA, so there is no compressor.
-//
-// Every liblzma allocation goes through the memory manager under kMemFile, allowed to fail: the
-// property bytes choose the dictionary size, and corrupt ones can ask for 4 GiB, which must end in
-// a failed decode rather than the fatal out-of-memory report.
-//
-// Truncated input: the one-call Decompress fails when the input ends before the room is full and
-// before an end mark. DecompressStream called without finish returns what it could decode and
-// waits for more input; called with finish in that position it fails, since the caller said no
-// more input will come.
+// Nothing in the engine writes LZMA, so there is no compressor. Every liblzma allocation goes
+// through the memory manager under kMemFile, allowed to fail: the property bytes choose the
+// dictionary size, and corrupt ones can ask for 4 GiB, which must end in a failed decode rather than
+// the fatal out-of-memory report.
 //
 // Stateless; any thread. Each stream state serves one thread at a time.
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 
+// Truncated input: the one-call Decompress fails when the input ends before the room is full and
+// before an end mark. DecompressStream called without finish returns what it could decode and
+// waits for more input; called with finish in that position it fails, since the caller said no
+// more input will come.
 class LzmaDecompressor : public IDecompressor
 {
 public:

@@ -347,7 +347,7 @@ TEST(DynamicArray, ConstructsAndDestroysEachNonTrivialElementOnce)
             array.emplace_back(i);
             expected.push_back(i);
         }
-        array.push_back(array[3]); // own element while full capacity is not reached yet
+        array.push_back(array[3]); // own element while short of full capacity
         expected.push_back(3);
         while (array.size() < array.capacity())
         {

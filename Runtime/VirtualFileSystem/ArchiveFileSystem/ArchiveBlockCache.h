@@ -24,5 +24,5 @@ struct ArchiveCachedBlock
     ArchiveByteBuffer storedBytes;     // stored input waiting for the decoder
     uint32_t storedBytesValid = 0;     // bytes of storedBytes that hold input
     uint32_t storedConsumed = 0;       // bytes of storedBytes already given to the decoder
-    uint32_t storedBytesRead = 0;      // stored bytes of the block read from the file so far
+    uint32_t storedBytesRead = 0;      // stored bytes of the block read from the file
 };

@@ -1,15 +1,9 @@
 #pragma once
 // A read-only file-system handler serving the nodes of one or more mounted archives under a root
 // path. The player data archive is mounted into one (VirtualFileSystem::InstallPlayerDataArchive);
-// the asset-bundle file system adds each loaded bundle's reader to its own.
-//
-// A node is found by its key, the reader's mount prefix followed by the node's path, from a path
-// relative to the root (or to a mounted archive's folder). Readers mounted with MountArchive are
-// owned (one reference each, released by the destructor); readers added with AddReader stay their
-// callers' and must be removed before those release them.
-//
-// Any thread: the mutex guards the reader list and the maps during lookups and changes; it is never
-// held during data reads, which go through the open file and the reader's own locking.
+// the asset-bundle file system adds each loaded bundle's reader to its own. Any thread: the mutex
+// guards the reader list and the maps during lookups and changes; it is never held during data
+// reads, which go through the open file and the reader's own locking.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
@@ -23,6 +17,10 @@ class ArchiveReadFile;
 class ArchiveStorageReader;
 struct ArchiveNode;
 
+// A node is found by its key, the reader's mount prefix followed by the node's path, from a path
+// relative to the root (or to a mounted archive's folder). Readers mounted with MountArchive are
+// owned (one reference each, released by the destructor); readers added with AddReader stay their
+// callers' and must be removed before those release them.
 class ArchiveFileSystem : public FileSystemHandler
 {
 public:

@@ -17,7 +17,7 @@ namespace ArchiveStorageConverterDetail
 // Shorter than any header: parsing waits until at least this much is there.
 constexpr uint64_t kMinimumHeaderBytes = 13;
 constexpr uint32_t kDefaultTransferSize = 131072;
-// How long an idle conversion thread (all input converted, Finish not called yet) rests.
+// How long an idle conversion thread (all input converted, Finish still to come) rests.
 constexpr double kIdleSleepSeconds = 0.001;
 
 // The input position before which the reader needs no stored byte to read the data from offset on.

@@ -3,13 +3,8 @@
 // while the bytes are still arriving. Its header is parsed as soon as enough bytes are there; then
 // the archive is either copied byte for byte (its blocks already have the wanted compression) or
 // its data is recompressed into a new archive through an ArchiveStorageCreator, optionally on a
-// thread of its own. A listener learns when the source header and directory are known; it normally
-// calls Initialize from OnHeaderRead.
-//
-// Without a thread everything runs inside Write and Finish on the caller's thread. With one, the
-// caller only writes into the input ring buffer and the conversion thread drives the reader, the
-// creator and the listener; the ring buffer is the only shared structure (bounded once
-// recompressing, blocking both ways until Finish or the destructor switch blocking off).
+// thread of its own (what runs where: at ArchiveStorageConverter). A listener learns when the
+// source header and directory are known; it normally calls Initialize from OnHeaderRead.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -40,6 +35,10 @@ protected:
     ~IArchiveStorageConverterListener() = default;
 };
 
+// Without a thread everything runs inside Write and Finish on the caller's thread. With one, the
+// caller only writes into the input ring buffer and the conversion thread drives the reader, the
+// creator and the listener; the ring buffer is the only shared structure (bounded once
+// recompressing, blocking both ways until Finish or the destructor switch blocking off).
 class ArchiveStorageConverter
 {
 public:

@@ -1,16 +1,8 @@
 #pragma once
 // Writes an archive in the current format ("QuarnFS") from data added block by block, with its
-// directory of nodes. The archive converter recompresses downloaded archives with it.
-//
-// Two modes, chosen at Open: direct (blocks info at the end: data goes straight to the final file
-// after room for the header, the blocks info follows the data; no checksum), and temporary-file
-// (blocks info at the start: data goes to "<path>.tmp", and Finalize writes header, blocks info,
-// then the data copied from the temporary file, which is deleted; the CRC-32 of the uncompressed
-// data is kept). Blocks are block-based (cut at the block size, each compressed on its own, kept
-// stored when it does not shrink) or streamed (one stored stream; LZ4 has no streaming).
-//
-// Every failure is logged with the archive path and returned as false. Belongs to one thread at a
-// time.
+// directory of nodes. The archive converter recompresses downloaded archives with it. Two modes,
+// chosen at Open (both described there). Every failure is logged with the archive path and returned
+// as false. Belongs to one thread at a time.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -32,6 +24,12 @@ public:
     ArchiveStorageCreator(const ArchiveStorageCreator&) = delete;
     ArchiveStorageCreator& operator=(const ArchiveStorageCreator&) = delete;
 
+    // Direct (blocks info at the end: data goes straight to the final file after room for the header,
+    // the blocks info follows the data; no checksum), or temporary-file (blocks info at the start: data
+    // goes to "<path>.tmp", and Finalize writes header, blocks info, then the data copied from the
+    // temporary file, which is deleted; the CRC-32 of the uncompressed data is kept). Blocks are
+    // block-based (cut at the block size, each compressed on its own, kept stored when it does not
+    // shrink) or streamed (one stored stream; LZ4 has no streaming).
     bool Open(const char* path, bool blocksInfoAtStart);
     // Ends an open block and starts a new one. Only codes 0 and 2 can be written, and a streamed
     // block only stored. A block-based block needs a non-zero block size.
@@ -97,7 +95,7 @@ private:
     uint32_t m_BlockSize = 0;
     ICompressor* m_Compressor = nullptr;
     void* m_StreamState = nullptr;
-    // Data not written yet; may view the caller's memory (wrap_external) without owning it.
+    // Data still to write; may view the caller's memory (wrap_external) without owning it.
     dynamic_array<uint8_t> m_Pending{kMemFile};
     dynamic_array<uint8_t> m_CompressedBuffer{kMemFile};
     ArchiveBlockInfo m_CurrentBlock;

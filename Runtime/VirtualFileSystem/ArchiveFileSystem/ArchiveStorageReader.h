@@ -2,14 +2,9 @@
 // Opens an archive and reads it: the header, block table and directory (ReadHeader), then any
 // byte range of the uncompressed data stream (Read), decoding compressed blocks on demand into a
 // small cache shared by every thread reading the archive. Old web archives deliver their directory
-// with the data: it is collected as reads pass over it.
-//
-// Reference counted (count 1 after construction): each file opened inside the archive and each
-// loader holds a reference; the last Release destroys it. ReadHeader runs once, before the reader
-// is shared. Open, Close, Read, FindBlock and GetNodeFileLocation may come from any thread: the
-// file mutex guards the open count and every physical read, the cache mutex the cache list and its
-// assignments (never held while decoding or sleeping); entries' users and busy flags change only
-// atomically. Lock order: the file mutex before the cache mutex.
+// with the data: it is collected as reads pass over it. Reference counted (count 1 after
+// construction): each file opened inside the archive and each loader holds a reference; the last
+// Release destroys it. Threads and the lock order: at the class.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/Utilities/SharedObject.h"
@@ -27,6 +22,11 @@ class IDecompressor;
 class MemoryFile;
 struct ArchiveCachedBlock;
 
+// ReadHeader runs once, before the reader is shared. Open, Close, Read, FindBlock and
+// GetNodeFileLocation may come from any thread: the file mutex guards the open count and every
+// physical read, the cache mutex the cache list and its assignments (never held while decoding or
+// sleeping); entries' users and busy flags change only atomically. Lock order: the file mutex
+// before the cache mutex.
 class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
 {
 public:

@@ -280,7 +280,7 @@ bool ArchiveStorageReader::AreStoredBytesInFile(uint64_t position, uint64_t size
     const uint64_t skipped = m_SkipLzmaLength ? kLzmaLengthSize : 0;
     const unsigned __int128 end = static_cast<unsigned __int128>(m_DataOffset) + position + size + skipped;
     Mutex::AutoLock lock(m_FileMutex);
-    // Asked of the file only when the size known so far falls short: a file that is still arriving
+    // Asked of the file only when the size known falls short: a file that is still arriving
     // grows, and one query per block would cost as much as a small read.
     if (end > m_KnownFileSize)
         m_KnownFileSize = m_File.GetSize();
@@ -309,7 +309,7 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
     IDecompressor* decompressor = storedAsIs ? nullptr : GetDecompressor(code);
     if (!storedAsIs && decompressor == nullptr)
         return kDecodeFailed;
-    // Not all there yet: cut short, as a read of the missing bytes would find (the file may still
+    // Not all there: cut short, as a read of the missing bytes would find (the file may still
     // be arriving).
     if (!AreStoredBytesInFile(storedOffset, storedAsIs ? block.uncompressedSize : block.storedSize))
         return kNoProgress;

@@ -65,7 +65,7 @@ private:
     // The redirect target of a path under the prefix, or null.
     const core::string* FindRedirect(const char* path) const;
 
-    // Paths relative to the prefix mapped to target paths. Nothing in the engine adds one yet.
+    // Paths relative to the prefix mapped to target paths. Nothing in the engine adds one.
     core::hash_map<core::string, core::string> m_Redirects;
     MemLabelId m_Label;
     ArchiveFileSystem* m_ArchiveFileSystem = nullptr; // guarded by m_Mutex; owned

@@ -1,13 +1,7 @@
 #pragma once
 // A file-system handler whose files and directories exist only in memory, under a mount point
 // ("mem:/" for the one the file system owns; asset-bundle loading keeps bundle data there). Files
-// are MultiBlocksMemoryFileData objects opened as MemoryFile objects.
-//
-// Paths are matched by key: the text after the first occurrence of the mount point, without
-// leading "/" and one trailing "/", with ASCII letters folded to lower case; "" is the root. Nodes
-// are flat: a file may exist without nodes for its parent directories. Failed operations return
-// false; only Open (Failed) and CreateDirectory (None or AlreadyExists) set the entry's last error.
-//
+// are MultiBlocksMemoryFileData objects opened as MemoryFile objects; how paths match: at the class.
 // Any thread: every node lookup and change happens under the handler's mutex; reads and writes of
 // open files run outside it on the shared data objects, which lock themselves.
 #include "Runtime/Core/Containers/String.h"
@@ -21,6 +15,10 @@
 class MemoryFile;
 class MemoryFileData;
 
+// Paths are matched by key: the text after the first occurrence of the mount point, without
+// leading "/" and one trailing "/", with ASCII letters folded to lower case; "" is the root. Nodes
+// are flat: a file may exist without nodes for its parent directories. Failed operations return
+// false; only Open (Failed) and CreateDirectory (None or AlreadyExists) set the entry's last error.
 class MemoryFileSystem : public FileSystemHandler
 {
 public:

@@ -135,7 +135,7 @@ bool MultiBlocksMemoryFileData::LockData(void*& data)
         data = copy;
         return true;
     }
-    // A file sized without being written has no first block yet; it reads as zeros, which a fresh
+    // A file sized without being written has no first block; it reads as zeros, which a fresh
     // zeroed block gives.
     data = GetOrAllocateBlock(0);
     return true;

@@ -1,14 +1,10 @@
 #pragma once
 // A bounded stream of bytes that one thread writes while another reads (the archive converter
 // writes converted data here as its reader consumes it). The stream position of a byte is its index
-// since the first byte ever written. Bytes travel in chunks: the writer fills its current chunk and
-// publishes it when full (or at FinishWriting); the reader reads published bytes without consuming
-// them and hands chunks it no longer needs back with DiscardBefore, which recycles them for the
-// writer. Once SetUnbounded(false) is called at most the chunk limit of chunks stay alive.
-//
-// Threads: exactly one writer (Write, FinishWriting) and one reader (Read, DiscardBefore) at a
-// time; the remaining calls from either. With blocking on, a reader waits for data and a writer
-// for a free chunk; switching blocking off releases both.
+// since the first byte ever written. Bytes travel in chunks (at the class). Threads: exactly one
+// writer (Write, FinishWriting) and one reader (Read, DiscardBefore) at a time; the remaining calls
+// from either. With blocking on, a reader waits for data and a writer for a free chunk; switching
+// blocking off releases both.
 #include "Runtime/Threads/Primitives/CappedSemaphore.h"
 #include "Runtime/Threads/Primitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -17,6 +13,10 @@
 #include <atomic>
 #include <cstdint>
 
+// The writer fills its current chunk and publishes it when full (or at FinishWriting); the reader
+// reads published bytes without consuming them and hands chunks it no longer needs back with
+// DiscardBefore, which recycles them for the writer. Once SetUnbounded(false) is called at most the
+// chunk limit of chunks stay alive.
 class RingBufferMemoryFileData : public MemoryFileData
 {
 public:

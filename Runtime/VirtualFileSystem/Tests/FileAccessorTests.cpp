@@ -17,7 +17,7 @@ TEST(FileAccessor, SetsOpenFlagSoDestroyingAfterARefusedOpenStillCloses)
     ASSERT_TRUE(fs.Mount(&refusing));
     {
         FileAccessor accessor;
-        EXPECT_TRUE(accessor.Close()); // nothing opened yet
+        EXPECT_TRUE(accessor.Close()); // nothing opened
         EXPECT_FALSE(accessor.Open("refuse:/file", FileOpenMode::Read));
         EXPECT_TRUE(accessor.IsOpenFlagSet());
         EXPECT_EQ(refusing.openCount, 1);

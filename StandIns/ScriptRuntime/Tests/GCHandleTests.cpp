@@ -39,7 +39,7 @@ TEST_F(GCHandleTest, WeakHandleReadsNullOnceTheTargetIsGone)
     EXPECT_TRUE(IsWeakHandle(weak));
     EXPECT_EQ(GetHandleTarget(weak), node.GetObject());
     node = nullptr;
-    // Dropped but not yet at a safe point: still there (the read above keeps it until the drain too).
+    // Dropped, before a safe point: still there (the read above keeps it until the drain too).
     EXPECT_NE(GetHandleTarget(weak), nullptr);
     DrainDeferredReleases();
     EXPECT_EQ(Node::s_Destroyed, destroyed + 1);

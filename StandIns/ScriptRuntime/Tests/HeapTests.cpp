@@ -15,7 +15,7 @@ class HeapTest : public ScriptRuntimeTests::RuntimeTest
 TEST_F(HeapTest, FreshObjectsLiveUntilTheDrain)
 {
     int32_t destroyed = Node::s_Destroyed;
-    System::Object* fresh = AllocateObject(ClassOf<Node>()); // nothing counts it yet
+    System::Object* fresh = AllocateObject(ClassOf<Node>()); // nothing counts it
     ASSERT_NE(fresh, nullptr);
     System::String* text = NewStringFromUtf8("made for the engine", 19);
     ASSERT_NE(text, nullptr);

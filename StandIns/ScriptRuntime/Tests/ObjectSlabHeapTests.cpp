@@ -140,7 +140,7 @@ TEST(ObjectSlabHeap, IdleSlabsPastTheCapGoBackToTheMemoryManagerWhenTrimmed)
     for (size_t i = 0; i < count; ++i)
         blocks.push_back(AllocateObjectBlock(&heap, blockSize, &sizeClass));
     ASSERT_GT(heap.slabBytes, ObjectSlabHeap::kMaxIdleBytes);
-    TrimObjectSlabs(&heap); // nothing freed yet: nothing to give back
+    TrimObjectSlabs(&heap); // nothing freed: nothing to give back
     const size_t allocated = ManagedHeapBytes();
     EXPECT_EQ(ManagedHeapBytes(), allocated);
     for (void* block : blocks)

@@ -27,7 +27,7 @@ TEST(RingBufferMemoryFileData, ReadsOnlyPublishedBytesWhenNotBlocking)
     DataRef<RingBufferMemoryFileData> ring(MakeRing());
     const std::vector<uint8_t> bytes = Pattern(kChunk + 100);
     EXPECT_EQ(ring->Write(12345 /* ignored */, bytes.size(), bytes.data()), bytes.size());
-    EXPECT_EQ(ring->GetSize(), kChunk); // the partial second chunk is not published yet
+    EXPECT_EQ(ring->GetSize(), kChunk); // the partial second chunk is unpublished
 
     std::vector<uint8_t> got(bytes.size());
     EXPECT_EQ(ring->Read(0, got.size(), got.data()), kChunk);

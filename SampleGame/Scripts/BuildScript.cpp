@@ -1,7 +1,6 @@
-#include "Classes/BuildScript.h"
+#include "SampleGame/Scripts/BuildScript.h"
 
 #include "Runtime/Logging/Sink/Format.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "StandIns/UIKit/ScriptFile.h"
 
 #include <algorithm>
@@ -13,33 +12,7 @@
 
 namespace BuildScriptCpp
 {
-using Words = std::vector<std::string_view>;
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-// The line's words before its comment.
-Words Split(std::string_view line)
-{
-    const size_t hash = line.find('#');
-    if (hash != std::string_view::npos)
-        line = line.substr(0, hash);
-    Words words;
-    size_t i = 0;
-    while (i < line.size())
-    {
-        while (i < line.size() && IsSpace(line[i]))
-            ++i;
-        const size_t start = i;
-        while (i < line.size() && !IsSpace(line[i]))
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
+using Words = dynamic_array<std::string_view>;
 
 bool ParseCount(std::string_view word, int32_t minimum, int32_t& value)
 {
@@ -160,12 +133,6 @@ core::string ParseEnd(std::string_view word, BuildStepEnd& end)
     return "a point is \"x,y\" in model units, each a multiple of 0.5 within 10000 of 0: " + problem;
 }
 
-bool Refuse(const char* sourceName, int32_t line, const core::string& problem)
-{
-    ErrorString(Format("%s:%d: %s; the build script is not used", sourceName, line, problem.c_str()).c_str());
-    return false;
-}
-
 // Empty when the line's words make a step (or are none); else the problem.
 core::string ParseLine(const Words& words, BuildStep& step, bool& isStep)
 {
@@ -207,26 +174,21 @@ bool ParseBuildScript(const char* text, size_t size, const char* sourceName, std
 {
     using namespace BuildScriptCpp;
     std::vector<BuildStep> steps;
-    const std::string_view all(text, size);
-    int32_t line = 0;
-    for (size_t at = 0; at < all.size();)
+    ScriptLineReader reader(text, size, sourceName, "build script");
+    while (reader.NextLine())
     {
-        const size_t end = all.find('\n', at);
-        const std::string_view lineText = all.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        at = end == std::string_view::npos ? all.size() : end + 1;
-        ++line;
-        if (lineText.find('\0') != std::string_view::npos)
-            return Refuse(sourceName, line, "the line holds a NUL byte");
+        if (reader.GetLine().find('\0') != std::string_view::npos)
+            return reader.Refuse("the line holds a NUL byte");
         BuildStep step;
-        step.line = line;
+        step.line = reader.GetLineNumber();
         bool isStep = false;
-        const core::string problem = ParseLine(Split(lineText), step, isStep);
+        const core::string problem = ParseLine(reader.GetWords(), step, isStep);
         if (!problem.empty())
-            return Refuse(sourceName, line, problem);
+            return reader.Refuse(problem.c_str());
         if (!isStep)
             continue;
         if (!steps.empty() && steps.back().kind == BuildStepKind::Start)
-            return Refuse(sourceName, line, "nothing may follow start: the run ends the script");
+            return reader.Refuse("nothing may follow start: the run ends the script");
         steps.push_back(std::move(step));
     }
     out = std::move(steps);

@@ -1,0 +1,138 @@
+#include "Game/LevelRuntime/Water.h"
+
+#include "Game/LevelRuntime/BuoyancyMultiplier.h"
+#include "Game/LevelRuntime/Vehicle.h"
+#include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Simulation/GameUtility.h"
+#include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/AudioToolkit/AudioController.h"
+#include "ScriptAPI/GameObject.h"
+
+namespace Brenvik
+{
+using QuarnEngine::Object;
+using QuarnEngine::Vector2;
+using WaterEnterHandler =
+    System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>;
+using WaterExitHandler = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>;
+
+namespace WaterDetail
+{
+constexpr int32_t kBodyCapacity = 8;
+
+Ref<FarseerCollider> ColliderOf(const Ref<GamePhysics::Fixture>& fixture)
+{
+    return fixture ? ScriptRuntime::As<FarseerCollider>(fixture->get_UserData().Get()) : Ref<FarseerCollider>();
+}
+} // namespace WaterDetail
+
+void Water::Ctor()
+{
+    fixtureIds = ScriptRuntime::New<System::Collections::Generic::HashSet<int32_t>>();
+    floatingBodies =
+        ScriptRuntime::New<System::Collections::Generic::List<FarseerRigidbody>>(WaterDetail::kBodyCapacity);
+    StateListenerBehaviour::Ctor();
+}
+
+Ref<System::Object> Water::OnInitialize()
+{
+    return Initialize();
+}
+
+Ref<System::Collections::IEnumerator> Water::Initialize()
+{
+    // The behaviour base keeps a component disabled while it initialises: set up at its end, the
+    // subscriptions outlive that first disable.
+    co_yield Ref<System::Object>(WaitForStateBroadcaster());
+    body = GetComponent<FarseerRigidbody>();
+    if (Object::op_Implicit(body))
+    {
+        m_OnTriggerEntered = WaterEnterHandler::Bind<&Water::OnTriggerEntered>(this);
+        m_OnTriggerExited = WaterExitHandler::Bind<&Water::OnTriggerExited>(this);
+        body->TriggerEnter += m_OnTriggerEntered;
+        body->TriggerExit += m_OnTriggerExited;
+    }
+    if (SimulationStepper::DoesInstanceExist())
+    {
+        m_OnSimulationStep = System::Action<>::Bind<&Water::OnSimulationStep>(this);
+        GameEvent::op_Addition(SimulationStepper::get_Instance()->afterStepPhase5, m_OnSimulationStep);
+    }
+}
+
+void Water::OnDisable()
+{
+    StateListenerBehaviour::OnDisable();
+    if (Object::op_Implicit(body))
+    {
+        if (m_OnTriggerEntered)
+            body->TriggerEnter -= m_OnTriggerEntered;
+        if (m_OnTriggerExited)
+            body->TriggerExit -= m_OnTriggerExited;
+    }
+    Forget();
+    if (m_OnSimulationStep && SimulationStepper::DoesInstanceExist())
+        GameEvent::op_Subtraction(SimulationStepper::get_Instance()->afterStepPhase5, m_OnSimulationStep);
+}
+
+void Water::OnStateEvent1(int32_t previous, int32_t state)
+{
+    StateListenerBehaviour::OnStateEvent1(previous, state);
+    Forget();
+}
+
+void Water::Forget()
+{
+    fixtureIds->Clear();
+    floatingBodies->Clear();
+}
+
+void Water::OnTriggerEntered(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other,
+                             Ref<GamePhysics::Contact> contact, bool&)
+{
+    Ref<FarseerCollider> collider = WaterDetail::ColliderOf(other);
+    if (!Object::op_Implicit(collider))
+        return;
+    if (Ref<Vehicle> vehicle = collider->GetComponentInParent<Vehicle>();
+        Object::op_Implicit(vehicle) && vehicle->get_kind() == kSinkingVehicleKind)
+        return;
+    Ref<FarseerRigidbody> entered = collider->get_rigidbody();
+    const int32_t id = other->get_FixtureId();
+    if (fixtureIds->Contains(id) || floatingBodies->Contains(entered))
+        return;
+    floatingBodies->Add(entered);
+    fixtureIds->Add(id);
+    const Vector2 point = GameUtility::GetContactPoint(contact, 0);
+    OstrevanAudio::AudioController::PlayAtPosition(System::String::FromUtf8(kSplashSound),
+                                                   QuarnEngine::Vector3{point.x, point.y, 0.0f});
+}
+
+void Water::OnTriggerExited(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other)
+{
+    if (!other || !fixtureIds->Remove(other->get_FixtureId()))
+        return;
+    if (Ref<FarseerCollider> collider = WaterDetail::ColliderOf(other); Object::op_Implicit(collider))
+        floatingBodies->Remove(collider->get_rigidbody());
+}
+
+void Water::OnSimulationStep()
+{
+    const float thresholdSquared = dampingSpeed * dampingSpeed;
+    for (int32_t i = 0; i < floatingBodies->Count(); ++i)
+    {
+        Ref<FarseerRigidbody> floating = (*floatingBodies)[i];
+        if (!Object::op_Implicit(floating) || !floating->get_hasBody())
+        {
+            floatingBodies->RemoveAt(i);
+            --i;
+            continue;
+        }
+        const Vector2 velocity = floating->get_velocity();
+        if (velocity.y <= 0.0f && velocity.x * velocity.x + velocity.y * velocity.y > thresholdSquared)
+            floating->set_velocity(velocity * (1.0f - damping));
+        Ref<BuoyancyMultiplier> multiplier = floating->GetComponent<BuoyancyMultiplier>();
+        const float factor = Object::op_Implicit(multiplier) ? multiplier->multiplier : 1.0f;
+        floating->AddForce(Vector2{0.0f, 1.0f} * (buoyancy * factor));
+    }
+}
+} // namespace Brenvik
